@@ -1,0 +1,157 @@
+#include "TarvoCompression.h"
+
+#include "TextConversions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <locale.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace
+{
+// libarchive converts entry names with the thread's locale, and under the "C" locale it fails
+// (or crashes) on non-ASCII names. Switch only this thread, leaving the host's locale alone.
+class ScopedUtf8Locale
+{
+public:
+    ScopedUtf8Locale()
+    {
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (utf8 != static_cast<locale_t>(nullptr))
+            previous_ = uselocale(utf8);
+    }
+    ~ScopedUtf8Locale()
+    {
+        if (previous_ != static_cast<locale_t>(nullptr))
+            uselocale(previous_);
+    }
+    ScopedUtf8Locale(const ScopedUtf8Locale&) = delete;
+    ScopedUtf8Locale& operator=(const ScopedUtf8Locale&) = delete;
+
+private:
+    locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+
+bool IsContainedName(const std::wstring& name)
+{
+    if (name.empty() || name.front() == L'/')
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        const std::size_t end = std::min(name.find(L'/', start), name.size());
+        if (name.compare(start, end - start, L"..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+} // namespace
+
+TarvoCompression::TarvoCompression(const std::wstring& archivePath) : archivePath_(archivePath) {}
+
+TarvoCompression::~TarvoCompression()
+{
+    Close();
+}
+
+bool TarvoCompression::OpenForWrite()
+{
+    const std::filesystem::path parent = WideToPath(archivePath_).parent_path();
+    if (!parent.empty() && !std::filesystem::exists(parent))
+        std::filesystem::create_directories(parent);
+
+    ScopedUtf8Locale utf8;
+    handle_ = archive_write_new();
+    writing_ = true;
+    if (handle_ == nullptr)
+        return false;
+    open_ = archive_write_add_filter_gzip(handle_) == ARCHIVE_OK &&
+            archive_write_set_format_pax_restricted(handle_) == ARCHIVE_OK &&
+            archive_write_open_filename_w(handle_, archivePath_.c_str()) == ARCHIVE_OK;
+    return open_;
+}
+
+bool TarvoCompression::AddEntry(const std::wstring& name, const void* data, std::size_t size)
+{
+    if (handle_ == nullptr || !writing_)
+        return false;
+    ScopedUtf8Locale utf8;
+    archive_entry* entry = archive_entry_new();
+    archive_entry_copy_pathname_w(entry, name.c_str());
+    archive_entry_set_size(entry, static_cast<la_int64_t>(size));
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    bool ok = archive_write_header(handle_, entry) == ARCHIVE_OK;
+    if (ok && size > 0)
+        ok = archive_write_data(handle_, data, size) == static_cast<la_ssize_t>(size);
+    if (ok)
+        ok = archive_write_finish_entry(handle_) == ARCHIVE_OK;
+    archive_entry_free(entry);
+    writeFailed_ = writeFailed_ || !ok;
+    return ok;
+}
+
+bool TarvoCompression::OpenForRead()
+{
+    const std::string path = WideToUtf8(archivePath_);
+    ScopedUtf8Locale utf8;
+    handle_ = archive_read_new();
+    writing_ = false;
+    if (handle_ == nullptr)
+        return false;
+    archive_read_support_filter_all(handle_);
+    archive_read_support_format_all(handle_);
+    if (archive_read_open_filename(handle_, path.c_str(), 10240) == ARCHIVE_OK)
+        open_ = true;
+    return open_;
+}
+
+bool TarvoCompression::FindEntry(const std::wstring& name)
+{
+    if (handle_ == nullptr || !open_ || writing_ || !IsContainedName(name))
+        return false;
+    ScopedUtf8Locale utf8;
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(handle_, &entry) == ARCHIVE_OK)
+    {
+        if (archive_entry_filetype(entry) == AE_IFLNK || archive_entry_hardlink(entry) != nullptr)
+            continue;
+        const wchar_t* path = archive_entry_pathname_w(entry);
+        if (path != nullptr && name == path)
+            return true;
+    }
+    return false;
+}
+
+bool TarvoCompression::ReadBlock(const void** block, std::size_t* size, int64_t* offset)
+{
+    if (handle_ == nullptr || !open_ || writing_)
+        return false;
+    la_int64_t blockOffset = 0;
+    const bool ok = archive_read_data_block(handle_, block, size, &blockOffset) == ARCHIVE_OK;
+    *offset = blockOffset;
+    return ok;
+}
+
+bool TarvoCompression::Close()
+{
+    if (handle_ == nullptr)
+        return false;
+    ScopedUtf8Locale utf8;
+    bool ok = true;
+    if (writing_)
+    {
+        ok = open_ && archive_write_close(handle_) == ARCHIVE_OK && !writeFailed_;
+        archive_write_free(handle_);
+    }
+    else
+    {
+        archive_read_free(handle_);
+    }
+    handle_ = nullptr;
+    open_ = false;
+    return ok;
+}
