@@ -13,6 +13,8 @@ struct Zone
     const char* tz;
     long summerOffset; // seconds east of UTC in May
     long winterOffset; // in January (and in 1899, under a POSIX rule)
+
+    friend void PrintTo(const Zone& zone, std::ostream* out) { *out << zone.tz; }
 };
 
 // POSIX rules need no time-zone database.
