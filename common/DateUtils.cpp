@@ -14,7 +14,8 @@ namespace
 // Reads with the first format; when that fails, reads the same text again with the second into
 // the same structure, so fields the first attempt set stay unless the second sets them again.
 template <class Char>
-bool ReadTime(const std::basic_string<Char>& text, tm& time, const Char* format, const Char* fallback = nullptr)
+bool ReadTime(const std::basic_string<Char>& text, tm& time, const Char* format,
+              const Char* fallback = nullptr)
 {
     std::basic_istringstream<Char> stream(text);
     stream.imbue(std::locale::classic());

@@ -49,7 +49,8 @@ time_t GetLastWriteTime(const std::string& path)
     if (ec)
         return 0;
     return std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(written)));
 }
 
 void NorlaControlVersionUtil::ListFiles(const std::wstring& folder, std::vector<fs::path>& files,

@@ -51,7 +51,8 @@ void RequireDomainName(const char* domain)
 std::vector<std::string> CandidateNames(const std::string& language)
 {
     std::vector<std::string> names;
-    auto add = [&names](const std::string& name) {
+    auto add = [&names](const std::string& name)
+    {
         if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     };

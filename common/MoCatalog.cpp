@@ -40,11 +40,13 @@ public:
 private:
     uint32_t ReadLittle(uint64_t o) const
     {
-        return bytes_[o] | bytes_[o + 1] << 8 | bytes_[o + 2] << 16 | static_cast<uint32_t>(bytes_[o + 3]) << 24;
+        return bytes_[o] | bytes_[o + 1] << 8 | bytes_[o + 2] << 16 |
+               static_cast<uint32_t>(bytes_[o + 3]) << 24;
     }
     uint32_t ReadBig(uint64_t o) const
     {
-        return static_cast<uint32_t>(bytes_[o]) << 24 | bytes_[o + 1] << 16 | bytes_[o + 2] << 8 | bytes_[o + 3];
+        return static_cast<uint32_t>(bytes_[o]) << 24 | bytes_[o + 1] << 16 | bytes_[o + 2] << 8 |
+               bytes_[o + 3];
     }
 
     const unsigned char* bytes_;

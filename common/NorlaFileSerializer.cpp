@@ -58,6 +58,6 @@ uint32_t NorlaFileSerializer::Remaining()
     const std::streamoff position = stream_.tellg();
     if (position < 0 || static_cast<uint64_t>(position) >= fileSize_)
         return 0;
-    return static_cast<uint32_t>(
-        std::min<uint64_t>(fileSize_ - static_cast<uint64_t>(position), std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(std::min<uint64_t>(fileSize_ - static_cast<uint64_t>(position),
+                                                    std::numeric_limits<uint32_t>::max()));
 }

@@ -11,7 +11,8 @@ NorlaXMLChConv::NorlaXMLChConv(const std::wstring& text)
         xml_.assign(result.units, result.count);
 }
 
-NorlaXMLChConv::NorlaXMLChConv(const wchar_t* text) : NorlaXMLChConv(text != nullptr ? std::wstring(text) : std::wstring())
+NorlaXMLChConv::NorlaXMLChConv(const wchar_t* text)
+    : NorlaXMLChConv(text != nullptr ? std::wstring(text) : std::wstring())
 {
 }
 

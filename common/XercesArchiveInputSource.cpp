@@ -3,7 +3,8 @@
 #include "NorlaXMLChConv.h"
 #include "XercesArchiveInputStream.h"
 
-XercesArchiveInputSource::XercesArchiveInputSource(const std::wstring& archivePath, const std::wstring& entryName)
+XercesArchiveInputSource::XercesArchiveInputSource(const std::wstring& archivePath,
+                                                   const std::wstring& entryName)
     : archivePath_(archivePath), entryName_(entryName)
 {
     setSystemId(NorlaXMLChConv(archivePath + L"/" + entryName).GetXMLCh());

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-XercesArchiveInputStream::XercesArchiveInputStream(const std::wstring& archivePath, const std::wstring& entryName)
+XercesArchiveInputStream::XercesArchiveInputStream(const std::wstring& archivePath,
+                                                   const std::wstring& entryName)
     : archive_(archivePath)
 {
     ready_ = archive_.OpenForRead() && archive_.FindEntry(entryName);

@@ -2,9 +2,9 @@
 #include "NorlaXMLChConv.h"
 #include "SafeXmlParser.h"
 #include "TarvoCompression.h"
-#include "TextConversions.h"
 #include "TarvoXercesMemBufFormatTarget.h"
 #include "TempFolder.h"
+#include "TextConversions.h"
 #include "XercesArchiveInputSource.h"
 #include "XercesArchiveInputStream.h"
 #include "XmlValueReaders.h"
@@ -122,7 +122,7 @@ TEST_F(ArchiveTest, PackageIsAValidGzipTarListingItsEntriesInOrder)
         {"document.xml", std::to_string(kDocument.size())},
         {"LAY-7.xml", "13"},
         {"previews/inl_1.png", "25000"},
-        {"\xC3\xB1" "and\xC3\xBA.xml", "4"},
+        {"\u00f1and\u00fa.xml", "4"},
     };
     std::string text;
     for (const auto& [name, size] : expected)
@@ -211,7 +211,8 @@ TEST_F(ArchiveTest, EntriesThatLeaveTheFolderAreNeverFound)
     archive* writer = archive_write_new();
     archive_write_set_format_pax_restricted(writer);
     ASSERT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
-    auto add = [writer](const char* name, mode_t type, const char* link, const std::string& data) {
+    auto add = [writer](const char* name, mode_t type, const char* link, const std::string& data)
+    {
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname(entry, name);
         archive_entry_set_filetype(entry, type);
@@ -340,8 +341,15 @@ TEST(XmlValueReaders, IntAttributesFallBackToTheDefault)
         const char16_t* value;
         int expected;
     } cases[] = {
-        {u" 42 ", 42}, {u"-7", -7}, {u"+3", 3}, {u"4x", -1}, {u"", -1}, {u"2147483647", 2147483647},
-        {u"-2147483648", -2147483647 - 1}, {u"2147483648", -1}, {u"99999999999999999999", -1},
+        {u" 42 ", 42},
+        {u"-7", -7},
+        {u"+3", 3},
+        {u"4x", -1},
+        {u"", -1},
+        {u"2147483647", 2147483647},
+        {u"-2147483648", -2147483647 - 1},
+        {u"2147483648", -1},
+        {u"99999999999999999999", -1},
     };
     for (const auto& c : cases)
     {
@@ -353,7 +361,8 @@ TEST(XmlValueReaders, IntAttributesFallBackToTheDefault)
 
 TEST(XmlValueReaders, SanitizeDropsWhatXml10Forbids)
 {
-    const XMLCh text[] = {u'A', 0x0001, 0xD800, u'\t', 0x00E9, 0xD83D, 0xDE00, 0xFFFE, 0xDC00, u'\n', 0xFFFF, 0};
+    const XMLCh text[] = {u'A',   0x0001, 0xD800, u'\t', 0x00E9, 0xD83D,
+                          0xDE00, 0xFFFE, 0xDC00, u'\n', 0xFFFF, 0};
     EXPECT_EQ(SanitizeXmlText(text), (std::u16string{u'A', u'\t', 0x00E9, 0xD83D, 0xDE00, u'\n'}));
     EXPECT_EQ(SanitizeXmlText(nullptr), u"");
 }

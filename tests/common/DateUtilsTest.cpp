@@ -23,7 +23,7 @@ const Zone kZones[] = {
     {"CET-1CEST,M3.5.0,M10.5.0/3", 7200, 3600},
 };
 
-constexpr time_t kMay6Utc = 1714953600;    // 2024-05-06 00:00:00 UTC
+constexpr time_t kMay6Utc = 1714953600;      // 2024-05-06 00:00:00 UTC
 constexpr time_t kJan15NoonUtc = 1705320000; // 2024-01-15 12:00:00 UTC
 constexpr time_t kDec31Of1899Utc = -2209075200;
 
@@ -98,7 +98,8 @@ TEST_P(DateUtilsTest, FormatsLocalTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoZones, DateUtilsTest, testing::ValuesIn(kZones),
-                         [](const testing::TestParamInfo<Zone>& info) { return info.param.summerOffset == 0 ? "Utc" : "Cet"; });
+                         [](const testing::TestParamInfo<Zone>& info)
+                         { return info.param.summerOffset == 0 ? "Utc" : "Cet"; });
 
 TEST(DateUtils, IsoDatesAndTheClock)
 {

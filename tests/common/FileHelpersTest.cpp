@@ -36,7 +36,8 @@ TEST(Base64Encode, PadsToWholeGroups)
         std::string bytes;
         std::string expected;
     } cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF", "+/8="},
+        {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF", "+/8="},
     };
     for (const auto& c : cases)
     {
@@ -55,7 +56,8 @@ TEST(Sha1Base64, MatchesOpensslOnAFile)
     const fs::path file = folder / "image.bin";
     WriteWholeFile(file, data);
 
-    const CommandResult openssl = RunCommand("openssl dgst -sha1 -binary " + Quoted(file.string()) + " | base64");
+    const CommandResult openssl =
+        RunCommand("openssl dgst -sha1 -binary " + Quoted(file.string()) + " | base64");
     ASSERT_EQ(openssl.exitCode, 0);
     const std::string expected = openssl.output.substr(0, openssl.output.find('\n'));
     const std::string fingerprint = Sha1Base64(data.data(), data.size());

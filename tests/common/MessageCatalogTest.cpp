@@ -1,5 +1,5 @@
-#include "FoundationTestHelpers.h"
 #include "MessageCatalog.h"
+#include "FoundationTestHelpers.h"
 #include "MoCatalog.h"
 #include "TempFolder.h"
 
@@ -28,7 +28,8 @@ void MakeMo(const std::string& po, const fs::path& target, const char* endiannes
     ASSERT_EQ(result.exitCode, 0) << "msgfmt failed for " << po;
 }
 
-fs::path CatalogFile(const fs::path& folder, const std::string& language, const std::string& domain = "TarvoClient")
+fs::path CatalogFile(const fs::path& folder, const std::string& language,
+                     const std::string& domain = "TarvoClient")
 {
     return (language.empty() ? folder : folder / language) / "LC_MESSAGES" / (domain + ".mo");
 }
@@ -105,7 +106,8 @@ TEST(MessageCatalog, TranslatesThroughMsgfmtCatalogues)
     EXPECT_EQ(TranslateText(nullptr), L"");
     EXPECT_EQ(TranslateText(L"page"), L"page") << "a context entry needs its context";
     EXPECT_EQ(TranslateInContext("TarvoClient", L"element", L"page"), L"p\u00e1gina");
-    EXPECT_EQ(TranslateInContext(nullptr, L"element", L"page"), L"p\u00e1gina") << "null domain: the current one";
+    EXPECT_EQ(TranslateInContext(nullptr, L"element", L"page"), L"p\u00e1gina")
+        << "null domain: the current one";
     EXPECT_EQ(TranslateText(L"file"), L"file") << "a plural entry matches only singular + NUL + plural";
     EXPECT_EQ(MessageCatalog::GetTextString("Check in"), "Depositar");
     EXPECT_EQ(MessageCatalog::GetTextString(nullptr), "");
@@ -148,14 +150,16 @@ TEST(MoCatalog, MalformedImagesFailWithTheirReason)
     ExpectParseError(tableShort.bytes, "MO string table truncated");
 
     MoImage stringPastEnd = good;
-    stringPastEnd.Put(28 + 8 + 4, static_cast<uint32_t>(good.bytes.size() - 1)); // "a" now starts at the last byte
+    stringPastEnd.Put(28 + 8 + 4,
+                      static_cast<uint32_t>(good.bytes.size() - 1)); // "a" now starts at the last byte
     stringPastEnd.Put(28 + 8, 2);
     ExpectParseError(stringPastEnd.bytes, "String exceeds buffer bounds");
 }
 
 TEST(MoCatalog, TranslationsSplitAtZeroBytesAndFirstDuplicateWins)
 {
-    const MoImage image = MoImage::With({{"", ""}, {"k", std::string("one\0many", 8)}, {"k", "later"}, {"e", ""}});
+    const MoImage image =
+        MoImage::With({{"", ""}, {"k", std::string("one\0many", 8)}, {"k", "later"}, {"e", ""}});
     const MoCatalog catalog = MoCatalog::Parse(image.bytes.data(), image.bytes.size());
     EXPECT_STREQ(catalog.Find("k"), "one");
     EXPECT_STREQ(catalog.Find("e"), "");

@@ -67,7 +67,7 @@ const Bytes kSampleBytes = Hex({
     0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, // int64
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, // double 1.0
     0x01,                                           // bool
-    0x02, 0x00, 0x00, 0x00, 'a', 'b',               // narrow string
+    0x02, 0x00, 0x00, 0x00, 'a',  'b',              // narrow string
     0x08, 0x00, 0x00, 0x00,                         // wide string: byte length 8
     0xE9, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, // U+00E9 U+20AC U+1F600 as UTF-16LE
 });
@@ -165,8 +165,18 @@ TEST(NorlaSerializer, LengthPrefixBeyondTheDataFailsBeforeAllocating)
     WriteWholeFile(folder / "huge", std::string(data.begin(), data.end()));
 
     const std::vector<std::pair<const char*, std::function<bool(NorlaSerializer&)>>> reads = {
-        {"wide", [](NorlaSerializer& s) { std::wstring t = L"keep"; return s.ReadWString(t) || t != L"keep"; }},
-        {"narrow", [](NorlaSerializer& s) { std::string t = "keep"; return s.ReadString(t) || t != "keep"; }},
+        {"wide",
+         [](NorlaSerializer& s)
+         {
+             std::wstring t = L"keep";
+             return s.ReadWString(t) || t != L"keep";
+         }},
+        {"narrow",
+         [](NorlaSerializer& s)
+         {
+             std::string t = "keep";
+             return s.ReadString(t) || t != "keep";
+         }},
         {"skip", [](NorlaSerializer& s) { return s.SkipString(); }},
     };
     for (const auto& [name, read] : reads)
