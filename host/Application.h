@@ -1,0 +1,65 @@
+#pragma once
+// The application: its open documents, the front document, the selection in it, and the
+// document operations (new, open, save, save as, close) with their signals to responders.
+
+#include "Document.h"
+#include "HostObject.h"
+#include "Responders.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace host
+{
+class TARVO_HOST_API Application : public HostObject
+{
+public:
+    explicit Application(ImplementationRegistry& implementations);
+    ~Application() override;
+
+    ResponderRegistry& GetResponders() { return responders_; }
+
+    // A new document with one layer, one master spread and pageCount spreads of one page.
+    Document& NewDocument(const std::wstring& name, int pageCount = 1, double pageWidth = 595.0,
+                          double pageHeight = 842.0);
+    // Throws HostError when the file is not a readable host document. An open file becomes
+    // the front document again.
+    Document& OpenDocument(const juce::File& file);
+    // Throws HostError for a document that was never saved; see SaveDocumentAs.
+    void SaveDocument(Document& document);
+    void SaveDocumentAs(Document& document, const juce::File& file);
+    void CloseDocument(Document& document);
+    void CloseAll();
+
+    std::vector<Document*> GetDocuments() const;
+    Document* GetFrontDocument() const { return front_; }
+    void SetFrontDocument(Document* document);
+    Document* FindDocument(const juce::File& file) const;
+    bool IsOpen(const Document* document) const;
+
+    // The selection in the front document.
+    const UIDList& GetSelection() const { return selection_; }
+    // Throws HostError when an item is not in the front document.
+    void SetSelection(const std::vector<UID>& items);
+    void ClearSelection();
+    int AddSelectionListener(std::function<void(const UIDList&)> listener);
+    void RemoveSelectionListener(int token);
+
+    int AddFrontDocumentListener(std::function<void(Document*)> listener);
+    void RemoveFrontDocumentListener(int token);
+
+private:
+    void Signal(DocumentSignal signal, Document* document, const juce::File& file);
+    void NotifySelection();
+    void NotifyFront();
+
+    ResponderRegistry responders_;
+    std::vector<std::unique_ptr<Document>> documents_;
+    Document* front_ = nullptr;
+    UIDList selection_;
+    std::vector<std::pair<int, std::function<void(const UIDList&)>>> selectionListeners_;
+    std::vector<std::pair<int, std::function<void(Document*)>>> frontListeners_;
+    int nextToken_ = 1;
+};
+} // namespace host

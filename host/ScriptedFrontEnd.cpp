@@ -1,0 +1,73 @@
+#include "ScriptedFrontEnd.h"
+
+namespace host
+{
+std::vector<RecordedUI> ScriptedFrontEnd::GetRecorded(const std::string& kind) const
+{
+    std::vector<RecordedUI> result;
+    for (const auto& r : recorded_)
+        if (r.kind == kind)
+            result.push_back(r);
+    return result;
+}
+
+int ScriptedFrontEnd::Alert(const AlertRequest& request)
+{
+    RecordedUI record{"alert", request.title, request.message, request.buttons, request.defaultButton,
+                      false,   request.icon};
+    if (!alertAnswers_.empty())
+    {
+        record.answer = alertAnswers_.front();
+        record.queued = true;
+        alertAnswers_.pop_front();
+    }
+    recorded_.push_back(record);
+    return record.answer;
+}
+
+int ScriptedFrontEnd::RunModal(juce::Component& content, const std::wstring& title)
+{
+    RecordedUI record{"dialog", title, {}, {}, 0, false, AlertIcon::None};
+    if (!dialogAnswers_.empty())
+    {
+        auto answer = std::move(dialogAnswers_.front());
+        dialogAnswers_.pop_front();
+        record.queued = true;
+        record.answer = answer(content);
+    }
+    recorded_.push_back(record);
+    return record.answer;
+}
+
+std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& request)
+{
+    RecordedUI record{"file", request.title, {}, {}, 0, false, AlertIcon::None};
+    std::optional<juce::File> answer;
+    if (!fileAnswers_.empty())
+    {
+        answer = fileAnswers_.front();
+        fileAnswers_.pop_front();
+        record.queued = true;
+    }
+    if (answer)
+    {
+        record.text = answer->getFullPathName().toWideCharPointer();
+        record.answer = 1;
+    }
+    recorded_.push_back(record);
+    return answer;
+}
+
+void ScriptedFrontEnd::ProgressBegan(int id, const std::wstring& title, double maximum)
+{
+    recorded_.push_back({"progress", title, {}, {}, id, false, AlertIcon::None});
+}
+
+void ScriptedFrontEnd::ProgressChanged(int id, double position, const std::wstring& text)
+{
+    if (!text.empty())
+        recorded_.push_back({"progress", {}, text, {}, id, false, AlertIcon::None});
+}
+
+void ScriptedFrontEnd::ProgressEnded(int id) {}
+} // namespace host

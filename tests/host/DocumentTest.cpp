@@ -1,0 +1,294 @@
+#include "Application.h"
+#include "CommandSequence.h"
+#include "DocumentFile.h"
+#include "HostError.h"
+#include "Session.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace host;
+
+namespace
+{
+juce::File ToFile(const std::filesystem::path& path)
+{
+    return juce::File(path.string());
+}
+
+juce::MemoryBlock Bytes(std::initializer_list<uint8_t> bytes)
+{
+    std::vector<uint8_t> v(bytes);
+    return juce::MemoryBlock(v.data(), v.size());
+}
+
+struct BuiltDocument
+{
+    UID layer2, spread, page1, page2, textFrame, graphicFrame, group, nested;
+};
+
+BuiltDocument Build(Document& doc)
+{
+    BuiltDocument b{};
+    b.layer2 = doc.CreateLayer(L"Captions");
+    b.spread = doc.GetSpreads().front();
+    b.page1 = doc.GetPages(b.spread).front();
+    b.page2 = doc.AddPage(b.spread, {595, 0, 595, 842});
+    const UID layer1 = doc.GetLayers().front();
+    b.textFrame = doc.CreateFrame(b.spread, layer1, {36.5, 40.25, 200, 100}, FrameContent::Text);
+    b.graphicFrame = doc.CreateFrame(b.spread, b.layer2, {300, 400, 120, 80}, FrameContent::Graphic);
+    b.nested = doc.CreateFrame(b.spread, layer1, {10, 10, 20, 20}, FrameContent::Unassigned);
+    b.group = doc.CreateGroup({b.graphicFrame, b.nested});
+    doc.SetObjectName(b.textFrame, L"Headline \u00e9\u4e2d");
+    doc.SetBlackBoxData(b.textFrame, 0xC1A01, Bytes({1, 0, 0, 0, 9, 0, 0, 0, 0xFF}));
+    doc.SetBlackBoxData(b.page2, 0xC1A03, Bytes({2, 0, 0, 0}));
+    doc.SetBlackBoxData(Database::kRootUID, 0xC1A00, Bytes({0, 1, 2, 3, 4, 5, 6, 7}));
+    doc.SetBlackBoxData(b.group, 0xFFFFFFFF, juce::MemoryBlock());
+    return b;
+}
+} // namespace
+
+TEST(Document, SavedAndReopenedKeepsPagesItemsBlackBoxDataAndUIDs)
+{
+    TempFolder folder;
+    const juce::File file = ToFile(folder / "layout.tdoc");
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+
+    Document& doc = app.NewDocument(L"layout", 1);
+    const BuiltDocument b = Build(doc);
+    EXPECT_TRUE(doc.IsModified());
+    app.SaveDocumentAs(doc, file);
+    EXPECT_FALSE(doc.IsModified());
+    const juce::ValueTree saved = doc.GetRoot().createCopy();
+    app.CloseDocument(doc);
+    ASSERT_TRUE(app.GetDocuments().empty());
+
+    Document& again = app.OpenDocument(file);
+    EXPECT_EQ(again.GetName(), L"layout");
+    EXPECT_FALSE(again.IsModified());
+    EXPECT_TRUE(again.GetRoot().isEquivalentTo(saved));
+    EXPECT_EQ(again.GetAllPages(), (std::vector<UID>{b.page1, b.page2}));
+    EXPECT_EQ(again.GetBounds(b.page2), (Bounds{595, 0, 595, 842}));
+    EXPECT_EQ(again.GetPageItems(b.spread), (std::vector<UID>{b.textFrame, b.group}));
+    EXPECT_EQ(again.GetPageItems(b.group), (std::vector<UID>{b.graphicFrame, b.nested}));
+    EXPECT_EQ(again.GetType(b.group), ObjectType::Group);
+    EXPECT_EQ(again.GetFrameContent(b.graphicFrame), FrameContent::Graphic);
+    EXPECT_EQ(again.GetItemLayer(b.graphicFrame), b.layer2);
+    EXPECT_EQ(again.GetBounds(b.textFrame), (Bounds{36.5, 40.25, 200, 100}));
+    EXPECT_EQ(again.GetObjectName(b.textFrame), L"Headline \u00e9\u4e2d");
+    EXPECT_EQ(again.GetBlackBoxData(b.textFrame, 0xC1A01), Bytes({1, 0, 0, 0, 9, 0, 0, 0, 0xFF}));
+    EXPECT_EQ(again.GetBlackBoxData(b.page2, 0xC1A03), Bytes({2, 0, 0, 0}));
+    EXPECT_EQ(again.GetBlackBoxData(Database::kRootUID, 0xC1A00), Bytes({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(again.GetBlackBoxData(b.group, 0xFFFFFFFF), juce::MemoryBlock());
+    EXPECT_FALSE(again.GetBlackBoxData(b.page1, 0xC1A03).has_value());
+
+    // New objects never reuse a UID of the reopened file.
+    const UID fresh =
+        again.CreateFrame(b.spread, again.GetLayers().front(), {0, 0, 1, 1}, FrameContent::Text);
+    EXPECT_GT(fresh, b.nested);
+}
+
+TEST(Document, ACommandSequenceIsOneUndoStepAndDrivesTheModifiedFlag)
+{
+    Document doc(L"d");
+    const UID layer = doc.CreateLayer(L"L");
+    const UID spread = doc.CreateSpread();
+    doc.GetUndoManager().clearUndoHistory();
+    doc.SetModified(false);
+
+    UID a = 0, b = 0;
+    {
+        CommandSequence sequence(doc, "Two frames");
+        a = doc.CreateFrame(spread, layer, {0, 0, 10, 10}, FrameContent::Text);
+        b = doc.CreateFrame(spread, layer, {20, 0, 10, 10}, FrameContent::Text);
+        doc.SetBlackBoxData(a, 7, Bytes({7}));
+    }
+    EXPECT_EQ(doc.CountUndoLevels(), 1);
+    EXPECT_TRUE(doc.IsModified());
+    doc.SetModified(false);
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.Contains(a));
+    EXPECT_FALSE(doc.Contains(b));
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_TRUE(doc.Contains(a));
+    EXPECT_EQ(doc.GetBlackBoxData(a, 7), Bytes({7}));
+
+    // An aborted sequence leaves nothing behind.
+    {
+        CommandSequence sequence(doc, "Aborted");
+        doc.DeleteObject(a);
+        EXPECT_FALSE(doc.Contains(a));
+        sequence.Abort();
+    }
+    EXPECT_TRUE(doc.Contains(a));
+
+    // Changes outside a sequence are one step each; undoing N steps goes back N.
+    doc.SetBounds(a, {1, 1, 1, 1});
+    doc.SetBounds(a, {2, 2, 2, 2});
+    ASSERT_TRUE(doc.Undo(2));
+    EXPECT_EQ(doc.GetBounds(a), (Bounds{0, 0, 10, 10}));
+}
+
+TEST(Document, UngroupAndDeleteKeepTheIndexRight)
+{
+    Document doc(L"d");
+    const UID layer = doc.CreateLayer(L"L");
+    const UID spread = doc.CreateSpread();
+    const UID a = doc.CreateFrame(spread, layer, {0, 0, 10, 10}, FrameContent::Text);
+    const UID b = doc.CreateFrame(spread, layer, {50, 50, 10, 10}, FrameContent::Text);
+    const UID group = doc.CreateGroup({a, b});
+    EXPECT_EQ(doc.GetBounds(group), (Bounds{0, 0, 60, 60}));
+    EXPECT_EQ(doc.GetParent(a), group);
+    doc.Ungroup(group);
+    EXPECT_FALSE(doc.Contains(group));
+    EXPECT_EQ(doc.GetPageItems(spread), (std::vector<UID>{a, b}));
+    doc.DeleteObject(spread);
+    EXPECT_FALSE(doc.Contains(a));
+    EXPECT_THROW(doc.GetBounds(a), HostError);
+    EXPECT_THROW(doc.CreateGroup({}), HostError);
+    EXPECT_THROW(doc.DeleteObject(Database::kRootUID), HostError);
+}
+
+class DocumentFileRefusal : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Document doc(L"d");
+        const UID layer = doc.CreateLayer(L"L");
+        const UID spread = doc.CreateSpread();
+        doc.CreateFrame(spread, layer, {0, 0, 10, 10}, FrameContent::Text);
+        DocumentFile::Write(good_, FileKind::Document, doc.GetRoot());
+        good_.loadFileAsData(bytes_);
+    }
+
+    // Payload starts after magic, version, kind, length and checksum.
+    static constexpr std::size_t kHeader = 32;
+
+    std::string RefusalOf(const juce::MemoryBlock& bytes, FileKind kind = FileKind::Document)
+    {
+        bad_.replaceWithData(bytes.getData(), bytes.getSize());
+        try
+        {
+            DocumentFile::Read(bad_, kind);
+        }
+        catch (const HostError& e)
+        {
+            return e.what();
+        }
+        return "accepted";
+    }
+
+    static void Patch(juce::MemoryBlock& bytes, std::size_t at, uint64_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            static_cast<uint8_t*>(bytes.getData())[at + static_cast<std::size_t>(i)] =
+                static_cast<uint8_t>(value >> (8 * i));
+    }
+
+    // A payload the checksum vouches for, so only the structure check can refuse it.
+    static juce::MemoryBlock WithPayload(const juce::MemoryBlock& header, const std::vector<uint8_t>& payload)
+    {
+        juce::MemoryBlock bytes(header.getData(), kHeader);
+        bytes.append(payload.data(), payload.size());
+        uint64_t hash = 14695981039346656037ull;
+        for (uint8_t b : payload)
+        {
+            hash ^= b;
+            hash *= 1099511628211ull;
+        }
+        Patch(bytes, 16, payload.size(), 8);
+        Patch(bytes, 24, hash, 8);
+        return bytes;
+    }
+
+    TempFolder folder_;
+    juce::File good_ = juce::File((folder_ / "good.tdoc").string());
+    juce::File bad_ = juce::File((folder_ / "bad.tdoc").string());
+    juce::MemoryBlock bytes_;
+};
+
+TEST_F(DocumentFileRefusal, RefusesDamagedForeignAndOtherVersionFilesWithAClearError)
+{
+    ASSERT_EQ(RefusalOf(bytes_), "accepted");
+
+    juce::MemoryBlock otherVersion = bytes_;
+    Patch(otherVersion, 8, 2, 4);
+    juce::MemoryBlock truncated(bytes_.getData(), bytes_.getSize() - 5);
+    juce::MemoryBlock flipped = bytes_;
+    static_cast<uint8_t*>(flipped.getData())[bytes_.getSize() - 3] ^= 0x40;
+    const std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n";
+    juce::MemoryBlock foreign(pdf.data(), pdf.size());
+    juce::MemoryBlock shortFile(bytes_.getData(), 10);
+
+    // A tree claiming a billion children, one with an array value, and one nested too deep.
+    const std::vector<uint8_t> hugeCount = {'D', 0, 0, 4, 0x00, 0xCA, 0x9A, 0x3B};
+    const std::vector<uint8_t> arrayValue = {'D', 0, 1, 1, 'p', 0, 1, 2, 7, 0, 0};
+    std::vector<uint8_t> deep;
+    for (int i = 0; i < 600; ++i)
+        deep.insert(deep.end(), {'G', 0, 0, 1, 1});
+    deep.insert(deep.end(), {'G', 0, 0, 0});
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        FileKind kind;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"other version", otherVersion, FileKind::Document, "format version is 2, this host reads version 1"},
+        {"truncated", truncated, FileKind::Document, "damaged (its length does not match)"},
+        {"flipped byte", flipped, FileKind::Document, "damaged (checksum mismatch)"},
+        {"foreign", foreign, FileKind::Document, "not a Tarvo host file"},
+        {"too short", shortFile, FileKind::Document, "not a Tarvo host file"},
+        {"other kind", bytes_, FileKind::Library, "it is not a library"},
+        {"huge count", WithPayload(bytes_, hugeCount), FileKind::Document, "count in the document data"},
+        {"array value", WithPayload(bytes_, arrayValue), FileKind::Document, "unknown kind"},
+        {"too deep", WithPayload(bytes_, deep), FileKind::Document, "nested too deeply"},
+        {"trailing bytes", WithPayload(bytes_, {'D', 0, 0, 0, 0}), FileKind::Document, "unexpected bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string refusal = RefusalOf(c.bytes, c.kind);
+        EXPECT_NE(refusal.find(c.expected), std::string::npos) << c.name << ": " << refusal;
+        EXPECT_NE(refusal.find(bad_.getFullPathName().toStdString()), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(DocumentFileRefusal, AFailedOpenLeavesTheApplicationAsItWas)
+{
+    Session session;
+    ScopedExecutionContext context(session);
+    juce::MemoryBlock flipped = bytes_;
+    static_cast<uint8_t*>(flipped.getData())[bytes_.getSize() - 1] ^= 1;
+    bad_.replaceWithData(flipped.getData(), flipped.getSize());
+    EXPECT_THROW(session.GetApplication().OpenDocument(bad_), HostError);
+    EXPECT_TRUE(session.GetApplication().GetDocuments().empty());
+    EXPECT_THROW(session.GetApplication().OpenDocument(juce::File((folder_ / "missing.tdoc").string())),
+                 HostError);
+}
+
+TEST_F(DocumentFileRefusal, SavingReplacesTheFileWholeAndLeavesNoTemporaryFiles)
+{
+    Document doc(L"d");
+    DocumentFile::Write(good_, FileKind::Document, doc.GetRoot());
+    EXPECT_TRUE(DocumentFile::Read(good_, FileKind::Document).isEquivalentTo(doc.GetRoot()));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+
+    // A target that cannot be written (a folder stands there) leaves no temporary file behind.
+    const juce::File blocked((folder_ / "blocked.tdoc").string());
+    ASSERT_TRUE(blocked.createDirectory());
+    EXPECT_THROW(DocumentFile::Write(blocked, FileKind::Document, doc.GetRoot()), HostError);
+    files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+}

@@ -1,0 +1,132 @@
+#include "Application.h"
+#include "FactoryList.h"
+#include "Session.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace host;
+
+namespace
+{
+std::vector<std::string> heard;
+
+class RecordingResponder : public CResponder
+{
+public:
+    explicit RecordingResponder(HostObject*) {}
+    ~RecordingResponder() override { heard.push_back("destroyed"); }
+    void Respond(const SignalData& data) override
+    {
+        heard.push_back("responder " + std::to_string(static_cast<int>(data.signal)));
+    }
+};
+
+const char* Name(DocumentSignal s)
+{
+    switch (s)
+    {
+    case DocumentSignal::BeforeNew:
+        return "BeforeNew";
+    case DocumentSignal::AfterNew:
+        return "AfterNew";
+    case DocumentSignal::BeforeOpen:
+        return "BeforeOpen";
+    case DocumentSignal::AfterOpen:
+        return "AfterOpen";
+    case DocumentSignal::BeforeSave:
+        return "BeforeSave";
+    case DocumentSignal::AfterSave:
+        return "AfterSave";
+    case DocumentSignal::BeforeSaveAs:
+        return "BeforeSaveAs";
+    case DocumentSignal::AfterSaveAs:
+        return "AfterSaveAs";
+    case DocumentSignal::BeforeClose:
+        return "BeforeClose";
+    case DocumentSignal::AfterClose:
+        return "AfterClose";
+    }
+    return "?";
+}
+} // namespace
+
+TEST(Responders, DocumentOperationsSignalInOrderWithTheirDocumentAndFile)
+{
+    TempFolder folder;
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    std::vector<std::string> signals;
+    const DocumentSignal all[] = {DocumentSignal::BeforeNew,    DocumentSignal::AfterNew,
+                                  DocumentSignal::BeforeOpen,   DocumentSignal::AfterOpen,
+                                  DocumentSignal::BeforeSave,   DocumentSignal::AfterSave,
+                                  DocumentSignal::BeforeSaveAs, DocumentSignal::AfterSaveAs,
+                                  DocumentSignal::BeforeClose,  DocumentSignal::AfterClose};
+    for (DocumentSignal s : all)
+        app.GetResponders().Add(
+            s,
+            [&signals](const SignalData& d)
+            {
+                signals.push_back(std::string(Name(d.signal)) + (d.document != nullptr ? " doc" : "") +
+                                  (d.file != juce::File() ? " " + d.file.getFileName().toStdString() : ""));
+            });
+
+    const juce::File file((folder / "a.tdoc").string());
+    Document& doc = app.NewDocument(L"a");
+    EXPECT_THROW(app.SaveDocument(doc), std::runtime_error);
+    app.SaveDocumentAs(doc, file);
+    app.SaveDocument(doc);
+    app.CloseDocument(doc);
+    app.OpenDocument(file);
+    app.CloseAll();
+
+    const std::vector<std::string> expected = {"BeforeNew",
+                                               "AfterNew doc",
+                                               "BeforeSaveAs doc a.tdoc",
+                                               "AfterSaveAs doc a.tdoc",
+                                               "BeforeSave doc a.tdoc",
+                                               "AfterSave doc a.tdoc",
+                                               "BeforeClose doc a.tdoc",
+                                               "AfterClose a.tdoc",
+                                               "BeforeOpen a.tdoc",
+                                               "AfterOpen doc a.tdoc",
+                                               "BeforeClose doc a.tdoc",
+                                               "AfterClose a.tdoc"};
+    EXPECT_EQ(signals, expected);
+}
+
+TEST(Responders, APlugInResponderIsMadePerSignalThroughTheFactoryList)
+{
+    FactoryNode* list = nullptr;
+    FactoryRegistration<RecordingResponder> registration(list, 0x5001);
+    Session session;
+    ScopedExecutionContext context(session);
+    session.GetImplementations().RegisterList(7, list);
+    session.GetApplication().GetResponders().AddImplementation(DocumentSignal::AfterNew, 0x5001);
+
+    heard.clear();
+    session.GetApplication().NewDocument(L"x");
+    EXPECT_EQ(heard, (std::vector<std::string>{"responder " + std::to_string(0xE0B), "destroyed"}));
+}
+
+TEST(Application, SelectionBelongsToTheFrontDocument)
+{
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    std::vector<std::size_t> sizes;
+    app.AddSelectionListener([&](const UIDList& list) { sizes.push_back(list.size()); });
+    EXPECT_THROW(app.SetSelection({1}), std::runtime_error);
+    Document& a = app.NewDocument(L"a");
+    const UID page = a.GetAllPages().front();
+    app.SetSelection({page});
+    EXPECT_EQ(app.GetSelection().database, &a);
+    EXPECT_THROW(app.SetSelection({9999}), std::runtime_error);
+    app.NewDocument(L"b");
+    EXPECT_TRUE(app.GetSelection().empty());
+    EXPECT_EQ(app.GetFrontDocument()->GetName(), L"b");
+    app.CloseDocument(*app.GetFrontDocument());
+    EXPECT_EQ(app.GetFrontDocument(), &a);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 1, 0, 0}));
+}
