@@ -1,0 +1,109 @@
+// Hand-written members of an attached file and of its payload. A free-standing payload owns its
+// texts (malloc) and a file reference made on the heap.
+#include "SoapBindings.h"
+
+#include "SoapFileRef.h"
+#include "TextConversions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <fmt/format.h>
+
+namespace
+{
+char* CopyText(struct soap* context, const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    return context != nullptr ? soap_strdup(context, text) : strdup(text);
+}
+
+void FreeText(struct soap* context, char*& text)
+{
+    if (text != nullptr && context == nullptr)
+        std::free(text);
+    text = nullptr;
+}
+
+norlas__Data& Payload(norlas__attachedDataFile& file)
+{
+    if (file.file == nullptr)
+        file.file = soap_new_norlas__Data(file.soap, -1);
+    if (file.file == nullptr)
+        throw std::bad_alloc();
+    return *file.file;
+}
+} // namespace
+
+norlas__Data::~norlas__Data()
+{
+    if (soap != nullptr)
+        return;
+    std::free(id);
+    std::free(type);
+    std::free(options);
+    FreeHeapSoapFileRef(__ptr);
+}
+
+norlas__attachedDataFile::~norlas__attachedDataFile()
+{
+    if (soap == nullptr)
+        delete file;
+}
+
+xsd__anyType* norlas__attachedDataFile::Clone(struct soap* target) const
+{
+    norlas__attachedDataFile* copy = soap_new_norlas__attachedDataFile(target, -1);
+    if (copy == nullptr)
+        return nullptr;
+    copy->mName = mName;
+    if (file != nullptr)
+    {
+        copy->SetContentType(file->type);
+        // A file reference is copied, so each item frees only its own.
+        const SoapFileRef* ref = AsSoapFileRef(file->__ptr);
+        copy->SetBytePointer(ref != nullptr
+                                 ? reinterpret_cast<unsigned char*>(NewSoapFileRef(target, ref->path))
+                                 : file->__ptr);
+        copy->file->__size = file->__size;
+    }
+    copy->UpdateContentId();
+    return copy;
+}
+
+void norlas__attachedDataFile::SetName(const std::wstring& name)
+{
+    mName = name;
+    UpdateContentId();
+}
+
+void norlas__attachedDataFile::SetContentType(const char* contentType)
+{
+    norlas__Data& data = Payload(*this);
+    FreeText(data.soap, data.type);
+    data.type = CopyText(data.soap, contentType);
+}
+
+void norlas__attachedDataFile::SetBytePointer(unsigned char* handle)
+{
+    norlas__Data& data = Payload(*this);
+    if (data.__ptr != handle && data.soap == nullptr)
+        FreeHeapSoapFileRef(data.__ptr);
+    data.__ptr = handle;
+}
+
+void norlas__attachedDataFile::SetSize(int size)
+{
+    Payload(*this).__size = size;
+    UpdateContentId();
+}
+
+void norlas__attachedDataFile::UpdateContentId()
+{
+    norlas__Data& data = Payload(*this);
+    FreeText(data.soap, data.options);
+    FreeText(data.soap, data.id);
+    const std::string contentId = fmt::format("{}:{:d}", WideToUtf8(mName), data.__size);
+    data.id = CopyText(data.soap, contentId.c_str());
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The generated SOAP types and the helpers that complete them. Include this rather than the
+// generated headers.
+
+#include "soapH.h"
+
+#include <functional>
+
+// Changes the item count of an array: the first items stay, items beyond the new count are
+// freed, new slots are empty.
+void ResizeItems(norlas__array* array, int count);
+
+// Frees an item: back to its SOAP context, or deleted when it has none.
+void FreeItem(xsd__anyType* item);
+
+// What Execute of a request of the plug-in's own service does, by the request's type number
+// (SOAP_TYPE_mkivra__..._Request). The workflow layer registers these; a request without one
+// answers with no response.
+using MiniCommandExecutor = std::function<mkivra__Command_Response*(mkivra__Command_Request&)>;
+void SetMiniCommandExecutor(long requestType, MiniCommandExecutor executor);

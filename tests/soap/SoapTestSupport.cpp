@@ -1,0 +1,78 @@
+#include "SoapTestSupport.h"
+
+#include "SoapUserContext.h"
+
+#include <algorithm>
+#include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+TestClient::TestClient(const std::string& endpoint, const SoapTransportSettings& settings)
+    : endpoint_(endpoint), proxy_(SOAP_IO_CHUNK, SOAP_IO_CHUNK)
+{
+    SoapClientTransport::Configure(&proxy_, settings);
+    if (endpoint_.rfind("https:", 0) == 0)
+        SoapClientTransport::SetUpTls(&proxy_, settings);
+    proxy_.soap_endpoint = endpoint_.c_str();
+}
+
+void TestClient::SetHeader(unsigned int sessionId, unsigned int userId)
+{
+    proxy_.soap_header(sessionId, true, userId);
+}
+
+int TestClient::Exec(int32_t commandType, const WireItem& params, norlas__CResponseData*& response,
+                     SoapUserContext* transfer)
+{
+    norlas__CRequest request;
+    request.mCommandType = commandType;
+    request.mParams = MakeSoapArray(nullptr, params);
+    if (request.mParams != nullptr)
+        request.mParams->FillEmptySlots();
+    request.SetClientVersion("6.1.16");
+    return Exec(request, response, transfer);
+}
+
+int TestClient::Exec(norlas__CRequest& request, norlas__CResponseData*& response, SoapUserContext* transfer)
+{
+    proxy_.user = transfer;
+    const int result = proxy_.ExecCommand(&request, response);
+    proxy_.user = nullptr;
+    return result;
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string PatternBytes(size_t size, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+int RunProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

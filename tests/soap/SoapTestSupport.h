@@ -1,0 +1,51 @@
+#pragma once
+// Shared pieces of the SOAP tests: a client of the content server's service set up as the
+// program sets up its connections, and helpers to build requests and read answers.
+
+#include "ContentServer.h"
+#include "SoapBindings.h"
+#include "SoapClientTransport.h"
+#include "WireItem.h"
+#include "soapKivraSSvrProxy.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <ostream>
+
+class SoapUserContext;
+
+// Readable test failures.
+inline void PrintTo(const WireItem& item, std::ostream* out)
+{
+    *out << Describe(item);
+}
+
+class TestClient
+{
+public:
+    explicit TestClient(const std::string& endpoint, const SoapTransportSettings& settings = {});
+    TestClient(const TestClient&) = delete;
+    TestClient& operator=(const TestClient&) = delete;
+
+    KivraSSvrProxy& Proxy() { return proxy_; }
+    void SetHeader(unsigned int sessionId, unsigned int userId);
+    // One ExecCommand; the request is built on the heap from the parameters, with empty slots
+    // filled. The response stays in the proxy's context.
+    int Exec(int32_t commandType, const WireItem& params, norlas__CResponseData*& response,
+             SoapUserContext* transfer = nullptr);
+    int Exec(norlas__CRequest& request, norlas__CResponseData*& response,
+             SoapUserContext* transfer = nullptr);
+
+private:
+    std::string endpoint_;
+    KivraSSvrProxy proxy_;
+};
+
+// The files in a folder, names only, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+// Bytes that are not all alike, so a shifted or truncated copy never compares equal.
+std::string PatternBytes(size_t size, uint32_t seed = 1);
+// Runs a program with an argument vector and waits; its exit status.
+int RunProgram(const std::vector<std::string>& arguments);

@@ -1,0 +1,221 @@
+#include "ContentServerConnection.h"
+
+#include "ContentServer.h"
+#include "SoapAttachmentStreams.h"
+#include "SoapBindings.h"
+
+#include <cstring>
+#include <strings.h>
+#include <sys/socket.h>
+
+namespace
+{
+int (*defaultParseHeader)(struct soap*, const char*, const char*) = nullptr;
+size_t (*defaultRead)(struct soap*, void*, char*, size_t) = nullptr;
+
+norlas__array* InfoArray(struct soap* context, const InfoList& pairs)
+{
+    std::vector<WireItem> items;
+    for (const auto& [code, text] : pairs)
+    {
+        items.push_back(WireItem::Int(code));
+        items.push_back(WireItem::String(text));
+    }
+    return MakeSoapArray(context, WireItem::Array(std::move(items)));
+}
+
+bool HasFiles(const WireItem& item)
+{
+    if (item.kind == WireItem::Kind::File)
+        return true;
+    for (const WireItem& child : item.items)
+        if (HasFiles(child))
+            return true;
+    return false;
+}
+
+// The server names each attached file in the DIME options, as "name:size".
+void NameAttachments(struct soap* context, xsd__anyType* item)
+{
+    if (item == nullptr)
+        return;
+    if (item->soap_type() == SOAP_TYPE_norlas__attachedDataFile)
+    {
+        auto* file = static_cast<norlas__attachedDataFile*>(item);
+        if (file->file != nullptr && file->file->id != nullptr)
+            file->file->options = soap_dime_option(context, 0, file->file->id);
+    }
+    else if (item->soap_type() == SOAP_TYPE_norlas__array)
+    {
+        auto* array = static_cast<norlas__array*>(item);
+        for (int i = 0; i < array->__sizeitem; ++i)
+            NameAttachments(context, array->item[i]);
+    }
+}
+} // namespace
+
+ContentServerConnection::ContentServerConnection(ContentServer& server) : KivraSSvrService(), server_(server)
+{
+    if (defaultParseHeader == nullptr)
+        defaultParseHeader = fparsehdr;
+    fparsehdr = ParseHeader;
+    SoapAttachmentStreams::InstallSending(this);
+    if (defaultRead == nullptr)
+        defaultRead = fdimeread;
+    fdimeread = ReadAttachment;
+}
+
+ContentServerConnection::ContentServerConnection(ContentServer& server,
+                                                 const ContentServerConnection& listening)
+    : KivraSSvrService(), server_(server)
+{
+    soap_done(this);
+    soap_copy_context(this, &listening);
+    master = SOAP_INVALID_SOCKET; // the listening context keeps the listening socket
+}
+
+void ContentServerConnection::BeginRequest()
+{
+    soap_clr_omode(this, SOAP_ENC_DIME | SOAP_ENC_ZLIB);
+    cutAfterBytes_ = 0;
+    bytesSent_ = 0;
+}
+
+int ContentServerConnection::ParseHeader(struct soap* context, const char* key, const char* value)
+{
+    auto* self = static_cast<ContentServerConnection*>(context);
+    if (strcasecmp(key, "Content-Encoding") == 0)
+        self->contentEncoding_ = value;
+    else if (strcasecmp(key, "Transfer-Encoding") == 0)
+        self->transferEncoding_ = value;
+    return defaultParseHeader(context, key, value);
+}
+
+size_t ContentServerConnection::ReadAttachment(struct soap* context, void* handle, char* buffer, size_t count)
+{
+    auto* self = static_cast<ContentServerConnection*>(context);
+    if (self->cutAfterBytes_ > 0)
+    {
+        if (self->bytesSent_ >= self->cutAfterBytes_)
+        {
+            // Break the exchange off for the peer; the runtime then gives up sending.
+            ::shutdown(context->socket, SHUT_RDWR);
+            return 0;
+        }
+        count = std::min(count, self->cutAfterBytes_ - self->bytesSent_);
+    }
+    const size_t n = defaultRead(context, handle, buffer, count);
+    self->bytesSent_ += n;
+    return n;
+}
+
+RecordedRequest ContentServerConnection::Record(const char* operation, const norlas__CRequest* command)
+{
+    RecordedRequest record;
+    record.operation = operation;
+    record.soapVersion = version;
+    record.contentEncoding = contentEncoding_;
+    record.transferEncoding = transferEncoding_;
+    contentEncoding_.clear();
+    transferEncoding_.clear();
+    if (header != nullptr)
+        record.header = RecordedHeader{header->h__sessionid, header->h__compresedResponse, header->h__userId};
+    for (const soap_multipart* part = dime.first; part != nullptr; part = part->next)
+    {
+        WireFile file;
+        file.contentId = part->id != nullptr ? part->id : "";
+        file.contentType = part->type != nullptr ? part->type : "";
+        file.size = static_cast<int>(part->size);
+        if (part->ptr != nullptr)
+            file.bytes.assign(part->ptr, part->size);
+        record.attachments.push_back(std::move(file));
+    }
+    if (command == nullptr)
+        return record;
+    record.commandType = command->mCommandType;
+    record.sessionId = command->mIdSesion;
+    record.userId = command->mIdUsuario;
+    record.transaction = command->mTransaction;
+    record.transactionId = command->mTransactionId;
+    record.sessionNeeded = command->mSessionNeeded;
+    record.isQueued = command->mIsQueued;
+    record.queuedCommandId = command->mQueuedCommandId;
+    record.nonOwnedTransaction = command->mNonOwnedTransaction;
+    if (command->mClientVersion != nullptr)
+        record.clientVersion = command->mClientVersion->__item;
+    record.params = ReadWireItem(command->mParams);
+    record.extraData = ReadWireItem(command->mExtraData);
+    return record;
+}
+
+int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CResponseData*& data)
+{
+    BeginRequest();
+    const RecordedRequest request = Record("ExecCommand", command);
+    server_.Record(request);
+
+    if (const auto fault = server_.FaultFor(request.commandType))
+    {
+        switch (fault->kind)
+        {
+        case ScriptedFault::Kind::SoapFault:
+        {
+            const char* subcode = fault->subcode.empty() ? nullptr : fault->subcode.c_str();
+            const char* detail = fault->detail.empty() ? nullptr : fault->detail.c_str();
+            return fault->receiver ? soap_receiver_fault_subcode(this, subcode, fault->reason.c_str(), detail)
+                                   : soap_sender_fault_subcode(this, subcode, fault->reason.c_str(), detail);
+        }
+        case ScriptedFault::Kind::CloseConnection:
+            ::shutdown(socket, SHUT_RDWR);
+            keep_alive = 0;
+            return SOAP_EOF;
+        case ScriptedFault::Kind::CutAttachments:
+            cutAfterBytes_ = std::max<size_t>(fault->cutAfterBytes, 1);
+            break;
+        }
+    }
+
+    ScriptedReply reply;
+    try
+    {
+        reply = server_.ReplyFor(request);
+        data = soap_new_norlas__CResponseData(this, -1);
+        if (data == nullptr)
+            return SOAP_EOM;
+        data->mCommandType = request.commandType;
+        data->mData = MakeSoapArray(this, reply.data);
+        data->mUpdateGroup = MakeSoapArray(this, reply.updateGroup);
+        if (reply.error)
+            data->mError = MakeSoapArray(this, WireItem::Array({WireItem::Int(reply.error->first),
+                                                                WireItem::String(reply.error->second)}));
+        if (!reply.warnings.empty())
+            data->mWarnings = InfoArray(this, reply.warnings);
+        if (!reply.information.empty())
+            data->mInfo = InfoArray(this, reply.information);
+    }
+    catch (const std::exception& e)
+    {
+        return soap_receiver_fault(this, "The stand-in server failed to answer", e.what());
+    }
+
+    if (HasFiles(reply.data) || HasFiles(reply.updateGroup))
+    {
+        NameAttachments(this, data->mData);
+        NameAttachments(this, data->mUpdateGroup);
+        soap_set_omode(this, SOAP_ENC_DIME);
+    }
+    if (request.header && request.header->compressedResponse)
+    {
+        soap_set_omode(this, SOAP_ENC_ZLIB);
+        zlib_out = SOAP_ZLIB_DEFLATE;
+    }
+    return SOAP_OK;
+}
+
+int ContentServerConnection::testConnection(int& value)
+{
+    BeginRequest();
+    server_.Record(Record("testConnection", nullptr));
+    value = 1;
+    return SOAP_OK;
+}
