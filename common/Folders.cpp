@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace
 {
@@ -18,7 +22,16 @@ std::wstring& ResourcesFolder()
 std::string GetHomeFolder()
 {
     const char* home = std::getenv("HOME");
-    return home != nullptr ? std::string(home) : std::string();
+    if (home != nullptr && *home != '\0')
+        return std::string(home);
+    // Without HOME (a service, a stripped environment) the account's own home folder.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+        return std::string(found->pw_dir);
+    return std::string();
 }
 
 std::string GetPreferencesFolder()

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+// $HOME, else the account's home folder from the password database.
 std::string GetHomeFolder();
 std::string GetPreferencesFolder();
 void SetResourcesFolder(const std::wstring& folder);

@@ -54,13 +54,23 @@ Logger::~Logger()
 void Logger::SetFilePrefix(std::string prefix)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    if (prefix != filePrefix_)
+        CloseFile();
     filePrefix_ = std::move(prefix);
 }
 
 void Logger::SetFolder(std::filesystem::path folder)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    if (folder != folder_)
+        CloseFile();
     folder_ = std::move(folder);
+}
+
+std::chrono::system_clock::time_point Logger::Now() const
+{
+    Clock clock = clock_.load();
+    return clock != nullptr ? clock() : std::chrono::system_clock::now();
 }
 
 std::filesystem::path Logger::CurrentFile() const
@@ -91,9 +101,7 @@ std::string Logger::FormatLine(int level, std::string_view text)
     std::string line;
     line.reserve(text.size() + 64);
 
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Now().time_since_epoch()).count();
     std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
     auto fraction = static_cast<long long>(micros % 1000000);
     std::size_t threadHash = std::hash<std::thread::id>{}(std::this_thread::get_id());
@@ -109,6 +117,7 @@ void Logger::WriteLine(const std::string& line)
 {
     std::lock_guard<std::mutex> guard(lock_);
     const uint64_t n = line.size();
+    // A freshly opened file is empty: rotating it again at once would only leave an empty file.
     if (output_ == nullptr)
         OpenNewFile();
     else if (bytesWritten_ + n > maxFileSize_)
@@ -138,12 +147,13 @@ void Logger::CloseFile()
         std::fclose(output_);
         output_ = nullptr;
     }
+    currentFile_.clear();
 }
 
 void Logger::OpenNewFile()
 {
     bytesWritten_ = 0;
-    std::time_t now = std::time(nullptr);
+    std::time_t now = std::chrono::system_clock::to_time_t(Now());
     std::string name = fmt::format("{}_{:%Y%m%d_%H%M%S}.log", filePrefix_, UtcTime(now));
     std::filesystem::path path = folder_ / name;
 
@@ -153,7 +163,7 @@ void Logger::OpenNewFile()
         std::filesystem::create_directories(path.parent_path(), ec);
     if (ec)
         return;
-    output_ = std::fopen(path.c_str(), "a");
+    output_ = std::fopen(path.c_str(), "ae"); // "e": programs the plug-in launches must not inherit the log
     if (output_ != nullptr)
         currentFile_ = path;
 }

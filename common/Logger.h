@@ -5,6 +5,7 @@
 #include "SCErrorTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -29,13 +30,18 @@ public:
         Off = 6,
     };
 
+    using Clock = std::chrono::system_clock::time_point (*)();
+
     static Logger& Instance();
 
+    // A new prefix or folder takes effect with the next line: the open file is closed.
     void SetFilePrefix(std::string prefix);
     void SetFolder(std::filesystem::path folder);
     void SetMaxFileSize(uint64_t bytes) { maxFileSize_ = bytes; }
     void SetMinLevel(int level) { minLevel_.store(level); }
     void SetConsoleOutput(bool on) { consoleEcho_ = on; }
+    // Replaces the system clock (null restores it); for tests.
+    void SetClock(Clock clock) { clock_.store(clock); }
 
     int MinLevel() const { return minLevel_.load(); }
     bool IsEnabled(int level) const { return level >= minLevel_.load(); }
@@ -65,6 +71,7 @@ private:
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
+    std::chrono::system_clock::time_point Now() const;
     std::string FormatLine(int level, std::string_view text);
     void WriteLine(const std::string& line);
     void OpenNewFile();
@@ -80,6 +87,7 @@ private:
     std::atomic<uint64_t> sequence_{0};
     std::atomic<int> minLevel_{Trace};
     bool consoleEcho_ = false;
+    std::atomic<Clock> clock_{nullptr};
 };
 
 void LogErrorFormat(const char* pattern, std::size_t length, const char* argument);

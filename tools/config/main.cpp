@@ -1,10 +1,33 @@
-// Prints the folders the plug-in uses.
+// tarvo-config: loads the client configuration as the plug-in does (completing and
+// rewriting the file) and prints the effective settings. Passwords show as "***".
 #include "Folders.h"
+#include "Logger.h"
+#include "TarvoClientConfig.h"
+#include "TextConversions.h"
 
 #include <cstdio>
+#include <exception>
+
+#include <fmt/format.h>
 
 int main()
 {
-    std::printf("home: %s\npreferences: %s\n", GetHomeFolder().c_str(), GetPreferencesFolder().c_str());
-    return 0;
+    Logger& logger = Logger::Instance();
+    logger.SetFilePrefix("tarvoconfig");
+    logger.SetFolder(std::filesystem::path(GetHomeFolder()) / "tarvologs");
+    logger.SetMinLevel(Logger::Info);
+    try
+    {
+        const TarvoClientConfig& config = TarvoClientConfig::Instance();
+        fmt::print("Configuration file: {}\n", config.Path().string());
+        fmt::print("Local data folder: {}\n\n", WideToUtf8(LocalDataFolder(config, L"")));
+        for (const auto& [key, value] : config.Settings().Entries())
+            fmt::print("{}={}\n", key, TarvoClientConfig::IsSecretKey(key) ? "***" : value);
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "tarvo-config: %s\n", e.what());
+        return 1;
+    }
 }

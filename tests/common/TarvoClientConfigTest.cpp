@@ -1,0 +1,264 @@
+#include "TarvoClientConfig.h"
+
+#include "Logger.h"
+#include "TempFolder.h"
+#include "TextConversions.h"
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path TestData(const std::string& name)
+{
+    const char* root = std::getenv("TARVO_TEST_DATA");
+    return fs::path(root != nullptr ? root : "tests/data") / "common" / name;
+}
+
+// Each test has its own home and preferences folder, and its own log folder for the
+// warnings about unusable values.
+class TarvoClientConfigTest : public testing::Test
+{
+protected:
+    TarvoClientConfigTest() { Logger::Instance().SetFolder(temp_ / "logs"); }
+
+    std::optional<std::string> ValueIn(const TarvoClientConfig& config, const std::string& key) const
+    {
+        for (const auto& [k, v] : config.Settings().Entries())
+            if (k == key)
+                return v;
+        return std::nullopt;
+    }
+
+    TempFolder temp_;
+    fs::path home_ = temp_ / "home";
+    fs::path preferences_ = temp_ / "config";
+    ScopedEnv homeEnv_{"HOME", home_.string()};
+    ScopedEnv preferencesEnv_{"XDG_CONFIG_HOME", preferences_.string()};
+    fs::path file_ = preferences_ / "TarvoClient.cfg";
+    fs::path legacy_ = preferences_ / "Brenvik_Client Preferences";
+};
+} // namespace
+
+TEST_F(TarvoClientConfigTest, FirstStartWritesEveryKeyWithItsDefaultInOrder)
+{
+    {
+        TarvoClientConfig config;
+        EXPECT_EQ(config.Path(), file_);
+    }
+    const std::string golden = ReadWholeFile(TestData("TarvoClient-defaults.cfg"));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ReadWholeFile(file_), golden);
+
+    TarvoClientConfig second;
+    EXPECT_EQ(ReadWholeFile(file_), golden); // a second start changes nothing
+}
+
+TEST_F(TarvoClientConfigTest, WithoutXdgConfigHomeThePreferencesAreInDotConfig)
+{
+    unsetenv("XDG_CONFIG_HOME");
+    TarvoClientConfig config;
+    EXPECT_EQ(config.Path(), home_ / ".config" / "TarvoClient.cfg");
+    EXPECT_TRUE(fs::is_regular_file(home_ / ".config" / "TarvoClient.cfg"));
+}
+
+TEST_F(TarvoClientConfigTest, ValuesAreNormalisedAndUnusableOnesReplacedByTheDefault)
+{
+    struct Case
+    {
+        const char* key;
+        std::string written;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"HOST.Port", "8080", "8080"},
+        {"HOST.Port", "010350x", "10350"},
+        {"HOST.Port", " -5", "-5"},
+        {"HOST.LocalPort1", "abc", "10357"},
+        {"HOST.LocalPort2", "", "10358"},
+        {"TARVOENGINE.Port", "99999999999", "10362"},
+        {"DarkColourSheme.WindowBackground", "4281479730", "0xff323232"},
+        {"DarkColourSheme.Outline", "0x0000ff00", "0x0000ff00"},
+        {"DarkColourSheme.Outline", "0X1FF323232", "0xff323232"}, // only the low 32 bits
+        {"LightColourSheme.MenuText", "0377", "0x000000ff"},
+        {"LightColourSheme.MenuText", "blue", "0xff000000"},
+        {"LightColourSheme.MenuText", "0x1ffffffffffffffff", "0xff000000"},
+        {"SETTINGS.ShowButton", "maybe", "false"},
+        {"TARVOENGINE.EngineMode", "Yes", "true"},
+        {"TARVOENGINE.EngineMode", "1", "true"},
+        {"HOST.Host", "\xFFhost", "\xEF\xBF\xBDhost"},
+        {"Autologin.Username", "  j\xC3\xB6rg  ", "j\xC3\xB6rg"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string key = c.key;
+        const std::size_t dot = key.find('.');
+        WriteWholeFile(file_,
+                       "[" + key.substr(0, dot) + "]\n" + key.substr(dot + 1) + "=" + c.written + "\n");
+        TarvoClientConfig config;
+        EXPECT_EQ(ValueIn(config, key), c.expected) << key << "=" << c.written;
+        EXPECT_EQ(config.Settings().Entries().size(), 42u) << key << "=" << c.written;
+        // What the file says is what the next start reads.
+        const std::string saved = ReadWholeFile(file_);
+        TarvoClientConfig again;
+        EXPECT_EQ(ReadWholeFile(file_), saved) << key;
+    }
+}
+
+TEST_F(TarvoClientConfigTest, UnknownKeysSurviveInPlaceAndTheOldEngineSectionGoes)
+{
+    WriteWholeFile(file_, "# mine\n[HOST]\nCustom = 1\nPort=8080\n[ENGINE]\nModoEngine=true\n[Mine]\nx=y\n"
+                          "[DarkColourSheme]\nExtra=0x1\n");
+    TarvoClientConfig config;
+    const auto entries = config.Settings().Entries();
+    ASSERT_EQ(entries.size(), 45u);
+    const std::vector<std::pair<std::string, std::string>> head(entries.begin(), entries.begin() + 8);
+    const std::vector<std::pair<std::string, std::string>> expectedHead = {
+        {"HOST.Custom", "1"},
+        {"HOST.Port", "8080"},
+        {"HOST.Host", "localhost"},
+        {"HOST.LocalPort1", "10357"},
+        {"HOST.LocalPort2", "10358"},
+        {"HOST.EditorPort", "10361"},
+        {"Mine.x", "y"},
+        {"DarkColourSheme.Extra", "0x1"},
+    };
+    EXPECT_EQ(head, expectedHead);
+    EXPECT_EQ(ValueIn(config, "ENGINE.ModoEngine"), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(file_).find("[ENGINE]"), std::string::npos);
+}
+
+TEST_F(TarvoClientConfigTest, TheLegacyFileIsMigratedOnceAndDeleted)
+{
+    fs::create_directories(preferences_);
+    fs::copy_file(TestData("legacy-preferences.ini"), legacy_);
+    const std::string golden = ReadWholeFile(TestData("TarvoClient-migrated.cfg"));
+    ASSERT_FALSE(golden.empty());
+    {
+        TarvoClientConfig config;
+        EXPECT_EQ(config.GetHost(), L"legacy.example.org");
+        EXPECT_EQ(config.GetPort(), 9000);
+        EXPECT_FALSE(config.GetEngineMode()); // ENGINE.ModoEngine is not carried over
+        EXPECT_EQ(config.GetLocalPath(), L"/srv/tarvo");
+    }
+    EXPECT_FALSE(fs::exists(legacy_));
+    EXPECT_EQ(ReadWholeFile(file_), golden);
+
+    // Back again: the new file wins and the legacy file is left alone.
+    fs::copy_file(TestData("legacy-preferences.ini"), legacy_);
+    TarvoClientConfig second;
+    EXPECT_EQ(ReadWholeFile(file_), golden);
+    EXPECT_TRUE(fs::exists(legacy_));
+}
+
+TEST_F(TarvoClientConfigTest, GettersReadTheStoreAndSettersSaveAtOnce)
+{
+    WriteWholeFile(file_, "[HOST]\nHost=server.example\nPort=8443\nLocalPort1=9999\n"
+                          "[DefaultFonts]\nBoldFilename=Bold.otf\n[DarkColourSheme]\nOutline=0x01020304\n"
+                          "[MSGCHOICE_7]\nreasign=1\n[MSGCHOICE_8]\nreasign=many\n"
+                          "[IMPORT]\nreimportimages=yes\nreimportpath=/in\n");
+    TarvoClientConfig config;
+    EXPECT_EQ(config.GetHost(), L"server.example");
+    EXPECT_EQ(config.GetPort(), 8443);
+    EXPECT_EQ(config.GetLocalPort1(), 9999);
+    EXPECT_EQ(config.GetLocalPath(), L"");
+    EXPECT_FALSE(config.GetEngineMode());
+    EXPECT_EQ(config.GetDefaultFontFile(L"Bold", L"x.otf"), L"Bold.otf");
+    EXPECT_EQ(config.GetDefaultFontFile(L"Regular", L"x.otf"), L"MYRIADPRO-REGULAR.otf");
+    EXPECT_EQ(config.GetDefaultFontFile(L"Other", L"x.otf"), L"x.otf");
+    EXPECT_EQ(config.GetDarkColour(L"Outline", L"0xff525252"), 0x01020304u);
+    EXPECT_EQ(config.GetLightColour(L"Outline", L"0xff525252"), 0xffbdbdbdu);
+    EXPECT_EQ(config.GetDarkColour(L"Unknown", L"0x11223344"), 0x11223344u);
+    EXPECT_TRUE(config.GetReimportImages());
+    EXPECT_EQ(config.GetReimportPath(), L"/in");
+
+    const std::string before = ReadWholeFile(file_);
+    EXPECT_EQ(config.GetMessageChoice(L"7"), 1);
+    EXPECT_EQ(config.GetMessageChoice(L"8"), 2); // unusable: the default
+    EXPECT_EQ(config.GetMessageChoice(L"9"), 2); // absent: the default, and not added
+    EXPECT_EQ(ValueIn(config, "MSGCHOICE_9.reasign"), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(file_), before);
+
+    EXPECT_EQ(config.GetDefaultApp(L"pdf"), L"");
+    config.SetDefaultApp(L"pdf", L"/usr/bin/\u00e9viewer");
+    config.SetLastDirForEditFile(L"/home/u/edit");
+    TarvoClientConfig reloaded;
+    EXPECT_EQ(reloaded.GetDefaultApp(L"pdf"), L"/usr/bin/\u00e9viewer");
+    EXPECT_EQ(reloaded.GetLastDirForEditFile(), L"/home/u/edit");
+
+    // A save that fails reaches the caller.
+    fs::remove(file_);
+    fs::create_directories(file_ / "blocked");
+    EXPECT_THROW(config.SetLastDirForEditFile(L"/x"), std::runtime_error);
+}
+
+TEST_F(TarvoClientConfigTest, AFolderThatCannotHoldTheFileFailsTheLoad)
+{
+    WriteWholeFile(temp_ / "plain-file", "x");
+    ScopedEnv badFolder("XDG_CONFIG_HOME", (temp_ / "plain-file" / "config").string());
+    try
+    {
+        TarvoClientConfig config;
+        FAIL() << "no error";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file: " + (temp_ / "plain-file" / "config" / "TarvoClient.cfg").string());
+    }
+}
+
+TEST_F(TarvoClientConfigTest, InstanceRetriesAFailedLoad)
+{
+    // The instance lives as long as the process: look at it in a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool failed = false;
+            {
+                WriteWholeFile(temp_ / "plain-file", "x");
+                ScopedEnv badFolder("XDG_CONFIG_HOME", (temp_ / "plain-file").string());
+                try
+                {
+                    TarvoClientConfig::Instance();
+                }
+                catch (const std::runtime_error&)
+                {
+                    failed = true;
+                }
+            }
+            TarvoClientConfig& config = TarvoClientConfig::Instance();
+            std::exit(failed && config.Path() == file_ && &config == &TarvoClientConfig::Instance() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TarvoClientConfigTest, LocalDataFolder)
+{
+    TarvoClientConfig config;
+    const std::wstring local = PathToWide(home_ / "Tarvo-LOCAL");
+    EXPECT_EQ(LocalDataFolder(config, L"x"), local + L"/x");
+    EXPECT_TRUE(fs::is_directory(home_ / "Tarvo-LOCAL" / "x"));
+    EXPECT_EQ(LocalDataFolder(config, L"x"), local + L"/x"); // found, nothing made
+    EXPECT_EQ(LocalDataFolder(config, L""), local + L"/");
+    EXPECT_EQ(LocalDataFolder(config, L"a/b"), local + L"/a/b");
+    EXPECT_TRUE(fs::is_directory(home_ / "Tarvo-LOCAL" / "a" / "b"));
+    const std::wstring absolute = PathToWide(temp_ / "elsewhere");
+    EXPECT_EQ(LocalDataFolder(config, absolute), absolute);
+    EXPECT_TRUE(fs::is_directory(temp_ / "elsewhere"));
+    // A file of that name is left as it is.
+    WriteWholeFile(home_ / "Tarvo-LOCAL" / "file", "keep");
+    EXPECT_EQ(LocalDataFolder(config, L"file"), local + L"/file");
+    EXPECT_EQ(ReadWholeFile(home_ / "Tarvo-LOCAL" / "file"), "keep");
+
+    const fs::path data = temp_ / "d\u00e4ta";
+    WriteWholeFile(file_, "[DOWNLOAD]\nlocalpath=" + data.string() + "\n");
+    TarvoClientConfig configured;
+    EXPECT_EQ(LocalDataFolder(configured, L"sub"), PathToWide(data) + L"/sub");
+    EXPECT_TRUE(fs::is_directory(data / "sub"));
+}
