@@ -39,7 +39,7 @@ void* ReadOpen(struct soap* context, void* handle, const char*, const char*, con
     if (stream == nullptr)
     {
         const std::string detail = std::string("Can not open ") + (ref != nullptr ? ref->path : "");
-        soap_set_sender_error(context, "Read error", detail.c_str(), SOAP_EOF);
+        soap_set_sender_error(context, "Read error", soap_strdup(context, detail.c_str()), SOAP_EOF);
         return nullptr;
     }
     std::setvbuf(stream, nullptr, _IOFBF, kFileBuffer);
@@ -56,9 +56,16 @@ void ReadClose(struct soap*, void* handle)
     std::fclose(static_cast<std::FILE*>(handle));
 }
 
+// The runtime keeps the texts of a fault by reference: the detail is copied into the context.
+void SetSaveError(struct soap* context, const char* reason, const std::string& detail = {})
+{
+    soap_set_receiver_error(context, reason, detail.empty() ? nullptr : soap_strdup(context, detail.c_str()),
+                            SOAP_EOF);
+}
+
 void* Refuse(struct soap* context, const char* reason, const std::string& detail = {})
 {
-    soap_set_receiver_error(context, reason, detail.empty() ? nullptr : detail.c_str(), SOAP_EOF);
+    SetSaveError(context, reason, detail);
     return nullptr;
 }
 
@@ -151,7 +158,7 @@ int SoapAttachmentStreams::Write(struct soap* context, void* handle, const char*
         if (n == 0)
         {
             file->failed = true;
-            soap_set_receiver_error(context, "Cannot save to file", file->final.string().c_str(), SOAP_EOF);
+            SetSaveError(context, "Cannot save to file", file->final.string());
             return SOAP_EOF;
         }
         written += n;
@@ -181,7 +188,7 @@ void SoapAttachmentStreams::WriteClose(struct soap* context, void* handle)
     {
         std::filesystem::remove(file->temporary, error);
         if (context->error == SOAP_OK)
-            soap_set_receiver_error(context, "Cannot save to file", file->final.string().c_str(), SOAP_EOF);
+            SetSaveError(context, "Cannot save to file", file->final.string());
     }
     delete file;
 }

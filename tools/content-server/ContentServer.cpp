@@ -4,6 +4,7 @@
 #include "SoapBindings.h"
 #include "TextConversions.h"
 
+#include <csignal>
 #include <stdexcept>
 
 #include <netinet/in.h>
@@ -48,6 +49,9 @@ void ContentServer::Start()
         return;
     auto master = std::make_unique<ContentServerConnection>(*this);
     master->bind_flags = SO_REUSEADDR;
+    master->socket_flags = MSG_NOSIGNAL;
+    // TLS writes cannot ask for MSG_NOSIGNAL: a peer that hangs up must not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
     // A stalled client must not hold a connection thread for ever.
     master->recv_timeout = 60;
     master->send_timeout = 60;

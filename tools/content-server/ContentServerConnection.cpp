@@ -34,22 +34,25 @@ bool HasFiles(const WireItem& item)
     return false;
 }
 
-// The server names each attached file in the DIME options, as "name:size".
-void NameAttachments(struct soap* context, xsd__anyType* item)
+// The server names each attached file in its DIME options: "name:size" unless scripted otherwise.
+void NameAttachments(struct soap* context, xsd__anyType* item, const WireItem& wire)
 {
     if (item == nullptr)
         return;
     if (item->soap_type() == SOAP_TYPE_norlas__attachedDataFile)
     {
         auto* file = static_cast<norlas__attachedDataFile*>(item);
-        if (file->file != nullptr && file->file->id != nullptr)
-            file->file->options = soap_dime_option(context, 0, file->file->id);
+        const char* text = !wire.file.options.empty() ? wire.file.options.c_str()
+                           : file->file != nullptr    ? file->file->id
+                                                      : nullptr;
+        if (file->file != nullptr && text != nullptr)
+            file->file->options = soap_dime_option(context, 0, text);
     }
     else if (item->soap_type() == SOAP_TYPE_norlas__array)
     {
         auto* array = static_cast<norlas__array*>(item);
-        for (int i = 0; i < array->__sizeitem; ++i)
-            NameAttachments(context, array->item[i]);
+        for (int i = 0; i < array->__sizeitem && i < static_cast<int>(wire.items.size()); ++i)
+            NameAttachments(context, array->item[i], wire.items[i]);
     }
 }
 } // namespace
@@ -120,7 +123,7 @@ RecordedRequest ContentServerConnection::Record(const char* operation, const nor
     transferEncoding_.clear();
     if (header != nullptr)
         record.header = RecordedHeader{header->h__sessionid, header->h__compresedResponse, header->h__userId};
-    for (const soap_multipart* part = dime.first; part != nullptr; part = part->next)
+    for (const soap_multipart* part = dime.list; part != nullptr; part = part->next)
     {
         WireFile file;
         file.contentId = part->id != nullptr ? part->id : "";
@@ -200,8 +203,11 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
 
     if (HasFiles(reply.data) || HasFiles(reply.updateGroup))
     {
-        NameAttachments(this, data->mData);
-        NameAttachments(this, data->mUpdateGroup);
+        if (reply.nameAttachments)
+        {
+            NameAttachments(this, data->mData, reply.data);
+            NameAttachments(this, data->mUpdateGroup, reply.updateGroup);
+        }
         soap_set_omode(this, SOAP_ENC_DIME);
     }
     if (request.header && request.header->compressedResponse)

@@ -1,0 +1,237 @@
+// Files travel as DIME attachments streamed to and from disk; names from the server become safe
+// file names, and a transfer cut in the middle leaves nothing under the final name.
+#include "SoapTestSupport.h"
+#include "SoapUserContext.h"
+#include "TempFolder.h"
+#include "TextConversions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int32_t kDownload = 160;
+constexpr int32_t kUpload = 200;
+
+class AttachmentTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(target);
+        server.Start();
+        client = std::make_unique<TestClient>(server.Endpoint());
+    }
+
+    // The server answers with one attached file, named as given.
+    ScriptedReply ServeFile(const std::string& bytes, const std::wstring& name,
+                            const std::string& options = {})
+    {
+        const auto source = files / "source.bin";
+        WriteWholeFile(source, bytes);
+        ScriptedReply reply;
+        WireItem file = WireItem::AttachedFile(source, name, "PaginaInDesign");
+        file.file.options = options;
+        reply.data = WireItem::Array({WireItem::Int(7), file});
+        server.ScriptReply(kDownload, reply);
+        return reply;
+    }
+
+    int Download(SoapUserContext& transfer, norlas__CResponseData*& response)
+    {
+        return client->Exec(kDownload, WireItem::Array({WireItem::Int(1)}), response, &transfer);
+    }
+
+    TempFolder files{"tarvo-files"};
+    TempFolder targetRoot{"tarvo-target"};
+    const std::filesystem::path target = targetRoot.Path() / "inner";
+    ContentServer server{{}};
+    std::unique_ptr<TestClient> client;
+};
+} // namespace
+
+TEST_F(AttachmentTest, DownloadArrivesByteIdenticalUnderItsName)
+{
+    const std::string bytes = PatternBytes(3 * 1024 * 1024 + 17);
+    ServeFile(bytes, L"p1(00042).indd");
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target));
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(Download(transfer, response), SOAP_OK) << client->Proxy().soap_fault_string();
+
+    EXPECT_EQ(FolderEntries(target), std::vector<std::string>{"p1(00042).indd"});
+    EXPECT_TRUE(ReadWholeFile(target / "p1(00042).indd") == bytes);
+    EXPECT_EQ(transfer.GetAttachmentName(), L"p1(00042).indd");
+    EXPECT_EQ(transfer.GetExpectedSize(), bytes.size());
+    EXPECT_EQ(transfer.GetBytesTransferred(), bytes.size());
+    EXPECT_EQ(transfer.GetContentId(), L"p1(00042).indd:" + std::to_wstring(bytes.size()));
+
+    // The answer's item names the file; its byte pointer refers to the file on disk.
+    const WireItem data = ReadWireItem(response->mData);
+    ASSERT_EQ(data.items.size(), 2u);
+    EXPECT_EQ(data.items[1].kind, WireItem::Kind::File);
+    EXPECT_EQ(data.items[1].file.name, L"p1(00042).indd");
+    EXPECT_EQ(data.items[1].file.contentType, "PaginaInDesign");
+    EXPECT_EQ(data.items[1].file.source, target / "p1(00042).indd");
+}
+
+TEST_F(AttachmentTest, UploadArrivesByteIdenticalAtTheServer)
+{
+    const std::string bytes = PatternBytes(1024 * 1024 + 3, 7);
+    const auto source = files / "Página 3.pdf";
+    WriteWholeFile(source, bytes);
+
+    norlas__CRequest request;
+    request.mCommandType = kUpload;
+    request.mParams = soap_new_norlas__array(nullptr, -1);
+    ResizeItems(request.mParams, 3);
+    request.mParams->SetFileItem(1, source.string(), "PrevioPDF", L"");
+    request.mParams->FillEmptySlots();
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(client->Exec(request, response), SOAP_OK) << client->Proxy().soap_fault_string();
+
+    const RecordedRequest recorded = server.Requests().at(0);
+    ASSERT_EQ(recorded.attachments.size(), 1u);
+    EXPECT_TRUE(recorded.attachments[0].bytes == bytes);
+    EXPECT_EQ(recorded.attachments[0].contentType, "PrevioPDF");
+    const std::string id = "Página 3.pdf:" + std::to_string(bytes.size());
+    EXPECT_EQ(recorded.attachments[0].contentId, id);
+    ASSERT_EQ(recorded.params.items.size(), 3u);
+    const WireFile& file = recorded.params.items[1].file;
+    EXPECT_EQ(file.name, L"Página 3.pdf");
+    EXPECT_TRUE(file.bytes == bytes);
+    EXPECT_EQ(recorded.params.items[2], WireItem::Empty());
+
+    // The file is sent again by a second exchange: the request still refers to it.
+    ASSERT_EQ(client->Exec(request, response), SOAP_OK) << client->Proxy().soap_fault_string();
+    EXPECT_TRUE(server.Requests().at(1).attachments.at(0).bytes == bytes);
+}
+
+TEST_F(AttachmentTest, UnreadableUploadFailsTheExchangeWithReadError)
+{
+    const auto source = files / "gone.bin";
+    WriteWholeFile(source, "x");
+    norlas__CRequest request;
+    request.mCommandType = kUpload;
+    request.mParams = soap_new_norlas__array(nullptr, -1);
+    ResizeItems(request.mParams, 1);
+    request.mParams->SetFileItem(0, source.string(), "PrevioPDF", L"");
+    std::filesystem::remove(source);
+    norlas__CResponseData* response = nullptr;
+    EXPECT_NE(client->Exec(request, response), SOAP_OK);
+    EXPECT_STREQ(client->Proxy().soap_fault_string(), "Read error");
+    EXPECT_EQ(std::string(client->Proxy().soap_fault_detail()), "Can not open " + source.string());
+}
+
+struct UnsafeName
+{
+    std::wstring name;
+    std::vector<std::string> stored; // what the target folder holds afterwards
+};
+
+class UnsafeNameTest : public AttachmentTest, public testing::WithParamInterface<UnsafeName>
+{
+};
+
+TEST_P(UnsafeNameTest, NothingIsWrittenOutsideTheTargetFolder)
+{
+    ServeFile("payload", GetParam().name);
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target));
+    norlas__CResponseData* response = nullptr;
+    const int result = Download(transfer, response);
+    EXPECT_EQ(result == SOAP_OK, !GetParam().stored.empty()) << client->Proxy().soap_fault_string();
+
+    EXPECT_EQ(FolderEntries(target), GetParam().stored);
+    EXPECT_EQ(FolderEntries(targetRoot.Path()), std::vector<std::string>{"inner"});
+    for (const auto& name : GetParam().stored)
+        EXPECT_EQ(ReadWholeFile(target / name), "payload");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
+                         testing::Values(UnsafeName{L"../x", {".._x"}},
+                                         UnsafeName{L"../../etc/passwd", {".._.._etc_passwd"}},
+                                         UnsafeName{L"a/b\\c", {"a_b_c"}}, UnsafeName{L"/abs", {"_abs"}},
+                                         UnsafeName{L"..", {}}, UnsafeName{L".", {}}));
+
+TEST_F(AttachmentTest, RefusedWithoutAFileName)
+{
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target));
+    norlas__CResponseData* response = nullptr;
+
+    ServeFile("payload", L"x", ":7");
+    EXPECT_NE(Download(transfer, response), SOAP_OK);
+    EXPECT_STREQ(client->Proxy().soap_fault_string(),
+                 "Cannot save to file, because the attachment name is not a safe file name");
+
+    ScriptedReply reply = ServeFile("payload", L"x");
+    reply.nameAttachments = false;
+    server.ScriptReply(kDownload, reply);
+    EXPECT_NE(Download(transfer, response), SOAP_OK);
+    EXPECT_STREQ(client->Proxy().soap_fault_string(),
+                 "Cannot save to file, because no file name was present in attachment");
+    EXPECT_TRUE(FolderEntries(target).empty());
+}
+
+TEST_F(AttachmentTest, OptionsWithoutColonNameTheWholeText)
+{
+    ServeFile("payload", L"x", "whole name.indd");
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target));
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(Download(transfer, response), SOAP_OK) << client->Proxy().soap_fault_string();
+    EXPECT_EQ(transfer.GetAttachmentName(), L"whole name.indd");
+    EXPECT_EQ(transfer.GetExpectedSize(), 0u);
+    EXPECT_EQ(ReadWholeFile(target / "whole name.indd"), "payload");
+}
+
+TEST_F(AttachmentTest, RefusedWithoutTransferContext)
+{
+    ServeFile("payload", L"a.indd");
+    norlas__CResponseData* response = nullptr;
+    EXPECT_NE(client->Exec(kDownload, WireItem::Array({}), response), SOAP_OK);
+    EXPECT_STREQ(client->Proxy().soap_fault_string(), "Cannot save to file, because no valid context");
+}
+
+TEST_F(AttachmentTest, CutTransferLeavesNoFileUnderTheFinalName)
+{
+    ServeFile(PatternBytes(4 * 1024 * 1024), L"cut.indd");
+    ScriptedFault cut;
+    cut.kind = ScriptedFault::Kind::CutAttachments;
+    cut.cutAfterBytes = 1024 * 1024;
+    server.ScriptFault(kDownload, cut);
+
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target));
+    norlas__CResponseData* response = nullptr;
+    EXPECT_NE(Download(transfer, response), SOAP_OK);
+    EXPECT_GT(transfer.GetBytesTransferred(), 0u) << "the attachment had begun to arrive";
+    EXPECT_LT(transfer.GetBytesTransferred(), 4u * 1024 * 1024);
+    EXPECT_TRUE(FolderEntries(target).empty());
+}
+
+TEST_F(AttachmentTest, ExistingFileIsReplacedOnlyByACompleteOne)
+{
+    WriteWholeFile(target / "doc.indd", "old version");
+    ServeFile(PatternBytes(2 * 1024 * 1024), L"doc.indd");
+    ScriptedFault cut;
+    cut.kind = ScriptedFault::Kind::CutAttachments;
+    cut.cutAfterBytes = 512 * 1024;
+    server.ScriptFault(kDownload, cut);
+    {
+        SoapUserContext transfer;
+        transfer.SetTargetFolder(PathToWide(target));
+        norlas__CResponseData* response = nullptr;
+        EXPECT_NE(Download(transfer, response), SOAP_OK);
+    }
+    EXPECT_EQ(ReadWholeFile(target / "doc.indd"), "old version");
+    EXPECT_EQ(FolderEntries(target), std::vector<std::string>{"doc.indd"});
+
+    server.ClearScript(kDownload);
+    ServeFile("new version", L"doc.indd");
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target));
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(Download(transfer, response), SOAP_OK);
+    EXPECT_EQ(ReadWholeFile(target / "doc.indd"), "new version");
+}

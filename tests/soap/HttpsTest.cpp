@@ -1,0 +1,141 @@
+// HTTPS verifies the server: a certificate from a trusted CA passes, any other is refused and is
+// told apart from a server that speaks no TLS (the case that may fall back to plain HTTP).
+#include "SoapTestSupport.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Probe = SoapClientTransport::ProbeResult;
+
+// A test CA and server certificates, made once with the openssl command.
+class Certificates
+{
+public:
+    Certificates()
+    {
+        MakeCa("ca");
+        MakeCa("other-ca");
+        MakeServer("server", "ca", "IP:127.0.0.1,DNS:localhost");
+        MakeServer("wrong-host", "ca", "DNS:elsewhere.example");
+    }
+
+    std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
+
+private:
+    void Run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "openssl");
+        ASSERT_EQ(RunProgram(arguments), 0);
+    }
+
+    std::string In(const std::string& name) const { return (folder_ / name).string(); }
+
+    void MakeCa(const std::string& name)
+    {
+        Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days",
+             "2", "-subj", "/CN=Tarvo test " + name, "-keyout", In(name + ".key"), "-out", In(name + ".pem"),
+             "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+             "keyUsage=critical,keyCertSign,cRLSign"});
+    }
+
+    void MakeServer(const std::string& name, const std::string& ca, const std::string& names)
+    {
+        Run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+             "/CN=" + name, "-keyout", In(name + ".key"), "-out", In(name + ".csr")});
+        WriteWholeFile(folder_ / (name + ".ext"), "subjectAltName=" + names + "\n");
+        Run({"x509", "-req", "-in", In(name + ".csr"), "-CA", In(ca + ".pem"), "-CAkey", In(ca + ".key"),
+             "-CAcreateserial", "-days", "2", "-extfile", In(name + ".ext"), "-out", In(name + ".pem")});
+    }
+
+    TempFolder folder_{"tarvo-certs"};
+};
+
+class HttpsTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { certificates = new Certificates(); }
+    static void TearDownTestSuite()
+    {
+        delete certificates;
+        certificates = nullptr;
+    }
+
+    static std::unique_ptr<ContentServer> StartServer(const std::string& name)
+    {
+        ContentServerOptions options;
+        options.certificate = *certificates / (name + ".pem");
+        options.key = *certificates / (name + ".key");
+        auto server = std::make_unique<ContentServer>(options);
+        server->Start();
+        return server;
+    }
+
+    static SoapTransportSettings Trusting(const std::string& ca)
+    {
+        SoapTransportSettings settings;
+        if (!ca.empty())
+            settings.caFile = (*certificates / (ca + ".pem")).string();
+        return settings;
+    }
+
+    static Certificates* certificates;
+};
+
+Certificates* HttpsTest::certificates = nullptr;
+} // namespace
+
+TEST_F(HttpsTest, TrustedCertificateWorks)
+{
+    auto server = StartServer("server");
+    ASSERT_EQ(server->Endpoint().rfind("https://127.0.0.1:", 0), 0u);
+    TestClient client(server->Endpoint(), Trusting("ca"));
+    EXPECT_EQ(SoapClientTransport::Probe(client.Proxy()), Probe::Reachable);
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(client.Exec(1, WireItem::Array({WireItem::String(L"über TLS")}), response), SOAP_OK);
+    const auto requests = server->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].operation, "testConnection");
+    EXPECT_EQ(requests[1].params, WireItem::Array({WireItem::String(L"über TLS")}));
+}
+
+struct Refusal
+{
+    const char* serverCertificate;
+    const char* trustedCa; // empty: the system's store
+};
+
+class HttpsRefusalTest : public HttpsTest, public testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(HttpsRefusalTest, UntrustedCertificateIsRefused)
+{
+    auto server = StartServer(GetParam().serverCertificate);
+    TestClient client(server->Endpoint(), Trusting(GetParam().trustedCa));
+    EXPECT_EQ(SoapClientTransport::Probe(client.Proxy()), Probe::CertificateRejected);
+    norlas__CResponseData* response = nullptr;
+    EXPECT_EQ(client.Exec(1, WireItem::Array({}), response), SOAP_SSL_ERROR);
+    EXPECT_TRUE(server->Requests().empty()) << "nothing reached the service";
+}
+
+INSTANTIATE_TEST_SUITE_P(Certificates, HttpsRefusalTest,
+                         testing::Values(Refusal{"server", "other-ca"}, Refusal{"server", ""},
+                                         Refusal{"wrong-host", "ca"}));
+
+TEST_F(HttpsTest, ServerWithoutTlsOrDownIsUnreachableNotRefused)
+{
+    ContentServer plain{{}};
+    plain.Start();
+    const std::string https = "https://127.0.0.1:" + std::to_string(plain.Port());
+    TestClient client(https, Trusting("ca"));
+    EXPECT_EQ(SoapClientTransport::Probe(client.Proxy()), Probe::Unreachable);
+
+    TestClient http(plain.Endpoint());
+    EXPECT_EQ(SoapClientTransport::Probe(http.Proxy()), Probe::Reachable);
+
+    plain.Stop();
+    TestClient down(https, Trusting("ca"));
+    EXPECT_EQ(SoapClientTransport::Probe(down.Proxy()), Probe::Unreachable);
+}
