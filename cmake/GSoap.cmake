@@ -17,12 +17,13 @@ function(tarvo_gsoap_bindings target)
                         ${gen}/soap${s}Service.h ${gen}/soap${s}Service.cpp ${gen}/${s}.nsmap)
     list(APPEND sources ${gen}/soap${s}Proxy.cpp ${gen}/soap${s}Service.cpp)
   endforeach()
-  # -2 SOAP 1.2, -i proxy and service classes derive from the context, -L no sample libraries,
+  # -2 SOAP 1.2, -i proxy and service classes derive from the context, -t every element typed
+  # (xsi:type), -L no sample libraries,
   # -x no sample messages, -w no WSDL/XSD files.
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
-    COMMAND ${SOAPCPP2_EXECUTABLE} -2 -i -c++11 -L -x -w -I${GSOAP_IMPORT_DIR} -d${gen} ${ARG_DECLARATION}
+    COMMAND ${SOAPCPP2_EXECUTABLE} -2 -i -t -c++11 -L -x -w -I${GSOAP_IMPORT_DIR} -d${gen} ${ARG_DECLARATION}
     DEPENDS ${ARG_DECLARATION}
     COMMENT "Generating SOAP bindings from ${ARG_DECLARATION}"
     VERBATIM)

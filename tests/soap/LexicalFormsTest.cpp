@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Escaping", WireItem::String(L"a<b>&\u0001\u0085"),
                   "<item xsi:type=\"xsd:string\">a&lt;b&gt;&amp;&#x1;&#x85;</item>"},
         WriteCase{"Base64", WireItem::Base64("abc"), R"(<item xsi:type="xsd:base64Binary">YWJj</item>)"},
+        WriteCase{"AnyType", WireItem::Of(WireItem::Kind::AnyType),
+                  R"(<item xsi:type="xsd:anyType"></item>)"},
         WriteCase{"AnySimpleType", WireItem::Of(WireItem::Kind::AnySimpleType),
                   R"(<item xsi:type="xsd:anySimpleType"></item>)"},
         WriteCase{"NestedArray", WireItem::Array({WireItem::Int(1)}),

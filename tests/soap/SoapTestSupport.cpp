@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,9 @@ int RunProgram(const std::vector<std::string>& arguments)
     const pid_t child = ::fork();
     if (child == 0)
     {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -1,6 +1,7 @@
 #include "FixtureStore.h"
 
 #include "SoapBindings.h"
+#include "TextConversions.h"
 
 #include <array>
 #include <charconv>
@@ -30,6 +31,12 @@ FixtureStore::FixtureStore(const std::filesystem::path& folder)
     namespace fs = std::filesystem;
     if (!fs::is_directory(folder))
         throw std::runtime_error("Fixture folder not found: " + folder.string());
+    const fs::path files = folder / "files";
+    if (fs::is_directory(files))
+        for (const auto& file : fs::directory_iterator(files))
+            if (file.is_regular_file())
+                files_[file.path().filename().string()] = file.path();
+
     const fs::path objects = folder / "objects";
     if (fs::is_directory(objects))
     {
@@ -43,15 +50,24 @@ FixtureStore::FixtureStore(const std::filesystem::path& folder)
                 const auto id = Number(file.path().stem().string());
                 if (file.path().extension() != ".xml" || !id)
                     throw std::runtime_error("Object files are named <id>.xml: " + file.path().string());
-                objects_[*kind][*id] = ReadRecordFile(file.path());
+                WireItem record = ReadRecordFile(file.path());
+                AttachFiles(record);
+                objects_[*kind][*id] = std::move(record);
             }
         }
     }
-    const fs::path files = folder / "files";
-    if (fs::is_directory(files))
-        for (const auto& file : fs::directory_iterator(files))
-            if (file.is_regular_file())
-                files_[file.path().filename().string()] = file.path();
+}
+
+void FixtureStore::AttachFiles(WireItem& item) const
+{
+    if (item.kind == WireItem::Kind::File && item.file.source.empty() && item.file.bytes.empty())
+    {
+        auto found = files_.find(WideToUtf8(item.file.name));
+        if (found != files_.end())
+            item.file.source = found->second;
+    }
+    for (WireItem& child : item.items)
+        AttachFiles(child);
 }
 
 std::optional<WireItem> FixtureStore::Find(int kind, int id) const

@@ -15,7 +15,8 @@ class FixtureStore
 {
 public:
     FixtureStore() = default;
-    // Loads objects/<kind>/<id>.xml and indexes files/*; throws std::runtime_error on a bad fixture.
+    // Indexes files/* and loads objects/<kind>/<id>.xml; an attached file of a record that names a
+    // file of files/ is sent from there. Throws std::runtime_error on a bad fixture.
     explicit FixtureStore(const std::filesystem::path& folder);
 
     std::optional<WireItem> Find(int kind, int id) const;
@@ -32,6 +33,8 @@ public:
     static WireItem ReadRecordFile(const std::filesystem::path& file);
 
 private:
+    void AttachFiles(WireItem& item) const;
+
     mutable std::mutex lock_;
     std::map<int, std::map<int, WireItem>> objects_;
     std::map<std::string, std::filesystem::path> files_;

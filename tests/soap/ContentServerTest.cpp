@@ -1,0 +1,167 @@
+// The stand-in content server: objects and files from a fixture folder, answers scripted in
+// files, and the server run as its own process.
+#include "ScriptFolder.h"
+#include "SoapTestSupport.h"
+#include "SoapUserContext.h"
+#include "TempFolder.h"
+#include "TextConversions.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::filesystem::path Fixture()
+{
+    return std::filesystem::path(std::getenv("TARVO_TEST_DATA")) / "soap" / "fixture";
+}
+
+constexpr int32_t kGetObject = 42; // a command taught to the server by the test: (kind, id) -> record
+
+// The server as a child process; its first line of output names its endpoint.
+class ServerProcess
+{
+public:
+    explicit ServerProcess(std::vector<std::string> arguments)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0)
+        {
+            ::dup2(out[1], STDOUT_FILENO);
+            std::vector<char*> argv;
+            for (auto& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        output_ = out[0];
+    }
+    ~ServerProcess()
+    {
+        if (pid_ > 0)
+            Stop();
+        ::close(output_);
+    }
+
+    // The first line of output, waiting at most the given time.
+    std::string ReadLine(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        std::string line;
+        char c = 0;
+        while (line.empty() || line.back() != '\n')
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd wait{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0 ||
+                ::read(output_, &c, 1) != 1)
+                break;
+            line.push_back(c);
+        }
+        return line;
+    }
+
+    int Stop()
+    {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+} // namespace
+
+TEST(ContentServer, ServesObjectsAndFilesOfItsFixture)
+{
+    ContentServerOptions options;
+    options.fixture = Fixture();
+    ContentServer server(options);
+    server.SetHandler(kGetObject,
+                      [](const RecordedRequest& request, ScriptedReply& reply, FixtureStore& store)
+                      {
+                          const auto record = store.Find(request.params.items.at(0).integer,
+                                                         request.params.items.at(1).integer);
+                          if (record)
+                              reply.data = WireItem::Array({*record});
+                          else
+                              reply.error = {4, L"No such object"};
+                      });
+    server.Start();
+    EXPECT_EQ(server.Store().Ids(5), std::vector<int>{6});
+    EXPECT_EQ(server.Store().Ids(16), std::vector<int>{3});
+
+    TempFolder target;
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target.Path()));
+    TestClient client(server.Endpoint());
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(
+        client.Exec(kGetObject, WireItem::Array({WireItem::Int(5), WireItem::Int(6)}), response, &transfer),
+        SOAP_OK)
+        << client.Proxy().soap_fault_string();
+    const WireItem record = ReadWireItem(response->mData).items.at(0);
+    ASSERT_EQ(record.items.size(), 6u);
+    EXPECT_EQ(record.items[1], WireItem::String(L"Página 6"));
+    EXPECT_EQ(record.items[2], WireItem::Empty());
+    EXPECT_EQ(record.items[4], WireItem::Array({WireItem::Int(101), WireItem::Bool(true)}));
+    EXPECT_EQ(record.items[5].file.name, L"plano.pdf");
+    EXPECT_EQ(ReadWholeFile(target / "plano.pdf"), ReadWholeFile(Fixture() / "files" / "plano.pdf"));
+
+    ASSERT_EQ(client.Exec(kGetObject, WireItem::Array({WireItem::Int(5), WireItem::Int(7)}), response),
+              SOAP_OK);
+    EXPECT_EQ(ReadWireItem(response->mError),
+              WireItem::Array({WireItem::Int(4), WireItem::String(L"No such object")}));
+}
+
+TEST(ContentServer, RunsAsAProcessWithScriptedAnswersAndARecord)
+{
+    const std::filesystem::path program = TARVO_CONTENT_SERVER;
+    TempFolder folder;
+    const auto record = folder / "requests.log";
+    ServerProcess process(
+        {program.string(), "--port", "0", "--fixture", Fixture().string(), "--record", record.string()});
+    const std::string line = process.ReadLine(std::chrono::seconds(20));
+    const std::string prefix = "listening on ";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const std::string endpoint = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+
+    TestClient client(endpoint);
+    client.SetHeader(8, 9);
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(client.Exec(300, WireItem::Array({WireItem::Int(1)}), response), SOAP_OK);
+    EXPECT_EQ(ReadWireItem(response->mData), WireItem::Array({WireItem::String(L"scripted answer")}));
+    EXPECT_EQ(ReadWireItem(response->mWarnings),
+              WireItem::Array({WireItem::Int(2), WireItem::String(L"careful")}));
+
+    EXPECT_EQ(client.Exec(301, WireItem::Array({}), response), SOAP_SVR_FAULT);
+    EXPECT_STREQ(client.Proxy().soap_fault_subcode(), "nskivra:Maintenance");
+    EXPECT_STREQ(client.Proxy().soap_fault_string(), "Down for maintenance");
+    EXPECT_STREQ(client.Proxy().soap_fault_detail(), "<until>12:00</until>");
+
+    EXPECT_EQ(process.Stop(), 0);
+    const std::string log = ReadWholeFile(record);
+    EXPECT_NE(
+        log.find("ExecCommand soap=1.2 header={sessionid=8,compresedResponse=true,userId=9} command=300 "),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("params=array[int:1]"), std::string::npos) << log;
+    EXPECT_NE(log.find("command=301"), std::string::npos) << log;
+}
