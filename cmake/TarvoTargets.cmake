@@ -42,5 +42,7 @@ function(tarvo_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
-               ENVIRONMENT "TARVO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TARVO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+               # One variable per property: a list here would be split by the test discovery.
+               ENVIRONMENT "TARVO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+               ENVIRONMENT_MODIFICATION "TARVO_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()

@@ -1,0 +1,31 @@
+#include "TarvoDBObserverLocker.h"
+
+#include "ITarvoSessionData.h"
+#include "Session.h"
+#include "SessionInterfaceIDs.h"
+
+namespace
+{
+ITarvoSessionData* SessionData()
+{
+    auto* session = host::GetExecutionContextSession();
+    return session != nullptr
+               ? session->GetWorkspace().Query<ITarvoSessionData>(tarvo::session::kSessionDataIID)
+               : nullptr;
+}
+} // namespace
+
+TarvoDBObserverLocker::TarvoDBObserverLocker()
+{
+    if (auto* data = SessionData())
+    {
+        previous_ = data->IsObserverSuspended();
+        data->SetObserverSuspended(true);
+    }
+}
+
+TarvoDBObserverLocker::~TarvoDBObserverLocker()
+{
+    if (auto* data = SessionData())
+        data->SetObserverSuspended(previous_);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The runner's script: one command per line, run in order between idle ticks.
+//
+//   new NAME [PAGES]         a new document, which becomes the front document
+//   open PATH                open a document
+//   select UID...            select items in the front document
+//   action ID                trigger an action by ID (decimal or 0x...)
+//   answer N                 the next alert is answered with button N (1 = first)
+//   dialog N                 the next modal dialog ends with result code N
+//   choose PATH | cancel     the next file chooser gives PATH, or is cancelled
+//   idle [N]                 pump N idle ticks (default 1) before the next command
+//   save | saveas PATH | close
+//   notice checkin DOCID     the server's notice that a document was checked in
+//   notice killuser USERID   the server's notice that a user is disconnected
+//   quit
+//
+// Blank lines and lines starting with '#' are skipped.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host
+{
+class Session;
+class ScriptedFrontEnd;
+} // namespace host
+namespace tarvo::session
+{
+class TarvoSession;
+}
+
+class RunnerScript
+{
+public:
+    struct Line
+    {
+        int number = 0;
+        std::vector<std::string> words;
+    };
+
+    // Throws std::runtime_error for a file that cannot be read or a command it does not know.
+    static RunnerScript Load(const std::filesystem::path& file);
+    static RunnerScript Parse(const std::string& text, const std::string& name);
+
+    bool AtEnd() const { return next_ >= lines_.size(); }
+
+    struct Context
+    {
+        host::Session& session;
+        tarvo::session::TarvoSession& tarvoSession;
+        host::ScriptedFrontEnd* scripted; // null with an interactive front end
+    };
+    enum class Outcome
+    {
+        Continue,
+        Idle,
+        Quit,
+    };
+    // Runs commands up to the next idle or quit. idleTicks receives the ticks asked for.
+    // Throws std::runtime_error naming the line at fault.
+    Outcome RunUntilIdle(Context& context, long& idleTicks);
+
+private:
+    Outcome Execute(const Line& line, Context& context, long& idleTicks);
+
+    std::string name_;
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+};

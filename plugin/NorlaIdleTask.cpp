@@ -1,0 +1,137 @@
+#include "NorlaIdleTask.h"
+
+#include "ITarvoServerNotices.h"
+#include "ITarvoSessionData.h"
+#include "KivraOrdenManager.h"
+#include "Logger.h"
+#include "MessageCatalog.h"
+#include "NorlaException.h"
+#include "NorlaFactoryList.h"
+#include "PluginLoginData.h"
+#include "Session.h"
+#include "SessionInterfaceIDs.h"
+#include "SubsystemSeams.h"
+
+NORLA_REGISTER_IMPLEMENTATION(NorlaIdleTask, 0x186202)
+
+namespace
+{
+constexpr int kWarningIcon = 2;
+
+// A failing step must not stop the tick, nor the ticks after it.
+template <class F>
+void Step(const char* name, F&& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Idle step '{}' failed: {}", name, DescribeException(e));
+    }
+    catch (...)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Idle step '{}' failed with an unknown exception", name);
+    }
+}
+
+template <class I>
+I* SessionInterface(host::InterfaceID iid)
+{
+    auto* session = host::GetExecutionContextSession();
+    return session != nullptr ? session->GetWorkspace().Query<I>(iid) : nullptr;
+}
+
+struct BusyScope
+{
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    bool& busy_;
+};
+} // namespace
+
+NorlaIdleTask::NorlaIdleTask(host::HostObject* boss) : CIdleTask(boss), lastAutosave_(Seams().steadyNow()) {}
+
+NorlaIdleTask::~NorlaIdleTask() = default;
+
+std::string NorlaIdleTask::TaskName()
+{
+    return "0x186200kNorlaIdleTaskKey";
+}
+
+uint32_t NorlaIdleTask::RunTask(uint32_t appFlags, host::IdleTimer*)
+{
+    if ((appFlags & kSkipFlags) != 0)
+        return kSkipped;
+    if (busy_)
+        return kAgain;
+    SubsystemSeams& seams = Seams();
+    {
+        BusyScope busy(busy_);
+        Step("follow the host's brightness", [&] { seams.followHostBrightness(); });
+        Step("autosave", [&] { AutoSave(); });
+        Step("refused link", [&] { WarnRefusedLink(); });
+        Step("tag tasks", [&] { seams.runTagTasks(); });
+        Step("check-in notice", [&] { HandleCheckinNotice(); });
+        Step("order", [&] { KivraOrdenManager::Instance().RunNext(); });
+    }
+    Step("local login", [&] { seams.checkPendingLocalLogin(); });
+    Step("kill-user notice", [&] { HandleKillUserNotice(); });
+    return kAgain;
+}
+
+void NorlaIdleTask::AutoSave()
+{
+    SubsystemSeams& seams = Seams();
+    const int32_t interval = PluginLoginData::GetAutoSaveMinutes();
+    if (interval <= 0)
+        return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(seams.steadyNow() - lastAutosave_);
+    if (elapsed.count() / 60000000000LL < interval)
+        return;
+    if (auto* session = host::GetExecutionContextSession())
+    {
+        for (host::Document* document : session->GetApplication().GetDocuments())
+        {
+            if (!seams.isWritableServerDocument(*document))
+                continue;
+            // One document that cannot be saved does not keep the others from being saved.
+            Step("autosave of a document", [&] { seams.saveDocument(*document); });
+        }
+    }
+    lastAutosave_ = seams.steadyNow();
+}
+
+void NorlaIdleTask::WarnRefusedLink()
+{
+    auto* data = SessionInterface<ITarvoSessionData>(tarvo::session::kSessionDataIID);
+    if (data == nullptr || !data->WasLinkRefused())
+        return;
+    data->SetLinkRefused(false);
+    Seams().showMessage(L"Tarvo", TranslateText(L"You can not link elements belonging to different eis"),
+                        kWarningIcon);
+}
+
+void NorlaIdleTask::HandleCheckinNotice()
+{
+    auto* notice = SessionInterface<ITarvoCheckinNotice>(tarvo::session::kCheckinNoticeIID);
+    TarvoCheckinMessageData record;
+    if (notice == nullptr || !notice->Fetch(&record))
+        return;
+    Seams().handleCheckinNotice(record.GetDocId());
+}
+
+void NorlaIdleTask::HandleKillUserNotice()
+{
+    auto* notice = SessionInterface<ITarvoKillUserNotice>(tarvo::session::kKillUserNoticeIID);
+    TarvoKillUserMessageData record;
+    if (notice == nullptr || !notice->Fetch(&record))
+        return;
+    if (record.GetUserId() != PluginLoginData::GetUserId())
+        return;
+    Seams().setDisplayStatusDisabled(true);
+    Seams().showMessage(L"Tarvo",
+                        TranslateText(L"You have been disconnected.\nSave your documents locally and close indesign."),
+                        kWarningIcon);
+}

@@ -1,0 +1,113 @@
+#include "NorlaPlugin.h"
+
+#include "Folders.h"
+#include "Logger.h"
+#include "MessageCatalog.h"
+#include "NorlaFactoryList.h"
+#include "NorlaXMLChConv.h"
+#include "SubsystemSeams.h"
+#include "TextConversions.h"
+#include "UILanguage.h"
+#include "UserInterface.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <Magick++.h>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+namespace
+{
+NorlaPlugin thePlugin;
+
+void Step(const char* phase, const std::string& step)
+{
+    Logger::Instance().LogFormat(Logger::Info, "{}: {}", phase, step);
+}
+} // namespace
+
+NorlaPlugin::NorlaPlugin() : host::PlugIn(NorlaFactoryList()) {}
+
+NorlaPlugin::~NorlaPlugin() = default;
+
+NorlaPlugin& NorlaPlugin::Instance()
+{
+    return thePlugin;
+}
+
+void NorlaPlugin::RegisterImplementations(host::PluginID id, host::ImplementationRegistry& registry)
+{
+    RegisterAllImplementations();
+    host::PlugIn::RegisterImplementations(id, registry);
+}
+
+bool NorlaPlugin::Load(host::HostObject* hostObject)
+{
+    Logger& log = Logger::Instance();
+    log.SetFilePrefix("tarvoplugin");
+    log.SetFolder(std::filesystem::path(GetHomeFolder()) / "tarvologs");
+    log.SetMaxFileSize(0xA00000);
+    log.SetMinLevel(Logger::Info);
+    log.SetConsoleOutput(false);
+    log.Log(Logger::Info, "Initializing Tarvo Plugin");
+
+    InitXmlLibrary();
+    FindResourcesAndInitImageLibrary(hostObject);
+
+    const std::string language = GetUILanguageCode();
+    MessageCatalog::Init(WideToUtf8(GetResourcesFolder()).c_str(), "TarvoClient", language.c_str());
+    Step("Load", "message catalogue bound for " + language);
+
+    juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    Step("Load", "JUCE initialised");
+
+    lookAndFeel_ = Seams().makeLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel_.get());
+    Step("Load", "look-and-feel installed");
+
+    return host::PlugIn::Load(hostObject);
+}
+
+void NorlaPlugin::InitXmlLibrary()
+{
+    try
+    {
+        xercesc::XMLPlatformUtils::Initialize("en_US");
+        Seams().initTranscoder();
+        Step("Load", "XML library initialised");
+    }
+    catch (const xercesc::XMLException& e)
+    {
+        const std::wstring message = NorlaXMLChConv(e.getMessage()).GetWide();
+        Logger::Instance().LogFormat(Logger::Error, "XML library: {}", WideToUtf8(message));
+        host::CAlert::StartupErrorAlert(message);
+    }
+}
+
+void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
+{
+    auto* lookup = hostObject != nullptr ? hostObject->Query<host::IPlugInFileLookup>(host::kPlugInFileLookupIID)
+                                         : nullptr;
+    if (lookup == nullptr)
+    {
+        Step("Load", "no plug-in file lookup: no resources folder");
+        return;
+    }
+    juce::File plugInFile;
+    if (lookup->GetPlugInFile(GetPluginID(), plugInFile))
+        SetResourcesFolder(juce::String(plugInFile.getFullPathName() + "/Resources/").toWideCharPointer());
+    const std::string resources = WideToUtf8(GetResourcesFolder());
+    Magick::InitializeMagick(resources.c_str());
+    Step("Load", "resources folder \"" + resources + "\", image library initialised");
+}
+
+bool NorlaPlugin::Unload()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    lookAndFeel_.reset();
+    juce_.reset();
+    Seams().releaseTranscoder();
+    xercesc::XMLPlatformUtils::Terminate();
+    Step("Unload", "done");
+    return host::PlugIn::Unload();
+}

@@ -1,0 +1,163 @@
+#include "NorlaStartupShutdown.h"
+
+#include "ITarvoContentManager.h"
+#include "Logger.h"
+#include "MessageCatalog.h"
+#include "NorlaException.h"
+#include "NorlaFactoryList.h"
+#include "NorlaImplementationIDs.h"
+#include "NorlaPostInit.h"
+#include "PluginLoginData.h"
+#include "Session.h"
+#include "SessionInterfaceIDs.h"
+#include "SubsystemSeams.h"
+
+NORLA_REGISTER_IMPLEMENTATION(NorlaStartupShutdown, 0x186200)
+
+namespace
+{
+// The host setting start-up clears (its meaning is the host's).
+constexpr uint32_t kHostSettingA41C = 0xA41C;
+
+void Step(const char* phase, const char* step)
+{
+    Logger::Instance().LogFormat(Logger::Info, "{}: {}", phase, step);
+}
+
+host::Session& CurrentSession()
+{
+    auto* session = host::GetExecutionContextSession();
+    if (session == nullptr)
+        throw NorlaException("no host session");
+    return *session;
+}
+
+host::CIdleTask* SessionIdleTask(host::Session& session)
+{
+    if (!session.HasInterface(norla::kIdleTaskIID))
+        return nullptr;
+    return session.Query<host::CIdleTask>(norla::kIdleTaskIID);
+}
+} // namespace
+
+NorlaStartupShutdown::NorlaStartupShutdown(host::HostObject* boss) : CPMUnknown(boss) {}
+
+NorlaStartupShutdown::~NorlaStartupShutdown() = default;
+
+void NorlaStartupShutdown::Startup()
+{
+    constexpr const char* kPhase = "Start-up";
+    host::Session& session = CurrentSession();
+    SubsystemSeams& seams = Seams();
+
+    Step(kPhase, "attach the login data");
+    PluginLoginData::Attach();
+    const bool local = PluginLoginData::IsLocalLogin();
+    const bool engine = !local && seams.engineMode();
+    Logger::Instance().LogFormat(Logger::Info, "{}: mode {}", kPhase, local ? "local" : engine ? "engine" : "server");
+
+    if (local)
+    {
+        Step(kPhase, "switch the UI-state store off");
+        seams.setDisplayStatusDisabled(true);
+    }
+    else if (!engine)
+    {
+        Step(kPhase, "content manager start-up");
+        if (auto* contentManager =
+                session.GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
+            contentManager->Startup();
+        else
+            Logger::Instance().Log(Logger::Error, "The session has no content manager");
+
+        if (PluginLoginData::GetSessionId() != 0)
+        {
+            Step(kPhase, "empty the repository's read-only and temporary folders");
+            seams.clearRepositoryFolders(PluginLoginData::GetUserName());
+        }
+        if (host::CIdleTask* idleTask = SessionIdleTask(session))
+        {
+            Step(kPhase, "install the idle task");
+            idleTask->InstallTask(0);
+            Step(kPhase, "attach the selection observer");
+            seams.attachSelectionObserver();
+            Step(kPhase, "hand the user name to the host");
+            session.GetWorkspace().SetUserName(PluginLoginData::GetUserName());
+            Step(kPhase, "start the local service");
+            StartLocalService();
+        }
+        Step(kPhase, "clear host setting 0xA41C");
+        session.GetWorkspace().SetIntSetting(kHostSettingA41C, 0);
+        Step(kPhase, "set up the math-formula listener");
+        seams.mathInit();
+        Step(kPhase, "make the AI client");
+        try
+        {
+            seams.makeAIClient();
+        }
+        catch (const NorlaException& e)
+        {
+            Logger::Instance().LogFormat(Logger::Error, "{}", DescribeException(e));
+        }
+    }
+
+    Step(kPhase, "close open server documents");
+    seams.closeOpenServerDocuments();
+    Step(kPhase, "run the post-initialisations");
+    NorlaPostInitManager::Instance().RunAll();
+
+    if (!local && !engine)
+    {
+        Step(kPhase, "synchronise with the server");
+        seams.startupSynchronisation();
+    }
+    Step(kPhase, "done");
+}
+
+void NorlaStartupShutdown::StartLocalService()
+{
+    SubsystemSeams& seams = Seams();
+    localService_ = seams.makeLocalService("localhost", seams.localPort1(), 100);
+    if (localService_ == nullptr || localService_->Start())
+        return;
+    const std::wstring text = TranslateText(L"Error initializing client comunications.\n") +
+                              localService_->GetLastError() +
+                              TranslateText(L"\nTarvo will not be available.\nPlease close InDesign and try again.");
+    localService_.reset();
+    host::CAlert::StartupModalAlert(text, 0, 1, 3);
+}
+
+void NorlaStartupShutdown::Shutdown()
+{
+    constexpr const char* kPhase = "Shutdown";
+    host::Session& session = CurrentSession();
+    SubsystemSeams& seams = Seams();
+
+    Step(kPhase, "stop the thumbnail worker");
+    seams.stopThumbnailWorker();
+
+    const bool local = PluginLoginData::IsLocalLogin();
+    const bool engine = !local && seams.engineMode();
+    if (!local && !engine)
+    {
+        Step(kPhase, "remove the math-formula listener");
+        seams.mathShutdown();
+        if (host::CIdleTask* idleTask = SessionIdleTask(session))
+        {
+            Step(kPhase, "uninstall the idle task");
+            idleTask->UninstallTask();
+        }
+        if (localService_)
+        {
+            Step(kPhase, "stop the local service");
+            localService_->Stop();
+            localService_.reset();
+        }
+    }
+    Step(kPhase, "release the privileges");
+    seams.releasePrivileges();
+    Step(kPhase, "clear the current selection");
+    seams.clearCurrentSelection();
+    Step(kPhase, "detach the login data");
+    PluginLoginData::Detach();
+}

@@ -1,0 +1,62 @@
+#include "PluginLoginData.h"
+
+#include "ITarvoLoginData.h"
+#include "Session.h"
+#include "SessionInterfaceIDs.h"
+
+namespace
+{
+ITarvoLoginData*& Held()
+{
+    static ITarvoLoginData* held = nullptr;
+    return held;
+}
+
+const std::wstring& Empty()
+{
+    static const std::wstring empty;
+    return empty;
+}
+} // namespace
+
+void PluginLoginData::Attach()
+{
+    auto* session = host::GetExecutionContextSession();
+    Held() = session != nullptr ? session->GetWorkspace().Query<ITarvoLoginData>(tarvo::session::kLoginDataIID)
+                                : nullptr;
+}
+
+void PluginLoginData::Detach()
+{
+    Held() = nullptr;
+}
+
+bool PluginLoginData::IsAttached()
+{
+    return Held() != nullptr;
+}
+
+int32_t PluginLoginData::GetUserId()
+{
+    return Held() != nullptr ? Held()->GetUserId() : 0;
+}
+
+int32_t PluginLoginData::GetSessionId()
+{
+    return Held() != nullptr ? Held()->GetSessionId() : 0;
+}
+
+const std::wstring& PluginLoginData::GetUserName()
+{
+    return Held() != nullptr ? Held()->GetUserName() : Empty();
+}
+
+int32_t PluginLoginData::GetAutoSaveMinutes()
+{
+    return Held() != nullptr ? Held()->GetAutoSaveMinutes() : 0;
+}
+
+bool PluginLoginData::IsLocalLogin()
+{
+    return Held() != nullptr && Held()->IsLocalLogin();
+}

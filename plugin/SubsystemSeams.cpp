@@ -1,0 +1,56 @@
+#include "SubsystemSeams.h"
+
+#include "Session.h"
+#include "UserInterface.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+SubsystemSeams Defaults()
+{
+    SubsystemSeams s;
+    s.initTranscoder = [] {};
+    s.releaseTranscoder = [] {};
+    s.makeLookAndFeel = [] { return std::make_unique<juce::LookAndFeel_V4>(); };
+    s.engineMode = [] { return false; };
+    s.localPort1 = [] { return 10357; };
+    s.setDisplayStatusDisabled = [](bool) {};
+    s.clearRepositoryFolders = [](const std::wstring&) {};
+    s.attachSelectionObserver = [] {};
+    s.makeLocalService = [](const std::string&, int, int) { return std::unique_ptr<LocalService>(); };
+    s.mathInit = [] {};
+    s.mathShutdown = [] {};
+    s.makeAIClient = [] {};
+    s.closeOpenServerDocuments = [] {};
+    s.startupSynchronisation = [] {};
+    s.stopThumbnailWorker = [] {};
+    s.releasePrivileges = [] {};
+    s.clearCurrentSelection = [] {};
+    s.followHostBrightness = [] {};
+    s.isWritableServerDocument = [](host::Document&) { return false; };
+    s.saveDocument = [](host::Document& document) {
+        if (auto* session = host::GetExecutionContextSession())
+            session->GetApplication().SaveDocument(document);
+    };
+    s.runTagTasks = [] {};
+    s.handleCheckinNotice = [](int32_t) {};
+    s.checkPendingLocalLogin = [] {};
+    s.steadyNow = [] { return std::chrono::steady_clock::now(); };
+    s.showMessage = [](const std::wstring& title, const std::wstring& text, int icon) {
+        return host::CAlert::ModalAlert(text, {L"OK"}, 1, static_cast<host::AlertIcon>(icon), title);
+    };
+    return s;
+}
+} // namespace
+
+SubsystemSeams& Seams()
+{
+    static SubsystemSeams seams = Defaults();
+    return seams;
+}
+
+void ResetSeams()
+{
+    Seams() = Defaults();
+}

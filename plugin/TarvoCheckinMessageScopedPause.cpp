@@ -1,0 +1,28 @@
+#include "TarvoCheckinMessageScopedPause.h"
+
+#include "ITarvoServerNotices.h"
+#include "Session.h"
+#include "SessionInterfaceIDs.h"
+
+namespace
+{
+void SetPause(bool paused)
+{
+    auto* session = host::GetExecutionContextSession();
+    auto* notice = session != nullptr
+                       ? session->GetWorkspace().Query<ITarvoCheckinNotice>(tarvo::session::kCheckinNoticeIID)
+                       : nullptr;
+    if (notice != nullptr)
+        notice->SetPause(paused);
+}
+} // namespace
+
+TarvoCheckinMessageScopedPause::TarvoCheckinMessageScopedPause()
+{
+    SetPause(true);
+}
+
+TarvoCheckinMessageScopedPause::~TarvoCheckinMessageScopedPause()
+{
+    SetPause(false);
+}

@@ -1,0 +1,45 @@
+#include "TarvoSession.h"
+
+#include "SessionInterfaceIDs.h"
+#include "Workspace.h"
+
+namespace tarvo::session
+{
+namespace
+{
+const host::InterfaceID kRegistered[] = {kLoginDataIID, kCheckinNoticeIID, kKillUserNoticeIID, kSessionDataIID,
+                                         kContentManagerIID};
+}
+
+TarvoSession::TarvoSession(const SessionSettings& settings)
+    : settings_(settings), loginData_(std::make_unique<SessionLoginData>(settings)),
+      notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
+      data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>())
+{
+}
+
+TarvoSession::~TarvoSession()
+{
+    Unregister();
+}
+
+void TarvoSession::Register(host::Workspace& workspace)
+{
+    Unregister();
+    workspace_ = &workspace;
+    workspace.AttachInterface(kLoginDataIID, loginData_.get());
+    workspace.AttachInterface(kCheckinNoticeIID, static_cast<ITarvoCheckinNotice*>(notices_.get()));
+    workspace.AttachInterface(kKillUserNoticeIID, static_cast<ITarvoKillUserNotice*>(notices_.get()));
+    workspace.AttachInterface(kSessionDataIID, data_.get());
+    workspace.AttachInterface(kContentManagerIID, contentManager_.get());
+}
+
+void TarvoSession::Unregister()
+{
+    if (workspace_ == nullptr)
+        return;
+    for (host::InterfaceID iid : kRegistered)
+        workspace_->RemoveInterface(iid);
+    workspace_ = nullptr;
+}
+} // namespace tarvo::session

@@ -1,0 +1,95 @@
+#include "PluginFixture.h"
+
+#include "Folders.h"
+#include "PlugInResources.h"
+
+#include <cstdlib>
+
+namespace
+{
+std::filesystem::path SourceFile(const std::string& relative)
+{
+    const char* data = std::getenv("TARVO_TEST_DATA");
+    return std::filesystem::path(data != nullptr ? data : "tests/data") / ".." / ".." / relative;
+}
+} // namespace
+
+void PluginFixture::SetUp()
+{
+    ResetSeams();
+    SetResourcesFolder(L"");
+    MakeSession(Settings(SessionMode::Server));
+}
+
+void PluginFixture::TearDown()
+{
+    UnloadPlugin();
+    tarvo_.reset();
+    context_.reset();
+    session_.reset();
+    ResetSeams();
+}
+
+tarvo::session::SessionSettings PluginFixture::Settings(SessionMode mode, int32_t sessionId) const
+{
+    tarvo::session::SessionSettings settings;
+    settings.userId = 7;
+    settings.sessionId = sessionId;
+    settings.loginName = L"ana";
+    settings.mode = mode;
+    return settings;
+}
+
+void PluginFixture::MakeSession(const tarvo::session::SessionSettings& settings)
+{
+    UnloadPlugin();
+    tarvo_.reset();
+    context_.reset();
+    session_ = std::make_unique<host::Session>();
+    context_ = std::make_unique<host::ScopedExecutionContext>(*session_);
+    auto scripted = std::make_unique<host::ScriptedFrontEnd>();
+    ui_ = scripted.get();
+    session_->GetUserInterface().SetFrontEnd(std::move(scripted));
+    tarvo_ = std::make_unique<tarvo::session::TarvoSession>(settings);
+    tarvo_->Register(session_->GetWorkspace());
+}
+
+void PluginFixture::LoadPlugin(bool withHostObject)
+{
+    plugins_ = std::make_unique<host::PlugInHost>(*session_);
+    plugins_->Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(SourceFile("plugin/TarvoClient.rsc").string())),
+                     juce::File(folder_.Path().string()));
+    plugins_->Load(withHostObject);
+}
+
+void PluginFixture::UnloadPlugin()
+{
+    if (plugins_ && plugins_->IsLoaded())
+        plugins_->Unload();
+    plugins_.reset();
+}
+
+void PluginFixture::RecordSeams()
+{
+    SubsystemSeams& s = Seams();
+    auto record = [this](const char* name) { return [this, name] { calls_.push_back(name); }; };
+    s.setDisplayStatusDisabled = [this](bool off) { calls_.push_back(off ? "display status off" : "display status on"); };
+    s.clearRepositoryFolders = [this](const std::wstring&) { calls_.push_back("clear repository"); };
+    s.attachSelectionObserver = record("selection observer");
+    s.makeLocalService = [this](const std::string&, int, int) {
+        calls_.push_back("make local service");
+        return std::unique_ptr<LocalService>();
+    };
+    s.mathInit = record("math init");
+    s.mathShutdown = record("math shutdown");
+    s.makeAIClient = record("AI client");
+    s.closeOpenServerDocuments = record("close server documents");
+    s.startupSynchronisation = record("synchronise");
+    s.stopThumbnailWorker = record("stop thumbnails");
+    s.releasePrivileges = record("release privileges");
+    s.clearCurrentSelection = record("clear selection");
+    s.followHostBrightness = record("brightness");
+    s.runTagTasks = record("tag tasks");
+    s.handleCheckinNotice = [this](int32_t id) { calls_.push_back("check-in notice " + std::to_string(id)); };
+    s.checkPendingLocalLogin = record("local login");
+}

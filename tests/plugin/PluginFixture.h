@@ -1,0 +1,45 @@
+#pragma once
+// A host session with the session substitute registered and a scripted front end, in which the
+// plug-in (linked into the test) is loaded as the runner would load it. Seams record what the
+// plug-in calls of the subsystems that are not built yet.
+
+#include "NorlaPlugin.h"
+#include "PlugInHost.h"
+#include "ScriptedFrontEnd.h"
+#include "Session.h"
+#include "SubsystemSeams.h"
+#include "TarvoSession.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class PluginFixture : public testing::Test
+{
+protected:
+    using SessionMode = tarvo::session::SessionMode;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the session for these settings (replacing one made before).
+    void MakeSession(const tarvo::session::SessionSettings& settings);
+    tarvo::session::SessionSettings Settings(SessionMode mode, int32_t sessionId = 4711) const;
+    // Loads the plug-in into the session through the host's plug-in loader.
+    void LoadPlugin(bool withHostObject = true);
+    void UnloadPlugin();
+
+    // Every seam records its name in calls_.
+    void RecordSeams();
+
+    std::vector<std::string> calls_;
+    TempFolder folder_{"tarvo-plugin"};
+    std::unique_ptr<host::Session> session_;
+    std::unique_ptr<host::ScopedExecutionContext> context_;
+    std::unique_ptr<tarvo::session::TarvoSession> tarvo_;
+    host::ScriptedFrontEnd* ui_ = nullptr;
+    std::unique_ptr<host::PlugInHost> plugins_;
+};

@@ -1,0 +1,132 @@
+#include "Folders.h"
+#include "NorlaFactoryList.h"
+#include "NorlaImplementationIDs.h"
+#include "NorlaPostInit.h"
+#include "PluginFixture.h"
+#include "TarvoCheckinMessageScopedPause.h"
+#include "UILanguage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <set>
+
+using PluginLoad = PluginFixture;
+
+TEST_F(PluginLoad, WithTheFileLookupFindsTheResourcesFolderAndInstallsItsLookAndFeel)
+{
+    LoadPlugin(true);
+    const std::wstring resources = GetResourcesFolder();
+    EXPECT_EQ(resources, juce::String(folder_.Path().string() + "/Resources/").toWideCharPointer());
+    EXPECT_NE(NorlaPlugin::Instance().GetLookAndFeel(), nullptr);
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), NorlaPlugin::Instance().GetLookAndFeel());
+    EXPECT_EQ(NorlaPlugin::Instance().GetPluginID(), norla::kPluginID);
+
+    UnloadPlugin();
+    EXPECT_EQ(NorlaPlugin::Instance().GetLookAndFeel(), nullptr);
+    EXPECT_TRUE(NorlaPlugin::Instance().CanUnload());
+}
+
+TEST_F(PluginLoad, WithoutAHostObjectLoadsWithAnEmptyResourcesFolder)
+{
+    LoadPlugin(false);
+    EXPECT_TRUE(plugins_->IsLoaded());
+    EXPECT_TRUE(GetResourcesFolder().empty());
+    EXPECT_NE(NorlaPlugin::Instance().GetLookAndFeel(), nullptr);
+}
+
+TEST_F(PluginLoad, RegistersItsImplementationsFromTheListOfFortyTwo)
+{
+    std::set<host::ImplementationID> known;
+    for (const auto& entry : norla::kImplementations)
+    {
+        EXPECT_GE(entry.id, 0x186200u);
+        EXPECT_LE(entry.id, 0x186286u);
+        known.insert(entry.id);
+    }
+    EXPECT_EQ(known.size(), 42u);
+
+    LoadPlugin();
+    const auto registered = session_->GetImplementations().GetIDs(norla::kPluginID);
+    for (host::ImplementationID id : registered)
+        EXPECT_EQ(known.count(id), 1u) << std::hex << id;
+    EXPECT_EQ(registered, (std::vector<host::ImplementationID>{0x186200, 0x186202}));
+    // The session holds the idle task under the plug-in's interface.
+    EXPECT_NE(session_->Query<host::CIdleTask>(norla::kIdleTaskIID), nullptr);
+}
+
+TEST_F(PluginLoad, UILanguageFollowsTheHostLocaleTable)
+{
+    struct Case
+    {
+        uint16_t id;
+        const char* code;
+    };
+    const Case cases[] = {{1, "en_US"}, {6, "es_ES"}, {38, "vi_VN"}, {39, "en_US"}, {40, "en_US"},
+                          {0, "en"},    {41, "en"},   {32, "ar_AE"}, {2, "en_GB"}};
+    for (const auto& c : cases)
+    {
+        session_->GetSettings().SetLanguageId(c.id);
+        EXPECT_EQ(GetUILanguageCode(), c.code) << c.id;
+    }
+    EXPECT_FLOAT_EQ(GetUIScaleFactor(), 1.0f);
+    session_->GetSettings().SetUIScaling(2.0);
+    EXPECT_FLOAT_EQ(GetUIScaleFactor(), 1.5f);
+    session_->GetSettings().SetUIScaling(0.0);
+    EXPECT_FLOAT_EQ(GetUIScaleFactor(), 1.0f);
+}
+
+namespace
+{
+class Component : public NorlaPostInit
+{
+public:
+    void PostInit() override { ++calls; }
+    int calls = 0;
+};
+} // namespace
+
+TEST(NorlaPostInitManager, RunsEachRegisteredComponentOnceAndRefusesLateOnes)
+{
+    NorlaPostInitManager registry;
+    Component early, twice, gone, late;
+    EXPECT_TRUE(registry.Register(&early));
+    EXPECT_TRUE(registry.Register(&twice));
+    EXPECT_TRUE(registry.Register(&twice));
+    EXPECT_TRUE(registry.Register(&gone));
+    registry.Unregister(&gone);
+    registry.RunAll();
+    EXPECT_TRUE(registry.IsDone());
+    EXPECT_FALSE(registry.Register(&late));
+    registry.Unregister(&early); // still accepted after the run
+    EXPECT_EQ(early.calls, 1);
+    EXPECT_EQ(twice.calls, 1);
+    EXPECT_EQ(gone.calls, 0);
+    EXPECT_EQ(late.calls, 0);
+}
+
+TEST(NorlaPostInitManager, AThrowingPostInitEndsTheRunAndLeavesItUndone)
+{
+    struct Throwing : NorlaPostInit
+    {
+        void PostInit() override { throw std::runtime_error("not ready"); }
+    } throwing;
+    NorlaPostInitManager registry;
+    registry.Register(&throwing);
+    EXPECT_THROW(registry.RunAll(), std::runtime_error);
+    EXPECT_FALSE(registry.IsDone());
+}
+
+TEST_F(PluginLoad, ACheckinPauseEndsOnEveryWayOut)
+{
+    auto& notices = tarvo_->Notices();
+    try
+    {
+        TarvoCheckinMessageScopedPause pause;
+        EXPECT_TRUE(notices.IsPaused());
+        throw std::runtime_error("check-in failed");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_FALSE(notices.IsPaused());
+}

@@ -1,0 +1,229 @@
+// tarvo-host run as a user would run it: a separate process with its own home folder.
+#include "TempFolder.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace
+{
+std::filesystem::path BuildDir()
+{
+    const char* dir = std::getenv("TARVO_BUILD_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+struct Result
+{
+    int status = -1;
+    std::string output;
+};
+
+Result RunHost(const std::vector<std::string>& arguments)
+{
+    juce::StringArray command{juce::String((BuildDir() / "host/runner/tarvo-host").string())};
+    for (const auto& a : arguments)
+        command.add(a);
+    juce::ChildProcess process;
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+    Result result;
+    result.output = process.readAllProcessOutput().toStdString();
+    process.waitForProcessToFinish(60000);
+    result.status = static_cast<int>(process.getExitCode());
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& prefix = {})
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The plug-in's step lines ("Load: ...", "Start-up: ...") without the line's prefix.
+std::vector<std::string> LogSteps(const std::string& log)
+{
+    static const std::regex step(R"(^\d+ \[[^\]]+\]\[[^\]]+\] \[\d+\] \[INFO\] ((Load|Start-up|Shutdown|Unload): .*)$)");
+    std::vector<std::string> steps;
+    for (const auto& line : Lines(log))
+        if (std::smatch m; std::regex_match(line, m, step))
+            steps.push_back(m[1]);
+    return steps;
+}
+
+class Runner : public testing::Test
+{
+protected:
+    std::string Log()
+    {
+        std::string all;
+        const auto logs = home_.Path() / "tarvologs";
+        if (!std::filesystem::exists(logs))
+            return all;
+        for (const auto& entry : std::filesystem::directory_iterator(logs))
+            all += ReadWholeFile(entry.path());
+        return all;
+    }
+    std::filesystem::path WriteSession(const std::string& mode)
+    {
+        const auto file = home_.Path() / "s.ini";
+        WriteWholeFile(file, "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode + "\n");
+        return file;
+    }
+
+    TempFolder home_{"tarvo-runner"};
+    ScopedEnv homeEnv_{"HOME", home_.Path().string()};
+    ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_.Path() / "config").string()};
+};
+} // namespace
+
+TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
+{
+    const Result run = RunHost({"--headless", "--session", WriteSession("server").string(), "--ticks", "5"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> host = {
+        "host: session of user 7 (ana), server mode",
+        "host: opened library " + (BuildDir() / "plugin/libTarvoClient.so").string(),
+        "host: plug-in TarvoClient has ID 0x186200",
+        "host: load",
+        "host: registered implementation 0x186200",
+        "host: registered implementation 0x186202",
+        "host: bound implementation 0x186202 to the Session as interface 0x186200",
+        "host: start-up",
+        "host: start-up service 0x186200",
+        "host: ran 5 idle ticks",
+        "host: shutdown",
+        "host: shutdown service 0x186200",
+        "host: unload",
+        "host: closed library",
+    };
+    EXPECT_EQ(Lines(run.output, "host: "), host);
+
+    const std::string log = Log();
+    const auto lines = Lines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(
+        lines.front(), std::regex(R"(^1 \[\d{2}-\d{2}-\d{4}\]\[\d{2}:\d{2}:\d{2}\.\d{6}\] \[\d+\] \[INFO\] Initializing Tarvo Plugin$)")))
+        << lines.front();
+    for (const auto& line : lines)
+        EXPECT_TRUE(line.find("[TRACE]") == std::string::npos && line.find("[DEBUG]") == std::string::npos) << line;
+
+    const std::string resources = (BuildDir() / "plugin").string() + "/Resources/";
+    const std::vector<std::string> steps = {
+        "Load: XML library initialised",
+        "Load: resources folder \"" + resources + "\", image library initialised",
+        "Load: message catalogue bound for en_US",
+        "Load: JUCE initialised",
+        "Load: look-and-feel installed",
+        "Start-up: attach the login data",
+        "Start-up: mode server",
+        "Start-up: content manager start-up",
+        "Start-up: empty the repository's read-only and temporary folders",
+        "Start-up: install the idle task",
+        "Start-up: attach the selection observer",
+        "Start-up: hand the user name to the host",
+        "Start-up: start the local service",
+        "Start-up: clear host setting 0xA41C",
+        "Start-up: set up the math-formula listener",
+        "Start-up: make the AI client",
+        "Start-up: close open server documents",
+        "Start-up: run the post-initialisations",
+        "Start-up: synchronise with the server",
+        "Start-up: done",
+        "Shutdown: stop the thumbnail worker",
+        "Shutdown: remove the math-formula listener",
+        "Shutdown: uninstall the idle task",
+        "Shutdown: release the privileges",
+        "Shutdown: clear the current selection",
+        "Shutdown: detach the login data",
+        "Unload: done",
+    };
+    EXPECT_EQ(LogSteps(log), steps);
+}
+
+TEST_F(Runner, LocalModeInstallsNoIdleTaskAndOpensNoService)
+{
+    const Result run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "3"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto steps = LogSteps(Log());
+    const std::vector<std::string> expected = {
+        "Start-up: attach the login data",       "Start-up: mode local",
+        "Start-up: switch the UI-state store off", "Start-up: close open server documents",
+        "Start-up: run the post-initialisations", "Start-up: done",
+        "Shutdown: stop the thumbnail worker",   "Shutdown: release the privileges",
+        "Shutdown: clear the current selection", "Shutdown: detach the login data",
+    };
+    std::vector<std::string> startupAndShutdown;
+    for (const auto& s : steps)
+        if (s.rfind("Start-up", 0) == 0 || s.rfind("Shutdown", 0) == 0)
+            startupAndShutdown.push_back(s);
+    EXPECT_EQ(startupAndShutdown, expected);
+}
+
+TEST_F(Runner, AScriptDrivesDocumentsNoticesAndAlerts)
+{
+    const auto document = home_.Path() / "demo.tdoc";
+    const auto script = home_.Path() / "demo.script";
+    WriteWholeFile(script, "# a small session\n"
+                           "new Demo 2\n"
+                           "select 5\n"
+                           "saveas " + document.string() + "\n"
+                           "close\n"
+                           "open " + document.string() + "\n"
+                           "notice killuser 8\n"
+                           "idle 2\n"
+                           "notice killuser 7\n"
+                           "idle\n"
+                           "quit\n");
+    const Result run = RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(document));
+    const auto alerts = Lines(run.output, "alert: ");
+    ASSERT_EQ(alerts.size(), 1u) << run.output;
+    EXPECT_EQ(alerts[0], "alert: Tarvo: You have been disconnected.");
+    EXPECT_NE(run.output.find("host: ran 3 idle ticks"), std::string::npos);
+}
+
+TEST_F(Runner, RefusesBadArgumentsScriptsAndSessionFiles)
+{
+    Result run = RunHost({"--ticks", "x"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("--ticks needs a whole number, not x"), std::string::npos);
+
+    const auto script = home_.Path() / "bad.script";
+    WriteWholeFile(script, "new A\nfrobnicate\n");
+    run = RunHost({"--headless", "--script", script.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("bad.script:2: unknown command frobnicate"), std::string::npos) << run.output;
+
+    const auto session = home_.Path() / "bad.ini";
+    WriteWholeFile(session, "[Session]\nMode=offline\n");
+    run = RunHost({"--headless", "--session", session.string(), "--ticks", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("bad.ini:2: Mode is server, local or engine, not offline"), std::string::npos)
+        << run.output;
+
+    WriteWholeFile(script, "open " + (home_.Path() / "missing.tdoc").string() + "\n");
+    run = RunHost({"--headless", "--script", script.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("the file does not exist"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("host: closed library"), std::string::npos) << run.output;
+}
+
+TEST(PluginLibrary, ExportsGetPlugInAndNothingElseOfItsOwn)
+{
+    juce::ChildProcess nm;
+    ASSERT_TRUE(nm.start(juce::StringArray{"nm", "-D", "--defined-only",
+                                           juce::String((BuildDir() / "plugin/libTarvoClient.so").string())}));
+    const auto lines = Lines(nm.readAllProcessOutput().toStdString());
+    std::vector<std::string> symbols;
+    for (const auto& line : lines)
+        symbols.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(symbols, std::vector<std::string>{"GetPlugIn"});
+}
