@@ -29,12 +29,14 @@ void KivraOrden::Run()
     }
     catch (const std::exception& e)
     {
-        Logger::Instance().LogFormat(Logger::Error, "Order of type {} failed: {}", type_, DescribeException(e));
+        Logger::Instance().LogFormat(Logger::Error, "Order of type {} failed: {}", type_,
+                                     DescribeException(e));
         SetError(ERR_ERROR_INTERNO, Utf8ToWide(e.what()));
     }
     catch (...)
     {
-        Logger::Instance().LogFormat(Logger::Error, "Order of type {} failed with an unknown exception", type_);
+        Logger::Instance().LogFormat(Logger::Error, "Order of type {} failed with an unknown exception",
+                                     type_);
         SetError(ERR_ERROR_INTERNO, L"Unknown error");
     }
     // Last: the release publishes the error to the waiter, who may then destroy the order.

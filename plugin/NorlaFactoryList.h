@@ -10,9 +10,9 @@ host::FactoryNode*& NorlaFactoryList();
 // Refers to every registration, so that the linker keeps each one.
 void RegisterAllImplementations();
 
-#define NORLA_REGISTER_IMPLEMENTATION(Class, id)                                                                     \
-    static host::FactoryRegistration<Class> Class##Registration(NorlaFactoryList(), id);                             \
-    const host::FactoryNode& Class##FactoryNode()                                                                    \
-    {                                                                                                                \
-        return Class##Registration.Node();                                                                           \
+#define NORLA_REGISTER_IMPLEMENTATION(Class, id)                                                             \
+    static host::FactoryRegistration<Class> Class##Registration(NorlaFactoryList(), id);                     \
+    const host::FactoryNode& Class##FactoryNode()                                                            \
+    {                                                                                                        \
+        return Class##Registration.Node();                                                                   \
     }

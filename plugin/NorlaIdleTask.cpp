@@ -87,7 +87,8 @@ void NorlaIdleTask::AutoSave()
     const int32_t interval = PluginLoginData::GetAutoSaveMinutes();
     if (interval <= 0)
         return;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(seams.steadyNow() - lastAutosave_);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(seams.steadyNow() - lastAutosave_);
     if (elapsed.count() / 60000000000LL < interval)
         return;
     if (auto* session = host::GetExecutionContextSession())
@@ -131,7 +132,8 @@ void NorlaIdleTask::HandleKillUserNotice()
     if (record.GetUserId() != PluginLoginData::GetUserId())
         return;
     Seams().setDisplayStatusDisabled(true);
-    Seams().showMessage(L"Tarvo",
-                        TranslateText(L"You have been disconnected.\nSave your documents locally and close indesign."),
-                        kWarningIcon);
+    Seams().showMessage(
+        L"Tarvo",
+        TranslateText(L"You have been disconnected.\nSave your documents locally and close indesign."),
+        kWarningIcon);
 }

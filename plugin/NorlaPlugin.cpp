@@ -86,8 +86,9 @@ void NorlaPlugin::InitXmlLibrary()
 
 void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
 {
-    auto* lookup = hostObject != nullptr ? hostObject->Query<host::IPlugInFileLookup>(host::kPlugInFileLookupIID)
-                                         : nullptr;
+    auto* lookup = hostObject != nullptr
+                       ? hostObject->Query<host::IPlugInFileLookup>(host::kPlugInFileLookupIID)
+                       : nullptr;
     if (lookup == nullptr)
     {
         Step("Load", "no plug-in file lookup: no resources folder");

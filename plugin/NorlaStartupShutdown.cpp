@@ -11,6 +11,7 @@
 #include "Session.h"
 #include "SessionInterfaceIDs.h"
 #include "SubsystemSeams.h"
+#include "TarvoClientConfig.h"
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaStartupShutdown, 0x186200)
 
@@ -53,8 +54,11 @@ void NorlaStartupShutdown::Startup()
     Step(kPhase, "attach the login data");
     PluginLoginData::Attach();
     const bool local = PluginLoginData::IsLocalLogin();
-    const bool engine = !local && seams.engineMode();
-    Logger::Instance().LogFormat(Logger::Info, "{}: mode {}", kPhase, local ? "local" : engine ? "engine" : "server");
+    const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
+    Logger::Instance().LogFormat(Logger::Info, "{}: mode {}", kPhase,
+                                 local    ? "local"
+                                 : engine ? "engine"
+                                          : "server");
 
     if (local)
     {
@@ -117,12 +121,12 @@ void NorlaStartupShutdown::Startup()
 void NorlaStartupShutdown::StartLocalService()
 {
     SubsystemSeams& seams = Seams();
-    localService_ = seams.makeLocalService("localhost", seams.localPort1(), 100);
+    localService_ = seams.makeLocalService("localhost", TarvoClientConfig::Instance().GetLocalPort1(), 100);
     if (localService_ == nullptr || localService_->Start())
         return;
-    const std::wstring text = TranslateText(L"Error initializing client comunications.\n") +
-                              localService_->GetLastError() +
-                              TranslateText(L"\nTarvo will not be available.\nPlease close InDesign and try again.");
+    const std::wstring text =
+        TranslateText(L"Error initializing client comunications.\n") + localService_->GetLastError() +
+        TranslateText(L"\nTarvo will not be available.\nPlease close InDesign and try again.");
     localService_.reset();
     host::CAlert::StartupModalAlert(text, 0, 1, 3);
 }
@@ -137,7 +141,7 @@ void NorlaStartupShutdown::Shutdown()
     seams.stopThumbnailWorker();
 
     const bool local = PluginLoginData::IsLocalLogin();
-    const bool engine = !local && seams.engineMode();
+    const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
     if (!local && !engine)
     {
         Step(kPhase, "remove the math-formula listener");

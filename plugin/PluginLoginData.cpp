@@ -22,8 +22,9 @@ const std::wstring& Empty()
 void PluginLoginData::Attach()
 {
     auto* session = host::GetExecutionContextSession();
-    Held() = session != nullptr ? session->GetWorkspace().Query<ITarvoLoginData>(tarvo::session::kLoginDataIID)
-                                : nullptr;
+    Held() = session != nullptr
+                 ? session->GetWorkspace().Query<ITarvoLoginData>(tarvo::session::kLoginDataIID)
+                 : nullptr;
 }
 
 void PluginLoginData::Detach()

@@ -13,8 +13,6 @@ SubsystemSeams Defaults()
     s.initTranscoder = [] {};
     s.releaseTranscoder = [] {};
     s.makeLookAndFeel = [] { return std::make_unique<juce::LookAndFeel_V4>(); };
-    s.engineMode = [] { return false; };
-    s.localPort1 = [] { return 10357; };
     s.setDisplayStatusDisabled = [](bool) {};
     s.clearRepositoryFolders = [](const std::wstring&) {};
     s.attachSelectionObserver = [] {};
@@ -29,7 +27,8 @@ SubsystemSeams Defaults()
     s.clearCurrentSelection = [] {};
     s.followHostBrightness = [] {};
     s.isWritableServerDocument = [](host::Document&) { return false; };
-    s.saveDocument = [](host::Document& document) {
+    s.saveDocument = [](host::Document& document)
+    {
         if (auto* session = host::GetExecutionContextSession())
             session->GetApplication().SaveDocument(document);
     };
@@ -37,9 +36,8 @@ SubsystemSeams Defaults()
     s.handleCheckinNotice = [](int32_t) {};
     s.checkPendingLocalLogin = [] {};
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };
-    s.showMessage = [](const std::wstring& title, const std::wstring& text, int icon) {
-        return host::CAlert::ModalAlert(text, {L"OK"}, 1, static_cast<host::AlertIcon>(icon), title);
-    };
+    s.showMessage = [](const std::wstring& title, const std::wstring& text, int icon)
+    { return host::CAlert::ModalAlert(text, {L"OK"}, 1, static_cast<host::AlertIcon>(icon), title); };
     return s;
 }
 } // namespace

@@ -23,40 +23,37 @@ class LookAndFeel;
 struct SubsystemSeams
 {
     // Load and unload
-    std::function<void()> initTranscoder;                            // NorlaXMLChConv::InitTranscoder
-    std::function<void()> releaseTranscoder;                         // NorlaXMLChConv::ReleaseTranscoder
+    std::function<void()> initTranscoder;                                // NorlaXMLChConv::InitTranscoder
+    std::function<void()> releaseTranscoder;                             // NorlaXMLChConv::ReleaseTranscoder
     std::function<std::unique_ptr<juce::LookAndFeel>()> makeLookAndFeel; // TarvoLookAndFeel with scheme 1
-
-    // Configuration
-    std::function<bool()> engineMode; // TarvoClientConfig::GetEngineMode
-    std::function<int()> localPort1;  // TarvoClientConfig::GetLocalPort1
 
     // Start-up and shutdown
     std::function<void(bool)> setDisplayStatusDisabled; // TarvoDisplayStatusManager::SetDisabled
     std::function<void(const std::wstring& userName)> clearRepositoryFolders; // KivraRepositorioLocal
-    std::function<void()> attachSelectionObserver;                            // ActiveSelectionObserver::AutoAttach
+    std::function<void()> attachSelectionObserver; // ActiveSelectionObserver::AutoAttach
     std::function<std::unique_ptr<LocalService>(const std::string& host, int port, int backlog)>
-        makeLocalService;                                   // KivraMiniSSvrImpl
-    std::function<void()> mathInit;                         // TarvoMathManager::Init
-    std::function<void()> mathShutdown;                     // TarvoMathManager::Shutdown
-    std::function<void()> makeAIClient;                     // AIImageDescription::GetInstance
-    std::function<void()> closeOpenServerDocuments;         // CloseOpenServerDocuments
-    std::function<void()> startupSynchronisation;           // schema translations, autoload and open libraries
-    std::function<void()> stopThumbnailWorker;              // ThumbnailDownloader::Stop
-    std::function<void()> releasePrivileges;                // TarvoPrivileges::Release
-    std::function<void()> clearCurrentSelection;            // TarvoCurrentSelection::Clear
+        makeLocalService;                           // KivraMiniSSvrImpl
+    std::function<void()> mathInit;                 // TarvoMathManager::Init
+    std::function<void()> mathShutdown;             // TarvoMathManager::Shutdown
+    std::function<void()> makeAIClient;             // AIImageDescription::GetInstance
+    std::function<void()> closeOpenServerDocuments; // CloseOpenServerDocuments
+    std::function<void()> startupSynchronisation;   // schema translations, autoload and open libraries
+    std::function<void()> stopThumbnailWorker;      // ThumbnailDownloader::Stop
+    std::function<void()> releasePrivileges;        // TarvoPrivileges::Release
+    std::function<void()> clearCurrentSelection;    // TarvoCurrentSelection::Clear
 
     // Idle task
-    std::function<void()> followHostBrightness;                      // TarvoLookAndFeel::FollowHostBrightness
-    std::function<bool(host::Document&)> isWritableServerDocument;   // KivraDocument GetDocId != 0, !IsReadOnly
-    std::function<void(host::Document&)> saveDocument;               // VrellDocument::Save
-    std::function<void()> runTagTasks;                               // TarvoTagTaskManager::RunTasks
-    std::function<void(int32_t docId)> handleCheckinNotice;          // document info, version check, merge offer
-    std::function<void()> checkPendingLocalLogin;                    // NorlaLocalLoginUtils::CheckPendingLogin
+    std::function<void()> followHostBrightness;                    // TarvoLookAndFeel::FollowHostBrightness
+    std::function<bool(host::Document&)> isWritableServerDocument; // KivraDocument GetDocId != 0, !IsReadOnly
+    std::function<void(host::Document&)> saveDocument;             // VrellDocument::Save
+    std::function<void()> runTagTasks;                             // TarvoTagTaskManager::RunTasks
+    std::function<void(int32_t docId)> handleCheckinNotice; // document info, version check, merge offer
+    std::function<void()> checkPendingLocalLogin;           // NorlaLocalLoginUtils::CheckPendingLogin
     std::function<std::chrono::steady_clock::time_point()> steadyNow; // the idle task's clock
 
     // Alerts: icon 1 question, 2 warning, 3 information; the first button answers 1.
-    std::function<int(const std::wstring& title, const std::wstring& text, int icon)> showMessage; // ShowMessage
+    std::function<int(const std::wstring& title, const std::wstring& text, int icon)>
+        showMessage; // ShowMessage
 };
 
 SubsystemSeams& Seams();

@@ -8,7 +8,8 @@
 //   UserId=7
 //   SessionId=4711
 //   LoginName=ana
-//   Mode=server            ; server, local or engine
+//   ; server, local or engine
+//   Mode=server
 //   AutosaveMinutes=0
 //
 // Privileges and the further login values come with the server-access work, in sections of
@@ -35,7 +36,7 @@ struct SessionSettings
     SessionMode mode = SessionMode::Server;
     int32_t autosaveMinutes = 0;
 
-    // Throws std::runtime_error naming the file and the line at fault.
+    // Throws std::runtime_error naming the file and the key at fault.
     static SessionSettings Load(const std::filesystem::path& file);
     static SessionSettings Default() { return {}; }
 };

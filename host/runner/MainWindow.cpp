@@ -49,8 +49,9 @@ public:
 private:
     static juce::Rectangle<float> Transform(const host::Bounds& b, double top, float scale)
     {
-        return {static_cast<float>(kPasteboardMargin + b.getX() * scale), static_cast<float>(top + b.getY() * scale),
-                static_cast<float>(b.getWidth() * scale), static_cast<float>(b.getHeight() * scale)};
+        return {static_cast<float>(kPasteboardMargin + b.getX() * scale),
+                static_cast<float>(top + b.getY() * scale), static_cast<float>(b.getWidth() * scale),
+                static_cast<float>(b.getHeight() * scale)};
     }
 
     void DrawItems(juce::Graphics& g, host::Document& document, host::UID parent, double top, float scale)
@@ -118,7 +119,8 @@ private:
         juce::StringArray names{"File"};
         for (const auto& action : session_.GetActions().GetActions())
         {
-            const juce::String top = juce::String(action.menuPath.c_str()).upToFirstOccurrenceOf(":", false, false);
+            const juce::String top =
+                juce::String(action.menuPath.c_str()).upToFirstOccurrenceOf(":", false, false);
             if (top.isNotEmpty())
                 names.addIfNotAlreadyThere(top);
         }
@@ -193,8 +195,8 @@ private:
         }
         catch (const std::exception& e)
         {
-            session_.GetUserInterface().Alert({L"Tarvo host", juce::String(e.what()).toWideCharPointer(), {}, 1,
-                                               host::AlertIcon::Error});
+            session_.GetUserInterface().Alert(
+                {L"Tarvo host", juce::String(e.what()).toWideCharPointer(), {}, 1, host::AlertIcon::Error});
         }
         view_.repaint();
     }

@@ -1,7 +1,7 @@
 #include "Runner.h"
 
-#include "ConfigFileEdit.h"
 #include "HostError.h"
+#include "IniSettingsFile.h"
 #include "InteractiveFrontEnd.h"
 #include "MainWindow.h"
 #include "PlugInHost.h"
@@ -36,6 +36,25 @@ Runner::~Runner()
     stopTimer();
 }
 
+// Engine mode is a setting of the plug-in's configuration file; the session file's mode is
+// put there before the plug-in reads it.
+void Runner::SetEngineMode(bool engine) const
+{
+    const auto file = host::PlatformServices::ConfigFolder() / "TarvoClient.cfg";
+    IniSettingsFile config;
+    if (std::filesystem::exists(file))
+        config.Load(file);
+    else if (!engine)
+        return;
+    if (config.GetBool("TARVOENGINE.EngineMode", false) == engine)
+        return;
+    config.SetBool("TARVOENGINE.EngineMode", engine);
+    std::filesystem::create_directories(file.parent_path());
+    config.Save(file);
+    Print(std::string("host: TARVOENGINE.EngineMode set to ") + (engine ? "true" : "false") + " in " +
+          file.string());
+}
+
 void Runner::Print(const std::string& line) const
 {
     std::cout << line << std::endl;
@@ -53,12 +72,15 @@ int Runner::Run()
     session_ = std::make_unique<host::Session>();
     host::ScopedExecutionContext context(*session_);
     session_->SetLogListener([](const std::string& line) { std::cerr << "host: " << line << std::endl; });
-    session_->GetSettings().SetLanguageId(host::HostSettings::LanguageIdFromLocaleName(LocaleFromEnvironment()));
+    session_->GetSettings().SetLanguageId(
+        host::HostSettings::LanguageIdFromLocaleName(LocaleFromEnvironment()));
     session_->GetPalettes().SetWindowsAllowed(windowed_);
-    session_->GetPlatform().SetBringToFrontHandler([this] {
-        if (window_)
-            window_->toFront(true);
-    });
+    session_->GetPlatform().SetBringToFrontHandler(
+        [this]
+        {
+            if (window_)
+                window_->toFront(true);
+        });
     if (windowed_ && !options_.script)
         session_->GetUserInterface().SetFrontEnd(std::make_unique<host::InteractiveFrontEnd>());
     else
@@ -67,8 +89,8 @@ int Runner::Run()
         scripted_ = scripted.get();
         session_->GetUserInterface().SetFrontEnd(std::move(scripted));
     }
-    session_->GetUserInterface().SetTextListener(
-        [this](const std::string& kind, const std::wstring& text) { Print(kind + ": " + Utf8(text)); });
+    session_->GetUserInterface().SetTextListener([this](const std::string& kind, const std::wstring& text)
+                                                 { Print(kind + ": " + Utf8(text)); });
 
     try
     {
@@ -76,17 +98,14 @@ int Runner::Run()
             script_ = RunnerScript::Load(*options_.script);
         const SessionSettings settings =
             options_.session ? SessionSettings::Load(*options_.session) : SessionSettings::Default();
-        Print(std::string("host: session of user ") + std::to_string(settings.userId) + " (" + Utf8(settings.loginName) +
-              "), " + tarvo::session::ModeName(settings.mode) + " mode");
-        // Engine mode is a setting of the plug-in's configuration file.
-        const auto configFile = host::PlatformServices::ConfigFolder() / "TarvoClient.cfg";
-        if (settings.mode == SessionMode::Engine || std::filesystem::exists(configFile))
-            if (SetIniValue(configFile, "TARVOENGINE", "EngineMode", settings.mode == SessionMode::Engine ? "true" : "false"))
-                Print("host: TARVOENGINE.EngineMode set for this session in " + configFile.string());
+        Print(std::string("host: session of user ") + std::to_string(settings.userId) + " (" +
+              Utf8(settings.loginName) + "), " + tarvo::session::ModeName(settings.mode) + " mode");
+        SetEngineMode(settings.mode == SessionMode::Engine);
         tarvoSession_ = std::make_unique<tarvo::session::TarvoSession>(settings);
         tarvoSession_->Register(session_->GetWorkspace());
 
-        plugIns_ = std::make_unique<host::PlugInHost>(*session_, [this](const std::string& line) { Print("host: " + line); });
+        plugIns_ = std::make_unique<host::PlugInHost>(*session_, [this](const std::string& line)
+                                                      { Print("host: " + line); });
         plugIns_->OpenLibrary(juce::File(options_.plugin.string()));
         plugIns_->Load();
         Print("host: start-up");

@@ -42,6 +42,7 @@ private:
     void Finish(int status);
     uint32_t CurrentIdleFlags() const;
     void Print(const std::string& line) const;
+    void SetEngineMode(bool engine) const;
 
     static constexpr int kIdlePeriodMs = 20;
     static inline std::atomic<bool> quitRequested_{false};

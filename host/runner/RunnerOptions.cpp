@@ -14,14 +14,16 @@ const char* RunnerOptions::Usage()
            "  --plugin         the plug-in library (default: the one built beside the runner)\n";
 }
 
-RunnerOptions RunnerOptions::Parse(const std::vector<std::string>& arguments, const std::filesystem::path& defaultPlugin)
+RunnerOptions RunnerOptions::Parse(const std::vector<std::string>& arguments,
+                                   const std::filesystem::path& defaultPlugin)
 {
     RunnerOptions options;
     options.plugin = defaultPlugin;
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& a = arguments[i];
-        auto value = [&]() -> std::string {
+        auto value = [&]() -> std::string
+        {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty())
                 throw std::invalid_argument(a + " needs a value");
             return arguments[++i];

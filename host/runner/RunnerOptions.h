@@ -18,6 +18,7 @@ struct RunnerOptions
     bool help = false;
 
     // Throws std::invalid_argument with the problem.
-    static RunnerOptions Parse(const std::vector<std::string>& arguments, const std::filesystem::path& defaultPlugin);
+    static RunnerOptions Parse(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& defaultPlugin);
     static const char* Usage();
 };

@@ -24,7 +24,8 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
 int64_t Number(const std::string& text)
 {
     const juce::String s(text);
-    if (s.startsWithIgnoreCase("0x") && s.length() > 2 && s.substring(2).containsOnly("0123456789abcdefABCDEF"))
+    if (s.startsWithIgnoreCase("0x") && s.length() > 2 &&
+        s.substring(2).containsOnly("0123456789abcdefABCDEF"))
         return s.substring(2).getHexValue64();
     const juce::String digits = s.startsWithChar('-') ? s.substring(1) : s;
     if (digits.isEmpty() || !digits.containsOnly("0123456789") || digits.length() > 12)
@@ -81,10 +82,11 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
         auto it = kCommands.find(line.words.front());
         const std::size_t count = line.words.size() - 1;
         if (it == kCommands.end())
-            throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " + line.words.front());
-        if (count < it->second.first || count > it->second.second)
-            throw std::runtime_error(name + ":" + std::to_string(number) + ": wrong number of arguments for " +
+            throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " +
                                      line.words.front());
+        if (count < it->second.first || count > it->second.second)
+            throw std::runtime_error(name + ":" + std::to_string(number) +
+                                     ": wrong number of arguments for " + line.words.front());
         script.lines_.push_back(std::move(line));
     }
     return script;
@@ -103,8 +105,8 @@ RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTic
         }
         catch (const std::exception& e)
         {
-            throw std::runtime_error(name_ + ":" + std::to_string(line.number) + ": " + line.words.front() + ": " +
-                                     e.what());
+            throw std::runtime_error(name_ + ":" + std::to_string(line.number) + ": " + line.words.front() +
+                                     ": " + e.what());
         }
     }
     return Outcome::Continue;
@@ -138,8 +140,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
     else if (command == "dialog")
         Scripted(context).QueueDialogAnswer(static_cast<int>(Number(arg(1))));
     else if (command == "choose")
-        Scripted(context).QueueFileAnswer(arg(1) == "cancel" ? std::nullopt
-                                                             : std::optional<juce::File>(AbsoluteFile(arg(1))));
+        Scripted(context).QueueFileAnswer(
+            arg(1) == "cancel" ? std::nullopt : std::optional<juce::File>(AbsoluteFile(arg(1))));
     else if (command == "idle")
     {
         idleTicks = line.words.size() > 1 ? static_cast<long>(Number(arg(1))) : 1;

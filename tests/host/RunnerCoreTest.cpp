@@ -1,4 +1,3 @@
-#include "ConfigFileEdit.h"
 #include "RunnerOptions.h"
 #include "RunnerScript.h"
 #include "ScriptedFrontEnd.h"
@@ -10,8 +9,8 @@
 
 TEST(RunnerOptions, ParsesTheCommandLine)
 {
-    const auto o = RunnerOptions::Parse({"--headless", "--config-home", "/c", "--session", "s.ini", "--script", "x",
-                                         "--ticks", "5", "--plugin", "/p/libX.so"},
+    const auto o = RunnerOptions::Parse({"--headless", "--config-home", "/c", "--session", "s.ini",
+                                         "--script", "x", "--ticks", "5", "--plugin", "/p/libX.so"},
                                         "/default.so");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.configHome, std::filesystem::path("/c"));
@@ -21,28 +20,10 @@ TEST(RunnerOptions, ParsesTheCommandLine)
     EXPECT_EQ(o.plugin, "/p/libX.so");
     EXPECT_EQ(RunnerOptions::Parse({}, "/default.so").plugin, "/default.so");
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "3x"}, {"--session"}, {"--frobnicate"}, {"--plugin", ""}};
+    const std::vector<std::vector<std::string>> bad = {{"--ticks"},   {"--ticks", "-1"}, {"--ticks", "3x"},
+                                                       {"--session"}, {"--frobnicate"},  {"--plugin", ""}};
     for (const auto& args : bad)
         EXPECT_THROW(RunnerOptions::Parse(args, "/d"), std::invalid_argument) << args.front();
-}
-
-TEST(ConfigFileEdit, SetsOneKeyAndKeepsTheRest)
-{
-    TempFolder folder;
-    const auto file = folder / "TarvoClient.cfg";
-    EXPECT_TRUE(SetIniValue(file, "TARVOENGINE", "EngineMode", "true"));
-    EXPECT_EQ(ReadWholeFile(file), "[TARVOENGINE]\nEngineMode=true\n");
-    EXPECT_FALSE(SetIniValue(file, "TARVOENGINE", "EngineMode", "true"));
-
-    WriteWholeFile(file, "[HOST]\nHost=localhost\n\n[TARVOENGINE]\nEngineMode = true\nPort=10362\n\n[X]\nEngineMode=1\n");
-    EXPECT_TRUE(SetIniValue(file, "TARVOENGINE", "EngineMode", "false"));
-    EXPECT_EQ(ReadWholeFile(file),
-              "[HOST]\nHost=localhost\n\n[TARVOENGINE]\nEngineMode=false\nPort=10362\n\n[X]\nEngineMode=1\n");
-
-    WriteWholeFile(file, "[TARVOENGINE]\nPort=10362\n[HOST]\nPort=1\n");
-    EXPECT_TRUE(SetIniValue(file, "TARVOENGINE", "EngineMode", "true"));
-    EXPECT_EQ(ReadWholeFile(file), "[TARVOENGINE]\nEngineMode=true\nPort=10362\n[HOST]\nPort=1\n");
 }
 
 TEST(RunnerScript, RunsCommandsUpToEachIdle)
@@ -56,9 +37,10 @@ TEST(RunnerScript, RunsCommandsUpToEachIdle)
     bool ran = false;
     session.GetActions().Register({0x186201, L"Check In", L"Tarvo:Check In"}, [&] { ran = true; });
 
-    RunnerScript script = RunnerScript::Parse("new A 3\n\n# comment\nselect 0x5\naction 0x186201\nanswer 2\n"
-                                              "choose cancel\nidle 4\nnotice checkin 12\nclose\nquit\nnew B\n",
-                                              "t");
+    RunnerScript script =
+        RunnerScript::Parse("new A 3\n\n# comment\nselect 0x5\naction 0x186201\nanswer 2\n"
+                            "choose cancel\nidle 4\nnotice checkin 12\nclose\nquit\nnew B\n",
+                            "t");
     RunnerScript::Context c{session, tarvo, ui};
     long ticks = 0;
     EXPECT_EQ(script.RunUntilIdle(c, ticks), RunnerScript::Outcome::Idle);

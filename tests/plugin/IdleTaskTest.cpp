@@ -14,7 +14,10 @@ namespace
 class RecordingOrder : public KivraOrden
 {
 public:
-    RecordingOrder(Calls& calls, std::string name) : KivraOrden(kOrdenImportDoc, false), calls_(calls), name_(name) {}
+    RecordingOrder(Calls& calls, std::string name)
+        : KivraOrden(kOrdenImportDoc, false), calls_(calls), name_(name)
+    {
+    }
     void Ejecutar() override { calls_.push_back(name_); }
 
 private:
@@ -57,8 +60,8 @@ TEST_F(IdleTask, FlagsBitsOneToFourSkipTheTick)
         uint32_t answer;
     };
     const Case cases[] = {
-        {0x0, NorlaIdleTask::kAgain},    {0x1, NorlaIdleTask::kAgain},   {0x20, NorlaIdleTask::kAgain},
-        {0xFFE0, NorlaIdleTask::kAgain}, {0x2, NorlaIdleTask::kSkipped}, {0x4, NorlaIdleTask::kSkipped},
+        {0x0, NorlaIdleTask::kAgain},    {0x1, NorlaIdleTask::kAgain},    {0x20, NorlaIdleTask::kAgain},
+        {0xFFE0, NorlaIdleTask::kAgain}, {0x2, NorlaIdleTask::kSkipped},  {0x4, NorlaIdleTask::kSkipped},
         {0x8, NorlaIdleTask::kSkipped},  {0x10, NorlaIdleTask::kSkipped}, {0x1F, NorlaIdleTask::kSkipped},
     };
     for (const auto& c : cases)
@@ -73,7 +76,8 @@ TEST_F(IdleTask, FlagsBitsOneToFourSkipTheTick)
 TEST_F(IdleTask, StepsRunInOrderAndANestedTickDoesNothing)
 {
     Calls nested;
-    Seams().followHostBrightness = [&] {
+    Seams().followHostBrightness = [&]
+    {
         calls_.push_back("brightness");
         // As if a step started a modal loop in which the host idles again.
         EXPECT_EQ(Tick(), NorlaIdleTask::kAgain);
@@ -106,7 +110,8 @@ TEST_F(IdleTask, RunsAtMostOneOrderPerTickOldestFirst)
 TEST_F(IdleTask, AFailingStepIsLoggedAndTheLaterStepsAndTicksStillRun)
 {
     int failures = 0;
-    Seams().followHostBrightness = [&] {
+    Seams().followHostBrightness = [&]
+    {
         ++failures;
         throw std::runtime_error("scheme missing");
     };
@@ -131,7 +136,8 @@ TEST_F(IdleTask, AKillUserNoticeForTheCurrentUserDisconnectsOnce)
     const auto alerts = ui_->GetRecorded("alert");
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, L"Tarvo");
-    EXPECT_EQ(alerts[0].text, L"You have been disconnected.\nSave your documents locally and close indesign.");
+    EXPECT_EQ(alerts[0].text,
+              L"You have been disconnected.\nSave your documents locally and close indesign.");
     EXPECT_EQ(alerts[0].icon, host::AlertIcon::Warning);
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "display status off"), 1);
     EXPECT_TRUE(tarvo_->Notices().IsDisconnected());
@@ -167,7 +173,8 @@ TEST_F(IdleTask, AutosavesWritableServerDocumentsWhenTheIntervalHasPassed)
     app.NewDocument(L"local");
     Seams().isWritableServerDocument = [&](host::Document& d) { return &d == &server; };
     Calls saved;
-    Seams().saveDocument = [&](host::Document& d) {
+    Seams().saveDocument = [&](host::Document& d)
+    {
         saved.push_back(juce::String(d.GetName().c_str()).toStdString());
         now_ += 2s; // the round takes time; the interval counts from its end
     };

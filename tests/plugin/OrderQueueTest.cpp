@@ -13,7 +13,10 @@ namespace
 class CountingOrder : public KivraOrden
 {
 public:
-    CountingOrder(int index, bool throws) : KivraOrden(kOrdenRetirarPagina, true), index_(index), throws_(throws) {}
+    CountingOrder(int index, bool throws)
+        : KivraOrden(kOrdenRetirarPagina, true), index_(index), throws_(throws)
+    {
+    }
     void Ejecutar() override
     {
         ++runs;
@@ -71,16 +74,18 @@ TEST_F(OrderQueue, EightThreadsQueueAThousandOrdersAndEveryWaiterIsAnswered)
     std::atomic<int> answered{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            // Like a connection thread: one order at a time, queued, then waited for.
-            for (int i = 0; i < kPerThread; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                CountingOrder& order = *orders[static_cast<std::size_t>(t * kPerThread + i)];
-                KivraOrdenManager::Instance().Push(&order);
-                order.Wait();
-                ++answered;
-            }
-        });
+                // Like a connection thread: one order at a time, queued, then waited for.
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    CountingOrder& order = *orders[static_cast<std::size_t>(t * kPerThread + i)];
+                    KivraOrdenManager::Instance().Push(&order);
+                    order.Wait();
+                    ++answered;
+                }
+            });
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (answered < kThreads * kPerThread && std::chrono::steady_clock::now() < deadline)

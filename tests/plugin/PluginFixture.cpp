@@ -57,7 +57,8 @@ void PluginFixture::MakeSession(const tarvo::session::SessionSettings& settings)
 void PluginFixture::LoadPlugin(bool withHostObject)
 {
     plugins_ = std::make_unique<host::PlugInHost>(*session_);
-    plugins_->Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(SourceFile("plugin/TarvoClient.rsc").string())),
+    plugins_->Attach(NorlaPlugin::Instance(),
+                     host::PlugInResources::Load(juce::File(SourceFile("plugin/TarvoClient.rsc").string())),
                      juce::File(folder_.Path().string()));
     plugins_->Load(withHostObject);
 }
@@ -73,10 +74,12 @@ void PluginFixture::RecordSeams()
 {
     SubsystemSeams& s = Seams();
     auto record = [this](const char* name) { return [this, name] { calls_.push_back(name); }; };
-    s.setDisplayStatusDisabled = [this](bool off) { calls_.push_back(off ? "display status off" : "display status on"); };
+    s.setDisplayStatusDisabled = [this](bool off)
+    { calls_.push_back(off ? "display status off" : "display status on"); };
     s.clearRepositoryFolders = [this](const std::wstring&) { calls_.push_back("clear repository"); };
     s.attachSelectionObserver = record("selection observer");
-    s.makeLocalService = [this](const std::string&, int, int) {
+    s.makeLocalService = [this](const std::string&, int, int)
+    {
         calls_.push_back("make local service");
         return std::unique_ptr<LocalService>();
     };

@@ -1,4 +1,6 @@
 // The plug-in tests run on the test's main thread as the host's main thread, with JUCE up.
+#include "Folders.h"
+#include "Logger.h"
 #include "XDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +15,8 @@ public:
     void SetUp() override
     {
         host::InstallTolerantXErrorHandler();
+        // Where the plug-in's load puts it; steps that fail before any load log there too.
+        Logger::Instance().SetFolder(std::filesystem::path(GetHomeFolder()) / "tarvologs");
         juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
     void TearDown() override { juce_.reset(); }

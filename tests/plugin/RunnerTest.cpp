@@ -1,5 +1,6 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
 #include "TempFolder.h"
+#include "XDisplay.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,7 +50,8 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
 // The plug-in's step lines ("Load: ...", "Start-up: ...") without the line's prefix.
 std::vector<std::string> LogSteps(const std::string& log)
 {
-    static const std::regex step(R"(^\d+ \[[^\]]+\]\[[^\]]+\] \[\d+\] \[INFO\] ((Load|Start-up|Shutdown|Unload): .*)$)");
+    static const std::regex step(
+        R"(^\d+ \[[^\]]+\]\[[^\]]+\] \[\d+\] \[INFO\] ((Load|Start-up|Shutdown|Unload): .*)$)");
     std::vector<std::string> steps;
     for (const auto& line : Lines(log))
         if (std::smatch m; std::regex_match(line, m, step))
@@ -109,10 +111,13 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
     const auto lines = Lines(log);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(std::regex_match(
-        lines.front(), std::regex(R"(^1 \[\d{2}-\d{2}-\d{4}\]\[\d{2}:\d{2}:\d{2}\.\d{6}\] \[\d+\] \[INFO\] Initializing Tarvo Plugin$)")))
+        lines.front(),
+        std::regex(
+            R"(^1 \[\d{2}-\d{2}-\d{4}\]\[\d{2}:\d{2}:\d{2}\.\d{6}\] \[\d+\] \[INFO\] Initializing Tarvo Plugin$)")))
         << lines.front();
     for (const auto& line : lines)
-        EXPECT_TRUE(line.find("[TRACE]") == std::string::npos && line.find("[DEBUG]") == std::string::npos) << line;
+        EXPECT_TRUE(line.find("[TRACE]") == std::string::npos && line.find("[DEBUG]") == std::string::npos)
+            << line;
 
     const std::string resources = (BuildDir() / "plugin").string() + "/Resources/";
     const std::vector<std::string> steps = {
@@ -153,17 +158,51 @@ TEST_F(Runner, LocalModeInstallsNoIdleTaskAndOpensNoService)
     ASSERT_EQ(run.status, 0) << run.output;
     const auto steps = LogSteps(Log());
     const std::vector<std::string> expected = {
-        "Start-up: attach the login data",       "Start-up: mode local",
+        "Start-up: attach the login data",         "Start-up: mode local",
         "Start-up: switch the UI-state store off", "Start-up: close open server documents",
-        "Start-up: run the post-initialisations", "Start-up: done",
-        "Shutdown: stop the thumbnail worker",   "Shutdown: release the privileges",
-        "Shutdown: clear the current selection", "Shutdown: detach the login data",
+        "Start-up: run the post-initialisations",  "Start-up: done",
+        "Shutdown: stop the thumbnail worker",     "Shutdown: release the privileges",
+        "Shutdown: clear the current selection",   "Shutdown: detach the login data",
     };
     std::vector<std::string> startupAndShutdown;
     for (const auto& s : steps)
         if (s.rfind("Start-up", 0) == 0 || s.rfind("Shutdown", 0) == 0)
             startupAndShutdown.push_back(s);
     EXPECT_EQ(startupAndShutdown, expected);
+}
+
+TEST_F(Runner, EngineModeComesFromTheConfigurationAndSkipsTheServerSteps)
+{
+    Result run = RunHost({"--headless", "--session", WriteSession("engine").string(), "--ticks", "2"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto config = home_.Path() / "config" / "TarvoClient.cfg";
+    EXPECT_NE(run.output.find("host: TARVOENGINE.EngineMode set to true in " + config.string()),
+              std::string::npos)
+        << run.output;
+    std::vector<std::string> startupAndShutdown;
+    for (const auto& s : LogSteps(Log()))
+        if (s.rfind("Start-up", 0) == 0 || s.rfind("Shutdown", 0) == 0)
+            startupAndShutdown.push_back(s);
+    const std::vector<std::string> expected = {
+        "Start-up: attach the login data",
+        "Start-up: mode engine",
+        "Start-up: close open server documents",
+        "Start-up: run the post-initialisations",
+        "Start-up: done",
+        "Shutdown: stop the thumbnail worker",
+        "Shutdown: release the privileges",
+        "Shutdown: clear the current selection",
+        "Shutdown: detach the login data",
+    };
+    EXPECT_EQ(startupAndShutdown, expected);
+    // The plug-in completed the file with every key it knows.
+    EXPECT_NE(ReadWholeFile(config).find("EngineMode=true"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(config).find("LocalPort1=10357"), std::string::npos);
+
+    // Back in server mode the runner switches it off again.
+    run = RunHost({"--headless", "--session", WriteSession("server").string(), "--ticks", "1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(ReadWholeFile(config).find("EngineMode=false"), std::string::npos);
 }
 
 TEST_F(Runner, AScriptDrivesDocumentsNoticesAndAlerts)
@@ -173,15 +212,20 @@ TEST_F(Runner, AScriptDrivesDocumentsNoticesAndAlerts)
     WriteWholeFile(script, "# a small session\n"
                            "new Demo 2\n"
                            "select 5\n"
-                           "saveas " + document.string() + "\n"
-                           "close\n"
-                           "open " + document.string() + "\n"
-                           "notice killuser 8\n"
-                           "idle 2\n"
-                           "notice killuser 7\n"
-                           "idle\n"
-                           "quit\n");
-    const Result run = RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
+                           "saveas " +
+                               document.string() +
+                               "\n"
+                               "close\n"
+                               "open " +
+                               document.string() +
+                               "\n"
+                               "notice killuser 8\n"
+                               "idle 2\n"
+                               "notice killuser 7\n"
+                               "idle\n"
+                               "quit\n");
+    const Result run =
+        RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(document));
     const auto alerts = Lines(run.output, "alert: ");
@@ -206,7 +250,8 @@ TEST_F(Runner, RefusesBadArgumentsScriptsAndSessionFiles)
     WriteWholeFile(session, "[Session]\nMode=offline\n");
     run = RunHost({"--headless", "--session", session.string(), "--ticks", "1"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("bad.ini:2: Mode is server, local or engine, not offline"), std::string::npos)
+    EXPECT_NE(run.output.find("bad.ini: Session.Mode: Mode is server, local or engine, not offline"),
+              std::string::npos)
         << run.output;
 
     WriteWholeFile(script, "open " + (home_.Path() / "missing.tdoc").string() + "\n");
@@ -216,11 +261,22 @@ TEST_F(Runner, RefusesBadArgumentsScriptsAndSessionFiles)
     EXPECT_NE(run.output.find("host: closed library"), std::string::npos) << run.output;
 }
 
+TEST_F(Runner, WithADisplayShowsItsMainWindowAndRunsTheSameLife)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    const Result run = RunHost({"--session", WriteSession("server").string(), "--ticks", "5"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("host: ran 5 idle ticks"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("host: closed library"), std::string::npos) << run.output;
+    EXPECT_EQ(LogSteps(Log()).back(), "Unload: done");
+}
+
 TEST(PluginLibrary, ExportsGetPlugInAndNothingElseOfItsOwn)
 {
     juce::ChildProcess nm;
-    ASSERT_TRUE(nm.start(juce::StringArray{"nm", "-D", "--defined-only",
-                                           juce::String((BuildDir() / "plugin/libTarvoClient.so").string())}));
+    ASSERT_TRUE(nm.start(juce::StringArray{
+        "nm", "-D", "--defined-only", juce::String((BuildDir() / "plugin/libTarvoClient.so").string())}));
     const auto lines = Lines(nm.readAllProcessOutput().toStdString());
     std::vector<std::string> symbols;
     for (const auto& line : lines)

@@ -1,9 +1,9 @@
+#include "NorlaException.h"
 #include "NorlaImplementationIDs.h"
 #include "NorlaPostInit.h"
 #include "NorlaStartupShutdown.h"
 #include "PluginFixture.h"
 #include "PluginLoginData.h"
-#include "NorlaException.h"
 #include "StartupShutdownService.h"
 
 using Calls = std::vector<std::string>;
@@ -41,25 +41,34 @@ TEST_F(StartupShutdown, EachModeRunsItsStepsInOrder)
         const char* name;
         SessionMode mode;
         int32_t sessionId;
-        bool engine;
         Calls startup;
         Calls shutdown;
         bool idleInstalled;
     };
-    const Calls serverShutdown = {"stop thumbnails", "math shutdown", "release privileges", "clear selection"};
+    const Calls serverShutdown = {"stop thumbnails", "math shutdown", "release privileges",
+                                  "clear selection"};
     const Calls otherShutdown = {"stop thumbnails", "release privileges", "clear selection"};
     const Case cases[] = {
-        {"server", SessionMode::Server, 4711, false,
+        {"server",
+         SessionMode::Server,
+         4711,
          {"clear repository", "selection observer", "make local service", "math init", "AI client",
           "close server documents", "synchronise"},
-         serverShutdown, true},
-        {"server without a session id", SessionMode::Server, 0, false,
+         serverShutdown,
+         true},
+        {"server without a session id",
+         SessionMode::Server,
+         0,
          {"selection observer", "make local service", "math init", "AI client", "close server documents",
           "synchronise"},
-         serverShutdown, true},
-        {"local", SessionMode::Local, 4711, false, {"display status off", "close server documents"}, otherShutdown,
+         serverShutdown,
+         true},
+        {"local",
+         SessionMode::Local,
+         4711,
+         {"display status off", "close server documents"},
+         otherShutdown,
          false},
-        {"engine", SessionMode::Server, 4711, true, {"close server documents"}, otherShutdown, false},
     };
     for (const auto& c : cases)
     {
@@ -68,13 +77,12 @@ TEST_F(StartupShutdown, EachModeRunsItsStepsInOrder)
         MakeSession(Settings(c.mode, c.sessionId));
         LoadPlugin();
         RecordSeams();
-        Seams().engineMode = [&c] { return c.engine; };
         calls_.clear();
 
         Service().Startup();
         EXPECT_EQ(calls_, c.startup);
         EXPECT_EQ(IdleTaskInstalled(), c.idleInstalled);
-        const bool server = c.mode == SessionMode::Server && !c.engine;
+        const bool server = c.mode == SessionMode::Server;
         EXPECT_EQ(tarvo_->ContentManager().CountStartups(), server ? 1 : 0);
         EXPECT_EQ(session_->GetWorkspace().GetUserName(), server ? L"ana" : L"");
         EXPECT_EQ(session_->GetWorkspace().HasIntSetting(0xA41C), server);
@@ -115,17 +123,17 @@ TEST_F(StartupShutdown, ALocalServiceThatCannotListenIsReportedAndTheOtherStepsR
 {
     LoadPlugin();
     RecordSeams();
-    Seams().localPort1 = [] { return 10357; };
     std::string madeFor;
-    Seams().makeLocalService = [&](const std::string& host, int port, int backlog) {
+    Seams().makeLocalService = [&](const std::string& host, int port, int backlog)
+    {
         madeFor = host + ":" + std::to_string(port) + " backlog " + std::to_string(backlog);
         return std::make_unique<FakeLocalService>(calls_, false);
     };
     Service().Startup();
     EXPECT_EQ(madeFor, "localhost:10357 backlog 100");
     EXPECT_FALSE(Service().HasLocalService());
-    const Calls expected = {"clear repository", "selection observer", "service start", "math init", "AI client",
-                            "close server documents", "synchronise"};
+    const Calls expected = {"clear repository", "selection observer",     "service start", "math init",
+                            "AI client",        "close server documents", "synchronise"};
     EXPECT_EQ(calls_, expected);
     const auto alerts = ui_->GetRecorded("alert");
     ASSERT_EQ(alerts.size(), 1u);
@@ -142,9 +150,8 @@ TEST_F(StartupShutdown, AListeningLocalServiceIsStoppedAtShutdown)
 {
     LoadPlugin();
     RecordSeams();
-    Seams().makeLocalService = [&](const std::string&, int, int) {
-        return std::make_unique<FakeLocalService>(calls_, true);
-    };
+    Seams().makeLocalService = [&](const std::string&, int, int)
+    { return std::make_unique<FakeLocalService>(calls_, true); };
     Service().Startup();
     EXPECT_TRUE(Service().HasLocalService());
     EXPECT_TRUE(ui_->GetRecorded().empty());
@@ -164,7 +171,8 @@ TEST_F(StartupShutdown, TheAIClientsFailureIsLoggedWhileOtherFailuresEndStartup)
     EXPECT_EQ(calls_.back(), "synchronise");
 
     calls_.clear();
-    Seams().clearRepositoryFolders = [](const std::wstring&) { throw std::runtime_error("permission denied"); };
+    Seams().clearRepositoryFolders = [](const std::wstring&)
+    { throw std::runtime_error("permission denied"); };
     EXPECT_THROW(Service().Startup(), std::runtime_error);
     EXPECT_TRUE(calls_.empty());
 }

@@ -1,8 +1,8 @@
+#include "ImplementationRegistry.h"
 #include "SessionInterfaceIDs.h"
 #include "TarvoSession.h"
 #include "TempFolder.h"
 #include "Workspace.h"
-#include "ImplementationRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ TEST(SessionSettings, ReadsTheSessionFileAndRefusesWhatItDoesNotKnow)
     TempFolder folder;
     const auto file = folder / "s.ini";
     WriteWholeFile(file, "\xEF\xBB\xBF; a comment\n# another\n[Session]\nUserId = 7\nSessionId=-3\n"
-                         "LoginName=Ana Mar\xC3\xAD" "a\nMode=engine ; trailing note\nAutosaveMinutes=5\r\n"
+                         "LoginName=Ana Mar\xC3\xAD"
+                         "a\nMode=engine\nAutosaveMinutes=5\r\n"
                          "[Privileges]\nAll=true\n");
     SessionSettings s = SessionSettings::Load(file);
     EXPECT_EQ(s.userId, 7);
@@ -30,11 +31,11 @@ TEST(SessionSettings, ReadsTheSessionFileAndRefusesWhatItDoesNotKnow)
         const char* expected;
     };
     const Case bad[] = {
-        {"[Session]\nUserId=seven\n", "s.ini:2: not a number: seven"},
-        {"[Session]\nUserId=99999999999\n", "s.ini:2: not a number"},
-        {"[Session]\nMode=offline\n", "Mode is server, local or engine, not offline"},
-        {"[Session]\nColour=red\n", "s.ini:2: unknown key Colour"},
-        {"[Session]\njust words\n", "s.ini:2: expected key=value"},
+        {"[Session]\nUserId=seven\n", "s.ini: Session.UserId: not a number: seven"},
+        {"[Session]\nUserId=7a\n", "s.ini: Session.UserId: not a number: 7a"},
+        {"[Session]\nUserId=99999999999\n", "s.ini: Session.UserId: not a number"},
+        {"[Session]\nMode=offline\n", "s.ini: Session.Mode: Mode is server, local or engine, not offline"},
+        {"[Session]\nColour=red\n", "s.ini: Session.Colour: unknown key"},
     };
     for (const auto& c : bad)
     {
@@ -62,10 +63,12 @@ TEST(SessionNotices, HandsNoticesOutInOrderAndNothingWhilePaused)
     EXPECT_FALSE(notices.Fetch(&checkin));
     EXPECT_EQ(checkin.GetDocId(), 0);
 
-    std::thread poster([&] {
-        notices.PostCheckin(10);
-        notices.PostCheckin(11);
-    });
+    std::thread poster(
+        [&]
+        {
+            notices.PostCheckin(10);
+            notices.PostCheckin(11);
+        });
     poster.join();
     notices.SetPause(true);
     EXPECT_FALSE(notices.Fetch(&checkin));
