@@ -165,8 +165,9 @@ void PlugInHost::Unload()
 {
     if (!loaded_)
         return;
-    // The plug-in's implementations go before its code can.
+    // The plug-in's implementations and palettes go before its code can.
     services_.clear();
+    session_.GetPalettes().RemoveAll();
     session_.RemoveImplementations();
     session_.GetApplication().RemoveImplementations();
     session_.GetWorkspace().RemoveImplementations();

@@ -20,7 +20,7 @@ constexpr int kWarningIcon = 2;
 
 // A failing step must not stop the tick, nor the ticks after it.
 template <class F>
-void Step(const char* name, F&& step)
+void RunStep(const char* name, F&& step)
 {
     try
     {
@@ -69,15 +69,15 @@ uint32_t NorlaIdleTask::RunTask(uint32_t appFlags, host::IdleTimer*)
     SubsystemSeams& seams = Seams();
     {
         BusyScope busy(busy_);
-        Step("follow the host's brightness", [&] { seams.followHostBrightness(); });
-        Step("autosave", [&] { AutoSave(); });
-        Step("refused link", [&] { WarnRefusedLink(); });
-        Step("tag tasks", [&] { seams.runTagTasks(); });
-        Step("check-in notice", [&] { HandleCheckinNotice(); });
-        Step("order", [&] { KivraOrdenManager::Instance().RunNext(); });
+        RunStep("follow the host's brightness", [&] { seams.followHostBrightness(); });
+        RunStep("autosave", [&] { AutoSave(); });
+        RunStep("refused link", [&] { WarnRefusedLink(); });
+        RunStep("tag tasks", [&] { seams.runTagTasks(); });
+        RunStep("check-in notice", [&] { HandleCheckinNotice(); });
+        RunStep("order", [&] { KivraOrdenManager::Instance().RunNext(); });
     }
-    Step("local login", [&] { seams.checkPendingLocalLogin(); });
-    Step("kill-user notice", [&] { HandleKillUserNotice(); });
+    RunStep("local login", [&] { seams.checkPendingLocalLogin(); });
+    RunStep("kill-user notice", [&] { HandleKillUserNotice(); });
     return kAgain;
 }
 
@@ -98,7 +98,7 @@ void NorlaIdleTask::AutoSave()
             if (!seams.isWritableServerDocument(*document))
                 continue;
             // One document that cannot be saved does not keep the others from being saved.
-            Step("autosave of a document", [&] { seams.saveDocument(*document); });
+            RunStep("autosave of a document", [&] { seams.saveDocument(*document); });
         }
     }
     lastAutosave_ = seams.steadyNow();

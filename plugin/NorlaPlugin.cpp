@@ -1,6 +1,7 @@
 #include "NorlaPlugin.h"
 
 #include "Folders.h"
+#include "LogStep.h"
 #include "Logger.h"
 #include "MessageCatalog.h"
 #include "NorlaFactoryList.h"
@@ -19,11 +20,6 @@
 namespace
 {
 NorlaPlugin thePlugin;
-
-void Step(const char* phase, const std::string& step)
-{
-    Logger::Instance().LogFormat(Logger::Info, "{}: {}", phase, step);
-}
 } // namespace
 
 NorlaPlugin::NorlaPlugin() : host::PlugIn(NorlaFactoryList()) {}
@@ -56,14 +52,14 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
 
     const std::string language = GetUILanguageCode();
     MessageCatalog::Init(WideToUtf8(GetResourcesFolder()).c_str(), "TarvoClient", language.c_str());
-    Step("Load", "message catalogue bound for " + language);
+    LogStep("Load", "message catalogue bound for " + language);
 
     juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    Step("Load", "JUCE initialised");
+    LogStep("Load", "JUCE initialised");
 
     lookAndFeel_ = Seams().makeLookAndFeel();
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel_.get());
-    Step("Load", "look-and-feel installed");
+    LogStep("Load", "look-and-feel installed");
 
     return host::PlugIn::Load(hostObject);
 }
@@ -74,7 +70,7 @@ void NorlaPlugin::InitXmlLibrary()
     {
         xercesc::XMLPlatformUtils::Initialize("en_US");
         Seams().initTranscoder();
-        Step("Load", "XML library initialised");
+        LogStep("Load", "XML library initialised");
     }
     catch (const xercesc::XMLException& e)
     {
@@ -91,15 +87,20 @@ void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
                        : nullptr;
     if (lookup == nullptr)
     {
-        Step("Load", "no plug-in file lookup: no resources folder");
+        LogStep("Load", "no plug-in file lookup: no resources folder");
         return;
     }
     juce::File plugInFile;
+    std::wstring folder;
     if (lookup->GetPlugInFile(GetPluginID(), plugInFile))
-        SetResourcesFolder(juce::String(plugInFile.getFullPathName() + "/Resources/").toWideCharPointer());
-    const std::string resources = WideToUtf8(GetResourcesFolder());
+    {
+        folder = juce::String(plugInFile.getFullPathName() + "/Resources/").toWideCharPointer();
+        SetResourcesFolder(folder);
+    }
+    // The image library gets the folder found, or the empty text when the lookup found none.
+    const std::string resources = WideToUtf8(folder);
     Magick::InitializeMagick(resources.c_str());
-    Step("Load", "resources folder \"" + resources + "\", image library initialised");
+    LogStep("Load", "resources folder \"" + resources + "\", image library initialised");
 }
 
 bool NorlaPlugin::Unload()
@@ -109,6 +110,6 @@ bool NorlaPlugin::Unload()
     juce_.reset();
     Seams().releaseTranscoder();
     xercesc::XMLPlatformUtils::Terminate();
-    Step("Unload", "done");
+    LogStep("Unload", "done");
     return host::PlugIn::Unload();
 }

@@ -1,6 +1,7 @@
 #include "NorlaStartupShutdown.h"
 
 #include "ITarvoContentManager.h"
+#include "LogStep.h"
 #include "Logger.h"
 #include "MessageCatalog.h"
 #include "NorlaException.h"
@@ -19,11 +20,6 @@ namespace
 {
 // The host setting start-up clears (its meaning is the host's).
 constexpr uint32_t kHostSettingA41C = 0xA41C;
-
-void Step(const char* phase, const char* step)
-{
-    Logger::Instance().LogFormat(Logger::Info, "{}: {}", phase, step);
-}
 
 host::Session& CurrentSession()
 {
@@ -51,7 +47,7 @@ void NorlaStartupShutdown::Startup()
     host::Session& session = CurrentSession();
     SubsystemSeams& seams = Seams();
 
-    Step(kPhase, "attach the login data");
+    LogStep(kPhase, "attach the login data");
     PluginLoginData::Attach();
     const bool local = PluginLoginData::IsLocalLogin();
     const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
@@ -62,12 +58,12 @@ void NorlaStartupShutdown::Startup()
 
     if (local)
     {
-        Step(kPhase, "switch the UI-state store off");
+        LogStep(kPhase, "switch the UI-state store off");
         seams.setDisplayStatusDisabled(true);
     }
     else if (!engine)
     {
-        Step(kPhase, "content manager start-up");
+        LogStep(kPhase, "content manager start-up");
         if (auto* contentManager =
                 session.GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
             contentManager->Startup();
@@ -76,25 +72,25 @@ void NorlaStartupShutdown::Startup()
 
         if (PluginLoginData::GetSessionId() != 0)
         {
-            Step(kPhase, "empty the repository's read-only and temporary folders");
+            LogStep(kPhase, "empty the repository's read-only and temporary folders");
             seams.clearRepositoryFolders(PluginLoginData::GetUserName());
         }
         if (host::CIdleTask* idleTask = SessionIdleTask(session))
         {
-            Step(kPhase, "install the idle task");
+            LogStep(kPhase, "install the idle task");
             idleTask->InstallTask(0);
-            Step(kPhase, "attach the selection observer");
+            LogStep(kPhase, "attach the selection observer");
             seams.attachSelectionObserver();
-            Step(kPhase, "hand the user name to the host");
+            LogStep(kPhase, "hand the user name to the host");
             session.GetWorkspace().SetUserName(PluginLoginData::GetUserName());
-            Step(kPhase, "start the local service");
+            LogStep(kPhase, "start the local service");
             StartLocalService();
         }
-        Step(kPhase, "clear host setting 0xA41C");
+        LogStep(kPhase, "clear host setting 0xA41C");
         session.GetWorkspace().SetIntSetting(kHostSettingA41C, 0);
-        Step(kPhase, "set up the math-formula listener");
+        LogStep(kPhase, "set up the math-formula listener");
         seams.mathInit();
-        Step(kPhase, "make the AI client");
+        LogStep(kPhase, "make the AI client");
         try
         {
             seams.makeAIClient();
@@ -105,17 +101,17 @@ void NorlaStartupShutdown::Startup()
         }
     }
 
-    Step(kPhase, "close open server documents");
+    LogStep(kPhase, "close open server documents");
     seams.closeOpenServerDocuments();
-    Step(kPhase, "run the post-initialisations");
+    LogStep(kPhase, "run the post-initialisations");
     NorlaPostInitManager::Instance().RunAll();
 
     if (!local && !engine)
     {
-        Step(kPhase, "synchronise with the server");
+        LogStep(kPhase, "synchronise with the server");
         seams.startupSynchronisation();
     }
-    Step(kPhase, "done");
+    LogStep(kPhase, "done");
 }
 
 void NorlaStartupShutdown::StartLocalService()
@@ -137,31 +133,31 @@ void NorlaStartupShutdown::Shutdown()
     host::Session& session = CurrentSession();
     SubsystemSeams& seams = Seams();
 
-    Step(kPhase, "stop the thumbnail worker");
+    LogStep(kPhase, "stop the thumbnail worker");
     seams.stopThumbnailWorker();
 
     const bool local = PluginLoginData::IsLocalLogin();
     const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
     if (!local && !engine)
     {
-        Step(kPhase, "remove the math-formula listener");
+        LogStep(kPhase, "remove the math-formula listener");
         seams.mathShutdown();
         if (host::CIdleTask* idleTask = SessionIdleTask(session))
         {
-            Step(kPhase, "uninstall the idle task");
+            LogStep(kPhase, "uninstall the idle task");
             idleTask->UninstallTask();
         }
         if (localService_)
         {
-            Step(kPhase, "stop the local service");
+            LogStep(kPhase, "stop the local service");
             localService_->Stop();
             localService_.reset();
         }
     }
-    Step(kPhase, "release the privileges");
+    LogStep(kPhase, "release the privileges");
     seams.releasePrivileges();
-    Step(kPhase, "clear the current selection");
+    LogStep(kPhase, "clear the current selection");
     seams.clearCurrentSelection();
-    Step(kPhase, "detach the login data");
+    LogStep(kPhase, "detach the login data");
     PluginLoginData::Detach();
 }

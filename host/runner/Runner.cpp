@@ -135,7 +135,6 @@ int Runner::Run()
         plugIns_->Shutdown();
         plugIns_->Unload();
     }
-    session_->GetPalettes().RemoveAll();
     plugIns_.reset();
     tarvoSession_.reset();
     session_.reset();

@@ -1,0 +1,12 @@
+#pragma once
+// One line per step of the plug-in's load, start-up, shutdown and unload, so the log shows
+// the order in which they ran.
+
+#include "Logger.h"
+
+#include <string_view>
+
+inline void LogStep(std::string_view phase, std::string_view step)
+{
+    Logger::Instance().LogFormat(Logger::Info, "{}: {}", phase, step);
+}
