@@ -26,6 +26,9 @@ public:
 
     // A file the server can attach to an answer, by its name in files/.
     std::optional<std::filesystem::path> File(const std::string& name) const;
+    // Points every attached file of the item that names a file of files/, and has no contents of
+    // its own, at that file.
+    void AttachFiles(WireItem& item) const;
 
     // The object kind of a folder name: a number, or a kind's name ("Page", "Document", ...).
     static std::optional<int> KindOfName(const std::string& name);
@@ -33,8 +36,6 @@ public:
     static WireItem ReadRecordFile(const std::filesystem::path& file);
 
 private:
-    void AttachFiles(WireItem& item) const;
-
     mutable std::mutex lock_;
     std::map<int, std::map<int, WireItem>> objects_;
     std::map<std::string, std::filesystem::path> files_;

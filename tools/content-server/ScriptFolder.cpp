@@ -98,7 +98,12 @@ void LoadScriptFolder(ContentServer& server, const std::filesystem::path& folder
     {
         const auto& path = entry.path();
         if (path.extension() == ".xml")
-            server.ScriptReply(CommandType(path), ReadReply(path));
+        {
+            ScriptedReply reply = ReadReply(path);
+            server.Store().AttachFiles(reply.data);
+            server.Store().AttachFiles(reply.updateGroup);
+            server.ScriptReply(CommandType(path), std::move(reply));
+        }
         else if (path.extension() == ".fault")
             server.ScriptFault(CommandType(path), ReadFault(path));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Answers and faults scripted in files, for the server run as a process:
-//   <folder>/<command type>.xml    a norlas:CResponseData document: the answer (data, error, ...)
+//   <folder>/<command type>.xml    a norlas:CResponseData document: the answer (data, error, ...);
+//                                  attached files named after files of the fixture are sent
 //   <folder>/<command type>.fault  key=value lines: kind (fault, close or cut), receiver,
 //                                  subcode, reason, detail, cutAfterBytes
 
