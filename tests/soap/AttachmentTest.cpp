@@ -128,6 +128,11 @@ struct UnsafeName
     std::vector<std::string> stored; // what the target folder holds afterwards
 };
 
+void PrintTo(const UnsafeName& c, std::ostream* out)
+{
+    *out << WideToUtf8(c.name);
+}
+
 class UnsafeNameTest : public AttachmentTest, public testing::WithParamInterface<UnsafeName>
 {
 };

@@ -20,7 +20,7 @@ namespace
 {
 std::filesystem::path Fixture()
 {
-    return std::filesystem::path(std::getenv("TARVO_TEST_DATA")) / "soap" / "fixture";
+    return TARVO_SOAP_FIXTURE;
 }
 
 constexpr int32_t kGetObject = 42; // a command taught to the server by the test: (kind, id) -> record

@@ -106,6 +106,13 @@ struct Refusal
     const char* trustedCa; // empty: the system's store
 };
 
+std::string RefusalName(const testing::TestParamInfo<Refusal>& info)
+{
+    return std::string(info.param.serverCertificate == std::string("wrong-host") ? "WrongHost"
+                       : *info.param.trustedCa == '\0'                           ? "SystemStore"
+                                                                                 : "OtherCa");
+}
+
 class HttpsRefusalTest : public HttpsTest, public testing::WithParamInterface<Refusal>
 {
 };
@@ -122,7 +129,8 @@ TEST_P(HttpsRefusalTest, UntrustedCertificateIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Certificates, HttpsRefusalTest,
                          testing::Values(Refusal{"server", "other-ca"}, Refusal{"server", ""},
-                                         Refusal{"wrong-host", "ca"}));
+                                         Refusal{"wrong-host", "ca"}),
+                         RefusalName);
 
 TEST_F(HttpsTest, ServerWithoutTlsOrDownIsUnreachableNotRefused)
 {

@@ -2,6 +2,8 @@
 // the inheritance table, and registration with the context.
 #include "SoapBindings.h"
 
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -30,6 +32,11 @@ struct Selection
     const char* name;
     long made;
 };
+
+void PrintTo(const Selection& s, std::ostream* out)
+{
+    *out << s.base << " " << (s.name != nullptr ? s.name : "(no name)") << " -> " << s.made;
+}
 
 class RegistrySelectionTest : public testing::TestWithParam<Selection>
 {
@@ -77,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Selection{SOAP_TYPE_mkivra__Command_Response, "mkivra:LoginInDesignUserID-Response",
                               SOAP_TYPE_mkivra__LoginInDesignUserID_Response},
                     Selection{SOAP_TYPE_mkivra__Command_Response, "mkivra:RetirarPagina-Request",
-                              SOAP_TYPE_mkivra__Command_Response}));
+                              SOAP_TYPE_mkivra__Command_Response}),
+    [](const testing::TestParamInfo<Selection>& info)
+    {
+        std::string name =
+            std::to_string(info.param.base) + "_" + (info.param.name ? info.param.name : "none");
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
 
 TEST(TypeRegistry, InheritanceTable)
 {
