@@ -11,18 +11,6 @@
 
 namespace
 {
-struct Context
-{
-    Context() : soap(soap_new()) {}
-    ~Context()
-    {
-        soap_destroy(soap);
-        soap_end(soap);
-        soap_free(soap);
-    }
-    struct soap* soap;
-};
-
 WireItem Sample()
 {
     return WireItem::Array(
@@ -70,7 +58,7 @@ TEST(ItemOperations, ValueAsTextAndIsEmpty)
 
 TEST(ItemOperations, CloneCopiesIntoAContextOrOntoTheHeap)
 {
-    Context context;
+    TestSoapContext context;
     norlas__array* heap = MakeSoapArray(nullptr, Sample());
     auto* inContext = static_cast<norlas__array*>(heap->Clone(context.soap));
     auto* onHeap = static_cast<norlas__array*>(inContext->Clone(nullptr));
@@ -88,7 +76,7 @@ TEST(ItemOperations, CloneCopiesIntoAContextOrOntoTheHeap)
 
 TEST(ItemOperations, AppendStoresOwnItemsAndClonesOthers)
 {
-    Context context;
+    TestSoapContext context;
     auto* array = soap_new_norlas__array(context.soap, -1);
     auto* own = soap_new_xsd__int_(context.soap, -1);
     own->__item = 1;
@@ -126,7 +114,7 @@ TEST(ItemOperations, FillEmptySlotsKeepsFilledOnesAndIsIdempotent)
 
 TEST(ItemOperations, ResizeKeepsTheFirstItemsAndLeavesNewSlotsEmpty)
 {
-    Context context;
+    TestSoapContext context;
     for (struct soap* owner : {context.soap, static_cast<struct soap*>(nullptr)})
     {
         norlas__array* array =
@@ -148,7 +136,7 @@ TEST(ItemOperations, AttachedFileNamesAndContentIds)
     TempFolder folder;
     const auto path = folder / "plan.pdf";
     WriteWholeFile(path, "12345");
-    Context context;
+    TestSoapContext context;
     auto* array = soap_new_norlas__array(context.soap, -1);
     ResizeItems(array, 2);
     array->SetFileItem(0, path.string(), "PrevioPDF", L"");

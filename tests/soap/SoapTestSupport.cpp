@@ -9,6 +9,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+TestSoapContext::TestSoapContext() : soap(soap_new())
+{
+    soap_set_namespaces(soap, namespaces);
+    soap_set_version(soap, 2);
+}
+
+TestSoapContext::~TestSoapContext()
+{
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+}
+
+void TestSoapContext::BindPrefixes()
+{
+    for (const Namespace* entry = namespaces; entry->id != nullptr; ++entry)
+        soap_push_namespace(soap, entry->id, entry->ns);
+}
+
 TestClient::TestClient(const std::string& endpoint, const SoapTransportSettings& settings)
     : endpoint_(endpoint), proxy_(SOAP_IO_CHUNK, SOAP_IO_CHUNK)
 {

@@ -22,6 +22,19 @@ inline void PrintTo(const WireItem& item, std::ostream* out)
     *out << Describe(item);
 }
 
+// A SOAP context of its own, freed with everything in it; SOAP 1.2 and the namespace table.
+struct TestSoapContext
+{
+    TestSoapContext();
+    ~TestSoapContext();
+    TestSoapContext(const TestSoapContext&) = delete;
+    TestSoapContext& operator=(const TestSoapContext&) = delete;
+    // Binds every prefix of the table as a message being read binds them.
+    void BindPrefixes();
+
+    struct soap* soap;
+};
+
 class TestClient
 {
 public:

@@ -1,6 +1,6 @@
 // The generated registry: objects by type number, the derived class an xsi:type name selects,
 // the inheritance table, and registration with the context.
-#include "SoapBindings.h"
+#include "SoapTestSupport.h"
 
 #include <cctype>
 
@@ -8,24 +8,6 @@
 
 namespace
 {
-struct Context
-{
-    // The prefixes bound as a message being read binds them: names are matched by namespace.
-    Context() : soap(soap_new())
-    {
-        soap_set_namespaces(soap, namespaces);
-        for (const Namespace* entry = namespaces; entry->id != nullptr; ++entry)
-            soap_push_namespace(soap, entry->id, entry->ns);
-    }
-    ~Context()
-    {
-        soap_destroy(soap);
-        soap_end(soap);
-        soap_free(soap);
-    }
-    struct soap* soap;
-};
-
 struct Selection
 {
     long base;
@@ -45,7 +27,8 @@ class RegistrySelectionTest : public testing::TestWithParam<Selection>
 
 TEST_P(RegistrySelectionTest, NameChoosesTheDerivedClass)
 {
-    Context context;
+    TestSoapContext context;
+    context.BindPrefixes();
     size_t size = 0;
     void* object =
         soap_instantiate(context.soap, static_cast<int>(GetParam().base), GetParam().name, nullptr, &size);
@@ -111,7 +94,8 @@ TEST(TypeRegistry, InheritanceTable)
 
 TEST(TypeRegistry, AllocationCountsAndRegistration)
 {
-    Context context;
+    TestSoapContext context;
+    context.BindPrefixes();
     size_t size = 0;
     xsd__int_* three = soap_instantiate_xsd__int_(context.soap, 3, nullptr, nullptr, &size);
     ASSERT_NE(three, nullptr);
@@ -134,7 +118,8 @@ TEST(TypeRegistry, AllocationCountsAndRegistration)
 
 TEST(TypeRegistry, AllocatorsConstructWhileReadersReset)
 {
-    Context context;
+    TestSoapContext context;
+    context.BindPrefixes();
     auto* retirar = soap_new_mkivra__RetirarPagina_Response(context.soap, -1);
     EXPECT_EQ(retirar->m_nSuccess, -1);
     EXPECT_EQ(retirar->m_Hwnd, 0);

@@ -1,27 +1,8 @@
 #include "XmlFragments.h"
 
-#include "SoapBindings.h"
+#include "SoapTestSupport.h"
 
 #include <sstream>
-
-namespace
-{
-struct Context
-{
-    Context() : soap(soap_new())
-    {
-        soap_set_namespaces(soap, namespaces);
-        soap_set_version(soap, 2);
-    }
-    ~Context()
-    {
-        soap_destroy(soap);
-        soap_end(soap);
-        soap_free(soap);
-    }
-    struct soap* soap;
-};
-} // namespace
 
 ParsedArray ParseItems(const std::string& items)
 {
@@ -30,7 +11,7 @@ ParsedArray ParseItems(const std::string& items)
                             "xmlns:s=\"http://www.w3.org/2001/XMLSchema\" "
                             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" +
                             items + "</norlas:array>";
-    Context context;
+    TestSoapContext context;
     std::istringstream in(xml);
     context.soap->is = &in;
     norlas__array* array = soap_new_norlas__array(context.soap, -1);
@@ -45,7 +26,7 @@ ParsedArray ParseItems(const std::string& items)
 
 std::string WriteArray(const WireItem& array, bool fillEmptySlots)
 {
-    Context context;
+    TestSoapContext context;
     norlas__array* items = MakeSoapArray(context.soap, array);
     if (fillEmptySlots)
         items->FillEmptySlots();

@@ -83,29 +83,14 @@ void ContentServer::Stop()
     quit_ = true;
     ::shutdown(master_->master, SHUT_RDWR);
     listener_.join();
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard<std::mutex> guard(connectionsLock_);
-        for (auto& [connection, thread] : connections_)
-            ::shutdown(connection->socket, SHUT_RDWR);
-    }
-    // Connection threads hand their thread to finished_ when they end; wait until all have.
-    for (;;)
-    {
-        std::unique_lock<std::mutex> guard(connectionsLock_);
-        for (auto& thread : finished_)
-            threads.push_back(std::move(thread));
-        finished_.clear();
-        if (connections_.empty())
-            break;
-        guard.unlock();
-        for (auto& thread : threads)
-            thread.join();
-        threads.clear();
-        std::this_thread::yield();
-    }
-    for (auto& thread : threads)
+    std::unique_lock<std::mutex> guard(connectionsLock_);
+    for (auto& [connection, thread] : connections_)
+        ::shutdown(connection->socket, SHUT_RDWR);
+    connectionEnded_.wait(guard, [this] { return connections_.empty(); });
+    for (auto& thread : finished_)
         thread.join();
+    finished_.clear();
+    guard.unlock();
     master_.reset();
 }
 
@@ -118,6 +103,10 @@ void ContentServer::Listen()
         auto* connection = new ContentServerConnection(*this, *master_);
         master_->socket = SOAP_INVALID_SOCKET; // the connection owns it now
         std::lock_guard<std::mutex> guard(connectionsLock_);
+        // Threads of ended connections are joined as new ones come, so they do not pile up.
+        for (auto& thread : finished_)
+            thread.join();
+        finished_.clear();
         if (quit_)
         {
             delete connection;
@@ -136,8 +125,10 @@ void ContentServer::Serve(ContentServerConnection* connection)
         auto found = connections_.find(connection);
         finished_.push_back(std::move(found->second));
         connections_.erase(found);
+        // Freed under the lock, so Stop never shuts down the socket of a connection being deleted.
+        delete connection;
     }
-    delete connection;
+    connectionEnded_.notify_all();
 }
 
 void ContentServer::SetHandler(int32_t commandType, CommandHandler handler)

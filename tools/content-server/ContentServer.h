@@ -140,8 +140,9 @@ private:
     std::atomic<bool> quit_{false};
 
     mutable std::mutex connectionsLock_;
+    std::condition_variable connectionEnded_;
     std::map<ContentServerConnection*, std::thread> connections_;
-    std::vector<std::thread> finished_;
+    std::vector<std::thread> finished_; // ended, to be joined
 
     mutable std::mutex scriptLock_;
     std::map<int32_t, CommandHandler> handlers_;

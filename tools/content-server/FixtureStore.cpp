@@ -1,11 +1,10 @@
 #include "FixtureStore.h"
 
-#include "SoapBindings.h"
+#include "SoapDocument.h"
 #include "TextConversions.h"
 
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <stdexcept>
 
 namespace
@@ -127,28 +126,6 @@ std::optional<int> FixtureStore::KindOfName(const std::string& name)
 
 WireItem FixtureStore::ReadRecordFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot read " + file.string());
-    struct soap* context = soap_new1(SOAP_XML_TREE);
-    soap_set_namespaces(context, namespaces);
-    context->is = &in;
-    norlas__array* array = soap_new_norlas__array(context, -1);
-    const bool read = array != nullptr && soap_begin_recv(context) == SOAP_OK &&
-                      array->soap_in(context, nullptr, nullptr) != nullptr &&
-                      soap_end_recv(context) == SOAP_OK;
-    std::string problem;
-    if (!read)
-    {
-        char text[1024];
-        soap_sprint_fault(context, text, sizeof text);
-        problem = text;
-    }
-    WireItem record = read ? ReadWireItem(array) : WireItem();
-    soap_destroy(context);
-    soap_end(context);
-    soap_free(context);
-    if (!read)
-        throw std::runtime_error("Bad record in " + file.string() + ": " + problem);
-    return record;
+    return ReadSoapDocument(file, soap_new_norlas__array,
+                            [](norlas__array& array) { return ReadWireItem(&array); });
 }

@@ -1,7 +1,7 @@
 #include "ScriptFolder.h"
 
 #include "ContentServer.h"
-#include "SoapBindings.h"
+#include "SoapDocument.h"
 
 #include <charconv>
 #include <fstream>
@@ -30,31 +30,19 @@ InfoList Pairs(const norlas__array* array)
 
 ScriptedReply ReadReply(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    struct soap* context = soap_new1(SOAP_XML_TREE);
-    soap_set_namespaces(context, namespaces);
-    context->is = &in;
-    norlas__CResponseData* data = soap_new_norlas__CResponseData(context, -1);
-    const bool read = in && data != nullptr && soap_begin_recv(context) == SOAP_OK &&
-                      data->soap_in(context, nullptr, nullptr) != nullptr &&
-                      soap_end_recv(context) == SOAP_OK;
-    ScriptedReply reply;
-    if (read)
-    {
-        reply.data = ReadWireItem(data->mData);
-        reply.updateGroup = ReadWireItem(data->mUpdateGroup);
-        const WireItem error = ReadWireItem(data->mError);
-        if (error.items.size() >= 2)
-            reply.error = {error.items[0].integer, error.items[1].text};
-        reply.warnings = Pairs(data->mWarnings);
-        reply.information = Pairs(data->mInfo);
-    }
-    soap_destroy(context);
-    soap_end(context);
-    soap_free(context);
-    if (!read)
-        throw std::runtime_error("Cannot read the scripted answer " + file.string());
-    return reply;
+    return ReadSoapDocument(file, soap_new_norlas__CResponseData,
+                            [](norlas__CResponseData& data)
+                            {
+                                ScriptedReply reply;
+                                reply.data = ReadWireItem(data.mData);
+                                reply.updateGroup = ReadWireItem(data.mUpdateGroup);
+                                const WireItem error = ReadWireItem(data.mError);
+                                if (error.items.size() >= 2)
+                                    reply.error = {error.items[0].integer, error.items[1].text};
+                                reply.warnings = Pairs(data.mWarnings);
+                                reply.information = Pairs(data.mInfo);
+                                return reply;
+                            });
 }
 
 ScriptedFault ReadFault(const std::filesystem::path& file)
