@@ -49,11 +49,15 @@ Document& Application::NewDocument(const std::wstring& name, int pageCount, doub
     return made;
 }
 
-Document& Application::OpenDocument(const juce::File& file)
+Document& Application::OpenDocument(const juce::File& file, bool withLayoutView)
 {
     if (Document* open = FindDocument(file))
     {
-        SetFrontDocument(open);
+        if (withLayoutView)
+        {
+            open->State().hasLayoutView = true;
+            SetFrontDocument(open);
+        }
         return *open;
     }
     Signal(DocumentSignal::BeforeOpen, nullptr, file);
@@ -61,9 +65,11 @@ Document& Application::OpenDocument(const juce::File& file)
     auto document = std::make_unique<Document>(file.getFileNameWithoutExtension().toWideCharPointer(), root);
     document->SetFile(file);
     document->SetModified(false);
+    document->State().hasLayoutView = withLayoutView;
     documents_.push_back(std::move(document));
     Document& opened = *documents_.back();
-    SetFrontDocument(&opened);
+    if (withLayoutView)
+        SetFrontDocument(&opened);
     Signal(DocumentSignal::AfterOpen, &opened, file);
     return opened;
 }

@@ -4,6 +4,9 @@
 
 #include "Document.h"
 #include "HostObject.h"
+#include "Library.h"
+#include "PageItemClipboard.h"
+#include "PdfPresets.h"
 #include "Responders.h"
 
 #include <functional>
@@ -24,8 +27,9 @@ public:
     Document& NewDocument(const std::wstring& name, int pageCount = 1, double pageWidth = 595.0,
                           double pageHeight = 842.0);
     // Throws HostError when the file is not a readable host document. An open file becomes
-    // the front document again.
-    Document& OpenDocument(const juce::File& file);
+    // the front document again. A document opened without a layout view (only to be read)
+    // does not become the front document.
+    Document& OpenDocument(const juce::File& file, bool withLayoutView = true);
     // Throws HostError for a document that was never saved; see SaveDocumentAs.
     void SaveDocument(Document& document);
     void SaveDocumentAs(Document& document, const juce::File& file);
@@ -49,12 +53,19 @@ public:
     int AddFrontDocumentListener(std::function<void(Document*)> listener);
     void RemoveFrontDocumentListener(int token);
 
+    LibraryList& GetLibraries() { return libraries_; }
+    PageItemClipboard& GetClipboard() { return clipboard_; }
+    PdfPresetList& GetPdfPresets() { return pdfPresets_; }
+
 private:
     void Signal(DocumentSignal signal, Document* document, const juce::File& file);
     void NotifySelection();
     void NotifyFront();
 
     ResponderRegistry responders_;
+    LibraryList libraries_;
+    PageItemClipboard clipboard_;
+    PdfPresetList pdfPresets_;
     std::vector<std::unique_ptr<Document>> documents_;
     Document* front_ = nullptr;
     UIDList selection_;

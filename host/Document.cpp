@@ -20,6 +20,8 @@ const juce::Identifier spread{"Spread"};
 const juce::Identifier page{"Page"};
 const juce::Identifier frame{"Frame"};
 const juce::Identifier group{"Group"};
+const juce::Identifier story{"Story"};
+const juce::Identifier graphic{"Graphic"};
 } // namespace type
 
 const juce::Identifier nameId{"name"};
@@ -48,6 +50,10 @@ ObjectType TypeOf(const juce::ValueTree& node)
         return ObjectType::Frame;
     if (t == type::group)
         return ObjectType::Group;
+    if (t == type::story)
+        return ObjectType::Story;
+    if (t == type::graphic)
+        return ObjectType::Graphic;
     return ObjectType::Unknown;
 }
 
@@ -205,8 +211,8 @@ UID Document::GetAppliedMaster(UID page) const
 
 UID Document::CreateFrame(UID parent, UID layer, const Bounds& bounds, FrameContent content)
 {
-    ExpectType(parent, {ObjectType::Spread, ObjectType::MasterSpread, ObjectType::Group},
-               "a spread or group");
+    ExpectType(parent, {ObjectType::Spread, ObjectType::MasterSpread, ObjectType::Group, ObjectType::Story},
+               "a spread, group or story");
     ExpectType(layer, {ObjectType::Layer}, "a layer");
     CommandSequence sequence(*this, "New Frame");
     const UID uid = CreateObject(parent, type::frame);
@@ -269,7 +275,7 @@ Bounds Document::GetBounds(UID uid) const
 
 void Document::SetBounds(UID uid, const Bounds& bounds)
 {
-    ExpectType(uid, {ObjectType::Page, ObjectType::Frame}, "a page or frame");
+    ExpectType(uid, {ObjectType::Page, ObjectType::Frame, ObjectType::Graphic}, "a page, frame or graphic");
     CommandSequence sequence(*this, "Move");
     StoreBounds(*this, uid, bounds);
 }

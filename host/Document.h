@@ -3,6 +3,7 @@
 // page items (frames and groups). Coordinates are points in the spread's pasteboard.
 
 #include "Database.h"
+#include "DocumentState.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,6 +21,8 @@ enum class ObjectType
     Page,
     Frame,
     Group,
+    Story,
+    Graphic,
 };
 
 enum class FrameContent
@@ -64,7 +67,7 @@ public:
     void SetAppliedMaster(UID page, UID masterSpread);
     UID GetAppliedMaster(UID page) const;
 
-    // parent: a spread, a master spread or a group.
+    // parent: a spread, a master spread, a group, or a story for an item anchored in text.
     UID CreateFrame(UID parent, UID layer, const Bounds& bounds, FrameContent content);
     // The items (children of one parent) move into a new group at the place of the first.
     UID CreateGroup(const std::vector<UID>& items);
@@ -78,11 +81,16 @@ public:
     std::wstring GetObjectName(UID uid) const;
     void SetObjectName(UID uid, const std::wstring& name);
 
+    // What the application knows of the open document beyond its contents; never saved.
+    DocumentState& State() { return state_; }
+    const DocumentState& State() const { return state_; }
+
 private:
     std::vector<UID> ChildrenOfType(UID parent, std::initializer_list<ObjectType> types) const;
     void ExpectType(UID uid, std::initializer_list<ObjectType> types, const char* what) const;
 
     std::wstring name_;
     juce::File file_;
+    DocumentState state_;
 };
 } // namespace host
