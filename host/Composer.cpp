@@ -83,7 +83,7 @@ ComposedStory Composer::Compose(const Document& doc, UID story)
             {
                 end = i + 1;
                 line.breakKind = text[i] == TextStories::kParagraphEnd ? LineBreak::ParagraphEnd
-                                                                        : LineBreak::ForcedLineBreak;
+                                                                       : LineBreak::ForcedLineBreak;
                 break;
             }
             int n = 1;
@@ -142,5 +142,14 @@ std::vector<ComposedLine> Composer::LinesInFrame(const Document& doc, UID frame)
         if (line.frame == frame)
             lines.push_back(line);
     return lines;
+}
+
+UID Composer::FrameOfPosition(const Document& doc, UID story, int position)
+{
+    for (const auto& line : Compose(doc, story).lines)
+        if (position >= line.start && position < line.start + line.length)
+            return line.frame;
+    const auto frames = TextStories::GetFrames(doc, story);
+    return frames.empty() ? kInvalidUID : frames.front();
 }
 } // namespace host

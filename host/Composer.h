@@ -47,5 +47,8 @@ public:
     static bool IsOverset(const Document& doc, UID story);
     // The lines of the story that lie in one frame.
     static std::vector<ComposedLine> LinesInFrame(const Document& doc, UID frame);
+    // The frame that shows the text position; the story's first frame when overset, none
+    // when the story has no frame.
+    static UID FrameOfPosition(const Document& doc, UID story, int position);
 };
 } // namespace host

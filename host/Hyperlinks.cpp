@@ -156,15 +156,18 @@ DestinationKind Hyperlinks::GetKind(const Document& doc, UID uid)
 std::optional<std::pair<int, int>> Hyperlinks::GetSourceRange(const Document& doc, UID source)
 {
     const auto node = doc.Find(source);
-    if (!node.hasType(L::type::hyperlinkSource) || node.getProperty(L::kind).toString() != textSource.toString())
+    if (!node.hasType(L::type::hyperlinkSource) ||
+        node.getProperty(L::kind).toString() != textSource.toString())
         return std::nullopt;
-    return std::pair{static_cast<int>(node.getProperty(L::start)), static_cast<int>(node.getProperty(L::end))};
+    return std::pair{static_cast<int>(node.getProperty(L::start)),
+                     static_cast<int>(node.getProperty(L::end))};
 }
 
 UID Hyperlinks::GetSourceItem(const Document& doc, UID source)
 {
     const auto node = doc.Find(source);
-    if (!node.hasType(L::type::hyperlinkSource) || node.getProperty(L::kind).toString() != sourceItem.toString())
+    if (!node.hasType(L::type::hyperlinkSource) ||
+        node.getProperty(L::kind).toString() != sourceItem.toString())
         return kInvalidUID;
     return L::VarUID(node.getProperty(L::item, 0));
 }
@@ -212,6 +215,7 @@ std::optional<TextAnchorTarget> Hyperlinks::GetTarget(const Document& doc, UID d
     const auto node = doc.Find(destination);
     if (!node.hasProperty(L::story))
         return std::nullopt;
-    return TextAnchorTarget{L::VarUID(node.getProperty(L::story)), static_cast<int>(node.getProperty(L::position))};
+    return TextAnchorTarget{L::VarUID(node.getProperty(L::story)),
+                            static_cast<int>(node.getProperty(L::position))};
 }
 } // namespace host

@@ -74,7 +74,8 @@ void LibraryList::Save(Library& library)
 
 void LibraryList::Close(Library& library)
 {
-    auto it = std::find_if(libraries_.begin(), libraries_.end(), [&](const auto& l) { return l.get() == &library; });
+    auto it = std::find_if(libraries_.begin(), libraries_.end(),
+                           [&](const auto& l) { return l.get() == &library; });
     if (it == libraries_.end())
         return;
     if (library.IsModified())

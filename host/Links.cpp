@@ -120,7 +120,8 @@ void FillStoryFromText(Document& doc, UID story, const juce::String& content)
     for (std::size_t i = 0; i < paragraphStyles.size(); ++i)
     {
         const int start = paragraphStyles[i].first;
-        const int end = i + 1 < paragraphStyles.size() ? paragraphStyles[i + 1].first : static_cast<int>(text.size());
+        const int end =
+            i + 1 < paragraphStyles.size() ? paragraphStyles[i + 1].first : static_cast<int>(text.size());
         if (end > start && paragraphStyles[i].second != defaults.basic)
             TextStories::ApplyStyle(doc, story, start, end - start, paragraphStyles[i].second);
     }
@@ -327,7 +328,8 @@ bool Links::ExportEmbedded(const Document& doc, UID link, const juce::File& file
         return false;
     const juce::MemoryBlock bytes = ReadBytes(doc, GetResource(doc, link));
     juce::TemporaryFile temporary(file);
-    return temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()) && temporary.overwriteTargetFileWithTemporary();
+    return temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()) &&
+           temporary.overwriteTargetFileWithTemporary();
 }
 
 bool Links::CanRelink(const Document& doc, UID link, const std::string& uri)
@@ -339,7 +341,8 @@ bool Links::CanRelink(const Document& doc, UID link, const std::string& uri)
     if (type == kFileTypeText)
         return true;
     juce::MemoryBlock bytes;
-    return type != kFileTypeUnknown && file.loadFileAsData(bytes) && ImageProbe::Probe(bytes, type).has_value();
+    return type != kFileTypeUnknown && file.loadFileAsData(bytes) &&
+           ImageProbe::Probe(bytes, type).has_value();
 }
 
 UID Links::Relink(Document& doc, UID link, const std::string& uri)

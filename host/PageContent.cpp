@@ -23,14 +23,16 @@ DrawOp MakeOp(DrawOp::Kind kind, const Bounds& rect, uint32_t rgb = 0)
 
 std::string LineText(const std::u16string& text, const ComposedLine& line)
 {
-    std::u16string part = text.substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.length));
+    std::u16string part =
+        text.substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.length));
     while (!part.empty() && (part.back() == u' ' || part.back() == TextStories::kParagraphEnd ||
                              part.back() == TextStories::kForcedLineBreak))
         part.pop_back();
     for (auto& c : part)
         if (c == TextStories::kAnchorCharacter)
             c = u' ';
-    return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(part.c_str())))
+    return juce::String(juce::CharPointer_UTF16(
+                            reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(part.c_str())))
         .toStdString();
 }
 
@@ -51,8 +53,10 @@ void AddItem(const Document& doc, UID item, std::vector<DrawOp>& ops)
     if (const UID graphic = Links::GetGraphic(doc, item); graphic != kInvalidUID)
     {
         const auto links = Links::GetLinks(doc, graphic);
-        const bool eps = !links.empty() && Links::GetFileType(doc, Links::GetResource(doc, links.front())) == kFileTypeEPS;
-        DrawOp op = MakeOp(eps ? DrawOp::Kind::Fill : DrawOp::Kind::Image, doc.GetBounds(graphic), kPlaceholderGrey);
+        const bool eps =
+            !links.empty() && Links::GetFileType(doc, Links::GetResource(doc, links.front())) == kFileTypeEPS;
+        DrawOp op =
+            MakeOp(eps ? DrawOp::Kind::Fill : DrawOp::Kind::Image, doc.GetBounds(graphic), kPlaceholderGrey);
         op.clip = frame;
         if (eps)
             op.rect = op.rect.getIntersection(frame);
@@ -73,7 +77,8 @@ void AddItem(const Document& doc, UID item, std::vector<DrawOp>& ops)
                 ops.push_back(op);
         }
     }
-    if (const UID stroke = PageItems::GetStroke(doc, item); stroke != kInvalidUID && PageItems::GetStrokeWeight(doc, item) > 0)
+    if (const UID stroke = PageItems::GetStroke(doc, item);
+        stroke != kInvalidUID && PageItems::GetStrokeWeight(doc, item) > 0)
     {
         DrawOp op = MakeOp(DrawOp::Kind::Stroke, frame, Swatches::GetColour(doc, stroke));
         op.strokeWeight = PageItems::GetStrokeWeight(doc, item);

@@ -39,7 +39,8 @@ void CollectOwned(const Document& doc, UID item, std::set<UID>& owned)
             owned.insert(Links::GetResource(doc, link));
         }
     };
-    if (const UID story = TextStories::GetStory(doc, item); story != kInvalidUID && owned.insert(story).second)
+    if (const UID story = TextStories::GetStory(doc, item);
+        story != kInvalidUID && owned.insert(story).second)
     {
         addLinks(story);
         for (const auto& child : doc.Find(story))
@@ -110,8 +111,9 @@ public:
             for (const auto& child : source)
                 if (child.hasType(ids::blackBox))
                     if (const auto* data = child.getProperty(ids::data).getBinaryData())
-                        doc_.SetBlackBoxData(uid, static_cast<uint32_t>(static_cast<juce::int64>(child.getProperty(ids::key))),
-                                             *data);
+                        doc_.SetBlackBoxData(
+                            uid, static_cast<uint32_t>(static_cast<juce::int64>(child.getProperty(ids::key))),
+                            *data);
         }
     }
 
@@ -138,7 +140,8 @@ private:
         const std::wstring name = entry.getProperty(L::name).toString().toWideCharPointer();
         if (UID found = Swatches::FindByName(doc_, name); found != kInvalidUID)
             return found;
-        return Swatches::CreateSwatch(doc_, name, static_cast<uint32_t>(static_cast<juce::int64>(entry.getProperty(colourOf))));
+        return Swatches::CreateSwatch(
+            doc_, name, static_cast<uint32_t>(static_cast<juce::int64>(entry.getProperty(colourOf))));
     }
 
     UID Style(UID old)
@@ -149,7 +152,8 @@ private:
             return defaults.basic;
         const std::wstring name = entry.getProperty(L::name).toString().toWideCharPointer();
         const UID found = TextStyles::FindStyle(doc_, name);
-        return found != kInvalidUID ? found : TextStyles::CreateStyle(doc_, TextStyles::GetRootGroup(doc_), name);
+        return found != kInvalidUID ? found
+                                    : TextStyles::CreateStyle(doc_, TextStyles::GetRootGroup(doc_), name);
     }
 
     juce::var Remap(const juce::Identifier& name, const juce::var& value)

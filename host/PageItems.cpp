@@ -53,12 +53,14 @@ bool PageItems::IsLocked(const Document& doc, UID item)
 
 bool PageItems::CanLock(const Document& doc, const UIDList& items)
 {
-    return std::any_of(items.uids.begin(), items.uids.end(), [&](UID u) { return doc.Contains(u) && !IsLocked(doc, u); });
+    return std::any_of(items.uids.begin(), items.uids.end(),
+                       [&](UID u) { return doc.Contains(u) && !IsLocked(doc, u); });
 }
 
 bool PageItems::CanUnlock(const Document& doc, const UIDList& items)
 {
-    return std::any_of(items.uids.begin(), items.uids.end(), [&](UID u) { return doc.Contains(u) && IsLocked(doc, u); });
+    return std::any_of(items.uids.begin(), items.uids.end(),
+                       [&](UID u) { return doc.Contains(u) && IsLocked(doc, u); });
 }
 
 void PageItems::SetLocked(Document& doc, const UIDList& items, bool locked)

@@ -19,10 +19,9 @@ const juce::Identifier marginLeft{"marginLeft"}, marginTop{"marginTop"}, marginR
 
 std::wstring Roman(int number)
 {
-    static const std::pair<int, const wchar_t*> digits[] = {{1000, L"m"}, {900, L"cm"}, {500, L"d"}, {400, L"cd"},
-                                                             {100, L"c"},  {90, L"xc"},  {50, L"l"},  {40, L"xl"},
-                                                             {10, L"x"},   {9, L"ix"},   {5, L"v"},   {4, L"iv"},
-                                                             {1, L"i"}};
+    static const std::pair<int, const wchar_t*> digits[] = {
+        {1000, L"m"}, {900, L"cm"}, {500, L"d"}, {400, L"cd"}, {100, L"c"}, {90, L"xc"}, {50, L"l"},
+        {40, L"xl"},  {10, L"x"},   {9, L"ix"},  {5, L"v"},    {4, L"iv"},  {1, L"i"}};
     std::wstring text;
     for (const auto& [value, digit] : digits)
         for (; number >= value; number -= value)
@@ -48,7 +47,8 @@ PageType Pages::GetPageType(const Document& doc, UID page)
 
 bool Pages::IsMasterPage(const Document& doc, UID page)
 {
-    return doc.GetType(page) == ObjectType::Page && doc.GetType(doc.GetParent(page)) == ObjectType::MasterSpread;
+    return doc.GetType(page) == ObjectType::Page &&
+           doc.GetType(doc.GetParent(page)) == ObjectType::MasterSpread;
 }
 
 int Pages::GetPageIndex(const Document& doc, UID page)
@@ -194,7 +194,8 @@ void Pages::Move(Document& doc, UID item, double dx, double dy)
     if (t == ObjectType::Frame || t == ObjectType::Graphic)
         doc.SetBounds(item, doc.GetBounds(item).translated(dx, dy));
     for (UID child : doc.GetChildren(item))
-        if (const auto ct = doc.GetType(child); ct == ObjectType::Frame || ct == ObjectType::Group || ct == ObjectType::Graphic)
+        if (const auto ct = doc.GetType(child);
+            ct == ObjectType::Frame || ct == ObjectType::Group || ct == ObjectType::Graphic)
             Move(doc, child, dx, dy);
 }
 

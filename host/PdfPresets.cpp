@@ -34,11 +34,13 @@ std::wstring DecodeString(const std::string& token)
             bytes += token[i];
         }
     }
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+        static_cast<unsigned char>(bytes[1]) == 0xFF)
     {
         std::wstring text;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += static_cast<wchar_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]));
+            text += static_cast<wchar_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                         static_cast<unsigned char>(bytes[i + 1]));
         return text;
     }
     return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())).toWideCharPointer();
@@ -75,9 +77,10 @@ std::vector<PdfPreset> BuiltIns()
 
 std::string PdfPreset::ToJobOptions() const
 {
-    return fmt::format("<<\n  /CompressPages {}\n  /ColorImageResolution {}\n  /Description <<\n    /ENU {}\n  >>\n>> "
-                       "setdistillerparams\n",
-                       compressPages ? "true" : "false", imageResolution, EncodeString(description));
+    return fmt::format(
+        "<<\n  /CompressPages {}\n  /ColorImageResolution {}\n  /Description <<\n    /ENU {}\n  >>\n>> "
+        "setdistillerparams\n",
+        compressPages ? "true" : "false", imageResolution, EncodeString(description));
 }
 
 PdfPreset PdfPreset::FromJobOptions(const std::wstring& name, const std::string& text)
@@ -100,7 +103,8 @@ PdfPreset PdfPreset::FromJobOptions(const std::wstring& name, const std::string&
     {
         const std::string block = m[1];
         static const std::regex entry(R"(/(\w+)\s*(\((?:\\.|[^\\)])*\)|<[0-9A-Fa-f\s]*>))");
-        for (auto it = std::sregex_iterator(block.begin(), block.end(), entry); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(block.begin(), block.end(), entry); it != std::sregex_iterator();
+             ++it)
         {
             if (preset.description.empty() || (*it)[1] == "ENU")
                 preset.description = DecodeString((*it)[2]);
@@ -160,7 +164,8 @@ void PdfPresetList::Install(const PdfPreset& preset) const
         throw HostError("Cannot create the PDF presets folder " + GetFolder().string());
     const juce::File file = folder.getChildFile(name + ".joboptions");
     juce::TemporaryFile temporary(file);
-    if (!temporary.getFile().replaceWithText(preset.ToJobOptions()) || !temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.getFile().replaceWithText(preset.ToJobOptions()) ||
+        !temporary.overwriteTargetFileWithTemporary())
         throw HostError("Cannot write the PDF preset " + file.getFullPathName().toStdString());
 }
 

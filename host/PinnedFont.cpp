@@ -15,8 +15,7 @@ juce::Typeface::Ptr LoadTypeface()
     const juce::File file(PinnedFont::Path());
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data) || data.getSize() == 0)
-        throw HostError("Cannot load the host's font " + PinnedFont::Path() +
-                        " (install fonts-dejavu-core)");
+        throw HostError("Cannot load the host's font " + PinnedFont::Path() + " (install fonts-dejavu-core)");
     auto typeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
     if (typeface == nullptr)
         throw HostError("The host's font " + PinnedFont::Path() + " is not a font file");

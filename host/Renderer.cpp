@@ -20,15 +20,17 @@ juce::Rectangle<float> Float(const Bounds& b)
     return b.toFloat();
 }
 
-juce::Image Canvas(const Bounds& area, double sx, double sy, double resolution, juce::AffineTransform& toPixels)
+juce::Image Canvas(const Bounds& area, double sx, double sy, double resolution,
+                   juce::AffineTransform& toPixels)
 {
     const double fx = sx * resolution / 72.0, fy = sy * resolution / 72.0;
     const int w = static_cast<int>(std::ceil(area.getWidth() * fx - 1e-6));
     const int h = static_cast<int>(std::ceil(area.getHeight() * fy - 1e-6));
     if (w < 1 || h < 1 || w > 20000 || h > 20000)
         return {};
-    toPixels = juce::AffineTransform::translation(static_cast<float>(-area.getX()), static_cast<float>(-area.getY()))
-                   .scaled(static_cast<float>(fx), static_cast<float>(fy));
+    toPixels =
+        juce::AffineTransform::translation(static_cast<float>(-area.getX()), static_cast<float>(-area.getY()))
+            .scaled(static_cast<float>(fx), static_cast<float>(fy));
     return juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
 }
 } // namespace
@@ -68,7 +70,8 @@ void Renderer::Draw(juce::Graphics& g, const Document& doc, const std::vector<Dr
     }
 }
 
-juce::Image Renderer::RenderItem(const Document& doc, UID item, double scaleX, double scaleY, double resolution)
+juce::Image Renderer::RenderItem(const Document& doc, UID item, double scaleX, double scaleY,
+                                 double resolution)
 {
     const auto type = doc.GetType(item);
     if (type != ObjectType::Frame && type != ObjectType::Group)
@@ -84,7 +87,8 @@ juce::Image Renderer::RenderItem(const Document& doc, UID item, double scaleX, d
     return image;
 }
 
-juce::Image Renderer::RenderArea(const Document& doc, UID spread, const Bounds& area, double scale, double resolution)
+juce::Image Renderer::RenderArea(const Document& doc, UID spread, const Bounds& area, double scale,
+                                 double resolution)
 {
     juce::AffineTransform toPixels;
     juce::Image image = Canvas(area, scale, scale, resolution, toPixels);

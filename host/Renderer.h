@@ -14,9 +14,11 @@ class TARVO_HOST_API Renderer
 public:
     // The item's bounds on a transparent background; an invalid image when the item has no
     // area to draw (under one pixel either way).
-    static juce::Image RenderItem(const Document& doc, UID item, double scaleX, double scaleY, double resolution);
+    static juce::Image RenderItem(const Document& doc, UID item, double scaleX, double scaleY,
+                                  double resolution);
     // An area of a spread (spread coordinates), pages white, pasteboard transparent.
-    static juce::Image RenderArea(const Document& doc, UID spread, const Bounds& area, double scale, double resolution);
+    static juce::Image RenderArea(const Document& doc, UID spread, const Bounds& area, double scale,
+                                  double resolution);
     static juce::Image RenderPage(const Document& doc, UID page, double scale, double resolution);
 
     // Draws the operations with the graphics context in spread coordinates.

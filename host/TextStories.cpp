@@ -25,7 +25,8 @@ std::u16string VarText(const juce::var& value)
     const auto* block = value.getBinaryData();
     if (block == nullptr)
         return {};
-    return std::u16string(static_cast<const char16_t*>(block->getData()), block->getSize() / sizeof(char16_t));
+    return std::u16string(static_cast<const char16_t*>(block->getData()),
+                          block->getSize() / sizeof(char16_t));
 }
 
 std::vector<UID> ParseUIDs(const juce::String& text)
@@ -135,7 +136,8 @@ void TextStories::ReplaceText(Document& doc, UID story, int start, int length, c
     std::u16string current = GetText(doc, story);
     const int size = static_cast<int>(current.size());
     if (start < 0 || length < 0 || start + length > size)
-        throw HostError(fmt::format("text range {}+{} is outside the story of length {}", start, length, size + 1));
+        throw HostError(
+            fmt::format("text range {}+{} is outside the story of length {}", start, length, size + 1));
 
     CommandSequence sequence(doc, "Edit Text");
     const int inserted = static_cast<int>(text.size());
@@ -171,7 +173,8 @@ void TextStories::ReplaceText(Document& doc, UID story, int start, int length, c
     WriteRuns(doc, story, std::move(runs));
 }
 
-int TextStories::ReplaceAll(Document& doc, UID story, const std::u16string& find, const std::u16string& replacement)
+int TextStories::ReplaceAll(Document& doc, UID story, const std::u16string& find,
+                            const std::u16string& replacement)
 {
     if (find.empty())
         return 0;
@@ -198,7 +201,8 @@ void TextStories::CopyRange(const Document& source, UID sourceStory, int start, 
     if (start < 0 || length < 0 || start + length > static_cast<int>(sourceText.size()))
         throw HostError("the text range to copy is outside its story");
     // Anchored items stay where they are; their anchor characters are not copied.
-    std::u16string text = sourceText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    std::u16string text =
+        sourceText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
     std::vector<std::pair<int, UID>> styles;
     for (const Run& run : GetStyleRuns(source, sourceStory))
     {
@@ -225,12 +229,14 @@ std::vector<TextStories::Run> TextStories::ReadRuns(const Document& doc, UID sto
 {
     std::vector<Run> runs;
     int at = 0;
-    for (const auto& token : juce::StringArray::fromTokens(doc.Find(story).getProperty(L::runs).toString(), ";", ""))
+    for (const auto& token :
+         juce::StringArray::fromTokens(doc.Find(story).getProperty(L::runs).toString(), ";", ""))
     {
         if (token.isEmpty())
             continue;
         const int length = token.upToFirstOccurrenceOf(":", false, false).getIntValue();
-        const auto style = static_cast<UID>(token.fromFirstOccurrenceOf(":", false, false).getLargeIntValue());
+        const auto style =
+            static_cast<UID>(token.fromFirstOccurrenceOf(":", false, false).getLargeIntValue());
         runs.push_back({at, length, style});
         at += length;
     }
@@ -245,7 +251,8 @@ void TextStories::WriteRuns(Document& doc, UID story, std::vector<Run> runs)
     for (const Run& run : runs)
         total += run.length;
     if (total < length)
-        runs.push_back({0, length - total, runs.empty() ? TextStyles::GetDefaults(doc).basic : runs.back().style});
+        runs.push_back(
+            {0, length - total, runs.empty() ? TextStyles::GetDefaults(doc).basic : runs.back().style});
     juce::StringArray tokens;
     for (std::size_t i = 0; i < runs.size(); ++i)
     {
@@ -325,7 +332,8 @@ void TextStories::LinkFrames(Document& doc, UID frame, UID next)
     CommandSequence sequence(doc, "Thread Frames");
     const std::u16string appended = GetText(doc, nextStory);
     if (!appended.empty())
-        CopyRange(doc, nextStory, 0, static_cast<int>(appended.size()), doc, story, GetLength(doc, story) - 1, 0);
+        CopyRange(doc, nextStory, 0, static_cast<int>(appended.size()), doc, story, GetLength(doc, story) - 1,
+                  0);
     auto frames = GetFrames(doc, story);
     auto at = std::find(frames.begin(), frames.end(), frame) + 1;
     const auto moving = GetFrames(doc, nextStory);

@@ -48,7 +48,8 @@ public:
     // The range must lie before the end-of-story character. Throws HostError otherwise.
     static void ReplaceText(Document& doc, UID story, int start, int length, const std::u16string& text);
     // Replaces every occurrence; returns how many were replaced.
-    static int ReplaceAll(Document& doc, UID story, const std::u16string& find, const std::u16string& replacement);
+    static int ReplaceAll(Document& doc, UID story, const std::u16string& find,
+                          const std::u16string& replacement);
     // Copies text and styles (by name across documents) over the destination range.
     static void CopyRange(const Document& source, UID sourceStory, int start, int length, Document& target,
                           UID targetStory, int targetStart, int targetLength);
