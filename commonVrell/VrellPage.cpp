@@ -127,10 +127,8 @@ void VrellPage::GetMarginAreaSize(double& width, double& height) const
         return;
     const auto b = host::Pages::GetInnerBounds(*doc, uid_);
     const auto m = host::Pages::GetMargins(*doc, uid_);
-    // The margin box is (left, top, width - right, height - bottom) in the page's coordinates.
-    const double m1 = m.left, m2 = m.top, m3 = b.getWidth() - m.right, m4 = b.getHeight() - m.bottom;
-    width = b.getRight() - m3 - (b.getX() + m1);
-    height = b.getBottom() - m4 - (b.getY() + m2);
+    width = b.getRight() - m.right - (b.getX() + m.left);
+    height = b.getBottom() - m.bottom - (b.getY() + m.top);
 }
 
 void VrellPage::GetSize(double& width, double& height) const
@@ -335,7 +333,8 @@ bool VrellPage::ExportPDF(const std::wstring& path, const std::wstring& presetNa
         }
     if (chosen == nullptr)
     {
-        LogWideFormat(Logger::Error, L"Preset {} NO encontrado", 21, presetName);
+        static constexpr std::wstring_view pattern = L"Preset {} NO encontrado";
+        LogWideFormat(Logger::Error, pattern.data(), pattern.size(), presetName);
         return false;
     }
     (void)pageText;

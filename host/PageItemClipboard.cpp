@@ -10,6 +10,7 @@
 #include "TextStories.h"
 #include "TextStyles.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -248,7 +249,9 @@ std::vector<UID> PageItemClipboard::PasteUnder(Document& doc, UID parent, UID la
 std::vector<UID> PageItemClipboard::Paste(Document& doc, UID spread, UID layer, double dx, double dy)
 {
     CommandSequence sequence(doc, "Paste");
-    return PasteUnder(doc, spread, layer, dx, dy);
+    auto pasted = PasteUnder(doc, spread, layer, dx, dy);
+    std::reverse(pasted.begin(), pasted.end());
+    return pasted;
 }
 
 std::vector<UID> PageItemClipboard::PasteInto(Document& doc, UID frame)

@@ -22,7 +22,8 @@ public:
     int GetItemCount() const;
     void Clear();
 
-    // New items on the spread and layer, moved by (dx, dy); the top-level new UIDs in order.
+    // New items on the spread and layer, moved by (dx, dy), stacked as they were copied; the
+    // new top-level UIDs front-most first (the reverse of the copied order).
     std::vector<UID> Paste(Document& doc, UID spread, UID layer, double dx, double dy);
     // Pastes into the frame, replacing its content, keeping the copied bounds.
     std::vector<UID> PasteInto(Document& doc, UID frame);

@@ -15,7 +15,7 @@
 
 namespace host
 {
-struct PdfPreset
+struct TARVO_HOST_API PdfPreset
 {
     std::wstring name;
     std::wstring description;
