@@ -1,6 +1,7 @@
 #include "VrellDocument.h"
 
 #include "VrellDocumentUtils.h"
+#include "VrellHost.h"
 #include "VrellPage.h"
 #include "VrellPageItem.h"
 
@@ -12,7 +13,6 @@
 #include "PageItems.h"
 #include "Pages.h"
 #include "PinnedFont.h"
-#include "Session.h"
 #include "TextStories.h"
 
 #include <Logger.h>
@@ -20,12 +20,6 @@
 
 namespace
 {
-host::Application* App()
-{
-    host::Session* session = host::GetExecutionContextSession();
-    return session == nullptr ? nullptr : &session->GetApplication();
-}
-
 juce::File FileOf(const std::wstring& path)
 {
     return juce::File(juce::String(path.c_str()));
@@ -33,7 +27,7 @@ juce::File FileOf(const std::wstring& path)
 
 void WaitForBackgroundWork(const host::Document& doc)
 {
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     while (app != nullptr && host::HasUnfinishedBackgroundTasks(doc))
         host::GetBackgroundTasks(*app);
 }
@@ -44,14 +38,14 @@ VrellDocument::~VrellDocument() = default;
 host::Document* VrellDocument::Doc() const
 {
     host::Document* doc = HostDocument();
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     return doc != nullptr && uid_ == host::Database::kRootUID && app != nullptr && app->IsOpen(doc) ? doc
                                                                                                     : nullptr;
 }
 
 bool VrellDocument::Open(const std::wstring& path, bool flag)
 {
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (app == nullptr)
         return false;
     try
@@ -72,7 +66,7 @@ bool VrellDocument::Open(const std::wstring& path, bool flag)
 
 bool VrellDocument::AttachToFrontDocument()
 {
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (app == nullptr || app->GetFrontDocument() == nullptr)
         return false;
     database_ = app->GetFrontDocument();
@@ -83,7 +77,7 @@ bool VrellDocument::AttachToFrontDocument()
 bool VrellDocument::SaveAs(const std::wstring& path, bool scheduled)
 {
     host::Document* doc = Doc();
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (doc == nullptr)
         return false;
     const juce::File file = FileOf(path);
@@ -93,7 +87,7 @@ bool VrellDocument::SaveAs(const std::wstring& path, bool scheduled)
         juce::MessageManager::callAsync(
             [doc, file]
             {
-                host::Application* current = App();
+                host::Application* current = HostApplication();
                 if (current == nullptr || !current->IsOpen(doc))
                     return;
                 try
@@ -127,7 +121,7 @@ bool VrellDocument::Save()
     bool saved = true;
     if (doc->IsModified())
     {
-        host::Application& app = *App();
+        host::Application& app = *HostApplication();
         try
         {
             if (doc->GetFile() != juce::File() && !doc->State().saveInPlaceRefused)
@@ -156,7 +150,7 @@ void VrellDocument::Close()
     WaitForBackgroundWork(*doc);
     if (doc->State().closeRefused)
         return;
-    App()->CloseDocument(*doc);
+    HostApplication()->CloseDocument(*doc);
     database_ = gNull.database;
     uid_ = gNull.uid;
 }
@@ -208,7 +202,7 @@ int VrellDocument::GetPageCount() const
 
 VrellPage VrellDocument::GetCurrentPage() const
 {
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     host::Document* front = app == nullptr ? nullptr : app->GetFrontDocument();
     if (front == nullptr || !front->State().hasLayoutView)
         return {};
@@ -246,7 +240,7 @@ void VrellDocument::GetPageItems(std::vector<VrellPageItem>& items, bool descend
 
 void VrellDocument::GetSelectedItems(host::UIDList& list, bool recurse, bool withTexts, bool flag) const
 {
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (app == nullptr)
         return;
     const host::UIDList& selection = app->GetSelection();
@@ -299,7 +293,7 @@ void VrellDocument::BringToFront()
     if (doc == nullptr)
         return;
     doc->State().hasLayoutView = true;
-    App()->SetFrontDocument(doc);
+    HostApplication()->SetFrontDocument(doc);
 }
 
 bool VrellDocument::HasMissingFonts() const
@@ -375,7 +369,7 @@ bool VrellDocument::GetSecondStateFlag() const
 
 void VrellDocument::GetOpenDocuments(std::vector<VrellDocument>& documents)
 {
-    if (host::Application* app = App())
+    if (host::Application* app = HostApplication())
         for (host::Document* doc : app->GetDocuments())
             documents.emplace_back(doc, host::Database::kRootUID);
 }

@@ -1,6 +1,7 @@
 #include "VrellPage.h"
 
 #include "VrellDocumentUtils.h"
+#include "VrellHost.h"
 #include "VrellPageItem.h"
 
 #include "Application.h"
@@ -10,7 +11,6 @@
 #include "PageItems.h"
 #include "Pages.h"
 #include "PdfExport.h"
-#include "Session.h"
 
 #include <Logger.h>
 #include <TextConversions.h>
@@ -20,12 +20,6 @@
 
 namespace
 {
-host::Application* App()
-{
-    host::Session* session = host::GetExecutionContextSession();
-    return session == nullptr ? nullptr : &session->GetApplication();
-}
-
 PMPoint ToSpread(const host::Document& doc, host::UID page, double x, double y)
 {
     const auto b = doc.GetBounds(page);
@@ -198,7 +192,7 @@ bool VrellPage::CopyItemsWithLayers(const std::vector<VrellPageItem>& items, PMP
                                     std::vector<bool>& flags) const
 {
     const host::Document* doc = Doc();
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (doc == nullptr || app == nullptr)
         return false;
     origin = GetMarginOrigin();
@@ -234,7 +228,7 @@ void VrellPage::PasteItemsWithLayers(host::UIDList& pasted, const std::vector<st
                                      const PMPoint& sourceOrigin) const
 {
     host::Document* doc = Doc();
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (doc == nullptr || app == nullptr || app->GetClipboard().IsEmpty())
         return;
     host::UID target = host::PageItems::GetActiveLayer(*doc);
@@ -313,7 +307,7 @@ bool VrellPage::ExportPDF(const std::wstring& path, const std::wstring& presetNa
                           double* height, const std::wstring& pageText) const
 {
     const host::Document* doc = Doc();
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (doc == nullptr || app == nullptr)
         return false;
     const auto size = host::Pages::GetPageSizePreference(*doc);

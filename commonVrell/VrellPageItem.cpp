@@ -1,6 +1,7 @@
 #include "VrellPageItem.h"
 
 #include "VrellDocumentUtils.h"
+#include "VrellHost.h"
 #include "VrellPage.h"
 
 #include "CommandSequence.h"
@@ -19,15 +20,6 @@ using host::ObjectType;
 bool IsItem(ObjectType t)
 {
     return t == ObjectType::Frame || t == ObjectType::Group || t == ObjectType::Graphic;
-}
-
-std::vector<host::UID> HierarchyChildren(const host::Document& doc, host::UID uid)
-{
-    std::vector<host::UID> children;
-    for (host::UID child : doc.GetChildren(uid))
-        if (IsItem(doc.GetType(child)))
-            children.push_back(child);
-    return children;
 }
 
 bool IsSpread(const host::Document& doc, host::UID uid)

@@ -3,6 +3,7 @@
 #include "VrellPageItem.h"
 
 #include "VrellDocumentUtils.h"
+#include "VrellHost.h"
 
 #include "Application.h"
 #include "CommandSequence.h"
@@ -10,7 +11,6 @@
 #include "Links.h"
 #include "PageItems.h"
 #include "Pages.h"
-#include "Session.h"
 #include "TextStories.h"
 #include "TextStyles.h"
 
@@ -19,12 +19,6 @@
 namespace
 {
 using host::TextStories;
-
-host::Application* App()
-{
-    host::Session* session = host::GetExecutionContextSession();
-    return session == nullptr ? nullptr : &session->GetApplication();
-}
 
 bool EmptyStory(host::Document& doc, host::UID story)
 {
@@ -42,15 +36,6 @@ bool EmptyStory(host::Document& doc, host::UID story)
     }
 }
 
-std::vector<host::UID> ItemChildren(const host::Document& doc, host::UID uid)
-{
-    std::vector<host::UID> children;
-    for (host::UID child : doc.GetChildren(uid))
-        if (const auto t = doc.GetType(child);
-            t == host::ObjectType::Frame || t == host::ObjectType::Group || t == host::ObjectType::Graphic)
-            children.push_back(child);
-    return children;
-}
 } // namespace
 
 host::UID VrellPageItem::FrameStory() const
@@ -81,7 +66,7 @@ void VrellPageItem::SetContentFlag(bool lock)
         return;
     }
     host::PageItems::SetContentLocks(*doc, uid_, lock, lock);
-    for (host::UID child : ItemChildren(*doc, uid_))
+    for (host::UID child : HierarchyChildren(*doc, uid_))
         host::PageItems::SetContentLocks(*doc, child, lock, lock);
 }
 
@@ -158,10 +143,10 @@ bool VrellPageItem::CopyGraphicFrom(const VrellPageItem& other)
 {
     host::Document* doc = Doc();
     const host::Document* otherDoc = other.Doc();
-    host::Application* app = App();
+    host::Application* app = HostApplication();
     if (doc == nullptr || otherDoc == nullptr || app == nullptr)
         return false;
-    const auto children = ItemChildren(*otherDoc, other.uid_);
+    const auto children = HierarchyChildren(*otherDoc, other.uid_);
     if (children.size() != 1)
         return false;
     auto& clipboard = app->GetClipboard();
@@ -189,8 +174,8 @@ void VrellPageItem::AlignContentOffset(const VrellPageItem& other)
     const host::Document* otherDoc = other.Doc();
     if (doc == nullptr || otherDoc == nullptr)
         return;
-    const auto mine = ItemChildren(*doc, uid_);
-    const auto theirs = ItemChildren(*otherDoc, other.uid_);
+    const auto mine = HierarchyChildren(*doc, uid_);
+    const auto theirs = HierarchyChildren(*otherDoc, other.uid_);
     if (mine.size() != 1 || theirs.size() != 1)
         return;
     const auto centre = [](const host::Document& d, host::UID uid) { return d.GetBounds(uid).getCentre(); };

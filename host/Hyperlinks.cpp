@@ -16,15 +16,6 @@ namespace L = layout;
 
 const juce::Identifier sourceItem{"item"}, textSource{"text"};
 
-std::vector<UID> RootObjects(const Document& doc, const juce::Identifier& type)
-{
-    std::vector<UID> found;
-    for (const auto& child : doc.GetRoot())
-        if (child.hasType(type))
-            found.push_back(doc.GetUID(child));
-    return found;
-}
-
 juce::var Wide(const std::wstring& text)
 {
     return juce::String(text.c_str());
@@ -108,12 +99,12 @@ UID Hyperlinks::CreateHyperlink(Document& doc, const std::wstring& name, UID sou
 
 std::vector<UID> Hyperlinks::GetHyperlinks(const Document& doc)
 {
-    return RootObjects(doc, L::type::hyperlink);
+    return L::ObjectsOfType(doc, Database::kRootUID, L::type::hyperlink);
 }
 
 std::vector<UID> Hyperlinks::GetDestinations(const Document& doc)
 {
-    return RootObjects(doc, L::type::hyperlinkDestination);
+    return L::ObjectsOfType(doc, Database::kRootUID, L::type::hyperlinkDestination);
 }
 
 bool Hyperlinks::IsHyperlink(const Document& doc, UID uid)

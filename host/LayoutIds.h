@@ -3,7 +3,11 @@
 // graphics, links, hyperlinks, swatches, styles). Kept in one place because several host
 // classes and the clipboard's copy of items read the same properties.
 
+#include "Database.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 namespace host::layout
 {
@@ -89,5 +93,15 @@ inline juce::var UIDVar(uint32_t uid)
 inline uint32_t VarUID(const juce::var& value)
 {
     return static_cast<uint32_t>(static_cast<juce::int64>(value));
+}
+
+// The objects of one type directly below the parent, in order.
+inline std::vector<UID> ObjectsOfType(const Database& db, UID parent, const juce::Identifier& type)
+{
+    std::vector<UID> found;
+    for (const auto& child : db.Find(parent))
+        if (child.hasType(type))
+            found.push_back(db.GetUID(child));
+    return found;
 }
 } // namespace host::layout

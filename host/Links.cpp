@@ -31,18 +31,9 @@ juce::String StampOf(const juce::File& file)
     return juce::String(file.getSize()) + ":" + juce::String(file.getLastModificationTime().toMilliseconds());
 }
 
-std::vector<UID> RootObjects(const Document& doc, const juce::Identifier& type)
-{
-    std::vector<UID> found;
-    for (const auto& child : doc.GetRoot())
-        if (child.hasType(type))
-            found.push_back(doc.GetUID(child));
-    return found;
-}
-
 UID FindOrMakeResource(Document& doc, const std::string& uri)
 {
-    for (UID resource : RootObjects(doc, L::type::linkResource))
+    for (UID resource : L::ObjectsOfType(doc, Database::kRootUID, L::type::linkResource))
         if (Links::GetURI(doc, resource) == uri)
             return resource;
     const UID resource = doc.CreateObject(Database::kRootUID, L::type::linkResource);
@@ -230,7 +221,7 @@ std::vector<UID> Links::GetLinks(const Document& doc, UID content)
     std::vector<UID> links;
     if (content == kInvalidUID)
         return links;
-    for (UID link : RootObjects(doc, L::type::link))
+    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
         if (GetLinkedContent(doc, link) == content)
             links.push_back(link);
     return links;
@@ -270,7 +261,7 @@ UID Links::GetResource(const Document& doc, UID link)
 std::vector<UID> Links::GetLinksOfResource(const Document& doc, UID resource)
 {
     std::vector<UID> links;
-    for (UID link : RootObjects(doc, L::type::link))
+    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
         if (GetResource(doc, link) == resource)
             links.push_back(link);
     return links;

@@ -85,11 +85,7 @@ UID TextStories::CreateInlineFrame(Document& doc, UID story, int position, const
 
 std::vector<UID> TextStories::GetStories(const Document& doc)
 {
-    std::vector<UID> stories;
-    for (const auto& child : doc.GetRoot())
-        if (child.hasType(L::type::story))
-            stories.push_back(doc.GetUID(child));
-    return stories;
+    return L::ObjectsOfType(doc, Database::kRootUID, L::type::story);
 }
 
 UID TextStories::GetStory(const Document& doc, UID frame)

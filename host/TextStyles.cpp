@@ -143,11 +143,7 @@ UID Swatches::CreateSwatch(Document& doc, const std::wstring& name, uint32_t rgb
 
 std::vector<UID> Swatches::GetSwatches(const Document& doc)
 {
-    std::vector<UID> swatches;
-    for (const auto& child : doc.GetRoot())
-        if (child.hasType(L::type::swatch))
-            swatches.push_back(doc.GetUID(child));
-    return swatches;
+    return L::ObjectsOfType(doc, Database::kRootUID, L::type::swatch);
 }
 
 UID Swatches::FindByName(const Document& doc, const std::wstring& name)
