@@ -35,6 +35,12 @@ constexpr Setting kSettings[] = {
     {"HOST.LocalPort1", Kind::Integer, "10357"},
     {"HOST.LocalPort2", Kind::Integer, "10358"},
     {"HOST.EditorPort", Kind::Integer, "10361"},
+    // Server calls: a hung server must not block the caller for ever, large transfers must pass.
+    {"HOST.ConnectTimeout", Kind::Integer, "60"},
+    {"HOST.SendTimeout", Kind::Integer, "300"},
+    {"HOST.ReceiveTimeout", Kind::Integer, "300"},
+    // PEM file of the certificate authorities that HTTPS trusts; empty: the system's store.
+    {"HOST.CAFile", Kind::Text, ""},
     {"DOWNLOAD.localpath", Kind::Text, ""},
     {"DOWNLOAD.path", Kind::Text, ""},
     {"TARVOENGINE.EngineMode", Kind::Boolean, "false"},
@@ -245,6 +251,26 @@ int TarvoClientConfig::GetPort() const
 int TarvoClientConfig::GetLocalPort1() const
 {
     return GetIntOrDefault("HOST.LocalPort1", DefaultInt("HOST.LocalPort1"));
+}
+
+int TarvoClientConfig::GetConnectTimeout() const
+{
+    return GetIntOrDefault("HOST.ConnectTimeout", DefaultInt("HOST.ConnectTimeout"));
+}
+
+int TarvoClientConfig::GetSendTimeout() const
+{
+    return GetIntOrDefault("HOST.SendTimeout", DefaultInt("HOST.SendTimeout"));
+}
+
+int TarvoClientConfig::GetReceiveTimeout() const
+{
+    return GetIntOrDefault("HOST.ReceiveTimeout", DefaultInt("HOST.ReceiveTimeout"));
+}
+
+std::wstring TarvoClientConfig::GetCAFile() const
+{
+    return settings_.GetWide("HOST.CAFile", L"");
 }
 
 std::wstring TarvoClientConfig::GetLocalPath() const

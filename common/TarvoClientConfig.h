@@ -26,6 +26,12 @@ public:
     std::wstring GetHost() const;
     int GetPort() const;
     int GetLocalPort1() const;
+    // Seconds; server calls give up after them.
+    int GetConnectTimeout() const;
+    int GetSendTimeout() const;
+    int GetReceiveTimeout() const;
+    // Trusted certificate authorities for HTTPS; empty: the system's store.
+    std::wstring GetCAFile() const;
     std::wstring GetLocalPath() const;
     bool GetEngineMode() const;
     // style: "Regular", "BoldItalic", "Italic" or "Bold".

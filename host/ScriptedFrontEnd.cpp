@@ -2,6 +2,27 @@
 
 namespace host
 {
+namespace
+{
+// What a dialog shows in text: its labels and text fields, hidden ones too, in child order.
+void CollectTexts(const juce::Component& component, std::wstring& texts)
+{
+    juce::String text;
+    if (const auto* label = dynamic_cast<const juce::Label*>(&component))
+        text = label->getText();
+    else if (const auto* editor = dynamic_cast<const juce::TextEditor*>(&component))
+        text = editor->getText();
+    if (text.isNotEmpty())
+    {
+        if (!texts.empty())
+            texts += L"\n";
+        texts += text.toWideCharPointer();
+    }
+    for (const auto* child : component.getChildren())
+        CollectTexts(*child, texts);
+}
+} // namespace
+
 std::vector<RecordedUI> ScriptedFrontEnd::GetRecorded(const std::string& kind) const
 {
     std::vector<RecordedUI> result;
@@ -28,6 +49,7 @@ int ScriptedFrontEnd::Alert(const AlertRequest& request)
 int ScriptedFrontEnd::RunModal(juce::Component& content, const std::wstring& title)
 {
     RecordedUI record{"dialog", title, {}, {}, 0, false, AlertIcon::None};
+    CollectTexts(content, record.text);
     if (!dialogAnswers_.empty())
     {
         auto answer = std::move(dialogAnswers_.front());

@@ -1,7 +1,8 @@
 #pragma once
 // A front end that shows nothing: answers are queued in advance and every text is recorded.
 // An alert without a queued answer takes its default button, a dialog without one ends with
-// 0 (cancelled), a file chooser without one is cancelled; the record says so.
+// 0 (cancelled), a file chooser without one is cancelled; the record says so. A dialog's record
+// holds the texts of its labels and text fields as it was shown, one per line.
 
 #include "UIFrontEnd.h"
 

@@ -12,12 +12,46 @@
 //   Mode=server
 //   AutosaveMinutes=0
 //
-// Privileges and the further login values come with the server-access work, in sections of
-// their own ([Privileges], ...).
+//   [Login]
+//   ; handed to the server with the document operations
+//   ContextValue=0
+//   AuthorName=Ana Ruiz
+//   ; version pruning, 0 = no limit
+//   MaxVersions=0
+//   MaxVersionAgeDays=0
+//   ; query results per page
+//   PageSize=50
+//   PdfExport=false
+//   PdfOptimize=0
+//   CheckInWorkflow=false
+//   MakePagePdfs=true
+//   ; 0xRRGGBB
+//   GlobalTextColour=0x000000
+//   AdvertFrameSetting=0
+//   DamInsertDefault=true
+//   VerifyBinaries=false
+//   NormalFontStyle=Regular
+//   BoldFontStyle=Bold
+//
+//   [Services]
+//   MathImageAddress=http://localhost:8080/formula
+//   MathEditorConfig=
+//
+//   [Privileges]
+//   ; every privilege in every context
+//   All=false
+//   ; <code>=<contexts>: "*" for any context, or id1:id2 pairs (stage privileges id1:id2:id3)
+//   ; separated by blanks or commas; 0:0 is the global privilege
+//   10=0:0
+//   57=12:3, 12:4
+//   104=7:1:2
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tarvo::session
 {
@@ -28,6 +62,13 @@ enum class SessionMode
     Engine,
 };
 
+// The contexts in which one privilege is granted.
+struct PrivilegeGrant
+{
+    bool anyContext = false;
+    std::set<std::vector<int32_t>> contexts; // two ids, or three for stage privileges
+};
+
 struct SessionSettings
 {
     int32_t userId = 1;
@@ -36,9 +77,37 @@ struct SessionSettings
     SessionMode mode = SessionMode::Server;
     int32_t autosaveMinutes = 0;
 
+    int32_t contextValue = 0;
+    std::wstring authorName;
+    int32_t maxVersions = 0;
+    int32_t maxVersionAgeDays = 0;
+    int32_t pageSize = 50;
+    bool pdfExport = false;
+    int32_t pdfOptimize = 0;
+    bool checkInWorkflow = false;
+    bool makePagePdfs = true;
+    int32_t globalTextColour = 0;
+    int32_t advertFrameSetting = 0;
+    bool damInsertDefault = true;
+    bool verifyBinaries = false;
+    std::wstring normalFontStyle = L"Regular";
+    std::wstring boldFontStyle = L"Bold";
+
+    std::wstring mathImageAddress;
+    std::wstring mathEditorConfig;
+
+    bool allPrivileges = false;
+    std::map<int32_t, PrivilegeGrant> privileges;
+
     // Throws std::runtime_error naming the file and the key at fault.
     static SessionSettings Load(const std::filesystem::path& file);
-    static SessionSettings Default() { return {}; }
+    // Server mode, one user with every privilege.
+    static SessionSettings Default()
+    {
+        SessionSettings settings;
+        settings.allPrivileges = true;
+        return settings;
+    }
 };
 
 const char* ModeName(SessionMode mode);

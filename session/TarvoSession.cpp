@@ -7,12 +7,13 @@ namespace tarvo::session
 {
 namespace
 {
-const host::InterfaceID kRegistered[] = {kLoginDataIID, kCheckinNoticeIID, kKillUserNoticeIID,
+const host::InterfaceID kRegistered[] = {kLoginDataIID, kPrivilegesIID, kCheckinNoticeIID, kKillUserNoticeIID,
                                          kSessionDataIID, kContentManagerIID};
 }
 
 TarvoSession::TarvoSession(const SessionSettings& settings)
     : settings_(settings), loginData_(std::make_unique<SessionLoginData>(settings)),
+      privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
       data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>())
 {
@@ -28,6 +29,7 @@ void TarvoSession::Register(host::Workspace& workspace)
     Unregister();
     workspace_ = &workspace;
     workspace.AttachInterface(kLoginDataIID, loginData_.get());
+    workspace.AttachInterface(kPrivilegesIID, privileges_.get());
     workspace.AttachInterface(kCheckinNoticeIID, static_cast<ITarvoCheckinNotice*>(notices_.get()));
     workspace.AttachInterface(kKillUserNoticeIID, static_cast<ITarvoKillUserNotice*>(notices_.get()));
     workspace.AttachInterface(kSessionDataIID, data_.get());

@@ -8,6 +8,7 @@
 
 #include "ITarvoContentManager.h"
 #include "ITarvoLoginData.h"
+#include "ITarvoPrivileges.h"
 #include "ITarvoSessionData.h"
 
 #include <memory>
@@ -26,15 +27,60 @@ public:
 
     int32_t GetUserId() const override { return settings_.userId; }
     int32_t GetSessionId() const override { return settings_.sessionId; }
+    int32_t GetSessionContextValue() const override { return settings_.contextValue; }
     void SetUserName(const std::wstring& name) override { settings_.loginName = name; }
     const std::wstring& GetUserName() const override { return settings_.loginName; }
     int32_t GetAutoSaveMinutes() const override { return settings_.autosaveMinutes; }
+    const std::wstring& GetAuthorName() const override { return settings_.authorName; }
+    bool GetPdfExportFlag() const override { return settings_.pdfExport; }
+    int32_t GetPdfOptimizeValue() const override { return settings_.pdfOptimize; }
+    bool GetCheckInWorkflowFlag() const override { return settings_.checkInWorkflow; }
     bool IsLocalLogin() const override { return settings_.mode == SessionMode::Local; }
+    int32_t GetGlobalTextColour() const override { return settings_.globalTextColour; }
+    bool GetMakePagePdfs() const override { return settings_.makePagePdfs; }
+    int32_t GetMaxVersions() const override { return settings_.maxVersions; }
+    int32_t GetMaxVersionAgeDays() const override { return settings_.maxVersionAgeDays; }
+    int32_t GetPageSize() const override { return settings_.pageSize; }
+    const std::wstring& GetMathImageAddress() const override { return settings_.mathImageAddress; }
+    const std::wstring& GetNormalFontStyle() const override { return settings_.normalFontStyle; }
+    const std::wstring& GetBoldFontStyle() const override { return settings_.boldFontStyle; }
+    int32_t GetAdvertFrameSetting() const override { return settings_.advertFrameSetting; }
+    bool GetDamInsertDefault() const override { return settings_.damInsertDefault; }
+    bool GetVerifyBinaries() const override { return settings_.verifyBinaries; }
+    const std::wstring& GetMathEditorConfig() const override { return settings_.mathEditorConfig; }
 
     void SetAutoSaveMinutes(int32_t minutes) { settings_.autosaveMinutes = minutes; }
 
 private:
     SessionSettings settings_;
+};
+
+// Granted exactly as the session file lists them.
+class SessionPrivileges : public ITarvoPrivileges
+{
+public:
+    explicit SessionPrivileges(const SessionSettings& settings)
+        : all_(settings.allPrivileges), grants_(settings.privileges)
+    {
+    }
+
+    bool HasPrivilege(int32_t code, int32_t id1, int32_t id2) const override { return Granted(code, {id1, id2}); }
+    bool HasStagePrivilege(int32_t code, int32_t id1, int32_t id2, int32_t id3) const override
+    {
+        return Granted(code, {id1, id2, id3});
+    }
+
+private:
+    bool Granted(int32_t code, const std::vector<int32_t>& context) const
+    {
+        if (all_)
+            return true;
+        const auto found = grants_.find(code);
+        return found != grants_.end() && (found->second.anyContext || found->second.contexts.contains(context));
+    }
+
+    bool all_;
+    std::map<int32_t, PrivilegeGrant> grants_;
 };
 
 class SessionData : public ITarvoSessionData
@@ -75,6 +121,7 @@ public:
     void Unregister();
 
     SessionLoginData& LoginData() { return *loginData_; }
+    SessionPrivileges& Privileges() { return *privileges_; }
     SessionNotices& Notices() { return *notices_; }
     SessionData& Data() { return *data_; }
     SessionContentManager& ContentManager() { return *contentManager_; }
@@ -82,6 +129,7 @@ public:
 private:
     SessionSettings settings_;
     std::unique_ptr<SessionLoginData> loginData_;
+    std::unique_ptr<SessionPrivileges> privileges_;
     std::unique_ptr<SessionNotices> notices_;
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;

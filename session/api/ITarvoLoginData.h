@@ -1,7 +1,6 @@
 #pragma once
-// The session plug-in's login data: the values of the login session. This is the part the
-// plug-in's life needs (ids, name, local mode, autosave); the server-access work adds the
-// remaining values and the privileges interface beside it.
+// The session plug-in's login data: the values of the login session. The plug-in reads them
+// all through TarvoLoginData; the local-login dialog stores a user name.
 
 #include "HostObject.h"
 
@@ -12,8 +11,27 @@ class TARVO_HOST_API ITarvoLoginData : public host::IPMUnknown
 public:
     virtual int32_t GetUserId() const = 0;
     virtual int32_t GetSessionId() const = 0;
+    // Handed to the server with the document operations; never interpreted by the plug-in.
+    virtual int32_t GetSessionContextValue() const = 0;
     virtual void SetUserName(const std::wstring& name) = 0;
     virtual const std::wstring& GetUserName() const = 0;
     virtual int32_t GetAutoSaveMinutes() const = 0;
+    virtual const std::wstring& GetAuthorName() const = 0;
+    virtual bool GetPdfExportFlag() const = 0;
+    virtual int32_t GetPdfOptimizeValue() const = 0;
+    virtual bool GetCheckInWorkflowFlag() const = 0;
     virtual bool IsLocalLogin() const = 0;
+    // 0xRRGGBB.
+    virtual int32_t GetGlobalTextColour() const = 0;
+    virtual bool GetMakePagePdfs() const = 0;
+    virtual int32_t GetMaxVersions() const = 0;
+    virtual int32_t GetMaxVersionAgeDays() const = 0;
+    virtual int32_t GetPageSize() const = 0;
+    virtual const std::wstring& GetMathImageAddress() const = 0;
+    virtual const std::wstring& GetNormalFontStyle() const = 0;
+    virtual const std::wstring& GetBoldFontStyle() const = 0;
+    virtual int32_t GetAdvertFrameSetting() const = 0;
+    virtual bool GetDamInsertDefault() const = 0;
+    virtual bool GetVerifyBinaries() const = 0;
+    virtual const std::wstring& GetMathEditorConfig() const = 0;
 };

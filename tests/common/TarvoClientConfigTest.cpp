@@ -102,7 +102,7 @@ TEST_F(TarvoClientConfigTest, ValuesAreNormalisedAndUnusableOnesReplacedByTheDef
                        "[" + key.substr(0, dot) + "]\n" + key.substr(dot + 1) + "=" + c.written + "\n");
         TarvoClientConfig config;
         EXPECT_EQ(ValueIn(config, key), c.expected) << key << "=" << c.written;
-        EXPECT_EQ(config.Settings().Entries().size(), 42u) << key << "=" << c.written;
+        EXPECT_EQ(config.Settings().Entries().size(), 46u) << key << "=" << c.written;
         // What the file says is what the next start reads.
         const std::string saved = ReadWholeFile(file_);
         TarvoClientConfig again;
@@ -116,8 +116,8 @@ TEST_F(TarvoClientConfigTest, UnknownKeysSurviveInPlaceAndTheOldEngineSectionGoe
                           "[DarkColourSheme]\nExtra=0x1\n");
     TarvoClientConfig config;
     const auto entries = config.Settings().Entries();
-    ASSERT_EQ(entries.size(), 45u);
-    const std::vector<std::pair<std::string, std::string>> head(entries.begin(), entries.begin() + 8);
+    ASSERT_EQ(entries.size(), 49u);
+    const std::vector<std::pair<std::string, std::string>> head(entries.begin(), entries.begin() + 12);
     const std::vector<std::pair<std::string, std::string>> expectedHead = {
         {"HOST.Custom", "1"},
         {"HOST.Port", "8080"},
@@ -125,6 +125,10 @@ TEST_F(TarvoClientConfigTest, UnknownKeysSurviveInPlaceAndTheOldEngineSectionGoe
         {"HOST.LocalPort1", "10357"},
         {"HOST.LocalPort2", "10358"},
         {"HOST.EditorPort", "10361"},
+        {"HOST.ConnectTimeout", "60"},
+        {"HOST.SendTimeout", "300"},
+        {"HOST.ReceiveTimeout", "300"},
+        {"HOST.CAFile", ""},
         {"Mine.x", "y"},
         {"DarkColourSheme.Extra", "0x1"},
     };

@@ -1,0 +1,30 @@
+#pragma once
+// A configured client connection to the content server's service: chunked, deflate-compressed
+// requests, attachments streamed to and from files, time-outs from the client configuration, and
+// TLS that verifies the server, at the endpoint made from HOST.Host and HOST.Port.
+
+#include "soapKivraSSvrProxy.h"
+
+#include <string>
+
+class KivraSSvrProxyConnect : public KivraSSvrProxy
+{
+public:
+    explicit KivraSSvrProxyConnect(bool useHttps);
+    ~KivraSSvrProxyConnect() override;
+    KivraSSvrProxyConnect(const KivraSSvrProxyConnect&) = delete;
+    KivraSSvrProxyConnect& operator=(const KivraSSvrProxyConnect&) = delete;
+
+    // Points the endpoint at the same host and port over HTTP or HTTPS.
+    void SetTransport(bool useHttps);
+    bool UsesHttps() const { return useHttps_ != 0; }
+    const char* GetEndpoint() const { return endpoint_; }
+
+private:
+    static constexpr int kEndpointSize = 256;
+
+    char endpoint_[kEndpointSize] = {};
+    std::wstring host_;
+    int port_ = 0;
+    int useHttps_ = 0;
+};

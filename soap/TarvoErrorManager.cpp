@@ -1,0 +1,142 @@
+#include "TarvoErrorManager.h"
+
+#include "Logger.h"
+#include "MessageCatalog.h"
+#include "NorlaException.h"
+#include "NorlaModalDialogs.h"
+#include "ServerErrorMessages.h"
+#include "SoapBindings.h"
+#include "SoapCommand.h"
+#include "TarvoErrorDialog.h"
+#include "TextConversions.h"
+
+#include "Session.h"
+
+#include <fmt/xchar.h>
+
+namespace
+{
+const wchar_t* kDialogTitle = L"Tarvo Error";
+
+void RunErrorDialog(int32_t code, const std::wstring& message, const std::vector<TarvoErrorInfo>& details)
+{
+    TarvoErrorDialog dialog(code, message, details);
+    RunDialog(dialog, TranslateText(kDialogTitle), false);
+}
+
+void BringHostToFront()
+{
+    if (auto* session = host::GetExecutionContextSession())
+        session->GetPlatform().BringToFront();
+}
+
+std::wstring FromUtf8(const char* text)
+{
+    return text != nullptr ? Utf8ToWide(text) : std::wstring();
+}
+} // namespace
+
+// An error raised off the message thread, shown there; it deletes itself once closed.
+class TarvoAsyncError : public juce::AsyncUpdater
+{
+public:
+    TarvoAsyncError(int32_t code, std::wstring message, std::vector<TarvoErrorInfo> details)
+        : code_(code), message_(std::move(message)), details_(std::move(details))
+    {
+    }
+
+    void handleAsyncUpdate() override
+    {
+        RunErrorDialog(code_, message_, details_);
+        delete this;
+    }
+
+private:
+    int32_t code_;
+    std::wstring message_;
+    std::vector<TarvoErrorInfo> details_;
+};
+
+TarvoErrorManager& TarvoErrorManager::Instance()
+{
+    static TarvoErrorManager manager;
+    return manager;
+}
+
+void TarvoErrorManager::ShowError(int32_t code, const std::wstring& text,
+                                  const std::vector<TarvoErrorInfo>& details)
+{
+    BringHostToFront();
+    const std::wstring message = FormatMessage(code, text);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        RunErrorDialog(code, message, details);
+    else
+        (new TarvoAsyncError(code, message, details))->triggerAsyncUpdate();
+}
+
+std::wstring TarvoErrorManager::FormatMessage(int32_t code, const std::wstring& detail)
+{
+    const char* key = GetServerErrorMessage(code);
+    if (key == nullptr)
+        return detail;
+    std::wstring message = Utf8ToWide(MessageCatalog::GetTextString(key));
+    if (!detail.empty())
+        message += L"\n";
+    return message + detail;
+}
+
+void TarvoErrorManager::ShowServerErrors(const SoapCommand& command)
+{
+    if (!command.HasError())
+        return;
+    std::vector<TarvoErrorInfo> details;
+    for (int i = 0; i < command.GetInfoCount(); ++i)
+        details.emplace_back(command.GetInfoCode(i), command.GetInfoText(i));
+    ShowError(command.GetErrorCode(), command.GetErrorText(), details);
+}
+
+void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring& additional)
+{
+    std::wstring text;
+    if (context == nullptr || soap_check_state(context))
+    {
+        text = TranslateText(L"Error: soap structure not initialized.");
+    }
+    else
+    {
+        if (context->error == SOAP_OK)
+            return;
+        const char** code = soap_faultcode(context);
+        if (code == nullptr || *code == nullptr)
+        {
+            soap_set_fault(context);
+            code = soap_faultcode(context);
+        }
+        const char** subcode = context->version == 2 ? soap_faultsubcode(context) : nullptr;
+        const char** reason = soap_faultstring(context);
+        const char** detail = soap_faultdetail(context);
+        const bool versioned = context->version != 0;
+        text = fmt::format(
+            fmt::runtime(TranslateText(L"{}{:d} fault: {} [{}]\n\"{}\"\nDetail: {}\n")),
+            versioned ? std::wstring(L"SOAP 1.") : TranslateText(L"Error "),
+            versioned ? static_cast<int>(context->version) : context->error,
+            code != nullptr ? FromUtf8(*code) : std::wstring(),
+            subcode != nullptr && *subcode != nullptr ? FromUtf8(*subcode) : TranslateText(L"no subcode"),
+            reason != nullptr && *reason != nullptr ? FromUtf8(*reason) : TranslateText(L"[no reason]"),
+            detail != nullptr && *detail != nullptr ? FromUtf8(*detail) : TranslateText(L"[no detail]"));
+    }
+    if (!additional.empty())
+        text += TranslateText(L"Additional Information: \n") + additional;
+    ShowError(ERR_SOAP, text, {});
+}
+
+void TarvoErrorManager::LogException(const NorlaException& exception)
+{
+    const SCErrorTypes code = exception.Code().value_or(ERR_ERROR_INTERNO);
+    Logger::Instance().LogFormat(Logger::Error, "Exception: {} Desc: {}", code, DescribeException(exception));
+}
+
+void ShowErrorWithoutDetails(int32_t code, const std::wstring& text)
+{
+    TarvoErrorManager::Instance().ShowError(code, text, {});
+}

@@ -1,0 +1,218 @@
+// The error display: messages from the code table, the error dialog and its details, posting
+// from other threads, SOAP fault texts and exception logging.
+#include "ServerAccessTestSupport.h"
+
+#include "Folders.h"
+#include "Logger.h"
+#include "NorlaException.h"
+#include "SoapBindings.h"
+#include "TarvoErrorDialog.h"
+#include "TarvoErrorManager.h"
+#include "TempFolder.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct MessageCase
+{
+    int32_t code;
+    std::wstring detail;
+    std::wstring expected;
+};
+
+class FormatMessageTest : public testing::TestWithParam<MessageCase>
+{
+};
+
+// Pumps the message loop until the condition holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    return true;
+}
+
+struct DialogState
+{
+    std::wstring label;
+    std::wstring details;
+    bool detailsShown = true;
+    bool detailsButtonShown = true;
+    juce::Rectangle<int> bounds;
+};
+
+// Answers the next dialog with OK after noting what the error dialog showed.
+void AnswerErrorDialog(host::ScriptedFrontEnd& ui, DialogState& state)
+{
+    ui.QueueDialogAnswer(
+        [&state](juce::Component& component)
+        {
+            auto& dialog = dynamic_cast<TarvoErrorDialog&>(component);
+            state.label = dialog.GetLabel().getText().toWideCharPointer();
+            state.details = dialog.GetDetailsBox().getText().toWideCharPointer();
+            state.detailsShown = dialog.GetDetailsBox().isVisible();
+            state.detailsButtonShown = dialog.GetDetailsButton().isVisible();
+            state.bounds = dialog.getBounds();
+            return 1;
+        });
+}
+} // namespace
+
+TEST_P(FormatMessageTest, TableMessageLineFeedAndDetail)
+{
+    EXPECT_EQ(TarvoErrorManager::FormatMessage(GetParam().code, GetParam().detail), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, FormatMessageTest,
+                         testing::Values(MessageCase{7, L"word", L"SOAP connection failure\nword"},
+                                         MessageCase{7, L"", L"SOAP connection failure"},
+                                         MessageCase{1, L"x", L"Database connection failure\nx"},
+                                         MessageCase{49, L"x", L"System is busy.\nPlease try later.\nx"},
+                                         MessageCase{69, L"", L"Invalid version."},
+                                         MessageCase{0, L"plain", L"plain"},
+                                         MessageCase{44, L"no table text", L"no table text"},
+                                         MessageCase{70, L"beyond", L"beyond"},
+                                         MessageCase{-3, L"negative", L"negative"}));
+
+TEST(ErrorManager, ShowErrorOnTheMessageThreadRunsTheDialogWithTheTableMessage)
+{
+    SessionFixture session;
+    DialogState state;
+    AnswerErrorDialog(session.UI(), state);
+    TarvoErrorManager::Instance().ShowError(7, L"word", {});
+    ASSERT_EQ(session.UI().GetRecorded("dialog").size(), 1u);
+    EXPECT_EQ(session.UI().GetRecorded("dialog")[0].title, L"Tarvo Error");
+    EXPECT_EQ(state.label, L"7 SOAP connection failure\nword");
+    EXPECT_EQ(state.details, state.label);
+    EXPECT_FALSE(state.detailsShown);
+    EXPECT_FALSE(state.detailsButtonShown);
+    EXPECT_EQ(state.bounds.getWidth(), 600);
+    EXPECT_EQ(state.bounds.getHeight(), 160);
+
+    AnswerErrorDialog(session.UI(), state);
+    ShowErrorWithoutDetails(0, L"Nothing to check in");
+    EXPECT_EQ(state.label, L"0 Nothing to check in");
+}
+
+TEST(ErrorManager, DetailsHoldTheTextsOnlyAndTheButtonUnfoldsThem)
+{
+    TarvoErrorDialog dialog(22, L"Failure checking out document.\nlocked",
+                            {TarvoErrorInfo(501, L"first"), TarvoErrorInfo(502, L"second")});
+    const std::wstring label = L"22 Failure checking out document.\nlocked";
+    EXPECT_EQ(std::wstring(dialog.GetDetailsBox().getText().toWideCharPointer()),
+              label + L"\n\nfirst\n\nsecond");
+    EXPECT_EQ(dialog.GetDetailsBox().getName(), "DeveloperInfoText");
+    EXPECT_EQ(dialog.GetLabel().getName(), "ErrorLabel");
+    EXPECT_TRUE(dialog.GetDetailsButton().isVisible());
+    EXPECT_FALSE(dialog.GetDetailsBox().isVisible());
+    EXPECT_EQ(dialog.GetDetailsButton().getButtonText(), "More Info");
+
+    // 600 x 160 in mode 1: content (10, 10, 580, 106), button strip (10, 126, 580, 24).
+    EXPECT_EQ(dialog.GetLabel().getBounds(), juce::Rectangle<int>(130, 10, 340, 100));
+    EXPECT_EQ(dialog.GetDetailsBox().getBounds(), juce::Rectangle<int>(10, 116, 580, 0));
+    EXPECT_EQ(dialog.GetDetailsButton().getBounds(), juce::Rectangle<int>(10, 126, 80, 24));
+
+    auto& button = const_cast<juce::TextButton&>(dialog.GetDetailsButton());
+    dialog.buttonClicked(&button);
+    EXPECT_TRUE(dialog.GetDetailsBox().isVisible());
+    EXPECT_EQ(dialog.GetDetailsButton().getButtonText(), "Less Info");
+    EXPECT_EQ(dialog.getHeight(), 350);
+    EXPECT_EQ(dialog.GetDetailsBox().getBounds(), juce::Rectangle<int>(10, 120, 580, 186));
+    dialog.buttonClicked(&button);
+    EXPECT_FALSE(dialog.GetDetailsBox().isVisible());
+    EXPECT_EQ(dialog.GetDetailsButton().getButtonText(), "More Info");
+    EXPECT_EQ(dialog.getWidth(), 600);
+    EXPECT_EQ(dialog.getHeight(), 160);
+}
+
+TEST(ErrorManager, TheWarningSignIsPaintedWithTheMarkCutOut)
+{
+    const TarvoErrorDialog dialog(7, L"x", {});
+    const juce::Image image =
+        const_cast<TarvoErrorDialog&>(dialog).createComponentSnapshot({0, 0, 120, 120}, false);
+    // 0x55FF5555 over nothing: translucent and red.
+    auto isSign = [&](int x, int y)
+    {
+        const juce::Colour pixel = image.getPixelAt(x, y);
+        return pixel.getAlpha() > 0x40 && pixel.getAlpha() < 0x60 && pixel.getRed() > pixel.getGreen();
+    };
+    EXPECT_TRUE(isSign(10, 100));
+    EXPECT_TRUE(isSign(90, 100));
+    EXPECT_FALSE(isSign(2, 2)); // outside the triangle
+    int inside = 0;
+    for (int y = 40; y < 100; ++y)
+        inside += isSign(48, y) ? 0 : 1;
+    EXPECT_GT(inside, 10) << "the exclamation mark is cut out of the triangle";
+}
+
+TEST(ErrorManager, ShowErrorFromAWorkerThreadReturnsAtOnceAndTheDialogFollowsOnTheMessageThread)
+{
+    SessionFixture session;
+    DialogState first;
+    DialogState second;
+    AnswerErrorDialog(session.UI(), first);
+    AnswerErrorDialog(session.UI(), second);
+    std::thread worker(
+        []
+        {
+            TarvoErrorManager::Instance().ShowError(9, L"gone", {TarvoErrorInfo(1, L"why")});
+            TarvoErrorManager::Instance().ShowError(33, L"late", {});
+        });
+    worker.join();
+    EXPECT_TRUE(session.UI().GetRecorded().empty());
+    // Each posted error gets its own dialog.
+    ASSERT_TRUE(PumpUntil([&] { return session.UI().GetRecorded("dialog").size() == 2; }));
+    EXPECT_EQ(first.label, L"9 Document does not exist.\ngone");
+    EXPECT_TRUE(first.detailsButtonShown);
+    EXPECT_EQ(second.label, L"33 Time out, waiting for response.\nlate");
+}
+
+TEST(ErrorManager, SoapFaultTextIsShownOnlyWhenTheContextHoldsAnError)
+{
+    SessionFixture session;
+    struct soap* context = soap_new1(SOAP_C_UTFSTRING);
+    TarvoErrorManager::Instance().ShowFault(context); // the last call succeeded
+    EXPECT_TRUE(session.UI().GetRecorded().empty());
+
+    context->version = 2;
+    soap_receiver_fault_subcode(context, "nskivra:Busy", "Server too busy", nullptr);
+    TarvoErrorManager::Instance().FormatSoapFault(context, L"while checking out");
+    soap_free(context);
+
+    TarvoErrorManager::Instance().FormatSoapFault(nullptr, {});
+    const auto dialogs = session.UI().GetRecorded("dialog");
+    ASSERT_EQ(dialogs.size(), 2u);
+    const std::wstring fault =
+        L"7 SOAP connection failure\nSOAP 1.2 fault: SOAP-ENV:Receiver [nskivra:Busy]\n"
+        L"\"Server too busy\"\nDetail: [no detail]\nAdditional Information: \n"
+        L"while checking out";
+    EXPECT_EQ(dialogs[0].text.substr(0, fault.size()), fault);
+    EXPECT_EQ(dialogs[1].text.substr(0, 64),
+              L"7 SOAP connection failure\nError: soap structure not initialized.");
+}
+
+TEST(ErrorManager, LogExceptionWritesOneErrorLineWithTheCodeAndShowsNothing)
+{
+    SessionFixture session;
+    TempFolder folder;
+    Logger::Instance().SetFolder(folder.Path());
+    NorlaSoapException coded(ERR_NODOC, "document 12 is gone");
+    TarvoErrorManager::LogException(coded);
+    TarvoErrorManager::LogException(NorlaException("plain failure"));
+    Logger::Instance().SetFolder(std::filesystem::path(GetHomeFolder()) / "tarvologs");
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        text += ReadWholeFile(entry.path());
+    EXPECT_NE(text.find("[ERROR] Exception: ERR_NODOC(9) Desc: "), std::string::npos) << text;
+    EXPECT_NE(text.find("document 12 is gone"), std::string::npos);
+    EXPECT_NE(text.find("[ERROR] Exception: ERR_ERROR_INTERNO(36) Desc: "), std::string::npos) << text;
+    EXPECT_TRUE(session.UI().GetRecorded().empty());
+}

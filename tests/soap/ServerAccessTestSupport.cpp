@@ -1,0 +1,70 @@
+#include "ServerAccessTestSupport.h"
+
+#include "Folders.h"
+#include "TarvoLoginData.h"
+#include "TempFolder.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+std::unique_ptr<ContentServer> server;
+
+class StandInServerEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        server = std::make_unique<ContentServer>(ContentServerOptions{});
+        server->Start();
+        // A short receive time-out, so the test of a hung server ends soon.
+        WriteClientConfig(fmt::format("Host=127.0.0.1\nPort={}\nReceiveTimeout={}\n", server->Port(),
+                                      kTestReceiveTimeout));
+    }
+    void TearDown() override
+    {
+        server->Stop();
+        server.reset();
+    }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new StandInServerEnvironment);
+} // namespace
+
+ContentServer& StandInServer()
+{
+    return *server;
+}
+
+void WriteClientConfig(const std::string& hostLines)
+{
+    const std::filesystem::path folder = GetPreferencesFolder();
+    std::filesystem::create_directories(folder);
+    WriteWholeFile(folder / "TarvoClient.cfg", "[HOST]\n" + hostLines);
+}
+
+SessionFixture::SessionFixture(const tarvo::session::SessionSettings& settings) : substitute_(settings)
+{
+    substitute_.Register(session_.GetWorkspace());
+    TarvoLoginData::Instance().Attach();
+}
+
+SessionFixture::~SessionFixture()
+{
+    TarvoLoginData::Instance().Detach();
+}
+
+tarvo::session::SessionSettings SessionFixture::DefaultSettings()
+{
+    tarvo::session::SessionSettings settings;
+    settings.userId = 5;
+    settings.sessionId = 4711;
+    settings.loginName = L"ana";
+    return settings;
+}
+
+host::ScriptedFrontEnd& SessionFixture::UI()
+{
+    return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
+}

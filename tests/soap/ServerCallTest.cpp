@@ -1,0 +1,304 @@
+// Commands performed through the call wrapper against the stand-in content server over loopback.
+#include "ServerAccessTestSupport.h"
+
+#include "KivraSSvrProxyConnect.h"
+#include "SoapUserContext.h"
+#include "TarvoServerAccess.h"
+#include "TarvoServerCall.h"
+#include "TempFolder.h"
+#include "WorkflowRecords.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<RecordedRequest> Commands()
+{
+    std::vector<RecordedRequest> commands;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.operation == "ExecCommand")
+            commands.push_back(request);
+    return commands;
+}
+
+// The connection probe of the first call may be recorded too; only commands count here.
+bool WaitForCommands(size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Commands().size() < count)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        StandInServer().WaitForRequests(StandInServer().Requests().size() + 1,
+                                        std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+class ServerCallTest : public testing::Test
+{
+protected:
+    void SetUp() override { StandInServer().ClearRequests(); }
+    void TearDown() override
+    {
+        for (int32_t code : {ProbeCommand::kCode, kFailing, kFaulting, kBlocking, kDownload, kHanging})
+            StandInServer().ClearScript(code);
+    }
+
+    static constexpr int32_t kFailing = 9102;
+    static constexpr int32_t kFaulting = 9103;
+    static constexpr int32_t kBlocking = 9104;
+    static constexpr int32_t kDownload = 9105;
+    static constexpr int32_t kHanging = 9106;
+
+    SessionFixture session;
+};
+} // namespace
+
+TEST_F(ServerCallTest, CommandCarriesSessionIdsVersionHeaderAndEmptyItemsAndAnswersThroughGetters)
+{
+    ScriptedReply reply;
+    reply.data = WireItem::Array({
+        WireItem::Int(42),
+        WireItem::String(L"Página doce"),
+        WireItem::Bool(true),
+        WireItem::DateTime("2026-03-01T10:20:30Z"),
+        WireItem::Array({WireItem::Array(
+            {WireItem::Int(7), WireItem::String(L"Proof"), WireItem::Int(0xFF0000), WireItem::Int(2)})}),
+    });
+    StandInServer().ScriptReply(ProbeCommand::kCode, reply);
+
+    TarvoServerCall call;
+    ProbeCommand command;
+    command.SetPageId(12);
+    command.SetName(L"p12");
+    command.SetUserId(999); // the session's user id goes out instead
+    command.SetTransactionStep(31);
+    ASSERT_TRUE(call.Perform(command, nullptr, true));
+
+    const auto commands = Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    const RecordedRequest& request = commands[0];
+    EXPECT_EQ(request.commandType, ProbeCommand::kCode);
+    EXPECT_EQ(request.sessionId, 4711);
+    EXPECT_EQ(request.userId, 5);
+    ASSERT_TRUE(request.header.has_value());
+    EXPECT_EQ(request.header->sessionId, 4711u);
+    EXPECT_EQ(request.header->userId, 5u);
+    EXPECT_TRUE(request.header->compressedResponse);
+    EXPECT_EQ(request.clientVersion, std::optional<std::wstring>(L"6.1.16"));
+    EXPECT_EQ(request.transaction, 2);
+    EXPECT_EQ(request.transactionId, 31);
+    EXPECT_TRUE(request.sessionNeeded);
+    EXPECT_EQ(request.contentEncoding, "deflate");
+    EXPECT_EQ(request.params, WireItem::Array({WireItem::Int(12), WireItem::Empty(), WireItem::String(L"p12"),
+                                               WireItem::Empty(), WireItem::Empty()}));
+
+    EXPECT_FALSE(command.HasError());
+    EXPECT_EQ(command.GetResponse()->mCommandType, ProbeCommand::kCode);
+    EXPECT_EQ(command.GetCount(), 42);
+    EXPECT_EQ(command.GetLabel(), L"Página doce");
+    EXPECT_TRUE(command.GetFlag());
+    EXPECT_EQ(command.GetWhen(), "2026-03-01T10:20:30Z");
+    ASSERT_EQ(ItemCount(command.GetList()), 1);
+    const SDCEPageStage stage(GetSubArray(command.GetList(), 0));
+    EXPECT_EQ(stage.Get(SDCEPageStage::Name), L"Proof");
+    EXPECT_EQ(stage.Get(SDCEPageStage::Colour), 0xFF0000);
+    // Wrong position or type: defaults.
+    EXPECT_EQ(GetIntItem(command.GetResponse()->mData, 1), 0);
+    EXPECT_EQ(GetTextItem(command.GetResponse()->mData, 9), L"");
+    EXPECT_TRUE(session.UI().GetRecorded().empty());
+}
+
+TEST_F(ServerCallTest, ServerErrorReturnsFalseWithCodeTextAndDetailsAndShowsNothingUnasked)
+{
+    ScriptedReply reply;
+    reply.error = {22, L"Page 12 is locked by eva"};
+    reply.information = {{1, L"first detail"}, {2, L"second detail"}};
+    StandInServer().ScriptReply(kFailing, reply);
+
+    TarvoServerCall call;
+    ProbeCommand command(kFailing);
+    EXPECT_FALSE(call.Perform(command, nullptr, false));
+    ASSERT_NE(command.GetResponse(), nullptr);
+    EXPECT_TRUE(command.HasError());
+    EXPECT_EQ(command.GetErrorCode(), 22);
+    EXPECT_EQ(command.GetErrorText(), L"Page 12 is locked by eva");
+    ASSERT_EQ(command.GetInfoCount(), 2);
+    EXPECT_EQ(command.GetInfoCode(1), 2);
+    EXPECT_EQ(command.GetInfoText(0), L"first detail");
+    EXPECT_EQ(command.GetInfoText(2), L"");
+    EXPECT_TRUE(session.UI().GetRecorded().empty());
+}
+
+TEST_F(ServerCallTest, ReportedServerErrorShowsTheCodesMessageTheTextAndTheDetails)
+{
+    ScriptedReply reply;
+    reply.error = {22, L"Page 12 is locked by eva"};
+    reply.information = {{1, L"first detail"}, {2, L"second detail"}};
+    StandInServer().ScriptReply(kFailing, reply);
+
+    TarvoServerCall call;
+    ProbeCommand command(kFailing);
+    EXPECT_FALSE(call.Perform(command, nullptr, true));
+
+    const auto dialogs = session.UI().GetRecorded("dialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, L"Tarvo Error");
+    const std::wstring label = L"22 Failure checking out document.\nPage 12 is locked by eva";
+    // The label, then the details box: the label again and each detail text, codes left out.
+    EXPECT_EQ(dialogs[0].text, label + L"\n" + label + L"\n\nfirst detail\n\nsecond detail");
+}
+
+TEST_F(ServerCallTest, TransportFaultReturnsFalseAndIsShownAsSoapError)
+{
+    ScriptedFault fault;
+    fault.subcode = "nskivra:Busy";
+    fault.reason = "Server too busy";
+    fault.detail = "<reason>maintenance</reason>";
+    StandInServer().ScriptFault(kFaulting, fault);
+
+    TarvoServerCall call;
+    ProbeCommand quiet(kFaulting);
+    EXPECT_FALSE(call.Perform(quiet, nullptr, false));
+    EXPECT_EQ(quiet.GetResponse(), nullptr);
+    EXPECT_TRUE(session.UI().GetRecorded().empty());
+
+    ProbeCommand reported(kFaulting);
+    EXPECT_FALSE(call.Perform(reported, nullptr, true));
+    const auto dialogs = session.UI().GetRecorded("dialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    const std::wstring& text = dialogs[0].text;
+    EXPECT_EQ(text.rfind(L"7 SOAP connection failure\nSOAP 1.2 fault: SOAP-ENV:Receiver [nskivra:Busy]\n"
+                         L"\"Server too busy\"\nDetail: <reason>maintenance</reason>\n",
+                         0),
+              0u)
+        << juce::String(text.c_str());
+}
+
+TEST_F(ServerCallTest, TwoThreadsCallingAtOnceEachGetAConnectionAndThePoolEndsIdle)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool release = false;
+    StandInServer().SetHandler(kBlocking,
+                               [&](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&)
+                               {
+                                   std::unique_lock<std::mutex> guard(lock);
+                                   changed.wait_for(guard, std::chrono::seconds(20), [&] { return release; });
+                                   reply.data =
+                                       WireItem::Array({WireItem::Int(request.params.items[0].integer)});
+                               });
+
+    std::vector<const KivraSSvrProxyConnect*> leased(2, nullptr);
+    std::vector<int32_t> answers(2, -1);
+    auto caller = [&](int index)
+    {
+        TarvoServerCall call;
+        leased[index] = &call.GetConnection();
+        ProbeCommand command(kBlocking);
+        command.SetPageId(100 + index);
+        if (call.Perform(command, nullptr, false))
+            answers[index] = command.GetCount();
+    };
+    std::thread first(caller, 0);
+    std::thread second(caller, 1);
+    // Both exchanges are at the server at once.
+    ASSERT_TRUE(WaitForCommands(2));
+    EXPECT_TRUE(TarvoServerAccess::Instance().IsSharedBusy());
+    EXPECT_EQ(TarvoServerAccess::Instance().GetPoolSize(), 1u);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        release = true;
+    }
+    changed.notify_all();
+    first.join();
+    second.join();
+
+    EXPECT_NE(leased[0], leased[1]);
+    EXPECT_EQ(answers, (std::vector<int32_t>{100, 101}));
+    EXPECT_FALSE(TarvoServerAccess::Instance().IsSharedBusy());
+    EXPECT_EQ(TarvoServerAccess::Instance().GetPoolSize(), 0u);
+}
+
+TEST_F(ServerCallTest, SharedConnectionStaysOnPlainHttpAndItsMemoryIsClearedAfterEachLease)
+{
+    StandInServer().ScriptReply(ProbeCommand::kCode, {});
+    {
+        TarvoServerCall call;
+        ProbeCommand command;
+        ASSERT_TRUE(call.Perform(command, nullptr, false));
+        EXPECT_NE(call.GetConnection().header, nullptr);
+        // A lease may perform several exchanges in turn.
+        ProbeCommand again;
+        ASSERT_TRUE(call.Perform(again, nullptr, false));
+    }
+    EXPECT_FALSE(TarvoServerAccess::Instance().UsesHttps());
+    TarvoServerCall next;
+    // The time-outs of the client configuration.
+    EXPECT_EQ(next.GetConnection().connect_timeout, 60);
+    EXPECT_EQ(next.GetConnection().send_timeout, 300);
+    EXPECT_EQ(next.GetConnection().recv_timeout, kTestReceiveTimeout);
+    EXPECT_EQ(next.GetConnection().header, nullptr);
+    EXPECT_EQ(std::string(next.GetConnection().GetEndpoint()),
+              "http://127.0.0.1:" + std::to_string(StandInServer().Port()));
+    EXPECT_EQ(Commands().size(), 2u);
+}
+
+TEST_F(ServerCallTest, FileAttachedToTheAnswerLandsInTheTargetFolder)
+{
+    TempFolder folder;
+    const auto source = folder / "server-copy.indd";
+    WriteWholeFile(source, std::string(70000, 'x') + "end");
+    std::filesystem::create_directories(folder / "target");
+    ScriptedReply reply;
+    reply.data = WireItem::Array({WireItem::AttachedFile(source, L"p12(00003).indd", "PaginaInDesign")});
+    StandInServer().ScriptReply(kDownload, reply);
+
+    TarvoServerCall call;
+    ProbeCommand command(kDownload);
+    SoapUserContext transfer;
+    transfer.SetTargetFolder((folder / "target").wstring());
+    ASSERT_TRUE(call.Perform(command, &transfer, true));
+    EXPECT_EQ(ReadWholeFile(folder / "target" / "p12(00003).indd"), ReadWholeFile(source));
+    EXPECT_EQ(transfer.GetAttachmentName(), L"p12(00003).indd");
+    EXPECT_EQ(transfer.GetExpectedSize(), 70003u);
+    EXPECT_EQ(transfer.GetBytesTransferred(), 70003u);
+    EXPECT_EQ(GetFileNameItem(command.GetResponse()->mData, 0), L"p12(00003).indd");
+}
+
+TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool callReturned = false;
+    StandInServer().SetHandler(kHanging,
+                               [&](const RecordedRequest&, ScriptedReply&, FixtureStore&)
+                               {
+                                   std::unique_lock<std::mutex> guard(lock);
+                                   changed.wait_for(guard, std::chrono::seconds(60), [&] { return callReturned; });
+                               });
+    const auto started = std::chrono::steady_clock::now();
+    bool result = true;
+    {
+        TarvoServerCall call;
+        ProbeCommand command(kHanging);
+        result = call.Perform(command, nullptr, true);
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        callReturned = true;
+    }
+    changed.notify_all();
+    EXPECT_FALSE(result);
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    const auto dialogs = session.UI().GetRecorded("dialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text.rfind(L"7 SOAP connection failure\n", 0), 0u);
+    EXPECT_EQ(TarvoServerAccess::Instance().GetPoolSize(), 0u);
+}
