@@ -156,8 +156,10 @@ const char* ModeName(SessionMode mode)
 SessionSettings SessionSettings::Load(const std::filesystem::path& file)
 {
     using Reader = void (*)(SessionSettings&, const std::string&, const std::string&, const std::string&);
-    const std::pair<std::string_view, Reader> sections[] = {
-        {"Session.", ReadSession}, {"Login.", ReadLogin}, {"Services.", ReadServices}, {"Privileges.", ReadPrivilege}};
+    const std::pair<std::string_view, Reader> sections[] = {{"Session.", ReadSession},
+                                                            {"Login.", ReadLogin},
+                                                            {"Services.", ReadServices},
+                                                            {"Privileges.", ReadPrivilege}};
 
     IniSettingsFile ini;
     ini.Load(file);

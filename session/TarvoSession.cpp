@@ -7,8 +7,8 @@ namespace tarvo::session
 {
 namespace
 {
-const host::InterfaceID kRegistered[] = {kLoginDataIID, kPrivilegesIID, kCheckinNoticeIID, kKillUserNoticeIID,
-                                         kSessionDataIID, kContentManagerIID};
+const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,  kCheckinNoticeIID,
+                                         kKillUserNoticeIID, kSessionDataIID, kContentManagerIID};
 }
 
 TarvoSession::TarvoSession(const SessionSettings& settings)

@@ -64,7 +64,10 @@ public:
     {
     }
 
-    bool HasPrivilege(int32_t code, int32_t id1, int32_t id2) const override { return Granted(code, {id1, id2}); }
+    bool HasPrivilege(int32_t code, int32_t id1, int32_t id2) const override
+    {
+        return Granted(code, {id1, id2});
+    }
     bool HasStagePrivilege(int32_t code, int32_t id1, int32_t id2, int32_t id3) const override
     {
         return Granted(code, {id1, id2, id3});
@@ -76,7 +79,8 @@ private:
         if (all_)
             return true;
         const auto found = grants_.find(code);
-        return found != grants_.end() && (found->second.anyContext || found->second.contexts.contains(context));
+        return found != grants_.end() &&
+               (found->second.anyContext || found->second.contexts.contains(context));
     }
 
     bool all_;

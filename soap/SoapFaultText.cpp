@@ -1,40 +1,47 @@
 #include "SoapFaultText.h"
 
+#include "MessageCatalog.h"
 #include "SoapBindings.h"
 #include "TextConversions.h"
 
-#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+namespace
+{
+std::wstring TextOr(const char* const* text, const wchar_t* missing)
+{
+    return text != nullptr && *text != nullptr ? Utf8ToWide(*text) : TranslateText(missing);
+}
+} // namespace
 
 std::wstring FormatSoapFault(struct soap* context, const std::wstring& additional)
 {
+    std::wstring result;
     if (context == nullptr || soap_check_state(context))
-        return L"Error: soap structure not initialized.";
-    if (context->error == SOAP_OK)
-        return {};
-
-    const char** code = soap_faultcode(context);
-    if (code == nullptr || *code == nullptr)
     {
-        soap_set_fault(context);
-        code = soap_faultcode(context);
+        result = TranslateText(L"Error: soap structure not initialized.");
     }
-    const char* subcode = nullptr;
-    if (context->version == 2)
+    else
     {
-        const char** place = soap_faultsubcode(context);
-        subcode = place != nullptr ? *place : nullptr;
+        if (context->error == SOAP_OK)
+            return {};
+        const char** code = soap_faultcode(context);
+        if (code == nullptr || *code == nullptr)
+        {
+            soap_set_fault(context);
+            code = soap_faultcode(context);
+        }
+        const bool versioned = context->version != 0;
+        result =
+            fmt::format(fmt::runtime(TranslateText(L"{}{:d} fault: {} [{}]\n\"{}\"\nDetail: {}\n")),
+                        versioned ? std::wstring(L"SOAP 1.") : TranslateText(L"Error "),
+                        versioned ? static_cast<int>(context->version) : context->error,
+                        code != nullptr && *code != nullptr ? Utf8ToWide(*code) : std::wstring(),
+                        TextOr(context->version == 2 ? soap_faultsubcode(context) : nullptr, L"no subcode"),
+                        TextOr(soap_faultstring(context), L"[no reason]"),
+                        TextOr(soap_faultdetail(context), L"[no detail]"));
     }
-    const char** reason = soap_faultstring(context);
-    const char** detail = soap_faultdetail(context);
-
-    const std::string text = fmt::format(
-        "{}{:d} fault: {} [{}]\n\"{}\"\nDetail: {}\n", context->version != 0 ? "SOAP 1." : "Error ",
-        context->version != 0 ? static_cast<int>(context->version) : context->error,
-        code != nullptr && *code != nullptr ? *code : "", subcode != nullptr ? subcode : "no subcode",
-        reason != nullptr && *reason != nullptr ? *reason : "[no reason]",
-        detail != nullptr && *detail != nullptr ? *detail : "[no detail]");
-    std::wstring result = Utf8ToWide(text);
     if (!additional.empty())
-        result += L"Additional Information: \n" + additional;
+        result += TranslateText(L"Additional Information: \n") + additional;
     return result;
 }

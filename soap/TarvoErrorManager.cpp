@@ -5,8 +5,8 @@
 #include "NorlaException.h"
 #include "NorlaModalDialogs.h"
 #include "ServerErrorMessages.h"
-#include "SoapBindings.h"
 #include "SoapCommand.h"
+#include "SoapFaultText.h"
 #include "TarvoErrorDialog.h"
 #include "TextConversions.h"
 
@@ -28,11 +28,6 @@ void BringHostToFront()
 {
     if (auto* session = host::GetExecutionContextSession())
         session->GetPlatform().BringToFront();
-}
-
-std::wstring FromUtf8(const char* text)
-{
-    return text != nullptr ? Utf8ToWide(text) : std::wstring();
 }
 } // namespace
 
@@ -97,37 +92,9 @@ void TarvoErrorManager::ShowServerErrors(const SoapCommand& command)
 
 void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring& additional)
 {
-    std::wstring text;
-    if (context == nullptr || soap_check_state(context))
-    {
-        text = TranslateText(L"Error: soap structure not initialized.");
-    }
-    else
-    {
-        if (context->error == SOAP_OK)
-            return;
-        const char** code = soap_faultcode(context);
-        if (code == nullptr || *code == nullptr)
-        {
-            soap_set_fault(context);
-            code = soap_faultcode(context);
-        }
-        const char** subcode = context->version == 2 ? soap_faultsubcode(context) : nullptr;
-        const char** reason = soap_faultstring(context);
-        const char** detail = soap_faultdetail(context);
-        const bool versioned = context->version != 0;
-        text = fmt::format(
-            fmt::runtime(TranslateText(L"{}{:d} fault: {} [{}]\n\"{}\"\nDetail: {}\n")),
-            versioned ? std::wstring(L"SOAP 1.") : TranslateText(L"Error "),
-            versioned ? static_cast<int>(context->version) : context->error,
-            code != nullptr ? FromUtf8(*code) : std::wstring(),
-            subcode != nullptr && *subcode != nullptr ? FromUtf8(*subcode) : TranslateText(L"no subcode"),
-            reason != nullptr && *reason != nullptr ? FromUtf8(*reason) : TranslateText(L"[no reason]"),
-            detail != nullptr && *detail != nullptr ? FromUtf8(*detail) : TranslateText(L"[no detail]"));
-    }
-    if (!additional.empty())
-        text += TranslateText(L"Additional Information: \n") + additional;
-    ShowError(ERR_SOAP, text, {});
+    const std::wstring text = ::FormatSoapFault(context, additional);
+    if (!text.empty())
+        ShowError(ERR_SOAP, text, {});
 }
 
 void TarvoErrorManager::LogException(const NorlaException& exception)

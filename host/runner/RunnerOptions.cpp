@@ -8,7 +8,8 @@ const char* RunnerOptions::Usage()
            "                  [--plugin PATH]\n"
            "  --headless       no windows; alerts and dialogs are answered by the script\n"
            "  --config-home    the configuration folder (XDG_CONFIG_HOME) for this run\n"
-           "  --session        session file; without it: server mode, user 1 \"tarvo\", session 1\n"
+           "  --session        session file; without it: server mode, user 1 \"tarvo\", session 1,\n"
+           "                   every privilege\n"
            "  --script         commands to run, one per line (see README.md)\n"
            "  --ticks          stop after N idle ticks\n"
            "  --plugin         the plug-in library (default: the one built beside the runner)\n";

@@ -22,7 +22,8 @@ SessionSettings LoadText(const std::string& text)
 
 TEST(SessionLogin, PrivilegesAreGrantedExactlyAsListed)
 {
-    const SessionSettings settings = LoadText("[Privileges]\n10=0:0\n57=12:3,12:4\n1084=*\n104=7:1:2  7:2:3\n");
+    const SessionSettings settings =
+        LoadText("[Privileges]\n10=0:0\n57=12:3,12:4\n1084=*\n104=7:1:2  7:2:3\n");
     const SessionPrivileges privileges(settings);
     EXPECT_TRUE(privileges.HasPrivilege(10, 0, 0));
     EXPECT_FALSE(privileges.HasPrivilege(10, 0, 1));

@@ -9,53 +9,10 @@ namespace
 {
 using Probe = SoapClientTransport::ProbeResult;
 
-// A test CA and server certificates, made once with the openssl command.
-class Certificates
-{
-public:
-    Certificates()
-    {
-        MakeCa("ca");
-        MakeCa("other-ca");
-        MakeServer("server", "ca", "IP:127.0.0.1,DNS:localhost");
-        MakeServer("wrong-host", "ca", "DNS:elsewhere.example");
-    }
-
-    std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
-
-private:
-    void Run(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), "openssl");
-        ASSERT_EQ(RunProgram(arguments), 0);
-    }
-
-    std::string In(const std::string& name) const { return (folder_ / name).string(); }
-
-    void MakeCa(const std::string& name)
-    {
-        Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days",
-             "2", "-subj", "/CN=Tarvo test " + name, "-keyout", In(name + ".key"), "-out", In(name + ".pem"),
-             "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-             "keyUsage=critical,keyCertSign,cRLSign"});
-    }
-
-    void MakeServer(const std::string& name, const std::string& ca, const std::string& names)
-    {
-        Run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
-             "/CN=" + name, "-keyout", In(name + ".key"), "-out", In(name + ".csr")});
-        WriteWholeFile(folder_ / (name + ".ext"), "subjectAltName=" + names + "\n");
-        Run({"x509", "-req", "-in", In(name + ".csr"), "-CA", In(ca + ".pem"), "-CAkey", In(ca + ".key"),
-             "-CAcreateserial", "-days", "2", "-extfile", In(name + ".ext"), "-out", In(name + ".pem")});
-    }
-
-    TempFolder folder_{"tarvo-certs"};
-};
-
 class HttpsTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { certificates = new Certificates(); }
+    static void SetUpTestSuite() { certificates = new TestCertificates(); }
     static void TearDownTestSuite()
     {
         delete certificates;
@@ -80,10 +37,10 @@ protected:
         return settings;
     }
 
-    static Certificates* certificates;
+    static TestCertificates* certificates;
 };
 
-Certificates* HttpsTest::certificates = nullptr;
+TestCertificates* HttpsTest::certificates = nullptr;
 } // namespace
 
 TEST_F(HttpsTest, TrustedCertificateWorks)

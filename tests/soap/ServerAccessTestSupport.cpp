@@ -19,8 +19,8 @@ public:
         server = std::make_unique<ContentServer>(ContentServerOptions{});
         server->Start();
         // A short receive time-out, so the test of a hung server ends soon.
-        WriteClientConfig(fmt::format("Host=127.0.0.1\nPort={}\nReceiveTimeout={}\n", server->Port(),
-                                      kTestReceiveTimeout));
+        WriteClientConfig(
+            fmt::format("Host=127.0.0.1\nPort={}\nReceiveTimeout={}\n", server->Port(), kTestReceiveTimeout));
     }
     void TearDown() override
     {

@@ -4,8 +4,8 @@
 // the substitute session's login and a scripted front end, and a small command.
 
 #include "ContentServer.h"
-#include "TarvoSession.h"
 #include "SoapCommand.h"
+#include "TarvoSession.h"
 
 #include "ScriptedFrontEnd.h"
 #include "Session.h"

@@ -280,7 +280,8 @@ TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)
                                [&](const RecordedRequest&, ScriptedReply&, FixtureStore&)
                                {
                                    std::unique_lock<std::mutex> guard(lock);
-                                   changed.wait_for(guard, std::chrono::seconds(60), [&] { return callReturned; });
+                                   changed.wait_for(guard, std::chrono::seconds(60),
+                                                    [&] { return callReturned; });
                                });
     const auto started = std::chrono::steady_clock::now();
     bool result = true;

@@ -8,44 +8,12 @@
 #include "SoapTestSupport.h"
 #include "TarvoServerAccess.h"
 #include "TarvoServerCall.h"
-#include "TempFolder.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace
 {
-// A CA and a certificate for 127.0.0.1 signed by it.
-class TestCertificates
-{
-public:
-    TestCertificates()
-    {
-        Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-             "-subj", "/CN=Tarvo transport CA", "-keyout", In("ca.key"), "-out", In("ca.pem"), "-addext",
-             "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
-        Run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
-             "/CN=127.0.0.1", "-keyout", In("server.key"), "-out", In("server.csr")});
-        WriteWholeFile(folder_ / "server.ext", "subjectAltName=IP:127.0.0.1\n");
-        Run({"x509", "-req", "-in", In("server.csr"), "-CA", In("ca.pem"), "-CAkey", In("ca.key"),
-             "-CAcreateserial", "-days", "2", "-extfile", In("server.ext"), "-out", In("server.pem")});
-    }
-
-    std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
-    bool Made() const { return made_; }
-
-private:
-    void Run(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), "openssl");
-        made_ = made_ && RunProgram(arguments) == 0;
-    }
-    std::string In(const std::string& name) const { return (folder_ / name).string(); }
-
-    TempFolder folder_{"tarvo-transport"};
-    bool made_ = true;
-};
-
 std::unique_ptr<ContentServer> StartTlsServer(const TestCertificates& certificates)
 {
     ContentServerOptions options;
@@ -80,8 +48,6 @@ TEST_F(ServerTransportTest, TrustedServerIsReachedOverHttps)
         []
         {
             const TestCertificates certificates;
-            if (!Check(certificates.Made(), "certificates"))
-                return false;
             const auto server = StartTlsServer(certificates);
             WriteClientConfig(fmt::format("Host=127.0.0.1\nPort={}\nCAFile={}\n", server->Port(),
                                           (certificates / "ca.pem").string()));
@@ -91,8 +57,10 @@ TEST_F(ServerTransportTest, TrustedServerIsReachedOverHttps)
             server->ScriptReply(ProbeCommand::kCode, {});
             const bool performed = call.Perform(command, nullptr, true);
             return Check(TarvoServerAccess::Instance().UsesHttps(), "uses HTTPS") &&
-                   Check(std::string(call.GetConnection().GetEndpoint()).rfind("https://", 0) == 0, "endpoint") &&
-                   Check(performed, "performed") && Check(session.UI().GetRecorded().empty(), "nothing shown");
+                   Check(std::string(call.GetConnection().GetEndpoint()).rfind("https://", 0) == 0,
+                         "endpoint") &&
+                   Check(performed, "performed") &&
+                   Check(session.UI().GetRecorded().empty(), "nothing shown");
         });
 }
 
@@ -102,8 +70,6 @@ TEST_F(ServerTransportTest, RefusedCertificateIsAnErrorAndNoDowngrade)
         []
         {
             const TestCertificates certificates;
-            if (!Check(certificates.Made(), "certificates"))
-                return false;
             const auto server = StartTlsServer(certificates);
             // No CA file: the system's store does not know the test CA.
             WriteClientConfig(fmt::format("Host=127.0.0.1\nPort={}\n", server->Port()));
@@ -112,7 +78,8 @@ TEST_F(ServerTransportTest, RefusedCertificateIsAnErrorAndNoDowngrade)
             ProbeCommand command;
             const bool performed = call.Perform(command, nullptr, true);
             const auto dialogs = session.UI().GetRecorded("dialog");
-            return Check(!performed, "refused") && Check(TarvoServerAccess::Instance().UsesHttps(), "still HTTPS") &&
+            return Check(!performed, "refused") &&
+                   Check(TarvoServerAccess::Instance().UsesHttps(), "still HTTPS") &&
                    Check(dialogs.size() == 1, "one error shown") &&
                    Check(dialogs[0].text.rfind(L"7 SOAP connection failure\n", 0) == 0, "SOAP error") &&
                    Check(server->Requests().empty(), "nothing reached the service");
@@ -148,7 +115,8 @@ TEST_F(ServerTransportTest, ServerDownAtTheFirstCallLeavesTheProcessOnHttp)
             ProbeCommand command;
             return Check(call.Perform(command, nullptr, false), "reached over HTTP") &&
                    Check(!TarvoServerAccess::Instance().UsesHttps(), "HTTP for good") &&
-                   Check(std::string(call.GetConnection().GetEndpoint()) == fmt::format("http://127.0.0.1:{}", port),
+                   Check(std::string(call.GetConnection().GetEndpoint()) ==
+                             fmt::format("http://127.0.0.1:{}", port),
                          "endpoint");
         });
 }

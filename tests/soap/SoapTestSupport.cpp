@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 TestSoapContext::TestSoapContext() : soap(soap_new())
 {
     soap_set_namespaces(soap, namespaces);
@@ -60,6 +62,36 @@ int TestClient::Exec(norlas__CRequest& request, norlas__CResponseData*& response
     const int result = proxy_.ExecCommand(&request, response);
     proxy_.user = nullptr;
     return result;
+}
+
+TestCertificates::TestCertificates()
+{
+    MakeCa("ca");
+    MakeCa("other-ca");
+    MakeServer("server", "ca", "IP:127.0.0.1,DNS:localhost");
+    MakeServer("wrong-host", "ca", "DNS:elsewhere.example");
+}
+
+void TestCertificates::Run(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "openssl");
+    ASSERT_EQ(RunProgram(arguments), 0);
+}
+
+void TestCertificates::MakeCa(const std::string& name)
+{
+    Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+         "-subj", "/CN=Tarvo test " + name, "-keyout", In(name + ".key"), "-out", In(name + ".pem"),
+         "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+}
+
+void TestCertificates::MakeServer(const std::string& name, const std::string& ca, const std::string& names)
+{
+    Run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=" + name,
+         "-keyout", In(name + ".key"), "-out", In(name + ".csr")});
+    WriteWholeFile(folder_ / (name + ".ext"), "subjectAltName=" + names + "\n");
+    Run({"x509", "-req", "-in", In(name + ".csr"), "-CA", In(ca + ".pem"), "-CAkey", In(ca + ".key"),
+         "-CAcreateserial", "-days", "2", "-extfile", In(name + ".ext"), "-out", In(name + ".pem")});
 }
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder)

@@ -5,6 +5,7 @@
 #include "ContentServer.h"
 #include "SoapBindings.h"
 #include "SoapClientTransport.h"
+#include "TempFolder.h"
 #include "WireItem.h"
 #include "soapKivraSSvrProxy.h"
 
@@ -54,6 +55,27 @@ public:
 private:
     std::string endpoint_;
     KivraSSvrProxy proxy_;
+};
+
+// A test CA ("ca"), a second one ("other-ca"), a certificate for 127.0.0.1 and localhost signed by
+// the first ("server") and one for another host ("wrong-host"): <name>.pem and <name>.key, made
+// with the openssl command.
+class TestCertificates
+{
+public:
+    TestCertificates();
+    TestCertificates(const TestCertificates&) = delete;
+    TestCertificates& operator=(const TestCertificates&) = delete;
+
+    std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
+
+private:
+    void Run(std::vector<std::string> arguments);
+    std::string In(const std::string& name) const { return (folder_ / name).string(); }
+    void MakeCa(const std::string& name);
+    void MakeServer(const std::string& name, const std::string& ca, const std::string& names);
+
+    TempFolder folder_{"tarvo-certs"};
 };
 
 // The files in a folder, names only, sorted.
