@@ -1,6 +1,6 @@
 #include "SoapCommand.h"
 
-#include <fmt/xchar.h>
+#include "SoapCommandNames.h"
 
 SoapCommand::SoapCommand(int32_t operationCode, norlas__CRequest* request)
     : request_(request), operationCode_(operationCode), ownsRequest_(request == nullptr)
@@ -23,7 +23,7 @@ SoapCommand::~SoapCommand()
 
 std::wstring SoapCommand::GetCommandName() const
 {
-    return fmt::format(L"Command {:d}", operationCode_);
+    return SoapCommandNames::Lookup(operationCode_);
 }
 
 norlas__CRequest* SoapCommand::PrepareRequest()

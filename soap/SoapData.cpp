@@ -18,6 +18,8 @@ std::string_view ItemKindName(ItemKind kind)
         return "date";
     case ItemKind::Double:
         return "double";
+    case ItemKind::Float:
+        return "float";
     case ItemKind::Base64:
         return "base64";
     case ItemKind::File:

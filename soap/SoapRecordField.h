@@ -14,6 +14,7 @@ enum class ItemKind
     DateTime, // date-time text as exchanged
     Date,     // date text as exchanged
     Double,
+    Float,
     Base64,
     File,    // an attached file
     Value,   // any value item, handed on as it is
@@ -53,6 +54,8 @@ template <int P>
 using DateField = Field<ItemKind::Date, P>;
 template <int P>
 using DoubleField = Field<ItemKind::Double, P>;
+template <int P>
+using FloatField = Field<ItemKind::Float, P>;
 template <int P>
 using Base64Field = Field<ItemKind::Base64, P>;
 template <int P>

@@ -208,5 +208,5 @@ TEST(Command, ErrorInformationAndUpdateGroupOfTheResponse)
     EXPECT_EQ(command.GetInfoText(1), L"");
     EXPECT_EQ(command.GetInfoText(-1), L"");
     EXPECT_EQ(command.GetUpdateGroup(), second->mUpdateGroup);
-    EXPECT_EQ(command.GetCommandName(), L"Command 77");
+    EXPECT_EQ(command.GetCommandName(), L"Get EI tpes");
 }

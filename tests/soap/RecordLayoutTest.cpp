@@ -27,11 +27,11 @@ std::string Describe(std::span<const FieldInfo> layout)
     for (const FieldInfo& field : layout)
     {
         static const std::map<ItemKind, std::string> kLetters = {
-            {ItemKind::Int, "i"},     {ItemKind::Bool, "b"},      {ItemKind::Text, "t"},
-            {ItemKind::CString, "n"}, {ItemKind::DateTime, "dt"}, {ItemKind::Date, "d"},
-            {ItemKind::Double, "f"},  {ItemKind::Base64, "64"},   {ItemKind::File, "F"},
-            {ItemKind::Value, "v"},   {ItemKind::List, "L"},      {ItemKind::IntList, "Li"},
-            {ItemKind::Object, "O"}};
+            {ItemKind::Int, "i"},      {ItemKind::Bool, "b"},      {ItemKind::Text, "t"},
+            {ItemKind::CString, "n"},  {ItemKind::DateTime, "dt"}, {ItemKind::Date, "d"},
+            {ItemKind::Double, "f"},   {ItemKind::Float, "fl"},    {ItemKind::Base64, "64"},
+            {ItemKind::File, "F"},     {ItemKind::Value, "v"},     {ItemKind::List, "L"},
+            {ItemKind::IntList, "Li"}, {ItemKind::Object, "O"}};
         if (!text.empty())
             text += ' ';
         text += std::to_string(field.position) + kLetters.at(field.kind);
@@ -72,6 +72,7 @@ bool ReadsDefault(const norlas__array* array, const FieldInfo& field)
     case ItemKind::Date:
         return GetDateItem(array, p).empty();
     case ItemKind::Double:
+    case ItemKind::Float: // no record holds one
         return GetDoubleItem(array, p) == 0.0;
     case ItemKind::Base64:
         return GetBase64Item(array, p).empty();

@@ -1,0 +1,3 @@
+#include "SCAssignTask.h"
+
+SCAssignTask::SCAssignTask(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,5 @@
+#include "SCCheckBinaryExist.h"
+
+SCCheckBinaryExist::SCCheckBinaryExist(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

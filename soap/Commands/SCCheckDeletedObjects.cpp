@@ -1,0 +1,6 @@
+#include "SCCheckDeletedObjects.h"
+
+SCCheckDeletedObjects::SCCheckDeletedObjects(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

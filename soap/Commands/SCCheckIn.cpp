@@ -1,0 +1,3 @@
+#include "SCCheckIn.h"
+
+SCCheckIn::SCCheckIn(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,3 @@
+#include "SCCheckOut.h"
+
+SCCheckOut::SCCheckOut(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,5 @@
+#include "SCCheckOutBinaries.h"
+
+SCCheckOutBinaries::SCCheckOutBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,5 @@
+#include "SCCheckinDocStyles.h"
+
+SCCheckinDocStyles::SCCheckinDocStyles(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,5 @@
+#include "SCCheckinLibraries.h"
+
+SCCheckinLibraries::SCCheckinLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Checks libraries in, or undoes their check-out.
+
+#include "SoapOperation.h"
+#include "StyleRecords.h"
+
+class SCCheckinLibraries : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 161;
+    static constexpr int kParamCount = 3;
+
+    explicit SCCheckinLibraries(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    // The ids; for a check-in also the files.
+    static constexpr Param<ListField<0, SDLibrary>> Libraries{};
+    static constexpr Param<BoolField<1>> UndoCheckOut{};
+    static constexpr Param<BoolField<2>> NewVersion{};
+};

@@ -1,0 +1,6 @@
+#include "SCCheckoutDocStyles.h"
+
+SCCheckoutDocStyles::SCCheckoutDocStyles(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

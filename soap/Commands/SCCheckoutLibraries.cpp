@@ -1,0 +1,6 @@
+#include "SCCheckoutLibraries.h"
+
+SCCheckoutLibraries::SCCheckoutLibraries(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

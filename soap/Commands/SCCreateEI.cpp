@@ -1,0 +1,3 @@
+#include "SCCreateEI.h"
+
+SCCreateEI::SCCreateEI(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,6 @@
+#include "SCCreateRelatedEditorDocument.h"
+
+SCCreateRelatedEditorDocument::SCCreateRelatedEditorDocument(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

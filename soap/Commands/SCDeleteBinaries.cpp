@@ -1,0 +1,3 @@
+#include "SCDeleteBinaries.h"
+
+SCDeleteBinaries::SCDeleteBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

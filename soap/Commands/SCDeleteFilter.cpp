@@ -1,0 +1,3 @@
+#include "SCDeleteFilter.h"
+
+SCDeleteFilter::SCDeleteFilter(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

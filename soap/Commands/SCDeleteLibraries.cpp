@@ -1,0 +1,5 @@
+#include "SCDeleteLibraries.h"
+
+SCDeleteLibraries::SCDeleteLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Deletes libraries.
+
+#include "SoapOperation.h"
+
+class SCDeleteLibraries : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 162;
+    static constexpr int kParamCount = 1;
+
+    explicit SCDeleteLibraries(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    static constexpr Param<IntListField<0>> LibraryIds{};
+};

@@ -1,0 +1,6 @@
+#include "SCDownloadBinThumbnails.h"
+
+SCDownloadBinThumbnails::SCDownloadBinThumbnails(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,3 @@
+#include "SCDownloadDoc.h"
+
+SCDownloadDoc::SCDownloadDoc(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,6 @@
+#include "SCDownloadDocStyles.h"
+
+SCDownloadDocStyles::SCDownloadDocStyles(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Downloads styles documents read-only; each answer row carries its file.
+
+#include "SoapOperation.h"
+#include "StyleRecords.h"
+
+class SCDownloadDocStyles : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 140;
+    static constexpr int kParamCount = 1;
+
+    explicit SCDownloadDocStyles(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    static constexpr Param<IntListField<0>> StylesDocumentIds{};
+
+    // Results.
+    static constexpr Result<ListField<0, SDDocStyle>> StylesDocuments{};
+};

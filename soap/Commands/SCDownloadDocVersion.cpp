@@ -1,0 +1,6 @@
+#include "SCDownloadDocVersion.h"
+
+SCDownloadDocVersion::SCDownloadDocVersion(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

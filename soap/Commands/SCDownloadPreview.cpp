@@ -1,0 +1,5 @@
+#include "SCDownloadPreview.h"
+
+SCDownloadPreview::SCDownloadPreview(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

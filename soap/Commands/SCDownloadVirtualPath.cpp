@@ -1,0 +1,6 @@
+#include "SCDownloadVirtualPath.h"
+
+SCDownloadVirtualPath::SCDownloadVirtualPath(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,3 @@
+#include "SCExecuteQuery.h"
+
+SCExecuteQuery::SCExecuteQuery(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

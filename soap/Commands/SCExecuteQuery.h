@@ -1,0 +1,36 @@
+#pragma once
+// Runs a stored query and answers one page of its results.
+
+#include "AssetRecords.h"
+#include "QueryRecords.h"
+#include "SoapOperation.h"
+
+class SCExecuteQuery : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 267;
+    static constexpr int kParamCount = 11;
+
+    explicit SCExecuteQuery(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    static constexpr Param<IntField<0>> QueryId{};
+    static constexpr Param<TextField<1>> FirstValue{};
+    static constexpr Param<TextField<2>> SecondValue{};
+    // Ids in parentheses, separated by commas.
+    static constexpr Param<TextField<3>> SelectedIds{};
+    static constexpr Param<IntField<4>> SelectedKind{};
+    // In the same form.
+    static constexpr Param<TextField<5>> DocumentPageIds{};
+    static constexpr Param<IntField<6>> ResultPage{};
+    static constexpr Param<IntField<7>> PageSize{};
+    static constexpr Param<BoolField<8>> NewQuery{};
+    static constexpr Param<BoolField<9>> Item9{};
+    // The user id first.
+    static constexpr Param<ListField<10, SDQueryParameter>> Parameters{};
+
+    // Results.
+    static constexpr Result<ListField<0, SDObject>> Objects{};
+    static constexpr Result<IntField<1>> Total{};
+    static constexpr Result<ObjectListField<2>> Items{};
+};

@@ -1,0 +1,3 @@
+#include "SCGetActions.h"
+
+SCGetActions::SCGetActions(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

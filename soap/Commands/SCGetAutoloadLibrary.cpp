@@ -1,0 +1,6 @@
+#include "SCGetAutoloadLibrary.h"
+
+SCGetAutoloadLibrary::SCGetAutoloadLibrary(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

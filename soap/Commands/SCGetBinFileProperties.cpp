@@ -1,0 +1,6 @@
+#include "SCGetBinFileProperties.h"
+
+SCGetBinFileProperties::SCGetBinFileProperties(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

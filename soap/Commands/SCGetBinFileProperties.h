@@ -1,0 +1,20 @@
+#pragma once
+// The file properties of a binary.
+
+#include "AssetRecords.h"
+#include "SoapOperation.h"
+
+class SCGetBinFileProperties : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 97;
+    static constexpr int kParamCount = 1;
+
+    explicit SCGetBinFileProperties(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    static constexpr Param<IntField<0>> BinaryId{};
+
+    // Results.
+    static constexpr Result<ListField<0, SDBinFileProperty>> Properties{};
+};

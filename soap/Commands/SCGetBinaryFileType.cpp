@@ -1,0 +1,6 @@
+#include "SCGetBinaryFileType.h"
+
+SCGetBinaryFileType::SCGetBinaryFileType(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The binary file types.
+
+#include "LookupRecords.h"
+#include "SoapOperation.h"
+
+class SCGetBinaryFileType : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 296;
+    static constexpr int kParamCount = kNoArray;
+
+    explicit SCGetBinaryFileType(norlas__CRequest* request = nullptr);
+
+    // Results.
+    static constexpr Result<ListField<0, SDBinaryFileType>> FileTypes{};
+};

@@ -1,0 +1,3 @@
+#include "SCGetBinaryInfo.h"
+
+SCGetBinaryInfo::SCGetBinaryInfo(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,6 @@
+#include "SCGetBinaryInterchange.h"
+
+SCGetBinaryInterchange::SCGetBinaryInterchange(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

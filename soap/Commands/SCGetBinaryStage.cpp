@@ -1,0 +1,3 @@
+#include "SCGetBinaryStage.h"
+
+SCGetBinaryStage::SCGetBinaryStage(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,20 @@
+#pragma once
+// The stages of one binary file type.
+
+#include "LookupRecords.h"
+#include "SoapOperation.h"
+
+class SCGetBinaryStage : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 297;
+    static constexpr int kParamCount = 1;
+
+    explicit SCGetBinaryStage(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    static constexpr Param<IntField<0>> FileTypeId{};
+
+    // Results.
+    static constexpr Result<ListField<0, SDBinaryStage>> Stages{};
+};

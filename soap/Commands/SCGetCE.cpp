@@ -1,0 +1,3 @@
+#include "SCGetCE.h"
+
+SCGetCE::SCGetCE(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

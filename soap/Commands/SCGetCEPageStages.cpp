@@ -1,0 +1,5 @@
+#include "SCGetCEPageStages.h"
+
+SCGetCEPageStages::SCGetCEPageStages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,5 @@
+#include "SCGetCustomPIData.h"
+
+SCGetCustomPIData::SCGetCustomPIData(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

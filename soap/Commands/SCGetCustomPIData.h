@@ -1,0 +1,17 @@
+#pragma once
+// The custom processing-instruction definitions.
+
+#include "LookupRecords.h"
+#include "SoapOperation.h"
+
+class SCGetCustomPIData : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 278;
+    static constexpr int kParamCount = kNoArray;
+
+    explicit SCGetCustomPIData(norlas__CRequest* request = nullptr);
+
+    // Results.
+    static constexpr Result<ListField<0, SDCustomPIData>> Definitions{};
+};

@@ -1,0 +1,6 @@
+#include "SCGetDefAuxDataDocuments.h"
+
+SCGetDefAuxDataDocuments::SCGetDefAuxDataDocuments(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

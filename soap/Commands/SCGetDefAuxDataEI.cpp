@@ -1,0 +1,5 @@
+#include "SCGetDefAuxDataEI.h"
+
+SCGetDefAuxDataEI::SCGetDefAuxDataEI(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The auxiliary-data definitions of information entities.
+
+#include "SoapOperation.h"
+#include "WorkflowRecords.h"
+
+class SCGetDefAuxDataEI : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 222;
+    static constexpr int kParamCount = kNoArray;
+
+    explicit SCGetDefAuxDataEI(norlas__CRequest* request = nullptr);
+
+    // Results.
+    static constexpr Result<ListField<0, SDDefAuxData>> Definitions{};
+};

@@ -1,0 +1,6 @@
+#include "SCGetDefAuxDataInstPub.h"
+
+SCGetDefAuxDataInstPub::SCGetDefAuxDataInstPub(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

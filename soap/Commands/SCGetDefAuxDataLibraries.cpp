@@ -1,0 +1,6 @@
+#include "SCGetDefAuxDataLibraries.h"
+
+SCGetDefAuxDataLibraries::SCGetDefAuxDataLibraries(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,6 @@
+#include "SCGetDefAuxDataList.h"
+
+SCGetDefAuxDataList::SCGetDefAuxDataList(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

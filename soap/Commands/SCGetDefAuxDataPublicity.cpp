@@ -1,0 +1,6 @@
+#include "SCGetDefAuxDataPublicity.h"
+
+SCGetDefAuxDataPublicity::SCGetDefAuxDataPublicity(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

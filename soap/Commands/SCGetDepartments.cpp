@@ -1,0 +1,3 @@
+#include "SCGetDepartments.h"
+
+SCGetDepartments::SCGetDepartments(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,18 @@
+#pragma once
+// The departments.
+
+#include "ServerObjects.h"
+#include "SoapOperation.h"
+
+class SCGetDepartments : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 31;
+    static constexpr int kParamCount = kNoArray;
+
+    explicit SCGetDepartments(norlas__CRequest* request = nullptr);
+
+    // The records stand directly in the response data.
+    int GetRecordCount() const { return DataCount(); }
+    bool GetRecord(int index, SODepartment& out) const { return GetDataElement(index, out); }
+};

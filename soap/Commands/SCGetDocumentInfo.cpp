@@ -1,0 +1,5 @@
+#include "SCGetDocumentInfo.h"
+
+SCGetDocumentInfo::SCGetDocumentInfo(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

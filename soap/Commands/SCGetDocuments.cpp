@@ -1,0 +1,3 @@
+#include "SCGetDocuments.h"
+
+SCGetDocuments::SCGetDocuments(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,3 @@
+#include "SCGetDummyLayout.h"
+
+SCGetDummyLayout::SCGetDummyLayout(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

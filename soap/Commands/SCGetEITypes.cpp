@@ -1,0 +1,3 @@
+#include "SCGetEITypes.h"
+
+SCGetEITypes::SCGetEITypes(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,3 @@
+#include "SCGetEIs.h"
+
+SCGetEIs::SCGetEIs(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,6 @@
+#include "SCGetExportGroupList.h"
+
+SCGetExportGroupList::SCGetExportGroupList(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,3 @@
+#include "SCGetFileTypes.h"
+
+SCGetFileTypes::SCGetFileTypes(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

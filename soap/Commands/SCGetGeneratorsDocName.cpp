@@ -1,0 +1,6 @@
+#include "SCGetGeneratorsDocName.h"
+
+SCGetGeneratorsDocName::SCGetGeneratorsDocName(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

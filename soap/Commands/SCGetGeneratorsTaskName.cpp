@@ -1,0 +1,6 @@
+#include "SCGetGeneratorsTaskName.h"
+
+SCGetGeneratorsTaskName::SCGetGeneratorsTaskName(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

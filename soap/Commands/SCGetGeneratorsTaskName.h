@@ -1,0 +1,17 @@
+#pragma once
+// The task name generators.
+
+#include "LookupRecords.h"
+#include "SoapOperation.h"
+
+class SCGetGeneratorsTaskName : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 251;
+    static constexpr int kParamCount = kNoArray;
+
+    explicit SCGetGeneratorsTaskName(norlas__CRequest* request = nullptr);
+
+    // Results.
+    static constexpr Result<ListField<0, SDGeneratorTaskName>> Generators{};
+};

@@ -1,0 +1,6 @@
+#include "SCGetGroupInstStages.h"
+
+SCGetGroupInstStages::SCGetGroupInstStages(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

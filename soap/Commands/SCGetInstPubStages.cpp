@@ -1,0 +1,5 @@
+#include "SCGetInstPubStages.h"
+
+SCGetInstPubStages::SCGetInstPubStages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,3 @@
+#include "SCGetLibraries.h"
+
+SCGetLibraries::SCGetLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

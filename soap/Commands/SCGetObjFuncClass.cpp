@@ -1,0 +1,5 @@
+#include "SCGetObjFuncClass.h"
+
+SCGetObjFuncClass::SCGetObjFuncClass(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

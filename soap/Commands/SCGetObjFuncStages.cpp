@@ -1,0 +1,5 @@
+#include "SCGetObjFuncStages.h"
+
+SCGetObjFuncStages::SCGetObjFuncStages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

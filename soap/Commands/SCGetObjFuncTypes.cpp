@@ -1,0 +1,5 @@
+#include "SCGetObjFuncTypes.h"
+
+SCGetObjFuncTypes::SCGetObjFuncTypes(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

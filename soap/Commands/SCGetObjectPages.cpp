@@ -1,0 +1,3 @@
+#include "SCGetObjectPages.h"
+
+SCGetObjectPages::SCGetObjectPages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

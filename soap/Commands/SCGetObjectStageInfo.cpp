@@ -1,0 +1,6 @@
+#include "SCGetObjectStageInfo.h"
+
+SCGetObjectStageInfo::SCGetObjectStageInfo(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

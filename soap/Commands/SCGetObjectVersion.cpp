@@ -1,0 +1,5 @@
+#include "SCGetObjectVersion.h"
+
+SCGetObjectVersion::SCGetObjectVersion(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

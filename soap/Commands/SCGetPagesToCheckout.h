@@ -1,0 +1,25 @@
+#pragma once
+// The pages that a check-out of the selected objects takes.
+
+#include "AssetRecords.h"
+#include "DocumentRecords.h"
+#include "SoapOperation.h"
+
+class SCGetPagesToCheckout : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 133;
+    static constexpr int kParamCount = 1;
+
+    explicit SCGetPagesToCheckout(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    static constexpr Param<ListField<0, SDObject>> Objects{};
+
+    // Results.
+    static constexpr Result<ListField<0, SDPagesToCheckout>> Pages{};
+
+    // Appends a copy of the object to the objects; throws NorlaSoapException (ERR_ERROR_INTERNO)
+    // when the request has no parameters to hold it.
+    void AddObject(SDObject& object);
+};

@@ -1,0 +1,6 @@
+#include "SCGetPossibleObjectFunction.h"
+
+SCGetPossibleObjectFunction::SCGetPossibleObjectFunction(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The function objects an object can be given.
+
+#include "AssetRecords.h"
+#include "SoapOperation.h"
+
+class SCGetPossibleObjectFunction : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 260;
+    static constexpr int kParamCount = kNoArray;
+
+    explicit SCGetPossibleObjectFunction(norlas__CRequest* request = nullptr);
+
+    // Results.
+    static constexpr Result<ListField<0, SDObjFunc>> ObjectFunctions{};
+};

@@ -1,0 +1,3 @@
+#include "SCGetPresets.h"
+
+SCGetPresets::SCGetPresets(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

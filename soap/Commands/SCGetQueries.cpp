@@ -1,0 +1,3 @@
+#include "SCGetQueries.h"
+
+SCGetQueries::SCGetQueries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

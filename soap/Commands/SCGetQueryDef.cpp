@@ -1,0 +1,3 @@
+#include "SCGetQueryDef.h"
+
+SCGetQueryDef::SCGetQueryDef(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

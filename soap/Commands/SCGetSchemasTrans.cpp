@@ -1,0 +1,5 @@
+#include "SCGetSchemasTrans.h"
+
+SCGetSchemasTrans::SCGetSchemasTrans(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

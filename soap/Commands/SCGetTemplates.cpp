@@ -1,0 +1,3 @@
+#include "SCGetTemplates.h"
+
+SCGetTemplates::SCGetTemplates(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,3 @@
+#include "SCGetUsers.h"
+
+SCGetUsers::SCGetUsers(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,6 @@
+#include "SCGetValidNextEIStages.h"
+
+SCGetValidNextEIStages::SCGetValidNextEIStages(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,6 @@
+#include "SCGetValidNextPageStages.h"
+
+SCGetValidNextPageStages::SCGetValidNextPageStages(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,3 @@
+#include "SCGetVirtualPath.h"
+
+SCGetVirtualPath::SCGetVirtualPath(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,20 @@
+#pragma once
+// The virtual paths of a workflow.
+
+#include "SoapOperation.h"
+#include "WorkflowRecords.h"
+
+class SCGetVirtualPath : public SoapOperation
+{
+public:
+    static constexpr int32_t kCode = 188;
+    static constexpr int kParamCount = 1;
+
+    explicit SCGetVirtualPath(norlas__CRequest* request = nullptr);
+
+    // Parameters.
+    static constexpr Param<IntField<0>> CEId{};
+
+    // Results.
+    static constexpr Result<ListField<0, SDVirtualPath>> VirtualPaths{};
+};

@@ -1,0 +1,3 @@
+#include "SCImportBinaries.h"
+
+SCImportBinaries::SCImportBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

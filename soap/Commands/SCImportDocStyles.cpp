@@ -1,0 +1,5 @@
+#include "SCImportDocStyles.h"
+
+SCImportDocStyles::SCImportDocStyles(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,5 @@
+#include "SCImportLibraries.h"
+
+SCImportLibraries::SCImportLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

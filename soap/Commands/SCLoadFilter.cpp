@@ -1,0 +1,3 @@
+#include "SCLoadFilter.h"
+
+SCLoadFilter::SCLoadFilter(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,6 @@
+#include "SCModifyContentSequence.h"
+
+SCModifyContentSequence::SCModifyContentSequence(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

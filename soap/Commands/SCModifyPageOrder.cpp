@@ -1,0 +1,5 @@
+#include "SCModifyPageOrder.h"
+
+SCModifyPageOrder::SCModifyPageOrder(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,5 @@
+#include "SCRegisterDocPages.h"
+
+SCRegisterDocPages::SCRegisterDocPages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
+{
+}

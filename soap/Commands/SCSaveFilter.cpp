@@ -1,0 +1,3 @@
+#include "SCSaveFilter.h"
+
+SCSaveFilter::SCSaveFilter(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

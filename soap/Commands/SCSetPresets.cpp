@@ -1,0 +1,3 @@
+#include "SCSetPresets.h"
+
+SCSetPresets::SCSetPresets(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

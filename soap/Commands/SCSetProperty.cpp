@@ -1,0 +1,3 @@
+#include "SCSetProperty.h"
+
+SCSetProperty::SCSetProperty(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

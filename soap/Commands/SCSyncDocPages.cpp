@@ -1,0 +1,3 @@
+#include "SCSyncDocPages.h"
+
+SCSyncDocPages::SCSyncDocPages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,0 +1,3 @@
+#include "SCUndoCheckOut.h"
+
+SCUndoCheckOut::SCUndoCheckOut(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

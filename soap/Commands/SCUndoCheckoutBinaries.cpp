@@ -1,0 +1,6 @@
+#include "SCUndoCheckoutBinaries.h"
+
+SCUndoCheckoutBinaries::SCUndoCheckoutBinaries(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,3 @@
+#include "SCUnlockDocument.h"
+
+SCUnlockDocument::SCUnlockDocument(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

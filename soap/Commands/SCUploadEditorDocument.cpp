@@ -1,0 +1,6 @@
+#include "SCUploadEditorDocument.h"
+
+SCUploadEditorDocument::SCUploadEditorDocument(norlas__CRequest* request)
+    : SoapOperation(kCode, kParamCount, request)
+{
+}

@@ -1,0 +1,3 @@
+#include "SCUploadFile.h"
+
+SCUploadFile::SCUploadFile(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

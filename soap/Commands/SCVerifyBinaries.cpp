@@ -1,0 +1,3 @@
+#include "SCVerifyBinaries.h"
+
+SCVerifyBinaries::SCVerifyBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}
