@@ -1,5 +1,6 @@
 #include "ServerAccessTestSupport.h"
 
+#include "ContentOperations.h"
 #include "Folders.h"
 #include "TarvoLoginData.h"
 #include "TempFolder.h"
@@ -16,7 +17,11 @@ class StandInServerEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        server = std::make_unique<ContentServer>(ContentServerOptions{});
+        ContentServerOptions options;
+        options.fixture = DemoFixture();
+        options.moreFixtures = {DemoFixtureFiles()};
+        server = std::make_unique<ContentServer>(options);
+        InstallContentOperations(*server);
         server->Start();
         // A short receive time-out, so the test of a hung server ends soon.
         WriteClientConfig(
@@ -31,6 +36,16 @@ public:
 
 const auto* const environment = testing::AddGlobalTestEnvironment(new StandInServerEnvironment);
 } // namespace
+
+std::filesystem::path DemoFixture()
+{
+    return TARVO_DEMO_FIXTURE;
+}
+
+std::filesystem::path DemoFixtureFiles()
+{
+    return TARVO_DEMO_FIXTURE_FILES;
+}
 
 ContentServer& StandInServer()
 {

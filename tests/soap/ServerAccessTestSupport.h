@@ -1,6 +1,6 @@
 #pragma once
-// What the server-access tests share: one stand-in content server per test process that the
-// client configuration points at (so the process's connections reach it), a host session with
+// What the server-access tests share: one stand-in content server per test process, serving the
+// demo fixture, that the client configuration points at (so the process's connections reach it), a host session with
 // the substitute session's login and a scripted front end, and a small command.
 
 #include "ContentServer.h"
@@ -15,7 +15,11 @@
 // Seconds; what the tests' client configuration sets.
 inline constexpr int kTestReceiveTimeout = 3;
 
-// Started before the first test; the client configuration names its port.
+// The demo fixture, and the host files made for it at build time (a second fixture folder).
+std::filesystem::path DemoFixture();
+std::filesystem::path DemoFixtureFiles();
+// Started before the first test with the demo fixture and every operation it answers; the
+// client configuration names its port.
 ContentServer& StandInServer();
 // Writes TarvoClient.cfg with the [HOST] lines given (before the configuration is first read).
 void WriteClientConfig(const std::string& hostLines);

@@ -30,6 +30,8 @@ ContentServer::ContentServer(ContentServerOptions options)
     : options_(std::move(options)),
       store_(options_.fixture.empty() ? FixtureStore() : FixtureStore(options_.fixture))
 {
+    for (const auto& folder : options_.moreFixtures)
+        store_.Add(folder);
     tls_ = !options_.certificate.empty() && !options_.key.empty();
 }
 

@@ -26,8 +26,10 @@ class ContentServerConnection;
 
 struct ContentServerOptions
 {
-    uint16_t port = 0;                 // 0: any free port
-    std::filesystem::path fixture;     // empty: start with no objects
+    uint16_t port = 0;             // 0: any free port
+    std::filesystem::path fixture; // empty: start with no objects
+    // Further fixture folders, each adding to and replacing what the ones before hold.
+    std::vector<std::filesystem::path> moreFixtures;
     std::filesystem::path certificate; // PEM; with key: HTTPS
     std::filesystem::path key;
 };

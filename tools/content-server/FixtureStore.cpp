@@ -23,13 +23,27 @@ std::optional<int> Number(const std::string& text)
         return std::nullopt;
     return value;
 }
+
+// Records named <id>.xml in a folder.
+template <class Use>
+void ForEachRecord(const std::filesystem::path& folder, Use use)
+{
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+    {
+        const auto id = Number(file.path().stem().string());
+        if (file.path().extension() != ".xml" || !id)
+            throw std::runtime_error("Record files are named <id>.xml: " + file.path().string());
+        use(*id, FixtureStore::ReadRecordFile(file.path()));
+    }
+}
 } // namespace
 
-FixtureStore::FixtureStore(const std::filesystem::path& folder)
+void FixtureStore::Add(const std::filesystem::path& folder)
 {
     namespace fs = std::filesystem;
     if (!fs::is_directory(folder))
         throw std::runtime_error("Fixture folder not found: " + folder.string());
+    std::lock_guard<std::mutex> guard(lock_);
     const fs::path files = folder / "files";
     if (fs::is_directory(files))
         for (const auto& file : fs::directory_iterator(files))
@@ -44,20 +58,62 @@ FixtureStore::FixtureStore(const std::filesystem::path& folder)
             const auto kind = KindOfName(kindFolder.path().filename().string());
             if (!kindFolder.is_directory() || !kind)
                 throw std::runtime_error("Unknown object kind folder: " + kindFolder.path().string());
-            for (const auto& file : fs::directory_iterator(kindFolder.path()))
-            {
-                const auto id = Number(file.path().stem().string());
-                if (file.path().extension() != ".xml" || !id)
-                    throw std::runtime_error("Object files are named <id>.xml: " + file.path().string());
-                WireItem record = ReadRecordFile(file.path());
-                AttachFiles(record);
-                objects_[*kind][*id] = std::move(record);
-            }
+            ForEachRecord(kindFolder.path(),
+                          [&](int id, WireItem record)
+                          {
+                              AttachFilesLocked(record);
+                              objects_[*kind][id] = std::move(record);
+                          });
         }
     }
+    for (const char* name : {"documents", "libraries"})
+        if (fs::is_directory(folder / name))
+            ForEachRecord(folder / name,
+                          [&](int id, WireItem record)
+                          {
+                              AttachFilesLocked(record);
+                              collections_[name][id] = std::move(record);
+                          });
+
+    const fs::path lookups = folder / "lookups";
+    if (fs::is_directory(lookups))
+    {
+        for (const auto& entry : fs::directory_iterator(lookups))
+        {
+            if (entry.is_directory())
+            {
+                for (const auto& keyed : fs::directory_iterator(entry.path()))
+                    if (keyed.path().extension() == ".xml")
+                        lookups_[{entry.path().filename().string(), keyed.path().stem().string()}] =
+                            ReadRecordFile(keyed.path());
+            }
+            else if (entry.path().extension() == ".xml")
+                lookups_[{entry.path().stem().string(), std::string()}] = ReadRecordFile(entry.path());
+        }
+    }
+
+    const fs::path virtualPaths = folder / "virtual";
+    if (fs::is_directory(virtualPaths))
+        for (const auto& path : fs::directory_iterator(virtualPaths))
+            if (const auto id = Number(path.path().filename().string()); path.is_directory() && id)
+                virtualFolders_[*id].push_back(path.path());
+
+    // Records of earlier folders may name files this one brings.
+    for (auto& [kind, records] : objects_)
+        for (auto& [id, record] : records)
+            AttachFilesLocked(record);
+    for (auto& [name, records] : collections_)
+        for (auto& [id, record] : records)
+            AttachFilesLocked(record);
 }
 
 void FixtureStore::AttachFiles(WireItem& item) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    AttachFilesLocked(item);
+}
+
+void FixtureStore::AttachFilesLocked(WireItem& item) const
 {
     if (item.kind == WireItem::Kind::File && item.file.source.empty() && item.file.bytes.empty())
     {
@@ -66,7 +122,45 @@ void FixtureStore::AttachFiles(WireItem& item) const
             item.file.source = found->second;
     }
     for (WireItem& child : item.items)
-        AttachFiles(child);
+        AttachFilesLocked(child);
+}
+
+std::map<int, WireItem> FixtureStore::Collection(const std::string& name) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto found = collections_.find(name);
+    return found != collections_.end() ? found->second : std::map<int, WireItem>();
+}
+
+std::optional<WireItem> FixtureStore::Lookup(const std::string& name, const std::string& key) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto found = lookups_.find({name, key});
+    if (found == lookups_.end())
+        return std::nullopt;
+    WireItem data = found->second;
+    AttachFilesLocked(data);
+    return data;
+}
+
+std::optional<std::filesystem::path> FixtureStore::VirtualFile(int pathId,
+                                                               const std::wstring& relativePath) const
+{
+    const std::filesystem::path relative(relativePath);
+    if (relative.empty() || relative.is_absolute())
+        return std::nullopt;
+    for (const auto& part : relative)
+        if (part.empty() || part == "." || part == ".." || part.native().find('\0') != std::string::npos)
+            return std::nullopt;
+    std::lock_guard<std::mutex> guard(lock_);
+    auto found = virtualFolders_.find(pathId);
+    if (found == virtualFolders_.end())
+        return std::nullopt;
+    // Later folders take precedence, as with every other part of the fixture.
+    for (auto root = found->second.rbegin(); root != found->second.rend(); ++root)
+        if (std::filesystem::is_regular_file(*root / relative))
+            return *root / relative;
+    return std::nullopt;
 }
 
 std::optional<WireItem> FixtureStore::Find(int kind, int id) const

@@ -1,4 +1,5 @@
 // tarvo-content-server: the stand-in editorial content server as a process.
+#include "ContentOperations.h"
 #include "ContentServer.h"
 #include "ScriptFolder.h"
 
@@ -22,8 +23,8 @@ void OnSignal(int)
 
 int Usage()
 {
-    std::cerr
-        << "usage: tarvo-content-server --port N --fixture DIR [--cert FILE --key FILE] [--record FILE]\n";
+    std::cerr << "usage: tarvo-content-server --port N --fixture DIR [--fixture DIR ...] [--cert FILE --key "
+                 "FILE] [--record FILE]\n";
     return 2;
 }
 } // namespace
@@ -40,8 +41,10 @@ int main(int argc, char** argv)
         const char* value = argv[++i];
         if (option == "--port")
             options.port = static_cast<uint16_t>(std::stoi(value));
-        else if (option == "--fixture")
+        else if (option == "--fixture" && options.fixture.empty())
             options.fixture = value;
+        else if (option == "--fixture")
+            options.moreFixtures.emplace_back(value);
         else if (option == "--cert")
             options.certificate = value;
         else if (option == "--key")
@@ -57,8 +60,11 @@ int main(int argc, char** argv)
     try
     {
         ContentServer server(options);
+        InstallContentOperations(server);
         if (!options.fixture.empty())
             LoadScriptFolder(server, options.fixture / "script");
+        for (const auto& folder : options.moreFixtures)
+            LoadScriptFolder(server, folder / "script");
         if (!record.empty())
             server.SetRecordFile(record);
         if (::pipe(wakePipe) != 0)

@@ -1,0 +1,51 @@
+#pragma once
+// The pieces the document and page operations share.
+
+#include "OperationHandlers.h"
+
+#include "DocumentRecords.h"
+#include "ServerObjects.h"
+#include "StyleRecords.h"
+#include "SyncRecords.h"
+#include "WireRecord.h"
+
+#include <vector>
+
+namespace document_operations
+{
+int32_t DocumentId(const ContentModel::Document& document);
+// The entity of a page of the document; 0 when none.
+int32_t PageEntity(const ContentModel::Document& document, int32_t pageId);
+
+// Fails with ERR_NODOC.
+ContentModel::Document& ExpectDocument(ContentModel& content, int32_t id);
+// Fails when another user has the document checked out.
+void ExpectNotLockedByOther(ContentModel& content, const ContentModel::Document& document, int32_t userId);
+// Fails unless the user has the document checked out.
+void ExpectCheckedOutBy(ContentModel& content, const ContentModel::Document& document, int32_t userId);
+
+// The document's record as answered to the user: the current version, the version last handed
+// to the user and, for the user's working copy, which entities are checked out.
+WireItem AnswerRecord(const ContentModel::Document& document, int32_t userId, bool workingCopy);
+// The current file, attached under the document's file reference; a placeholder without one.
+WireItem CurrentFileItem(const ContentModel::Document& document);
+
+// Writes who has each page's layout and content checked out into the page objects; after a
+// check-in also the check-in date.
+void MarkPages(ContentModel& content, const ContentModel::Document& document, bool checkedIn = false);
+void RemoveEntity(ContentModel::Document& document, int32_t entityId);
+void SetEntityStage(ContentModel& content, int32_t entityId, int32_t stageId);
+
+// Applies the pages a check-in reports (one SDInfoSyncDocPages each, in page order) and answers
+// one row per page: kept (0), new with its new entity (1), or gone with its entity (2).
+std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Document& document,
+                                       const std::vector<WireItem>& sentPages);
+// A new document of an import with its pages and entities, checked out to the user; the data of
+// the answer.
+WireItem RegisterDocument(ContentModel& content, const RecordedRequest& request);
+
+// The pages of an object (a page, document, publication instance or entity) in page order.
+std::vector<int32_t> PagesOf(ContentModel& content, int32_t kind, int32_t id);
+} // namespace document_operations
+
+void InstallPageOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);

@@ -1,0 +1,22 @@
+#pragma once
+// What the groups of operation handlers share.
+
+#include "ContentModel.h"
+#include "ContentServer.h"
+
+#include <functional>
+#include <memory>
+
+using OperationHandler = std::function<void(const RecordedRequest&, ScriptedReply&, ContentModel&)>;
+
+// Registers the handler of a command type. It runs under the model's lock; an OperationError it
+// throws becomes the answer's error, any other exception an internal error (36).
+void Handle(ContentServer& server, const std::shared_ptr<ContentModel>& model, int32_t commandType,
+            OperationHandler handler);
+
+// Throws the OperationError.
+[[noreturn]] void Fail(int32_t code, std::wstring text);
+
+void InstallLookups(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+void InstallDocumentOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+void InstallStyleAndLibraryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);

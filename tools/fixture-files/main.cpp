@@ -1,0 +1,168 @@
+// tarvo-fixture-files FIXTURE OUT: makes the host files a content-server fixture names but does
+// not hold, with the substitute host: each layout document of documents/ with its pages and a
+// frame per entity, each styles document with its paragraph styles, each library of libraries/,
+// a preview of every page ("page-<page id>.png"), the images of the binaries and a few files of
+// virtual paths. They go to OUT/files and OUT/virtual, a fixture folder the server takes after
+// the first (--fixture FIXTURE --fixture OUT). Files FIXTURE/files already holds are not made.
+#include "FixtureStore.h"
+#include "WireRecord.h"
+
+#include "DocumentRecords.h"
+#include "ServerObjects.h"
+#include "StyleRecords.h"
+#include "TextConversions.h"
+
+#include "Application.h"
+#include "Renderer.h"
+#include "Session.h"
+#include "TextStories.h"
+#include "TextStyles.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr double kPageWidth = 595.0;
+constexpr double kPageHeight = 842.0;
+constexpr double kPreviewScale = 0.4;
+constexpr int32_t kStylesDocument = 9;
+constexpr int32_t kPageEntity = 1;
+
+const char16_t* const kBody =
+    u"La redacción cierra la edición con las últimas noticias de la jornada. El texto de prueba "
+    u"ocupa el espacio de la columna hasta que llegue el original del autor.";
+
+std::u16string Utf16(const std::wstring& text)
+{
+    const Utf16ConversionResult converted = WideToUtf16(text.c_str(), text.size());
+    return converted.units != nullptr ? std::u16string(converted.units, converted.count) : std::u16string();
+}
+
+juce::File FileOf(const fs::path& path)
+{
+    return juce::File(juce::String(path.string()));
+}
+
+bool Wanted(const fs::path& fixture, const fs::path& out, const std::wstring& name)
+{
+    return !name.empty() && !fs::exists(fixture / "files" / name) && !fs::exists(out / "files" / name);
+}
+
+void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs::path& target,
+                        const fs::path& previews)
+{
+    const auto& pages = wire::Get(record, SDInfoDoc::Pages);
+    host::Document& doc = app.NewDocument(wire::Get(record, SDInfoDoc::DocumentName),
+                                          static_cast<int>(pages.size()), kPageWidth, kPageHeight);
+    const host::UID layer = doc.GetLayers().front();
+    const std::vector<host::UID> spreads = doc.GetSpreads();
+    for (size_t i = 0; i < pages.size() && i < spreads.size(); ++i)
+    {
+        const int32_t pageId = wire::Get(pages[i], SDInfoPages::PageId);
+        double top = 60.0;
+        host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, 800, 200, 20},
+                                           Utf16(L"Página " + wire::Get(pages[i], SDInfoPages::Item9)));
+        for (const WireItem& entity : wire::Get(record, SDInfoDoc::EIs))
+        {
+            if (wire::Get(entity, SDInfoEI::PageId) != pageId ||
+                wire::Get(entity, SDInfoEI::Kind) == kPageEntity)
+                continue;
+            host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top, 515, 40},
+                                               Utf16(wire::Get(entity, SDInfoEI::Name)));
+            host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top + 50, 515, 160}, kBody);
+            top += 240.0;
+        }
+        const host::UID page = doc.GetPages(spreads[i]).front();
+        host::Renderer::WritePng(host::Renderer::RenderPage(doc, page, kPreviewScale, 72.0),
+                                 FileOf(previews / ("page-" + std::to_string(pageId) + ".png")));
+    }
+    app.SaveDocumentAs(doc, FileOf(target));
+    app.CloseDocument(doc);
+}
+
+void MakeStylesDocument(host::Application& app, const WireItem& record, const fs::path& target)
+{
+    host::Document& doc =
+        app.NewDocument(wire::Get(record, SDInfoDoc::DocumentName), 1, kPageWidth, kPageHeight);
+    host::TextStyles::EnsureDefaults(doc);
+    const host::UID root = host::TextStyles::GetRootGroup(doc);
+    for (const wchar_t* name : {L"Titular", L"Subtítulo", L"Cuerpo", L"Pie de foto", L"Firma"})
+        host::TextStyles::CreateStyle(doc, root, name);
+    const host::UID opinion = host::TextStyles::CreateGroup(doc, root, L"Opinión");
+    host::TextStyles::CreateStyle(doc, opinion, L"Titular opinión");
+    host::TextStyles::CreateStyle(doc, opinion, L"Cuerpo opinión");
+    app.SaveDocumentAs(doc, FileOf(target));
+    app.CloseDocument(doc);
+}
+
+void MakeLibrary(host::Application& app, const WireItem& record, const fs::path& target)
+{
+    host::Library& library = app.GetLibraries().Open(FileOf(target));
+    library.SetMetadata(L"name", wire::Get(record, SDLibrary::Name));
+    app.GetLibraries().Close(library);
+}
+
+void MakeImage(const fs::path& target, juce::Colour colour, const juce::String& label)
+{
+    fs::create_directories(target.parent_path());
+    juce::Image image(juce::Image::RGB, 160, 120, true);
+    juce::Graphics g(image);
+    g.fillAll(colour);
+    g.setColour(juce::Colours::white);
+    g.drawText(label, image.getBounds(), juce::Justification::centred);
+    host::Renderer::WritePng(image, FileOf(target));
+}
+
+int Run(const fs::path& fixture, const fs::path& out)
+{
+    FixtureStore store(fixture);
+    fs::create_directories(out / "files");
+    host::Session session;
+    host::Application& app = session.GetApplication();
+    for (const auto& [id, record] : store.Collection("documents"))
+    {
+        const std::wstring name = wire::Get(record, SDInfoDoc::FileReference);
+        if (!Wanted(fixture, out, name))
+            continue;
+        if (wire::Get(record, SDInfoDoc::DocumentKind) == kStylesDocument)
+            MakeStylesDocument(app, record, out / "files" / name);
+        else
+            MakeLayoutDocument(app, record, out / "files" / name, out / "files");
+    }
+    for (const auto& [id, record] : store.Collection("libraries"))
+        if (const WireFile* file = wire::Get(record, SDLibrary::File);
+            file != nullptr && Wanted(fixture, out, file->name))
+            MakeLibrary(app, record, out / "files" / file->name);
+    for (int id : store.Ids(SOBinaries::kKind))
+    {
+        const std::wstring name = wire::Get(*store.Find(SOBinaries::kKind, id), SOBinaries::FileName);
+        if (Wanted(fixture, out, name))
+            MakeImage(out / "files" / name, juce::Colours::steelblue, juce::String(name.c_str()));
+    }
+    MakeImage(out / "virtual" / "1" / "logos" / "logo-edn.png", juce::Colours::darkred, "EDN");
+    MakeImage(out / "virtual" / "2" / "anuncios" / "faldon-1.png", juce::Colours::darkgreen, "Anuncio");
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: tarvo-fixture-files FIXTURE OUT\n";
+        return 2;
+    }
+    try
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        return Run(argv[1], argv[2]);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "tarvo-fixture-files: " << e.what() << "\n";
+        return 1;
+    }
+}
