@@ -1,5 +1,7 @@
 // The stand-in content server: objects and files from a fixture folder, answers scripted in
-// files, and the server run as its own process.
+// files, and the server run as its own process, also with the demo fixture.
+#include "SCDownloadDoc.h"
+#include "SCGetCE.h"
 #include "ScriptFolder.h"
 #include "SoapTestSupport.h"
 #include "SoapUserContext.h"
@@ -9,8 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,4 +169,45 @@ TEST(ContentServer, RunsAsAProcessWithScriptedAnswersAndARecord)
         << log;
     EXPECT_NE(log.find("params=array[int:1]"), std::string::npos) << log;
     EXPECT_NE(log.find("command=301"), std::string::npos) << log;
+}
+
+TEST(ContentServer, ServesTheDemoFixtureOnTheConfiguredPort)
+{
+    // A port that is free now.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    ::close(probe);
+
+    ServerProcess process({std::filesystem::path(TARVO_CONTENT_SERVER).string(), "--port",
+                           std::to_string(port), "--fixture", std::string(TARVO_DEMO_FIXTURE), "--fixture",
+                           std::string(TARVO_DEMO_FIXTURE_FILES)});
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(port);
+    ASSERT_EQ(process.ReadLine(std::chrono::seconds(20)), "listening on " + endpoint + "\n");
+
+    TestClient client(endpoint);
+    client.SetHeader(4711, 5);
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(client.Exec(SCGetCE::kCode, WireItem::Array({}), response), SOAP_OK);
+    const WireItem workflows = ReadWireItem(response->mData);
+    ASSERT_EQ(workflows.items.size(), 1u);
+    ASSERT_EQ(workflows.items[0].items.size(), 3u);
+    EXPECT_EQ(workflows.items[0].items[1].items[1], WireItem::String(L"Revista"));
+
+    TempFolder target;
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(target.Path()));
+    ASSERT_EQ(client.Exec(SCDownloadDoc::kCode,
+                          WireItem::Array({WireItem::String(L"rh-14-p01.indd"), WireItem::Int(1),
+                                           WireItem::Empty(), WireItem::Int(0)}),
+                          response, &transfer),
+              SOAP_OK);
+    EXPECT_EQ(response->mError, nullptr);
+    EXPECT_EQ(ReadWholeFile(target / "rh-14-p01.indd").substr(0, 8), "TARVOHDB");
+    EXPECT_EQ(process.Stop(), 0);
 }
