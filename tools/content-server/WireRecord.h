@@ -42,12 +42,6 @@ std::wstring Get(const WireItem& array, Field<ItemKind::Text, P>)
     const WireItem* item = At(array, P);
     return item != nullptr && item->kind == WireItem::Kind::String ? item->text : std::wstring();
 }
-template <int P>
-std::string Get(const WireItem& array, Field<ItemKind::CString, P>)
-{
-    const WireItem* item = At(array, P);
-    return item != nullptr && item->kind == WireItem::Kind::CString ? item->narrow : std::string();
-}
 // The bytes of a base64 item.
 template <int P>
 std::string Get(const WireItem& array, Field<ItemKind::Base64, P>)
@@ -97,22 +91,9 @@ void Set(WireItem& array, Field<ItemKind::Text, P>, std::wstring value)
     Slot(array, P) = WireItem::String(std::move(value));
 }
 template <int P>
-void Set(WireItem& array, Field<ItemKind::CString, P>, std::string value)
-{
-    Slot(array, P) = WireItem::CString(std::move(value));
-}
-template <int P>
 void Set(WireItem& array, Field<ItemKind::DateTime, P>, std::string value)
 {
     Slot(array, P) = WireItem::DateTime(std::move(value));
-}
-template <int P>
-void Set(WireItem& array, Field<ItemKind::IntList, P>, const std::vector<int32_t>& values)
-{
-    std::vector<WireItem> items;
-    for (int32_t value : values)
-        items.push_back(WireItem::Int(value));
-    Slot(array, P) = WireItem::Array(std::move(items));
 }
 // Any item, e.g. a record, a list of records or an attached file.
 void Put(WireItem& array, int position, WireItem item);
