@@ -5,6 +5,8 @@
 #include "PageItems.h"
 #include "TextStories.h"
 
+#include <map>
+
 namespace host
 {
 namespace
@@ -216,5 +218,62 @@ void Pages::DeletePage(Document& doc, UID page)
     doc.DeleteObject(page);
     if (doc.GetType(spread) == ObjectType::Spread && doc.GetPages(spread).empty())
         doc.DeleteObject(spread);
+}
+
+UID Pages::AppendSpread(Document& doc)
+{
+    CommandSequence sequence(doc, "New Spread");
+    const auto size = GetPageSizePreference(doc).value_or(std::pair{595.0, 842.0});
+    const UID spread = doc.CreateSpread();
+    doc.AddPage(spread, {0.0, 0.0, size.first, size.second});
+    return spread;
+}
+
+namespace
+{
+// Pages side by side from the spread's origin; each page's items follow it.
+void LayOutSpread(Document& doc, UID spread, const std::map<UID, std::vector<UID>>& itemsOfPage)
+{
+    double x = 0.0;
+    for (UID page : doc.GetPages(spread))
+    {
+        const Bounds old = doc.GetBounds(page);
+        const Bounds placed{x, 0.0, old.getWidth(), old.getHeight()};
+        x += old.getWidth();
+        if (placed == old)
+            continue;
+        doc.SetBounds(page, placed);
+        if (const auto items = itemsOfPage.find(page); items != itemsOfPage.end())
+            for (UID item : items->second)
+                Pages::Move(doc, item, placed.getX() - old.getX(), placed.getY() - old.getY());
+    }
+}
+} // namespace
+
+void Pages::MovePage(Document& doc, UID page, UID spread, int position)
+{
+    CommandSequence sequence(doc, "Move Page");
+    const UID from = doc.GetParent(page);
+    std::map<UID, std::vector<UID>> itemsOfPage;
+    for (UID s : {from, spread})
+        for (UID p : doc.GetPages(s))
+            itemsOfPage[p] = GetItemsOnPage(doc, p);
+
+    const auto targetPages = doc.GetPages(spread);
+    int index = -1;
+    if (position >= 0 && position < static_cast<int>(targetPages.size()))
+        index = doc.Find(spread).indexOf(doc.Find(targetPages[static_cast<std::size_t>(position)]));
+    doc.MoveObject(page, spread, index);
+    if (from != spread)
+        for (UID item : itemsOfPage[page])
+            doc.MoveObject(item, spread);
+
+    LayOutSpread(doc, spread, itemsOfPage);
+    if (from == spread)
+        return;
+    if (doc.GetPages(from).empty())
+        doc.DeleteObject(from);
+    else
+        LayOutSpread(doc, from, itemsOfPage);
 }
 } // namespace host

@@ -64,5 +64,11 @@ public:
     static void Resize(Document& doc, UID frame, const Bounds& bounds);
     // Deletes the page and the items it owns; an emptied spread goes too.
     static void DeletePage(Document& doc, UID page);
+    // A new spread at the end of the document with one page of the default page size.
+    static UID AppendSpread(Document& doc);
+    // Moves the page, with the items on it, into the spread before the page at the position;
+    // a position out of range (the host's -2) puts it last. The pages of both spreads are laid
+    // out again side by side; a spread left without pages goes.
+    static void MovePage(Document& doc, UID page, UID spread, int position);
 };
 } // namespace host

@@ -10,6 +10,7 @@
 #include "HostSettings.h"
 #include "IdleTask.h"
 #include "ImplementationRegistry.h"
+#include "ObjectInterfaces.h"
 #include "Palette.h"
 #include "PlatformServices.h"
 #include "UserInterface.h"
@@ -35,6 +36,7 @@ public:
     PaletteManager& GetPalettes() { return palettes_; }
     UserInterface& GetUserInterface() { return userInterface_; }
     PlatformServices& GetPlatform() { return platform_; }
+    ObjectInterfaceRegistry& GetObjectInterfaces() { return objectInterfaces_; }
 
     // The host's own diagnostics (a task that threw, a plug-in step that failed).
     void SetLogListener(std::function<void(const std::string&)> listener)
@@ -54,6 +56,7 @@ private:
     Application application_;
     ActionRegistry actions_;
     PaletteManager palettes_;
+    ObjectInterfaceRegistry objectInterfaces_;
     std::function<void(const std::string&)> logListener_;
 };
 

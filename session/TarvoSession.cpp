@@ -1,6 +1,8 @@
 #include "TarvoSession.h"
 
 #include "SessionInterfaceIDs.h"
+
+#include "Session.h"
 #include "Workspace.h"
 
 namespace tarvo::session
@@ -36,8 +38,28 @@ void TarvoSession::Register(host::Workspace& workspace)
     workspace.AttachInterface(kContentManagerIID, contentManager_.get());
 }
 
+void TarvoSession::Register(host::Session& session)
+{
+    Register(session.GetWorkspace());
+    session_ = &session;
+    documentStores_.Register(session.GetObjectInterfaces());
+    closeResponder_ =
+        session.GetApplication().GetResponders().Add(host::DocumentSignal::BeforeClose,
+                                                     [this](const host::SignalData& signal)
+                                                     {
+                                                         data_->Records().Forget(signal.document);
+                                                         documentStores_.Forget(signal.document);
+                                                     });
+}
+
 void TarvoSession::Unregister()
 {
+    if (session_ != nullptr)
+    {
+        documentStores_.Unregister(session_->GetObjectInterfaces());
+        session_->GetApplication().GetResponders().Remove(closeResponder_);
+        session_ = nullptr;
+    }
     if (workspace_ == nullptr)
         return;
     for (host::InterfaceID iid : kRegistered)

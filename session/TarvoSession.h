@@ -3,6 +3,8 @@
 // plug-in reaches through the host's workspace by the session's interface IDs. The runner (or
 // a test) makes one from its settings and registers it with the workspace.
 
+#include "SessionDocRecords.h"
+#include "SessionDocumentStores.h"
 #include "SessionNotices.h"
 #include "SessionSettings.h"
 
@@ -15,8 +17,9 @@
 
 namespace host
 {
+class Session;
 class Workspace;
-}
+} // namespace host
 
 namespace tarvo::session
 {
@@ -90,24 +93,52 @@ private:
 class SessionData : public ITarvoSessionData
 {
 public:
+    KivraDocRecord* AcquireDocRecord(const host::UIDRef& document) override
+    {
+        return records_.Acquire(document);
+    }
+    void DropDocRecord(host::Database* database) override { records_.Drop(database); }
     bool IsObserverSuspended() const override { return observerSuspended_; }
     void SetObserverSuspended(bool suspended) override { observerSuspended_ = suspended; }
+    bool IsOpeningReadOnlyCopy() const override { return openingReadOnlyCopy_; }
+    void SetOpeningReadOnlyCopy(bool opening) override { openingReadOnlyCopy_ = opening; }
+    int32_t GetMergeValue() const override { return mergeValue_; }
+    void SetMergeValue(int32_t value) override { mergeValue_ = value; }
     bool WasLinkRefused() const override { return linkRefused_; }
     void SetLinkRefused(bool refused) override { linkRefused_ = refused; }
 
+    SessionDocRecords& Records() { return records_; }
+
 private:
+    SessionDocRecords records_;
     bool observerSuspended_ = false;
+    bool openingReadOnlyCopy_ = false;
+    int32_t mergeValue_ = 0;
     bool linkRefused_ = false;
 };
 
 class SessionContentManager : public ITarvoContentManager
 {
 public:
+    struct Preview
+    {
+        int32_t objectType = 0;
+        int32_t objectId = 0;
+        std::wstring fileName;
+        friend bool operator==(const Preview&, const Preview&) = default;
+    };
+
     void Startup() override { ++startups_; }
     int CountStartups() const { return startups_; }
+    void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) override
+    {
+        previews_.push_back({objectType, objectId, fileName});
+    }
+    const std::vector<Preview>& GetPreviews() const { return previews_; }
 
 private:
     int startups_ = 0;
+    std::vector<Preview> previews_;
 };
 
 class TarvoSession
@@ -122,6 +153,8 @@ public:
 
     // Attaches every interface to the workspace; Unregister (or destruction) takes them off.
     void Register(host::Workspace& workspace);
+    // Also adds the interfaces on the objects of documents and follows documents closing.
+    void Register(host::Session& session);
     void Unregister();
 
     SessionLoginData& LoginData() { return *loginData_; }
@@ -129,6 +162,7 @@ public:
     SessionNotices& Notices() { return *notices_; }
     SessionData& Data() { return *data_; }
     SessionContentManager& ContentManager() { return *contentManager_; }
+    SessionDocumentStores& DocumentStores() { return documentStores_; }
 
 private:
     SessionSettings settings_;
@@ -137,6 +171,9 @@ private:
     std::unique_ptr<SessionNotices> notices_;
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;
+    SessionDocumentStores documentStores_;
     host::Workspace* workspace_ = nullptr;
+    host::Session* session_ = nullptr;
+    int closeResponder_ = 0;
 };
 } // namespace tarvo::session

@@ -102,7 +102,7 @@ int Runner::Run()
               Utf8(settings.loginName) + "), " + tarvo::session::ModeName(settings.mode) + " mode");
         SetEngineMode(settings.mode == SessionMode::Engine);
         tarvoSession_ = std::make_unique<tarvo::session::TarvoSession>(settings);
-        tarvoSession_->Register(session_->GetWorkspace());
+        tarvoSession_->Register(*session_);
 
         plugIns_ = std::make_unique<host::PlugInHost>(*session_, [this](const std::string& line)
                                                       { Print("host: " + line); });

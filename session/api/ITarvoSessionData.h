@@ -1,15 +1,31 @@
 #pragma once
-// The session plug-in's session data: the switch that suspends the plug-in's document
-// observers, and the mark left when a link between elements of different information
-// entities was refused. (The document-record cache joins it with the server-level documents.)
+// The session plug-in's session data: the cache of document records, the switch that suspends
+// the plug-in's document observers, two marks the workflow orders set around opening a
+// read-only copy and around a merge, and the mark left when a link between elements of
+// different information entities was refused.
 
 #include "HostObject.h"
+
+#include <cstdint>
+
+class KivraDocRecord;
 
 class TARVO_HOST_API ITarvoSessionData : public host::IPMUnknown
 {
 public:
+    // The document's shared record with one more reference, made and loaded from the document on
+    // the first request; null for a reference that names no open document.
+    virtual KivraDocRecord* AcquireDocRecord(const host::UIDRef& document) = 0;
+    // The record of the database leaves the cache (its last reference is gone).
+    virtual void DropDocRecord(host::Database* database) = 0;
+
     virtual bool IsObserverSuspended() const = 0;
     virtual void SetObserverSuspended(bool suspended) = 0;
+
+    virtual bool IsOpeningReadOnlyCopy() const = 0;
+    virtual void SetOpeningReadOnlyCopy(bool opening) = 0;
+    virtual int32_t GetMergeValue() const = 0;
+    virtual void SetMergeValue(int32_t value) = 0;
 
     virtual bool WasLinkRefused() const = 0;
     virtual void SetLinkRefused(bool refused) = 0;

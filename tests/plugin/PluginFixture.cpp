@@ -51,7 +51,7 @@ void PluginFixture::MakeSession(const tarvo::session::SessionSettings& settings)
     ui_ = scripted.get();
     session_->GetUserInterface().SetFrontEnd(std::move(scripted));
     tarvo_ = std::make_unique<tarvo::session::TarvoSession>(settings);
-    tarvo_->Register(session_->GetWorkspace());
+    tarvo_->Register(*session_);
 }
 
 void PluginFixture::LoadPlugin(bool withHostObject)

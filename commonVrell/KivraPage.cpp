@@ -1,0 +1,196 @@
+#include "KivraPage.h"
+
+#include "KivraDocument.h"
+#include "NorlaVrellPageData.h"
+
+#include "DocumentRecords.h"
+#include "ITarvoDocumentState.h"
+#include "ITarvoPageMarks.h"
+#include "ObjectInterfaces.h"
+#include "SessionInterfaceIDs.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <map>
+
+namespace
+{
+// Switches the session's document state off for its lifetime and gives the old one back.
+class DocumentStateOff
+{
+public:
+    explicit DocumentStateOff(const host::UIDRef& document)
+        : state_(host::QueryObjectInterface<ITarvoDocumentState>(document, tarvo::session::kDocumentStateIID))
+    {
+        if (state_ == nullptr)
+            return;
+        previous_ = state_->GetState();
+        state_->SetState(false);
+    }
+    ~DocumentStateOff()
+    {
+        if (state_ != nullptr)
+            state_->SetState(previous_);
+    }
+    DocumentStateOff(const DocumentStateOff&) = delete;
+    DocumentStateOff& operator=(const DocumentStateOff&) = delete;
+
+private:
+    std::unique_ptr<ITarvoDocumentState> state_;
+    bool previous_ = false;
+};
+
+std::unique_ptr<ITarvoPageMarks> PageMarks(const KivraPage& page)
+{
+    return host::QueryObjectInterface<ITarvoPageMarks>(page.GetUIDRef(), tarvo::session::kPageMarksIID);
+}
+} // namespace
+
+KivraPage::~KivraPage() = default;
+
+KivraPage::KivraPage(int32_t pageId, int32_t kind, KivraDocument& document)
+{
+    std::vector<KivraDocument> documents;
+    KivraDocument::GetOpenDocumentsOfKind(kind, documents);
+    for (const KivraDocument& candidate : documents)
+    {
+        if (candidate.IsReadOnly())
+            continue;
+        if (const KivraPage page = candidate.GetPageByServerId(pageId); page.IsValid())
+        {
+            *this = page;
+            document = candidate;
+            return;
+        }
+    }
+}
+
+KivraDocument KivraPage::GetDocument() const
+{
+    const host::UIDRef document = GetDocumentRef();
+    return KivraDocument(document.database, document.uid);
+}
+
+int32_t KivraPage::GetPageId() const
+{
+    return NorlaVrellPageData(*this).GetPageId();
+}
+
+int32_t KivraPage::GetStoredEIId() const
+{
+    return NorlaVrellPageData(*this).GetEIId();
+}
+
+int32_t KivraPage::GetEIId() const
+{
+    const int32_t stored = GetStoredEIId();
+    return stored == 0 ? 0 : GetDocument().EIIdFromLinkedId(stored);
+}
+
+int32_t KivraPage::GetOrder() const
+{
+    return NorlaVrellPageData(*this).GetOrder();
+}
+
+void KivraPage::SetOrder(int32_t value)
+{
+    NorlaVrellPageData(*this).SetOrder(value);
+}
+
+void KivraPage::ClearPageData()
+{
+    NorlaVrellPageData(*this).Clear();
+}
+
+void KivraPage::GetPageItems(std::vector<KivraPageItem>& items, bool descend, bool texts, bool groups,
+                             bool cells) const
+{
+    host::UIDList list;
+    VrellPage::GetPageItems(list, descend, texts, groups, cells);
+    for (host::UID uid : list.uids)
+        if (const KivraPageItem item(list.database, uid); !item.IsSkipped())
+            items.push_back(item);
+}
+
+bool KivraPage::CopyItemsFrom(const std::vector<KivraPageItem>& frames, const KivraPage& source,
+                              std::vector<KivraPageItem>* made) const
+{
+    const std::vector<VrellPageItem> items(frames.begin(), frames.end());
+    PMPoint origin;
+    std::vector<std::wstring> names;
+    std::vector<int> indices;
+    std::vector<bool> flags;
+    if (!source.CopyItemsWithLayers(items, origin, names, indices, flags))
+        return false;
+    DocumentStateOff stateOff(GetDocumentRef());
+    host::UIDList pasted;
+    PasteItemsWithLayers(pasted, names, indices, flags, origin);
+    if (made != nullptr)
+        for (host::UID uid : pasted.uids)
+            made->emplace_back(pasted.database, uid);
+    return true;
+}
+
+void KivraPage::ApplyTemplateBoxes(const KivraPage& model) const
+{
+    DocumentStateOff stateOff(GetDocumentRef());
+    const auto templateBoxes = [](const KivraPage& page)
+    {
+        std::vector<KivraPageItem> items, boxes;
+        page.GetPageItems(items, false, false, true, false);
+        for (const KivraPageItem& item : items)
+            if (item.IsTemplate())
+                boxes.push_back(item);
+        return boxes;
+    };
+    KivraDocument document = GetDocument();
+    const auto old = templateBoxes(*this);
+    document.DeletePageItems(std::vector<VrellPageItem>(old.begin(), old.end()));
+    const auto boxes = templateBoxes(model);
+    if (boxes.empty())
+        return;
+    std::vector<KivraPageItem> made;
+    CopyItemsFrom(boxes, model, &made);
+    for (KivraPageItem& item : made)
+        item.AssignNewBoxId();
+}
+
+void KivraPage::ReplaceTags(const SDApplyDocPage& layout) const
+{
+    std::map<std::wstring, std::wstring> texts;
+    for (int i = 0; i < layout.Count(SDApplyDocPage::Tags); ++i)
+        if (SDReplaceTag tag; layout.GetElement(SDApplyDocPage::Tags, i, tag))
+            texts[tag.Get(SDReplaceTag::Tag)] = tag.Get(SDReplaceTag::Replacement);
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, true, false, true);
+    for (KivraPageItem& item : items)
+        if (item.GetReplaceTags())
+            item.ReplaceTexts(texts);
+}
+
+void KivraPage::SetTemplateMarkA(bool value) const
+{
+    if (auto marks = PageMarks(*this))
+        marks->SetTemplateMarkA(value);
+}
+
+void KivraPage::SetTemplateMarkB(bool value) const
+{
+    if (auto marks = PageMarks(*this))
+        marks->SetTemplateMarkB(value);
+}
+
+void KivraPage::SetAdvertsMark(bool value) const
+{
+    if (auto marks = PageMarks(*this))
+        marks->SetAdvertsMark(value);
+}
+
+std::wstring KivraPage::Dump() const
+{
+    const NorlaVrellPageData d(*this);
+    return fmt::format(L"Page\nNumber: {:d}\n", GetPageNumber()) + fmt::format(L"ID: {:d}\n", d.GetPageId()) +
+           fmt::format(L"ID EI: {:d}\n", GetEIId()) + fmt::format(L"ID Extra EI: {:d}\n", d.GetEIId()) +
+           fmt::format(L"Orden: {:d}\n\n", d.GetOrder());
+}

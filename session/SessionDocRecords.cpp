@@ -1,0 +1,46 @@
+#include "SessionDocRecords.h"
+
+#include "SessionBlobFrame.h"
+
+#include "Document.h"
+#include "NorlaMemSerializer.h"
+
+#include <memory>
+
+namespace tarvo::session
+{
+namespace
+{
+void Load(KivraDocRecord& record, const host::Database& database)
+{
+    auto payload = ReadFramedPayload(database, host::Database::kRootUID, KivraDocRecord::kStorageKey);
+    if (!payload)
+        return;
+    NorlaMemSerializer reader(payload->getData(), payload->getSize(), 0);
+    // A damaged payload leaves what could be read.
+    record.Read(reader);
+}
+} // namespace
+
+KivraDocRecord* SessionDocRecords::Acquire(const host::UIDRef& document)
+{
+    auto* database = dynamic_cast<host::Document*>(document.database);
+    if (database == nullptr)
+        return nullptr;
+    KivraDocRecord*& cached = records_[database];
+    if (cached == nullptr)
+    {
+        auto record = std::make_unique<KivraDocRecord>(document);
+        Load(*record, *database);
+        record->SetDirty(false);
+        cached = record.release();
+    }
+    cached->AddReference();
+    return cached;
+}
+
+void SessionDocRecords::Drop(host::Database* database)
+{
+    records_.erase(database);
+}
+} // namespace tarvo::session

@@ -1,0 +1,35 @@
+#pragma once
+// The session plug-in's settings of one document (interface 0xC1A29 on its root): the closing
+// mark and two close flags, the workflow and context ids the server gave the document, and
+// its preview settings. Kept with the document, except the closing mark, which lives as long
+// as the document is open.
+
+#include "HostObject.h"
+
+#include <cstdint>
+
+class TARVO_HOST_API KivraDocData : public host::IPMUnknown
+{
+public:
+    virtual void SetFlagA(bool value) = 0;
+    virtual bool GetFlagA() const = 0;
+    virtual void SetFlagB(bool value) = 0;
+    virtual bool GetFlagB() const = 0;
+    virtual void SetClosing(bool value) = 0;
+    virtual bool IsClosing() const = 0;
+    virtual void SetWorkflowId(int32_t value) = 0;
+    virtual int32_t GetWorkflowId() const = 0;
+    virtual void SetSecondContextId(int32_t value) = 0;
+    virtual int32_t GetSecondContextId() const = 0;
+    virtual void SetInstPupId(int32_t value) = 0;
+    virtual int32_t GetInstPupId() const = 0;
+    // Dots per inch; 0 means 72.
+    virtual void SetPreviewResolution(int32_t value) = 0;
+    virtual int32_t GetPreviewResolution() const = 0;
+    // Thousandths; 0 means 1.0.
+    virtual void SetPreviewScale(int32_t value) = 0;
+    virtual int32_t GetPreviewScale() const = 0;
+    // Pixels; 0 for none.
+    virtual void SetPreviewWidth(int32_t value) = 0;
+    virtual int32_t GetPreviewWidth() const = 0;
+};
