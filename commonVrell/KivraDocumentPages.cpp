@@ -69,6 +69,17 @@ const KivraPageItem* FirstMatchInThread(const BoxMap& source, const std::vector<
     return nullptr;
 }
 
+// The thread ends at the frame: the frames after it leave the thread, each with an empty story.
+void EndThreadAt(const KivraPageItem& frame)
+{
+    const std::vector<KivraPageItem> thread = ThreadOf(frame);
+    const auto at = std::find(thread.begin(), thread.end(), frame);
+    if (at == thread.end())
+        return;
+    for (auto after = at + 1; after != thread.end(); ++after)
+        KivraPageItem(*after).Unthread();
+}
+
 // The frame an item stands for in the merge: itself, or for a nested or inline item its
 // enclosing frame; false when it stands for nothing.
 bool StandIn(const KivraPageItem& item, KivraPageItem& standIn)
@@ -256,8 +267,7 @@ bool KivraDocument::MergePages(const std::set<int32_t>& eiIds, const KivraDocume
             if (item.GetStoredEIId() == 0 && item.GetBoxId() == 0)
                 continue;
             KivraPageItem box;
-            if (!StandIn(item, box) ||
-                (!(box == item) && KivraPageItem::FindInVector(chosen, box) != chosen.end()))
+            if (!StandIn(item, box) || KivraPageItem::FindInVector(chosen, box) != chosen.end())
                 continue;
             bool follows = box.IsTemplate();
             if (!follows)
@@ -326,7 +336,7 @@ bool KivraDocument::MergePages(const std::set<int32_t>& eiIds, const KivraDocume
                 break;
             }
             KivraPageItem from = *first;
-            from.Unthread();
+            EndThreadAt(from);
             KivraPageItem(*second).ClearStory(true);
             from.ThreadTo(*second);
             from.CopyLinkedDataFrom(thread[i], 0);

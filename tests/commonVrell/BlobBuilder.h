@@ -44,7 +44,10 @@ public:
 
     const std::string& Payload() const { return bytes_; }
     // Tag, payload length, payload.
-    std::string Frame(uint32_t tag = 1) const { return FrameAnnouncing(static_cast<uint32_t>(bytes_.size()), tag); }
+    std::string Frame(uint32_t tag = 1) const
+    {
+        return FrameAnnouncing(static_cast<uint32_t>(bytes_.size()), tag);
+    }
     // A header that announces `length` bytes, whatever follows.
     std::string FrameAnnouncing(uint32_t length, uint32_t tag = 1) const
     {

@@ -36,8 +36,8 @@ protected:
     KivraPageItem Box(int page, double x, double y, double w, double h, int32_t eiId, int32_t boxId = 0,
                       int32_t eiType = 0)
     {
-        const host::UID uid = Host().CreateFrame(spreads_[static_cast<std::size_t>(page)], layer_, {x, y, w, h},
-                                                 host::FrameContent::Unassigned);
+        const host::UID uid = Host().CreateFrame(spreads_[static_cast<std::size_t>(page)], layer_,
+                                                 {x, y, w, h}, host::FrameContent::Unassigned);
         KivraPageItem item(&Host(), uid);
         NorlaVrellItemData data(item);
         data.SetEIId(eiId);
@@ -139,9 +139,9 @@ TEST_F(KivraEIs, ReindexFindsEachEIsFirstPageAndGivesBoxesTheirPageAndIds)
     const KivraPageItem loose = Box(1, 20, 20, 50, 50, 0);
     const host::UID text =
         host::TextStories::CreateTextFrame(Host(), spreads_[1], layer_, {100, 300, 200, 100}, u"Texto");
-    const KivraPageItem inlineBox(&Host(), host::TextStories::CreateInlineFrame(
-                                               Host(), host::TextStories::GetStory(Host(), text), 2, {0, 0, 10, 10},
-                                               host::FrameContent::Graphic));
+    const KivraPageItem inlineBox(
+        &Host(), host::TextStories::CreateInlineFrame(Host(), host::TextStories::GetStory(Host(), text), 2,
+                                                      {0, 0, 10, 10}, host::FrameContent::Graphic));
     const KivraPageItem ownBoxOffPage = Box(0, -200, 10, 50, 50, 0, 9, 1);
 
     doc_.ReindexEIs();

@@ -195,15 +195,15 @@ TEST_F(RecordsTest, DamagedItemBlobsLoadAsNoRecordOrAsFarAsTheyGo)
         std::wstring tagName;
     };
     const Case cases[] = {
-        {"announces more than it holds", BlobBuilder().Raw(payload).FrameAnnouncing(uint32_t(payload.size() + 1)),
-         0, L""},
+        {"announces more than it holds",
+         BlobBuilder().Raw(payload).FrameAnnouncing(uint32_t(payload.size() + 1)), 0, L""},
         {"announces four gigabytes", BlobBuilder().Raw(payload).FrameAnnouncing(0xFFFFFFFFu), 0, L""},
         {"announces nothing", BlobBuilder().Raw(payload).FrameAnnouncing(0), 0, L""},
         {"header cut short", std::string("\x01\x00\x00", 3), 0, L""},
         // Cut inside the tag name: what came before it stays.
         {"payload cut short", BlobBuilder().Raw(payload.substr(0, 80)).Frame(), 42, L""},
-        {"string longer than the payload", BlobBuilder().I32(9).I32(0).I32(0).Bool(false).Raw("\0\0\0").U32(1000).Frame(),
-         0, L""},
+        {"string longer than the payload",
+         BlobBuilder().I32(9).I32(0).I32(0).Bool(false).Raw("\0\0\0").U32(1000).Frame(), 0, L""},
     };
     for (const Case& c : cases)
     {
@@ -234,7 +234,8 @@ TEST_F(RecordsTest, PageRecordVersionsLoadAndAClearedPageHoldsAnEmptyFrame)
     }
 
     NorlaVrellPageData(page_).SetOrder(7);
-    EXPECT_EQ(PageBlob(page_.GetUIDRef()), BlobBuilder().I32(2).I32(5001).I32(3).I32(7).I32(600).U32(0).U32(0).Frame());
+    EXPECT_EQ(PageBlob(page_.GetUIDRef()),
+              BlobBuilder().I32(2).I32(5001).I32(3).I32(7).I32(600).U32(0).U32(0).Frame());
 
     NorlaVrellPageData(page_).Clear();
     EXPECT_EQ(PageBlob(page_.GetUIDRef()), BlobBuilder().Frame());
