@@ -114,6 +114,17 @@ void Database::SetProperty(UID uid, const juce::Identifier& name, const juce::va
     node.setProperty(name, value, &undo_);
 }
 
+void Database::RemoveProperty(UID uid, const juce::Identifier& name)
+{
+    if (name == ids::uid || name == ids::nextUID)
+        throw HostError("UIDs are kept by the database");
+    auto node = FindChecked(uid);
+    if (!node.hasProperty(name))
+        return;
+    StartStepOutsideSequence();
+    node.removeProperty(name, &undo_);
+}
+
 juce::var Database::GetProperty(UID uid, const juce::Identifier& name, const juce::var& fallback) const
 {
     return FindChecked(uid).getProperty(name, fallback);

@@ -38,6 +38,7 @@ public:
     void DeleteObject(UID uid);
     void MoveObject(UID uid, UID newParent, int index = -1);
     void SetProperty(UID uid, const juce::Identifier& name, const juce::var& value);
+    void RemoveProperty(UID uid, const juce::Identifier& name);
     juce::var GetProperty(UID uid, const juce::Identifier& name, const juce::var& fallback = {}) const;
 
     // Black-box data: opaque bytes stored on any object under a 32-bit key.

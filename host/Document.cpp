@@ -22,6 +22,11 @@ const juce::Identifier frame{"Frame"};
 const juce::Identifier group{"Group"};
 const juce::Identifier story{"Story"};
 const juce::Identifier graphic{"Graphic"};
+const juce::Identifier table{"Table"};
+const juce::Identifier tableRow{"TableRow"};
+const juce::Identifier tableColumn{"TableColumn"};
+const juce::Identifier tableCell{"TableCell"};
+const juce::Identifier footnote{"Footnote"};
 } // namespace type
 
 const juce::Identifier nameId{"name"};
@@ -54,6 +59,16 @@ ObjectType TypeOf(const juce::ValueTree& node)
         return ObjectType::Story;
     if (t == type::graphic)
         return ObjectType::Graphic;
+    if (t == type::table)
+        return ObjectType::Table;
+    if (t == type::tableRow)
+        return ObjectType::TableRow;
+    if (t == type::tableColumn)
+        return ObjectType::TableColumn;
+    if (t == type::tableCell)
+        return ObjectType::TableCell;
+    if (t == type::footnote)
+        return ObjectType::Footnote;
     return ObjectType::Unknown;
 }
 
@@ -211,8 +226,10 @@ UID Document::GetAppliedMaster(UID page) const
 
 UID Document::CreateFrame(UID parent, UID layer, const Bounds& bounds, FrameContent content)
 {
-    ExpectType(parent, {ObjectType::Spread, ObjectType::MasterSpread, ObjectType::Group, ObjectType::Story},
-               "a spread, group or story");
+    ExpectType(parent,
+               {ObjectType::Spread, ObjectType::MasterSpread, ObjectType::Group, ObjectType::Story,
+                ObjectType::TableCell},
+               "a spread, group, story or table cell");
     ExpectType(layer, {ObjectType::Layer}, "a layer");
     CommandSequence sequence(*this, "New Frame");
     const UID uid = CreateObject(parent, type::frame);

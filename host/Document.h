@@ -23,6 +23,11 @@ enum class ObjectType
     Group,
     Story,
     Graphic,
+    Table,
+    TableRow,
+    TableColumn,
+    TableCell,
+    Footnote,
 };
 
 enum class FrameContent
@@ -67,7 +72,8 @@ public:
     void SetAppliedMaster(UID page, UID masterSpread);
     UID GetAppliedMaster(UID page) const;
 
-    // parent: a spread, a master spread, a group, or a story for an item anchored in text.
+    // parent: a spread, a master spread, a group, a story (or text thread) for an item anchored
+    // in text, or the table cell of a graphic cell.
     UID CreateFrame(UID parent, UID layer, const Bounds& bounds, FrameContent content);
     // The items (children of one parent) move into a new group at the place of the first.
     UID CreateGroup(const std::vector<UID>& items);

@@ -28,7 +28,8 @@ enum class FileKind : uint32_t
 class TARVO_HOST_API DocumentFile
 {
 public:
-    static constexpr uint32_t kFormatVersion = 1;
+    // 2: text strands with attributes, custom text ranges, tables, footnotes, attached text.
+    static constexpr uint32_t kFormatVersion = 2;
 
     // Throws HostError when the file cannot be written; the old file is then untouched.
     static void Write(const juce::File& file, FileKind kind, const juce::ValueTree& root);

@@ -23,15 +23,35 @@ inline const juce::Identifier hyperlinkDestination{"HyperlinkDestination"};
 inline const juce::Identifier swatch{"Swatch"};
 inline const juce::Identifier styleGroup{"StyleGroup"};
 inline const juce::Identifier style{"ParagraphStyle"};
+inline const juce::Identifier characterStyle{"CharacterStyle"};
+inline const juce::Identifier tableStyle{"TableStyle"};
+inline const juce::Identifier table{"Table"};
+inline const juce::Identifier tableRow{"TableRow"};
+inline const juce::Identifier tableColumn{"TableColumn"};
+inline const juce::Identifier tableCell{"TableCell"};
+inline const juce::Identifier footnote{"Footnote"};
 } // namespace type
 
-// Stories.
+// Stories and the text threads of cells and footnotes.
 inline const juce::Identifier text{"text"};
-inline const juce::Identifier runs{"runs"};
+inline const juce::Identifier paraRuns{"paraRuns"};
+inline const juce::Identifier charRuns{"charRuns"};
+inline const juce::Identifier customRanges{"customRanges"};
 inline const juce::Identifier frames{"frames"};
 inline const juce::Identifier pointSize{"pointSize"};
 inline const juce::Identifier font{"font"};
 inline const juce::Identifier anchor{"anchor"};
+// The story of type on a path that an item carries.
+inline const juce::Identifier attachedStory{"attachedStory"};
+// Tables: row and column sizes, a cell's grid area and kind, the table's style.
+inline const juce::Identifier rowHeight{"rowHeight"};
+inline const juce::Identifier columnWidth{"columnWidth"};
+inline const juce::Identifier row{"row"};
+inline const juce::Identifier column{"column"};
+inline const juce::Identifier rowSpan{"rowSpan"};
+inline const juce::Identifier columnSpan{"columnSpan"};
+inline const juce::Identifier cellKind{"cellKind"};
+inline const juce::Identifier tableStyle{"tableStyle"};
 // Frames: the layer (as the document keeps it), the story of a text frame, fill and stroke.
 inline const juce::Identifier layer{"layer"};
 inline const juce::Identifier frameContent{"content"};
@@ -80,6 +100,8 @@ inline const juce::Identifier position{"position"};
 // Swatches and styles.
 inline const juce::Identifier colour{"colour"};
 inline const juce::Identifier role{"role"};
+inline const juce::Identifier styleKind{"styleKind"};
+inline const juce::Identifier basedOn{"basedOn"};
 // Document preferences.
 inline const juce::Identifier pageWidth{"pageWidth"};
 inline const juce::Identifier pageHeight{"pageHeight"};

@@ -1,7 +1,8 @@
 #pragma once
 // The application's clipboard for page items: a copy of the items with what they own (their
-// stories, links and link resources, their black-box data), pasted as new objects into any
-// document. Styles and swatches travel by name.
+// stories with tables, footnotes and anchored items, links and link resources, black-box
+// data), pasted as new objects into any document (ObjectCopier). Styles and swatches travel
+// by name.
 
 #include "Document.h"
 
@@ -18,7 +19,7 @@ public:
 
     // Replaces the clipboard's content. Returns 0, or kLocked when busy.
     int32_t Copy(const Document& doc, const std::vector<UID>& items);
-    bool IsEmpty() const { return scrap_.getNumChildren() == 0; }
+    bool IsEmpty() const { return GetItemCount() == 0; }
     int GetItemCount() const;
     void Clear();
 

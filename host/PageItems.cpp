@@ -42,6 +42,8 @@ void DeleteOne(Document& doc, UID item)
         else
             doc.DeleteObject(TextStories::GetStory(doc, item));
     }
+    if (const UID attached = TextStories::GetAttachedStory(doc, item); attached != kInvalidUID)
+        doc.DeleteObject(attached);
     doc.DeleteObject(item);
 }
 } // namespace

@@ -129,8 +129,9 @@ UID Pages::GetSpreadOf(const Document& doc, UID uid)
             return at;
         if (t == ObjectType::Story)
         {
-            // An anchored item lies where its story's first frame lies.
-            const auto frames = TextStories::GetFrames(doc, at);
+            // An anchored item lies where its story's first frame lies; a text thread (of a
+            // table cell, of a footnote) where the story it belongs to lies.
+            const auto frames = TextStories::GetFrames(doc, TextStories::GetMainStory(doc, at));
             return frames.empty() ? kInvalidUID : GetSpreadOf(doc, frames.front());
         }
     }

@@ -1,11 +1,17 @@
 #include "TextStories.h"
 
 #include "CommandSequence.h"
+#include "CustomTextAttributes.h"
 #include "HostError.h"
 #include "LayoutIds.h"
+#include "ObjectCopier.h"
+#include "PageItems.h"
+#include "TextCodec.h"
+#include "TextStrands.h"
 #include "TextStyles.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -38,22 +44,76 @@ std::vector<UID> ParseUIDs(const juce::String& text)
     return uids;
 }
 
-void ExpectStory(const Document& doc, UID story)
+void ExpectText(const Document& doc, UID text)
 {
-    if (doc.GetType(story) != ObjectType::Story)
-        throw HostError(fmt::format("UID {} is not a story", story));
+    if (doc.GetType(text) != ObjectType::Story)
+        throw HostError(fmt::format("UID {} is not a text", text));
+}
+
+bool IsAnchoredType(ObjectType t)
+{
+    return t == ObjectType::Frame || t == ObjectType::Group || t == ObjectType::Table ||
+           t == ObjectType::Footnote;
+}
+
+// Deletes an anchored object with what its items own (stories, links).
+void DeleteAnchored(Document& doc, UID object)
+{
+    std::vector<UID> items;
+    std::function<void(const juce::ValueTree&)> collect = [&](const juce::ValueTree& node)
+    {
+        const UID uid = doc.GetUID(node);
+        if (const auto t = doc.GetType(uid); t == ObjectType::Frame || t == ObjectType::Group)
+        {
+            items.push_back(uid);
+            return;
+        }
+        for (const auto& child : node)
+            collect(child);
+    };
+    collect(doc.Find(object));
+    PageItems::DeleteItems(doc, items);
+    if (doc.Contains(object))
+        doc.DeleteObject(object);
+}
+
+// The runs of [start, start + length), moved to start at 0.
+std::vector<StrandRun> Slice(const std::vector<StrandRun>& runs, int start, int length)
+{
+    std::vector<StrandRun> slice;
+    for (const StrandRun& run : runs)
+    {
+        const int from = std::max(run.start, start), to = std::min(run.start + run.length, start + length);
+        if (from < to)
+            slice.push_back({from - start, to - from, run.style, run.attributes});
+    }
+    return slice;
 }
 } // namespace
 
+void TextStories::InitialiseText(Document& doc, UID text)
+{
+    doc.SetProperty(text, L::text, TextVar({}));
+    TextStrands::Initialise(doc, text, TextStyles::EnsureDefaults(doc, StyleKind::Paragraph).basic,
+                            TextStyles::EnsureDefaults(doc, StyleKind::Character).basic);
+}
+
 UID TextStories::CreateStory(Document& doc, UID frame)
 {
-    const auto defaults = TextStyles::EnsureDefaults(doc);
+    CommandSequence sequence(doc, "New Story");
     const UID story = doc.CreateObject(Database::kRootUID, L::type::story);
-    doc.SetProperty(story, L::text, TextVar({}));
-    WriteRuns(doc, story, {{0, 1, defaults.basic}});
+    InitialiseText(doc, story);
     SetFrames(doc, story, {frame});
     doc.SetProperty(frame, L::story, L::UIDVar(story));
     return story;
+}
+
+UID TextStories::CreateTextThread(Document& doc, UID owner)
+{
+    CommandSequence sequence(doc, "New Text");
+    const UID text = doc.CreateObject(owner, L::type::story);
+    InitialiseText(doc, text);
+    return text;
 }
 
 UID TextStories::CreateTextFrame(Document& doc, UID parent, UID layer, const Bounds& bounds,
@@ -67,18 +127,18 @@ UID TextStories::CreateTextFrame(Document& doc, UID parent, UID layer, const Bou
     return frame;
 }
 
-UID TextStories::CreateInlineFrame(Document& doc, UID story, int position, const Bounds& bounds,
+UID TextStories::CreateInlineFrame(Document& doc, UID text, int position, const Bounds& bounds,
                                    FrameContent content)
 {
-    ExpectStory(doc, story);
+    ExpectText(doc, text);
     CommandSequence sequence(doc, "Anchor Frame");
-    ReplaceText(doc, story, position, 0, std::u16string(1, kAnchorCharacter));
+    ReplaceText(doc, text, position, 0, std::u16string(1, kAnchorCharacter));
     UID layer = kInvalidUID;
-    if (const auto frames = GetFrames(doc, story); !frames.empty())
+    if (const auto frames = GetFrames(doc, GetMainStory(doc, text)); !frames.empty())
         layer = doc.GetItemLayer(frames.front());
     if (layer == kInvalidUID)
         layer = doc.GetLayers().at(0);
-    const UID frame = doc.CreateFrame(story, layer, bounds, content);
+    const UID frame = doc.CreateFrame(text, layer, bounds, content);
     doc.SetProperty(frame, L::anchor, position);
     return frame;
 }
@@ -103,6 +163,53 @@ std::vector<UID> TextStories::GetFrames(const Document& doc, UID story)
     return node.isValid() ? ParseUIDs(node.getProperty(L::frames).toString()) : std::vector<UID>{};
 }
 
+UID TextStories::GetOwner(const Document& doc, UID text)
+{
+    if (doc.GetType(text) != ObjectType::Story)
+        return kInvalidUID;
+    const UID parent = doc.GetParent(text);
+    const auto t = doc.GetType(parent);
+    return t == ObjectType::TableCell || t == ObjectType::Footnote ? parent : kInvalidUID;
+}
+
+UID TextStories::GetMainStory(const Document& doc, UID text)
+{
+    // Owners nest (a table in a cell), never deeper than the document.
+    for (UID at = text; doc.GetType(at) == ObjectType::Story;)
+    {
+        UID owner = GetOwner(doc, at);
+        if (owner == kInvalidUID)
+            return doc.GetParent(at) == Database::kRootUID ? at : kInvalidUID;
+        if (doc.GetType(owner) == ObjectType::TableCell)
+            owner = doc.GetParent(owner);
+        at = doc.GetParent(owner);
+    }
+    return kInvalidUID;
+}
+
+UID TextStories::CreateAttachedText(Document& doc, UID item, const std::u16string& text)
+{
+    if (doc.GetType(item) != ObjectType::Frame || GetStory(doc, item) != kInvalidUID)
+        throw HostError("only a frame without text of its own can carry text on its path");
+    if (const UID existing = GetAttachedStory(doc, item); existing != kInvalidUID)
+        return existing;
+    CommandSequence sequence(doc, "Type on a Path");
+    const UID story = doc.CreateObject(Database::kRootUID, L::type::story);
+    InitialiseText(doc, story);
+    SetFrames(doc, story, {item});
+    doc.SetProperty(item, L::attachedStory, L::UIDVar(story));
+    if (!text.empty())
+        SetText(doc, story, text);
+    return story;
+}
+
+UID TextStories::GetAttachedStory(const Document& doc, UID item)
+{
+    const auto node = doc.Find(item);
+    const UID story = node.isValid() ? L::VarUID(node.getProperty(L::attachedStory, 0)) : kInvalidUID;
+    return doc.GetType(story) == ObjectType::Story ? story : kInvalidUID;
+}
+
 void TextStories::SetFrames(Document& doc, UID story, const std::vector<UID>& frames)
 {
     juce::StringArray tokens;
@@ -111,65 +218,47 @@ void TextStories::SetFrames(Document& doc, UID story, const std::vector<UID>& fr
     doc.SetProperty(story, L::frames, tokens.joinIntoString(" "));
 }
 
-std::u16string TextStories::GetText(const Document& doc, UID story)
+std::u16string TextStories::GetText(const Document& doc, UID text)
 {
-    return VarText(doc.Find(story).getProperty(L::text));
+    return VarText(doc.Find(text).getProperty(L::text));
 }
 
-int TextStories::GetLength(const Document& doc, UID story)
+int TextStories::GetLength(const Document& doc, UID text)
 {
-    return doc.GetType(story) == ObjectType::Story ? static_cast<int>(GetText(doc, story).size()) + 1 : 0;
+    return doc.GetType(text) == ObjectType::Story ? static_cast<int>(GetText(doc, text).size()) + 1 : 0;
 }
 
-void TextStories::SetText(Document& doc, UID story, const std::u16string& text)
+void TextStories::SetText(Document& doc, UID text, const std::u16string& content)
 {
-    ReplaceText(doc, story, 0, GetLength(doc, story) - 1, text);
+    ReplaceText(doc, text, 0, GetLength(doc, text) - 1, content);
 }
 
-void TextStories::ReplaceText(Document& doc, UID story, int start, int length, const std::u16string& text)
+void TextStories::ReplaceText(Document& doc, UID text, int start, int length, const std::u16string& content)
 {
-    ExpectStory(doc, story);
-    std::u16string current = GetText(doc, story);
+    ExpectText(doc, text);
+    std::u16string current = GetText(doc, text);
     const int size = static_cast<int>(current.size());
     if (start < 0 || length < 0 || start + length > size)
         throw HostError(
-            fmt::format("text range {}+{} is outside the story of length {}", start, length, size + 1));
+            fmt::format("text range {}+{} is outside the text of length {}", start, length, size + 1));
 
     CommandSequence sequence(doc, "Edit Text");
-    const int inserted = static_cast<int>(text.size());
-    const int delta = inserted - length;
-
-    // Anchored items go with their anchor character; the ones after the range move along.
-    for (UID item : GetOwnedItems(doc, story, 0, size))
+    const int inserted = static_cast<int>(content.size());
+    for (UID object : GetOwnedItems(doc, text, 0, size))
     {
-        const int at = GetAnchorPosition(doc, item);
+        const int at = GetAnchorPosition(doc, object);
         if (at >= start && at < start + length)
-            doc.DeleteObject(item);
+            DeleteAnchored(doc, object);
         else if (at >= start + length)
-            doc.SetProperty(item, L::anchor, at + delta);
+            doc.SetProperty(object, L::anchor, at + inserted - length);
     }
-
-    const UID style = GetStyleAt(doc, story, start);
-    std::vector<Run> runs;
-    for (const Run& run : ReadRuns(doc, story))
-    {
-        // Cut [start, start + length) out of the run, then insert the new text at start.
-        const int runEnd = run.start + run.length;
-        const int keepBefore = std::clamp(start - run.start, 0, run.length);
-        const int keepAfter = std::clamp(runEnd - (start + length), 0, run.length);
-        if (keepBefore > 0)
-            runs.push_back({0, keepBefore, run.style});
-        if (run.start <= start && start < runEnd && inserted > 0)
-            runs.push_back({0, inserted, style});
-        if (keepAfter > 0)
-            runs.push_back({0, keepAfter, run.style});
-    }
-    current.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text);
-    doc.SetProperty(story, L::text, TextVar(current));
-    WriteRuns(doc, story, std::move(runs));
+    current.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), content);
+    doc.SetProperty(text, L::text, TextVar(current));
+    TextStrands::Replace(doc, text, start, length, inserted);
+    CustomTextAttributes::Replace(doc, text, start, length, inserted);
 }
 
-int TextStories::ReplaceAll(Document& doc, UID story, const std::u16string& find,
+int TextStories::ReplaceAll(Document& doc, UID text, const std::u16string& find,
                             const std::u16string& replacement)
 {
     if (find.empty())
@@ -179,142 +268,133 @@ int TextStories::ReplaceAll(Document& doc, UID story, const std::u16string& find
     std::size_t from = 0;
     for (;;)
     {
-        const std::u16string text = GetText(doc, story);
-        const std::size_t at = text.find(find, from);
+        const std::u16string content = GetText(doc, text);
+        const std::size_t at = content.find(find, from);
         if (at == std::u16string::npos)
             return count;
-        ReplaceText(doc, story, static_cast<int>(at), static_cast<int>(find.size()), replacement);
+        ReplaceText(doc, text, static_cast<int>(at), static_cast<int>(find.size()), replacement);
         from = at + replacement.size();
         ++count;
     }
 }
 
-void TextStories::CopyRange(const Document& source, UID sourceStory, int start, int length, Document& target,
-                            UID targetStory, int targetStart, int targetLength)
+void TextStories::CopyRange(const Document& source, UID sourceText, int start, int length, Document& target,
+                            UID targetText, int targetStart, int targetLength)
 {
-    ExpectStory(source, sourceStory);
-    const std::u16string sourceText = GetText(source, sourceStory);
-    if (start < 0 || length < 0 || start + length > static_cast<int>(sourceText.size()))
-        throw HostError("the text range to copy is outside its story");
-    // Anchored items stay where they are; their anchor characters are not copied.
-    std::u16string text =
-        sourceText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-    std::vector<std::pair<int, UID>> styles;
-    for (const Run& run : GetStyleRuns(source, sourceStory))
+    ExpectText(source, sourceText);
+    const std::u16string sourceContent = GetText(source, sourceText);
+    if (start < 0 || length < 0 || start + length > static_cast<int>(sourceContent.size()))
+        throw HostError("the text range to copy is outside its text");
+
+    // Everything is taken before the target changes: source and target may be one text.
+    const std::u16string content =
+        sourceContent.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    const auto owned = GetOwnedItems(source, sourceText, start, start + length);
+    juce::ValueTree scrap = ObjectCopier::Capture(source, owned);
+    std::vector<int> anchors;
+    for (UID object : owned)
+        anchors.push_back(GetAnchorPosition(source, object) - start + targetStart);
+    auto paragraphs = Slice(TextStrands::GetRuns(source, sourceText, Strand::Paragraph), start, length);
+    auto characters = Slice(TextStrands::GetRuns(source, sourceText, Strand::Character), start, length);
+    std::vector<CustomRange> ranges;
+    for (CustomRange range : CustomTextAttributes::GetRanges(source, sourceText))
     {
-        const int from = std::max(run.start, start), to = std::min(run.start + run.length, start + length);
-        if (from >= to)
-            continue;
-        UID style = run.style;
-        if (&source != &target)
-            style = TextStyles::FindStyle(target, TextStyles::GetName(source, run.style));
-        styles.emplace_back(to - from, style);
+        const int from = std::max(range.start, start);
+        const int to = std::min(range.start + range.length, start + length);
+        if (from < to)
+            ranges.push_back({range.attributeClass, from - start, to - from, range.value});
     }
+    std::vector<UID> references;
+    const codec::UIDMap record = [&](UID uid) { return references.emplace_back(uid); };
+    for (const auto* runs : {&paragraphs, &characters})
+        for (const StrandRun& run : *runs)
+        {
+            record(run.style);
+            codec::MapUIDs(run.attributes, record);
+        }
+    for (const CustomRange& range : ranges)
+        codec::MapUIDs(range.value, record);
+    ObjectCopier::AddReferences(source, scrap, references);
+
     CommandSequence sequence(target, "Copy Text");
-    ReplaceText(target, targetStory, targetStart, targetLength, text);
-    int at = targetStart;
-    for (const auto& [count, style] : styles)
+    ReplaceText(target, targetText, targetStart, targetLength, content);
+    ObjectCopier::ReferenceMap referenceMap(target, scrap);
+    const codec::UIDMap map = [&](UID uid) { return &source == &target ? uid : referenceMap.Map(uid); };
+    const auto mapRuns = [&](std::vector<StrandRun>& runs, StyleKind kind)
     {
-        if (style != kInvalidUID)
-            ApplyStyle(target, targetStory, at, count, style);
-        at += count;
-    }
+        for (StrandRun& run : runs)
+        {
+            run.style = map(run.style);
+            if (run.style == kInvalidUID)
+                run.style = TextStyles::EnsureDefaults(target, kind).basic;
+            run.attributes = codec::MapUIDs(run.attributes, map);
+        }
+    };
+    mapRuns(paragraphs, StyleKind::Paragraph);
+    mapRuns(characters, StyleKind::Character);
+    for (CustomRange& range : ranges)
+        range.value = codec::MapUIDs(range.value, map);
+    TextStrands::Overlay(target, targetText, Strand::Paragraph, targetStart, paragraphs);
+    TextStrands::Overlay(target, targetText, Strand::Character, targetStart, characters);
+    CustomTextAttributes::Overlay(target, targetText, targetStart, ranges);
+    const auto pasted = ObjectCopier::Paste(target, scrap, targetText);
+    for (std::size_t i = 0; i < pasted.size(); ++i)
+        target.SetProperty(pasted[i], L::anchor, anchors[i]);
 }
 
-std::vector<TextStories::Run> TextStories::ReadRuns(const Document& doc, UID story)
+std::pair<int, int> TextStories::GetParagraphRange(const Document& doc, UID text, int index)
+{
+    const std::u16string content = GetText(doc, text);
+    const int size = static_cast<int>(content.size());
+    int from = std::clamp(index, 0, size), to = from;
+    while (from > 0 && content[static_cast<std::size_t>(from - 1)] != kParagraphEnd)
+        --from;
+    while (to < size && content[static_cast<std::size_t>(to)] != kParagraphEnd)
+        ++to;
+    return {from, to + 1};
+}
+
+std::vector<TextStories::Run> TextStories::GetStyleRuns(const Document& doc, UID text)
 {
     std::vector<Run> runs;
-    int at = 0;
-    for (const auto& token :
-         juce::StringArray::fromTokens(doc.Find(story).getProperty(L::runs).toString(), ";", ""))
+    for (const StrandRun& run : TextStrands::GetRuns(doc, text, Strand::Paragraph))
     {
-        if (token.isEmpty())
-            continue;
-        const int length = token.upToFirstOccurrenceOf(":", false, false).getIntValue();
-        const auto style =
-            static_cast<UID>(token.fromFirstOccurrenceOf(":", false, false).getLargeIntValue());
-        runs.push_back({at, length, style});
-        at += length;
+        if (!runs.empty() && runs.back().style == run.style)
+            runs.back().length += run.length;
+        else
+            runs.push_back({run.start, run.length, run.style});
     }
     return runs;
 }
 
-void TextStories::WriteRuns(Document& doc, UID story, std::vector<Run> runs)
+UID TextStories::GetStyleAt(const Document& doc, UID text, int position)
 {
-    // The end-of-story character always has a run; it takes the style of the text before it.
-    const int length = static_cast<int>(GetText(doc, story).size()) + 1;
-    int total = 0;
-    for (const Run& run : runs)
-        total += run.length;
-    if (total < length)
-        runs.push_back(
-            {0, length - total, runs.empty() ? TextStyles::GetDefaults(doc).basic : runs.back().style});
-    juce::StringArray tokens;
-    for (std::size_t i = 0; i < runs.size(); ++i)
-    {
-        if (runs[i].length <= 0)
-            continue;
-        int merged = runs[i].length;
-        while (i + 1 < runs.size() && runs[i + 1].style == runs[i].style)
-            merged += runs[++i].length;
-        tokens.add(juce::String(merged) + ":" + juce::String(static_cast<juce::int64>(runs[i].style)));
-    }
-    doc.SetProperty(story, L::runs, tokens.joinIntoString(";"));
+    return TextStrands::GetRunAt(doc, text, Strand::Paragraph, position).style;
 }
 
-std::vector<TextStories::Run> TextStories::GetStyleRuns(const Document& doc, UID story)
+void TextStories::ApplyStyle(Document& doc, UID text, int start, int length, UID style)
 {
-    return doc.GetType(story) == ObjectType::Story ? ReadRuns(doc, story) : std::vector<Run>{};
+    TextStrands::ApplyStyle(doc, text, Strand::Paragraph, start, length, style);
 }
 
-UID TextStories::GetStyleAt(const Document& doc, UID story, int position)
+double TextStories::GetPointSize(const Document& doc, UID text)
 {
-    for (const Run& run : GetStyleRuns(doc, story))
-        if (position >= run.start && position < run.start + run.length)
-            return run.style;
-    return kInvalidUID;
+    return static_cast<double>(doc.Find(text).getProperty(L::pointSize, 12.0));
 }
 
-void TextStories::ApplyStyle(Document& doc, UID story, int start, int length, UID style)
+void TextStories::SetPointSize(Document& doc, UID text, double size)
 {
-    ExpectStory(doc, story);
-    const int end = start + length;
-    std::vector<Run> runs;
-    for (const Run& run : ReadRuns(doc, story))
-    {
-        const int runEnd = run.start + run.length;
-        if (runEnd <= start || run.start >= end)
-        {
-            runs.push_back(run);
-            continue;
-        }
-        if (run.start < start)
-            runs.push_back({0, start - run.start, run.style});
-        runs.push_back({0, std::min(runEnd, end) - std::max(run.start, start), style});
-        if (runEnd > end)
-            runs.push_back({0, runEnd - end, run.style});
-    }
-    WriteRuns(doc, story, std::move(runs));
+    doc.SetProperty(text, L::pointSize, size);
 }
 
-double TextStories::GetPointSize(const Document& doc, UID story)
+std::wstring TextStories::GetFontName(const Document& doc, UID text)
 {
-    return static_cast<double>(doc.Find(story).getProperty(L::pointSize, 12.0));
+    return doc.Find(text).getProperty(L::font, "DejaVu Sans").toString().toWideCharPointer();
 }
 
-void TextStories::SetPointSize(Document& doc, UID story, double size)
+void TextStories::SetFontName(Document& doc, UID text, const std::wstring& family)
 {
-    doc.SetProperty(story, L::pointSize, size);
-}
-
-std::wstring TextStories::GetFontName(const Document& doc, UID story)
-{
-    return doc.Find(story).getProperty(L::font, "DejaVu Sans").toString().toWideCharPointer();
-}
-
-void TextStories::SetFontName(Document& doc, UID story, const std::wstring& family)
-{
-    doc.SetProperty(story, L::font, juce::String(family.c_str()));
+    doc.SetProperty(text, L::font, juce::String(family.c_str()));
 }
 
 void TextStories::LinkFrames(Document& doc, UID frame, UID next)
@@ -353,14 +433,13 @@ bool TextStories::UnlinkFrame(Document& doc, UID frame)
     return true;
 }
 
-std::vector<UID> TextStories::GetOwnedItems(const Document& doc, UID story, int start, int end)
+std::vector<UID> TextStories::GetOwnedItems(const Document& doc, UID text, int start, int end)
 {
     std::vector<std::pair<int, UID>> owned;
-    for (const auto& child : doc.Find(story))
+    for (const auto& child : doc.Find(text))
     {
         const UID uid = doc.GetUID(child);
-        const auto t = doc.GetType(uid);
-        if (t != ObjectType::Frame && t != ObjectType::Group)
+        if (!IsAnchoredType(doc.GetType(uid)))
             continue;
         const int at = static_cast<int>(child.getProperty(L::anchor, -1));
         if (at >= start && at < end)

@@ -14,49 +14,65 @@ namespace
 {
 namespace L = layout;
 
-const juce::Identifier rootRole{"paragraphStyles"};
+struct KindInfo
+{
+    const char* rootRole;
+    const juce::Identifier* styleType;
+    const wchar_t* rootName;
+    const wchar_t* basicName;
+};
+
+const KindInfo& Info(StyleKind kind)
+{
+    static const KindInfo kinds[] = {
+        {"paragraphStyles", &L::type::style, L"[No Paragraph Style]", L"[Basic Paragraph]"},
+        {"characterStyles", &L::type::characterStyle, L"[None]", nullptr},
+        {"tableStyles", &L::type::tableStyle, L"[No Table Style]", L"[Basic Table]"},
+    };
+    return kinds[static_cast<int>(kind)];
+}
+
 const juce::Identifier rootStyleRole{"rootStyle"};
 const juce::Identifier basicStyleRole{"basicStyle"};
 
-juce::String AttributeName(uint32_t attributeClass)
-{
-    return "attr" + juce::String::toHexString(static_cast<juce::int64>(attributeClass));
-}
-
-UID FindByRole(const Document& doc, UID parent, const juce::Identifier& role)
+UID FindByRole(const Document& doc, UID parent, const juce::String& role)
 {
     for (const auto& child : doc.Find(parent))
-        if (child.getProperty(L::role).toString() == role.toString())
+        if (child.getProperty(L::role).toString() == role)
             return doc.GetUID(child);
     return kInvalidUID;
 }
 } // namespace
 
-UID TextStyles::GetRootGroup(const Document& doc)
+UID TextStyles::GetRootGroup(const Document& doc, StyleKind kind)
 {
-    return FindByRole(doc, Database::kRootUID, rootRole);
+    return FindByRole(doc, Database::kRootUID, Info(kind).rootRole);
 }
 
-TextStyles::Defaults TextStyles::GetDefaults(const Document& doc)
+TextStyles::Defaults TextStyles::GetDefaults(const Document& doc, StyleKind kind)
 {
-    const UID root = GetRootGroup(doc);
+    const UID root = GetRootGroup(doc, kind);
     if (root == kInvalidUID)
         return {};
-    return {FindByRole(doc, root, rootStyleRole), FindByRole(doc, root, basicStyleRole)};
+    return {FindByRole(doc, root, rootStyleRole.toString()),
+            FindByRole(doc, root, basicStyleRole.toString())};
 }
 
-TextStyles::Defaults TextStyles::EnsureDefaults(Document& doc)
+TextStyles::Defaults TextStyles::EnsureDefaults(Document& doc, StyleKind kind)
 {
-    if (auto d = GetDefaults(doc); d.root != kInvalidUID)
+    if (auto d = GetDefaults(doc, kind); d.root != kInvalidUID)
         return d;
+    const KindInfo& info = Info(kind);
     CommandSequence sequence(doc, "Styles");
     const UID group = doc.CreateObject(Database::kRootUID, L::type::styleGroup);
-    doc.SetProperty(group, L::role, rootRole.toString());
+    doc.SetProperty(group, L::role, juce::String(info.rootRole));
+    doc.SetProperty(group, L::styleKind, static_cast<int>(kind));
     Defaults d;
-    d.root = CreateStyle(doc, group, L"[No Paragraph Style]");
+    d.root = CreateStyle(doc, group, info.rootName);
     doc.SetProperty(d.root, L::role, rootStyleRole.toString());
-    d.basic = CreateStyle(doc, group, L"[Basic Paragraph]");
-    doc.SetProperty(d.basic, L::role, basicStyleRole.toString());
+    // Character styles have one style that is both the root and the default.
+    d.basic = info.basicName == nullptr ? d.root : CreateStyle(doc, group, info.basicName);
+    doc.SetProperty(d.basic, L::role, (d.basic == d.root ? rootStyleRole : basicStyleRole).toString());
     return d;
 }
 
@@ -64,8 +80,10 @@ UID TextStyles::CreateGroup(Document& doc, UID parentGroup, const std::wstring& 
 {
     if (!IsGroup(doc, parentGroup))
         throw HostError(fmt::format("UID {} is not a style group", parentGroup));
+    CommandSequence sequence(doc, "New Style Group");
     const UID uid = doc.CreateObject(parentGroup, L::type::styleGroup);
     doc.SetObjectName(uid, name);
+    doc.SetProperty(uid, L::styleKind, static_cast<int>(GetKind(doc, parentGroup)));
     return uid;
 }
 
@@ -73,8 +91,11 @@ UID TextStyles::CreateStyle(Document& doc, UID group, const std::wstring& name)
 {
     if (!IsGroup(doc, group))
         throw HostError(fmt::format("UID {} is not a style group", group));
-    const UID uid = doc.CreateObject(group, L::type::style);
+    const StyleKind kind = GetKind(doc, group);
+    CommandSequence sequence(doc, "New Style");
+    const UID uid = doc.CreateObject(group, *Info(kind).styleType);
     doc.SetObjectName(uid, name);
+    doc.SetProperty(uid, L::styleKind, static_cast<int>(kind));
     return uid;
 }
 
@@ -85,15 +106,23 @@ bool TextStyles::IsGroup(const Document& doc, UID uid)
 
 bool TextStyles::IsStyle(const Document& doc, UID uid)
 {
-    return doc.Find(uid).hasType(L::type::style);
+    const auto node = doc.Find(uid);
+    return node.hasType(L::type::style) || node.hasType(L::type::characterStyle) ||
+           node.hasType(L::type::tableStyle);
+}
+
+StyleKind TextStyles::GetKind(const Document& doc, UID styleOrGroup)
+{
+    const int kind = doc.Find(styleOrGroup).getProperty(L::styleKind, 0);
+    return kind >= 0 && kind <= 2 ? static_cast<StyleKind>(kind) : StyleKind::Paragraph;
 }
 
 std::vector<UID> TextStyles::GetChildren(const Document& doc, UID group)
 {
     std::vector<UID> children;
     for (const auto& child : doc.Find(group))
-        if (child.hasType(L::type::style) || child.hasType(L::type::styleGroup))
-            children.push_back(doc.GetUID(child));
+        if (const UID uid = doc.GetUID(child); IsStyle(doc, uid) || IsGroup(doc, uid))
+            children.push_back(uid);
     return children;
 }
 
@@ -102,7 +131,7 @@ std::wstring TextStyles::GetName(const Document& doc, UID uid)
     return doc.GetObjectName(uid);
 }
 
-UID TextStyles::FindStyle(const Document& doc, const std::wstring& name)
+UID TextStyles::FindStyle(const Document& doc, const std::wstring& name, StyleKind kind)
 {
     std::function<UID(UID)> search = [&](UID group) -> UID
     {
@@ -116,21 +145,80 @@ UID TextStyles::FindStyle(const Document& doc, const std::wstring& name)
         }
         return kInvalidUID;
     };
-    const UID root = GetRootGroup(doc);
+    const UID root = GetRootGroup(doc, kind);
     return root == kInvalidUID ? kInvalidUID : search(root);
+}
+
+void TextStyles::SetBasedOn(Document& doc, UID style, UID basedOn)
+{
+    if (!IsStyle(doc, style))
+        throw HostError(fmt::format("UID {} is not a style", style));
+    if (basedOn != kInvalidUID)
+    {
+        if (!IsStyle(doc, basedOn) || GetKind(doc, basedOn) != GetKind(doc, style))
+            throw HostError("a style can only be based on a style of its own kind");
+        for (UID at = basedOn; at != kInvalidUID; at = GetBasedOn(doc, at))
+            if (at == style)
+                throw HostError("a style cannot be based on itself");
+    }
+    doc.SetProperty(style, L::basedOn, L::UIDVar(basedOn));
+}
+
+UID TextStyles::GetBasedOn(const Document& doc, UID style)
+{
+    const UID basedOn = L::VarUID(doc.Find(style).getProperty(L::basedOn, 0));
+    return IsStyle(doc, basedOn) ? basedOn : kInvalidUID;
+}
+
+void TextStyles::SetAttribute(Document& doc, UID style, uint32_t attributeClass, const AttributeValue& value)
+{
+    if (!IsStyle(doc, style))
+        throw HostError(fmt::format("UID {} is not a style", style));
+    ObjectAttributes::Set(doc, style, attributeClass, value);
+}
+
+void TextStyles::RemoveAttribute(Document& doc, UID style, uint32_t attributeClass)
+{
+    ObjectAttributes::Remove(doc, style, attributeClass);
+}
+
+AttributeList TextStyles::GetAttributes(const Document& doc, UID style)
+{
+    return ObjectAttributes::GetAll(doc, style);
+}
+
+AttributeList TextStyles::GetEffectiveAttributes(const Document& doc, UID style)
+{
+    // Chains are kept free of loops by SetBasedOn; the bound guards a damaged file.
+    std::vector<UID> chain;
+    for (UID at = style; at != kInvalidUID && chain.size() < 64; at = GetBasedOn(doc, at))
+        chain.push_back(at);
+    AttributeList effective;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (auto& [attributeClass, value] : GetAttributes(doc, *it))
+            effective[attributeClass] = std::move(value);
+    return effective;
 }
 
 void TextStyles::SetIntAttribute(Document& doc, UID style, uint32_t attributeClass, int32_t value)
 {
-    doc.SetProperty(style, AttributeName(attributeClass), value);
+    SetAttribute(doc, style, attributeClass, AttributeValue::Int32(value));
 }
 
 std::optional<int32_t> TextStyles::GetIntAttribute(const Document& doc, UID style, uint32_t attributeClass)
 {
-    const auto value = doc.Find(style).getProperty(AttributeName(attributeClass));
-    if (value.isVoid())
+    const auto value = ObjectAttributes::Get(doc, style, attributeClass);
+    if (!value)
         return std::nullopt;
-    return static_cast<int32_t>(value);
+    switch (value->GetType())
+    {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+    case AttributeType::Int64:
+        return static_cast<int32_t>(value->AsInt64());
+    default:
+        return std::nullopt;
+    }
 }
 
 UID Swatches::CreateSwatch(Document& doc, const std::wstring& name, uint32_t rgb)

@@ -1,9 +1,11 @@
 #pragma once
-// Paragraph styles: a hierarchy of style groups under one root group, the root style
-// "[No Paragraph Style]" and the default "[Basic Paragraph]", each style with integer
-// attributes by attribute class ID. Swatches: named RGB colours.
+// Styles of three kinds, each a hierarchy of style groups under one root group: paragraph
+// styles (root "[No Paragraph Style]", default "[Basic Paragraph]"), character styles (root
+// and default "[None]") and table styles (root "[No Table Style]", default "[Basic Table]").
+// A style has its own attributes (TextAttributes) and may be based on another style of its
+// kind, whose attributes it takes where it has none of its own. Swatches: named RGB colours.
 
-#include "Document.h"
+#include "TextAttributes.h"
 
 #include <optional>
 #include <string>
@@ -11,6 +13,13 @@
 
 namespace host
 {
+enum class StyleKind
+{
+    Paragraph = 0,
+    Character = 1,
+    Table = 2,
+};
+
 class TARVO_HOST_API TextStyles
 {
 public:
@@ -21,22 +30,38 @@ public:
     };
 
     // Made on first use, inside the caller's command sequence.
-    static Defaults EnsureDefaults(Document& doc);
-    // Zero UIDs when the document has no styles yet.
-    static Defaults GetDefaults(const Document& doc);
-    static UID GetRootGroup(const Document& doc);
+    static Defaults EnsureDefaults(Document& doc, StyleKind kind = StyleKind::Paragraph);
+    // Zero UIDs when the document has no styles of the kind yet.
+    static Defaults GetDefaults(const Document& doc, StyleKind kind = StyleKind::Paragraph);
+    static UID GetRootGroup(const Document& doc, StyleKind kind = StyleKind::Paragraph);
 
+    // The new style or group takes the kind of the group it is made in.
     static UID CreateGroup(Document& doc, UID parentGroup, const std::wstring& name);
     static UID CreateStyle(Document& doc, UID group, const std::wstring& name);
     static bool IsGroup(const Document& doc, UID uid);
     static bool IsStyle(const Document& doc, UID uid);
+    static StyleKind GetKind(const Document& doc, UID styleOrGroup);
     // Styles and groups of a group, in order.
     static std::vector<UID> GetChildren(const Document& doc, UID group);
     static std::wstring GetName(const Document& doc, UID uid);
-    // The first style of that exact name, depth first; none when missing.
-    static UID FindStyle(const Document& doc, const std::wstring& name);
+    // The first style of the kind with that exact name, depth first; none when missing.
+    static UID FindStyle(const Document& doc, const std::wstring& name,
+                         StyleKind kind = StyleKind::Paragraph);
+
+    // None for a style based on no other. Throws HostError for a style of another kind or
+    // one that would make the chain a loop.
+    static void SetBasedOn(Document& doc, UID style, UID basedOn);
+    static UID GetBasedOn(const Document& doc, UID style);
+
+    static void SetAttribute(Document& doc, UID style, uint32_t attributeClass, const AttributeValue& value);
+    static void RemoveAttribute(Document& doc, UID style, uint32_t attributeClass);
+    // The style's own attributes.
+    static AttributeList GetAttributes(const Document& doc, UID style);
+    // Along the based-on chain, the style's own winning.
+    static AttributeList GetEffectiveAttributes(const Document& doc, UID style);
 
     static void SetIntAttribute(Document& doc, UID style, uint32_t attributeClass, int32_t value);
+    // The style's own integer attribute (any integer type); none when it has none.
     static std::optional<int32_t> GetIntAttribute(const Document& doc, UID style, uint32_t attributeClass);
 };
 

@@ -73,8 +73,8 @@ TEST_F(VrellFixture, OpenRefusesWhatIsNotADocumentOfThisVersionAndLeavesNoErrorP
     File("good.tdoc").loadFileAsData(bytes);
 
     auto otherVersion = bytes;
-    static_cast<uint8_t*>(otherVersion.getData())[8] = 2;
-    File("version2.tdoc").replaceWithData(otherVersion.getData(), otherVersion.getSize());
+    static_cast<uint8_t*>(otherVersion.getData())[8] = host::DocumentFile::kFormatVersion + 1;
+    File("newer.tdoc").replaceWithData(otherVersion.getData(), otherVersion.getSize());
     auto truncated = bytes;
     truncated.setSize(bytes.getSize() - 10);
     File("truncated.tdoc").replaceWithData(truncated.getData(), truncated.getSize());
@@ -82,7 +82,7 @@ TEST_F(VrellFixture, OpenRefusesWhatIsNotADocumentOfThisVersionAndLeavesNoErrorP
     host::LibraryList libraries;
     libraries.Open(File("library.tlib"));
 
-    for (const char* name : {"missing.tdoc", "version2.tdoc", "truncated.tdoc", "other.indd", "library.tlib"})
+    for (const char* name : {"missing.tdoc", "newer.tdoc", "truncated.tdoc", "other.indd", "library.tlib"})
     {
         SCOPED_TRACE(name);
         host::SetGlobalErrorCode(host::kFailure, "left over");

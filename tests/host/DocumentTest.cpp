@@ -217,7 +217,7 @@ TEST_F(DocumentFileRefusal, RefusesDamagedForeignAndOtherVersionFilesWithAClearE
     ASSERT_EQ(RefusalOf(bytes_), "accepted");
 
     juce::MemoryBlock otherVersion = bytes_;
-    Patch(otherVersion, 8, 2, 4);
+    Patch(otherVersion, 8, 1, 4);
     juce::MemoryBlock truncated(bytes_.getData(), bytes_.getSize() - 5);
     juce::MemoryBlock flipped = bytes_;
     static_cast<uint8_t*>(flipped.getData())[bytes_.getSize() - 3] ^= 0x40;
@@ -241,7 +241,7 @@ TEST_F(DocumentFileRefusal, RefusesDamagedForeignAndOtherVersionFilesWithAClearE
         const char* expected;
     };
     const Case cases[] = {
-        {"other version", otherVersion, FileKind::Document, "format version is 2, this host reads version 1"},
+        {"other version", otherVersion, FileKind::Document, "format version is 1, this host reads version 2"},
         {"truncated", truncated, FileKind::Document, "damaged (its length does not match)"},
         {"flipped byte", flipped, FileKind::Document, "damaged (checksum mismatch)"},
         {"foreign", foreign, FileKind::Document, "not a Tarvo host file"},

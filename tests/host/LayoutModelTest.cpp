@@ -102,21 +102,20 @@ TEST(Composer, TextFlowsThroughThreadedFramesAndWordsLongerThanALineBreak)
 TEST(TextStories, EditsKeepStyleRunsAndAnchors)
 {
     StoryFixture f;
-    const UID frame = f.Frame({0, 0, 300, 300}, u"Hello world");
+    const UID frame = f.Frame({0, 0, 300, 300}, u"Hello\rworld");
     const UID story = TextStories::GetStory(f.doc, frame);
     const auto defaults = TextStyles::GetDefaults(f.doc);
     const UID bold = TextStyles::CreateStyle(f.doc, TextStyles::GetRootGroup(f.doc), L"Bold");
-    TextStories::ApplyStyle(f.doc, story, 6, 5, bold);
+    TextStories::ApplyStyle(f.doc, story, 8, 1, bold);
     const UID anchored = TextStories::CreateInlineFrame(f.doc, story, 5, {0, 0, 8, 8}, FrameContent::Graphic);
-    EXPECT_EQ(TextStories::GetText(f.doc, story), u"Hello\uFFFC world");
+    EXPECT_EQ(TextStories::GetText(f.doc, story), u"Hello\uFFFC\rworld");
 
     TextStories::ReplaceText(f.doc, story, 0, 5, u"Hi");
     EXPECT_EQ(TextStories::GetAnchorPosition(f.doc, anchored), 2) << "the anchor moves with the text";
     const auto runs = TextStories::GetStyleRuns(f.doc, story);
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0], (TextStories::Run{0, 4, defaults.basic}));
-    EXPECT_EQ(runs[1], (TextStories::Run{4, 5, bold}));
-    EXPECT_EQ(runs[2].length, 1) << "the end of the story";
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (TextStories::Run{0, 4, defaults.basic})) << "the first paragraph with its end";
+    EXPECT_EQ(runs[1], (TextStories::Run{4, 6, bold})) << "the whole last paragraph, the end of story too";
 
     EXPECT_EQ(TextStories::ReplaceAll(f.doc, story, u"\uFFFC", u""), 1);
     EXPECT_FALSE(f.doc.Contains(anchored)) << "deleting its anchor deletes the item";
@@ -127,7 +126,7 @@ TEST(TextStories, EditsKeepStyleRunsAndAnchors)
     TextStories::ReplaceAll(f.doc, story, u"o", u"0");
     EXPECT_EQ(f.doc.CountUndoLevels(), levels + 1) << "one undo step";
     f.doc.Undo();
-    EXPECT_EQ(TextStories::GetText(f.doc, story), u"Hi world");
+    EXPECT_EQ(TextStories::GetText(f.doc, story), u"Hi\rworld");
 }
 
 TEST(PageItemClipboard, CopiesItemsWithTheirStoriesLinksAndRecordsIntoAnotherDocument)
