@@ -94,8 +94,9 @@ std::vector<StrandRun> Slice(const std::vector<StrandRun>& runs, int start, int 
 void TextStories::InitialiseText(Document& doc, UID text)
 {
     doc.SetProperty(text, L::text, TextVar({}));
-    TextStrands::Initialise(doc, text, TextStyles::EnsureDefaults(doc, StyleKind::Paragraph).basic,
-                            TextStyles::EnsureDefaults(doc, StyleKind::Character).basic);
+    const UID paragraphStyle = TextStyles::EnsureDefaults(doc, StyleKind::Paragraph).basic;
+    const UID characterStyle = TextStyles::EnsureDefaults(doc, StyleKind::Character).basic;
+    TextStrands::Initialise(doc, text, paragraphStyle, characterStyle);
 }
 
 UID TextStories::CreateStory(Document& doc, UID frame)

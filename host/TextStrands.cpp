@@ -243,7 +243,9 @@ void TextStrands::Overlay(Document& doc, UID text, Strand strand, int start,
 void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<StrandRun> runs)
 {
     // The runs cover the text with its end character exactly, each paragraph in the paragraph
-    // strand with the format of its first character, equal neighbours joined.
+    // strand with the format of its last character (its paragraph end, as the layout host keeps
+    // it: a copied paragraph brings its format along, a joined paragraph takes the second one's),
+    // equal neighbours joined.
     const std::u16string content = TextStories::GetText(doc, text);
     const int length = static_cast<int>(content.size()) + 1;
     std::vector<StrandRun> covered;
@@ -269,15 +271,15 @@ void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<Stra
         for (int paragraph = 0; paragraph < length;)
         {
             const int end = ParagraphSpan(content, paragraph, paragraph).second;
-            StrandRun first;
+            StrandRun last;
             for (const StrandRun& run : covered)
-                if (run.start <= paragraph && paragraph < run.start + run.length)
-                    first = run;
+                if (run.start <= end - 1 && end - 1 < run.start + run.length)
+                    last = run;
             Modify(covered, paragraph, end,
                    [&](StrandRun& run)
                    {
-                       run.style = first.style;
-                       run.attributes = first.attributes;
+                       run.style = last.style;
+                       run.attributes = last.attributes;
                    });
             paragraph = end;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The formatting of a text in two strands of runs. The paragraph strand gives every paragraph
-// (up to and with its paragraph end) one paragraph style and local paragraph attributes; the
+// (up to and with its paragraph end, which carries them) one paragraph style and local
+// paragraph attributes; the
 // character strand gives runs of characters a character style and local character attributes.
 // Both cover the whole text, its end character included. What a character looks like is its
 // effective attributes: paragraph style chain, local paragraph attributes, character style

@@ -54,8 +54,9 @@ TextStyles::Defaults TextStyles::GetDefaults(const Document& doc, StyleKind kind
     const UID root = GetRootGroup(doc, kind);
     if (root == kInvalidUID)
         return {};
-    return {FindByRole(doc, root, rootStyleRole.toString()),
-            FindByRole(doc, root, basicStyleRole.toString())};
+    const UID rootStyle = FindByRole(doc, root, rootStyleRole.toString());
+    const UID basic = FindByRole(doc, root, basicStyleRole.toString());
+    return {rootStyle, basic != kInvalidUID ? basic : rootStyle};
 }
 
 TextStyles::Defaults TextStyles::EnsureDefaults(Document& doc, StyleKind kind)

@@ -1,0 +1,582 @@
+#include "Application.h"
+#include "Composer.h"
+#include "CustomTextAttributes.h"
+#include "Footnotes.h"
+#include "HostError.h"
+#include "LayoutIds.h"
+#include "Pages.h"
+#include "PinnedFont.h"
+#include "Session.h"
+#include "Tables.h"
+#include "TempFolder.h"
+#include "TextStories.h"
+#include "TextStrands.h"
+#include "TextStyles.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+using namespace host;
+
+namespace
+{
+constexpr uint32_t kTag = 0xC1A09;
+constexpr uint32_t kInsertionPoint = 0xC1A5B;
+constexpr double kLeading = 12.0 * Composer::kLeadingFactor;
+constexpr double kEmptyRow = kLeading + 2 * Composer::kCellInset;
+
+double Ascent()
+{
+    return PinnedFont::Ascent(12.0);
+}
+
+struct TextFixture
+{
+    Document doc{L"text"};
+    UID layer = doc.CreateLayer(L"L");
+    UID spread = doc.CreateSpread();
+
+    UID Story(const Bounds& b, const std::u16string& text)
+    {
+        return TextStories::GetStory(doc, TextStories::CreateTextFrame(doc, spread, layer, b, text));
+    }
+    UID Frame(const Bounds& b) { return TextStories::CreateTextFrame(doc, spread, layer, b); }
+};
+
+std::u16string CellText(const Document& doc, UID table, int row, int column)
+{
+    return TextStories::GetText(doc, Tables::GetCellText(doc, Tables::GetCellAt(doc, table, row, column)));
+}
+} // namespace
+
+TEST(TextAttributes, EveryTypeSurvivesStorageAndReadsOnlyAsItsType)
+{
+    TextFixture f;
+    TextStyles::EnsureDefaults(f.doc, StyleKind::Character);
+    const UID style =
+        TextStyles::CreateStyle(f.doc, TextStyles::GetRootGroup(f.doc, StyleKind::Character), L"Any");
+    const AttributeList values = {
+        {1, AttributeValue::Bool(true)},
+        {2, AttributeValue::Int16(-7)},
+        {3, AttributeValue::Int32(-70000)},
+        {4, AttributeValue::Int64(int64_t{1} << 40)},
+        {5, AttributeValue::Real(-2.5)},
+        {6, AttributeValue::Uid(4242)},
+        {7, AttributeValue::Text(L"Zeile \u00e9\u4e2d:1")},
+        {8, AttributeValue::ClassID(0xC1A09)},
+        {9, AttributeValue::List({AttributeValue::Int32(6), AttributeValue::Text(L"tag"),
+                                  AttributeValue::List({AttributeValue::Real(0.5)})})},
+    };
+    ObjectAttributes::SetAll(f.doc, style, values);
+    EXPECT_EQ(TextStyles::GetAttributes(f.doc, style), values);
+    EXPECT_EQ(ObjectAttributes::Get(f.doc, style, 9)->AsList()[1].AsText(), L"tag");
+    EXPECT_EQ(ObjectAttributes::Get(f.doc, style, 2)->AsInt64(), -7) << "every integer reads as int64";
+    EXPECT_THROW(ObjectAttributes::Get(f.doc, style, 5)->AsInt64(), HostError);
+    EXPECT_THROW(ObjectAttributes::Get(f.doc, style, 1)->AsText(), HostError);
+
+    ObjectAttributes::Remove(f.doc, style, 9);
+    EXPECT_FALSE(ObjectAttributes::Get(f.doc, style, 9).has_value());
+    EXPECT_EQ(TextStyles::GetAttributes(f.doc, style).size(), values.size() - 1);
+
+    // A damaged value is no attribute; damaged runs are an error, never a crash.
+    f.doc.SetProperty(style, "a00000003", juce::MemoryBlock("\x03\x01", 2));
+    EXPECT_FALSE(ObjectAttributes::Get(f.doc, style, 3).has_value());
+    const UID story = f.Story({0, 0, 100, 100}, u"abc");
+    f.doc.SetProperty(story, layout::charRuns, juce::MemoryBlock("\xff\xff\xff\x7f", 4));
+    EXPECT_THROW(TextStrands::GetRuns(f.doc, story, Strand::Character), HostError);
+}
+
+TEST(TextStrands, EffectiveAttributesFollowStylesChainsAndLocalOverrides)
+{
+    TextFixture f;
+    const UID story = f.Story({0, 0, 300, 300}, u"First\rSecond");
+    const UID paraRoot = TextStyles::GetRootGroup(f.doc, StyleKind::Paragraph);
+    const UID charRoot = TextStyles::GetRootGroup(f.doc, StyleKind::Character);
+    const UID body = TextStyles::CreateStyle(f.doc, paraRoot, L"Body");
+    const UID quote = TextStyles::CreateStyle(f.doc, paraRoot, L"Quote");
+    TextStyles::SetBasedOn(f.doc, quote, body);
+    TextStyles::SetAttribute(f.doc, body, 1, AttributeValue::Int32(1));
+    TextStyles::SetAttribute(f.doc, body, 2, AttributeValue::Int32(1));
+    TextStyles::SetAttribute(f.doc, quote, 2, AttributeValue::Int32(2));
+    const UID base = TextStyles::CreateStyle(f.doc, charRoot, L"Base");
+    const UID strong = TextStyles::CreateStyle(f.doc, charRoot, L"Strong");
+    TextStyles::SetBasedOn(f.doc, strong, base);
+    TextStyles::SetAttribute(f.doc, base, 1, AttributeValue::Int32(9));
+    TextStyles::SetAttribute(f.doc, strong, 3, AttributeValue::Int32(3));
+    EXPECT_THROW(TextStyles::SetBasedOn(f.doc, base, strong), HostError) << "no loops";
+    EXPECT_THROW(TextStyles::SetBasedOn(f.doc, base, body), HostError) << "no chains across kinds";
+
+    TextStrands::ApplyStyle(f.doc, story, Strand::Paragraph, 7, 0, quote);
+    TextStrands::SetAttributes(f.doc, story, Strand::Paragraph, 8, 1, {{4, AttributeValue::Int32(4)}});
+    TextStrands::ApplyStyle(f.doc, story, Strand::Character, 8, 3, strong);
+    TextStrands::SetAttributes(f.doc, story, Strand::Character, 9, 1, {{2, AttributeValue::Int32(5)}});
+
+    const auto paragraphs = TextStrands::GetRuns(f.doc, story, Strand::Paragraph);
+    ASSERT_EQ(paragraphs.size(), 2u) << "paragraph formatting reaches the whole paragraph";
+    EXPECT_EQ(paragraphs[1].start, 6);
+    EXPECT_EQ(paragraphs[1].length, 7);
+    EXPECT_EQ(paragraphs[1].style, quote);
+
+    struct Case
+    {
+        int index;
+        AttributeList expected;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {6, {{1, AttributeValue::Int32(1)}, {2, AttributeValue::Int32(2)}, {4, AttributeValue::Int32(4)}}},
+        {8,
+         {{1, AttributeValue::Int32(9)},
+          {2, AttributeValue::Int32(2)},
+          {3, AttributeValue::Int32(3)},
+          {4, AttributeValue::Int32(4)}}},
+        {9,
+         {{1, AttributeValue::Int32(9)},
+          {2, AttributeValue::Int32(5)},
+          {3, AttributeValue::Int32(3)},
+          {4, AttributeValue::Int32(4)}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextStrands::GetEffectiveAttributes(f.doc, story, c.index), c.expected) << c.index;
+
+    TextStrands::ClearAttributes(f.doc, story, Strand::Character, 0, 12, {2});
+    EXPECT_EQ(TextStrands::GetEffectiveAttribute(f.doc, story, 9, 2), AttributeValue::Int32(2));
+}
+
+TEST(TextStrands, InsertedTextTakesItsParagraphAndThePrecedingCharacter)
+{
+    TextFixture f;
+    const UID story = f.Story({0, 0, 300, 300}, u"ab\rcd");
+    const UID quote = TextStyles::CreateStyle(f.doc, TextStyles::GetRootGroup(f.doc), L"Quote");
+    const UID strong =
+        TextStyles::CreateStyle(f.doc, TextStyles::GetRootGroup(f.doc, StyleKind::Character), L"Strong");
+    const UID none = TextStyles::GetDefaults(f.doc, StyleKind::Character).basic;
+    TextStories::ApplyStyle(f.doc, story, 3, 1, quote);
+    TextStrands::ApplyStyle(f.doc, story, Strand::Character, 1, 1, strong);
+
+    TextStories::ReplaceText(f.doc, story, 2, 0, u"X");
+    EXPECT_EQ(TextStrands::GetRunAt(f.doc, story, Strand::Character, 2).style, strong) << "after the bold b";
+    TextStories::ReplaceText(f.doc, story, 0, 0, u"Y");
+    EXPECT_EQ(TextStrands::GetRunAt(f.doc, story, Strand::Character, 0).style, none) << "before the a";
+    // "YabX\rcd": splitting the second paragraph keeps its style on both halves.
+    TextStories::ReplaceText(f.doc, story, 6, 0, u"\r");
+    EXPECT_EQ(TextStories::GetStyleAt(f.doc, story, 5), quote);
+    EXPECT_EQ(TextStories::GetStyleAt(f.doc, story, 7), quote);
+    // Joining two paragraphs keeps the second one's style: it keeps its paragraph end.
+    EXPECT_NE(TextStories::GetStyleAt(f.doc, story, 0), quote);
+    TextStories::ReplaceText(f.doc, story, 4, 1, u"");
+    EXPECT_EQ(TextStories::GetText(f.doc, story), u"YabXc\rd");
+    EXPECT_EQ(TextStories::GetStyleAt(f.doc, story, 0), quote);
+}
+
+TEST(CustomTextAttributes, RangesFollowEdits)
+{
+    struct Case
+    {
+        const char* name;
+        int start, removed;
+        std::u16string inserted;
+        std::vector<std::pair<int, int>> tag;
+        std::pair<int, int> insertionPoint;
+    };
+    // A tag on [2, 6) and an insertion point on [7, 8) of "0123456789".
+    const Case cases[] = {
+        {"typing inside", 4, 0, u"ab", {{2, 8}}, {9, 10}},
+        {"typing at the start", 2, 0, u"ab", {{4, 8}}, {9, 10}},
+        {"typing at the end", 6, 0, u"ab", {{2, 6}}, {9, 10}},
+        {"typing after the insertion point", 8, 0, u"ab", {{2, 6}}, {7, 8}},
+        {"typing before the insertion point", 7, 0, u"ab", {{2, 6}}, {9, 10}},
+        {"deleting inside", 3, 2, u"", {{2, 4}}, {5, 6}},
+        {"deleting across the start", 0, 3, u"", {{0, 3}}, {4, 5}},
+        {"deleting all of it", 2, 4, u"", {}, {3, 4}},
+        {"replacing across the end", 5, 3, u"xyz", {{2, 5}}, {-1, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextFixture f;
+        const UID story = f.Story({0, 0, 300, 300}, u"0123456789");
+        CustomTextAttributes::Apply(f.doc, story, 2, 4, kTag, AttributeValue::Int32(7));
+        CustomTextAttributes::Apply(f.doc, story, 7, 1, kInsertionPoint, AttributeValue::Int32(31));
+        TextStories::ReplaceText(f.doc, story, c.start, c.removed, c.inserted);
+        std::vector<std::pair<int, int>> tags;
+        std::pair<int, int> point{-1, -1};
+        for (const auto& range : CustomTextAttributes::GetRanges(f.doc, story))
+            if (range.attributeClass == kTag)
+                tags.emplace_back(range.start, range.start + range.length);
+            else
+                point = {range.start, range.start + range.length};
+        EXPECT_EQ(tags, c.tag);
+        EXPECT_EQ(point, c.insertionPoint);
+    }
+}
+
+TEST(CustomTextAttributes, CharacterRunsCarryThemAndApplyReplacesClearRemoves)
+{
+    TextFixture f;
+    const UID story = f.Story({0, 0, 300, 300}, u"0123456789");
+    CustomTextAttributes::Apply(f.doc, story, 2, 4, kTag, AttributeValue::Int32(7));
+    CustomTextAttributes::Apply(f.doc, story, 6, 2, kTag, AttributeValue::Int32(7));
+    ASSERT_EQ(CustomTextAttributes::GetRanges(f.doc, story).size(), 1u) << "equal neighbours join";
+    CustomTextAttributes::Apply(f.doc, story, 4, 2, kTag, AttributeValue::Int32(8));
+
+    const StrandRun run = TextStrands::GetCharacterRunAt(f.doc, story, 5);
+    EXPECT_EQ(run.start, 4);
+    EXPECT_EQ(run.length, 2);
+    EXPECT_EQ(run.attributes.at(kTag), AttributeValue::Int32(8));
+    const StrandRun plain = TextStrands::GetCharacterRunAt(f.doc, story, 0);
+    EXPECT_EQ(plain.length, 2);
+    EXPECT_TRUE(plain.attributes.empty());
+    EXPECT_EQ(TextStrands::GetCharacterRunAt(f.doc, story, 8).length, 3) << "up to the end character";
+
+    CustomTextAttributes::Clear(f.doc, story, 0, 11);
+    EXPECT_TRUE(CustomTextAttributes::GetRanges(f.doc, story).empty());
+    EXPECT_EQ(TextStrands::GetCharacterRunAt(f.doc, story, 5).length, 11);
+    EXPECT_THROW(CustomTextAttributes::Apply(f.doc, story, 8, 5, kTag, AttributeValue::Int32(1)), HostError);
+}
+
+TEST(Tables, GridCellsSpansAndUndo)
+{
+    TextFixture f;
+    const UID story = f.Story({0, 0, 200, 300}, u"Intro\r\rAfter");
+    const int levels = f.doc.CountUndoLevels();
+    const UID table = Tables::CreateTable(f.doc, story, 6, 2, 3);
+    EXPECT_EQ(f.doc.CountUndoLevels(), levels + 1);
+    EXPECT_EQ(TextStories::GetText(f.doc, story), u"Intro\r\u0016\rAfter");
+    EXPECT_EQ(Tables::GetTableAt(f.doc, story, 6), table);
+    EXPECT_EQ(Tables::GetTables(f.doc, story), std::vector<UID>{table});
+    EXPECT_EQ(Tables::GetColumnWidth(f.doc, table, 1), 200.0 / 3);
+    EXPECT_EQ(TextStyles::GetName(f.doc, Tables::GetStyle(f.doc, table)), L"[Basic Table]");
+
+    const auto cells = Tables::GetCells(f.doc, table);
+    ASSERT_EQ(cells.size(), 6u);
+    EXPECT_EQ(Tables::GetCellArea(f.doc, cells[4]), (CellArea{1, 1, 1, 1}));
+    const UID text = Tables::GetCellText(f.doc, cells[1]);
+    TextStories::SetText(f.doc, text, u"B");
+    EXPECT_EQ(TextStories::GetOwner(f.doc, text), cells[1]);
+    EXPECT_EQ(TextStories::GetMainStory(f.doc, text), story);
+    EXPECT_EQ(Tables::FindCell(f.doc, text), cells[1]);
+    TextStories::SetText(f.doc, Tables::GetCellText(f.doc, cells[2]), u"C");
+
+    Tables::MergeCells(f.doc, table, {0, 1, 2, 2});
+    EXPECT_EQ(Tables::GetCells(f.doc, table).size(), 3u);
+    EXPECT_EQ(Tables::GetCellAt(f.doc, table, 1, 2), cells[1]);
+    EXPECT_EQ(Tables::GetCellArea(f.doc, cells[1]), (CellArea{0, 1, 2, 2}));
+    EXPECT_EQ(CellText(f.doc, table, 0, 1), u"B\rC") << "the other texts become paragraphs";
+    EXPECT_THROW(Tables::MergeCells(f.doc, table, {1, 0, 1, 2}), HostError) << "cuts through a merged cell";
+    EXPECT_THROW(Tables::MergeCells(f.doc, table, {0, 0, 3, 1}), HostError);
+
+    const UID picture = Tables::MakeGraphicCell(f.doc, cells[3], {0, 0, 50, 30});
+    EXPECT_EQ(Tables::GetCellKind(f.doc, cells[3]), CellKind::Graphic);
+    EXPECT_EQ(Tables::GetCellText(f.doc, cells[3]), kInvalidUID);
+    EXPECT_EQ(Tables::FindCell(f.doc, picture), cells[3]);
+    const UID anchored = TextStories::CreateInlineFrame(f.doc, text, 0, {0, 0, 5, 5}, FrameContent::Graphic);
+    EXPECT_EQ(Tables::FindCell(f.doc, anchored), cells[1]);
+    EXPECT_EQ(f.doc.GetItemLayer(anchored), f.layer);
+
+    // Deleting the table character deletes the table with everything in it.
+    TextStories::ReplaceText(f.doc, story, 6, 1, u"");
+    EXPECT_FALSE(f.doc.Contains(table));
+    EXPECT_FALSE(f.doc.Contains(anchored));
+    f.doc.Undo();
+    EXPECT_TRUE(f.doc.Contains(table));
+    EXPECT_TRUE(f.doc.Contains(anchored));
+    EXPECT_EQ(CellText(f.doc, table, 1, 2), u"\uFFFCB\rC");
+    EXPECT_EQ(Tables::GetCellAt(f.doc, table, 1, 0), cells[3]);
+}
+
+TEST(Composer, TablesTakeTheirRowsHeightsAndMoveWholeRowsToTheNextFrame)
+{
+    TextFixture f;
+    const UID first =
+        TextStories::CreateTextFrame(f.doc, f.spread, f.layer, {0, 0, 200, 50}, u"Intro\r\rAfter");
+    const UID story = TextStories::GetStory(f.doc, first);
+    const UID second = f.Frame({300, 0, 200, 100});
+    TextStories::LinkFrames(f.doc, first, second);
+    const UID table = Tables::CreateTable(f.doc, story, 6, 3, 2);
+    TextStories::SetText(f.doc, Tables::GetCellText(f.doc, Tables::GetCellAt(f.doc, table, 2, 1)),
+                         u"one\rtwo");
+
+    ComposedStory composed = Composer::Compose(f.doc, story);
+    ASSERT_EQ(composed.lines.size(), 3u);
+    const ComposedLine& tableLine = composed.lines[1];
+    EXPECT_EQ(tableLine.start, 6);
+    EXPECT_EQ(tableLine.length, 2) << "the table character with its paragraph end";
+    EXPECT_EQ(tableLine.breakKind, LineBreak::ParagraphEnd);
+    EXPECT_EQ(tableLine.frame, first);
+    EXPECT_DOUBLE_EQ(tableLine.baseline, kLeading + Ascent());
+    ASSERT_EQ(composed.tables.size(), 2u);
+    EXPECT_EQ(composed.tables[0].frame, first);
+    EXPECT_EQ(composed.tables[0].firstRow, 0);
+    EXPECT_EQ(composed.tables[0].rowCount, 1);
+    EXPECT_EQ(composed.tables[0].bounds, (Bounds{0, kLeading, 200, kEmptyRow}));
+    EXPECT_EQ(composed.tables[1].frame, second);
+    EXPECT_EQ(composed.tables[1].firstRow, 1);
+    EXPECT_EQ(composed.tables[1].rowCount, 2);
+    EXPECT_DOUBLE_EQ(composed.tables[1].bounds.getHeight(), kEmptyRow + kEmptyRow + kLeading)
+        << "the last row holds two lines";
+    const ComposedCell& twoLines = composed.tables[1].cells.back();
+    EXPECT_EQ(twoLines.bounds.getX(), 400);
+    ASSERT_EQ(twoLines.lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(twoLines.lines[1].baseline, kEmptyRow + Composer::kCellInset + Ascent() + kLeading);
+    const ComposedLine& after = composed.lines[2];
+    EXPECT_EQ(after.frame, second);
+    EXPECT_DOUBLE_EQ(after.baseline, composed.tables[1].bounds.getBottom() + Ascent());
+    EXPECT_FALSE(composed.overset);
+    EXPECT_EQ(Composer::GetTableParts(f.doc, table).size(), 2u);
+
+    // Without room for the last row the table stays unplaced and the story is overset there.
+    f.doc.SetBounds(second, {300, 0, 200, 55});
+    composed = Composer::Compose(f.doc, story);
+    EXPECT_TRUE(composed.overset);
+    EXPECT_EQ(composed.composedEnd, 6);
+    EXPECT_EQ(composed.lines.size(), 1u);
+    EXPECT_TRUE(composed.tables.empty());
+}
+
+TEST(Composer, FootnotesSitAtTheBottomOfTheirReferencesFrame)
+{
+    TextFixture f;
+    const UID first = TextStories::CreateTextFrame(f.doc, f.spread, f.layer, {0, 0, 200, 60}, u"Body text");
+    const UID story = TextStories::GetStory(f.doc, first);
+    const UID note = Footnotes::CreateFootnote(f.doc, story, 4, u"Note");
+    const UID other = Footnotes::CreateFootnote(f.doc, story, 0, u"Other");
+    EXPECT_EQ(TextStories::GetText(f.doc, story), u"\u0004Body\u0004 text");
+    EXPECT_EQ(Footnotes::GetFootnotes(f.doc, story), (std::vector<UID>{other, note}));
+    EXPECT_EQ(Footnotes::GetNumberText(f.doc, note), L"2");
+    EXPECT_EQ(Footnotes::GetFootnoteAt(f.doc, story, 5), note);
+    EXPECT_EQ(TextStories::GetText(f.doc, Footnotes::GetText(f.doc, note)), u"\u0004Note");
+    EXPECT_EQ(TextStories::GetOwner(f.doc, Footnotes::GetText(f.doc, note)), note);
+    EXPECT_THROW(Footnotes::CreateFootnote(f.doc, Footnotes::GetText(f.doc, note), 1), HostError);
+
+    ComposedStory composed = Composer::Compose(f.doc, story);
+    ASSERT_EQ(composed.lines.size(), 1u);
+    ASSERT_EQ(composed.footnotes.size(), 2u);
+    EXPECT_EQ(composed.footnotes[0].footnote, other);
+    EXPECT_EQ(composed.footnotes[0].bounds, (Bounds{0, 60 - 2 * kLeading, 200, kLeading}));
+    EXPECT_DOUBLE_EQ(composed.footnotes[1].lines[0].baseline, 60 - kLeading + Ascent());
+
+    // A line whose notes do not fit goes to the next frame with them; without one it is overset.
+    f.doc.SetBounds(first, {0, 0, 200, 40});
+    composed = Composer::Compose(f.doc, story);
+    EXPECT_TRUE(composed.overset);
+    EXPECT_EQ(composed.composedEnd, 0);
+    const UID second = f.Frame({300, 0, 200, 100});
+    TextStories::LinkFrames(f.doc, first, second);
+    composed = Composer::Compose(f.doc, story);
+    EXPECT_FALSE(composed.overset);
+    EXPECT_EQ(composed.lines[0].frame, second);
+    EXPECT_EQ(composed.footnotes[1].frame, second);
+    EXPECT_DOUBLE_EQ(composed.footnotes[1].bounds.getBottom(), 100);
+}
+
+TEST(Composer, TextOnAPathHasOneLine)
+{
+    TextFixture f;
+    const UID item = f.doc.CreateFrame(f.spread, f.layer, {10, 20, 60, 60}, FrameContent::Unassigned);
+    const UID story = TextStories::CreateAttachedText(f.doc, item, u"alpha beta gamma delta");
+    EXPECT_EQ(TextStories::GetAttachedStory(f.doc, item), story);
+    EXPECT_EQ(TextStories::GetStory(f.doc, item), kInvalidUID) << "not a text frame";
+    const auto lines = Composer::LinesInFrame(f.doc, item);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0].baseline, 20 + Ascent());
+    EXPECT_TRUE(Composer::IsOverset(f.doc, story));
+    EXPECT_THROW(TextStories::CreateAttachedText(
+                     f.doc, TextStories::CreateTextFrame(f.doc, f.spread, f.layer, {0, 0, 9, 9}), u"x"),
+                 HostError);
+}
+
+namespace
+{
+// A text frame with every kind of text content: formatting by styles with chains and local
+// attributes, a tag, a table with attributes, a cell text with an anchored frame, a footnote.
+struct RichText
+{
+    UID frame, story, base, emphasis, quote, table, cell, anchored, footnote, swatch;
+};
+
+RichText BuildRichText(Document& doc)
+{
+    RichText r{};
+    const UID spread = doc.GetSpreads().front(), layer = doc.GetLayers().front();
+    r.frame = TextStories::CreateTextFrame(doc, spread, layer, {36, 36, 300, 400}, u"Tagged words\r\rEnd");
+    r.story = TextStories::GetStory(doc, r.frame);
+    TextStyles::EnsureDefaults(doc, StyleKind::Character);
+    const UID charRoot = TextStyles::GetRootGroup(doc, StyleKind::Character);
+    r.base = TextStyles::CreateStyle(doc, charRoot, L"Base");
+    TextStyles::SetAttribute(doc, r.base, 0x1B03, AttributeValue::Real(9.5));
+    r.emphasis = TextStyles::CreateStyle(doc, TextStyles::CreateGroup(doc, charRoot, L"Inline"), L"Emphasis");
+    TextStyles::SetBasedOn(doc, r.emphasis, r.base);
+    TextStyles::SetAttribute(doc, r.emphasis, 0x1B0B, AttributeValue::Real(14.0));
+    r.quote = TextStyles::CreateStyle(doc, TextStyles::GetRootGroup(doc), L"Quote");
+    r.swatch = Swatches::CreateSwatch(doc, L"Red", 0xFF0000);
+    TextStories::ApplyStyle(doc, r.story, 0, 1, r.quote);
+    TextStrands::ApplyStyle(doc, r.story, Strand::Character, 7, 5, r.emphasis);
+    TextStrands::SetAttributes(doc, r.story, Strand::Character, 0, 6,
+                               {{0x1B2C, AttributeValue::Uid(r.swatch)}});
+    CustomTextAttributes::Apply(
+        doc, r.story, 0, 6, kTag,
+        AttributeValue::List({AttributeValue::Int32(6), AttributeValue::Int32(120), AttributeValue::Int32(3),
+                              AttributeValue::Text(L"Headline")}));
+    r.table = Tables::CreateTable(doc, r.story, 13, 2, 2);
+    ObjectAttributes::Set(doc, r.table, 0x10452, AttributeValue::Int32(2));
+    ObjectAttributes::Set(doc, Tables::GetRow(doc, r.table, 1), 0xB683, AttributeValue::Real(3.0));
+    r.cell = Tables::GetCellAt(doc, r.table, 1, 1);
+    ObjectAttributes::Set(doc, r.cell, 0xB620, AttributeValue::Uid(r.swatch));
+    const UID cellText = Tables::GetCellText(doc, r.cell);
+    TextStories::SetText(doc, cellText, u"cell text");
+    CustomTextAttributes::Apply(doc, cellText, 0, 4, kTag, AttributeValue::Int32(9));
+    r.anchored = TextStories::CreateInlineFrame(doc, cellText, 4, {0, 0, 10, 10}, FrameContent::Graphic);
+    r.footnote = Footnotes::CreateFootnote(doc, r.story, 6, u"A note");
+    return r;
+}
+
+// What a reader of the text model sees of a story, UIDs left out.
+std::vector<std::string> Describe(const Document& doc, UID story)
+{
+    std::vector<std::string> lines;
+    const auto text = [&](UID t)
+    {
+        return juce::String(
+                   juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(
+                       TextStories::GetText(doc, t).c_str())))
+            .toStdString();
+    };
+    const auto name = [&](UID uid)
+    { return juce::String(TextStyles::GetName(doc, uid).c_str()).toStdString(); };
+    const auto describeText = [&](UID t, const std::string& what)
+    {
+        lines.push_back(what + " " + text(t));
+        for (Strand strand : {Strand::Paragraph, Strand::Character})
+            for (const auto& run : TextStrands::GetRuns(doc, t, strand))
+                lines.push_back(fmt::format("run {}+{} {} attributes {}", run.start, run.length,
+                                            name(run.style), run.attributes.size()));
+        for (const auto& range : CustomTextAttributes::GetRanges(doc, t))
+            lines.push_back(
+                fmt::format("custom {:x} {}+{}", range.attributeClass, range.start, range.length));
+        for (UID owned : TextStories::GetOwnedItems(doc, t, 0, TextStories::GetLength(doc, t)))
+            lines.push_back(fmt::format("owned {} at {}", static_cast<int>(doc.GetType(owned)),
+                                        TextStories::GetAnchorPosition(doc, owned)));
+    };
+    describeText(story, "story");
+    for (UID table : Tables::GetTables(doc, story))
+    {
+        lines.push_back("table style " + name(Tables::GetStyle(doc, table)));
+        for (UID cell : Tables::GetCells(doc, table))
+            if (const UID t = Tables::GetCellText(doc, cell); t != kInvalidUID)
+                describeText(t, "cell");
+    }
+    for (UID footnote : Footnotes::GetFootnotes(doc, story))
+        describeText(Footnotes::GetText(doc, footnote), "note");
+    const ComposedStory composed = Composer::Compose(doc, story);
+    for (const auto& line : composed.lines)
+        lines.push_back(fmt::format("line {}+{} at {:.3f}", line.start, line.length, line.baseline));
+    lines.push_back(fmt::format("parts {} notes {} overset {}", composed.tables.size(),
+                                composed.footnotes.size(), composed.overset));
+    return lines;
+}
+
+struct AppFixture : testing::Test
+{
+    TempFolder folder{"text"};
+    Session session;
+    ScopedExecutionContext context{session};
+    Application& app = session.GetApplication();
+};
+} // namespace
+
+TEST_F(AppFixture, SavedAndReopenedDocumentKeepsTheWholeTextModel)
+{
+    Document& doc = app.NewDocument(L"rich");
+    const RichText r = BuildRichText(doc);
+    const auto described = Describe(doc, r.story);
+    const juce::File file((folder / "rich.tdoc").string());
+    app.SaveDocumentAs(doc, file);
+    const juce::ValueTree saved = doc.GetRoot().createCopy();
+    app.CloseDocument(doc);
+
+    Document& again = app.OpenDocument(file);
+    EXPECT_TRUE(again.GetRoot().isEquivalentTo(saved));
+    EXPECT_EQ(Describe(again, r.story), described);
+    EXPECT_EQ(TextStyles::GetEffectiveAttributes(again, r.emphasis).at(0x1B03), AttributeValue::Real(9.5));
+    EXPECT_EQ(ObjectAttributes::Get(again, r.cell, 0xB620), AttributeValue::Uid(r.swatch));
+    EXPECT_EQ(TextStrands::GetCharacterRunAt(again, r.story, 2).attributes.at(kTag).AsList()[3].AsText(),
+              L"Headline");
+    EXPECT_EQ(Tables::FindCell(again, r.anchored), r.cell);
+}
+
+TEST_F(AppFixture, ClipboardCarriesTablesFootnotesTagsAndStylesByName)
+{
+    Document& source = app.NewDocument(L"source");
+    const RichText r = BuildRichText(source);
+    Document& target = app.NewDocument(L"target");
+    TextStyles::EnsureDefaults(target, StyleKind::Character);
+    const UID ownBase =
+        TextStyles::CreateStyle(target, TextStyles::GetRootGroup(target, StyleKind::Character), L"Base");
+    TextStyles::SetAttribute(target, ownBase, 0x1B03, AttributeValue::Real(20.0));
+
+    ASSERT_EQ(app.GetClipboard().Copy(source, {r.frame}), 0);
+    const auto pasted = app.GetClipboard().Paste(target, target.GetSpreads()[0], target.GetLayers()[0], 0, 0);
+    ASSERT_EQ(pasted.size(), 1u);
+    const UID story = TextStories::GetStory(target, pasted[0]);
+    EXPECT_EQ(Describe(target, story), Describe(source, r.story));
+
+    // Styles by name: the target's own Base stays, Emphasis comes with its attributes and chain.
+    const UID emphasis = TextStyles::FindStyle(target, L"Emphasis", StyleKind::Character);
+    ASSERT_NE(emphasis, kInvalidUID);
+    EXPECT_EQ(TextStyles::GetBasedOn(target, emphasis), ownBase);
+    EXPECT_EQ(TextStyles::GetEffectiveAttributes(target, emphasis).at(0x1B03), AttributeValue::Real(20.0));
+    EXPECT_EQ(TextStyles::GetAttributes(target, emphasis).at(0x1B0B), AttributeValue::Real(14.0));
+    EXPECT_EQ(TextStrands::GetRunAt(target, story, Strand::Character, 8).style, emphasis);
+    // UIDs in attributes follow their swatch by name.
+    const UID red = Swatches::FindByName(target, L"Red");
+    ASSERT_NE(red, kInvalidUID);
+    EXPECT_EQ(Swatches::GetColour(target, red), 0xFF0000u);
+    EXPECT_EQ(TextStrands::GetRunAt(target, story, Strand::Character, 0).attributes.at(0x1B2C),
+              AttributeValue::Uid(red));
+    const UID table = Tables::GetTables(target, story).at(0);
+    EXPECT_NE(table, r.table);
+    EXPECT_EQ(ObjectAttributes::Get(target, Tables::GetCellAt(target, table, 1, 1), 0xB620),
+              AttributeValue::Uid(red));
+    EXPECT_EQ(ObjectAttributes::Get(target, table, 0x10452), AttributeValue::Int32(2));
+    EXPECT_EQ(Tables::GetStyle(target, table), TextStyles::GetDefaults(target, StyleKind::Table).basic);
+    const UID cellText = Tables::GetCellText(target, Tables::GetCellAt(target, table, 1, 1));
+    ASSERT_EQ(TextStories::GetOwnedItems(target, cellText, 0, 20).size(), 1u);
+    EXPECT_EQ(Pages::GetSpreadOf(target, TextStories::GetOwnedItems(target, cellText, 0, 20)[0]),
+              target.GetSpreads()[0]);
+
+    // Undo takes the whole paste back.
+    target.Undo();
+    EXPECT_FALSE(target.Contains(story));
+    EXPECT_FALSE(target.Contains(table));
+}
+
+TEST_F(AppFixture, TextCopiesTakeFormattingTagsAndAnchoredObjectsAsOneStep)
+{
+    Document& source = app.NewDocument(L"source");
+    const RichText r = BuildRichText(source);
+    Document& target = app.NewDocument(L"target");
+    const UID story = TextStories::GetStory(
+        target, TextStories::CreateTextFrame(target, target.GetSpreads()[0], target.GetLayers()[0],
+                                             {0, 0, 300, 400}, u"[]"));
+    const int levels = target.CountUndoLevels();
+    // "Tagged" up to the table and its paragraph end; the footnote reference comes along.
+    TextStories::CopyRange(source, r.story, 0, 16, target, story, 1, 0);
+    EXPECT_EQ(target.CountUndoLevels(), levels + 1);
+    EXPECT_EQ(TextStories::GetText(target, story), u"[Tagged\u0004 words\r\u0016\r]");
+    const auto ranges = CustomTextAttributes::GetRanges(target, story);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].start, 1);
+    EXPECT_EQ(ranges[0].length, 6) << "the footnote reference at the tag's end stays outside";
+    const UID table = Tables::GetTableAt(target, story, 15);
+    ASSERT_NE(table, kInvalidUID);
+    EXPECT_EQ(CellText(target, table, 1, 1), u"cell\uFFFC text");
+    EXPECT_EQ(
+        TextStories::GetText(target, Footnotes::GetText(target, Footnotes::GetFootnoteAt(target, story, 7))),
+        u"\u0004A note");
+    EXPECT_EQ(TextStyles::GetName(target, TextStories::GetStyleAt(target, story, 1)), L"Quote")
+        << "the copied paragraph end brings its style";
+    EXPECT_NE(TextStories::GetStyleAt(target, story, 17), TextStories::GetStyleAt(target, story, 1));
+    EXPECT_EQ(TextStories::GetText(source, r.story), u"Tagged\u0004 words\r\u0016\rEnd")
+        << "the source stays";
+}
