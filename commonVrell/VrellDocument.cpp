@@ -8,11 +8,13 @@
 #include "Application.h"
 #include "BackgroundTasks.h"
 #include "Composer.h"
+#include "Footnotes.h"
 #include "HostError.h"
 #include "HostErrorCode.h"
 #include "PageItems.h"
 #include "Pages.h"
 #include "PinnedFont.h"
+#include "Tables.h"
 #include "TextStories.h"
 
 #include <Logger.h>
@@ -333,10 +335,27 @@ void VrellDocument::CollectStories(host::UIDList& list) const
     if (doc == nullptr)
         return;
     list.database = database_;
-    // Stories of anchored text frames are stories of the document too, so one walk finds all.
+    const auto add = [&list](host::UID text)
+    {
+        if (text != host::kInvalidUID &&
+            std::find(list.uids.begin(), list.uids.end(), text) == list.uids.end())
+            list.uids.push_back(text);
+    };
+    // Stories of anchored text frames are stories of the document too, so one walk finds all;
+    // the texts of a story's table cells and footnotes follow their story.
     for (host::UID story : host::TextStories::GetStories(*doc))
-        if (std::find(list.uids.begin(), list.uids.end(), story) == list.uids.end())
-            list.uids.push_back(story);
+    {
+        add(story);
+        for (host::UID owned :
+             host::TextStories::GetOwnedItems(*doc, story, 0, host::TextStories::GetLength(*doc, story)))
+        {
+            if (doc->GetType(owned) == host::ObjectType::Footnote)
+                add(host::Footnotes::GetText(*doc, owned));
+            if (doc->GetType(owned) == host::ObjectType::Table)
+                for (host::UID cell : host::Tables::GetCells(*doc, owned))
+                    add(host::Tables::GetCellText(*doc, cell));
+        }
+    }
 }
 
 ArrayPtrIDHyperlink VrellDocument::GetHyperlinks(int kind) const

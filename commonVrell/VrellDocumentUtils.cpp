@@ -7,6 +7,9 @@
 #include "HostError.h"
 #include "HostErrorCode.h"
 #include "Links.h"
+#include "Pages.h"
+#include "Renderer.h"
+#include "Tables.h"
 #include "TextStories.h"
 #include "TextStyles.h"
 
@@ -57,10 +60,42 @@ std::vector<host::UID> ItemChildren(const host::Document& doc, host::UID parent)
 host::UID ParentOf(const host::Document& doc, host::UID uid)
 {
     const host::UID story = TextStories::GetAnchorStory(doc, uid);
+    // Items in the text of a table cell or a footnote lie in that cell or note.
+    if (const host::UID owner = TextStories::GetOwner(doc, story); owner != host::kInvalidUID)
+        return owner;
     if (story != host::kInvalidUID)
         return host::Composer::FrameOfPosition(doc, story, TextStories::GetAnchorPosition(doc, uid));
     const host::UID parent = doc.GetParent(uid);
     return parent == host::Database::kRootUID ? host::kInvalidUID : parent;
+}
+
+// The cells of a table in order: graphic cells (only when entering them) with their frames and
+// what lies inside, text cells with the items anchored in their text.
+void CollectTableItems(const host::Document& doc, const host::UIDRef& table, host::UIDList& list, bool e,
+                       bool f, bool p, bool k)
+{
+    for (host::UID cell : host::Tables::GetCells(doc, table.uid))
+    {
+        if (host::Tables::GetCellKind(doc, cell) == host::CellKind::Graphic)
+        {
+            const host::UID item = host::Tables::GetCellItem(doc, cell);
+            if (!k || item == host::kInvalidUID)
+                continue;
+            const host::UIDRef ref{table.database, item};
+            if (!Contains(list, item))
+            {
+                list.uids.push_back(item);
+                if (const auto story = GetStoryOfFrame(ref); !story.IsNull())
+                    CollectInlineItems(story, list, e, f, p, true);
+            }
+            const bool group = IsGroup(doc, item);
+            if (!group || e)
+                CollectPageItems(ref, list, group || e, f, p, true);
+            continue;
+        }
+        const host::UID text = host::Tables::GetCellText(doc, cell);
+        CollectStoryItems({table.database, text}, 0, TextStories::GetLength(doc, text) - 1, list, e, f, p, k);
+    }
 }
 
 std::u16string ToUtf16(const std::wstring& text)
@@ -119,6 +154,13 @@ void CollectStoryItems(const host::UIDRef& story, int start, int end, host::UIDL
     for (host::UID item : TextStories::GetOwnedItems(*doc, story.uid, start, end))
     {
         const host::UIDRef ref{story.database, item};
+        if (doc->GetType(item) == ObjectType::Table)
+        {
+            CollectTableItems(*doc, ref, list, e, f, p, k);
+            continue;
+        }
+        if (!IsFrame(*doc, item) && !IsGroup(*doc, item))
+            continue;
         if (IsFrame(*doc, item) && !Contains(list, item))
         {
             if (f)
@@ -283,6 +325,22 @@ std::wstring GetPlacedFileURI(const VrellPageItem& item)
     if (host::Links::URIToFile(uri).getFileName().isEmpty())
         return {};
     return Utf8ToWide(uri.data(), uri.size());
+}
+
+bool ExportTableSnapshot(const host::UIDRef& table, const std::string& utf8Path, double scaleX, double scaleY,
+                         double resolutionX, double resolutionY)
+{
+    const host::Document* doc = DocumentOf(table);
+    if (doc == nullptr || doc->GetType(table.uid) != ObjectType::Table)
+        return false;
+    const auto parts = host::Composer::GetTableParts(*doc, table.uid);
+    if (parts.empty())
+        return false;
+    const host::UID spread = host::Pages::GetSpreadOf(*doc, parts.front().frame);
+    const juce::Image image = host::Renderer::RenderArea(
+        *doc, spread, parts.front().bounds, scaleX * resolutionX / 72.0, scaleY * resolutionY / 72.0, 72.0);
+    return image.isValid() &&
+           host::Renderer::WritePng(image, juce::File(juce::String::fromUTF8(utf8Path.c_str())));
 }
 
 std::wstring FormatSwatchColor(uint32_t rgb)

@@ -40,6 +40,11 @@ int CopyTextRange(const host::UIDRef& source, int start, int length, const host:
 int ReplaceTagInStory(const std::wstring& tag, const std::wstring& text, const host::UIDRef& story);
 std::string GetStoryTextUtf8(const host::UIDRef& story, std::pair<int, int> range);
 std::wstring GetPlacedFileURI(const VrellPageItem& item);
+// A PNG of the table where it is laid out (its first part, when it runs through several
+// frames), at the scales and resolutions; false when the table is not laid out or the file
+// cannot be written.
+bool ExportTableSnapshot(const host::UIDRef& table, const std::string& utf8Path, double scaleX, double scaleY,
+                         double resolutionX, double resolutionY);
 
 // Resources.
 std::wstring FormatSwatchColor(uint32_t rgb);

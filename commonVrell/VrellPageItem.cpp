@@ -9,6 +9,7 @@
 #include "Hyperlinks.h"
 #include "PageItems.h"
 #include "Pages.h"
+#include "Tables.h"
 #include "TextStories.h"
 
 #include <TextConversions.h>
@@ -94,8 +95,8 @@ bool VrellPageItem::IsAnchored() const
 
 bool VrellPageItem::IsInTable() const
 {
-    // The host has no tables.
-    return false;
+    const host::Document* doc = Doc();
+    return doc != nullptr && host::Tables::FindCell(*doc, uid_) != host::kInvalidUID;
 }
 
 bool VrellPageItem::IsOnMasterPage() const

@@ -36,6 +36,11 @@ bool EmptyStory(host::Document& doc, host::UID story)
     }
 }
 
+// The story of the text on the item's path; none without one.
+host::UID AttachedStory(const host::Document* doc, host::UID item)
+{
+    return doc == nullptr ? host::kInvalidUID : TextStories::GetAttachedStory(*doc, item);
+}
 } // namespace
 
 host::UID VrellPageItem::FrameStory() const
@@ -118,10 +123,27 @@ bool VrellPageItem::CopyStoryFrom(const VrellPageItem& other, bool flag)
 
 bool VrellPageItem::CopyAttachedTextFrom(const VrellPageItem& other, bool flag)
 {
-    // Items of this host carry no attached text, so neither step can run.
-    (void)other;
     (void)flag;
-    return false;
+    host::Document* doc = Doc();
+    const host::Document* otherDoc = other.Doc();
+    const host::UID mine = AttachedStory(doc, uid_);
+    const host::UID theirs = AttachedStory(otherDoc, other.uid_);
+    if (mine == host::kInvalidUID || theirs == host::kInvalidUID)
+        return false;
+    // The result is that of the last step that ran; none ran is a failure.
+    bool ran = false, succeeded = false;
+    if (TextStories::GetLength(*doc, mine) >= 2)
+    {
+        if (!EmptyStory(*doc, mine))
+            return false;
+        ran = succeeded = true;
+    }
+    if (const int length = TextStories::GetLength(*otherDoc, theirs); length > 1)
+    {
+        ran = true;
+        succeeded = CopyTextRange({other.database_, theirs}, 0, length - 1, {database_, mine}, 0, 0) == 0;
+    }
+    return ran && succeeded;
 }
 
 bool VrellPageItem::CopyContentFrom(const VrellPageItem& other, bool flag)
@@ -130,6 +152,9 @@ bool VrellPageItem::CopyContentFrom(const VrellPageItem& other, bool flag)
     if (relock)
         SetContentFlag(false);
     bool result = true;
+    if (AttachedStory(Doc(), uid_) != host::kInvalidUID &&
+        AttachedStory(other.Doc(), other.uid_) != host::kInvalidUID)
+        result = CopyAttachedTextFrom(other, flag);
     if (IsTextFrame() && other.IsTextFrame())
         result = CopyStoryFrom(other, flag);
     else if (IsGraphicFrame() && other.IsGraphicFrame())

@@ -90,8 +90,14 @@ juce::Image Renderer::RenderItem(const Document& doc, UID item, double scaleX, d
 juce::Image Renderer::RenderArea(const Document& doc, UID spread, const Bounds& area, double scale,
                                  double resolution)
 {
+    return RenderArea(doc, spread, area, scale, scale, resolution);
+}
+
+juce::Image Renderer::RenderArea(const Document& doc, UID spread, const Bounds& area, double scaleX,
+                                 double scaleY, double resolution)
+{
     juce::AffineTransform toPixels;
-    juce::Image image = Canvas(area, scale, scale, resolution, toPixels);
+    juce::Image image = Canvas(area, scaleX, scaleY, resolution, toPixels);
     if (!image.isValid())
         return {};
     juce::Graphics g(image);

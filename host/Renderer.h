@@ -19,6 +19,8 @@ public:
     // An area of a spread (spread coordinates), pages white, pasteboard transparent.
     static juce::Image RenderArea(const Document& doc, UID spread, const Bounds& area, double scale,
                                   double resolution);
+    static juce::Image RenderArea(const Document& doc, UID spread, const Bounds& area, double scaleX,
+                                  double scaleY, double resolution);
     static juce::Image RenderPage(const Document& doc, UID page, double scale, double resolution);
 
     // Draws the operations with the graphics context in spread coordinates.

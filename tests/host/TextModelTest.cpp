@@ -4,6 +4,7 @@
 #include "Footnotes.h"
 #include "HostError.h"
 #include "LayoutIds.h"
+#include "PageContent.h"
 #include "Pages.h"
 #include "PinnedFont.h"
 #include "Session.h"
@@ -579,4 +580,26 @@ TEST_F(AppFixture, TextCopiesTakeFormattingTagsAndAnchoredObjectsAsOneStep)
     EXPECT_NE(TextStories::GetStyleAt(target, story, 17), TextStories::GetStyleAt(target, story, 1));
     EXPECT_EQ(TextStories::GetText(source, r.story), u"Tagged\u0004 words\r\u0016\rEnd")
         << "the source stays";
+}
+
+TEST(PageContent, TablesAndFootnotesAreDrawnInTheirFrames)
+{
+    TextFixture f;
+    const UID frame = TextStories::CreateTextFrame(f.doc, f.spread, f.layer, {0, 0, 200, 200}, u"Top");
+    const UID story = TextStories::GetStory(f.doc, frame);
+    const UID table = Tables::CreateTable(f.doc, story, 3, 1, 2);
+    TextStories::SetText(f.doc, Tables::GetCellText(f.doc, Tables::GetCellAt(f.doc, table, 0, 1)), u"Cell");
+    Footnotes::CreateFootnote(f.doc, story, 1, u" Note");
+
+    std::vector<std::string> texts;
+    std::vector<Bounds> borders;
+    for (const DrawOp& op : PageContent::OfItem(f.doc, frame))
+    {
+        if (op.kind == DrawOp::Kind::Text)
+            texts.push_back(op.utf8);
+        if (op.kind == DrawOp::Kind::Stroke)
+            borders.push_back(op.rect);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"T1op", "Cell", "1 Note"}));
+    EXPECT_EQ(borders, (std::vector<Bounds>{{0, kLeading, 100, kEmptyRow}, {100, kLeading, 100, kEmptyRow}}));
 }
