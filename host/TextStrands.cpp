@@ -76,6 +76,13 @@ std::pair<int, int> ParagraphSpan(const std::u16string& text, int start, int end
         ++to;
     return {from, std::min(to, size + 1)};
 }
+// What a change of the strand over the range reaches: whole paragraphs in the paragraph strand.
+std::pair<int, int> Reach(const Document& doc, UID text, Strand strand, int start, int length)
+{
+    if (strand == Strand::Paragraph)
+        return ParagraphSpan(TextStories::GetText(doc, text), start, start + length);
+    return {start, start + length};
+}
 } // namespace
 
 std::vector<StrandRun> TextStrands::GetRuns(const Document& doc, UID text, Strand strand)
@@ -122,9 +129,7 @@ void TextStrands::ApplyStyle(Document& doc, UID text, Strand strand, int start, 
 {
     ExpectText(doc, text);
     auto runs = GetRuns(doc, text, strand);
-    auto [from, to] = strand == Strand::Paragraph
-                          ? ParagraphSpan(TextStories::GetText(doc, text), start, start + length)
-                          : std::pair{start, start + length};
+    auto [from, to] = Reach(doc, text, strand, start, length);
     Modify(runs, from, to, [style](StrandRun& run) { run.style = style; });
     Write(doc, text, strand, std::move(runs));
 }
@@ -134,9 +139,7 @@ void TextStrands::SetAttributes(Document& doc, UID text, Strand strand, int star
 {
     ExpectText(doc, text);
     auto runs = GetRuns(doc, text, strand);
-    auto [from, to] = strand == Strand::Paragraph
-                          ? ParagraphSpan(TextStories::GetText(doc, text), start, start + length)
-                          : std::pair{start, start + length};
+    auto [from, to] = Reach(doc, text, strand, start, length);
     Modify(runs, from, to,
            [&](StrandRun& run)
            {
@@ -151,9 +154,7 @@ void TextStrands::ClearAttributes(Document& doc, UID text, Strand strand, int st
 {
     ExpectText(doc, text);
     auto runs = GetRuns(doc, text, strand);
-    auto [from, to] = strand == Strand::Paragraph
-                          ? ParagraphSpan(TextStories::GetText(doc, text), start, start + length)
-                          : std::pair{start, start + length};
+    auto [from, to] = Reach(doc, text, strand, start, length);
     Modify(runs, from, to,
            [&](StrandRun& run)
            {
