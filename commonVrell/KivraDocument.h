@@ -174,6 +174,13 @@ public:
         const KivraDocument* document_;
     };
 
+    // Files of the server, downloaded into the document's folder. The binary's interchange file:
+    // empty when the call failed or the file did not arrive.
+    std::wstring GetBinaryFile(int32_t binaryId);
+    // The file of the virtual path; throws for a document never saved.
+    bool DownloadVirtualPathFile(int32_t pathId, const std::wstring& relativePath, std::wstring& localPath,
+                                 bool report);
+
     // Previews and server data.
     bool MakeItemPreviews(const std::wstring& previewsFolder);
     void UpdateItemSnapshotHashes();

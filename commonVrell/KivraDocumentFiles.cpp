@@ -2,13 +2,20 @@
 
 #include "KivraDocument.h"
 
+#include "KivraServerFiles.h"
+
 #include "KivraDocRecord.h"
+#include "SCDownloadVirtualPath.h"
+#include "SCGetBinaryInterchange.h"
+#include "SoapUserContext.h"
+#include "TarvoServerCall.h"
 
 #include "ITarvoContentManager.h"
 #include "Session.h"
 #include "SessionInterfaceIDs.h"
 
 #include <Logger.h>
+#include <NorlaException.h>
 #include <SafePathComponent.h>
 #include <TarvoObjectKind.h>
 #include <TextConversions.h>
@@ -48,7 +55,50 @@ std::vector<KivraPageItem> PreviewBoxes(const KivraDocument& document)
             boxes.push_back(item);
     return boxes;
 }
+// The folder of the document's file; empty for a document never saved.
+std::wstring DocumentFolder(const KivraDocument& document)
+{
+    std::wstring path;
+    if (!document.GetFilePath(path))
+        return {};
+    return PathToWide(WideToPath(path).parent_path());
+}
 } // namespace
+
+std::wstring KivraDocument::GetBinaryFile(int32_t binaryId)
+{
+    const std::wstring folder = DocumentFolder(*this);
+    SoapUserContext context;
+    context.SetTargetFolder(folder);
+    TarvoServerCall call;
+    SCGetBinaryInterchange command;
+    command.Set(SCGetBinaryInterchange::BinaryId, binaryId);
+    if (!call.Perform(command, &context, true))
+        return {};
+    return ReceivedServerFile(folder, command.Get(SCGetBinaryInterchange::File)).value_or(std::wstring());
+}
+
+bool KivraDocument::DownloadVirtualPathFile(int32_t pathId, const std::wstring& relativePath,
+                                            std::wstring& localPath, bool report)
+{
+    std::wstring path;
+    if (!GetFilePath(path))
+        ThrowWithLocation(NorlaSoapException(ERR_ERROR_INTERNO, std::string("Invalid doc path")));
+    const std::wstring folder = DocumentFolder(*this);
+    SoapUserContext context;
+    context.SetTargetFolder(folder);
+    TarvoServerCall call;
+    SCDownloadVirtualPath command;
+    command.Set(SCDownloadVirtualPath::VirtualPathId, pathId);
+    command.Set(SCDownloadVirtualPath::RelativePath, relativePath);
+    if (!call.Perform(command, &context, report))
+        return false;
+    const auto file = ReceivedServerFile(folder, command.Get(SCDownloadVirtualPath::File));
+    if (!file)
+        return false;
+    localPath = *file;
+    return true;
+}
 
 bool KivraDocument::MakeItemPreviews(const std::wstring& previewsFolder)
 {

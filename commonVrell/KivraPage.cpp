@@ -8,6 +8,7 @@
 #include "ITarvoPageMarks.h"
 #include "ObjectInterfaces.h"
 #include "SessionInterfaceIDs.h"
+#include "TarvoLoginData.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -167,6 +168,67 @@ void KivraPage::ReplaceTags(const SDApplyDocPage& layout) const
     for (KivraPageItem& item : items)
         if (item.GetReplaceTags())
             item.ReplaceTexts(texts);
+}
+
+void KivraPage::PlaceAdverts(const SDApplyDocPage& layout) const
+{
+    const int columns = layout.Get(SDApplyDocPage::ModuleColumns);
+    const int rows = layout.Get(SDApplyDocPage::ModuleRows);
+    double width = 0.0, height = 0.0;
+    GetMarginAreaSize(width, height);
+    constexpr double kPointsPerMicrometre = 72.0 / 25400.0;
+    const double columnGutter = layout.Get(SDApplyDocPage::ColumnGutter) * kPointsPerMicrometre;
+    const double rowGutter = layout.Get(SDApplyDocPage::RowGutter) * kPointsPerMicrometre;
+
+    std::map<int32_t, KivraPageItem> placed;
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, true, true, true);
+    for (const KivraPageItem& item : items)
+        if (item.GetItemKind() == 1)
+            placed.insert_or_assign(item.GetItemId(), item);
+
+    const int count = layout.Count(SDApplyDocPage::Adverts);
+    if (count > 0)
+    {
+        const double pitchX = (width - (columns - 1) * columnGutter) / columns + columnGutter;
+        const double pitchY = (height - (rows - 1) * rowGutter) / rows + rowGutter;
+        for (int i = 0; i < count; ++i)
+        {
+            SDDocPageAd advert;
+            if (!layout.GetElement(SDApplyDocPage::Adverts, i, advert))
+                continue;
+            const int32_t id = advert.Get(SDDocPageAd::AdvertId);
+            const double x = advert.Get(SDDocPageAd::Column) * pitchX;
+            const double y = advert.Get(SDDocPageAd::Row) * pitchY;
+            const double w = advert.Get(SDDocPageAd::WidthColumns) * pitchX - columnGutter;
+            const double h = advert.Get(SDDocPageAd::HeightRows) * pitchY - rowGutter;
+            if (const auto found = placed.find(id); found != placed.end())
+            {
+                KivraPageItem frame = found->second;
+                placed.erase(found);
+                SetFramePlacement(frame, true, x, y, w, h);
+                frame.SetRelativeVirtualPath(advert.Get(SDDocPageAd::RelativePath));
+                frame.SetVirtualPathId(advert.Get(SDDocPageAd::VirtualPathId));
+                frame.PlaceVirtualPathFile(false);
+                continue;
+            }
+            KivraPageItem frame(CreateFrame(true, x, y, w, h));
+            if (!frame.IsValid())
+                continue;
+            frame.SetItemKind(1);
+            frame.SetItemId(id);
+            frame.SetRelativeVirtualPath(advert.Get(SDDocPageAd::RelativePath));
+            frame.SetVirtualPathId(advert.Get(SDDocPageAd::VirtualPathId));
+            frame.PlaceVirtualPathFile(false);
+            frame.ApplyColourSwatch(
+                static_cast<uint32_t>(TarvoLoginData::Instance().GetAdvertFrameSetting()));
+        }
+    }
+
+    std::vector<VrellPageItem> gone;
+    for (const auto& [id, frame] : placed)
+        gone.push_back(frame);
+    GetDocument().DeletePageItems(gone);
 }
 
 void KivraPage::SetTemplateMarkA(bool value) const

@@ -43,6 +43,9 @@ public:
     // Replaces this page's template boxes by copies of the model page's.
     void ApplyTemplateBoxes(const KivraPage& model) const;
     void ReplaceTags(const SDApplyDocPage& layout) const;
+    // Lays the layout's adverts out on the page's module grid, reusing the frames of adverts
+    // already placed and deleting those of adverts no longer listed.
+    void PlaceAdverts(const SDApplyDocPage& layout) const;
     void SetTemplateMarkA(bool value) const;
     void SetTemplateMarkB(bool value) const;
     void SetAdvertsMark(bool value) const;

@@ -6,6 +6,8 @@
 #include "NorlaVrellMathData.h"
 #include "VrellDocumentUtils.h"
 
+#include <NorlaException.h>
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -306,6 +308,20 @@ bool KivraPageItem::CopyLinkedDataFrom(const KivraPageItem& source, int flag)
         to.SetFilePath(from.GetFilePath());
     }
     return CopyContentFrom(source, flag != 0);
+}
+
+bool KivraPageItem::PlaceVirtualPathFile(bool report)
+{
+    const NorlaVrellItemData data(*this);
+    if (data.GetVirtualPathId() == 0 || data.GetRelativeVirtualPath().empty())
+        return false;
+    std::wstring local;
+    if (!GetDocument().DownloadVirtualPathFile(data.GetVirtualPathId(), data.GetRelativeVirtualPath(), local,
+                                               report))
+        return false;
+    if (!PlaceContentFile(local, true, false))
+        ThrowWithLocation(NorlaImportImageException(L"Placing: " + local));
+    return true;
 }
 
 std::wstring KivraPageItem::Dump() const

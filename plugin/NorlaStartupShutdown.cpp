@@ -1,6 +1,7 @@
 #include "NorlaStartupShutdown.h"
 
 #include "ITarvoContentManager.h"
+#include "KivraDocument.h"
 #include "LogStep.h"
 #include "Logger.h"
 #include "MessageCatalog.h"
@@ -13,6 +14,7 @@
 #include "SessionInterfaceIDs.h"
 #include "SubsystemSeams.h"
 #include "TarvoClientConfig.h"
+#include "TarvoStartupSync.h"
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaStartupShutdown, 0x186200)
 
@@ -102,14 +104,14 @@ void NorlaStartupShutdown::Startup()
     }
 
     LogStep(kPhase, "close open server documents");
-    seams.closeOpenServerDocuments();
+    KivraDocument::CloseServerDocuments();
     LogStep(kPhase, "run the post-initialisations");
     NorlaPostInitManager::Instance().RunAll();
 
     if (!local && !engine)
     {
         LogStep(kPhase, "synchronise with the server");
-        seams.startupSynchronisation();
+        SynchroniseWithServer();
     }
     LogStep(kPhase, "done");
 }

@@ -3,6 +3,7 @@
 #include "ITarvoLoginData.h"
 #include "Session.h"
 #include "SessionInterfaceIDs.h"
+#include "TarvoLoginData.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ const std::wstring& Empty()
 
 void PluginLoginData::Attach()
 {
+    TarvoLoginData::Instance().Attach();
     auto* session = host::GetExecutionContextSession();
     Held() = session != nullptr
                  ? session->GetWorkspace().Query<ITarvoLoginData>(tarvo::session::kLoginDataIID)
@@ -29,6 +31,7 @@ void PluginLoginData::Attach()
 
 void PluginLoginData::Detach()
 {
+    TarvoLoginData::Instance().Detach();
     Held() = nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The login session as the plug-in's life reads it, over the session plug-in's login data
 // (taken from the workspace at start-up, let go at shutdown). Detached, it answers 0, false
-// and the empty text. The server-access layer's TarvoLoginData facade takes its place.
+// and the empty text. Attaching it attaches the server-access layer's TarvoLoginData too.
 
 #include <cstdint>
 #include <string>

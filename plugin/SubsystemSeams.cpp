@@ -20,8 +20,6 @@ SubsystemSeams Defaults()
     s.mathInit = [] {};
     s.mathShutdown = [] {};
     s.makeAIClient = [] {};
-    s.closeOpenServerDocuments = [] {};
-    s.startupSynchronisation = [] {};
     s.stopThumbnailWorker = [] {};
     s.releasePrivileges = [] {};
     s.clearCurrentSelection = [] {};

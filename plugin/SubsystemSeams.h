@@ -32,15 +32,13 @@ struct SubsystemSeams
     std::function<void(const std::wstring& userName)> clearRepositoryFolders; // KivraRepositorioLocal
     std::function<void()> attachSelectionObserver; // ActiveSelectionObserver::AutoAttach
     std::function<std::unique_ptr<LocalService>(const std::string& host, int port, int backlog)>
-        makeLocalService;                           // KivraMiniSSvrImpl
-    std::function<void()> mathInit;                 // TarvoMathManager::Init
-    std::function<void()> mathShutdown;             // TarvoMathManager::Shutdown
-    std::function<void()> makeAIClient;             // AIImageDescription::GetInstance
-    std::function<void()> closeOpenServerDocuments; // CloseOpenServerDocuments
-    std::function<void()> startupSynchronisation;   // schema translations, autoload and open libraries
-    std::function<void()> stopThumbnailWorker;      // ThumbnailDownloader::Stop
-    std::function<void()> releasePrivileges;        // TarvoPrivileges::Release
-    std::function<void()> clearCurrentSelection;    // TarvoCurrentSelection::Clear
+        makeLocalService;                        // KivraMiniSSvrImpl
+    std::function<void()> mathInit;              // TarvoMathManager::Init
+    std::function<void()> mathShutdown;          // TarvoMathManager::Shutdown
+    std::function<void()> makeAIClient;          // AIImageDescription::GetInstance
+    std::function<void()> stopThumbnailWorker;   // ThumbnailDownloader::Stop
+    std::function<void()> releasePrivileges;     // TarvoPrivileges::Release
+    std::function<void()> clearCurrentSelection; // TarvoCurrentSelection::Clear
 
     // Idle task
     std::function<void()> followHostBrightness;                    // TarvoLookAndFeel::FollowHostBrightness

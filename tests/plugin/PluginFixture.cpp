@@ -1,5 +1,7 @@
 #include "PluginFixture.h"
 
+#include "StandInServer.h"
+
 #include "Folders.h"
 #include "PlugInResources.h"
 
@@ -17,6 +19,7 @@ std::filesystem::path SourceFile(const std::string& relative)
 void PluginFixture::SetUp()
 {
     ResetSeams();
+    QuietStandInServer();
     SetResourcesFolder(L"");
     MakeSession(Settings(SessionMode::Server));
 }
@@ -86,8 +89,6 @@ void PluginFixture::RecordSeams()
     s.mathInit = record("math init");
     s.mathShutdown = record("math shutdown");
     s.makeAIClient = record("AI client");
-    s.closeOpenServerDocuments = record("close server documents");
-    s.startupSynchronisation = record("synchronise");
     s.stopThumbnailWorker = record("stop thumbnails");
     s.releasePrivileges = record("release privileges");
     s.clearCurrentSelection = record("clear selection");

@@ -1,4 +1,5 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
+#include "StandInServer.h"
 #include "TempFolder.h"
 #include "XDisplay.h"
 
@@ -77,6 +78,15 @@ protected:
         const auto file = home_.Path() / "s.ini";
         WriteWholeFile(file, "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode + "\n");
         return file;
+    }
+
+    // The host's server is this test program's stand-in.
+    Runner()
+    {
+        std::filesystem::create_directories(home_.Path() / "config");
+        WriteWholeFile(home_.Path() / "config" / "TarvoClient.cfg",
+                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
+                           "\nLocalPort1=10357\n");
     }
 
     TempFolder home_{"tarvo-runner"};
@@ -272,7 +282,7 @@ TEST_F(Runner, WithADisplayShowsItsMainWindowAndRunsTheSameLife)
     EXPECT_EQ(LogSteps(Log()).back(), "Unload: done");
 }
 
-TEST(PluginLibrary, ExportsGetPlugInAndNothingElseOfItsOwn)
+TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
 {
     juce::ChildProcess nm;
     ASSERT_TRUE(nm.start(juce::StringArray{
@@ -281,5 +291,28 @@ TEST(PluginLibrary, ExportsGetPlugInAndNothingElseOfItsOwn)
     std::vector<std::string> symbols;
     for (const auto& line : lines)
         symbols.push_back(line.substr(line.rfind(' ') + 1));
-    EXPECT_EQ(symbols, std::vector<std::string>{"GetPlugIn"});
+    // Besides GetPlugIn, only what the shared gSOAP runtime calls back into.
+    const std::vector<std::string> expected = {
+        "GetPlugIn",
+        "_Z13soap_getfaultP4soap",
+        "_Z13soap_putfaultP4soap",
+        "_Z14soap_faultcodeP4soap",
+        "_Z14soap_getheaderP4soap",
+        "_Z14soap_putheaderP4soap",
+        "_Z16soap_faultdetailP4soap",
+        "_Z16soap_faultstringP4soap",
+        "_Z17soap_fault_detailP4soap",
+        "_Z17soap_fault_stringP4soap",
+        "_Z17soap_faultsubcodeP4soap",
+        "_Z18soap_fault_subcodeP4soap",
+        "_Z19soap_serializefaultP4soap",
+        "_Z20soap_serializeheaderP4soap",
+        "namespaces",
+        "soap_delelement",
+        "soap_dupelement",
+        "soap_getelement",
+        "soap_markelement",
+        "soap_putelement",
+    };
+    EXPECT_EQ(symbols, expected);
 }

@@ -4,6 +4,7 @@
 #include "NorlaStartupShutdown.h"
 #include "PluginFixture.h"
 #include "PluginLoginData.h"
+#include "StandInServer.h"
 #include "StartupShutdownService.h"
 
 using Calls = std::vector<std::string>;
@@ -52,23 +53,16 @@ TEST_F(StartupShutdown, EachModeRunsItsStepsInOrder)
         {"server",
          SessionMode::Server,
          4711,
-         {"clear repository", "selection observer", "make local service", "math init", "AI client",
-          "close server documents", "synchronise"},
+         {"clear repository", "selection observer", "make local service", "math init", "AI client"},
          serverShutdown,
          true},
         {"server without a session id",
          SessionMode::Server,
          0,
-         {"selection observer", "make local service", "math init", "AI client", "close server documents",
-          "synchronise"},
+         {"selection observer", "make local service", "math init", "AI client"},
          serverShutdown,
          true},
-        {"local",
-         SessionMode::Local,
-         4711,
-         {"display status off", "close server documents"},
-         otherShutdown,
-         false},
+        {"local", SessionMode::Local, 4711, {"display status off"}, otherShutdown, false},
     };
     for (const auto& c : cases)
     {
@@ -132,8 +126,8 @@ TEST_F(StartupShutdown, ALocalServiceThatCannotListenIsReportedAndTheOtherStepsR
     Service().Startup();
     EXPECT_EQ(madeFor, "localhost:10357 backlog 100");
     EXPECT_FALSE(Service().HasLocalService());
-    const Calls expected = {"clear repository", "selection observer",     "service start", "math init",
-                            "AI client",        "close server documents", "synchronise"};
+    const Calls expected = {"clear repository", "selection observer", "service start", "math init",
+                            "AI client"};
     EXPECT_EQ(calls_, expected);
     const auto alerts = ui_->GetRecorded("alert");
     ASSERT_EQ(alerts.size(), 1u);
@@ -168,7 +162,8 @@ TEST_F(StartupShutdown, TheAIClientsFailureIsLoggedWhileOtherFailuresEndStartup)
     RecordSeams();
     Seams().makeAIClient = [] { throw NorlaAIException("no AI service configured"); };
     Service().Startup();
-    EXPECT_EQ(calls_.back(), "synchronise");
+    EXPECT_EQ(calls_.back(), "math init");
+    EXPECT_TRUE(StandInServer().WaitForRequests(3, std::chrono::milliseconds(0))) << "start-up went on";
 
     calls_.clear();
     Seams().clearRepositoryFolders = [](const std::wstring&)

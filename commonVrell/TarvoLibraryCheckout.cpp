@@ -1,0 +1,176 @@
+#include "TarvoLibraryCheckout.h"
+
+#include "KivraServerFiles.h"
+#include "TarvoLibrary.h"
+#include "VrellHost.h"
+
+#include "SCCheckoutLibraries.h"
+#include "SCGetAutoloadLibrary.h"
+#include "SoapUserContext.h"
+#include "TarvoErrorManager.h"
+#include "TarvoLoginData.h"
+#include "TarvoServerCall.h"
+
+#include <FileUtils.h>
+#include <Logger.h>
+#include <NorlaException.h>
+#include <SafePathComponent.h>
+#include <TarvoClientConfig.h>
+#include <TextConversions.h>
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+namespace
+{
+// A folder of the current user's local repository, made when missing; empty when the login
+// name cannot name a folder.
+std::wstring RepositoryFolder(const std::wstring& subPath)
+{
+    const auto user = MakeSafePathComponent(TarvoLoginData::Instance().GetUserName());
+    if (!user)
+        return {};
+    return LocalDataFolder(*user + L"/" + subPath);
+}
+
+// The library's file name as stored: "Name(42).indl" of library 42 becomes "Name.indl".
+std::wstring StoredName(std::wstring name, int32_t id)
+{
+    const std::wstring marked = fmt::format(L"({:d}).", id);
+    for (std::size_t at = name.find(marked); at != std::wstring::npos; at = name.find(marked, at + 1))
+        name.replace(at, marked.size(), L".");
+    return name;
+}
+
+void RemoveQuietly(const std::wstring& path)
+{
+    try
+    {
+        RemoveFileIfExists(WideToUtf8(path));
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+    }
+}
+
+// Opens the downloaded library in its folder of the repository; false when it cannot be opened.
+bool PlaceLibrary(const std::wstring& downloaded, const std::wstring& serverName, int32_t id, bool readOnly,
+                  bool report)
+{
+    const std::wstring folder = RepositoryFolder(fmt::format(L"Libraries/{:d}", id));
+    const auto safeName = MakeSafePathComponent(StoredName(serverName, id));
+    const std::wstring path =
+        safeName ? PathToWide(WideToPath(folder) / WideToPath(*safeName)) : std::wstring();
+    TarvoLibrary library;
+    bool opened = false;
+    if (!path.empty())
+    {
+        try
+        {
+            MoveFileIfExists(WideToUtf8(downloaded), WideToUtf8(path), true);
+            opened = library.Open(path);
+        }
+        catch (const std::exception& e)
+        {
+            Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+        }
+    }
+    if (!opened)
+    {
+        if (report)
+            ShowErrorWithoutDetails(ERR_ABRIRDOC, path.empty() ? serverName : path);
+        if (!path.empty())
+            RemoveQuietly(path);
+        return false;
+    }
+    library.SetLibraryId(readOnly ? 0 : id);
+    library.SetReadOnlyValue(readOnly ? id : 0);
+    return true;
+}
+} // namespace
+
+void CollectAutoloadLibraries(std::set<int32_t>& ids)
+{
+    TarvoServerCall call;
+    SCGetAutoloadLibrary command;
+    command.Set(SCGetAutoloadLibrary::UserId, TarvoLoginData::Instance().GetUserId());
+    if (!call.Perform(command, nullptr, true))
+        return;
+    for (int i = 0; i < command.Count(SCGetAutoloadLibrary::LibraryIds); ++i)
+        ids.insert(command.GetAt(SCGetAutoloadLibrary::LibraryIds, i));
+}
+
+void CollectOpenLibraries(std::set<int32_t>& ids)
+{
+    host::Application* app = HostApplication();
+    if (app == nullptr)
+        return;
+    host::LibraryList& libraries = app->GetLibraries();
+    for (int i = 0; i < libraries.GetCount(); ++i)
+        if (const int32_t id = TarvoLibrary(libraries.GetAt(i), host::Database::kRootUID).GetReadOnlyValue();
+            id != 0)
+            ids.insert(id);
+}
+
+void CheckoutLibraries(const std::set<int32_t>& ids, bool readOnly, bool replaceOpen, bool report)
+{
+    TarvoServerCall call;
+    SCCheckoutLibraries command;
+    for (int32_t id : ids)
+        command.Append(SCCheckoutLibraries::LibraryIds, id);
+    command.Set(SCCheckoutLibraries::ReadOnly, readOnly);
+
+    const std::wstring temp = RepositoryFolder(L"Temp");
+    if (temp.empty())
+    {
+        if (report)
+            ShowErrorWithoutDetails(ERR_ERROR_INTERNO,
+                                    L"The login name cannot name the local repository folder");
+        return;
+    }
+    SoapUserContext context;
+    context.SetTargetFolder(temp);
+    if (!call.Perform(command, &context, report))
+        return;
+    if (command.HasError())
+    {
+        if (report)
+            ShowErrorWithoutDetails(command.GetErrorCode(), command.GetErrorText());
+        return;
+    }
+    const int count = command.Count(SCCheckoutLibraries::Libraries);
+    if (count == 0 || ids.empty())
+        return;
+
+    for (int i = 0; i < count; ++i)
+    {
+        SDLibrary record;
+        if (!command.GetElement(SCCheckoutLibraries::Libraries, i, record))
+        {
+            if (report)
+                ShowErrorWithoutDetails(ERR_ERROR_INTERNO, L"");
+            return;
+        }
+        const int32_t id = record.Get(SDLibrary::Id);
+        const std::wstring serverName = record.Get(SDLibrary::File);
+        // A file that did not arrive (or whose name cannot name one) opens no library.
+        const auto downloaded = ReceivedServerFile(temp, serverName);
+        if (!downloaded)
+        {
+            if (report)
+                ShowErrorWithoutDetails(ERR_ABRIRDOC, serverName);
+            return;
+        }
+
+        if (TarvoLibrary open(id, readOnly); open.IsValid() && replaceOpen)
+            open.CloseAndDelete();
+        if (TarvoLibrary(id, readOnly).IsValid())
+        {
+            RemoveQuietly(*downloaded);
+            continue;
+        }
+        if (!PlaceLibrary(*downloaded, serverName, id, readOnly, report))
+            return;
+    }
+}

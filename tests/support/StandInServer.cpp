@@ -1,0 +1,53 @@
+#include "StandInServer.h"
+
+#include "Folders.h"
+#include "SCCheckoutLibraries.h"
+#include "SCGetAutoloadLibrary.h"
+#include "SCGetSchemasTrans.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::unique_ptr<ContentServer> server;
+
+class StandInServerEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        server = std::make_unique<ContentServer>(ContentServerOptions{});
+        server->Start();
+        QuietStandInServer();
+        const std::filesystem::path folder = GetPreferencesFolder();
+        std::filesystem::create_directories(folder);
+        WriteWholeFile(folder / "TarvoClient.cfg",
+                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(server->Port()) + "\n");
+    }
+    void TearDown() override
+    {
+        server->Stop();
+        server.reset();
+    }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new StandInServerEnvironment);
+} // namespace
+
+ContentServer& StandInServer()
+{
+    return *server;
+}
+
+void QuietStandInServer()
+{
+    ScriptedReply noCatalogue;
+    noCatalogue.data = WireItem::Array({WireItem::Base64({})});
+    server->ScriptReply(SCGetSchemasTrans::kCode, noCatalogue);
+    ScriptedReply noLibraries;
+    noLibraries.data = WireItem::Array({WireItem::Array({})});
+    server->ScriptReply(SCGetAutoloadLibrary::kCode, noLibraries);
+    server->ScriptReply(SCCheckoutLibraries::kCode, noLibraries);
+    server->ClearRequests();
+}
