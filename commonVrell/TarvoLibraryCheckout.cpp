@@ -1,5 +1,6 @@
 #include "TarvoLibraryCheckout.h"
 
+#include "KivraRepositorioLocal.h"
 #include "KivraServerFiles.h"
 #include "TarvoLibrary.h"
 #include "VrellHost.h"
@@ -23,16 +24,6 @@
 
 namespace
 {
-// A folder of the current user's local repository, made when missing; empty when the login
-// name cannot name a folder.
-std::wstring RepositoryFolder(const std::wstring& subPath)
-{
-    const auto user = MakeSafePathComponent(TarvoLoginData::Instance().GetUserName());
-    if (!user)
-        return {};
-    return LocalDataFolder(*user + L"/" + subPath);
-}
-
 // The library's file name as stored: "Name(42).indl" of library 42 becomes "Name.indl".
 std::wstring StoredName(std::wstring name, int32_t id)
 {
@@ -58,7 +49,7 @@ void RemoveQuietly(const std::wstring& path)
 bool PlaceLibrary(const std::wstring& downloaded, const std::wstring& serverName, int32_t id, bool readOnly,
                   bool report)
 {
-    const std::wstring folder = RepositoryFolder(fmt::format(L"Libraries/{:d}", id));
+    const std::wstring folder = KivraRepositorioLocal::ForCurrentUser().GetLibrariesPath(id);
     const auto safeName = MakeSafePathComponent(StoredName(serverName, id));
     const std::wstring path =
         safeName ? PathToWide(WideToPath(folder) / WideToPath(*safeName)) : std::wstring();
@@ -121,12 +112,15 @@ void CheckoutLibraries(const std::set<int32_t>& ids, bool readOnly, bool replace
         command.Append(SCCheckoutLibraries::LibraryIds, id);
     command.Set(SCCheckoutLibraries::ReadOnly, readOnly);
 
-    const std::wstring temp = RepositoryFolder(L"Temp");
-    if (temp.empty())
+    std::wstring temp;
+    try
+    {
+        temp = KivraRepositorioLocal::ForCurrentUser().GetTempPath();
+    }
+    catch (const NorlaException& e)
     {
         if (report)
-            ShowErrorWithoutDetails(ERR_ERROR_INTERNO,
-                                    L"The login name cannot name the local repository folder");
+            ShowErrorWithoutDetails(ERR_ERROR_INTERNO, Utf8ToWide(e.what()));
         return;
     }
     SoapUserContext context;

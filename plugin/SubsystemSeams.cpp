@@ -1,7 +1,11 @@
 #include "SubsystemSeams.h"
 
+#include "KivraRepositorioLocal.h"
+
 #include "Session.h"
 #include "UserInterface.h"
+
+#include <Logger.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +18,17 @@ SubsystemSeams Defaults()
     s.releaseTranscoder = [] {};
     s.makeLookAndFeel = [] { return std::make_unique<juce::LookAndFeel_V4>(); };
     s.setDisplayStatusDisabled = [](bool) {};
-    s.clearRepositoryFolders = [](const std::wstring&) {};
+    s.clearRepositoryFolders = [](const std::wstring& userName)
+    {
+        try
+        {
+            KivraRepositorioLocal::ForUser(userName).ClearStartupFolders();
+        }
+        catch (const std::exception& e)
+        {
+            Logger::Instance().LogFormat(Logger::Error, "Cannot empty the local repository: {}", e.what());
+        }
+    };
     s.attachSelectionObserver = [] {};
     s.makeLocalService = [](const std::string&, int, int) { return std::unique_ptr<LocalService>(); };
     s.mathInit = [] {};
