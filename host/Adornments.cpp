@@ -15,24 +15,28 @@ juce::int64 Pack(const Entry& entry)
     return (static_cast<juce::int64>(entry.first) << 32) | entry.second;
 }
 
+// Kept as text ("packed,packed,..."): the document file stores plain values only.
 void Store(Document& doc, UID item, const std::vector<Entry>& entries)
 {
-    juce::Array<juce::var> packed;
+    juce::StringArray packed;
     for (const Entry& entry : entries)
-        packed.add(Pack(entry));
-    doc.SetProperty(item, kAdornments, packed);
+        packed.add(juce::String(Pack(entry)));
+    doc.SetProperty(item, kAdornments, packed.joinIntoString(","));
 }
 } // namespace
 
 std::vector<Entry> Adornments::Get(const Document& doc, UID item)
 {
     std::vector<Entry> entries;
-    if (const auto* packed = doc.GetProperty(item, kAdornments).getArray())
-        for (const juce::var& value : *packed)
-        {
-            const auto bits = static_cast<juce::int64>(value);
-            entries.emplace_back(static_cast<ImplementationID>(bits >> 32), static_cast<uint32_t>(bits));
-        }
+    const juce::StringArray packed =
+        juce::StringArray::fromTokens(doc.GetProperty(item, kAdornments).toString(), ",", "");
+    for (const juce::String& value : packed)
+    {
+        if (value.isEmpty())
+            continue;
+        const juce::int64 bits = value.getLargeIntValue();
+        entries.emplace_back(static_cast<ImplementationID>(bits >> 32), static_cast<uint32_t>(bits));
+    }
     return entries;
 }
 

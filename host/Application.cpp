@@ -44,6 +44,7 @@ Document& Application::NewDocument(const std::wstring& name, int pageCount, doub
     document->SetModified(false);
     documents_.push_back(std::move(document));
     Document& made = *documents_.back();
+    JoinSequence(made);
     SetFrontDocument(&made);
     Signal(DocumentSignal::AfterNew, &made, {});
     return made;
@@ -68,6 +69,7 @@ Document& Application::OpenDocument(const juce::File& file, bool withLayoutView)
     document->State().hasLayoutView = withLayoutView;
     documents_.push_back(std::move(document));
     Document& opened = *documents_.back();
+    JoinSequence(opened);
     if (withLayoutView)
         SetFrontDocument(&opened);
     Signal(DocumentSignal::AfterOpen, &opened, file);
@@ -104,6 +106,7 @@ void Application::CloseDocument(Document& document)
     Signal(DocumentSignal::BeforeClose, &document, file);
     auto closing = std::move(*it);
     documents_.erase(it);
+    std::erase(inSequence_, closing.get());
     if (front_ == closing.get())
         SetFrontDocument(documents_.empty() ? nullptr : documents_.back().get());
     closing.reset();
@@ -114,6 +117,32 @@ void Application::CloseAll()
 {
     while (!documents_.empty())
         CloseDocument(*documents_.back());
+}
+
+void Application::BeginCommandSequence(const juce::String& name)
+{
+    if (sequenceDepth_++ > 0)
+        return;
+    sequenceName_ = name;
+    for (const auto& document : documents_)
+        JoinSequence(*document);
+}
+
+void Application::EndCommandSequence()
+{
+    if (sequenceDepth_ == 0 || --sequenceDepth_ > 0)
+        return;
+    for (Document* document : inSequence_)
+        document->EndCommandSequence();
+    inSequence_.clear();
+}
+
+void Application::JoinSequence(Document& document)
+{
+    if (sequenceDepth_ == 0)
+        return;
+    document.BeginCommandSequence(sequenceName_);
+    inSequence_.push_back(&document);
 }
 
 std::vector<Document*> Application::GetDocuments() const

@@ -36,6 +36,13 @@ public:
     void CloseDocument(Document& document);
     void CloseAll();
 
+    // A command sequence over the whole application: every open document, and every one made or
+    // opened while it lasts, takes part, and each one's changes become one undo step. Nests;
+    // only the outermost pair counts.
+    void BeginCommandSequence(const juce::String& name);
+    void EndCommandSequence();
+    bool IsInCommandSequence() const { return sequenceDepth_ > 0; }
+
     std::vector<Document*> GetDocuments() const;
     Document* GetFrontDocument() const { return front_; }
     void SetFrontDocument(Document* document);
@@ -61,6 +68,7 @@ private:
     void Signal(DocumentSignal signal, Document* document, const juce::File& file);
     void NotifySelection();
     void NotifyFront();
+    void JoinSequence(Document& document);
 
     ResponderRegistry responders_;
     LibraryList libraries_;
@@ -72,5 +80,8 @@ private:
     std::vector<std::pair<int, std::function<void(const UIDList&)>>> selectionListeners_;
     std::vector<std::pair<int, std::function<void(Document*)>>> frontListeners_;
     int nextToken_ = 1;
+    int sequenceDepth_ = 0;
+    juce::String sequenceName_;
+    std::vector<Document*> inSequence_;
 };
 } // namespace host

@@ -67,6 +67,8 @@ inline const juce::Identifier guideLayer{"guideLayer"};
 inline const juce::Identifier locked{"locked"};
 inline const juce::Identifier contentLock1{"contentLock1"};
 inline const juce::Identifier contentLock2{"contentLock2"};
+// The mark a check-out sets on every story of a server document.
+inline const juce::Identifier allStories{"allStories"};
 // Placed graphics.
 inline const juce::Identifier link{"link"};
 inline const juce::Identifier imageWidth{"imageWidth"};

@@ -83,6 +83,7 @@ std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& reques
 void ScriptedFrontEnd::ProgressBegan(int id, const std::wstring& title, double maximum)
 {
     recorded_.push_back({"progress", title, {}, {}, id, false, AlertIcon::None});
+    openProgress_.insert(id);
 }
 
 void ScriptedFrontEnd::ProgressChanged(int id, double position, const std::wstring& text)
@@ -91,5 +92,8 @@ void ScriptedFrontEnd::ProgressChanged(int id, double position, const std::wstri
         recorded_.push_back({"progress", {}, text, {}, id, false, AlertIcon::None});
 }
 
-void ScriptedFrontEnd::ProgressEnded(int id) {}
+void ScriptedFrontEnd::ProgressEnded(int id)
+{
+    openProgress_.erase(id);
+}
 } // namespace host

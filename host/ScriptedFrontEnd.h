@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 
 namespace host
 {
@@ -39,6 +40,8 @@ public:
     const std::vector<RecordedUI>& GetRecorded() const { return recorded_; }
     std::vector<RecordedUI> GetRecorded(const std::string& kind) const;
     void ClearRecorded() { recorded_.clear(); }
+    // Progress bars begun and not yet ended.
+    std::size_t CountOpenProgress() const { return openProgress_.size(); }
     std::size_t CountPendingAnswers() const
     {
         return alertAnswers_.size() + dialogAnswers_.size() + fileAnswers_.size();
@@ -56,5 +59,6 @@ private:
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<std::optional<juce::File>> fileAnswers_;
     std::vector<RecordedUI> recorded_;
+    std::set<int> openProgress_;
 };
 } // namespace host

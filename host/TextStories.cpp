@@ -149,6 +149,16 @@ std::vector<UID> TextStories::GetStories(const Document& doc)
     return L::ObjectsOfType(doc, Database::kRootUID, L::type::story);
 }
 
+bool TextStories::GetAllStoriesFlag(const Document& doc, UID story)
+{
+    return static_cast<bool>(doc.Find(story).getProperty(L::allStories, false));
+}
+
+void TextStories::SetAllStoriesFlag(Document& doc, UID story, bool flag)
+{
+    doc.SetProperty(story, L::allStories, flag);
+}
+
 UID TextStories::GetStory(const Document& doc, UID frame)
 {
     const auto node = doc.Find(frame);

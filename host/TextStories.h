@@ -44,6 +44,9 @@ public:
     // A new empty text thread below its owner (a table cell or a footnote).
     static UID CreateTextThread(Document& doc, UID owner);
     static std::vector<UID> GetStories(const Document& doc);
+    // The server's all-stories mark of a story (false until set).
+    static bool GetAllStoriesFlag(const Document& doc, UID story);
+    static void SetAllStoriesFlag(Document& doc, UID story, bool flag);
     // The story of a text frame; none for any other object.
     static UID GetStory(const Document& doc, UID frame);
     // The frames of the story in thread order; none for a text thread.

@@ -1,3 +1,4 @@
+#include "Adornments.h"
 #include "Application.h"
 #include "CommandSequence.h"
 #include "DocumentFile.h"
@@ -291,4 +292,71 @@ TEST_F(DocumentFileRefusal, SavingReplacesTheFileWholeAndLeavesNoTemporaryFiles)
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1);
+}
+
+TEST(Document, AnApplicationSequenceMakesOneStepInEveryDocumentItReaches)
+{
+    TempFolder folder;
+    Session session;
+    Application& app = session.GetApplication();
+    Document& before = app.NewDocument(L"before");
+    const juce::File file = ToFile(folder / "opened.tdoc");
+    {
+        Document& saved = app.NewDocument(L"opened");
+        app.SaveDocumentAs(saved, file);
+        app.CloseDocument(saved);
+    }
+    const auto twoChanges = [](Document& doc)
+    {
+        const UID spread = doc.GetSpreads().front();
+        const UID layer = doc.GetLayers().front();
+        doc.CreateFrame(spread, layer, {0, 0, 10, 10}, FrameContent::Text);
+        doc.CreateFrame(spread, layer, {20, 0, 10, 10}, FrameContent::Text);
+    };
+
+    Document* closed = nullptr;
+    app.BeginCommandSequence("Check out");
+    app.BeginCommandSequence("Nested");
+    EXPECT_TRUE(app.IsInCommandSequence());
+    twoChanges(before);
+    Document& opened = app.OpenDocument(file);
+    twoChanges(opened);
+    closed = &app.NewDocument(L"closed within");
+    twoChanges(*closed);
+    app.CloseDocument(*closed);
+    app.EndCommandSequence();
+    EXPECT_TRUE(app.IsInCommandSequence()) << "the outer pair counts";
+    twoChanges(before);
+    app.EndCommandSequence();
+    EXPECT_FALSE(app.IsInCommandSequence());
+
+    EXPECT_EQ(before.CountUndoLevels(), 1);
+    EXPECT_EQ(opened.CountUndoLevels(), 1);
+    // Outside the sequence every change is its own step again.
+    twoChanges(opened);
+    EXPECT_EQ(opened.CountUndoLevels(), 3);
+    app.EndCommandSequence();
+    EXPECT_FALSE(app.IsInCommandSequence()) << "an unmatched end changes nothing";
+}
+
+TEST(Document, AdornmentsOfAnItemSurviveSaveAndReopen)
+{
+    TempFolder folder;
+    Session session;
+    Application& app = session.GetApplication();
+    Document& doc = app.NewDocument(L"adorned");
+    const UID frame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {0, 0, 10, 10},
+                                      FrameContent::Text);
+    Adornments::Add(doc, frame, 0x2CB5, 1);
+    Adornments::Add(doc, frame, 0x1234, 0x80000000u);
+    const juce::File file = ToFile(folder / "adorned.tdoc");
+    app.SaveDocumentAs(doc, file);
+    app.CloseDocument(doc);
+
+    Document& reopened = app.OpenDocument(file);
+    using Entries = std::vector<std::pair<ImplementationID, uint32_t>>;
+    EXPECT_EQ(Adornments::Get(reopened, frame), (Entries{{0x2CB5, 1}, {0x1234, 0x80000000u}}));
+    EXPECT_TRUE(Adornments::Has(reopened, frame, 0x2CB5, 0x3FFF));
+    Adornments::Remove(reopened, frame, 0x2CB5, 1);
+    EXPECT_EQ(Adornments::Get(reopened, frame), (Entries{{0x1234, 0x80000000u}}));
 }
