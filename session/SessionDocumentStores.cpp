@@ -160,6 +160,7 @@ public:
     explicit DocumentState(SessionDocumentStores::OpenState& state) : state_(state) {}
     bool GetState() const override { return state_.following; }
     void SetState(bool value) override { state_.following = value; }
+    void OpenedForMerge() override { state_.openedForMerge = true; }
 
 private:
     SessionDocumentStores::OpenState& state_;

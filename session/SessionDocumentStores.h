@@ -26,6 +26,7 @@ public:
     {
         bool closing = false;
         bool following = true;
+        bool openedForMerge = false;
     };
     OpenState& StateOf(host::Database* database) { return open_[database]; }
 

@@ -10,14 +10,16 @@ namespace tarvo::session
 namespace
 {
 const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,  kCheckinNoticeIID,
-                                         kKillUserNoticeIID, kSessionDataIID, kContentManagerIID};
+                                         kKillUserNoticeIID, kSessionDataIID, kContentManagerIID,
+                                         kTagUtilsIID};
 }
 
 TarvoSession::TarvoSession(const SessionSettings& settings)
     : settings_(settings), loginData_(std::make_unique<SessionLoginData>(settings)),
       privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
-      data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>())
+      data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>()),
+      tagUtils_(std::make_unique<SessionTagUtils>())
 {
 }
 
@@ -36,6 +38,7 @@ void TarvoSession::Register(host::Workspace& workspace)
     workspace.AttachInterface(kKillUserNoticeIID, static_cast<ITarvoKillUserNotice*>(notices_.get()));
     workspace.AttachInterface(kSessionDataIID, data_.get());
     workspace.AttachInterface(kContentManagerIID, contentManager_.get());
+    workspace.AttachInterface(kTagUtilsIID, tagUtils_.get());
 }
 
 void TarvoSession::Register(host::Session& session)

@@ -12,6 +12,7 @@
 #include "ITarvoLoginData.h"
 #include "ITarvoPrivileges.h"
 #include "ITarvoSessionData.h"
+#include "ITarvoTagUtils.h"
 
 #include <memory>
 
@@ -135,10 +136,33 @@ public:
         previews_.push_back({objectType, objectId, fileName});
     }
     const std::vector<Preview>& GetPreviews() const { return previews_; }
+    void DocumentClosed(int32_t documentId) override
+    {
+        notices_.push_back(L"closed " + std::to_wstring(documentId));
+    }
+    void DropDocumentInfo(int32_t documentId) override
+    {
+        notices_.push_back(L"dropped " + std::to_wstring(documentId));
+    }
+    // "closed <id>" and "dropped <id>", in the order they came.
+    const std::vector<std::wstring>& GetDocumentNotices() const { return notices_; }
 
 private:
     int startups_ = 0;
     std::vector<Preview> previews_;
+    std::vector<std::wstring> notices_;
+};
+
+// The tag utilities of the session plug-in; of them, only the switch the check-out hands true
+// after storing the record of a document whose tags the user may commit.
+class SessionTagUtils : public ITarvoTagUtils
+{
+public:
+    void SetTagSwitch(bool value) override { switchValues_.push_back(value); }
+    const std::vector<bool>& GetSwitchValues() const { return switchValues_; }
+
+private:
+    std::vector<bool> switchValues_;
 };
 
 class TarvoSession
@@ -162,6 +186,7 @@ public:
     SessionNotices& Notices() { return *notices_; }
     SessionData& Data() { return *data_; }
     SessionContentManager& ContentManager() { return *contentManager_; }
+    SessionTagUtils& TagUtils() { return *tagUtils_; }
     SessionDocumentStores& DocumentStores() { return documentStores_; }
 
 private:
@@ -171,6 +196,7 @@ private:
     std::unique_ptr<SessionNotices> notices_;
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;
+    std::unique_ptr<SessionTagUtils> tagUtils_;
     SessionDocumentStores documentStores_;
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;

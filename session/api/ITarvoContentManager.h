@@ -1,7 +1,7 @@
 #pragma once
-// The session plug-in's content manager: its start-up call and the registration of the preview
-// images made for server objects. The content entities and notices arrive with the content
-// subsystem.
+// The session plug-in's content manager: its start-up call, the registration of the preview
+// images made for server objects, and the notices that a server document's work here ended.
+// The content entities arrive with the content subsystem.
 
 #include "HostObject.h"
 
@@ -14,4 +14,8 @@ public:
     virtual void Startup() = 0;
     // The preview file (a name in the previews folder) of the object of that type and id.
     virtual void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) = 0;
+    // The server document was closed here; its content entities are no longer in use.
+    virtual void DocumentClosed(int32_t documentId) = 0;
+    // Forget what was kept locally of the server document's content.
+    virtual void DropDocumentInfo(int32_t documentId) = 0;
 };
