@@ -1,5 +1,6 @@
 #include "StandInServer.h"
 
+#include "ContentOperations.h"
 #include "Folders.h"
 #include "SCCheckoutLibraries.h"
 #include "SCGetAutoloadLibrary.h"
@@ -50,4 +51,17 @@ void QuietStandInServer()
     server->ScriptReply(SCGetAutoloadLibrary::kCode, noLibraries);
     server->ScriptReply(SCCheckoutLibraries::kCode, noLibraries);
     server->ClearRequests();
+}
+
+void ServeDemoFixture()
+{
+    static const bool loaded = []
+    {
+        server->Store().Add(TARVO_DEMO_FIXTURE);
+        server->Store().Add(TARVO_DEMO_FIXTURE_FILES);
+        return true;
+    }();
+    (void)loaded;
+    InstallContentOperations(*server);
+    QuietStandInServer();
 }

@@ -8,3 +8,7 @@
 ContentServer& StandInServer();
 // Back to the default answers, with no requests recorded.
 void QuietStandInServer();
+// Serves the demo fixture (its records and the host files the build makes for it) with every
+// operation the stand-in server answers, in a fresh state: nothing checked out, every document at
+// its fixture version. The fixture is loaded on the first call.
+void ServeDemoFixture();

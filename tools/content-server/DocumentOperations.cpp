@@ -228,7 +228,13 @@ void GetDocuments(const RecordedRequest& request, ScriptedReply& reply, ContentM
 {
     std::vector<WireItem> rows;
     std::vector<WireItem> entities;
-    for (int32_t id : wire::Get(request.params, SCGetDocuments::DocumentIds))
+    // Clients name the documents in any of the three id lists; each is answered once.
+    std::set<int32_t> ids;
+    for (const auto& list :
+         {wire::Get(request.params, SCGetDocuments::DocumentIds),
+          wire::Get(request.params, SCGetDocuments::Item1), wire::Get(request.params, SCGetDocuments::Item2)})
+        ids.insert(list.begin(), list.end());
+    for (int32_t id : ids)
     {
         const ContentModel::Document& document = ExpectDocument(content, id);
         const WireItem& record = document.record;

@@ -20,3 +20,4 @@ void Handle(ContentServer& server, const std::shared_ptr<ContentModel>& model, i
 void InstallLookups(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallDocumentOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallStyleAndLibraryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+void InstallCheckoutOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
