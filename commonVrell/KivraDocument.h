@@ -148,6 +148,12 @@ public:
     void UnlockAllItems();
     void ReindexEIs();
     void StampDocIdOnItems();
+    // Binds the EIs' boxes on pages to their page's EI, removes their text tags and entries.
+    void DetachEIs(const std::set<int32_t>& eiIds);
+    // Asks the server which of the document's EIs were deleted and detaches those; then removes
+    // insertion points of EIs without boxes. A failed call has been shown.
+    void CheckDeletedEIs();
+    void RemoveOrphanInsPoints();
     void GetPageItemsOfEIs(const std::set<int32_t>& eiIds, std::vector<KivraPageItem>& items, bool descend,
                            bool texts) const;
     bool GetEIPageRects(int32_t eiId, std::vector<KivraEIPageRect>& rects) const;
@@ -184,6 +190,10 @@ public:
     // Previews and server data.
     bool MakeItemPreviews(const std::wstring& previewsFolder);
     void UpdateItemSnapshotHashes();
+    // Other users' annotations become the source's; the user's own and anonymous ones stay.
+    void CopyAnnotationsFrom(const KivraDocument& source, int32_t userId);
+    // The server's all-stories mark on every story.
+    void SetAllStoriesFlag(bool flag);
     void ResetPreviewHashes();
     void ClearServerData();
     void ResetRecordAndPages();

@@ -5,6 +5,13 @@
 #include "KivraDocument.h"
 
 #include "NorlaVrellItemData.h"
+#include "WorkflowSeams.h"
+
+#include "AssetRecords.h"
+#include "SCCheckDeletedObjects.h"
+#include "TarvoServerCall.h"
+
+#include <TarvoObjectKind.h>
 
 #include "Adornments.h"
 #include "KivraDocRecord.h"
@@ -317,6 +324,82 @@ void KivraDocument::StampDocIdOnItems()
     const int32_t docId = GetDocId();
     for (KivraPageItem& item : items)
         item.SetDocumentId(docId);
+}
+
+void KivraDocument::DetachEIs(const std::set<int32_t>& eiIds)
+{
+    if (record_ == nullptr || eiIds.empty())
+        return;
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, false, true, false);
+    for (const KivraPageItem& item : items)
+    {
+        if (!eiIds.contains(EIIdFromLinkedId(item.GetStoredEIId())))
+            continue;
+        KivraPage page;
+        if (!KivraPageItem(VrellPageItem::FromFirstFrameOfThread(item)).GetPage(&page) ||
+            page.GetStoredEIId() == 0)
+            continue;
+        NorlaVrellItemData data(item);
+        data.SetEIType(1);
+        data.SetEIId(page.GetStoredEIId());
+        data.SetTagObjectType(0);
+        data.SetTagObjectId(0);
+        data.SetTagIndex(0);
+        data.SetTagName({});
+        data.SetPreviewName({});
+        data.SetHasPreview(false);
+        data.SetSnapshotHash({});
+    }
+    GetWorkflowSeams().removeTextTags(*this, eiIds);
+    for (int32_t eiId : eiIds)
+        RemoveEI(eiId);
+}
+
+void KivraDocument::CheckDeletedEIs()
+{
+    if (record_ == nullptr)
+        return;
+    std::set<int32_t> ids;
+    GetAllEIIds(ids);
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, false, true, false);
+    GetPageItems(items, true, true, true, false);
+    for (const KivraPageItem& item : items)
+        if (const int32_t eiId = EIIdFromLinkedId(item.GetStoredEIId()); eiId != 0)
+            ids.insert(eiId);
+
+    TarvoServerCall call;
+    SCCheckDeletedObjects command;
+    for (int32_t id : ids)
+    {
+        SDObject object;
+        object.Set(SDObject::ObjectId, id);
+        object.Set(SDObject::ObjectKind, kObjectKindEI);
+        command.Append(SCCheckDeletedObjects::Objects, object);
+    }
+    if (call.Perform(command, nullptr, true))
+    {
+        std::set<int32_t> deleted;
+        for (int i = 0; i < command.Count(SCCheckDeletedObjects::Deleted); ++i)
+        {
+            SDObject object;
+            if (command.GetElement(SCCheckDeletedObjects::Deleted, i, object))
+                deleted.insert(object.Get(SDObject::ObjectId));
+        }
+        DetachEIs(deleted);
+    }
+    RemoveOrphanInsPoints();
+}
+
+void KivraDocument::RemoveOrphanInsPoints()
+{
+    std::set<int32_t> withBoxes;
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, false, true, false);
+    for (const KivraPageItem& item : items)
+        withBoxes.insert(EIIdFromLinkedId(item.GetStoredEIId()));
+    GetWorkflowSeams().removeOrphanInsPoints(*this, withBoxes);
 }
 
 void KivraDocument::GetPageItemsOfEIs(const std::set<int32_t>& eiIds, std::vector<KivraPageItem>& items,

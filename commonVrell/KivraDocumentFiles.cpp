@@ -3,6 +3,7 @@
 #include "KivraDocument.h"
 
 #include "KivraServerFiles.h"
+#include "WorkflowSeams.h"
 
 #include "KivraDocRecord.h"
 #include "SCDownloadVirtualPath.h"
@@ -13,6 +14,7 @@
 #include "ITarvoContentManager.h"
 #include "Session.h"
 #include "SessionInterfaceIDs.h"
+#include "TextStories.h"
 
 #include <Logger.h>
 #include <NorlaException.h>
@@ -155,6 +157,20 @@ void KivraDocument::UpdateItemSnapshotHashes()
     PrepareForDrawing();
     for (KivraPageItem& box : PreviewBoxes(*this))
         box.SetSnapshotHash(box.VrellPageItem::GetSnapshotHash());
+}
+
+void KivraDocument::CopyAnnotationsFrom(const KivraDocument& source, int32_t userId)
+{
+    GetWorkflowSeams().copyAnnotations(*this, source, userId);
+}
+
+void KivraDocument::SetAllStoriesFlag(bool flag)
+{
+    host::Document* doc = Doc();
+    if (doc == nullptr)
+        return;
+    for (host::UID story : host::TextStories::GetStories(*doc))
+        host::TextStories::SetAllStoriesFlag(*doc, story, flag);
 }
 
 void KivraDocument::ResetPreviewHashes()

@@ -1,10 +1,10 @@
 #include "KivraPage.h"
 
 #include "KivraDocument.h"
+#include "KivraDocumentStateOff.h"
 #include "NorlaVrellPageData.h"
 
 #include "DocumentRecords.h"
-#include "ITarvoDocumentState.h"
 #include "ITarvoPageMarks.h"
 #include "ObjectInterfaces.h"
 #include "SessionInterfaceIDs.h"
@@ -17,31 +17,6 @@
 
 namespace
 {
-// Switches the session's document state off for its lifetime and gives the old one back.
-class DocumentStateOff
-{
-public:
-    explicit DocumentStateOff(const host::UIDRef& document)
-        : state_(host::QueryObjectInterface<ITarvoDocumentState>(document, tarvo::session::kDocumentStateIID))
-    {
-        if (state_ == nullptr)
-            return;
-        previous_ = state_->GetState();
-        state_->SetState(false);
-    }
-    ~DocumentStateOff()
-    {
-        if (state_ != nullptr)
-            state_->SetState(previous_);
-    }
-    DocumentStateOff(const DocumentStateOff&) = delete;
-    DocumentStateOff& operator=(const DocumentStateOff&) = delete;
-
-private:
-    std::unique_ptr<ITarvoDocumentState> state_;
-    bool previous_ = false;
-};
-
 std::unique_ptr<ITarvoPageMarks> PageMarks(const KivraPage& page)
 {
     return host::QueryObjectInterface<ITarvoPageMarks>(page.GetUIDRef(), tarvo::session::kPageMarksIID);
@@ -124,7 +99,7 @@ bool KivraPage::CopyItemsFrom(const std::vector<KivraPageItem>& frames, const Ki
     std::vector<bool> flags;
     if (!source.CopyItemsWithLayers(items, origin, names, indices, flags))
         return false;
-    DocumentStateOff stateOff(GetDocumentRef());
+    KivraDocumentStateOff stateOff(GetDocumentRef());
     host::UIDList pasted;
     PasteItemsWithLayers(pasted, names, indices, flags, origin);
     if (made != nullptr)
@@ -135,7 +110,7 @@ bool KivraPage::CopyItemsFrom(const std::vector<KivraPageItem>& frames, const Ki
 
 void KivraPage::ApplyTemplateBoxes(const KivraPage& model) const
 {
-    DocumentStateOff stateOff(GetDocumentRef());
+    KivraDocumentStateOff stateOff(GetDocumentRef());
     const auto templateBoxes = [](const KivraPage& page)
     {
         std::vector<KivraPageItem> items, boxes;

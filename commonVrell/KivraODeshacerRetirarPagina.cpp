@@ -1,0 +1,87 @@
+#include "KivraODeshacerRetirarPagina.h"
+
+#include "WorkflowSeams.h"
+
+#include "ITarvoContentManager.h"
+#include "SCUndoCheckOut.h"
+#include "Session.h"
+#include "SessionInterfaceIDs.h"
+#include "TarvoLoginData.h"
+#include "TarvoServerCall.h"
+
+#include <FileUtils.h>
+#include <Logger.h>
+#include <SCErrorTypes.h>
+#include <TextConversions.h>
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+namespace
+{
+void TellContentManager(int32_t docId)
+{
+    host::Session* session = host::GetExecutionContextSession();
+    if (session == nullptr)
+        return;
+    if (auto* manager =
+            session->GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
+    {
+        manager->DocumentClosed(docId);
+        manager->DropDocumentInfo(docId);
+    }
+}
+
+void RemoveSideFile(const KivraDocument& document)
+{
+    const std::wstring path = GetWorkflowSeams().annotationSideFile(document);
+    if (path.empty())
+        return;
+    try
+    {
+        RemoveFileIfExists(WideToUtf8(path));
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+    }
+}
+} // namespace
+
+KivraODeshacerRetirarPagina::KivraODeshacerRetirarPagina(bool signalWhenDone)
+    : KivraOrden(kOrdenDeshacerRetirarPagina, signalWhenDone)
+{
+}
+
+KivraODeshacerRetirarPagina::~KivraODeshacerRetirarPagina() = default;
+
+void KivraODeshacerRetirarPagina::Ejecutar()
+{
+    TarvoServerCall call;
+    SCUndoCheckOut command;
+    command.Set(SCUndoCheckOut::Item3, 1);
+    command.Set(SCUndoCheckOut::SessionValue, TarvoLoginData::Instance().GetSessionContextValue());
+
+    const int32_t first = eiIds_.empty() ? 0 : *eiIds_.begin();
+    if (!eiIds_.empty())
+        document_ = KivraDocument::FindByEI(first, documentKind_);
+    if (!document_.IsValid())
+    {
+        SetError(ERR_NOEI, fmt::format(L"Id EI: {:d}", first));
+        return;
+    }
+
+    for (int32_t eiId : eiIds_)
+    {
+        command.Append(SCUndoCheckOut::EntityIds, eiId);
+        command.Set(SCUndoCheckOut::ContentCheckedOut, document_.IsEIFlagB(eiId));
+        command.Set(SCUndoCheckOut::LayoutCheckedOut, document_.IsEIFlagA(eiId));
+    }
+    // A refusal has been shown by the call; the document stays as it was.
+    if (!call.Perform(command, nullptr, true))
+        return;
+
+    TellContentManager(document_.GetDocId());
+    RemoveSideFile(document_);
+    document_.CloseMarkedB();
+}

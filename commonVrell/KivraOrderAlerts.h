@@ -1,0 +1,29 @@
+#pragma once
+// The alerts and error texts the workflow orders share: messages titled "Tarvo" (translated),
+// and the error of a server exchange that failed.
+
+#include <cstdint>
+#include <string>
+
+class SoapCommand;
+class TarvoServerCall;
+
+enum KivraAlertIcon : int
+{
+    kAlertQuestion = 1,
+    kAlertWarning = 2,
+    kAlertInformation = 3,
+};
+
+// A modal alert titled with the translation of "Tarvo"; the text is shown as given.
+void ShowOrderAlert(KivraAlertIcon icon, const std::wstring& text);
+
+struct KivraCallError
+{
+    int32_t code = 0;
+    std::wstring text;
+};
+
+// Why the exchange failed: the server's own error, or for an exchange that brought no answer
+// (a fault, a dropped connection, a cut transfer) ERR_SOAP with the fault's text.
+KivraCallError DescribeFailedCall(const SoapCommand& command, TarvoServerCall& call);

@@ -1,0 +1,46 @@
+#include "KivraServerDocument.h"
+
+#include "DocumentRecords.h"
+
+KivraServerDocument KivraServerDocument::From(const SDInfoDoc& record)
+{
+    KivraServerDocument d;
+    d.docId = record.Get(SDInfoDoc::DocumentId);
+    d.version = record.Get(SDInfoDoc::Version);
+    d.fileReference = record.Get(SDInfoDoc::FileReference);
+    d.kind = record.Get(SDInfoDoc::DocumentKind);
+    d.name = record.Get(SDInfoDoc::DocumentName);
+    d.attachedFile = record.Get(SDInfoDoc::File);
+    for (int i = 0; i < record.Count(SDInfoDoc::Pages); ++i)
+    {
+        SDInfoPages page;
+        if (!record.GetElement(SDInfoDoc::Pages, i, page))
+            continue;
+        d.pages.push_back({page.Get(SDInfoPages::PageId), page.Get(SDInfoPages::PageNumber),
+                           page.Get(SDInfoPages::OrderValue), page.Get(SDInfoPages::EIId)});
+    }
+    for (int i = 0; i < record.Count(SDInfoDoc::EIs); ++i)
+    {
+        SDInfoEI ei;
+        if (!record.GetElement(SDInfoDoc::EIs, i, ei))
+            continue;
+        d.eis.push_back({ei.Get(SDInfoEI::EIId), ei.Get(SDInfoEI::Item1), ei.Get(SDInfoEI::LayoutCheckedOut),
+                         ei.Get(SDInfoEI::ContentCheckedOut), ei.Get(SDInfoEI::PageId),
+                         ei.Get(SDInfoEI::Name), ei.Get(SDInfoEI::Kind), ei.Get(SDInfoEI::LinkedId)});
+    }
+    d.handedVersion = record.Get(SDInfoDoc::HandedVersion);
+    d.fileStem = record.Get(SDInfoDoc::FileStem);
+    d.ceId = record.Get(SDInfoDoc::CEId);
+    d.secondContextId = record.Get(SDInfoDoc::SecondContextId);
+    d.pubInstanceId = record.Get(SDInfoDoc::PubInstanceId);
+    d.stylesValueA = record.Get(SDInfoDoc::StylesValue1);
+    d.stylesValueB = record.Get(SDInfoDoc::StylesValue2);
+    d.allStories = record.Get(SDInfoDoc::AllStories);
+    d.checkInValue = record.Get(SDInfoDoc::CheckInValue);
+    d.stylesReference = record.Get(SDInfoDoc::StylesFileReference);
+    d.assetValue = record.Get(SDInfoDoc::AssetValue);
+    d.previewResolution = record.Get(SDInfoDoc::PreviewResolution);
+    d.previewScale = record.Get(SDInfoDoc::PreviewScale);
+    d.previewWidth = record.Get(SDInfoDoc::PreviewWidth);
+    return d;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The document-model fixture against the stand-in server serving the demo fixture in a fresh
+// state: the test session's login and privileges attached, an empty local repository, the
+// workflow seams at their defaults. Helpers read what the server received and what the user saw.
+
+#include "KivraFixture.h"
+#include "StandInServer.h"
+
+#include "KivraORetirarPagina.h"
+#include "KivraRepositorioLocal.h"
+#include "WorkflowSeams.h"
+
+#include "ContentServer.h"
+#include "DocumentRecords.h"
+#include "ScriptedFrontEnd.h"
+#include "SessionInterfaceIDs.h"
+#include "TarvoLoginData.h"
+#include "TarvoPrivileges.h"
+#include "WireRecord.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class WorkflowFixture : public KivraFixture
+{
+protected:
+    WorkflowFixture()
+    {
+        ServeDemoFixture();
+        TarvoLoginData::Instance().Attach();
+        TarvoPrivileges::Instance().Attach();
+        ResetWorkflowSeams();
+        std::error_code ignored;
+        std::filesystem::remove_all(RepositoryRoot(), ignored);
+    }
+    ~WorkflowFixture() override
+    {
+        App().CloseAll();
+        ResetWorkflowSeams();
+        TarvoPrivileges::Instance().Release();
+        TarvoLoginData::Instance().Detach();
+    }
+
+    static KivraRepositorioLocal Repository() { return KivraRepositorioLocal::ForCurrentUser(); }
+    static std::filesystem::path RepositoryRoot() { return WideToPath(Repository().GetRoot()); }
+    // A repository folder below the root, e.g. "Paginas/100".
+    static std::filesystem::path InRepository(const std::string& relative)
+    {
+        return RepositoryRoot() / relative;
+    }
+    static std::vector<std::string> FilesIn(const std::filesystem::path& folder)
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    host::ScriptedFrontEnd& UI()
+    {
+        return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
+    }
+    std::vector<std::wstring> Alerts()
+    {
+        std::vector<std::wstring> texts;
+        for (const host::RecordedUI& alert : UI().GetRecorded("alert"))
+            texts.push_back(alert.text);
+        return texts;
+    }
+
+    static std::vector<RecordedRequest> RequestsOf(int32_t code)
+    {
+        std::vector<RecordedRequest> found;
+        for (const RecordedRequest& request : StandInServer().Requests())
+            if (request.commandType == code)
+                found.push_back(request);
+        return found;
+    }
+
+    // The open documents whose record has the server id, writable and read-only alike.
+    std::vector<KivraDocument> OpenWithId(int32_t docId)
+    {
+        std::vector<KivraDocument> all, found;
+        KivraDocument::GetOpenDocumentsOfKind(kKivraDocLayout, all);
+        for (const KivraDocument& document : all)
+            if (document.GetDocId() == docId)
+                found.push_back(document);
+        return found;
+    }
+
+    // A check-out as a menu action runs it: on this thread, at once.
+    std::unique_ptr<KivraORetirarPagina> CheckOut(const std::vector<int32_t>& pages, bool readOnly = false)
+    {
+        auto order = std::make_unique<KivraORetirarPagina>();
+        order->SetReadOnly(readOnly);
+        order->SetCheckoutLayout(true);
+        order->SetCheckoutContent(true);
+        for (int32_t page : pages)
+            order->AddPage(page);
+        order->Ejecutar();
+        return order;
+    }
+
+    // Runs the work with another user's login, as that user's plug-in would talk to the server.
+    void AsUser(int32_t userId, const std::function<void()>& work)
+    {
+        auto settings = tarvo::session::SessionSettings::Default();
+        settings.userId = userId;
+        tarvo::session::SessionLoginData other(settings);
+        session_.GetWorkspace().AttachInterface(tarvo::session::kLoginDataIID, &other);
+        TarvoLoginData::Instance().Attach();
+        work();
+        session_.GetWorkspace().AttachInterface(tarvo::session::kLoginDataIID, &tarvo_.LoginData());
+        TarvoLoginData::Instance().Attach();
+    }
+};
