@@ -30,7 +30,7 @@ CheckinFixture::CheckinFixture(tarvo::session::SessionSettings settings)
     tarvo_ = std::make_unique<tarvo::session::TarvoSession>(settings);
     tarvo_->Register(session_);
     TarvoLoginData::Instance().Attach();
-    TarvoPrivileges::Instance(); // joins this session's privileges
+    TarvoPrivileges::Instance().Attach();
     ResetWorkflowSeams();
     repository_ = WideToPath(KivraRepositorioLocal::ForCurrentUser().GetRoot());
 }
