@@ -9,6 +9,21 @@
 
 namespace
 {
+size_t (*runtimeRecv)(struct soap*, char*, size_t) = nullptr;
+
+// The runtime answers a request that ends or stalls before its envelope does by closing the
+// connection, when time-outs are set; with them cleared at that moment it sends its fault.
+size_t RecvOrFault(struct soap* context, char* buffer, size_t length)
+{
+    const size_t received = runtimeRecv(context, buffer, length);
+    if (received == 0)
+    {
+        context->recv_timeout = 0;
+        context->send_timeout = 0;
+    }
+    return received;
+}
+
 mkivra__Command_Response* ErrorReply(struct soap* context, const std::wstring& text)
 {
     auto* response = soap_new_mkivra__Command_Response(context, -1);
@@ -32,6 +47,9 @@ KivraMiniSSvrService* KivraMiniSSvrOperations::copy()
     // The listening context keeps the listening socket; the copy owns the accepted one.
     dup->master = SOAP_INVALID_SOCKET;
     socket = SOAP_INVALID_SOCKET;
+    if (runtimeRecv == nullptr)
+        runtimeRecv = dup->frecv;
+    dup->frecv = RecvOrFault;
     return dup;
 }
 

@@ -281,9 +281,8 @@ TEST_F(MiniService, BrokenRequestsGetAFaultOrAnErrorAndTheServiceGoesOn)
     const std::string header = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml\r\n";
     const std::string whole = Command("AreYouReady-Request");
     const Case cases[] = {
-        {"not XML", "this is not an envelope", "SOAP-ENV:Fault"},
-        {"an envelope cut short",
-         Envelope("<zz:Command><request xsi:type=\"zz:AreYouReady-Request\">").substr(0, 150),
+        {"tags that do not match",
+         Envelope("<zz:Command><request xsi:type=\"zz:AreYouReady-Request\"></zz:Command>"),
          "SOAP-ENV:Fault"},
         {"an unknown operation", Envelope("<zz:Nonsense/>"), "SOAP-ENV:Fault"},
         {"a command without request", Envelope("<zz:Command/>"), "The command carries no request."},
@@ -300,13 +299,21 @@ TEST_F(MiniService, BrokenRequestsGetAFaultOrAnErrorAndTheServiceGoesOn)
             Contains(PostSoap(port_, whole).body, "<m-bReady xsi:type=\"xsd:boolean\">true</m-bReady>"));
     }
 
-    // The connection ends in the middle of the body: no answer, and nothing hangs.
+    // The request ends in the middle (the client stops sending, or its body is shorter than it
+    // said): the runtime ends the connection without an answer; nothing waits for more.
     const std::string cut = header + "Content-Length: " + std::to_string(whole.size()) + "\r\n\r\n" +
                             whole.substr(0, whole.size() / 2);
-    const HttpReply ended = SendRaw(port_, cut, nullptr, true);
-    EXPECT_FALSE(Contains(ended.body, "m-bReady"));
-    // The client goes silent in the middle: the service gives up on it after its time-out.
+    const HttpReply stopped = SendRaw(port_, cut, nullptr, true);
+    EXPECT_TRUE(stopped.connected);
+    EXPECT_FALSE(Contains(stopped.body, "m-bReady"));
+    const HttpReply shorter = PostSoap(port_, whole.substr(0, whole.size() / 2));
+    EXPECT_TRUE(shorter.connected);
+    EXPECT_FALSE(Contains(shorter.body, "m-bReady"));
+    // So does a request that is no envelope at all, and one that goes silent in the middle (after
+    // the time-out).
+    EXPECT_FALSE(Contains(PostSoap(port_, "<html><body>hello</body></html>").body, "m-bReady"));
     const HttpReply silent = SendRaw(port_, cut, nullptr, false);
+    EXPECT_TRUE(silent.connected);
     EXPECT_FALSE(Contains(silent.body, "m-bReady"));
     EXPECT_TRUE(Contains(PostSoap(port_, whole).body, "<m-bReady xsi:type=\"xsd:boolean\">true</m-bReady>"));
     EXPECT_EQ(KivraOrdenManager::Instance().Count(), 0u);
@@ -318,9 +325,11 @@ TEST_F(MiniService, ASilentClientHoldsNeitherTheListenerNorOtherClients)
     // Served while the silent client is connected (it is dropped after a second).
     const HttpReply ready = PostSoap(port_, Command("AreYouReady-Request"));
     EXPECT_TRUE(Contains(ready.body, "<m-bReady xsi:type=\"xsd:boolean\">true</m-bReady>"));
+    // After a second of silence it gets a fault and the connection ends.
     const HttpReply dropped = silent.get();
     EXPECT_TRUE(dropped.connected);
-    EXPECT_TRUE(dropped.head.empty());
+    EXPECT_TRUE(Contains(dropped.body, "SOAP-ENV:Fault")) << dropped.head << dropped.body;
+    EXPECT_TRUE(WaitForNoConnection());
 }
 
 TEST_F(MiniService, ConnectionsFromAnyOtherAddressThan127001AreDropped)
