@@ -50,14 +50,17 @@ int ConfiguredPort()
     }
 }
 
-// Keeps every byte of the reply's envelope as it is read.
-int KeepReceived(struct soap* context, const char* data, size_t length)
+size_t (*runtimeRecv)(struct soap*, char*, size_t) = nullptr;
+
+// Keeps every byte of the reply as it is read, its HTTP head too.
+size_t KeepReceived(struct soap* context, char* buffer, size_t length)
 {
-    static_cast<std::string*>(context->user)->append(data, length);
-    return SOAP_OK;
+    const size_t received = runtimeRecv(context, buffer, length);
+    static_cast<std::string*>(context->user)->append(buffer, received);
+    return received;
 }
 
-// What came after the HTTP head, when the runtime handed the head over too.
+// What came after the HTTP head.
 std::string Envelope(const std::string& received)
 {
     if (received.rfind("HTTP/", 0) != 0)
@@ -137,7 +140,8 @@ int main(int argc, char** argv)
         if (line.xml)
         {
             proxy.user = &received;
-            proxy.fpreparerecv = KeepReceived;
+            runtimeRecv = proxy.frecv;
+            proxy.frecv = KeepReceived;
         }
         const CompanionReply reply = line.request->send(proxy, options);
         if (line.xml && !Envelope(received).empty())
