@@ -1,94 +1,83 @@
 #include "NorlaProgressManager.h"
 
-#include "Session.h"
-#include "UserInterface.h"
+#include "ProgressBars.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-namespace
+NorlaProgressManager::NorlaProgressManager() = default;
+// The bars belong to the host's windows, which may be gone at process exit: they are let go, not
+// deleted.
+NorlaProgressManager::~NorlaProgressManager()
 {
-struct Bar
-{
-    int id = 0; // 0: not up
-    int step = 0;
-    int total = 0;
-    std::wstring text;
-};
-
-Bar task;
-Bar range;
-
-host::UserInterface* UI()
-{
-    host::Session* session = host::GetExecutionContextSession();
-    return session == nullptr ? nullptr : &session->GetUserInterface();
+    (void)task_.release();
+    (void)range_.release();
 }
 
-void End(Bar& bar)
+NorlaProgressManager& NorlaProgressManager::Instance()
 {
-    if (bar.id != 0)
-        if (host::UserInterface* ui = UI())
-            ui->EndProgress(bar.id);
-    bar = {};
+    static NorlaProgressManager manager;
+    return manager;
 }
 
-void Show(const Bar& bar, const std::wstring& text)
+std::wstring NorlaProgressManager::RangeText() const
 {
-    if (bar.id != 0)
-        if (host::UserInterface* ui = UI())
-            ui->SetProgress(bar.id, bar.step, text);
+    return fmt::format(L"{} {}", fmt::format(L"({:d}/{:d})", rangeValue_, rangeMaximum_), rangeTitle_);
 }
-} // namespace
 
-void NorlaProgressManager::BeginTask(const std::wstring& title, int steps, bool, bool)
+void NorlaProgressManager::BeginTask(const std::wstring& title, int taskCount, bool, bool)
 {
     EndTask();
-    host::UserInterface* ui = UI();
-    if (ui == nullptr)
-        return;
-    task.total = steps;
-    task.id = ui->BeginProgress(title, steps);
-}
-
-void NorlaProgressManager::SetTaskStatus(const std::wstring& text)
-{
-    task.text = text;
-    Show(task, text);
+    Instance().task_ = std::make_unique<host::TaskProgressBar>(title, taskCount);
 }
 
 void NorlaProgressManager::StepTask()
 {
-    if (task.id == 0)
-        return;
-    ++task.step;
-    Show(task, {});
+    if (auto& task = Instance().task_)
+        task->DoTask(L"", 1);
 }
 
-void NorlaProgressManager::BeginRange(const std::wstring& title, int first, int total)
+void NorlaProgressManager::SetTaskPosition(int position)
 {
-    EndRange();
-    host::UserInterface* ui = UI();
-    if (ui == nullptr)
-        return;
-    range.total = total;
-    range.step = first;
-    range.id = ui->BeginProgress(title, total);
+    if (auto& task = Instance().task_)
+        task->SetPosition(position);
+}
+
+void NorlaProgressManager::SetTaskStatus(const std::wstring& text)
+{
+    if (auto& task = Instance().task_)
+        task->SetTaskStatus(text);
+}
+
+void NorlaProgressManager::BeginRange(const std::wstring& title, int first, int last)
+{
+    NorlaProgressManager& self = Instance();
+    self.range_.reset();
+    self.rangeTitle_ = title;
+    self.rangeMaximum_ = last;
+    self.range_ = std::make_unique<host::RangeProgressBar>(self.RangeText(), first, last);
 }
 
 void NorlaProgressManager::SetRangeValue(int value)
 {
-    range.step = value;
-    Show(range, fmt::format(L"({:d}/{:d})", value, range.total));
+    NorlaProgressManager& self = Instance();
+    self.rangeValue_ = value;
+    if (self.range_)
+    {
+        self.range_->SetTaskText(self.RangeText());
+        self.range_->SetPosition(value);
+    }
+    SetTaskPosition(value);
 }
 
 void NorlaProgressManager::EndRange()
 {
-    End(range);
+    Instance().range_.reset();
 }
 
 void NorlaProgressManager::EndTask()
 {
-    End(range);
-    End(task);
+    NorlaProgressManager& self = Instance();
+    self.range_.reset();
+    self.task_.reset();
 }

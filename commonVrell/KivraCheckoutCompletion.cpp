@@ -164,13 +164,13 @@ void KivraCheckoutCompletion::CheckStyles(const KivraServerDocument& server, Kiv
         return;
     const auto name = MakeSafePathComponent(server.stylesReference);
     const std::wstring path = name ? PathToWide(WideToPath(temp_) / WideToPath(*name)) : std::wstring();
-    const std::wstring report =
-        path.empty() ? std::wstring() : GetWorkflowSeams().compareStyles(document, path);
+    const WorkflowSeams::StylesComparison found =
+        path.empty() ? WorkflowSeams::StylesComparison{} : Workflow().compareStyles(document, path);
     document.SetStylesValueA(server.stylesValueA);
     document.SetStylesValueB(server.stylesValueB);
     document.SetStylesDocName(server.stylesReference);
-    if (report.empty())
+    if (!found.obsolete && !found.modified)
         return;
-    stylesReport_ += TranslateText(L"Document ") + document.GetName() + L":\n" + report;
+    stylesReport_ += TranslateText(L"Document ") + document.GetName() + L":\n" + found.report;
     stylesReportPending_ = true;
 }

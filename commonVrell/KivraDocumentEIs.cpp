@@ -5,11 +5,16 @@
 #include "KivraDocument.h"
 
 #include "NorlaVrellItemData.h"
-#include "WorkflowSeams.h"
+#include "TarvoInsPointIterator.h"
+#include "TarvoSessionInterfaces.h"
+#include "VrellTextRange.h"
 
 #include "AssetRecords.h"
+#include "ITarvoTagUtils.h"
 #include "SCCheckDeletedObjects.h"
+#include "SessionInterfaceIDs.h"
 #include "TarvoServerCall.h"
+#include "TextStories.h"
 
 #include <TarvoObjectKind.h>
 
@@ -41,6 +46,34 @@ void ShowCheckedOut(const KivraPageItem& item, bool checkedOut)
 int32_t Rounded(double value)
 {
     return static_cast<int32_t>(std::lround(value));
+}
+
+// The runs of the stories' text tagged as content of one of the EIs lose their tag.
+void RemoveTextTagsOfEIs(host::Document& doc, const std::set<int32_t>& eiIds)
+{
+    ITarvoTagUtils* tags = QuerySessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID);
+    if (tags == nullptr)
+        return;
+    for (host::UID story : host::TextStories::GetStories(doc))
+    {
+        const host::UIDRef text{&doc, story};
+        const int length = host::TextStories::GetLength(doc, story);
+        for (int start = 0; start < length;)
+        {
+            const std::optional<TarvoTextTag> tag = tags->QueryTag(text, start);
+            int end = start + 1;
+            if (!tag || tag->objectType != kObjectKindEI || !eiIds.contains(tag->objectId))
+            {
+                start = end;
+                continue;
+            }
+            while (end < length && tags->QueryTag(text, end) == tag)
+                ++end;
+            if (tags->RemoveTag(text, start, end))
+                tags->TagRemoved(*tag);
+            start = end;
+        }
+    }
 }
 } // namespace
 
@@ -351,7 +384,8 @@ void KivraDocument::DetachEIs(const std::set<int32_t>& eiIds)
         data.SetHasPreview(false);
         data.SetSnapshotHash({});
     }
-    GetWorkflowSeams().removeTextTags(*this, eiIds);
+    if (host::Document* doc = Doc())
+        RemoveTextTagsOfEIs(*doc, eiIds);
     for (int32_t eiId : eiIds)
         RemoveEI(eiId);
 }
@@ -399,7 +433,16 @@ void KivraDocument::RemoveOrphanInsPoints()
     GetPageItems(items, true, false, true, false);
     for (const KivraPageItem& item : items)
         withBoxes.insert(EIIdFromLinkedId(item.GetStoredEIId()));
-    GetWorkflowSeams().removeOrphanInsPoints(*this, withBoxes);
+    host::Document* doc = Doc();
+    if (doc == nullptr)
+        return;
+    for (host::UID story : host::TextStories::GetStories(*doc))
+    {
+        TarvoInsPointIterator points(VrellTextRange::WholeText({doc, story}));
+        while (points.Next(false))
+            if (!withBoxes.contains(points.GetEIId()))
+                points.DeleteCurrent();
+    }
 }
 
 void KivraDocument::GetPageItemsOfEIs(const std::set<int32_t>& eiIds, std::vector<KivraPageItem>& items,

@@ -161,7 +161,7 @@ void KivraDocument::UpdateItemSnapshotHashes()
 
 void KivraDocument::CopyAnnotationsFrom(const KivraDocument& source, int32_t userId)
 {
-    GetWorkflowSeams().copyAnnotations(*this, source, userId);
+    Workflow().copyAnnotations(*this, source, userId);
 }
 
 void KivraDocument::SetAllStoriesFlag(bool flag)

@@ -32,9 +32,9 @@ void TellContentManager(int32_t docId)
     }
 }
 
-void RemoveSideFile(const KivraDocument& document)
+void RemoveSideFile(KivraDocument& document)
 {
-    const std::wstring path = GetWorkflowSeams().annotationSideFile(document);
+    const std::wstring path = Workflow().annotationSideFile(document);
     if (path.empty())
         return;
     try

@@ -35,21 +35,11 @@
 
 namespace
 {
-// The task bar of one run; every way out of the run closes it.
-class TaskBar
+void NextTask(const wchar_t* status)
 {
-public:
-    TaskBar() { NorlaProgressManager::BeginTask(L"Retirar", 4, true, false); }
-    ~TaskBar() { NorlaProgressManager::EndTask(); }
-    TaskBar(const TaskBar&) = delete;
-    TaskBar& operator=(const TaskBar&) = delete;
-
-    static void Next(const wchar_t* status)
-    {
-        NorlaProgressManager::SetTaskStatus(status);
-        NorlaProgressManager::StepTask();
-    }
-};
+    NorlaProgressManager::SetTaskStatus(status);
+    NorlaProgressManager::StepTask();
+}
 
 ITarvoSessionData* SessionData()
 {
@@ -89,19 +79,19 @@ void KivraORetirarPagina::Ejecutar()
     TarvoDBObserverLocker observers;
     std::wstring stylesReport;
     {
-        TaskBar bar;
-        TaskBar::Next(L"Analizando paginas");
+        NorlaProgressTaskScope bar(L"Retirar", 4);
+        NextTask(L"Analizando paginas");
         try
         {
             std::vector<KivraServerDocument> documents;
             if (RequestCheckout(call, documents))
             {
-                TaskBar::Next(L"Abriendo documentos locales");
+                NextTask(L"Abriendo documentos locales");
                 const KivraCheckoutFiles files(KivraRepositorioLocal::ForCurrentUser(), readOnly_);
                 const std::vector<Download> downloads = PlanDownloads(documents, files);
                 if (DownloadAll(call, downloads, files) && !documents.empty())
                 {
-                    TaskBar::Next(L"Abriendo documentos");
+                    NextTask(L"Abriendo documentos");
                     KivraCheckoutCompletion completion(readOnly_, files.GetTempFolder());
                     OpenDocuments(documents, files, completion);
                     if (completion.IsStylesReportPending())
@@ -125,7 +115,7 @@ void KivraORetirarPagina::Ejecutar()
                               L"of obsolete styles and modified styles.\n\n")
                     .c_str()),
             juce::String(stylesReport.c_str()));
-    GetWorkflowSeams().refreshContentPalette();
+    Workflow().refreshContentPalette();
 }
 
 bool KivraORetirarPagina::RequestCheckout(TarvoServerCall& call, std::vector<KivraServerDocument>& documents)
@@ -142,7 +132,7 @@ bool KivraORetirarPagina::RequestCheckout(TarvoServerCall& call, std::vector<Kiv
     command.Set(SCCheckOut::StageId, stageId_);
     command.Set(SCCheckOut::SessionValue, TarvoLoginData::Instance().GetSessionContextValue());
 
-    TaskBar::Next(L"Comunicando con servidor");
+    NextTask(L"Comunicando con servidor");
     if (!call.Perform(command, nullptr, true))
     {
         const KivraCallError error = DescribeFailedCall(command, call);

@@ -226,7 +226,7 @@ bool TarvoMergeDoc::MergeEditorPackage(const std::wstring& package, KivraDocumen
     MergeValueOn mergeValue;
     std::set<int32_t> edited;
     target.GetEditedEIIds(edited);
-    GetWorkflowSeams().mergeEditorPackage(target, package, edited);
+    Workflow().mergeEditorPackage(target, package, edited);
     target.ApplyEILocks(MayEditLayout(target));
     target.BringToFront();
     target.RefreshLayout();

@@ -6,8 +6,7 @@
 
 namespace
 {
-// The side file beside the document's file: its extension replaced by ".mvl".
-std::wstring SideFileOf(const KivraDocument& document)
+std::wstring SideFileBesideTheDocument(KivraDocument& document)
 {
     std::wstring path;
     if (!document.GetFilePath(path) || path.empty())
@@ -20,18 +19,22 @@ std::wstring SideFileOf(const KivraDocument& document)
 WorkflowSeams Defaults()
 {
     WorkflowSeams s;
-    s.compareStyles = [](const KivraDocument&, const std::wstring&) { return std::wstring(); };
-    s.refreshContentPalette = [] {};
-    s.removeTextTags = [](KivraDocument&, const std::set<int32_t>&) {};
-    s.removeOrphanInsPoints = [](KivraDocument&, const std::set<int32_t>&) {};
+    s.finishContentEdit = [] {};
+    s.commitTags = [](KivraDocument&) {};
+    s.processContent = [](KivraDocument&, const std::wstring&) {};
+    s.writeInlineUIDs = [](KivraDocument&) {};
+    s.compareStyles = [](KivraDocument&, const std::wstring&) { return WorkflowSeams::StylesComparison{}; };
+    s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
+    s.annotationSideFile = SideFileBesideTheDocument;
     s.copyAnnotations = [](KivraDocument&, const KivraDocument&, int32_t) {};
-    s.annotationSideFile = SideFileOf;
     s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};
+    s.refreshContentPalette = [] {};
+    s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };
     return s;
 }
 } // namespace
 
-WorkflowSeams& GetWorkflowSeams()
+WorkflowSeams& Workflow()
 {
     static WorkflowSeams seams = Defaults();
     return seams;
@@ -39,5 +42,5 @@ WorkflowSeams& GetWorkflowSeams()
 
 void ResetWorkflowSeams()
 {
-    GetWorkflowSeams() = Defaults();
+    Workflow() = Defaults();
 }

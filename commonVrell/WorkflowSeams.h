@@ -1,11 +1,13 @@
 #pragma once
-// Entry points of subsystems that the workflow orders and the document model call but that are
-// built later (content entities, text styles, annotations). Each defaults to what the orders do
-// while the subsystem is absent; tests replace them to watch the calls. The work that builds a
-// subsystem calls it directly in place of its seam here.
+// Entry points of subsystems that the workflow orders call but that are built later (content
+// entities, document styles, annotations, image recompression, the merge of a newer server
+// version). Each one defaults to what an order does while the subsystem is absent: nothing, or
+// the answer that stops no sound run and passes nothing off as done. Tests replace them to watch
+// the order and inject failures; the work that builds a subsystem puts its entry point here.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -13,26 +15,44 @@ class KivraDocument;
 
 struct WorkflowSeams
 {
-    // TarvoDocStylesUpdater::CompareWithStylesDocument and BuildReport: the report of the
-    // document's obsolete and modified styles against the styles document; empty when none.
-    std::function<std::wstring(const KivraDocument& document, const std::wstring& stylesPath)> compareStyles;
-    // TarvoContentPalette::RefreshIfShowing on the palette, when it exists.
-    std::function<void()> refreshContentPalette;
-    // CNorlaKivraTagIterator::RemoveTag over the stories: the text tags of the EIs go.
-    std::function<void(KivraDocument& document, const std::set<int32_t>& eiIds)> removeTextTags;
-    // The insertion points of the document's stories whose EI has no box in it.
-    std::function<void(KivraDocument& document, const std::set<int32_t>& eiIdsWithBoxes)>
-        removeOrphanInsPoints;
-    // NorlaAnnotShapeList::RemoveForeignShapes and copies: other users' annotations of the target
-    // become the source's.
+    // The comparison of a document's styles with its styles document.
+    struct StylesComparison
+    {
+        bool obsolete = false;
+        bool modified = false;
+        std::wstring report;
+    };
+
+    // Content palette: ends the current edit and refreshes (TarvoContentPalette::FinishEditAndRefresh).
+    std::function<void()> finishContentEdit;
+    // Hands the document's tags to the session's tag utilities (KivraTagChecker::Commit).
+    std::function<void(KivraDocument&)> commitTags;
+    // Writes the content files of the document's entities into the folder (TarvoContentProcess).
+    std::function<void(KivraDocument&, const std::wstring& folder)> processContent;
+    // Marks inline objects holding other entities' boxes (KivraDocument::WriteInlineUIDs).
+    std::function<void(KivraDocument&)> writeInlineUIDs;
+    // Compares the document's styles with the styles document at the path (TarvoDocStylesUpdater).
+    std::function<StylesComparison(KivraDocument&, const std::wstring& stylesPath)> compareStyles;
+    // Writes the editor package of the related editor document; its path, or none
+    // (TarvoContentManagerUtil::GenerateEditorFileDocument).
+    std::function<std::optional<std::wstring>(KivraDocument&, int32_t relatedEditorDocId)> makeEditorPackage;
+    // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
+    // The default names it as the annotation store does: the document's file with ".mvl".
+    std::function<std::wstring(KivraDocument&)> annotationSideFile;
+    // Other users' annotations of the target become the source's; the user's own and anonymous
+    // ones stay (KivraDocument::CopyAnnotationsFrom over the spreads' annotation lists).
     std::function<void(KivraDocument& target, const KivraDocument& source, int32_t userId)> copyAnnotations;
-    // INorlaAnnotDoc::GetSideFilePath: the document's annotation side file; empty without one.
-    std::function<std::wstring(const KivraDocument& document)> annotationSideFile;
-    // TarvoContentManagerUtil::MakeMerge of an editor package into the document, for the EIs.
-    std::function<void(KivraDocument& document, const std::wstring& package, const std::set<int32_t>& eiIds)>
+    // Merges the EIs of an editor package into the document (TarvoContentManagerUtil::MakeMerge).
+    std::function<void(KivraDocument&, const std::wstring& package, const std::set<int32_t>& eiIds)>
         mergeEditorPackage;
+    // Refreshes the content palette when it is showing (TarvoContentPalette::RefreshIfShowing).
+    std::function<void()> refreshContentPalette;
+    // Recompresses the images of the source PDF into the target (NorlaPDFOptimizer); false when
+    // no optimised copy was written.
+    std::function<bool(const std::wstring& source, const std::wstring& target, int resolution, int quality)>
+        optimizePdf;
 };
 
-WorkflowSeams& GetWorkflowSeams();
-// Puts every seam back to its default (tests).
+WorkflowSeams& Workflow();
+// Puts every entry point back to its default (tests).
 void ResetWorkflowSeams();

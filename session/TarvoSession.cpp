@@ -12,7 +12,8 @@ namespace
 const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,  kCheckinNoticeIID,
                                          kKillUserNoticeIID, kSessionDataIID, kContentManagerIID,
                                          kTagUtilsIID};
-}
+const host::InterfaceID kSelectionSuites[] = {kSelectionItemsSuiteIID, kSelectionSuiteIID};
+} // namespace
 
 TarvoSession::TarvoSession(const SessionSettings& settings)
     : settings_(settings), loginData_(std::make_unique<SessionLoginData>(settings)),
@@ -46,6 +47,11 @@ void TarvoSession::Register(host::Session& session)
     Register(session.GetWorkspace());
     session_ = &session;
     documentStores_.Register(session.GetObjectInterfaces());
+    host::Application& application = session.GetApplication();
+    selectionItemsSuite_ = std::make_unique<SessionSelectionItemsSuite>(application);
+    selectionSuite_ = std::make_unique<SessionSelectionSuite>(application);
+    application.GetSelectionManager().AttachInterface(kSelectionItemsSuiteIID, selectionItemsSuite_.get());
+    application.GetSelectionManager().AttachInterface(kSelectionSuiteIID, selectionSuite_.get());
     closeResponder_ =
         session.GetApplication().GetResponders().Add(host::DocumentSignal::BeforeClose,
                                                      [this](const host::SignalData& signal)
@@ -61,6 +67,8 @@ void TarvoSession::Unregister()
     {
         documentStores_.Unregister(session_->GetObjectInterfaces());
         session_->GetApplication().GetResponders().Remove(closeResponder_);
+        for (host::InterfaceID iid : kSelectionSuites)
+            session_->GetApplication().GetSelectionManager().RemoveInterface(iid);
         session_ = nullptr;
     }
     if (workspace_ == nullptr)

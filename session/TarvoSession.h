@@ -6,15 +6,19 @@
 #include "SessionDocRecords.h"
 #include "SessionDocumentStores.h"
 #include "SessionNotices.h"
+#include "SessionSelectionItemsSuite.h"
+#include "SessionSelectionSuite.h"
 #include "SessionSettings.h"
+#include "SessionTagUtils.h"
 
 #include "ITarvoContentManager.h"
 #include "ITarvoLoginData.h"
 #include "ITarvoPrivileges.h"
 #include "ITarvoSessionData.h"
-#include "ITarvoTagUtils.h"
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace host
 {
@@ -136,33 +140,37 @@ public:
         previews_.push_back({objectType, objectId, fileName});
     }
     const std::vector<Preview>& GetPreviews() const { return previews_; }
-    void DocumentClosed(int32_t documentId) override
+
+    std::vector<TarvoContentFile> GetContentFiles() const override { return contentFiles_; }
+    void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
+    bool SaveEIContent(int32_t eiId, int32_t) override
     {
-        notices_.push_back(L"closed " + std::to_wstring(documentId));
+        savedContents_.push_back(eiId);
+        return !refusedContents_.contains(eiId);
     }
-    void DropDocumentInfo(int32_t documentId) override
+    // Saving these entities' content fails.
+    void RefuseEIContent(std::set<int32_t> eiIds) { refusedContents_ = std::move(eiIds); }
+    const std::vector<int32_t>& GetSavedContents() const { return savedContents_; }
+    // "checkedIn <id>", "checkInDone", "closed <id>", "dropped <id>" in the order received.
+    void DocumentCheckedIn(int32_t docId) override
     {
-        notices_.push_back(L"dropped " + std::to_wstring(documentId));
+        notices_.push_back(L"checkedIn " + std::to_wstring(docId));
     }
-    // "closed <id>" and "dropped <id>", in the order they came.
-    const std::vector<std::wstring>& GetDocumentNotices() const { return notices_; }
+    void CheckInNoticeDone() override { notices_.push_back(L"checkInDone"); }
+    void DocumentClosed(int32_t docId) override { notices_.push_back(L"closed " + std::to_wstring(docId)); }
+    void DropDocumentInfo(int32_t docId) override
+    {
+        notices_.push_back(L"dropped " + std::to_wstring(docId));
+    }
+    const std::vector<std::wstring>& GetNotices() const { return notices_; }
 
 private:
     int startups_ = 0;
     std::vector<Preview> previews_;
+    std::vector<TarvoContentFile> contentFiles_;
+    std::set<int32_t> refusedContents_;
+    std::vector<int32_t> savedContents_;
     std::vector<std::wstring> notices_;
-};
-
-// The tag utilities of the session plug-in; of them, only the switch the check-out hands true
-// after storing the record of a document whose tags the user may commit.
-class SessionTagUtils : public ITarvoTagUtils
-{
-public:
-    void SetTagSwitch(bool value) override { switchValues_.push_back(value); }
-    const std::vector<bool>& GetSwitchValues() const { return switchValues_; }
-
-private:
-    std::vector<bool> switchValues_;
 };
 
 class TarvoSession
@@ -177,7 +185,8 @@ public:
 
     // Attaches every interface to the workspace; Unregister (or destruction) takes them off.
     void Register(host::Workspace& workspace);
-    // Also adds the interfaces on the objects of documents and follows documents closing.
+    // Also adds the interfaces on the objects of documents and the selection suites, and follows
+    // documents closing.
     void Register(host::Session& session);
     void Unregister();
 
@@ -186,8 +195,10 @@ public:
     SessionNotices& Notices() { return *notices_; }
     SessionData& Data() { return *data_; }
     SessionContentManager& ContentManager() { return *contentManager_; }
-    SessionTagUtils& TagUtils() { return *tagUtils_; }
     SessionDocumentStores& DocumentStores() { return documentStores_; }
+    SessionTagUtils& TagUtils() { return *tagUtils_; }
+    // Null until registered with a session.
+    SessionSelectionItemsSuite* SelectionItemsSuite() { return selectionItemsSuite_.get(); }
 
 private:
     SessionSettings settings_;
@@ -197,6 +208,8 @@ private:
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;
     std::unique_ptr<SessionTagUtils> tagUtils_;
+    std::unique_ptr<SessionSelectionItemsSuite> selectionItemsSuite_;
+    std::unique_ptr<SessionSelectionSuite> selectionSuite_;
     SessionDocumentStores documentStores_;
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;

@@ -33,8 +33,7 @@ public:
     {
         return impl_->HasStagePrivilege(code, id1, id2, id3);
     }
-    // Joins the session plug-in's privileges of the current session again; a second attach
-    // replaces the first (a new session in the same process).
+    // Joins the session plug-in's privileges again after a release (a new login session).
     void Attach() { impl_->Attach(); }
     // Leaves the session plug-in (shutdown, before the login data is detached).
     void Release() { impl_->Detach(); }

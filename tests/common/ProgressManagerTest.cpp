@@ -1,6 +1,4 @@
-// The host progress bars of long orders: a task bar stepped through its tasks, a range bar under
-// it, and every bar closed at the end, also when a new task begins over an old one.
-
+// The progress manager over the host's task and range bars, as the scripted front end shows them.
 #include "NorlaProgressManager.h"
 
 #include "ScriptedFrontEnd.h"
@@ -10,38 +8,86 @@
 
 namespace
 {
-std::vector<std::wstring> Shown(const host::ScriptedFrontEnd& ui)
+class ProgressManager : public testing::Test
 {
-    std::vector<std::wstring> texts;
-    for (const host::RecordedUI& entry : ui.GetRecorded("progress"))
-        texts.push_back(entry.title.empty() ? entry.text : L"[" + entry.title + L"]");
-    return texts;
-}
+protected:
+    ~ProgressManager() override { NorlaProgressManager::EndTask(); }
+
+    host::ScriptedFrontEnd& UI()
+    {
+        return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
+    }
+    std::vector<host::ProgressState> Open() { return UI().GetOpenProgress(); }
+
+    host::Session session_;
+    host::ScopedExecutionContext scope_{session_};
+};
 } // namespace
 
-TEST(ProgressManager, TaskAndRangeBarsShowTheirTextsAndAllClose)
+TEST_F(ProgressManager, CallsWithoutBarsDoNothing)
 {
-    host::Session session;
-    host::ScopedExecutionContext context(session);
-    auto& ui = dynamic_cast<host::ScriptedFrontEnd&>(session.GetUserInterface().GetFrontEnd());
-
-    NorlaProgressManager::BeginTask(L"Retirar", 4, true, false);
-    NorlaProgressManager::SetTaskStatus(L"Analizando paginas");
     NorlaProgressManager::StepTask();
-    NorlaProgressManager::BeginRange(L"Descargando", 1, 2);
-    EXPECT_EQ(ui.CountOpenProgress(), 2u);
-    NorlaProgressManager::SetRangeValue(1);
-    NorlaProgressManager::SetRangeValue(2);
+    NorlaProgressManager::SetTaskPosition(3);
+    NorlaProgressManager::SetTaskStatus(L"nobody sees this");
     NorlaProgressManager::EndRange();
-    EXPECT_EQ(ui.CountOpenProgress(), 1u);
-    NorlaProgressManager::BeginRange(L"Otra", 1, 5);
-    // A new task ends every bar still up.
-    NorlaProgressManager::BeginTask(L"Depositar", 2, true, false);
-    EXPECT_EQ(ui.CountOpenProgress(), 1u);
-    NorlaProgressManager::EndTask();
-    EXPECT_EQ(ui.CountOpenProgress(), 0u);
-    NorlaProgressManager::SetTaskStatus(L"ignored without a bar");
+    NorlaProgressManager::SetRangeValue(2);
+    EXPECT_TRUE(Open().empty());
+    EXPECT_TRUE(UI().GetRecorded("progress").empty());
+}
 
-    EXPECT_EQ(Shown(ui), (std::vector<std::wstring>{L"[Retirar]", L"Analizando paginas", L"[Descargando]",
-                                                    L"(1/2)", L"(2/2)", L"[Otra]", L"[Depositar]"}));
+TEST_F(ProgressManager, TaskStepsAndStatusThenRangeCountsItsItems)
+{
+    NorlaProgressManager::BeginTask(L"Check in", 4, true, false);
+    NorlaProgressManager::SetTaskStatus(L"Sending pages");
+    NorlaProgressManager::StepTask();
+    auto open = Open();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].title, L"Check in");
+    EXPECT_EQ(open[0].maximum, 4);
+    EXPECT_EQ(open[0].position, 1);
+    EXPECT_EQ(open[0].text, L"Sending pages");
+
+    NorlaProgressManager::BeginRange(L"page.indd", 1, 12);
+    NorlaProgressManager::SetRangeValue(3);
+    open = Open();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[1].text, L"(3/12) page.indd");
+    EXPECT_EQ(open[1].position, 3);
+    EXPECT_EQ(open[0].position, 3); // the item value also moves the task bar
+
+    NorlaProgressManager::EndRange();
+    EXPECT_EQ(Open().size(), 1u);
+    NorlaProgressManager::EndTask();
+    EXPECT_TRUE(Open().empty());
+}
+
+TEST_F(ProgressManager, ANewRangeStartsFromTheLastValueAndANewTaskEndsEverything)
+{
+    NorlaProgressManager::BeginTask(L"Check out", 2, true, false);
+    NorlaProgressManager::BeginRange(L"a.pdf", 1, 7);
+    NorlaProgressManager::SetRangeValue(7);
+    NorlaProgressManager::BeginRange(L"b.pdf", 1, 4);
+    auto open = Open();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[1].title, L"(7/4) b.pdf");
+
+    NorlaProgressManager::BeginTask(L"Import", 3, true, false);
+    open = Open();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].title, L"Import");
+}
+
+TEST_F(ProgressManager, TaskScopeEndsTheBarsOnEveryWayOut)
+{
+    try
+    {
+        NorlaProgressTaskScope scope(L"Book", 2);
+        NorlaProgressManager::BeginRange(L"one.indd", 1, 2);
+        EXPECT_EQ(Open().size(), 2u);
+        throw std::runtime_error("failed half-way");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_TRUE(Open().empty());
 }

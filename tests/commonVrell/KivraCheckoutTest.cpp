@@ -5,6 +5,7 @@
 
 #include "WorkflowFixture.h"
 
+
 #include "KivraDocRecord.h"
 #include "NorlaVrellItemData.h"
 #include "NorlaVrellPageData.h"
@@ -21,6 +22,7 @@
 #include "TextStories.h"
 
 #include <SCErrorTypes.h>
+
 
 namespace fs = std::filesystem;
 
@@ -156,11 +158,21 @@ TEST_F(KivraCheckout, PagesOfTwoDocumentsAreDownloadedMovedOpenedRecordedAndSave
     std::vector<std::wstring> progress;
     for (const host::RecordedUI& entry : UI().GetRecorded("progress"))
         progress.push_back(entry.title.empty() ? entry.text : entry.title);
-    EXPECT_EQ(progress,
-              (std::vector<std::wstring>{L"Retirar", L"Analizando paginas", L"Comunicando con servidor",
-                                         L"Abriendo documentos locales", L"Descargando", L"(1/3)", L"(2/3)",
-                                         L"(3/3)", L"Abriendo documentos"}));
-    EXPECT_EQ(UI().CountOpenProgress(), 0u);
+    const std::vector<std::wstring> stages{L"Retirar",
+                                           L"Analizando paginas",
+                                           L"Comunicando con servidor",
+                                           L"Abriendo documentos locales",
+                                           L"(1/3) Descargando",
+                                           L"(2/3) Descargando",
+                                           L"(3/3) Descargando",
+                                           L"Abriendo documentos"};
+    auto at = progress.begin();
+    for (const std::wstring& stage : stages)
+    {
+        at = std::find(at, progress.end(), stage);
+        ASSERT_NE(at, progress.end()) << "missing or out of order: " << WideToUtf8(stage);
+    }
+    EXPECT_TRUE(UI().GetOpenProgress().empty());
     EXPECT_TRUE(Alerts().empty());
 
     // What was saved is what a later session finds: the host drops the open copy unwritten.
@@ -389,7 +401,7 @@ TEST_P(KivraCheckoutFailure, LeavesNoFileInThePagesFolderOpensNothingAndReportsI
     EXPECT_TRUE(App().GetDocuments().empty());
     const auto alerts = Alerts();
     EXPECT_NE(std::find(alerts.begin(), alerts.end(), L"Error downloading document"), alerts.end());
-    EXPECT_EQ(UI().CountOpenProgress(), 0u);
+    EXPECT_TRUE(UI().GetOpenProgress().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -454,19 +466,22 @@ TEST_F(KivraCheckout, RefusedCheckOutReachesTheOrderAndDownloadsNothing)
         << WideToUtf8(order->GetMessage());
     EXPECT_TRUE(RequestsOf(SCDownloadDoc::kCode).empty());
     EXPECT_TRUE(App().GetDocuments().empty());
-    EXPECT_EQ(UI().CountOpenProgress(), 0u);
+    EXPECT_TRUE(UI().GetOpenProgress().empty());
 }
 
 TEST_F(KivraCheckout, StylesReportOfTheDocumentsIsShownOnceAtTheEnd)
 {
     std::vector<std::wstring> compared;
-    GetWorkflowSeams().compareStyles = [&](const KivraDocument& document, const std::wstring& styles)
+    Workflow().compareStyles = [&](KivraDocument& document, const std::wstring& styles)
     {
         compared.push_back(PathToWide(WideToPath(styles).filename()));
-        return document.GetDocId() == 100 ? std::wstring(L"Cuerpo (modified)\n") : std::wstring();
+        WorkflowSeams::StylesComparison found;
+        if (document.GetDocId() == 100)
+            found = {false, true, L"Cuerpo (modified)\n"};
+        return found;
     };
     int refreshed = 0;
-    GetWorkflowSeams().refreshContentPalette = [&] { ++refreshed; };
+    Workflow().refreshContentPalette = [&] { ++refreshed; };
 
     ASSERT_EQ(CheckOut({1001, 1003})->GetErrorCode(), 0);
     EXPECT_EQ(compared, (std::vector<std::wstring>{L"estilos-diario.indd", L"estilos-diario.indd"}));

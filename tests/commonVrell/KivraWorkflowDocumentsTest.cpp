@@ -18,6 +18,7 @@
 #include "SCGetLastDocument.h"
 #include "SCUndoCheckOut.h"
 #include "TarvoServerCall.h"
+#include "TextStories.h"
 
 #include "Pages.h"
 
@@ -71,7 +72,7 @@ TEST_F(KivraWorkflowDocuments, UndoCheckOutSendsTheEIsClosesTheDocumentAndRemove
     EXPECT_TRUE(OpenWithId(100).empty());
     EXPECT_FALSE(fs::exists(side));
     EXPECT_TRUE(fs::exists(WideToPath(path))) << "the working copy itself stays";
-    EXPECT_EQ(tarvo_.ContentManager().GetDocumentNotices(),
+    EXPECT_EQ(tarvo_.ContentManager().GetNotices(),
               (std::vector<std::wstring>{L"closed 100", L"dropped 100"}));
 
     // The server has the page back: another user may take it.
@@ -113,7 +114,7 @@ TEST_F(KivraWorkflowDocuments, RefusedUndoLeavesTheDocumentOpenAndUnchanged)
     EXPECT_EQ(order.GetErrorCode(), 0) << "the call has shown the refusal";
     ASSERT_EQ(OpenWithId(100).size(), 1u);
     EXPECT_TRUE(OpenWithId(100).front().IsEIFlagA(2001));
-    EXPECT_TRUE(tarvo_.ContentManager().GetDocumentNotices().empty());
+    EXPECT_TRUE(tarvo_.ContentManager().GetNotices().empty());
 }
 
 TEST_F(KivraWorkflowDocuments, MergeNeedsAnOpenWorkingCopyAndAnOpenableServerVersion)
@@ -212,7 +213,7 @@ TEST_F(KivraWorkflowDocuments, DocumentsFromTheServerAreOpenedWithTheirOwnEIs)
     documents.CloseDocuments(true);
     EXPECT_TRUE(App().GetDocuments().empty());
     EXPECT_TRUE(documents.GetOpenedDocuments().empty());
-    EXPECT_EQ(tarvo_.ContentManager().GetDocumentNotices(),
+    EXPECT_EQ(tarvo_.ContentManager().GetNotices(),
               (std::vector<std::wstring>{L"closed 100", L"closed 101"}));
 }
 
@@ -233,14 +234,19 @@ TEST_F(KivraWorkflowDocuments, PageOfTheSideAskedForOrElseTheFirstPage)
     }
 }
 
-TEST_F(KivraWorkflowDocuments, DeletedEIsAreDetachedFromTheirBoxesAndRecord)
+TEST_F(KivraWorkflowDocuments, DeletedEIsLeaveTheirBoxesTextTagsInsertionPointsAndRecord)
 {
     ASSERT_EQ(CheckOut({1001})->GetErrorCode(), 0);
     KivraDocument document = OpenWithId(100).front();
     auto& host = *dynamic_cast<host::Document*>(document.GetDatabase());
-    const host::UID spread = host.GetSpreads().front();
-    KivraPageItem gone(&host, host.CreateFrame(spread, host.GetLayers().front(), {10, 10, 50, 50},
-                                               host::FrameContent::Unassigned));
+    const host::UID frame =
+        host::TextStories::CreateTextFrame(host, host.GetSpreads().front(), host.GetLayers().front(),
+                                           {10, 10, 300, 100}, WithInsPoints(u"Borrada| y viva|"));
+    const host::UIDRef story{&host, host::TextStories::GetStory(host, frame)};
+    MarkInsPoints(story, {9999, 2001});
+    Tag(story, 0, 7, {6, 9999, 1});
+    Tag(story, 8, 7, {6, 2001, 1});
+    KivraPageItem gone(&host, frame);
     {
         NorlaVrellItemData data(gone);
         data.SetEIId(9999);
@@ -248,9 +254,6 @@ TEST_F(KivraWorkflowDocuments, DeletedEIsAreDetachedFromTheirBoxesAndRecord)
         data.SetPreviewName(L"p.png");
     }
     document.SetEIInfo(9999, 9999, 1001, false, false);
-    std::set<int32_t> removedTags;
-    GetWorkflowSeams().removeTextTags = [&](KivraDocument&, const std::set<int32_t>& ids)
-    { removedTags = ids; };
     StandInServer().ClearRequests();
 
     document.CheckDeletedEIs();
@@ -263,7 +266,7 @@ TEST_F(KivraWorkflowDocuments, DeletedEIsAreDetachedFromTheirBoxesAndRecord)
         askedIds.insert(wire::Get(object, SDObject::ObjectId));
     }
     EXPECT_EQ(askedIds, (std::set<int32_t>{2001, 2002, 3001, 3002, 3003, 9999}));
-    EXPECT_EQ(removedTags, std::set<int32_t>{9999});
+
     std::set<int32_t> left;
     document.GetAllEIIds(left);
     EXPECT_FALSE(left.contains(9999));
@@ -271,6 +274,11 @@ TEST_F(KivraWorkflowDocuments, DeletedEIsAreDetachedFromTheirBoxesAndRecord)
     EXPECT_EQ(data.GetEIId(), 2001) << "the page's own EI";
     EXPECT_EQ(data.GetEIType(), 1);
     EXPECT_EQ(data.GetPreviewName(), L"");
+    EXPECT_EQ(Tags(story), (std::vector<std::tuple<int, int, int32_t>>{{7, 7, 2001}}));
+    EXPECT_EQ(tarvo_.TagUtils().GetRemovedTags(), (std::vector<TarvoTextTag>{{6, 9999, 1}}));
+    // The deleted EI has no box any more: its insertion point goes; the page's EI keeps its own.
+    EXPECT_EQ(host::TextStories::GetText(host, story.uid), WithInsPoints(u"Borrada y viva|"));
+    EXPECT_EQ(InsPoints(story), (std::vector<std::pair<int, int32_t>>{{14, 2001}}));
 }
 
 namespace
