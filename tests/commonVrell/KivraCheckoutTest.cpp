@@ -5,6 +5,9 @@
 
 #include "WorkflowFixture.h"
 
+#include "KivraMiniSSvrImpl.h"
+#include "KivraOrdenManager.h"
+#include "soapKivraMiniSSvrProxy.h"
 
 #include "KivraDocRecord.h"
 #include "NorlaVrellItemData.h"
@@ -23,6 +26,9 @@
 
 #include <SCErrorTypes.h>
 
+#include <future>
+
+#include <sys/socket.h>
 
 namespace fs = std::filesystem;
 
@@ -492,4 +498,104 @@ TEST_F(KivraCheckout, StylesReportOfTheDocumentsIsShownOnceAtTheEnd)
     EXPECT_NE(alerts[0].text.find(L"Document EDN 2026-03-02 páginas 1-2:\nCuerpo (modified)\n"),
               std::wstring::npos)
         << WideToUtf8(alerts[0].text);
+}
+
+namespace
+{
+// What the companion application gets back for a RetirarPagina request.
+struct CheckoutReply
+{
+    int status = -1;
+    long type = 0;
+    bool hasError = false;
+    int32_t errorCode = 0;
+    std::wstring errorText;
+    int32_t success = 0;
+};
+
+CheckoutReply AskCheckout(int port, const std::vector<int>& pages, const std::vector<int>& eis)
+{
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(port);
+    KivraMiniSSvrProxy proxy(endpoint.c_str());
+    proxy.socket_flags = MSG_NOSIGNAL;
+    auto* request = soap_new_mkivra__RetirarPagina_Request(&proxy, -1);
+    request->m_CheckoutLayout = true;
+    request->m_AllEis = true;
+    request->m_StageId = 12;
+    std::vector<int> pageIds = pages, eiIds = eis;
+    request->__sizePaginas = static_cast<int>(pageIds.size());
+    request->m_Paginas = pageIds.data();
+    request->__sizeEis = static_cast<int>(eiIds.size());
+    request->m_Eis = eiIds.data();
+    mkivra__Response answer{};
+    CheckoutReply reply;
+    reply.status = proxy.Command(request, answer);
+    if (reply.status != SOAP_OK || answer._response == nullptr)
+        return reply;
+    reply.type = answer._response->soap_type();
+    if (const mkivra__Info* error = answer._response->m_Error)
+    {
+        reply.hasError = true;
+        reply.errorCode = error->m_Codigo;
+        reply.errorText = error->m_Descripcion;
+    }
+    if (reply.type == SOAP_TYPE_mkivra__RetirarPagina_Response)
+        reply.success = static_cast<mkivra__RetirarPagina_Response*>(answer._response)->m_nSuccess;
+    return reply;
+}
+} // namespace
+
+TEST_F(KivraCheckout, CompanionRequestRunsTheCheckOutOnTheMainThreadAndRepliesItsOutcome)
+{
+    KivraMiniSSvrImpl service{"localhost", 0, 100};
+    service.SetIoTimeout(5);
+    ASSERT_TRUE(service.Start());
+    // The test's thread is the host's main thread: it runs the queued order.
+    const auto answered = [](std::future<CheckoutReply>& reply)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            KivraOrdenManager::Instance().RunNext();
+            std::this_thread::yield();
+        }
+        return true;
+    };
+
+    auto reply = std::async(std::launch::async,
+                            [&] {
+                                return AskCheckout(service.GetPort(), {1001, 1003}, {3003});
+                            });
+    ASSERT_TRUE(answered(reply));
+    const CheckoutReply done = reply.get();
+    EXPECT_EQ(done.status, SOAP_OK);
+    EXPECT_EQ(done.type, SOAP_TYPE_mkivra__RetirarPagina_Response);
+    EXPECT_FALSE(done.hasError) << WideToUtf8(done.errorText);
+    EXPECT_EQ(done.success, -1);
+    const auto checkouts = RequestsOf(SCCheckOut::kCode);
+    ASSERT_EQ(checkouts.size(), 1u);
+    const WireItem& sent = checkouts[0].params;
+    EXPECT_FALSE(wire::Get(sent, SCCheckOut::ReadOnly));
+    EXPECT_TRUE(wire::Get(sent, SCCheckOut::CheckOutLayout));
+    EXPECT_FALSE(wire::Get(sent, SCCheckOut::CheckOutContent));
+    EXPECT_TRUE(wire::Get(sent, SCCheckOut::AllEntities));
+    EXPECT_EQ(wire::Get(sent, SCCheckOut::StageId), 12);
+    EXPECT_EQ(wire::Get(sent, SCCheckOut::PageIds), (std::vector<int32_t>{1001, 1003}));
+    EXPECT_EQ(wire::Get(sent, SCCheckOut::EntityIds), std::vector<int32_t>{3003});
+    EXPECT_EQ(OpenWithId(100).size(), 1u);
+    EXPECT_EQ(OpenWithId(101).size(), 1u);
+
+    // A check-out that fails tells the companion application so.
+    ScriptedReply refusal;
+    refusal.error = {ERR_CHECKOUTDOC, L"Locked"};
+    StandInServer().ScriptReply(SCCheckOut::kCode, refusal);
+    auto refused = std::async(std::launch::async, [&] { return AskCheckout(service.GetPort(), {1005}, {}); });
+    ASSERT_TRUE(answered(refused));
+    const CheckoutReply failed = refused.get();
+    EXPECT_TRUE(failed.hasError);
+    EXPECT_EQ(failed.errorCode, ERR_CHECKOUTDOC);
+    EXPECT_EQ(failed.errorText, L"Locked");
+    service.Stop();
 }

@@ -50,7 +50,6 @@ struct ClientReply
     std::wstring errorText;
     std::wstring document;
     int32_t pages = 0;
-    int32_t success = 0;
 };
 
 template <class Make>
@@ -76,8 +75,6 @@ ClientReply Ask(uint16_t port, Make make)
         reply.document = info->m_NombreDoc;
         reply.pages = info->m_NumPaginas;
     }
-    if (reply.type == SOAP_TYPE_mkivra__RetirarPagina_Response)
-        reply.success = static_cast<mkivra__RetirarPagina_Response*>(answer._response)->m_nSuccess;
     return reply;
 }
 
@@ -231,10 +228,10 @@ TEST_F(MiniService, RequestsWhoseOrdersAreNotBuiltYetAnswerNotAvailable)
         long responseType;
     };
     const Case cases[] = {
-        {"RetirarPagina",
+        {"DepositarPagina",
          [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__RetirarPagina_Request(s, -1); },
-         SOAP_TYPE_mkivra__RetirarPagina_Response},
+         { return soap_new_mkivra__DepositarPagina_Request(s, -1); },
+         SOAP_TYPE_mkivra__DepositarPagina_Response},
         {"CheckoutDocStyles",
          [](struct soap* s) -> mkivra__Command_Request*
          { return soap_new_mkivra__CheckoutDocStyles_Request(s, -1); },
@@ -261,8 +258,6 @@ TEST_F(MiniService, RequestsWhoseOrdersAreNotBuiltYetAnswerNotAvailable)
         EXPECT_EQ(r.errorCode, ERR_ERROR_INTERNO);
         EXPECT_EQ(r.errorText, L"This request is not available.");
     }
-    const ClientReply checkout = Ask(port_, cases[0].make);
-    EXPECT_EQ(checkout.success, -1);
     EXPECT_EQ(KivraOrdenManager::Instance().Count(), 0u);
 }
 
