@@ -155,9 +155,16 @@ private:
     std::size_t pos_ = 0;
 };
 
+struct Piece
+{
+    const void* data;
+    std::size_t size;
+};
+
 // Temporary file beside the target, flushed to disk, then renamed over it: readers see the old
-// file or the new one, never a part.
-void WriteAtomically(const juce::File& file, const void* data, std::size_t size)
+// file or the new one, never a part. The pieces are written one after the other, so a large
+// document is not copied once more only to be written.
+void WriteAtomically(const juce::File& file, std::initializer_list<Piece> pieces)
 {
     const std::filesystem::path target = file.getFullPathName().toStdString();
     const std::filesystem::path temporary =
@@ -172,20 +179,23 @@ void WriteAtomically(const juce::File& file, const void* data, std::size_t size)
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         fail(std::strerror(errno));
-    const auto* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size)
+    for (const Piece& piece : pieces)
     {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        const auto* bytes = static_cast<const char*>(piece.data);
+        std::size_t done = 0;
+        while (done < piece.size)
         {
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            fail(reason);
+            const ssize_t n = ::write(fd, bytes + done, piece.size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                const std::string reason = std::strerror(errno);
+                ::close(fd);
+                fail(reason);
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0)
         fail(std::strerror(errno));
@@ -220,17 +230,17 @@ void DocumentFile::Write(const juce::File& file, FileKind kind, const juce::Valu
     juce::MemoryOutputStream payload;
     root.writeToStream(payload);
 
-    juce::MemoryOutputStream whole;
-    whole.write(kMagic, sizeof(kMagic));
-    whole.writeInt(static_cast<int>(kFormatVersion));
-    whole.writeInt(static_cast<int>(kind));
-    whole.writeInt64(static_cast<juce::int64>(payload.getDataSize()));
-    whole.writeInt64(static_cast<juce::int64>(Fnv1a(payload.getData(), payload.getDataSize())));
-    whole.write(payload.getData(), payload.getDataSize());
+    juce::MemoryOutputStream header;
+    header.write(kMagic, sizeof(kMagic));
+    header.writeInt(static_cast<int>(kFormatVersion));
+    header.writeInt(static_cast<int>(kind));
+    header.writeInt64(static_cast<juce::int64>(payload.getDataSize()));
+    header.writeInt64(static_cast<juce::int64>(Fnv1a(payload.getData(), payload.getDataSize())));
 
     if (!file.getParentDirectory().createDirectory())
         throw HostError("Cannot create the folder for " + PathText(file));
-    WriteAtomically(file, whole.getData(), whole.getDataSize());
+    WriteAtomically(file,
+                    {{header.getData(), header.getDataSize()}, {payload.getData(), payload.getDataSize()}});
 }
 
 juce::ValueTree DocumentFile::Read(const juce::File& file, FileKind kind)

@@ -1,0 +1,311 @@
+// tarvo_checkout_bench [MEGABYTES]: a check-out of one page end to end, as a user runs it:
+// tarvo-companion sends RetirarPagina to tarvo-host (with the plug-in), which checks the page out
+// of tarvo-content-server serving the demo fixture, downloads the document file, moves it into the
+// repository, opens, records and saves it, and answers. The page's document file is MEGABYTES
+// (default 100); a second check-out of a 10 MB document shows whether the host's peak memory
+// follows the file's size. Beside it, curl fetches the same large file from python's http.server on
+// loopback in the same run. Prints its measurements; see bench/README.md.
+#include "Application.h"
+#include "Session.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// The fixture's documents of pages 1001 and 1003, replaced by files of the sizes measured.
+constexpr const char* kLargeFile = "edn-20260302-p01.indd";
+constexpr const char* kSmallFile = "edn-20260302-p03.indd";
+constexpr int kLargePage = 1001;
+constexpr int kSmallPage = 1003;
+constexpr uint64_t kSmallBytes = 10ull << 20;
+constexpr uint32_t kBulkKey = 0x7A7A0001; // black-box data no one reads: the bulk of the file
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// A two-page host document whose file is about `bytes` long: the bulk is random black-box data.
+void MakeDocument(host::Application& app, const fs::path& target, uint64_t bytes)
+{
+    host::Document& doc = app.NewDocument(target.stem().wstring(), 2);
+    juce::MemoryBlock bulk(bytes);
+    std::mt19937_64 random(bytes);
+    auto* words = static_cast<uint64_t*>(bulk.getData());
+    for (size_t i = 0; i < bytes / sizeof(uint64_t); ++i)
+        words[i] = random();
+    doc.SetBlackBoxData(host::Database::kRootUID, kBulkKey, bulk);
+    app.SaveDocumentAs(doc, juce::File(target.string()));
+    app.CloseDocument(doc);
+}
+
+struct Child
+{
+    pid_t pid = -1;
+
+    // Output to the file; the environment gets the pairs.
+    static Child Start(std::vector<std::string> arguments, const fs::path& output,
+                       const std::vector<std::pair<std::string, std::string>>& environment = {})
+    {
+        Child child;
+        child.pid = ::fork();
+        if (child.pid == 0)
+        {
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            for (const auto& [name, value] : environment)
+                ::setenv(name.c_str(), value.c_str(), 1);
+            std::vector<char*> argv;
+            for (auto& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    struct End
+    {
+        int status = -1;
+        long peakKiB = 0;
+        double cpuSeconds = 0; // user and system
+    };
+
+    // Once it has ended: its exit status, peak memory and processor time.
+    End Wait()
+    {
+        rusage usage{};
+        int status = 0;
+        ::wait4(pid, &status, 0, &usage);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
+                seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    }
+
+    End Stop()
+    {
+        ::kill(pid, SIGTERM);
+        return Wait();
+    }
+};
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first line of the file that holds the text, waiting up to 30 seconds; empty when none came.
+std::string WaitForLine(const fs::path& file, const std::string& text)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline)
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(text) != std::string::npos)
+                return line;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+uint16_t FreePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+// The high-water mark of a running process's resident memory, KiB.
+long PeakKiB(pid_t pid)
+{
+    std::ifstream status(fmt::format("/proc/{}/status", pid));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+struct Checkout
+{
+    bool ok = false;
+    double seconds = 0;
+    uint64_t checkedOutBytes = 0; // the file the check-out left in the repository
+    long readyKiB = 0;            // the host's peak before the request
+    long peakKiB = 0;             // over its whole life
+    double cpuSeconds = 0;        // the host's processor time over its whole life
+    std::string reply;
+};
+
+// One host with a home of its own, one RetirarPagina of the page, then the host stops.
+Checkout CheckOutInHost(const fs::path& root, uint16_t serverPort, int page, const std::string& name)
+{
+    const fs::path home = root / name;
+    fs::create_directories(home / "config");
+    const uint16_t port = FreePort();
+    std::ofstream(home / "config" / "TarvoClient.cfg")
+        << fmt::format("[HOST]\nHost=127.0.0.1\nPort={}\nLocalPort1={}\n", serverPort, port);
+    std::ofstream(home / "session.ini") << "[Session]\nUserId=2\nSessionId=8\nLoginName=bench\nMode=server\n";
+    const std::vector<std::pair<std::string, std::string>> environment{
+        {"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / "config").string()}};
+    const auto companion = [&](std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(),
+                         {TARVO_COMPANION, "--port", std::to_string(port), "--timeout", "600"});
+        Child child = Child::Start(arguments, home / "companion.out", environment);
+        return child.Wait().status;
+    };
+
+    Checkout c;
+    Child host = Child::Start({TARVO_HOST, "--headless", "--session", (home / "session.ini").string()},
+                              home / "host.out", environment);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (companion({"AreYouReady"}) != 0)
+    {
+        if (Clock::now() > deadline)
+        {
+            fmt::print("the host did not come up:\n{}\n", ReadFile(home / "host.out"));
+            host.Stop();
+            return c;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    c.readyKiB = PeakKiB(host.pid);
+    const auto start = Clock::now();
+    c.ok = companion({"RetirarPagina", "--layout", "--content", "--page", std::to_string(page)}) == 0;
+    c.seconds = Seconds(Clock::now() - start);
+    c.reply = ReadFile(home / "companion.out");
+    const Child::End end = host.Stop();
+    c.peakKiB = end.peakKiB;
+    c.cpuSeconds = end.cpuSeconds;
+    // The check-out left the file in the host user's repository.
+    std::error_code ignored;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(home / "Tarvo-LOCAL" / "bench" / "Paginas", ignored))
+        if (entry.is_regular_file())
+            c.checkedOutBytes += entry.file_size();
+    if (!c.ok)
+        fmt::print("host output:\n{}\n", ReadFile(home / "host.out"));
+    return c;
+}
+
+double CurlSeconds(const std::string& url, const fs::path& output, const fs::path& log)
+{
+    const auto start = Clock::now();
+    Child curl = Child::Start({"curl", "-s", "-f", "-o", output.string(), url}, log);
+    const int status = curl.Wait().status;
+    const double seconds = Seconds(Clock::now() - start);
+    return status == 0 ? seconds : -1;
+}
+
+int Run(uint64_t megabytes)
+{
+    const fs::path root = fs::temp_directory_path() / fmt::format("tarvo-checkout-bench-{}", ::getpid());
+    const fs::path sizes = root / "sizes";
+    fs::create_directories(sizes / "files");
+    const uint64_t large = megabytes << 20;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        host::Session session;
+        MakeDocument(session.GetApplication(), sizes / "files" / kLargeFile, large);
+        MakeDocument(session.GetApplication(), sizes / "files" / kSmallFile, kSmallBytes);
+    }
+    // The records again, so that they name these files rather than the fixture's own.
+    fs::create_directories(sizes / "documents");
+    for (const char* record : {"100.xml", "101.xml"})
+        fs::copy_file(fs::path(TARVO_DEMO_FIXTURE) / "documents" / record, sizes / "documents" / record);
+    const uint64_t largeFile = fs::file_size(sizes / "files" / kLargeFile);
+    const uint64_t smallFile = fs::file_size(sizes / "files" / kSmallFile);
+
+    Child server = Child::Start({TARVO_CONTENT_SERVER, "--port", "0", "--fixture", TARVO_DEMO_FIXTURE,
+                                 "--fixture", TARVO_DEMO_FIXTURE_FILES, "--fixture", sizes.string()},
+                                root / "server.out");
+    Child http = Child::Start({"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory",
+                               (sizes / "files").string(), "0"},
+                              root / "http.out");
+    const std::string listening = WaitForLine(root / "server.out", "listening on ");
+    const std::string serving = WaitForLine(root / "http.out", "Serving HTTP");
+    if (listening.empty() || serving.empty())
+    {
+        fmt::print("could not start the servers\n");
+        return 1;
+    }
+    const auto serverPort = static_cast<uint16_t>(std::stoi(listening.substr(listening.rfind(':') + 1)));
+    const size_t portAt = serving.find("port ") + 5;
+    const std::string url =
+        fmt::format("http://127.0.0.1:{}/{}", std::stoi(serving.substr(portAt)), kLargeFile);
+
+    Checkout small = CheckOutInHost(root, serverPort, kSmallPage, "small");
+    Checkout big = CheckOutInHost(root, serverPort, kLargePage, "large");
+    // Saved with the check-out's records: a little larger than the server's file.
+    small.ok = small.ok && small.checkedOutBytes >= smallFile;
+    big.ok = big.ok && big.checkedOutBytes >= largeFile;
+    const double curl = CurlSeconds(url, root / "curl.bin", root / "curl.out");
+
+    const auto print = [](const std::string& what, uint64_t bytes, const Checkout& c)
+    {
+        fmt::print("  {:30} {:7.3f} s {:7.1f} MB/s  host peak {:6.1f} MB (ready {:5.1f} MB), host busy "
+                   "{:5.2f} s{}\n",
+                   what, c.seconds, static_cast<double>(bytes) / (1 << 20) / c.seconds,
+                   static_cast<double>(c.peakKiB) / 1024, static_cast<double>(c.readyKiB) / 1024,
+                   c.cpuSeconds, c.ok ? "" : "  FAILED:\n" + c.reply);
+    };
+    fmt::print(
+        "Check-out of one page, tarvo-companion -> tarvo-host -> tarvo-content-server, request to reply:\n");
+    print(fmt::format("document of {:.1f} MB", static_cast<double>(smallFile) / (1 << 20)), smallFile, small);
+    print(fmt::format("document of {:.1f} MB", static_cast<double>(largeFile) / (1 << 20)), largeFile, big);
+    fmt::print("  {:34} {:7.3f} s {:8.1f} MB/s\n",
+               fmt::format("curl, {:.1f} MB from http.server", static_cast<double>(largeFile) / (1 << 20)),
+               curl, static_cast<double>(largeFile) / (1 << 20) / curl);
+    fmt::print("  check-out / curl time: {:.2f} (goal: at most 2)\n", big.seconds / curl);
+    fmt::print("  host peak, large / small document: {:.2f} (goal: about 1)\n",
+               static_cast<double>(big.peakKiB) / static_cast<double>(small.peakKiB));
+
+    http.Stop();
+    server.Stop();
+    fs::remove_all(root);
+    return big.ok && small.ok ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uint64_t megabytes = 100;
+    if (argc > 1)
+        megabytes = std::strtoull(argv[1], nullptr, 10);
+    ::signal(SIGPIPE, SIG_IGN);
+    return Run(megabytes);
+}
