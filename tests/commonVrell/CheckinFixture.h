@@ -32,6 +32,9 @@ protected:
 
     static tarvo::session::SessionSettings Settings();
 
+    // A fresh server with the demo fixture, no open documents and an empty repository (for
+    // tables of cases).
+    void Restart();
     // Checks the pages out on the server (locking the document for "ana") and builds the
     // working copy; every EI is checked out with layout and content unless listed.
     void CheckOut(const std::set<int32_t>& layoutOnly = {});
