@@ -20,6 +20,10 @@
 
 class CheckinFixture : public VrellFixture
 {
+public:
+    // User 5 "ana", every privilege, the check-in workflow and page PDFs on.
+    static tarvo::session::SessionSettings Settings();
+
 protected:
     static constexpr int32_t kDocId = 100;
     static constexpr int32_t kPage1 = 1001, kPage2 = 1002;
@@ -29,8 +33,6 @@ protected:
 
     explicit CheckinFixture(tarvo::session::SessionSettings settings = Settings());
     ~CheckinFixture() override;
-
-    static tarvo::session::SessionSettings Settings();
 
     // A fresh server with the demo fixture, no open documents and an empty repository (for
     // tables of cases).
