@@ -6,7 +6,10 @@
 #include "SessionDocRecords.h"
 #include "SessionDocumentStores.h"
 #include "SessionNotices.h"
+#include "SessionSelectionItemsSuite.h"
+#include "SessionSelectionSuite.h"
 #include "SessionSettings.h"
+#include "SessionTagUtils.h"
 
 #include "ITarvoContentManager.h"
 #include "ITarvoLoginData.h"
@@ -182,7 +185,8 @@ public:
 
     // Attaches every interface to the workspace; Unregister (or destruction) takes them off.
     void Register(host::Workspace& workspace);
-    // Also adds the interfaces on the objects of documents and follows documents closing.
+    // Also adds the interfaces on the objects of documents and the selection suites, and follows
+    // documents closing.
     void Register(host::Session& session);
     void Unregister();
 
@@ -192,6 +196,9 @@ public:
     SessionData& Data() { return *data_; }
     SessionContentManager& ContentManager() { return *contentManager_; }
     SessionDocumentStores& DocumentStores() { return documentStores_; }
+    SessionTagUtils& TagUtils() { return *tagUtils_; }
+    // Null until registered with a session.
+    SessionSelectionItemsSuite* SelectionItemsSuite() { return selectionItemsSuite_.get(); }
 
 private:
     SessionSettings settings_;
@@ -200,6 +207,9 @@ private:
     std::unique_ptr<SessionNotices> notices_;
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;
+    std::unique_ptr<SessionTagUtils> tagUtils_;
+    std::unique_ptr<SessionSelectionItemsSuite> selectionItemsSuite_;
+    std::unique_ptr<SessionSelectionSuite> selectionSuite_;
     SessionDocumentStores documentStores_;
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;
