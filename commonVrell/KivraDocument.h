@@ -151,6 +151,8 @@ public:
     void GetPageItemsOfEIs(const std::set<int32_t>& eiIds, std::vector<KivraPageItem>& items, bool descend,
                            bool texts) const;
     bool GetEIPageRects(int32_t eiId, std::vector<KivraEIPageRect>& rects) const;
+    // Deletes the insertion points of the stories whose EI has no box left in the document.
+    void RemoveOrphanInsPoints();
 
     // Pages.
     void GetPages(std::vector<KivraPage>& pages) const;

@@ -5,9 +5,11 @@
 #include "KivraDocument.h"
 
 #include "NorlaVrellItemData.h"
+#include "TarvoInsPointIterator.h"
 
 #include "Adornments.h"
 #include "KivraDocRecord.h"
+#include "TextStories.h"
 
 #include <algorithm>
 #include <cmath>
@@ -386,4 +388,23 @@ bool KivraDocument::GetEIPageRects(int32_t eiId, std::vector<KivraEIPageRect>& r
                      [](const KivraEIPageRect& a, const KivraEIPageRect& b)
                      { return a.stacking < b.stacking; });
     return rects.size() > before;
+}
+
+void KivraDocument::RemoveOrphanInsPoints()
+{
+    const host::Document* doc = Doc();
+    if (doc == nullptr)
+        return;
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, false, true, false);
+    std::set<int32_t> held;
+    for (const KivraPageItem& item : items)
+        held.insert(EIIdFromLinkedId(item.GetStoredEIId()));
+    for (host::UID story : host::TextStories::GetStories(*doc))
+    {
+        TarvoInsPointIterator points(VrellTextRange::WholeText({database_, story}));
+        while (points.Next(false))
+            if (!held.contains(points.GetEIId()))
+                points.DeleteCurrent();
+    }
 }

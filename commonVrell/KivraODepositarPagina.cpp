@@ -155,7 +155,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::MakePreviews(RunState& run
     const std::wstring temp = previews.GetTempPath();
     Workflow().processContent(document_, temp);
     document_.MakeItemPreviews(temp);
-    Workflow().removeOrphanInsPoints(document_);
+    document_.RemoveOrphanInsPoints();
     Workflow().writeInlineUIDs(document_);
     if (!document_.Save())
     {
