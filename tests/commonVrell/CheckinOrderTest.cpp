@@ -181,4 +181,20 @@ TEST_F(Checkin, FinalCheckInSendsItAllAndClosesTheDocument)
     EXPECT_EQ(Tarvo().ContentManager().GetNotices(),
               (std::vector<std::wstring>{L"checkedIn 100", L"checkInDone", L"closed 100", L"dropped 100"}));
     EXPECT_EQ(FlagsOnDisk(kHeadline), std::make_pair(false, false));
+
+    // One task bar of twelve steps, its statuses as they stand; the uploads count in range bars.
+    std::vector<std::wstring> statuses, ranges;
+    for (const host::RecordedUI& shown : UI().GetRecorded("progress"))
+        if (!shown.title.empty())
+            (shown.title == L"Depositar" ? statuses : ranges).push_back(shown.title);
+        else
+            (shown.text.starts_with(L"(") ? ranges : statuses).push_back(shown.text);
+    EXPECT_EQ(statuses,
+              (std::vector<std::wstring>{
+                  L"Depositar", L"Generando previos", L"Sincronizando paginas", L"Comprobando cajas",
+                  L"Merge", L"Generando PDF", L"Uploading document", L"Uploading XML previews",
+                  L"Uploading PDF", L"Generating related document", L"Generating association of binaries",
+                  L"Comunicando con servidor", L"Limpiando ficheros"}));
+    EXPECT_EQ(ranges.back(), L"(4/4) Uploading preview");
+    EXPECT_TRUE(UI().GetOpenProgress().empty());
 }
