@@ -107,12 +107,13 @@ TEST_F(Checkin, FinalCheckInSendsItAllAndClosesTheDocument)
               (std::vector<std::wstring>{kStem + L".indd", kStem + L"_1001.pdf", kStem + L"_1001OP_(P2).pdf",
                                          kStem + L"_1002.pdf", kStem + L"_1002OP_(P2).pdf"}));
     for (const RecordedRequest& request : StandInServer().Requests())
-        if (request.commandType == SCUploadFile::kCode)
-            EXPECT_EQ(wire::Get(request.params, SCUploadFile::File)->contentType,
-                      request.attachments.size() == 1 &&
-                              wire::Get(request.params, SCUploadFile::File)->name.ends_with(L".pdf")
-                          ? "PrevioPDF"
-                          : "PaginaInDesign");
+    {
+        if (request.commandType != SCUploadFile::kCode)
+            continue;
+        const WireFile* file = wire::Get(request.params, SCUploadFile::File);
+        EXPECT_EQ(file->contentType, file->name.ends_with(L".pdf") ? "PrevioPDF" : "PaginaInDesign");
+        EXPECT_EQ(request.attachments.size(), 1u);
+    }
 
     const RecordedRequest checkIn = LastRequest(SCCheckIn::kCode);
     EXPECT_FALSE(wire::Get(checkIn.params, SCCheckIn::Revision));
@@ -162,7 +163,7 @@ TEST_F(Checkin, FinalCheckInSendsItAllAndClosesTheDocument)
     EXPECT_EQ(Entries(checkIn, SCCheckIn::SyncedPages.kPosition).size(), 2u);
 
     // The uploaded page PDFs are real one-page PDFs of the page's size.
-    for (const std::wstring name : {kStem + L"_1001.pdf", kStem + L"_1002OP_(P2).pdf"})
+    for (const std::wstring& name : {kStem + L"_1001.pdf", kStem + L"_1002OP_(P2).pdf"})
     {
         const fs::path copy = folder_ / WideToPath(name);
         std::ofstream(copy, std::ios::binary) << Uploaded(name);
