@@ -190,6 +190,16 @@ RecordedRequest CheckinFixture::LastRequest(int32_t code) const
     return {};
 }
 
+std::vector<std::pair<int32_t, int32_t>> CheckinFixture::PagesOfSync() const
+{
+    std::vector<std::pair<int32_t, int32_t>> pages;
+    const RecordedRequest sync = LastRequest(SCSyncDocPages::kCode);
+    for (const WireItem& page : wire::Get(sync.params, SCSyncDocPages::Pages))
+        pages.emplace_back(wire::Get(page, SDInfoSyncDocPages::PageId),
+                           wire::Get(page, SDInfoSyncDocPages::NewStageId));
+    return pages;
+}
+
 std::vector<std::wstring> CheckinFixture::Uploads() const
 {
     std::vector<std::wstring> names;

@@ -54,6 +54,8 @@ protected:
     int CountCommands(int32_t code) const;
     // The last request of that command type.
     RecordedRequest LastRequest(int32_t code) const;
+    // (page id, new stage id) of each page of the last synchronisation, in page order.
+    std::vector<std::pair<int32_t, int32_t>> PagesOfSync() const;
     // The names of the files attached to the uploads (277), in order.
     std::vector<std::wstring> Uploads() const;
 
