@@ -162,7 +162,7 @@ public:
     {
         notices_.push_back(L"dropped " + std::to_wstring(docId));
     }
-    const std::vector<std::wstring>& GetNotices() const { return notices_; }
+    const std::vector<std::wstring>& GetDocumentNotices() const { return notices_; }
 
 private:
     int startups_ = 0;

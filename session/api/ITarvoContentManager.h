@@ -35,6 +35,6 @@ public:
     virtual void DocumentCheckedIn(int32_t docId) = 0;
     virtual void CheckInNoticeDone() = 0;
     // The document was closed after its last check-in; then its local information goes.
-    virtual void DocumentClosed(int32_t docId) = 0;
-    virtual void DropDocumentInfo(int32_t docId) = 0;
+    virtual void DocumentClosed(int32_t documentId) = 0;
+    virtual void DropDocumentInfo(int32_t documentId) = 0;
 };

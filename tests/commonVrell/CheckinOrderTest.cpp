@@ -179,7 +179,7 @@ TEST_F(Checkin, FinalCheckInSendsItAllAndClosesTheDocument)
     EXPECT_TRUE(fs::is_regular_file(Repository() / "Copias/Paginas/100" / (kStem + L"-1.indd")));
     EXPECT_TRUE(fs::is_empty(Repository() / "PDF")) << "the PDFs go once they are on the server";
     EXPECT_TRUE(fs::is_regular_file(Repository() / "Paginas/100/estilos-diario.indd"));
-    EXPECT_EQ(Tarvo().ContentManager().GetNotices(),
+    EXPECT_EQ(Tarvo().ContentManager().GetDocumentNotices(),
               (std::vector<std::wstring>{L"checkedIn 100", L"checkInDone", L"closed 100", L"dropped 100"}));
     EXPECT_EQ(FlagsOnDisk(kHeadline), std::make_pair(false, false));
 
