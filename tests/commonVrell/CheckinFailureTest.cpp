@@ -144,7 +144,9 @@ TEST_P(CheckinFailure, ReportsUnlocksOnceWhenLockedAndKeepsTheWorkingCopy)
 
     EXPECT_EQ(order->GetErrorCode(), c.code) << WideToUtf8(order->GetMessage());
     if (!c.message.empty())
+    {
         EXPECT_EQ(order->GetMessage(), c.message);
+    }
     EXPECT_EQ(CountCommands(SCUnlockDocument::kCode), c.unlocks);
     if (c.unlocks != 0)
     {

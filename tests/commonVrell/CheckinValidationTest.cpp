@@ -167,10 +167,14 @@ TEST_F(Validation, LinksAndBinariesOfFramesOnDemandingPages)
         const auto order = Run(true);
         EXPECT_EQ(CountCommands(SCVerifyBinaries::kCode), c.verifications);
         if (c.verifications != 0)
+        {
             EXPECT_EQ(wire::Get(LastRequest(SCVerifyBinaries::kCode).params, SCVerifyBinaries::BinaryIds),
                       std::vector<int32_t>{c.binaryId});
+        }
         if (c.line.empty())
-            EXPECT_TRUE(Alerts().empty()) << WideToUtf8(Alerts().front().text);
+        {
+            EXPECT_TRUE(Alerts().empty());
+        }
         else
         {
             ASSERT_EQ(Alerts().size(), 1u);
