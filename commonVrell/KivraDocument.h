@@ -151,6 +151,18 @@ public:
     void GetPageItemsOfEIs(const std::set<int32_t>& eiIds, std::vector<KivraPageItem>& items, bool descend,
                            bool texts) const;
     bool GetEIPageRects(int32_t eiId, std::vector<KivraEIPageRect>& rects) const;
+    // The boxes of the EIs on pages become their page's own, their tags leave the stories and
+    // their entries the record.
+    void DetachEIs(const std::set<int32_t>& eiIds);
+    // Asks the server which of the document's EIs it deleted and detaches those; orphan
+    // insertion points go in any case.
+    void CheckDeletedEIs();
+    // Deletes every insertion point of an EI that has no box in the document.
+    void RemoveOrphanInsPoints();
+    // The selected boxes, and the boxes tied to them, leave their EI; false without a selection.
+    bool RemoveSelectionFromEI(bool expandToAnchoredItems);
+    // Points the insertion points of the document's stories at the new ids (old EI -> new EI).
+    static void RenumberInsPoints(const host::UIDRef& document, const std::map<int32_t, int32_t>& eiIds);
 
     // Pages.
     void GetPages(std::vector<KivraPage>& pages) const;
