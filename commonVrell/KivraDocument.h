@@ -41,6 +41,14 @@ struct KivraEIPageRect
     friend bool operator==(const KivraEIPageRect&, const KivraEIPageRect&) = default;
 };
 
+// A style of the document with its groups: "Group/Style", and the same path joined with "#\#".
+struct KivraStylePath
+{
+    std::wstring path;
+    std::wstring hashPath;
+    friend bool operator==(const KivraStylePath&, const KivraStylePath&) = default;
+};
+
 class KivraDocument : public VrellDocument
 {
 public:
@@ -199,6 +207,21 @@ public:
     void ResetPreviewHashes();
     void ClearServerData();
     void ResetRecordAndPages();
+    // ClearServerData, then RemoveTagsAndInsPoints.
+    void DetachFromServer();
+    // Clears every tag and deletes every insertion point of every story.
+    void RemoveTagsAndInsPoints();
+
+    // Marks, in the content XML of the EIs, the inline objects that hold boxes of other EIs.
+    void WriteInlineUIDs();
+    // The document's character styles with their group paths, depth first.
+    void GetStylePaths(std::vector<KivraStylePath>& paths) const;
+    // Other users' annotations become the source copy's; the user's own and anonymous ones stay.
+    void CopyAnnotationsFrom(const KivraDocument& source, int32_t userId);
+    // Change tracking of every story on or off.
+    void SetAllStoriesFlag(bool flag);
+    // Accepts the tracked changes of every story.
+    void RunStoriesCommand();
 
 private:
     void Bind();

@@ -139,9 +139,21 @@ public:
     }
     const std::vector<Preview>& GetPreviews() const { return previews_; }
 
+    TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
+                                           bool createMissing) override;
+    // Keeps the content of an object, replacing what was kept; false (keeping nothing) when the
+    // XML does not parse. Needs the XML library initialised.
+    bool PutContentEntity(int32_t objectType, int32_t objectId, const std::string& contentXML);
+
+    SessionContentManager() = default;
+    ~SessionContentManager() override;
+    SessionContentManager(const SessionContentManager&) = delete;
+    SessionContentManager& operator=(const SessionContentManager&) = delete;
+
 private:
     int startups_ = 0;
     std::vector<Preview> previews_;
+    std::map<std::pair<int32_t, int32_t>, TarvoContentEntity*> entities_;
 };
 
 class TarvoSession

@@ -1,9 +1,10 @@
 #pragma once
-// The session plug-in's content manager: its start-up call and the registration of the preview
-// images made for server objects. The content entities and notices arrive with the content
-// subsystem.
+// The session plug-in's content manager: its start-up call, the content entities of server
+// objects and the registration of the preview images made for them. The notices arrive with
+// the content subsystem.
 
 #include "HostObject.h"
+#include "TarvoContentEntity.h"
 
 #include <cstdint>
 #include <string>
@@ -14,4 +15,8 @@ public:
     virtual void Startup() = 0;
     // The preview file (a name in the previews folder) of the object of that type and id.
     virtual void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) = 0;
+    // The content entity of the object with one more reference (give it back with
+    // ReleaseContentRecord); null when the manager has none. The plug-in asks with (true, false).
+    virtual TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
+                                                   bool createMissing) = 0;
 };
