@@ -17,6 +17,8 @@
 #include "ITarvoSessionData.h"
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace host
 {
@@ -139,6 +141,29 @@ public:
     }
     const std::vector<Preview>& GetPreviews() const { return previews_; }
 
+    std::vector<TarvoContentFile> GetContentFiles() const override { return contentFiles_; }
+    void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
+    bool SaveEIContent(int32_t eiId, int32_t) override
+    {
+        savedContents_.push_back(eiId);
+        return !refusedContents_.contains(eiId);
+    }
+    // Saving these entities' content fails.
+    void RefuseEIContent(std::set<int32_t> eiIds) { refusedContents_ = std::move(eiIds); }
+    const std::vector<int32_t>& GetSavedContents() const { return savedContents_; }
+    // "checkedIn <id>", "checkInDone", "closed <id>", "dropped <id>" in the order received.
+    void DocumentCheckedIn(int32_t docId) override
+    {
+        notices_.push_back(L"checkedIn " + std::to_wstring(docId));
+    }
+    void CheckInNoticeDone() override { notices_.push_back(L"checkInDone"); }
+    void DocumentClosed(int32_t docId) override { notices_.push_back(L"closed " + std::to_wstring(docId)); }
+    void DropDocumentInfo(int32_t docId) override
+    {
+        notices_.push_back(L"dropped " + std::to_wstring(docId));
+    }
+    const std::vector<std::wstring>& GetNotices() const { return notices_; }
+
     TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
                                            bool createMissing) override;
     // Keeps the content of an object, replacing what was kept; false (keeping nothing) when the
@@ -153,6 +178,10 @@ public:
 private:
     int startups_ = 0;
     std::vector<Preview> previews_;
+    std::vector<TarvoContentFile> contentFiles_;
+    std::set<int32_t> refusedContents_;
+    std::vector<int32_t> savedContents_;
+    std::vector<std::wstring> notices_;
     std::map<std::pair<int32_t, int32_t>, TarvoContentEntity*> entities_;
 };
 

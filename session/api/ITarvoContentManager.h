@@ -1,13 +1,25 @@
 #pragma once
 // The session plug-in's content manager: its start-up call, the content entities of server
-// objects and the registration of the preview images made for them. The notices arrive with
-// the content subsystem.
+// objects, the registration of the preview images made for them, the content files and entity
+// contents a check-in sends, and the notices of documents checked in and closed.
 
 #include "HostObject.h"
 #include "TarvoContentEntity.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// One content file of a check-in: kind 1 is a file of the repository's temporary folder that
+// travels as an attachment, kind 2 one the server has already; other kinds are not sent.
+struct TarvoContentFile
+{
+    int32_t id = 0;
+    int32_t type = 0;
+    std::wstring fileName;
+    int32_t kind = 0;
+    friend bool operator==(const TarvoContentFile&, const TarvoContentFile&) = default;
+};
 
 class TARVO_HOST_API ITarvoContentManager : public host::IPMUnknown
 {
@@ -19,4 +31,14 @@ public:
     // ReleaseContentRecord); null when the manager has none. The plug-in asks with (true, false).
     virtual TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
                                                    bool createMissing) = 0;
+
+    virtual std::vector<TarvoContentFile> GetContentFiles() const = 0;
+    // Saves the entity's content for the check-in of the document; false when it cannot.
+    virtual bool SaveEIContent(int32_t eiId, int32_t docId) = 0;
+    // The document was checked in; then the end of that notice.
+    virtual void DocumentCheckedIn(int32_t docId) = 0;
+    virtual void CheckInNoticeDone() = 0;
+    // The document was closed after its last check-in; then its local information goes.
+    virtual void DocumentClosed(int32_t docId) = 0;
+    virtual void DropDocumentInfo(int32_t docId) = 0;
 };
