@@ -179,7 +179,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::MakePreviews(RunState& run
     Workflow().processContent(document_, temp);
     document_.MakeItemPreviews(temp);
     document_.RemoveOrphanInsPoints();
-    Workflow().writeInlineUIDs(document_);
+    document_.WriteInlineUIDs();
     if (!document_.Save())
     {
         SetDocumentSaveError(run.docId);

@@ -10,7 +10,6 @@ WorkflowSeams Defaults()
     s.finishContentEdit = [] {};
     s.commitTags = [](KivraDocument&) {};
     s.processContent = [](KivraDocument&, const std::wstring&) {};
-    s.writeInlineUIDs = [](KivraDocument&) {};
     s.mergeNewerVersion = [](KivraDocument&, const SDInfoDoc&) { return false; };
     s.compareStyles = [](KivraDocument&, const std::wstring&) { return WorkflowSeams::StylesComparison{}; };
     s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
