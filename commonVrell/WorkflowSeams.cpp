@@ -22,11 +22,9 @@ WorkflowSeams Defaults()
     s.finishContentEdit = [] {};
     s.commitTags = [](KivraDocument&) {};
     s.processContent = [](KivraDocument&, const std::wstring&) {};
-    s.writeInlineUIDs = [](KivraDocument&) {};
     s.compareStyles = [](KivraDocument&, const std::wstring&) { return WorkflowSeams::StylesComparison{}; };
     s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
     s.annotationSideFile = SideFileBesideTheDocument;
-    s.copyAnnotations = [](KivraDocument&, const KivraDocument&, int32_t) {};
     s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};
     s.refreshContentPalette = [] {};
     s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };

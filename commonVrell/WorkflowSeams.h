@@ -29,8 +29,6 @@ struct WorkflowSeams
     std::function<void(KivraDocument&)> commitTags;
     // Writes the content files of the document's entities into the folder (TarvoContentProcess).
     std::function<void(KivraDocument&, const std::wstring& folder)> processContent;
-    // Marks inline objects holding other entities' boxes (KivraDocument::WriteInlineUIDs).
-    std::function<void(KivraDocument&)> writeInlineUIDs;
     // Compares the document's styles with the styles document at the path (TarvoDocStylesUpdater).
     std::function<StylesComparison(KivraDocument&, const std::wstring& stylesPath)> compareStyles;
     // Writes the editor package of the related editor document; its path, or none
@@ -39,9 +37,6 @@ struct WorkflowSeams
     // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
     // The default names it as the annotation store does: the document's file with ".mvl".
     std::function<std::wstring(KivraDocument&)> annotationSideFile;
-    // Other users' annotations of the target become the source's; the user's own and anonymous
-    // ones stay (KivraDocument::CopyAnnotationsFrom over the spreads' annotation lists).
-    std::function<void(KivraDocument& target, const KivraDocument& source, int32_t userId)> copyAnnotations;
     // Merges the EIs of an editor package into the document (TarvoContentManagerUtil::MakeMerge).
     std::function<void(KivraDocument&, const std::wstring& package, const std::set<int32_t>& eiIds)>
         mergeEditorPackage;

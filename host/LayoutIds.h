@@ -41,6 +41,9 @@ inline const juce::Identifier frames{"frames"};
 inline const juce::Identifier pointSize{"pointSize"};
 inline const juce::Identifier font{"font"};
 inline const juce::Identifier anchor{"anchor"};
+// Change tracking of a story: on or off, and how many changes it keeps.
+inline const juce::Identifier trackChanges{"trackChanges"};
+inline const juce::Identifier trackedChanges{"trackedChanges"};
 // The story of type on a path that an item carries.
 inline const juce::Identifier attachedStory{"attachedStory"};
 // Tables: row and column sizes, a cell's grid area and kind, the table's style.
@@ -67,8 +70,6 @@ inline const juce::Identifier guideLayer{"guideLayer"};
 inline const juce::Identifier locked{"locked"};
 inline const juce::Identifier contentLock1{"contentLock1"};
 inline const juce::Identifier contentLock2{"contentLock2"};
-// The mark a check-out sets on every story of a server document.
-inline const juce::Identifier allStories{"allStories"};
 // Placed graphics.
 inline const juce::Identifier link{"link"};
 inline const juce::Identifier imageWidth{"imageWidth"};

@@ -38,15 +38,15 @@ public:
     // A frame anchored in the text at the position (an anchor character is inserted there).
     static UID CreateInlineFrame(Document& doc, UID text, int position, const Bounds& bounds,
                                  FrameContent content);
+    // A group of new frames anchored in the text at the position (one anchor character).
+    static UID CreateInlineGroup(Document& doc, UID text, int position, const std::vector<Bounds>& frames,
+                                 FrameContent content);
 
     // A new empty story in the default styles for a frame that has none.
     static UID CreateStory(Document& doc, UID frame);
     // A new empty text thread below its owner (a table cell or a footnote).
     static UID CreateTextThread(Document& doc, UID owner);
     static std::vector<UID> GetStories(const Document& doc);
-    // The server's all-stories mark of a story (false until set).
-    static bool GetAllStoriesFlag(const Document& doc, UID story);
-    static void SetAllStoriesFlag(Document& doc, UID story, bool flag);
     // The story of a text frame; none for any other object.
     static UID GetStory(const Document& doc, UID frame);
     // The frames of the story in thread order; none for a text thread.

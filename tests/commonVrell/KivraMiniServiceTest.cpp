@@ -228,10 +228,6 @@ TEST_F(MiniService, RequestsWhoseOrdersAreNotBuiltYetAnswerNotAvailable)
         long responseType;
     };
     const Case cases[] = {
-        {"DepositarPagina",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__DepositarPagina_Request(s, -1); },
-         SOAP_TYPE_mkivra__DepositarPagina_Response},
         {"CheckoutDocStyles",
          [](struct soap* s) -> mkivra__Command_Request*
          { return soap_new_mkivra__CheckoutDocStyles_Request(s, -1); },

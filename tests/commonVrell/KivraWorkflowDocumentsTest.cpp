@@ -72,7 +72,7 @@ TEST_F(KivraWorkflowDocuments, UndoCheckOutSendsTheEIsClosesTheDocumentAndRemove
     EXPECT_TRUE(OpenWithId(100).empty());
     EXPECT_FALSE(fs::exists(side));
     EXPECT_TRUE(fs::exists(WideToPath(path))) << "the working copy itself stays";
-    EXPECT_EQ(tarvo_.ContentManager().GetNotices(),
+    EXPECT_EQ(tarvo_.ContentManager().GetDocumentNotices(),
               (std::vector<std::wstring>{L"closed 100", L"dropped 100"}));
 
     // The server has the page back: another user may take it.
@@ -114,7 +114,7 @@ TEST_F(KivraWorkflowDocuments, RefusedUndoLeavesTheDocumentOpenAndUnchanged)
     EXPECT_EQ(order.GetErrorCode(), 0) << "the call has shown the refusal";
     ASSERT_EQ(OpenWithId(100).size(), 1u);
     EXPECT_TRUE(OpenWithId(100).front().IsEIFlagA(2001));
-    EXPECT_TRUE(tarvo_.ContentManager().GetNotices().empty());
+    EXPECT_TRUE(tarvo_.ContentManager().GetDocumentNotices().empty());
 }
 
 TEST_F(KivraWorkflowDocuments, MergeNeedsAnOpenWorkingCopyAndAnOpenableServerVersion)
@@ -213,7 +213,7 @@ TEST_F(KivraWorkflowDocuments, DocumentsFromTheServerAreOpenedWithTheirOwnEIs)
     documents.CloseDocuments(true);
     EXPECT_TRUE(App().GetDocuments().empty());
     EXPECT_TRUE(documents.GetOpenedDocuments().empty());
-    EXPECT_EQ(tarvo_.ContentManager().GetNotices(),
+    EXPECT_EQ(tarvo_.ContentManager().GetDocumentNotices(),
               (std::vector<std::wstring>{L"closed 100", L"closed 101"}));
 }
 
