@@ -1,7 +1,9 @@
 #pragma once
-// The application: its open documents, the front document, the selection in it, and the
-// document operations (new, open, save, save as, close) with their signals to responders.
+// The application: its open documents, libraries and books, the front document, the selection
+// in it, and the document operations (new, open, save, save as, close) with their signals to
+// responders.
 
+#include "Book.h"
 #include "Document.h"
 #include "HostObject.h"
 #include "Library.h"
@@ -54,6 +56,7 @@ public:
     void RemoveFrontDocumentListener(int token);
 
     LibraryList& GetLibraries() { return libraries_; }
+    BookList& GetBooks() { return books_; }
     PageItemClipboard& GetClipboard() { return clipboard_; }
     PdfPresetList& GetPdfPresets() { return pdfPresets_; }
 
@@ -64,6 +67,7 @@ private:
 
     ResponderRegistry responders_;
     LibraryList libraries_;
+    BookList books_;
     PageItemClipboard clipboard_;
     PdfPresetList pdfPresets_;
     std::vector<std::unique_ptr<Document>> documents_;
