@@ -41,6 +41,15 @@ struct KivraEIPageRect
     friend bool operator==(const KivraEIPageRect&, const KivraEIPageRect&) = default;
 };
 
+// One character style with the names of its groups: joined by "/" in the first text and by
+// kStylePathSeparator in the second; a style outside any group has its bare name in both.
+struct KivraStylePath
+{
+    std::wstring path;
+    std::wstring keyPath;
+    friend bool operator==(const KivraStylePath&, const KivraStylePath&) = default;
+};
+
 class KivraDocument : public VrellDocument
 {
 public:
@@ -180,6 +189,10 @@ public:
     // The file of the virtual path; throws for a document never saved.
     bool DownloadVirtualPathFile(int32_t pathId, const std::wstring& relativePath, std::wstring& localPath,
                                  bool report);
+
+    // The document's character styles but the root one, depth first in group order.
+    void GetStylePaths(std::vector<KivraStylePath>& paths) const;
+    static constexpr const wchar_t* kStylePathSeparator = L"#\\#";
 
     // Previews and server data.
     bool MakeItemPreviews(const std::wstring& previewsFolder);

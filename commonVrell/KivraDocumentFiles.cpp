@@ -13,6 +13,7 @@
 #include "ITarvoContentManager.h"
 #include "Session.h"
 #include "SessionInterfaceIDs.h"
+#include "TextStyles.h"
 
 #include <Logger.h>
 #include <NorlaException.h>
@@ -165,6 +166,35 @@ void KivraDocument::ResetPreviewHashes()
         if (IsEICheckedOut(eiId))
             box.SetSnapshotHash({});
     }
+}
+
+void KivraDocument::GetStylePaths(std::vector<KivraStylePath>& paths) const
+{
+    const host::Document* doc = Doc();
+    if (doc == nullptr)
+        return;
+    using host::TextStyles;
+    const host::UID rootStyle = TextStyles::GetDefaults(*doc, host::StyleKind::Character).root;
+    const auto walk = [&](const auto& self, host::UID group, const KivraStylePath& prefix) -> void
+    {
+        for (host::UID child : TextStyles::GetChildren(*doc, group))
+        {
+            if (child == rootStyle)
+                continue;
+            const std::wstring name = TextStyles::GetName(*doc, child);
+            const KivraStylePath path =
+                prefix.path.empty()
+                    ? KivraStylePath{name, name}
+                    : KivraStylePath{prefix.path + L"/" + name, prefix.keyPath + kStylePathSeparator + name};
+            if (TextStyles::IsGroup(*doc, child))
+                self(self, child, path);
+            else
+                paths.push_back(path);
+        }
+    };
+    if (const host::UID root = TextStyles::GetRootGroup(*doc, host::StyleKind::Character);
+        root != host::kInvalidUID)
+        walk(walk, root, {});
 }
 
 void KivraDocument::ClearServerData()
