@@ -135,9 +135,12 @@ public:
         previews_.push_back({objectType, objectId, fileName});
     }
     const std::vector<Preview>& GetPreviews() const { return previews_; }
+    void DropLocalDocumentInfo() override { ++drops_; }
+    int CountLocalDocumentInfoDrops() const { return drops_; }
 
 private:
     int startups_ = 0;
+    int drops_ = 0;
     std::vector<Preview> previews_;
 };
 

@@ -14,4 +14,6 @@ public:
     virtual void Startup() = 0;
     // The preview file (a name in the previews folder) of the object of that type and id.
     virtual void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) = 0;
+    // The user gave up on a local document the plug-in could not open.
+    virtual void DropLocalDocumentInfo() = 0;
 };
