@@ -52,25 +52,3 @@ time_t GetLastWriteTime(const std::string& path)
         std::chrono::time_point_cast<std::chrono::system_clock::duration>(
             std::chrono::file_clock::to_sys(written)));
 }
-
-void NorlaControlVersionUtil::ListFiles(const std::wstring& folder, std::vector<fs::path>& files,
-                                        const std::wstring& extension)
-{
-    files.clear();
-    const fs::path path = WideToPath(folder);
-    const fs::path wanted = WideToPath(extension);
-    if (!fs::is_directory(path))
-        return;
-    for (const auto& entry : fs::directory_iterator(path))
-        if (extension.empty() || entry.path().extension() == wanted)
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-}
-
-int NorlaControlVersionUtil::FileAgeDays(const std::wstring& file, const time_t& reference)
-{
-    const fs::path path = WideToPath(file);
-    if (!fs::exists(path))
-        return 0;
-    return static_cast<int>((reference - GetLastWriteTime(path.string())) / 86400);
-}

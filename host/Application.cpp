@@ -3,6 +3,7 @@
 #include "CommandSequence.h"
 #include "DocumentFile.h"
 #include "HostError.h"
+#include "TextStories.h"
 
 #include <algorithm>
 
@@ -138,6 +139,7 @@ void Application::SetFrontDocument(Document* document)
         return;
     front_ = document;
     selection_ = UIDList{front_, {}};
+    textSelection_ = {};
     NotifyFront();
     NotifySelection();
 }
@@ -158,12 +160,28 @@ void Application::SetSelection(const std::vector<UID>& items)
         if (!front_->Contains(uid))
             throw HostError("UID " + std::to_string(uid) + " is not in the front document");
     selection_ = UIDList{front_, items};
+    textSelection_ = {};
     NotifySelection();
 }
 
 void Application::ClearSelection()
 {
     selection_ = UIDList{front_, {}};
+    textSelection_ = {};
+    NotifySelection();
+}
+
+void Application::SetTextSelection(UID frame, int start, int end)
+{
+    if (front_ == nullptr)
+        throw HostError("there is no front document to select in");
+    const UID story = front_->Contains(frame) ? TextStories::GetStory(*front_, frame) : kInvalidUID;
+    if (story == kInvalidUID)
+        throw HostError("UID " + std::to_string(frame) + " is not a text frame of the front document");
+    if (start < 0 || end < start || end >= TextStories::GetLength(*front_, story))
+        throw HostError("the text selection lies outside the story");
+    selection_ = UIDList{front_, {}};
+    textSelection_ = {frame, start, end};
     NotifySelection();
 }
 

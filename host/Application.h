@@ -1,6 +1,7 @@
 #pragma once
-// The application: its open documents, libraries and books, the front document, the selection
-// in it, and the document operations (new, open, save, save as, close) with their signals to
+// The application: its open documents, libraries and books, the front document, the selection in
+// it (page items, or a range of text in a frame), the selection manager that selection suites
+// attach to, and the document operations (new, open, save, save as, close) with their signals to
 // responders.
 
 #include "Book.h"
@@ -44,11 +45,28 @@ public:
     Document* FindDocument(const juce::File& file) const;
     bool IsOpen(const Document* document) const;
 
-    // The selection in the front document.
+    // The selection of page items in the front document; empty while text is selected.
     const UIDList& GetSelection() const { return selection_; }
     // Throws HostError when an item is not in the front document.
     void SetSelection(const std::vector<UID>& items);
     void ClearSelection();
+
+    // A caret (start equal to end) or a range in the text of a frame of the front document.
+    struct TextSelection
+    {
+        UID frame = kInvalidUID;
+        int start = 0;
+        int end = 0;
+        friend bool operator==(const TextSelection&, const TextSelection&) = default;
+    };
+    // Replaces the selection of page items. Throws HostError unless the frame is a text frame of
+    // the front document and the range lies in its story.
+    void SetTextSelection(UID frame, int start, int end);
+    // A frame of kInvalidUID when no text is selected.
+    const TextSelection& GetTextSelection() const { return textSelection_; }
+
+    // Where plug-ins attach the suites that answer for the selection.
+    HostObject& GetSelectionManager() { return selectionManager_; }
     int AddSelectionListener(std::function<void(const UIDList&)> listener);
     void RemoveSelectionListener(int token);
 
@@ -73,6 +91,8 @@ private:
     std::vector<std::unique_ptr<Document>> documents_;
     Document* front_ = nullptr;
     UIDList selection_;
+    TextSelection textSelection_;
+    HostObject selectionManager_{"selection manager"};
     std::vector<std::pair<int, std::function<void(const UIDList&)>>> selectionListeners_;
     std::vector<std::pair<int, std::function<void(Document*)>>> frontListeners_;
     int nextToken_ = 1;

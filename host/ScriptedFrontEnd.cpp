@@ -83,13 +83,31 @@ std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& reques
 void ScriptedFrontEnd::ProgressBegan(int id, const std::wstring& title, double maximum)
 {
     recorded_.push_back({"progress", title, {}, {}, id, false, AlertIcon::None});
+    progress_[id] = {id, title, maximum, 0, {}};
 }
 
 void ScriptedFrontEnd::ProgressChanged(int id, double position, const std::wstring& text)
 {
     if (!text.empty())
         recorded_.push_back({"progress", {}, text, {}, id, false, AlertIcon::None});
+    if (auto it = progress_.find(id); it != progress_.end())
+    {
+        it->second.position = position;
+        if (!text.empty())
+            it->second.text = text;
+    }
 }
 
-void ScriptedFrontEnd::ProgressEnded(int id) {}
+void ScriptedFrontEnd::ProgressEnded(int id)
+{
+    progress_.erase(id);
+}
+
+std::vector<ProgressState> ScriptedFrontEnd::GetOpenProgress() const
+{
+    std::vector<ProgressState> open;
+    for (const auto& [id, state] : progress_)
+        open.push_back(state);
+    return open;
+}
 } // namespace host

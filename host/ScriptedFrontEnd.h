@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 
 namespace host
 {
@@ -20,6 +21,16 @@ struct RecordedUI
     int answer = 0;
     bool queued = false; // the answer came from the queue
     AlertIcon icon = AlertIcon::None;
+};
+
+// A progress bar as the scripted front end last showed it.
+struct ProgressState
+{
+    int id = 0;
+    std::wstring title;
+    double maximum = 0;
+    double position = 0;
+    std::wstring text;
 };
 
 class TARVO_HOST_API ScriptedFrontEnd : public UIFrontEnd
@@ -39,6 +50,8 @@ public:
     const std::vector<RecordedUI>& GetRecorded() const { return recorded_; }
     std::vector<RecordedUI> GetRecorded(const std::string& kind) const;
     void ClearRecorded() { recorded_.clear(); }
+    // The progress bars showing now, oldest first.
+    std::vector<ProgressState> GetOpenProgress() const;
     std::size_t CountPendingAnswers() const
     {
         return alertAnswers_.size() + dialogAnswers_.size() + fileAnswers_.size();
@@ -56,5 +69,6 @@ private:
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<std::optional<juce::File>> fileAnswers_;
     std::vector<RecordedUI> recorded_;
+    std::map<int, ProgressState> progress_;
 };
 } // namespace host

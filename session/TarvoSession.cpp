@@ -10,14 +10,17 @@ namespace tarvo::session
 namespace
 {
 const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,  kCheckinNoticeIID,
-                                         kKillUserNoticeIID, kSessionDataIID, kContentManagerIID};
-}
+                                         kKillUserNoticeIID, kSessionDataIID, kContentManagerIID,
+                                         kTagUtilsIID};
+const host::InterfaceID kSelectionSuites[] = {kSelectionItemsSuiteIID, kSelectionSuiteIID};
+} // namespace
 
 TarvoSession::TarvoSession(const SessionSettings& settings)
     : settings_(settings), loginData_(std::make_unique<SessionLoginData>(settings)),
       privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
-      data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>())
+      data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>()),
+      tagUtils_(std::make_unique<SessionTagUtils>())
 {
 }
 
@@ -36,6 +39,7 @@ void TarvoSession::Register(host::Workspace& workspace)
     workspace.AttachInterface(kKillUserNoticeIID, static_cast<ITarvoKillUserNotice*>(notices_.get()));
     workspace.AttachInterface(kSessionDataIID, data_.get());
     workspace.AttachInterface(kContentManagerIID, contentManager_.get());
+    workspace.AttachInterface(kTagUtilsIID, tagUtils_.get());
 }
 
 void TarvoSession::Register(host::Session& session)
@@ -43,6 +47,11 @@ void TarvoSession::Register(host::Session& session)
     Register(session.GetWorkspace());
     session_ = &session;
     documentStores_.Register(session.GetObjectInterfaces());
+    host::Application& application = session.GetApplication();
+    selectionItemsSuite_ = std::make_unique<SessionSelectionItemsSuite>(application);
+    selectionSuite_ = std::make_unique<SessionSelectionSuite>(application);
+    application.GetSelectionManager().AttachInterface(kSelectionItemsSuiteIID, selectionItemsSuite_.get());
+    application.GetSelectionManager().AttachInterface(kSelectionSuiteIID, selectionSuite_.get());
     closeResponder_ =
         session.GetApplication().GetResponders().Add(host::DocumentSignal::BeforeClose,
                                                      [this](const host::SignalData& signal)
@@ -58,6 +67,8 @@ void TarvoSession::Unregister()
     {
         documentStores_.Unregister(session_->GetObjectInterfaces());
         session_->GetApplication().GetResponders().Remove(closeResponder_);
+        for (host::InterfaceID iid : kSelectionSuites)
+            session_->GetApplication().GetSelectionManager().RemoveInterface(iid);
         session_ = nullptr;
     }
     if (workspace_ == nullptr)

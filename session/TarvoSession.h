@@ -6,7 +6,10 @@
 #include "SessionDocRecords.h"
 #include "SessionDocumentStores.h"
 #include "SessionNotices.h"
+#include "SessionSelectionItemsSuite.h"
+#include "SessionSelectionSuite.h"
 #include "SessionSettings.h"
+#include "SessionTagUtils.h"
 
 #include "ITarvoContentManager.h"
 #include "ITarvoLoginData.h"
@@ -14,6 +17,8 @@
 #include "ITarvoSessionData.h"
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace host
 {
@@ -135,13 +140,39 @@ public:
         previews_.push_back({objectType, objectId, fileName});
     }
     const std::vector<Preview>& GetPreviews() const { return previews_; }
-    void DropLocalDocumentInfo() override { ++drops_; }
-    int CountLocalDocumentInfoDrops() const { return drops_; }
+
+    std::vector<TarvoContentFile> GetContentFiles() const override { return contentFiles_; }
+    void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
+    bool SaveEIContent(int32_t eiId, int32_t) override
+    {
+        savedContents_.push_back(eiId);
+        return !refusedContents_.contains(eiId);
+    }
+    // Saving these entities' content fails.
+    void RefuseEIContent(std::set<int32_t> eiIds) { refusedContents_ = std::move(eiIds); }
+    const std::vector<int32_t>& GetSavedContents() const { return savedContents_; }
+    // "checkedIn <id>", "checkInDone", "closed <id>", "dropped <id>", "droppedLocal" in the order
+    // received.
+    void DocumentCheckedIn(int32_t docId) override
+    {
+        notices_.push_back(L"checkedIn " + std::to_wstring(docId));
+    }
+    void CheckInNoticeDone() override { notices_.push_back(L"checkInDone"); }
+    void DocumentClosed(int32_t docId) override { notices_.push_back(L"closed " + std::to_wstring(docId)); }
+    void DropDocumentInfo(int32_t docId) override
+    {
+        notices_.push_back(L"dropped " + std::to_wstring(docId));
+    }
+    void DropLocalDocumentInfo() override { notices_.push_back(L"droppedLocal"); }
+    const std::vector<std::wstring>& GetNotices() const { return notices_; }
 
 private:
     int startups_ = 0;
-    int drops_ = 0;
     std::vector<Preview> previews_;
+    std::vector<TarvoContentFile> contentFiles_;
+    std::set<int32_t> refusedContents_;
+    std::vector<int32_t> savedContents_;
+    std::vector<std::wstring> notices_;
 };
 
 class TarvoSession
@@ -156,7 +187,8 @@ public:
 
     // Attaches every interface to the workspace; Unregister (or destruction) takes them off.
     void Register(host::Workspace& workspace);
-    // Also adds the interfaces on the objects of documents and follows documents closing.
+    // Also adds the interfaces on the objects of documents and the selection suites, and follows
+    // documents closing.
     void Register(host::Session& session);
     void Unregister();
 
@@ -166,6 +198,9 @@ public:
     SessionData& Data() { return *data_; }
     SessionContentManager& ContentManager() { return *contentManager_; }
     SessionDocumentStores& DocumentStores() { return documentStores_; }
+    SessionTagUtils& TagUtils() { return *tagUtils_; }
+    // Null until registered with a session.
+    SessionSelectionItemsSuite* SelectionItemsSuite() { return selectionItemsSuite_.get(); }
 
 private:
     SessionSettings settings_;
@@ -174,6 +209,9 @@ private:
     std::unique_ptr<SessionNotices> notices_;
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;
+    std::unique_ptr<SessionTagUtils> tagUtils_;
+    std::unique_ptr<SessionSelectionItemsSuite> selectionItemsSuite_;
+    std::unique_ptr<SessionSelectionSuite> selectionSuite_;
     SessionDocumentStores documentStores_;
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;

@@ -9,11 +9,7 @@ namespace
 class TarvoPrivilegesImpl : public TarvoPrivileges::Impl
 {
 public:
-    TarvoPrivilegesImpl()
-    {
-        if (auto* session = host::GetExecutionContextSession())
-            privileges_ = session->GetWorkspace().Query<ITarvoPrivileges>(tarvo::session::kPrivilegesIID);
-    }
+    TarvoPrivilegesImpl() { Attach(); }
 
     bool HasPrivilege(int32_t code, int32_t id1, int32_t id2) const override
     {
@@ -22,6 +18,12 @@ public:
     bool HasStagePrivilege(int32_t code, int32_t id1, int32_t id2, int32_t id3) const override
     {
         return privileges_ != nullptr && privileges_->HasStagePrivilege(code, id1, id2, id3);
+    }
+    void Attach() override
+    {
+        privileges_ = nullptr;
+        if (auto* session = host::GetExecutionContextSession())
+            privileges_ = session->GetWorkspace().Query<ITarvoPrivileges>(tarvo::session::kPrivilegesIID);
     }
     void Detach() override { privileges_ = nullptr; }
 

@@ -14,6 +14,7 @@ public:
         virtual ~Impl() = default;
         virtual bool HasPrivilege(int32_t code, int32_t id1, int32_t id2) const = 0;
         virtual bool HasStagePrivilege(int32_t code, int32_t id1, int32_t id2, int32_t id3) const = 0;
+        virtual void Attach() = 0;
         virtual void Detach() = 0;
     };
 
@@ -32,6 +33,8 @@ public:
     {
         return impl_->HasStagePrivilege(code, id1, id2, id3);
     }
+    // Joins the session plug-in's privileges again after a release (a new login session).
+    void Attach() { impl_->Attach(); }
     // Leaves the session plug-in (shutdown, before the login data is detached).
     void Release() { impl_->Detach(); }
 

@@ -1,12 +1,25 @@
 #pragma once
-// The session plug-in's content manager: its start-up call and the registration of the preview
-// images made for server objects. The content entities and notices arrive with the content
+// The session plug-in's content manager: its start-up call, the registration of the preview
+// images made for server objects, the content files and entity contents a check-in sends, and
+// the notices of documents checked in and closed. The content entities arrive with the content
 // subsystem.
 
 #include "HostObject.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// One content file of a check-in: kind 1 is a file of the repository's temporary folder that
+// travels as an attachment, kind 2 one the server has already; other kinds are not sent.
+struct TarvoContentFile
+{
+    int32_t id = 0;
+    int32_t type = 0;
+    std::wstring fileName;
+    int32_t kind = 0;
+    friend bool operator==(const TarvoContentFile&, const TarvoContentFile&) = default;
+};
 
 class TARVO_HOST_API ITarvoContentManager : public host::IPMUnknown
 {
@@ -14,6 +27,16 @@ public:
     virtual void Startup() = 0;
     // The preview file (a name in the previews folder) of the object of that type and id.
     virtual void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) = 0;
+
+    virtual std::vector<TarvoContentFile> GetContentFiles() const = 0;
+    // Saves the entity's content for the check-in of the document; false when it cannot.
+    virtual bool SaveEIContent(int32_t eiId, int32_t docId) = 0;
+    // The document was checked in; then the end of that notice.
+    virtual void DocumentCheckedIn(int32_t docId) = 0;
+    virtual void CheckInNoticeDone() = 0;
+    // The document was closed after its last check-in; then its local information goes.
+    virtual void DocumentClosed(int32_t docId) = 0;
+    virtual void DropDocumentInfo(int32_t docId) = 0;
     // The user gave up on a local document the plug-in could not open.
     virtual void DropLocalDocumentInfo() = 0;
 };

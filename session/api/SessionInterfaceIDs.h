@@ -23,4 +23,9 @@ inline constexpr host::InterfaceID kSelectionItemsSuiteIID = 0xC1A38;
 inline constexpr host::InterfaceID kMergePlacerIID = 0xC1A39;
 inline constexpr host::InterfaceID kTextFlowDataIID = 0xC1A3D;
 inline constexpr host::InterfaceID kKillUserNoticeIID = 0xC1A3E;
+
+// Text attribute classes of the session's tags and insertion points; the tag utilities give
+// their values a meaning.
+inline constexpr uint32_t kTagAttributeClass = 0xC1A09;
+inline constexpr uint32_t kInsPointAttributeClass = 0xC1A5B;
 } // namespace tarvo::session

@@ -176,34 +176,13 @@ TEST(FileUtils, ClearFolderKeepsTheFolder)
     EXPECT_TRUE(fs::exists(folder / "file"));
 }
 
-TEST(NorlaControlVersionUtil, ListsByExactExtensionInPathOrder)
-{
-    TempFolder folder;
-    for (const char* name : {"b.indd", "a.INDD", "a.indd.bak", "a.indd", "notes.txt"})
-        WriteWholeFile(folder / name, "x");
-    WriteWholeFile(folder / "sub" / "c.indd", "x");
-
-    std::vector<fs::path> files = {"stale"};
-    NorlaControlVersionUtil::ListFiles(Wide(folder.Path()), files, L".indd");
-    EXPECT_EQ(files, (std::vector<fs::path>{folder / "a.indd", folder / "b.indd"}));
-
-    NorlaControlVersionUtil::ListFiles(Wide(folder.Path()), files, L"");
-    EXPECT_EQ(files.size(), 6u);
-    EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
-
-    NorlaControlVersionUtil::ListFiles(Wide(folder / "missing"), files, L".indd");
-    EXPECT_TRUE(files.empty());
-}
-
-TEST(NorlaControlVersionUtil, AgeInWholeDays)
+TEST(GetLastWriteTime, SecondsOfTheModificationTimeOrZero)
 {
     TempFolder folder;
     const fs::path file = folder / "p1(00001).indd";
     WriteWholeFile(file, "x");
-    const time_t reference = 1714953600;
-    SetWriteTime(file, reference - 3 * 86400 - 43200);
-    EXPECT_EQ(GetLastWriteTime(file.string()), reference - 3 * 86400 - 43200);
-    EXPECT_EQ(NorlaControlVersionUtil::FileAgeDays(Wide(file), reference), 3);
-    EXPECT_EQ(NorlaControlVersionUtil::FileAgeDays(Wide(folder / "missing"), reference), 0);
+    const time_t when = 1714953600 - 3 * 86400 - 43200;
+    SetWriteTime(file, when);
+    EXPECT_EQ(GetLastWriteTime(file.string()), when);
     EXPECT_EQ(GetLastWriteTime((folder / "missing").string()), 0);
 }

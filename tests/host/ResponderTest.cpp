@@ -1,7 +1,9 @@
 #include "Application.h"
 #include "FactoryList.h"
+#include "HostError.h"
 #include "Session.h"
 #include "TempFolder.h"
+#include "TextStories.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,35 @@ TEST(Application, SelectionBelongsToTheFrontDocument)
     app.CloseDocument(*app.GetFrontDocument());
     EXPECT_EQ(app.GetFrontDocument(), &a);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 1, 0, 0}));
+}
+
+TEST(Application, TextSelectionTakesThePlaceOfSelectedItems)
+{
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    Document& doc = app.NewDocument(L"t");
+    const UID spread = doc.GetSpreads().front();
+    const UID frame =
+        TextStories::CreateTextFrame(doc, spread, doc.GetLayers().front(), {0, 0, 100, 100}, u"abc");
+    const UID graphic =
+        doc.CreateFrame(spread, doc.GetLayers().front(), {0, 0, 10, 10}, FrameContent::Graphic);
+    int notices = 0;
+    app.AddSelectionListener([&](const UIDList&) { ++notices; });
+
+    app.SetSelection({graphic});
+    app.SetTextSelection(frame, 1, 3);
+    EXPECT_TRUE(app.GetSelection().empty());
+    EXPECT_EQ(app.GetTextSelection(), (Application::TextSelection{frame, 1, 3}));
+    EXPECT_EQ(notices, 2);
+
+    EXPECT_THROW(app.SetTextSelection(graphic, 0, 0), HostError) << "not a text frame";
+    EXPECT_THROW(app.SetTextSelection(frame, 2, 4), HostError) << "past the end character";
+    EXPECT_EQ(app.GetTextSelection().frame, frame);
+
+    app.SetSelection({graphic});
+    EXPECT_EQ(app.GetTextSelection().frame, kInvalidUID);
+    app.SetTextSelection(frame, 0, 0);
+    app.NewDocument(L"other");
+    EXPECT_EQ(app.GetTextSelection().frame, kInvalidUID) << "a new front document has nothing selected";
 }

@@ -143,4 +143,7 @@ TEST(LoginSession, PrivilegesAreAnsweredByCodeAndContextExactlyAsConfigured)
     EXPECT_FALSE(privileges.HasPrivilege(10, 0, 0));
     EXPECT_FALSE(privileges.HasPrivilege(1084, 0, 0));
     EXPECT_FALSE(privileges.HasStagePrivilege(104, 7, 1, 2));
+    TarvoPrivileges::Instance().Attach();
+    EXPECT_TRUE(privileges.HasPrivilege(10, 0, 0)) << "joined again";
+    TarvoPrivileges::Instance().Release();
 }

@@ -111,6 +111,7 @@ void SyncDocPages(const RecordedRequest& request, ScriptedReply& reply, ContentM
 
     std::vector<WireItem> rows =
         SynchronisePages(content, document, wire::Get(params, SCSyncDocPages::Pages));
+    AddPagePresets(content, document, rows);
     for (const WireItem& stage : wire::Get(params, SCSyncDocPages::EntityStages))
         SetEntityStage(content, wire::Get(stage, SDInfoStage::EIId),
                        wire::Get(stage, SDInfoStage::NewStageId));
@@ -270,4 +271,5 @@ void InstallDocumentOperations(ContentServer& server, const std::shared_ptr<Cont
     Handle(server, model, SCGetDocuments::kCode, GetDocuments);
     Handle(server, model, SCRegisterDocPages::kCode, RegisterDocPages);
     InstallPageOperations(server, model);
+    InstallCheckinOperations(server, model);
 }

@@ -40,6 +40,10 @@ void SetEntityStage(ContentModel& content, int32_t entityId, int32_t stageId);
 // one row per page: kept (0), new with its new entity (1), or gone with its entity (2).
 std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Document& document,
                                        const std::vector<WireItem>& sentPages);
+// Fills each kept or new page row of a synchronisation answer with the PDF presets of the
+// document's workflow (CheckinOperations.cpp).
+void AddPagePresets(ContentModel& content, const ContentModel::Document& document,
+                    std::vector<WireItem>& rows);
 // A new document of an import with its pages and entities, checked out to the user; the data of
 // the answer.
 WireItem RegisterDocument(ContentModel& content, const RecordedRequest& request);
@@ -49,3 +53,4 @@ std::vector<int32_t> PagesOf(ContentModel& content, int32_t kind, int32_t id);
 } // namespace document_operations
 
 void InstallPageOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+void InstallCheckinOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);

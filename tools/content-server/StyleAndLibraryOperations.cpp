@@ -95,7 +95,14 @@ void DownloadDocStyles(const RecordedRequest& request, ScriptedReply& reply, Con
 {
     std::vector<WireItem> rows;
     for (int32_t id : wire::Get(request.params, SCDownloadDocStyles::StylesDocumentIds))
-        rows.push_back(StylesRow(ExpectStylesDocument(content, id)));
+    {
+        // A layout document stands for its styles document (a check-in asks so); none: no row.
+        if (const ContentModel::Document* layout = content.FindDocument(id);
+            layout != nullptr && wire::Get(layout->record, SDInfoDoc::DocumentKind) != kStylesDocument)
+            id = wire::Get(layout->record, SDInfoDoc::StylesValue1);
+        if (id != 0)
+            rows.push_back(StylesRow(ExpectStylesDocument(content, id)));
+    }
     reply.data = WireItem::Array({WireItem::Array(std::move(rows))});
 }
 

@@ -1,0 +1,226 @@
+#include "KivraODepositarPagina.h"
+
+#include "KivraODepositarPaginaRun.h"
+#include "KivraPage.h"
+#include "TarvoCheckinMessageScopedPause.h"
+#include "TarvoDBObserverLocker.h"
+#include "VrellDocumentUtils.h"
+#include "WorkflowSeams.h"
+
+#include "ITarvoContentManager.h"
+#include "KivraSSvrProxyConnect.h"
+#include "SCErrorTypes.h"
+#include "SCUnlockDocument.h"
+#include "Session.h"
+#include "SessionInterfaceIDs.h"
+#include "SoapFaultText.h"
+#include "TarvoLoginData.h"
+
+#include <FileUtils.h>
+#include <Logger.h>
+#include <MessageCatalog.h>
+#include <NorlaException.h>
+#include <NorlaModalDialogs.h>
+#include <TextConversions.h>
+
+#include <fmt/xchar.h>
+
+#include <filesystem>
+
+namespace
+{
+ITarvoContentManager* SessionContentManager()
+{
+    auto* session = host::GetExecutionContextSession();
+    return session == nullptr
+               ? nullptr
+               : session->GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID);
+}
+
+void RemoveQuietly(const std::wstring& path)
+{
+    std::error_code ignored;
+    if (!path.empty())
+        std::filesystem::remove(WideToPath(path), ignored);
+}
+} // namespace
+
+KivraODepositarPagina::RunState::RunState()
+    : repository(KivraRepositorioLocal::ForCurrentUser()), contentManager(SessionContentManager())
+{
+}
+
+KivraODepositarPagina::KivraODepositarPagina(bool signalWhenDone, bool revision, bool checkinLayout,
+                                             bool checkinContent)
+    : KivraOrden(kOrdenDepositarPagina, signalWhenDone), revision_(revision), checkinLayout_(checkinLayout),
+      checkinContent_(checkinContent)
+{
+}
+
+KivraODepositarPagina::~KivraODepositarPagina()
+{
+    DeleteMadeFiles();
+}
+
+void KivraODepositarPagina::DeleteMadeFiles()
+{
+    for (const std::wstring& pdf : pdfFiles_)
+        RemoveQuietly(pdf);
+    pdfFiles_.clear();
+    RemoveQuietly(editorPackagePath_);
+    editorPackagePath_.clear();
+}
+
+void KivraODepositarPagina::Ejecutar()
+{
+    LayoutUtilsGuard layoutUtils;
+    TarvoCheckinMessageScopedPause noCheckinNotices;
+    TarvoDBObserverLocker noDocumentObservers;
+    std::unique_ptr<RunState> run;
+    try
+    {
+        run = std::make_unique<RunState>();
+        RunSteps(*run);
+    }
+    catch (const std::exception& e)
+    {
+        // The waiting requester still gets its answer, and the server its unlock.
+        Logger::Instance().LogFormat(Logger::Error, "Check-in failed: {}", DescribeException(e));
+        SetError(ERR_ERROR_INTERNO, Utf8ToWide(e.what()));
+    }
+    if (run)
+        Close(*run);
+}
+
+void KivraODepositarPagina::RunSteps(RunState& run)
+{
+    if (FindDocument() == Outcome::Stop || PrepareDocument(run) == Outcome::Stop)
+        return;
+    if (!QueryStages(run))
+    {
+        SetErrorCode(ERR_ERROR_INTERNO);
+        return;
+    }
+    Workflow().commitTags(document_);
+    if (!skipChecks_ && CheckProblems(run) == Outcome::Stop)
+        return;
+    if (CheckDocStyles(run) == Outcome::Stop || MakePreviews(run) == Outcome::Stop || !SyncPages(run) ||
+        !CheckBoxes() || MergeNewerVersion(run) == Outcome::Stop)
+        return;
+    if (!SaveBackupCopy(run))
+    {
+        SetDocumentSaveError(run.docId);
+        return;
+    }
+    if (TarvoLoginData::Instance().GetMakePagePdfs() && !skipChecks_ && !MakePagePdfs(run))
+        return;
+    Send(run);
+}
+
+KivraODepositarPagina::Outcome KivraODepositarPagina::FindDocument()
+{
+    if (!pages_.empty())
+        KivraPage(*pages_.begin(), kKivraDocLayout, document_);
+    else if (!eis_.empty())
+        document_ = KivraDocument::FindByEI(*eis_.begin(), kKivraDocLayout);
+    if (!document_.IsValid() || document_.GetDocId() == 0)
+    {
+        SetErrorCode(ERR_NOEI);
+        return Outcome::Stop;
+    }
+    return Outcome::Go;
+}
+
+KivraODepositarPagina::Outcome KivraODepositarPagina::PrepareDocument(RunState& run)
+{
+    run.docId = document_.GetDocId();
+    Workflow().finishContentEdit();
+    if (!document_.Save())
+    {
+        SetDocumentSaveError(run.docId);
+        return Outcome::Stop;
+    }
+    document_.GetEIIdsOnPages(pages_, eis_, true);
+    if (eis_.empty())
+    {
+        SetError(ERR_ERROR_INTERNO, TranslateText(L"Nothing to checkin"));
+        return Outcome::Stop;
+    }
+    return Outcome::Go;
+}
+
+KivraODepositarPagina::Outcome KivraODepositarPagina::MakePreviews(RunState& run)
+{
+    const KivraRepositorioLocal previews(run.repository.GetRoot());
+    const std::wstring temp = previews.GetTempPath();
+    Workflow().processContent(document_, temp);
+    document_.MakeItemPreviews(temp);
+    Workflow().removeOrphanInsPoints(document_);
+    Workflow().writeInlineUIDs(document_);
+    if (!document_.Save())
+    {
+        SetDocumentSaveError(run.docId);
+        return Outcome::Stop;
+    }
+    return Outcome::Go;
+}
+
+KivraODepositarPagina::Outcome KivraODepositarPagina::MergeNewerVersion(RunState& run)
+{
+    document_.ReindexEIs();
+    SDInfoDoc newer;
+    if (!run.sync.GetRecord(SCSyncDocPages::NewerVersion, newer))
+        return Outcome::Go;
+    if (Workflow().mergeNewerVersion(document_, newer))
+        return Outcome::Go;
+    ShowMessage(2, juce::String(TranslateText(L"Tarvo").c_str()),
+                juce::String(TranslateText(L"Error merging document").c_str()));
+    SetError(ERR_ERROR_INTERNO, TranslateText(L"Error in merge document"));
+    return Outcome::Stop;
+}
+
+void KivraODepositarPagina::Close(RunState& run)
+{
+    try
+    {
+        if (locked_)
+        {
+            // Its own failure changes nothing: the server drops a stale check-in lock by itself.
+            SCUnlockDocument unlock;
+            unlock.Append(SCUnlockDocument::DocumentIds, run.docId);
+            locked_ = false;
+            run.call.Perform(unlock, nullptr, false);
+        }
+        if (document_.IsValid())
+        {
+            document_.SaveRecord();
+            // The backup step saved the file without its check-out marks; a document that stays
+            // open is a working copy, and its file must say so.
+            if (run.cleanCopySaved && !document_.Save())
+                Logger::Instance().LogFormat(Logger::Error, "Cannot save document {} after its check-in",
+                                             run.docId);
+        }
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Check-in close failed: {}", DescribeException(e));
+        if (!HasError() || GetErrorCode() == kWarningCode)
+            SetError(ERR_ERROR_INTERNO, Utf8ToWide(e.what()));
+    }
+}
+
+void KivraODepositarPagina::SetCallError(RunState& run, const SoapCommand& command)
+{
+    if (command.HasError())
+    {
+        SetError(command.GetErrorCode(), command.GetErrorText());
+        return;
+    }
+    const std::wstring fault = FormatSoapFault(&run.call.GetConnection(), {});
+    SetError(ERR_SOAP, fault.empty() ? TranslateText(L"No answer from the server") : fault);
+}
+
+void KivraODepositarPagina::SetDocumentSaveError(int32_t docId)
+{
+    SetError(ERR_GUARDARDOC, fmt::format(L"Doc Id: {:d}", docId));
+}

@@ -1,0 +1,33 @@
+#include "WorkflowSeams.h"
+
+#include "KivraDocument.h"
+
+namespace
+{
+WorkflowSeams Defaults()
+{
+    WorkflowSeams s;
+    s.finishContentEdit = [] {};
+    s.commitTags = [](KivraDocument&) {};
+    s.processContent = [](KivraDocument&, const std::wstring&) {};
+    s.removeOrphanInsPoints = [](KivraDocument&) {};
+    s.writeInlineUIDs = [](KivraDocument&) {};
+    s.mergeNewerVersion = [](KivraDocument&, const SDInfoDoc&) { return false; };
+    s.compareStyles = [](KivraDocument&, const std::wstring&) { return WorkflowSeams::StylesComparison{}; };
+    s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
+    s.annotationSideFile = [](KivraDocument&) { return std::wstring(); };
+    s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };
+    return s;
+}
+} // namespace
+
+WorkflowSeams& Workflow()
+{
+    static WorkflowSeams seams = Defaults();
+    return seams;
+}
+
+void ResetWorkflowSeams()
+{
+    Workflow() = Defaults();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Entry points of subsystems that the workflow orders call but that are built later (content
+// entities, document styles, annotations, image recompression, the merge of a newer server
+// version). Each one defaults to what an order does while the subsystem is absent: nothing, or
+// the answer that stops no sound run and passes nothing off as done. Tests replace them to watch
+// the order and inject failures; the work that builds a subsystem puts its entry point here.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class KivraDocument;
+class SDInfoDoc;
+
+struct WorkflowSeams
+{
+    // The comparison of a document's styles with its styles document.
+    struct StylesComparison
+    {
+        bool obsolete = false;
+        bool modified = false;
+        std::wstring report;
+    };
+
+    // Content palette: ends the current edit and refreshes (TarvoContentPalette::FinishEditAndRefresh).
+    std::function<void()> finishContentEdit;
+    // Hands the document's tags to the session's tag utilities (KivraTagChecker::Commit).
+    std::function<void(KivraDocument&)> commitTags;
+    // Writes the content files of the document's entities into the folder (TarvoContentProcess).
+    std::function<void(KivraDocument&, const std::wstring& folder)> processContent;
+    // Insertion points whose entity has no box left go (KivraDocument::RemoveOrphanInsPoints).
+    std::function<void(KivraDocument&)> removeOrphanInsPoints;
+    // Marks inline objects holding other entities' boxes (KivraDocument::WriteInlineUIDs).
+    std::function<void(KivraDocument&)> writeInlineUIDs;
+    // Merges the newer server version the record describes (TarvoMergeDoc); false when it
+    // failed. Without the merge a newer version cannot be taken in, so the default refuses.
+    std::function<bool(KivraDocument&, const SDInfoDoc&)> mergeNewerVersion;
+    // Compares the document's styles with the styles document at the path (TarvoDocStylesUpdater).
+    std::function<StylesComparison(KivraDocument&, const std::wstring& stylesPath)> compareStyles;
+    // Writes the editor package of the related editor document; its path, or none
+    // (TarvoContentManagerUtil::GenerateEditorFileDocument).
+    std::function<std::optional<std::wstring>(KivraDocument&, int32_t relatedEditorDocId)> makeEditorPackage;
+    // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
+    std::function<std::wstring(KivraDocument&)> annotationSideFile;
+    // Recompresses the images of the source PDF into the target (NorlaPDFOptimizer); false when
+    // no optimised copy was written.
+    std::function<bool(const std::wstring& source, const std::wstring& target, int resolution, int quality)>
+        optimizePdf;
+};
+
+WorkflowSeams& Workflow();
+// Puts every entry point back to its default (tests).
+void ResetWorkflowSeams();

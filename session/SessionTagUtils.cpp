@@ -1,0 +1,108 @@
+#include "SessionTagUtils.h"
+
+#include "SessionInterfaceIDs.h"
+
+#include "CustomTextAttributes.h"
+#include "Document.h"
+#include "TextStories.h"
+
+#include <algorithm>
+
+namespace tarvo::session
+{
+namespace
+{
+class InsPointAttribute : public TarvoInsPointAttribute
+{
+public:
+    explicit InsPointAttribute(int32_t eiId) : eiId_(eiId) {}
+    int32_t GetEIId() const override { return eiId_; }
+    host::AttributeValue GetValue() const override { return host::AttributeValue::Int32(eiId_); }
+
+private:
+    int32_t eiId_;
+};
+
+// The text of the reference when the index lies in it.
+const host::Document* TextDocument(const host::UIDRef& text, int index)
+{
+    const auto* doc = dynamic_cast<const host::Document*>(text.database);
+    if (doc == nullptr || !doc->Contains(text.uid) || doc->GetType(text.uid) != host::ObjectType::Story)
+        return nullptr;
+    return index >= 0 && index < host::TextStories::GetLength(*doc, text.uid) ? doc : nullptr;
+}
+
+std::optional<host::AttributeValue> ValueAt(const host::UIDRef& text, int index, uint32_t attributeClass)
+{
+    const host::Document* doc = TextDocument(text, index);
+    if (doc == nullptr)
+        return std::nullopt;
+    for (const host::CustomRange& range : host::CustomTextAttributes::GetAt(*doc, text.uid, index))
+        if (range.attributeClass == attributeClass)
+            return range.value;
+    return std::nullopt;
+}
+} // namespace
+
+host::AttributeValue SessionTagUtils::TagValue(const TarvoTextTag& tag, const std::wstring& name)
+{
+    return host::AttributeValue::List({host::AttributeValue::Int32(static_cast<int32_t>(tag.objectType)),
+                                       host::AttributeValue::Int32(tag.objectId),
+                                       host::AttributeValue::Int32(tag.index),
+                                       host::AttributeValue::Text(name)});
+}
+
+std::shared_ptr<const TarvoInsPointAttribute>
+SessionTagUtils::QueryInsPointAttribute(const host::UIDRef& text, int index) const
+{
+    const auto value = ValueAt(text, index, kInsPointAttributeClass);
+    if (!value || value->GetType() != host::AttributeType::Int32)
+        return nullptr;
+    return std::make_shared<InsPointAttribute>(static_cast<int32_t>(value->AsInt64()));
+}
+
+std::shared_ptr<const TarvoInsPointAttribute> SessionTagUtils::NewInsPointAttribute(int32_t eiId) const
+{
+    return std::make_shared<InsPointAttribute>(eiId);
+}
+
+std::optional<TarvoTextTag> SessionTagUtils::QueryTag(const host::UIDRef& text, int index) const
+{
+    const auto value = ValueAt(text, index, kTagAttributeClass);
+    if (!value || value->GetType() != host::AttributeType::List)
+        return std::nullopt;
+    const auto& items = value->AsList();
+    if (items.size() < 3)
+        return std::nullopt;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (items[i].GetType() != host::AttributeType::Int32)
+            return std::nullopt;
+    return TarvoTextTag{static_cast<uint32_t>(items[0].AsInt64()), static_cast<int32_t>(items[1].AsInt64()),
+                        static_cast<int32_t>(items[2].AsInt64())};
+}
+
+bool SessionTagUtils::RemoveTag(const host::UIDRef& text, int start, int end)
+{
+    auto* doc = const_cast<host::Document*>(TextDocument(text, start));
+    if (doc == nullptr || end <= start)
+        return false;
+    end = std::min(end, host::TextStories::GetLength(*doc, text.uid));
+    bool tagged = false;
+    for (const host::CustomRange& range : host::CustomTextAttributes::GetRanges(*doc, text.uid))
+        tagged = tagged || (range.attributeClass == kTagAttributeClass && range.start < end &&
+                            range.start + range.length > start);
+    if (tagged)
+        host::CustomTextAttributes::Clear(*doc, text.uid, start, end - start, kTagAttributeClass);
+    return tagged;
+}
+
+void SessionTagUtils::TagRemoved(const TarvoTextTag& tag)
+{
+    removed_.push_back(tag);
+}
+
+void SessionTagUtils::RefreshTagView(const host::UIDRef& frame)
+{
+    refreshed_.push_back(frame);
+}
+} // namespace tarvo::session

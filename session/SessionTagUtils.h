@@ -1,0 +1,35 @@
+#pragma once
+// The session's tag utilities. A tag is the text attribute of its class holding the list
+// (object type, object id, tag index, tag name); an insertion point is the attribute of its
+// class holding the EI id as an int32. Refreshes and removed tags are kept for whoever wants to
+// see them (the runner's log, tests).
+
+#include "ITarvoTagUtils.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvo::session
+{
+class SessionTagUtils : public ITarvoTagUtils
+{
+public:
+    // The attribute value of a tag.
+    static host::AttributeValue TagValue(const TarvoTextTag& tag, const std::wstring& name);
+
+    std::shared_ptr<const TarvoInsPointAttribute> QueryInsPointAttribute(const host::UIDRef& text,
+                                                                         int index) const override;
+    std::shared_ptr<const TarvoInsPointAttribute> NewInsPointAttribute(int32_t eiId) const override;
+    std::optional<TarvoTextTag> QueryTag(const host::UIDRef& text, int index) const override;
+    bool RemoveTag(const host::UIDRef& text, int start, int end) override;
+    void TagRemoved(const TarvoTextTag& tag) override;
+    void RefreshTagView(const host::UIDRef& frame) override;
+
+    const std::vector<TarvoTextTag>& GetRemovedTags() const { return removed_; }
+    const std::vector<host::UIDRef>& GetRefreshedFrames() const { return refreshed_; }
+
+private:
+    std::vector<TarvoTextTag> removed_;
+    std::vector<host::UIDRef> refreshed_;
+};
+} // namespace tarvo::session

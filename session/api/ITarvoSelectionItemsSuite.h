@@ -1,0 +1,17 @@
+#pragma once
+// The session plug-in's selection suite of page items (interface 0xC1A38 on the host's selection
+// manager): the selected items, the selection's target and the refresh of one item.
+
+#include "HostObject.h"
+
+class TARVO_HOST_API ITarvoSelectionItemsSuite : public host::IPMUnknown
+{
+public:
+    virtual bool IsTextSelection() const = 0;
+    // Appends the selected page items (nothing while text is selected).
+    virtual void GetSelectedItems(host::UIDList& items) const = 0;
+    // The null reference when nothing is selected.
+    virtual host::UIDRef GetCurrentTarget() const = 0;
+    // The item's marks and adornments are drawn anew.
+    virtual void RefreshItem(const host::UIDRef& item) = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The session plug-in's selection suite of text (interface 0xC1A33 on the host's selection
+// manager): the selection's target and the frame that holds a text selection.
+
+#include "HostObject.h"
+
+class TARVO_HOST_API ITarvoSelectionSuite : public host::IPMUnknown
+{
+public:
+    // The null reference when nothing is selected.
+    virtual host::UIDRef GetCurrentTarget() const = 0;
+    // The null reference when no text is selected.
+    virtual host::UIDRef GetTextSelectionFrame() const = 0;
+};

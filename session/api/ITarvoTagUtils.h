@@ -1,0 +1,50 @@
+#pragma once
+// The session plug-in's tag utilities (interface 0xC1A35 of the workspace): what the tag and
+// insertion-point attributes on text stand for. A tag marks a run of text as the content of a
+// server object; an insertion point is a zero-width character that marks where an information
+// entity's content belongs.
+
+#include "HostObject.h"
+#include "TextAttributes.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// The attribute object of one insertion point; the value is what the text carries under the
+// insertion-point attribute class.
+class TARVO_HOST_API TarvoInsPointAttribute
+{
+public:
+    virtual ~TarvoInsPointAttribute() = default;
+    virtual int32_t GetEIId() const = 0;
+    virtual host::AttributeValue GetValue() const = 0;
+};
+
+struct TarvoTextTag
+{
+    uint32_t objectType = 0;
+    int32_t objectId = 0;
+    int32_t index = 0;
+    friend bool operator==(const TarvoTextTag&, const TarvoTextTag&) = default;
+};
+
+class TARVO_HOST_API ITarvoTagUtils : public host::IPMUnknown
+{
+public:
+    // The insertion point at the index of a text (a story or a text thread); null when the
+    // character carries none.
+    virtual std::shared_ptr<const TarvoInsPointAttribute> QueryInsPointAttribute(const host::UIDRef& text,
+                                                                                 int index) const = 0;
+    virtual std::shared_ptr<const TarvoInsPointAttribute> NewInsPointAttribute(int32_t eiId) const = 0;
+
+    // The tag of the character at the index; none when it carries none.
+    virtual std::optional<TarvoTextTag> QueryTag(const host::UIDRef& text, int index) const = 0;
+    // Takes the tag off [start, end) of the text; false when nothing could be removed.
+    virtual bool RemoveTag(const host::UIDRef& text, int start, int end) = 0;
+    // A tag went from the text: the session forgets what it kept for it.
+    virtual void TagRemoved(const TarvoTextTag& tag) = 0;
+
+    // The tags shown on a text frame are drawn anew.
+    virtual void RefreshTagView(const host::UIDRef& frame) = 0;
+};
