@@ -8,6 +8,8 @@
 #include "HostErrorCode.h"
 
 #include <Logger.h>
+#include <MessageCatalog.h>
+#include <NorlaProgressManager.h>
 #include <SCErrorTypes.h>
 #include <SafePathComponent.h>
 #include <TextConversions.h>
@@ -73,6 +75,13 @@ KivraOBookIndesign::KivraOBookIndesign(bool signalWhenDone) : KivraOrden(kOrdenB
 
 void KivraOBookIndesign::Ejecutar()
 {
+    NorlaProgressTaskScope progress(TranslateText(L"Book Indesign"), static_cast<int>(documents_.size()) + 3);
+    const auto status = [](const std::wstring& text)
+    {
+        NorlaProgressManager::SetTaskStatus(text);
+        NorlaProgressManager::StepTask();
+    };
+    status(TranslateText(L"Creating the book"));
     // The name becomes the book's file name whole: a dot in it stays, so the book is found again
     // under the same name and never lands on the file of another book.
     const auto safeName = MakeSafePathComponent(bookName_);
@@ -95,10 +104,16 @@ void KivraOBookIndesign::Ejecutar()
     try
     {
         if (book != nullptr)
+        {
+            status(TranslateText(L"Erase content of book"));
             while (book->GetContentCount() > 0)
                 book->RemoveContent(book->GetContents().front());
+        }
         else
+        {
+            status(TranslateText(L"Opening the book"));
             book = &books.New(juce::File(juce::String(path.c_str())));
+        }
     }
     catch (const host::HostError& e)
     {
@@ -109,8 +124,13 @@ void KivraOBookIndesign::Ejecutar()
 
     std::vector<BookEntry> entries;
     for (const auto& [documentId, pageIds] : documents_)
+    {
+        status(
+            fmt::format(fmt::runtime(TranslateText(L"Processing the document with Id: {:d}")), documentId));
         if (auto entry = EntryOf(documentId, pageIds))
             entries.push_back(std::move(*entry));
+    }
+    status(TranslateText(L"Append content to the book"));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const BookEntry& a, const BookEntry& b)
                      { return a.firstPageOrder < b.firstPageOrder; });

@@ -2,6 +2,7 @@
 
 #include "AppendCharacterStyles.h"
 #include "KivraRepositorioLocal.h"
+#include "NorlaControlVersionUtil.h"
 
 #include "SCCheckinDocStyles.h"
 #include "TarvoServerCall.h"
@@ -97,6 +98,8 @@ void KivraOCheckinDocStyles::Checkin(int32_t documentId)
             SetError(command.GetErrorCode(), command.GetErrorText());
         return;
     }
-    if (!revision_)
-        document_.CloseMarkedB();
+    if (revision_)
+        return;
+    document_.CloseMarkedB();
+    NorlaControlVersionUtil::PurgeDocStylesVersions(documentId);
 }

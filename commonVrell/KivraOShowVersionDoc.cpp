@@ -17,6 +17,7 @@
 #include <Logger.h>
 #include <MessageCatalog.h>
 #include <NorlaModalDialogs.h>
+#include <NorlaProgressManager.h>
 #include <SCErrorTypes.h>
 #include <SafePathComponent.h>
 #include <TextConversions.h>
@@ -111,12 +112,18 @@ void KivraOShowVersionDoc::AddVersion(int32_t documentId, int32_t version, bool 
 
 void KivraOShowVersionDoc::Ejecutar()
 {
+    NorlaProgressTaskScope progress(L"Mostrando Versiones", static_cast<int>(versions_.size()) + 1);
+    NorlaProgressManager::SetTaskStatus(L"Analizando versiones");
+    NorlaProgressManager::StepTask();
     const KivraRepositorioLocal repository = KivraRepositorioLocal::ForCurrentUser();
     for (const Version& version : versions_)
+    {
         if (version.local)
             ShowLocalVersion(repository, version);
         else
             ShowServerVersion(repository, version);
+        NorlaProgressManager::StepTask();
+    }
 }
 
 void KivraOShowVersionDoc::ShowLocalVersion(const KivraRepositorioLocal& repository, const Version& version)

@@ -1,6 +1,7 @@
 #include "WorkflowSeams.h"
 
 #include "KivraDocument.h"
+#include "TarvoDocStylesUpdater.h"
 
 namespace
 {
@@ -13,7 +14,13 @@ WorkflowSeams Defaults()
     s.removeOrphanInsPoints = [](KivraDocument&) {};
     s.writeInlineUIDs = [](KivraDocument&) {};
     s.mergeNewerVersion = [](KivraDocument&, const SDInfoDoc&) { return false; };
-    s.compareStyles = [](KivraDocument&, const std::wstring&) { return WorkflowSeams::StylesComparison{}; };
+    s.compareStyles = [](KivraDocument& document, const std::wstring& stylesPath)
+    {
+        TarvoDocStylesUpdater updater(document.GetUIDRef());
+        updater.CompareWithStylesDocument(stylesPath, true);
+        return WorkflowSeams::StylesComparison{updater.HasObsoleteStyles(), updater.HasModifiedStyles(),
+                                               updater.BuildReport()};
+    };
     s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
     s.annotationSideFile = [](KivraDocument&) { return std::wstring(); };
     s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };

@@ -58,6 +58,11 @@ public:
     const std::wstring& GetMathEditorConfig() const override { return settings_.mathEditorConfig; }
 
     void SetAutoSaveMinutes(int32_t minutes) { settings_.autosaveMinutes = minutes; }
+    void SetVersionLimits(int32_t maxVersions, int32_t maxAgeDays)
+    {
+        settings_.maxVersions = maxVersions;
+        settings_.maxVersionAgeDays = maxAgeDays;
+    }
 
 private:
     SessionSettings settings_;

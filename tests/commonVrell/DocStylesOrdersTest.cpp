@@ -140,6 +140,12 @@ TEST_F(DocStylesOrders, AStylesDocumentThatDoesNotOpenEndsTheWalk)
 
 TEST_F(DocStylesOrders, CheckInSendsTheFileAndStylesThenClosesUnlessARevision)
 {
+    // Older versions of the styles document that a final check-in prunes to the newest one.
+    tarvo_.LoginData().SetVersionLimits(1, 0);
+    const fs::path versions = Repository() / "DocStyles" / "200";
+    fs::create_directories(versions);
+    WriteWholeFile(versions / "estilos-V1.indd", "1");
+    WriteWholeFile(versions / "estilos-V2.indd", "2");
     CheckOut({kDiario});
     KivraDocument document(kDiario, kKivraDocStyles);
     AddCharacterStyles(document);
@@ -154,6 +160,7 @@ TEST_F(DocStylesOrders, CheckInSendsTheFileAndStylesThenClosesUnlessARevision)
     EXPECT_EQ(revision.GetErrorCode(), 0) << WideToUtf8(revision.GetMessage());
     ASSERT_TRUE(KivraDocument(kDiario, kKivraDocStyles).IsValid());
     EXPECT_EQ(ContentModel::CurrentVersion(*Model().FindDocument(kDiario)), 2);
+    EXPECT_TRUE(fs::exists(versions / "estilos-V1.indd"));
     // The saved file went to the server and to the local copies.
     const fs::path copy = Repository() / "Copias" / "DocStyles" / "200" / "estilos-diario.indd";
     EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(WideToPath(path)));
@@ -181,6 +188,8 @@ TEST_F(DocStylesOrders, CheckInSendsTheFileAndStylesThenClosesUnlessARevision)
     EXPECT_FALSE(KivraDocument(kDiario, kKivraDocStyles).IsValid());
     EXPECT_EQ(Model().FindDocument(kDiario)->lockedBy, 0);
     EXPECT_EQ(ContentModel::CurrentVersion(*Model().FindDocument(kDiario)), 3);
+    EXPECT_FALSE(fs::exists(versions / "estilos-V1.indd"));
+    EXPECT_TRUE(fs::exists(versions / "estilos-V2.indd"));
 }
 
 TEST_F(DocStylesOrders, UndoingTheCheckOutSendsNoFileAndClosesTheDocument)

@@ -9,6 +9,7 @@
 #include "NorlaVrellPageData.h"
 
 #include "Book.h"
+#include "ScriptedFrontEnd.h"
 
 #include <FileUtils.h>
 #include <SCErrorTypes.h>
@@ -52,6 +53,10 @@ protected:
             files.push_back(book.GetContentFile(entry));
         return files;
     }
+    host::ScriptedFrontEnd& UI()
+    {
+        return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
+    }
     void Run(KivraOBookIndesign& order)
     {
         order.Run();
@@ -84,6 +89,16 @@ TEST_F(BookOrder, OpenDocumentsGoInTheOrderOfTheirFirstRequestedPage)
     Run(order);
 
     EXPECT_EQ(SavedBook(Temp() / "Weekly.indb"), (std::vector<juce::File>{early, late, notFound}));
+    std::vector<std::wstring> shown;
+    for (const host::RecordedUI& progress : UI().GetRecorded("progress"))
+        shown.push_back(progress.title.empty() ? progress.text : L"[" + progress.title + L"]");
+    EXPECT_EQ(shown, (std::vector<std::wstring>{
+                         L"[Book Indesign]", L"Creating the book", L"Opening the book",
+                         L"Processing the document with Id: 10", L"Processing the document with Id: 20",
+                         L"Processing the document with Id: 30", L"Processing the document with Id: 40",
+                         L"Processing the document with Id: 50", L"Processing the document with Id: 60",
+                         L"Append content to the book"}));
+    EXPECT_TRUE(UI().GetOpenProgress().empty());
     ASSERT_EQ(App().GetBooks().GetCount(), 1);
     EXPECT_FALSE(App().GetBooks().GetAt(0)->IsModified());
 }

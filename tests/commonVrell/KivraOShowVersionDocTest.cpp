@@ -120,6 +120,11 @@ TEST_F(ShowVersion, AServerVersionOpensDetachedUnderItsShownName)
     ASSERT_TRUE(reopened.Open(PathToWide(copy), false));
     EXPECT_EQ(reopened.GetDocId(), 0);
     EXPECT_TRUE(fs::is_empty(Repository() / "Temp"));
+    const auto progress = UI().GetRecorded("progress");
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress[0].title, L"Mostrando Versiones");
+    EXPECT_EQ(progress[1].text, L"Analizando versiones");
+    EXPECT_TRUE(UI().GetOpenProgress().empty());
 }
 
 TEST_F(ShowVersion, AVersionAlreadyOpenIsNotOpenedAgain)
@@ -169,7 +174,7 @@ TEST_F(ShowVersion, NothingHappensForAnEmptyNameOrAMissingBackup)
     Show(0, true, L"");
     Show(0, true, L"missing");
     EXPECT_EQ(App().GetDocuments().size(), open);
-    EXPECT_TRUE(UI().GetRecorded().empty());
+    EXPECT_TRUE(UI().GetRecorded("alert").empty());
     EXPECT_TRUE(!fs::exists(VersionControl()) || fs::is_empty(VersionControl()));
 }
 
