@@ -160,6 +160,8 @@ public:
     void GetPageItemsOfEIs(const std::set<int32_t>& eiIds, std::vector<KivraPageItem>& items, bool descend,
                            bool texts) const;
     bool GetEIPageRects(int32_t eiId, std::vector<KivraEIPageRect>& rects) const;
+    // Points the insertion points of the document's stories at the new EI ids (old id -> new id).
+    static void RenumberInsPoints(const host::UIDRef& document, const std::map<int32_t, int32_t>& newIds);
 
     // Pages.
     void GetPages(std::vector<KivraPage>& pages) const;

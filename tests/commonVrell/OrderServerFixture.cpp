@@ -21,6 +21,7 @@ OrderServerFixture::OrderServerFixture()
     model_ = std::make_shared<ContentModel>(StandInServer().Store());
     InstallDocumentOperations(StandInServer(), model_);
     InstallStyleAndLibraryOperations(StandInServer(), model_);
+    InstallImportOperations(StandInServer(), model_);
     std::filesystem::create_directories(Repository());
     ClearFolder(PathToWide(Repository()));
 }

@@ -40,4 +40,5 @@ void InstallContentOperations(ContentServer& server)
     InstallLookups(server, model);
     InstallDocumentOperations(server, model);
     InstallStyleAndLibraryOperations(server, model);
+    InstallImportOperations(server, model);
 }

@@ -20,3 +20,5 @@ void Handle(ContentServer& server, const std::shared_ptr<ContentModel>& model, i
 void InstallLookups(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallDocumentOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallStyleAndLibraryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+// Replaces the document operations' import (ImportOperations.cpp).
+void InstallImportOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
