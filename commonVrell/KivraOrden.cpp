@@ -3,6 +3,7 @@
 #include "Logger.h"
 #include "NorlaException.h"
 #include "SCErrorTypes.h"
+#include "SoapBindings.h"
 #include "TextConversions.h"
 
 KivraOrden::KivraOrden(int32_t type, bool signalWhenDone) : signalWhenDone_(signalWhenDone), type_(type) {}
@@ -48,4 +49,10 @@ void KivraOrden::SetError(int32_t code, const std::wstring& message)
 {
     errorCode_ = code;
     message_ = message;
+}
+
+void KivraOrden::CopyErrorToResponse(mkivra__Command_Response& response) const
+{
+    if (errorCode_ != 0)
+        SetReplyError(response, errorCode_, message_);
 }

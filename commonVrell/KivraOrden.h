@@ -7,6 +7,8 @@
 #include <semaphore>
 #include <string>
 
+class mkivra__Command_Response;
+
 enum KivraOrdenType : int32_t
 {
     kOrdenRetirarPagina = 1,
@@ -46,6 +48,10 @@ public:
     std::wstring GetMessage() const { return message_; }
     int32_t GetType() const { return type_; }
     bool IsDeleteAfterRun() const { return deleteAfterRun_; }
+
+    // A failed order's code and message become the reply's m-Error, made in the reply's SOAP
+    // context (or on the heap when it has none); an order without error leaves the reply as it is.
+    void CopyErrorToResponse(mkivra__Command_Response& response) const;
 
 protected:
     void SetDeleteAfterRun(bool value) { deleteAfterRun_ = value; }

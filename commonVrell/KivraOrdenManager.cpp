@@ -2,6 +2,8 @@
 
 #include "KivraOrden.h"
 
+#include "IdleTask.h"
+
 #include <algorithm>
 
 namespace
@@ -16,8 +18,12 @@ KivraOrdenManager& KivraOrdenManager::Instance()
 
 void KivraOrdenManager::Push(KivraOrden* order)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    orders_.push_back(order);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        orders_.push_back(order);
+    }
+    // The order should not wait for the host's next regular idle cycle.
+    host::RequestIdleCycle();
 }
 
 KivraOrden* KivraOrdenManager::Front()

@@ -1,7 +1,7 @@
 #pragma once
 // The one queue of pending orders. Threads push orders; the host's idle task runs them one
 // per tick on the main thread, oldest first. The queue never creates or deletes an order and
-// its lock is never held while an order runs.
+// its lock is never held while an order runs. A push asks the host for an idle cycle soon.
 
 #include <cstddef>
 #include <mutex>

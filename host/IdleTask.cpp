@@ -3,9 +3,29 @@
 #include "Session.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace host
 {
+namespace
+{
+std::mutex requesterLock;
+std::function<void()> requester;
+} // namespace
+
+void RequestIdleCycle()
+{
+    std::lock_guard<std::mutex> guard(requesterLock);
+    if (requester)
+        requester();
+}
+
+void SetIdleCycleRequester(std::function<void()> answer)
+{
+    std::lock_guard<std::mutex> guard(requesterLock);
+    requester = std::move(answer);
+}
+
 CIdleTask::~CIdleTask()
 {
     // A task must never be called after it is gone.

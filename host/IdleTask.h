@@ -55,6 +55,13 @@ private:
     HostObject* boss_;
 };
 
+// From any thread: work was queued for an idle task, so the host should run an idle cycle soon
+// rather than at its next regular one. The driver of the cycles (the runner) answers it; where
+// nothing answers (tests pump the cycles themselves), it does nothing.
+TARVO_HOST_API void RequestIdleCycle();
+// The driver's answer, called on the requesting thread; an empty function ends the answers.
+TARVO_HOST_API void SetIdleCycleRequester(std::function<void()> requester);
+
 class TARVO_HOST_API IdleTaskManager
 {
 public:

@@ -74,11 +74,19 @@ uint32_t NorlaIdleTask::RunTask(uint32_t appFlags, host::IdleTimer*)
         RunStep("refused link", [&] { WarnRefusedLink(); });
         RunStep("tag tasks", [&] { seams.runTagTasks(); });
         RunStep("check-in notice", [&] { HandleCheckinNotice(); });
-        RunStep("order", [&] { KivraOrdenManager::Instance().RunNext(); });
+        RunStep("order", [&] { RunOrder(); });
     }
     RunStep("local login", [&] { seams.checkPendingLocalLogin(); });
     RunStep("kill-user notice", [&] { HandleKillUserNotice(); });
     return kAgain;
+}
+
+void NorlaIdleTask::RunOrder()
+{
+    KivraOrdenManager& orders = KivraOrdenManager::Instance();
+    // One order per idle call; the next one asks for the next call at once.
+    if (orders.RunNext() && orders.Count() > 0)
+        host::RequestIdleCycle();
 }
 
 void NorlaIdleTask::AutoSave()

@@ -25,6 +25,7 @@ public:
     void AutoSave();
 
 private:
+    void RunOrder();
     void WarnRefusedLink();
     void HandleCheckinNotice();
     void HandleKillUserNotice();

@@ -1,5 +1,6 @@
 #include "SubsystemSeams.h"
 
+#include "KivraMiniSSvrImpl.h"
 #include "KivraRepositorioLocal.h"
 
 #include "Session.h"
@@ -11,6 +12,19 @@
 
 namespace
 {
+// The plug-in's own service as start-up and shutdown see it.
+class MiniService : public LocalService
+{
+public:
+    MiniService(const std::string& host, int port, int backlog) : service_(host, port, backlog) {}
+    bool Start() override { return service_.Start(); }
+    void Stop() override { service_.Stop(); }
+    std::wstring GetLastError() const override { return service_.GetLastError(); }
+
+private:
+    KivraMiniSSvrImpl service_;
+};
+
 SubsystemSeams Defaults()
 {
     SubsystemSeams s;
@@ -30,7 +44,8 @@ SubsystemSeams Defaults()
         }
     };
     s.attachSelectionObserver = [] {};
-    s.makeLocalService = [](const std::string&, int, int) { return std::unique_ptr<LocalService>(); };
+    s.makeLocalService = [](const std::string& host, int port, int backlog)
+    { return std::make_unique<MiniService>(host, port, backlog); };
     s.mathInit = [] {};
     s.mathShutdown = [] {};
     s.makeAIClient = [] {};

@@ -1,8 +1,7 @@
 #pragma once
-// Entry points of subsystems that the plug-in's life calls but that are built later. Each one
-// defaults to what the plug-in does while the subsystem is absent (nothing, or the neutral
-// answer); tests replace them to watch the order and inject failures. The work that builds a
-// subsystem calls it directly in place of its seam here.
+// Entry points of subsystems that the plug-in's life calls. Each one defaults to the subsystem
+// where it is built and otherwise to what the plug-in does while it is absent (nothing, or the
+// neutral answer); tests replace them to watch the order and inject failures.
 
 #include "LocalService.h"
 

@@ -122,9 +122,18 @@ int Runner::Run()
     {
         if (windowed_)
             window_ = std::make_unique<MainWindow>(*session_, [] { RequestQuit(); });
+        // Queued work gets its idle cycle at once; one posted cycle stands for every request
+        // made before it runs.
+        host::SetIdleCycleRequester(
+            [this]
+            {
+                if (!cyclePosted_.exchange(true))
+                    juce::MessageManager::callAsync([this] { RequestedCycle(); });
+            });
         startTimer(kIdlePeriodMs);
         juce::MessageManager::getInstance()->runDispatchLoop();
         stopTimer();
+        host::SetIdleCycleRequester(nullptr);
     }
 
     window_.reset();
@@ -198,6 +207,13 @@ void Runner::Tick()
     session_->GetIdleTasks().RunIdleTasks(CurrentIdleFlags());
     if (options_.ticks && ticks_ >= *options_.ticks)
         Finish(status_);
+}
+
+void Runner::RequestedCycle()
+{
+    cyclePosted_ = false;
+    if (!finished_)
+        session_->GetIdleTasks().RunIdleTasks(CurrentIdleFlags());
 }
 
 void Runner::Finish(int status)

@@ -39,6 +39,8 @@ public:
 private:
     void timerCallback() override;
     void Tick();
+    // An idle cycle asked for between the regular ticks; it runs no script and counts no tick.
+    void RequestedCycle();
     void Finish(int status);
     uint32_t CurrentIdleFlags() const;
     void Print(const std::string& line) const;
@@ -46,6 +48,7 @@ private:
 
     static constexpr int kIdlePeriodMs = 20;
     static inline std::atomic<bool> quitRequested_{false};
+    std::atomic<bool> cyclePosted_{false};
 
     RunnerOptions options_;
     bool windowed_ = false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 
 namespace
 {
@@ -87,6 +88,25 @@ mkivra__Command_Response::~mkivra__Command_Response()
     delete m_Error;
     DeleteBlock(__sizeWarnings, m_Warnings);
     DeleteBlock(__sizeInformacion, m_Informacion);
+}
+
+void SetReplyError(mkivra__Command_Response& response, int32_t code, const std::wstring& text)
+{
+    mkivra__Info* error = nullptr;
+    if (response.soap != nullptr)
+    {
+        error = soap_new_mkivra__Info(response.soap, -1);
+        if (error == nullptr)
+            throw std::bad_alloc();
+    }
+    else
+    {
+        error = new mkivra__Info();
+        delete response.m_Error;
+    }
+    error->m_Codigo = code;
+    error->m_Descripcion = text;
+    response.m_Error = error;
 }
 
 mkivra__Command_Response* mkivra__Command_Request::Execute()

@@ -18,3 +18,7 @@ void FreeItem(xsd__anyType* item);
 // answers with no response.
 using MiniCommandExecutor = std::function<mkivra__Command_Response*(mkivra__Command_Request&)>;
 void SetMiniCommandExecutor(long requestType, MiniCommandExecutor executor);
+
+// Sets the reply's m-Error to a new mkivra:Info with the code and text, made in the reply's SOAP
+// context, or on the heap (replacing and freeing the one before) when the reply has none.
+void SetReplyError(mkivra__Command_Response& response, int32_t code, const std::wstring& text);

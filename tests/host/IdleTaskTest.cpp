@@ -1,5 +1,8 @@
 #include "Session.h"
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace host;
@@ -96,4 +99,20 @@ TEST(IdleTaskManager, ATaskEndsItselfAndIsUninstalledWhenDestroyed)
         task.InstallTask(0);
     }
     EXPECT_EQ(session.GetIdleTasks().CountTasks(), 0u);
+}
+
+TEST(IdleTaskManager, RequestsForACycleFromAnyThreadReachTheDriverWhileOneListens)
+{
+    host::RequestIdleCycle(); // nobody drives the cycles: nothing happens
+    std::atomic<int> requests{0};
+    host::SetIdleCycleRequester([&] { ++requests; });
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([] { host::RequestIdleCycle(); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(requests, 4);
+    host::SetIdleCycleRequester(nullptr);
+    host::RequestIdleCycle();
+    EXPECT_EQ(requests, 4);
 }

@@ -107,6 +107,26 @@ TEST_F(IdleTask, RunsAtMostOneOrderPerTickOldestFirst)
     EXPECT_EQ(calls_.size(), 2u);
 }
 
+TEST_F(IdleTask, QueuedOrdersAskTheHostForIdleCyclesUntilTheQueueIsEmpty)
+{
+    int requests = 0;
+    host::SetIdleCycleRequester([&] { ++requests; });
+    RecordingOrder a(calls_, "order A");
+    RecordingOrder b(calls_, "order B");
+    KivraOrdenManager::Instance().Push(&a);
+    KivraOrdenManager::Instance().Push(&b);
+    EXPECT_EQ(requests, 2); // one per push
+    Tick();
+    EXPECT_EQ(requests, 3); // B still waits
+    Tick();
+    Tick();
+    EXPECT_EQ(requests, 3); // nothing left
+    host::SetIdleCycleRequester(nullptr);
+    RecordingOrder c(calls_, "order C");
+    KivraOrdenManager::Instance().Push(&c);
+    EXPECT_EQ(requests, 3);
+}
+
 TEST_F(IdleTask, AFailingStepIsLoggedAndTheLaterStepsAndTicksStillRun)
 {
     int failures = 0;

@@ -1,4 +1,5 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
+#include "LoopbackHttp.h"
 #include "StandInServer.h"
 #include "TempFolder.h"
 #include "XDisplay.h"
@@ -86,9 +87,11 @@ protected:
         std::filesystem::create_directories(home_.Path() / "config");
         WriteWholeFile(home_.Path() / "config" / "TarvoClient.cfg",
                        "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                           "\nLocalPort1=10357\n");
+                           "\nLocalPort1=" + std::to_string(localPort_) + "\n");
     }
 
+    // The plug-in's own service listens there; a port of its own keeps runs apart.
+    uint16_t localPort_ = FreeLoopbackPort();
     TempFolder home_{"tarvo-runner"};
     ScopedEnv homeEnv_{"HOME", home_.Path().string()};
     ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_.Path() / "config").string()};
@@ -154,6 +157,7 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
         "Shutdown: stop the thumbnail worker",
         "Shutdown: remove the math-formula listener",
         "Shutdown: uninstall the idle task",
+        "Shutdown: stop the local service",
         "Shutdown: release the privileges",
         "Shutdown: clear the current selection",
         "Shutdown: detach the login data",
@@ -207,7 +211,7 @@ TEST_F(Runner, EngineModeComesFromTheConfigurationAndSkipsTheServerSteps)
     EXPECT_EQ(startupAndShutdown, expected);
     // The plug-in completed the file with every key it knows.
     EXPECT_NE(ReadWholeFile(config).find("EngineMode=true"), std::string::npos);
-    EXPECT_NE(ReadWholeFile(config).find("LocalPort1=10357"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(config).find("LocalPort1=" + std::to_string(localPort_)), std::string::npos);
 
     // Back in server mode the runner switches it off again.
     run = RunHost({"--headless", "--session", WriteSession("server").string(), "--ticks", "1"});

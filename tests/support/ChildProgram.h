@@ -1,0 +1,41 @@
+#pragma once
+// Programs of the build run by tests as a user would run them: an argument vector (no shell),
+// this process's environment, standard output and error kept in files.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+struct ProgramResult
+{
+    int status = -1; // exit status; -1 when it could not start or did not exit normally
+    std::string out;
+    std::string err;
+};
+
+class ChildProgram
+{
+public:
+    // Starts it; its output goes to files in the folder.
+    ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+    // Terminates it when it still runs.
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // Output so far.
+    std::string Out() const;
+    // Waits for its end (SIGTERM first when asked), at most the time given; then SIGKILL.
+    ProgramResult Finish(bool terminate, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+private:
+    pid_t pid_ = -1;
+    std::filesystem::path out_, err_;
+};
+
+// Starts it and waits for its end.
+ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);

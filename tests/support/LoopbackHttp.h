@@ -1,0 +1,23 @@
+#pragma once
+// Plain HTTP over loopback for tests of the local services: a free port, and a POST written and
+// read by hand, as a client of another make would.
+
+#include <cstdint>
+#include <string>
+
+// A port on 127.0.0.1 that nothing listens on now.
+uint16_t FreeLoopbackPort();
+
+struct HttpReply
+{
+    bool connected = false;
+    std::string head; // status line and headers
+    std::string body;
+};
+
+// Sends the request bytes as they are (source address: any loopback address, e.g. "127.0.0.2"),
+// ends its side of the connection when asked, then reads until the peer closes.
+HttpReply SendRaw(uint16_t port, const std::string& bytes, const char* sourceAddress = nullptr,
+                  bool endSending = false);
+// A SOAP 1.2 POST of the body.
+HttpReply PostSoap(uint16_t port, const std::string& body, const char* sourceAddress = nullptr);
