@@ -239,22 +239,6 @@ TEST_F(MiniService, RequestsWhoseOrdersAreNotBuiltYetAnswerNotAvailable)
          [](struct soap* s) -> mkivra__Command_Request*
          { return soap_new_mkivra__DepositarPagina_Request(s, -1); },
          SOAP_TYPE_mkivra__DepositarPagina_Response},
-        {"CheckoutDocStyles",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__CheckoutDocStyles_Request(s, -1); },
-         SOAP_TYPE_mkivra__CheckoutDocStyles_Response},
-        {"ImportDocument",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__ImportDocument_Request(s, -1); },
-         SOAP_TYPE_mkivra__ImportDocument_Response},
-        {"ShowDocumentVersion",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__ShowDocumentVersion_Request(s, -1); },
-         SOAP_TYPE_mkivra__ShowDocumentVersion_Response},
-        {"BookInDesign",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__BookInDesign_Request(s, -1); },
-         SOAP_TYPE_mkivra__BookInDesign_Response},
     };
     for (const Case& c : cases)
     {
