@@ -17,7 +17,7 @@ void AppendCharacterStyles(const KivraDocument& document, Command& command, Para
     {
         SDCharacterStyleInfo info;
         info.Set(SDCharacterStyleInfo::FirstPath, path.path);
-        info.Set(SDCharacterStyleInfo::SecondPath, path.keyPath);
+        info.Set(SDCharacterStyleInfo::SecondPath, path.hashPath);
         command.Append(position, info);
     }
 }

@@ -41,12 +41,11 @@ struct KivraEIPageRect
     friend bool operator==(const KivraEIPageRect&, const KivraEIPageRect&) = default;
 };
 
-// One character style with the names of its groups: joined by "/" in the first text and by
-// kStylePathSeparator in the second; a style outside any group has its bare name in both.
+// A style of the document with its groups: "Group/Style", and the same path joined with "#\#".
 struct KivraStylePath
 {
     std::wstring path;
-    std::wstring keyPath;
+    std::wstring hashPath;
     friend bool operator==(const KivraStylePath&, const KivraStylePath&) = default;
 };
 
@@ -160,8 +159,18 @@ public:
     void GetPageItemsOfEIs(const std::set<int32_t>& eiIds, std::vector<KivraPageItem>& items, bool descend,
                            bool texts) const;
     bool GetEIPageRects(int32_t eiId, std::vector<KivraEIPageRect>& rects) const;
-    // Points the insertion points of the document's stories at the new EI ids (old id -> new id).
-    static void RenumberInsPoints(const host::UIDRef& document, const std::map<int32_t, int32_t>& newIds);
+    // The boxes of the EIs on pages become their page's own, their tags leave the stories and
+    // their entries the record.
+    void DetachEIs(const std::set<int32_t>& eiIds);
+    // Asks the server which of the document's EIs it deleted and detaches those; orphan
+    // insertion points go in any case.
+    void CheckDeletedEIs();
+    // Deletes every insertion point of an EI that has no box in the document.
+    void RemoveOrphanInsPoints();
+    // The selected boxes, and the boxes tied to them, leave their EI; false without a selection.
+    bool RemoveSelectionFromEI(bool expandToAnchoredItems);
+    // Points the insertion points of the document's stories at the new ids (old EI -> new EI).
+    static void RenumberInsPoints(const host::UIDRef& document, const std::map<int32_t, int32_t>& eiIds);
 
     // Pages.
     void GetPages(std::vector<KivraPage>& pages) const;
@@ -192,16 +201,27 @@ public:
     bool DownloadVirtualPathFile(int32_t pathId, const std::wstring& relativePath, std::wstring& localPath,
                                  bool report);
 
-    // The document's character styles but the root one, depth first in group order.
-    void GetStylePaths(std::vector<KivraStylePath>& paths) const;
-    static constexpr const wchar_t* kStylePathSeparator = L"#\\#";
-
     // Previews and server data.
     bool MakeItemPreviews(const std::wstring& previewsFolder);
     void UpdateItemSnapshotHashes();
     void ResetPreviewHashes();
     void ClearServerData();
     void ResetRecordAndPages();
+    // ClearServerData, then RemoveTagsAndInsPoints.
+    void DetachFromServer();
+    // Clears every tag and deletes every insertion point of every story.
+    void RemoveTagsAndInsPoints();
+
+    // Marks, in the content XML of the EIs, the inline objects that hold boxes of other EIs.
+    void WriteInlineUIDs();
+    // The document's character styles with their group paths, depth first.
+    void GetStylePaths(std::vector<KivraStylePath>& paths) const;
+    // Other users' annotations become the source copy's; the user's own and anonymous ones stay.
+    void CopyAnnotationsFrom(const KivraDocument& source, int32_t userId);
+    // Change tracking of every story on or off.
+    void SetAllStoriesFlag(bool flag);
+    // Accepts the tracked changes of every story.
+    void RunStoriesCommand();
 
 private:
     void Bind();

@@ -4,10 +4,20 @@
 
 #include "KivraDocument.h"
 
+#include "CNorlaKivraTagIterator.h"
+#include "KivraItemUtils.h"
 #include "NorlaVrellItemData.h"
+#include "TarvoInsPointIterator.h"
+#include "VrellDocumentUtils.h"
 
 #include "Adornments.h"
+#include "AssetRecords.h"
 #include "KivraDocRecord.h"
+#include "SCCheckDeletedObjects.h"
+#include "TarvoServerCall.h"
+#include "TextStories.h"
+
+#include <TarvoObjectKind.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +44,26 @@ void ShowCheckedOut(const KivraPageItem& item, bool checkedOut)
 int32_t Rounded(double value)
 {
     return static_cast<int32_t>(std::lround(value));
+}
+
+// The document's texts: its stories with the texts of their table cells and footnotes.
+std::vector<host::UIDRef> AllTexts(const KivraDocument& document)
+{
+    host::UIDList list;
+    document.CollectStories(list);
+    std::vector<host::UIDRef> texts;
+    for (host::UID uid : list.uids)
+        texts.push_back({list.database, uid});
+    return texts;
+}
+
+// The mapped EI ids of the boxes; a box without EI adds 0.
+std::set<int32_t> EIsOfBoxes(const KivraDocument& document, const std::vector<KivraPageItem>& boxes)
+{
+    std::set<int32_t> ids;
+    for (const KivraPageItem& box : boxes)
+        ids.insert(document.EIIdFromLinkedId(box.GetStoredEIId()));
+    return ids;
 }
 } // namespace
 
@@ -386,4 +416,135 @@ bool KivraDocument::GetEIPageRects(int32_t eiId, std::vector<KivraEIPageRect>& r
                      [](const KivraEIPageRect& a, const KivraEIPageRect& b)
                      { return a.stacking < b.stacking; });
     return rects.size() > before;
+}
+
+void KivraDocument::DetachEIs(const std::set<int32_t>& eiIds)
+{
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, false, true, false);
+    for (const KivraPageItem& item : items)
+    {
+        if (!eiIds.contains(EIIdFromLinkedId(item.GetStoredEIId())))
+            continue;
+        KivraPage page;
+        if (!KivraPageItem(VrellPageItem::FromFirstFrameOfThread(item)).GetPage(&page))
+            continue;
+        const int32_t pageEI = page.GetStoredEIId();
+        if (pageEI == 0)
+            continue;
+        NorlaVrellItemData data(item);
+        data.SetEIType(1);
+        data.SetEIId(pageEI);
+        data.SetTagObjectType(0);
+        data.SetTagObjectId(0);
+        data.SetTagIndex(0);
+        data.SetTagName({});
+        data.SetPreviewName({});
+        data.SetHasPreview(false);
+        data.SetSnapshotHash({});
+    }
+
+    if (const host::Document* doc = Doc())
+        for (host::UID story : host::TextStories::GetStories(*doc))
+        {
+            CNorlaKivraTagIterator tags(
+                VrellTextRange({database_, story}, 0, host::TextStories::GetLength(*doc, story) - 1));
+            while (tags.Next())
+                if (tags.GetTagObjectType() == kObjectKindEI && eiIds.contains(tags.GetTagObjectId()))
+                    tags.RemoveTag();
+        }
+
+    for (int32_t eiId : eiIds)
+        RemoveEI(eiId);
+}
+
+void KivraDocument::CheckDeletedEIs()
+{
+    std::set<int32_t> eiIds;
+    GetAllEIIds(eiIds);
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, false, true, false);
+    GetPageItems(items, true, true, true, false);
+    eiIds.merge(EIsOfBoxes(*this, items));
+    eiIds.erase(0);
+
+    SCCheckDeletedObjects command;
+    for (int32_t eiId : eiIds)
+    {
+        SDObject object;
+        object.Set(SDObject::ObjectId, eiId);
+        object.Set(SDObject::ObjectKind, kObjectKindEI);
+        command.Append(SCCheckDeletedObjects::Objects, object);
+    }
+    TarvoServerCall call;
+    if (call.Perform(command, nullptr, true))
+    {
+        std::set<int32_t> deleted;
+        for (int i = 0; i < command.Count(SCCheckDeletedObjects::Deleted); ++i)
+            if (SDObject object; command.GetElement(SCCheckDeletedObjects::Deleted, i, object))
+                deleted.insert(object.Get(SDObject::ObjectId));
+        if (!deleted.empty())
+            DetachEIs(deleted);
+    }
+    RemoveOrphanInsPoints();
+}
+
+void KivraDocument::RemoveOrphanInsPoints()
+{
+    std::vector<KivraPageItem> items;
+    GetPageItems(items, true, false, true, false);
+    const std::set<int32_t> placed = EIsOfBoxes(*this, items);
+    for (const host::UIDRef& text : AllTexts(*this))
+    {
+        TarvoInsPointIterator points(VrellTextRange::WholeText(text));
+        while (points.Next(false))
+            if (!placed.contains(points.GetEIId()))
+                points.DeleteCurrent();
+    }
+}
+
+bool KivraDocument::RemoveSelectionFromEI(bool expandToAnchoredItems)
+{
+    std::vector<KivraPageItem> selected;
+    GetSelectedPageItems(selected, true, false);
+    for (const KivraPageItem& item : selected)
+    {
+        const int32_t eiId = item.GetStoredEIId();
+        std::vector<KivraPageItem> tied, changed;
+        KivraItemUtils::GroupItemsByFrameChain({item}, tied, expandToAnchoredItems);
+        for (const KivraPageItem& box : tied)
+        {
+            NorlaVrellItemData data(box);
+            if (data.GetEIId() != eiId)
+                continue;
+            data.SetEIId(0);
+            data.SetEIType(0);
+            data.SetPreviewName({});
+            data.SetSnapshotHash({});
+            changed.push_back(box);
+        }
+        KivraItemUtils::RefreshItems(changed);
+    }
+    return !selected.empty();
+}
+
+void KivraDocument::RenumberInsPoints(const host::UIDRef& document, const std::map<int32_t, int32_t>& eiIds)
+{
+    const KivraDocument kivra(document.database, document.uid);
+    std::vector<KivraPageItem> items;
+    kivra.GetPageItems(items, true, false, true, false);
+    // Each story once: a frame of a longer thread must not move its points again, or a map whose
+    // new ids are also old ones (5 -> 7, 7 -> 9) would carry them along the chain.
+    std::set<host::UID> walked;
+    for (const KivraPageItem& item : items)
+    {
+        const host::UIDRef story =
+            item.IsTextFrame() ? GetStoryOfFrame(item.GetUIDRef()) : VrellObject::gNull;
+        if (story.IsNull() || !walked.insert(story.uid).second)
+            continue;
+        TarvoInsPointIterator points(VrellTextRange::WholeText(story));
+        while (points.Next(false))
+            if (const auto mapped = eiIds.find(points.GetEIId()); mapped != eiIds.end())
+                points.SetEIId(mapped->second);
+    }
 }

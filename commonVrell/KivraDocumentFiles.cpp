@@ -2,7 +2,11 @@
 
 #include "KivraDocument.h"
 
+#include "KivraItemUtils.h"
 #include "KivraServerFiles.h"
+#include "NorlaVrellItemData.h"
+#include "TarvoInsPointIterator.h"
+#include "VrellDocumentUtils.h"
 
 #include "KivraDocRecord.h"
 #include "SCDownloadVirtualPath.h"
@@ -10,18 +14,30 @@
 #include "SoapUserContext.h"
 #include "TarvoServerCall.h"
 
+#include "CustomTextAttributes.h"
+#include "HostError.h"
+#include "ITarvoAnnotationList.h"
 #include "ITarvoContentManager.h"
+#include "ObjectInterfaces.h"
 #include "Session.h"
 #include "SessionInterfaceIDs.h"
+#include "TextStories.h"
 #include "TextStyles.h"
+#include "TrackChanges.h"
 
 #include <Logger.h>
 #include <NorlaException.h>
+#include <NorlaMemSerializer.h>
+#include <NorlaXMLChConv.h>
 #include <SafePathComponent.h>
 #include <TarvoObjectKind.h>
 #include <TextConversions.h>
 
 #include <filesystem>
+
+#include <fmt/xchar.h>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
 
 namespace
 {
@@ -56,6 +72,69 @@ std::vector<KivraPageItem> PreviewBoxes(const KivraDocument& document)
             boxes.push_back(item);
     return boxes;
 }
+// Whether the inline object holds boxes of another EI than the frame that holds it.
+bool HoldsForeignBoxes(const KivraPageItem& inlineItem, const KivraPageItem& holder)
+{
+    const NorlaVrellItemData held(holder);
+    if (!inlineItem.IsGroup())
+    {
+        const NorlaVrellItemData data(inlineItem);
+        return data.GetEIId() != 0 && data.GetEIId() != held.GetEIId() && data.GetEIType() != 1;
+    }
+    std::vector<VrellPageItem> descendants;
+    inlineItem.GetChildren(descendants, true);
+    for (const VrellPageItem& descendant : descendants)
+    {
+        const NorlaVrellItemData data(descendant);
+        if (data.GetEIType() != 1 && data.GetEIId() != 0 &&
+            (held.GetEIType() == 1 || held.GetEIId() == 0 || held.GetEIId() != data.GetEIId()))
+            return true;
+    }
+    return false;
+}
+
+// Sets or removes the inline object's mark on the first CONTENT element; true when it was set.
+bool MarkInlineObject(TarvoContentEntity& entity, bool foreign, const std::wstring& inlineUID)
+{
+    xercesc::DOMDocument* xml = entity.GetContentXML();
+    xercesc::DOMNodeList* contents =
+        xml == nullptr ? nullptr : xml->getElementsByTagName(NorlaXMLChConv(L"CONTENT").GetXMLCh());
+    if (contents == nullptr || contents->getLength() == 0)
+        return false;
+    auto* content = static_cast<xercesc::DOMElement*>(contents->item(0));
+    const NorlaXMLChConv attribute(L"inlineUID");
+    content->removeAttribute(attribute.GetXMLCh());
+    if (!foreign || inlineUID.empty())
+        return false;
+    content->setAttribute(attribute.GetXMLCh(), NorlaXMLChConv(inlineUID).GetXMLCh());
+    entity.SetModified(true);
+    return true;
+}
+
+std::unique_ptr<ITarvoAnnotationList> AnnotationList(const host::UIDRef& spread)
+{
+    return host::QueryObjectInterface<ITarvoAnnotationList>(spread, tarvo::session::kSpreadAnnotationListIID);
+}
+
+void CollectStylePaths(const host::Document& doc, host::UID group, host::UID leftOut,
+                       const std::wstring& path, const std::wstring& hashPath,
+                       std::vector<KivraStylePath>& paths)
+{
+    for (host::UID child : host::TextStyles::GetChildren(doc, group))
+    {
+        if (child == leftOut)
+            continue;
+        const std::wstring name = host::TextStyles::GetName(doc, child);
+        const bool top = path.empty() && hashPath.empty();
+        const std::wstring childPath = top ? name : path + L"/" + name;
+        const std::wstring childHashPath = top ? name : hashPath + L"#\\#" + name;
+        if (host::TextStyles::IsStyle(doc, child))
+            paths.push_back({childPath, childHashPath});
+        else if (host::TextStyles::IsGroup(doc, child))
+            CollectStylePaths(doc, child, leftOut, childPath, childHashPath, paths);
+    }
+}
+
 // The folder of the document's file; empty for a document never saved.
 std::wstring DocumentFolder(const KivraDocument& document)
 {
@@ -168,35 +247,6 @@ void KivraDocument::ResetPreviewHashes()
     }
 }
 
-void KivraDocument::GetStylePaths(std::vector<KivraStylePath>& paths) const
-{
-    const host::Document* doc = Doc();
-    if (doc == nullptr)
-        return;
-    using host::TextStyles;
-    const host::UID rootStyle = TextStyles::GetDefaults(*doc, host::StyleKind::Character).root;
-    const auto walk = [&](const auto& self, host::UID group, const KivraStylePath& prefix) -> void
-    {
-        for (host::UID child : TextStyles::GetChildren(*doc, group))
-        {
-            if (child == rootStyle)
-                continue;
-            const std::wstring name = TextStyles::GetName(*doc, child);
-            const KivraStylePath path =
-                prefix.path.empty()
-                    ? KivraStylePath{name, name}
-                    : KivraStylePath{prefix.path + L"/" + name, prefix.keyPath + kStylePathSeparator + name};
-            if (TextStyles::IsGroup(*doc, child))
-                self(self, child, path);
-            else
-                paths.push_back(path);
-        }
-    };
-    if (const host::UID root = TextStyles::GetRootGroup(*doc, host::StyleKind::Character);
-        root != host::kInvalidUID)
-        walk(walk, root, {});
-}
-
 void KivraDocument::ClearServerData()
 {
     std::vector<KivraPageItem> items;
@@ -221,4 +271,133 @@ void KivraDocument::ResetRecordAndPages()
     GetPages(pages);
     for (KivraPage& page : pages)
         page.ClearPageData();
+}
+
+void KivraDocument::DetachFromServer()
+{
+    ClearServerData();
+    RemoveTagsAndInsPoints();
+}
+
+void KivraDocument::RemoveTagsAndInsPoints()
+{
+    host::Document* doc = Doc();
+    if (doc == nullptr)
+        return;
+    host::UIDList texts;
+    CollectStories(texts);
+    for (auto text = texts.uids.rbegin(); text != texts.uids.rend(); ++text)
+    {
+        try
+        {
+            host::CustomTextAttributes::Clear(*doc, *text, 0, host::TextStories::GetLength(*doc, *text),
+                                              tarvo::session::kTagAttributeClass);
+        }
+        catch (const host::HostError&)
+        {
+            continue;
+        }
+        TarvoInsPointIterator points(VrellTextRange::WholeText({database_, *text}));
+        while (points.Next(false))
+            points.DeleteCurrent();
+    }
+}
+
+void KivraDocument::WriteInlineUIDs()
+{
+    const host::Document* doc = Doc();
+    ITarvoContentManager* contentManager = ContentManager();
+    if (doc == nullptr || contentManager == nullptr)
+        return;
+    const int32_t docId = GetDocId();
+    std::set<int32_t> marked;
+    for (host::UID story : host::TextStories::GetStories(*doc))
+    {
+        host::UIDList anchored;
+        CollectStoryItems({database_, story}, 0, host::TextStories::GetLength(*doc, story) - 1, anchored,
+                          false, true, true, false);
+        for (host::UID uid : anchored.uids)
+        {
+            const KivraPageItem inlineItem(anchored.database, uid);
+            const int32_t eiId = inlineItem.GetStoredEIId();
+            if (!inlineItem.IsInline() || marked.contains(eiId) ||
+                !KivraItemUtils::IsContentEditable(inlineItem.GetUIDRef(), false))
+                continue;
+            const KivraPageItem holder(inlineItem.GetAnchorFrame());
+            if (!holder.IsValid())
+                continue;
+            const bool foreign = HoldsForeignBoxes(inlineItem, holder);
+            TarvoContentEntity* entity = contentManager->QueryContentEntity(kObjectKindEI, eiId, true, false);
+            if (entity == nullptr)
+                continue;
+            const host::UID inlineUID = inlineItem.GetInlineUID();
+            const std::wstring mark =
+                inlineUID == host::kInvalidUID ? std::wstring() : fmt::format(L"{:d}_{:d}", docId, inlineUID);
+            if (MarkInlineObject(*entity, foreign, mark))
+                marked.insert(eiId);
+            ReleaseContentRecord(entity);
+        }
+    }
+}
+
+void KivraDocument::GetStylePaths(std::vector<KivraStylePath>& paths) const
+{
+    const host::Document* doc = Doc();
+    if (doc == nullptr)
+        return;
+    const host::UID root = host::TextStyles::GetRootGroup(*doc, host::StyleKind::Character);
+    if (root == host::kInvalidUID)
+        return;
+    // The root style stands for no style at all.
+    const host::UID leftOut = host::TextStyles::GetDefaults(*doc, host::StyleKind::Character).root;
+    CollectStylePaths(*doc, root, leftOut, {}, {}, paths);
+}
+
+void KivraDocument::CopyAnnotationsFrom(const KivraDocument& source, int32_t userId)
+{
+    const host::Document* doc = Doc();
+    const host::Document* from = source.Doc();
+    if (doc == nullptr || from == nullptr)
+        return;
+    const auto foreign = [userId](const NorlaAnnotShape& shape)
+    { return shape.GetAuthorId() != 0 && shape.GetAuthorId() != userId; };
+
+    for (host::UID spread : doc->GetSpreads())
+        if (const auto list = AnnotationList({database_, spread}))
+            NorlaAnnotShapeList::RemoveForeignShapes(list->GetList(), userId);
+
+    for (host::UID spread : from->GetSpreads())
+    {
+        const auto list = AnnotationList({source.database_, spread});
+        if (list == nullptr)
+            continue;
+        std::vector<NorlaAnnotShape*> shapes;
+        NorlaAnnotShapeList::GetShapes(list->GetList(), shapes);
+        for (const NorlaAnnotShape* shape : shapes)
+        {
+            if (!foreign(*shape))
+                continue;
+            const auto target = AnnotationList({database_, shape->GetSpreadUID()});
+            if (target == nullptr)
+                continue;
+            NorlaMemSerializer record(nullptr, 0, 1);
+            if (!shape->Write(record))
+                continue;
+            record.Rewind();
+            NorlaAnnotShapeList::Add(target->GetList(), NorlaAnnotShape::ReadNew(record));
+        }
+    }
+}
+
+void KivraDocument::SetAllStoriesFlag(bool flag)
+{
+    if (host::Document* doc = Doc())
+        host::TrackChanges::SetTracking(*doc, host::TextStories::GetStories(*doc), flag);
+}
+
+void KivraDocument::RunStoriesCommand()
+{
+    if (host::Document* doc = Doc())
+        for (host::UID story : host::TextStories::GetStories(*doc))
+            host::TrackChanges::AcceptAll(*doc, story);
 }

@@ -21,6 +21,7 @@
 #include <MessageCatalog.h>
 #include <NorlaException.h>
 #include <NorlaModalDialogs.h>
+#include <NorlaProgressManager.h>
 #include <TextConversions.h>
 
 #include <fmt/xchar.h>
@@ -29,6 +30,8 @@
 
 namespace
 {
+constexpr int kProgressSteps = 12;
+
 ITarvoContentManager* SessionContentManager()
 {
     auto* session = host::GetExecutionContextSession();
@@ -90,6 +93,13 @@ void KivraODepositarPagina::Ejecutar()
     }
     if (run)
         Close(*run);
+    NorlaProgressManager::EndTask();
+}
+
+void KivraODepositarPagina::Status(const wchar_t* text)
+{
+    NorlaProgressManager::SetTaskStatus(text);
+    NorlaProgressManager::StepTask();
 }
 
 void KivraODepositarPagina::RunSteps(RunState& run)
@@ -104,14 +114,27 @@ void KivraODepositarPagina::RunSteps(RunState& run)
     Workflow().commitTags(document_);
     if (!skipChecks_ && CheckProblems(run) == Outcome::Stop)
         return;
-    if (CheckDocStyles(run) == Outcome::Stop || MakePreviews(run) == Outcome::Stop || !SyncPages(run) ||
-        !CheckBoxes() || MergeNewerVersion(run) == Outcome::Stop)
+    if (CheckDocStyles(run) == Outcome::Stop)
+        return;
+    NorlaProgressManager::BeginTask(L"Depositar", kProgressSteps, true, false);
+    Status(L"Generando previos");
+    if (MakePreviews(run) == Outcome::Stop)
+        return;
+    Status(L"Sincronizando paginas");
+    if (!SyncPages(run))
+        return;
+    Status(L"Comprobando cajas");
+    if (!CheckBoxes())
+        return;
+    Status(L"Merge");
+    if (MergeNewerVersion(run) == Outcome::Stop)
         return;
     if (!SaveBackupCopy(run))
     {
         SetDocumentSaveError(run.docId);
         return;
     }
+    Status(L"Generando PDF");
     if (TarvoLoginData::Instance().GetMakePagePdfs() && !skipChecks_ && !MakePagePdfs(run))
         return;
     Send(run);
@@ -155,8 +178,8 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::MakePreviews(RunState& run
     const std::wstring temp = previews.GetTempPath();
     Workflow().processContent(document_, temp);
     document_.MakeItemPreviews(temp);
-    Workflow().removeOrphanInsPoints(document_);
-    Workflow().writeInlineUIDs(document_);
+    document_.RemoveOrphanInsPoints();
+    document_.WriteInlineUIDs();
     if (!document_.Save())
     {
         SetDocumentSaveError(run.docId);

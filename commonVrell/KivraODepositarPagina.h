@@ -93,6 +93,8 @@ private:
     void Finish(RunState& run);
     void DeleteMadeFiles();
 
+    // The next status of the task bar, shown as it stands.
+    static void Status(const wchar_t* text);
     // The error of a failed call: the server's, or the transport's.
     void SetCallError(RunState& run, const class SoapCommand& command);
     void SetDocumentSaveError(int32_t docId);

@@ -14,6 +14,7 @@
 
 #include <Logger.h>
 #include <MessageCatalog.h>
+#include <NorlaProgressManager.h>
 #include <SafePathComponent.h>
 #include <TextConversions.h>
 
@@ -38,12 +39,16 @@ bool Exists(const std::wstring& path)
 
 void KivraODepositarPagina::Send(RunState& run)
 {
+    Status(L"Uploading document");
     if (UploadDocument(run) == Outcome::Stop || UploadContentAndPdfs(run) == Outcome::Stop)
         return;
+    Status(L"Generating related document");
     AttachEditorPackage(run);
     if (DescribeEIs(run) == Outcome::Stop)
         return;
+    Status(L"Generating association of binaries");
     DescribeDocument(run);
+    Status(L"Comunicando con servidor");
     CheckIn(run);
 }
 
@@ -84,8 +89,12 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::UploadContentAndPdfs(RunSt
                                                     ? run.contentManager->GetContentFiles()
                                                     : std::vector<TarvoContentFile>();
     const fs::path temp = WideToPath(run.repository.GetTempPath());
+    Status(L"Uploading XML previews");
+    NorlaProgressManager::BeginRange(L"Uploading content file", 1, static_cast<int>(files.size()));
+    int position = 0;
     for (const TarvoContentFile& file : files)
     {
+        NorlaProgressManager::SetRangeValue(++position);
         if (file.kind != kUploadedContent && file.kind != kServerContent)
             continue;
         if (file.kind == kUploadedContent)
@@ -103,10 +112,20 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::UploadContentAndPdfs(RunSt
         record.Set(SDContentFile::NotUploaded, file.kind == kServerContent);
         run.checkIn.Append(SCCheckIn::ContentFiles, record);
     }
+    NorlaProgressManager::EndRange();
+    Status(L"Uploading PDF");
     if (!run.uploadFailed)
+    {
+        NorlaProgressManager::BeginRange(L"Uploading preview", 1, static_cast<int>(pdfFiles_.size()));
+        position = 0;
         for (const std::wstring& pdf : pdfFiles_)
+        {
+            NorlaProgressManager::SetRangeValue(++position);
             if (Exists(pdf) && !upload(pdf, SCUploadFile::kPagePreviewType))
                 break;
+        }
+        NorlaProgressManager::EndRange();
+    }
     return run.uploadFailed ? Outcome::Stop : Outcome::Go;
 }
 
@@ -214,6 +233,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::CheckIn(RunState& run)
         run.contentManager->DocumentCheckedIn(run.docId);
         run.contentManager->CheckInNoticeDone();
     }
+    Status(L"Limpiando ficheros");
     Finish(run);
     NorlaControlVersionUtil::PurgePageCopies(run.docId);
     return Outcome::Go;

@@ -72,6 +72,10 @@ TarvoTextModel::TextModelData::~TextModelData()
     {
         Logger::Instance().LogFormat(Logger::Error, "Storing the text-flow ids of a story: {}", e.what());
     }
+    catch (...)
+    {
+        Logger::Instance().Log(Logger::Error, "Storing the text-flow ids of a story failed");
+    }
     dirty = false;
 }
 

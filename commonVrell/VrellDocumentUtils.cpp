@@ -169,6 +169,10 @@ void CollectStoryItems(const host::UIDRef& story, int start, int end, host::UIDL
                 CollectInlineItems(inner, list, e, f, p, k);
         }
         const bool group = IsGroup(*doc, item);
+        // The host anchors a group itself, with no inline object around it through which the
+        // page-item walk would list it.
+        if (group && p && !Contains(list, item))
+            list.uids.push_back(item);
         if (!group || e)
             CollectPageItems(ref, list, group || e, f, p, k);
     }

@@ -11,8 +11,6 @@ WorkflowSeams Defaults()
     s.finishContentEdit = [] {};
     s.commitTags = [](KivraDocument&) {};
     s.processContent = [](KivraDocument&, const std::wstring&) {};
-    s.removeOrphanInsPoints = [](KivraDocument&) {};
-    s.writeInlineUIDs = [](KivraDocument&) {};
     s.mergeNewerVersion = [](KivraDocument&, const SDInfoDoc&) { return false; };
     s.compareStyles = [](KivraDocument& document, const std::wstring& stylesPath)
     {

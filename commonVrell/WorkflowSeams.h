@@ -29,10 +29,6 @@ struct WorkflowSeams
     std::function<void(KivraDocument&)> commitTags;
     // Writes the content files of the document's entities into the folder (TarvoContentProcess).
     std::function<void(KivraDocument&, const std::wstring& folder)> processContent;
-    // Insertion points whose entity has no box left go (KivraDocument::RemoveOrphanInsPoints).
-    std::function<void(KivraDocument&)> removeOrphanInsPoints;
-    // Marks inline objects holding other entities' boxes (KivraDocument::WriteInlineUIDs).
-    std::function<void(KivraDocument&)> writeInlineUIDs;
     // Merges the newer server version the record describes (TarvoMergeDoc); false when it
     // failed. Without the merge a newer version cannot be taken in, so the default refuses.
     std::function<bool(KivraDocument&, const SDInfoDoc&)> mergeNewerVersion;

@@ -41,6 +41,9 @@ inline const juce::Identifier frames{"frames"};
 inline const juce::Identifier pointSize{"pointSize"};
 inline const juce::Identifier font{"font"};
 inline const juce::Identifier anchor{"anchor"};
+// Change tracking of a story: on or off, and how many changes it keeps.
+inline const juce::Identifier trackChanges{"trackChanges"};
+inline const juce::Identifier trackedChanges{"trackedChanges"};
 // The story of type on a path that an item carries.
 inline const juce::Identifier attachedStory{"attachedStory"};
 // Tables: row and column sizes, a cell's grid area and kind, the table's style.

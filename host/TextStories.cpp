@@ -9,6 +9,7 @@
 #include "TextCodec.h"
 #include "TextStrands.h"
 #include "TextStyles.h"
+#include "TrackChanges.h"
 
 #include <algorithm>
 #include <functional>
@@ -144,6 +145,23 @@ UID TextStories::CreateInlineFrame(Document& doc, UID text, int position, const 
     return frame;
 }
 
+UID TextStories::CreateInlineGroup(Document& doc, UID text, int position, const std::vector<Bounds>& frames,
+                                   FrameContent content)
+{
+    ExpectText(doc, text);
+    if (frames.empty())
+        throw HostError("a group needs at least one item");
+    CommandSequence sequence(doc, "Anchor Group");
+    const UID first = CreateInlineFrame(doc, text, position, frames.front(), content);
+    std::vector<UID> items{first};
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        items.push_back(doc.CreateFrame(text, doc.GetItemLayer(first), frames[i], content));
+    const UID group = doc.CreateGroup(items);
+    doc.SetProperty(group, L::anchor, position);
+    doc.RemoveProperty(first, L::anchor);
+    return group;
+}
+
 std::vector<UID> TextStories::GetStories(const Document& doc)
 {
     return L::ObjectsOfType(doc, Database::kRootUID, L::type::story);
@@ -257,6 +275,7 @@ void TextStories::ReplaceText(Document& doc, UID text, int start, int length, co
     doc.SetProperty(text, L::text, TextVar(current));
     TextStrands::Replace(doc, text, start, length, inserted);
     CustomTextAttributes::Replace(doc, text, start, length, inserted);
+    TrackChanges::TextEdited(doc, text);
 }
 
 int TextStories::ReplaceAll(Document& doc, UID text, const std::u16string& find,

@@ -38,6 +38,9 @@ public:
     // A frame anchored in the text at the position (an anchor character is inserted there).
     static UID CreateInlineFrame(Document& doc, UID text, int position, const Bounds& bounds,
                                  FrameContent content);
+    // A group of new frames anchored in the text at the position (one anchor character).
+    static UID CreateInlineGroup(Document& doc, UID text, int position, const std::vector<Bounds>& frames,
+                                 FrameContent content);
 
     // A new empty story in the default styles for a frame that has none.
     static UID CreateStory(Document& doc, UID frame);

@@ -1,5 +1,6 @@
 #include "SessionDocumentStores.h"
 
+#include "ITarvoAnnotationList.h"
 #include "ITarvoBlobStore.h"
 #include "ITarvoDocumentState.h"
 #include "ITarvoPageMarks.h"
@@ -165,8 +166,18 @@ private:
     SessionDocumentStores::OpenState& state_;
 };
 
-const host::InterfaceID kInterfaces[] = {kPageDataIID, kTextFlowDataIID, kDocumentDataIID, kPageMarksIID,
-                                         kDocumentStateIID};
+class AnnotationList : public ITarvoAnnotationList
+{
+public:
+    explicit AnnotationList(NorlaAnnotShapeList& list) : list_(list) {}
+    NorlaAnnotShapeList& GetList() override { return list_; }
+
+private:
+    NorlaAnnotShapeList& list_;
+};
+
+const host::InterfaceID kInterfaces[] = {kPageDataIID,  kTextFlowDataIID,  kDocumentDataIID,
+                                         kPageMarksIID, kDocumentStateIID, kSpreadAnnotationListIID};
 } // namespace
 
 void SessionDocumentStores::Register(host::ObjectInterfaceRegistry& registry)
@@ -206,6 +217,16 @@ void SessionDocumentStores::Register(host::ObjectInterfaceRegistry& registry)
                      if (DocumentOf(db, uid, host::ObjectType::Document) == nullptr)
                          return nullptr;
                      return std::make_unique<DocumentState>(StateOf(&db));
+                 });
+    registry.Add(kSpreadAnnotationListIID,
+                 [this](host::Database& db, host::UID uid) -> Made
+                 {
+                     if (DocumentOf(db, uid, host::ObjectType::Spread) == nullptr)
+                         return nullptr;
+                     auto& list = StateOf(&db).annotations[uid];
+                     if (list == nullptr)
+                         list = std::make_unique<NorlaAnnotShapeList>();
+                     return std::make_unique<AnnotationList>(*list);
                  });
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The session plug-in's interfaces on the objects of documents: the page data of pages, the
-// text-flow data of stories, the settings and state of documents and the marks of pages. What
-// belongs to the document is kept in it as black-box data under the interface's ID; what lasts
-// only while the document is open (closing mark, state) is kept here.
+// text-flow data of stories, the settings and state of documents, the marks of pages and the
+// annotation lists of spreads. What belongs to the document is kept in it as black-box data
+// under the interface's ID; what lasts only while the document is open (closing mark, state,
+// annotation lists, which the plug-in keeps in its own side file) is kept here.
 
+#include "NorlaAnnotShapeList.h"
 #include "ObjectInterfaces.h"
 
 #include <map>
+#include <memory>
 
 namespace tarvo::session
 {
@@ -26,6 +29,7 @@ public:
     {
         bool closing = false;
         bool following = true;
+        std::map<host::UID, std::unique_ptr<NorlaAnnotShapeList>> annotations;
     };
     OpenState& StateOf(host::Database* database) { return open_[database]; }
 

@@ -169,7 +169,18 @@ public:
         notices_.push_back(L"dropped " + std::to_wstring(docId));
     }
     void DropLocalDocumentInfo() override { notices_.push_back(L"droppedLocal"); }
-    const std::vector<std::wstring>& GetNotices() const { return notices_; }
+    const std::vector<std::wstring>& GetDocumentNotices() const { return notices_; }
+
+    TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
+                                           bool createMissing) override;
+    // Keeps the content of an object, replacing what was kept; false (keeping nothing) when the
+    // XML does not parse. Needs the XML library initialised.
+    bool PutContentEntity(int32_t objectType, int32_t objectId, const std::string& contentXML);
+
+    SessionContentManager() = default;
+    ~SessionContentManager() override;
+    SessionContentManager(const SessionContentManager&) = delete;
+    SessionContentManager& operator=(const SessionContentManager&) = delete;
 
 private:
     int startups_ = 0;
@@ -178,6 +189,7 @@ private:
     std::set<int32_t> refusedContents_;
     std::vector<int32_t> savedContents_;
     std::vector<std::wstring> notices_;
+    std::map<std::pair<int32_t, int32_t>, TarvoContentEntity*> entities_;
 };
 
 class TarvoSession

@@ -1,10 +1,10 @@
 #pragma once
-// The session plug-in's content manager: its start-up call, the registration of the preview
-// images made for server objects, the content files and entity contents a check-in sends, and
-// the notices of documents checked in and closed. The content entities arrive with the content
-// subsystem.
+// The session plug-in's content manager: its start-up call, the content entities of server
+// objects, the registration of the preview images made for them, the content files and entity
+// contents a check-in sends, and the notices of documents checked in and closed.
 
 #include "HostObject.h"
+#include "TarvoContentEntity.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +27,10 @@ public:
     virtual void Startup() = 0;
     // The preview file (a name in the previews folder) of the object of that type and id.
     virtual void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) = 0;
+    // The content entity of the object with one more reference (give it back with
+    // ReleaseContentRecord); null when the manager has none. The plug-in asks with (true, false).
+    virtual TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
+                                                   bool createMissing) = 0;
 
     virtual std::vector<TarvoContentFile> GetContentFiles() const = 0;
     // Saves the entity's content for the check-in of the document; false when it cannot.
@@ -35,8 +39,8 @@ public:
     virtual void DocumentCheckedIn(int32_t docId) = 0;
     virtual void CheckInNoticeDone() = 0;
     // The document was closed after its last check-in; then its local information goes.
-    virtual void DocumentClosed(int32_t docId) = 0;
-    virtual void DropDocumentInfo(int32_t docId) = 0;
+    virtual void DocumentClosed(int32_t documentId) = 0;
+    virtual void DropDocumentInfo(int32_t documentId) = 0;
     // The user gave up on a local document the plug-in could not open.
     virtual void DropLocalDocumentInfo() = 0;
 };

@@ -7,8 +7,15 @@
 #include "ContentOperations.h"
 #include "Links.h"
 #include "Pages.h"
+#include "SCCheckIn.h"
 #include "SCCheckOut.h"
+#include "SCDownloadDocStyles.h"
+#include "SCGetObjectStageInfo.h"
+#include "SCGetPresets.h"
+#include "SCSyncDocPages.h"
+#include "SCUnlockDocument.h"
 #include "SCUploadFile.h"
+#include "SCVerifyBinaries.h"
 #include "TarvoLoginData.h"
 #include "TarvoPrivileges.h"
 #include "TarvoServerCall.h"
@@ -21,12 +28,7 @@ namespace fs = std::filesystem;
 
 CheckinFixture::CheckinFixture(tarvo::session::SessionSettings settings)
 {
-    ContentServer& server = StandInServer();
-    server.Store().Add(TARVO_DEMO_FIXTURE);
-    server.Store().Add(TARVO_DEMO_FIXTURE_FILES);
-    InstallContentOperations(server);
-    QuietStandInServer();
-
+    Restart();
     tarvo_ = std::make_unique<tarvo::session::TarvoSession>(settings);
     tarvo_->Register(session_);
     TarvoLoginData::Instance().Attach();
@@ -35,8 +37,24 @@ CheckinFixture::CheckinFixture(tarvo::session::SessionSettings settings)
     repository_ = WideToPath(KivraRepositorioLocal::ForCurrentUser().GetRoot());
 }
 
+void CheckinFixture::Restart()
+{
+    App().CloseAll();
+    if (!repository_.empty())
+        fs::remove_all(repository_);
+    ContentServer& server = StandInServer();
+    server.Store().Add(TARVO_DEMO_FIXTURE);
+    server.Store().Add(TARVO_DEMO_FIXTURE_FILES);
+    InstallContentOperations(server);
+    QuietStandInServer();
+}
+
 CheckinFixture::~CheckinFixture()
 {
+    for (int32_t code : {SCGetObjectStageInfo::kCode, SCVerifyBinaries::kCode, SCDownloadDocStyles::kCode,
+                         SCSyncDocPages::kCode, SCGetPresets::kCode, SCUploadFile::kCode, SCCheckIn::kCode,
+                         SCUnlockDocument::kCode})
+        StandInServer().ClearScript(code);
     ResetWorkflowSeams();
     TarvoPrivileges::Instance().Release();
     TarvoLoginData::Instance().Detach();
@@ -170,6 +188,16 @@ RecordedRequest CheckinFixture::LastRequest(int32_t code) const
             return *it;
     ADD_FAILURE() << "no request " << code;
     return {};
+}
+
+std::vector<std::pair<int32_t, int32_t>> CheckinFixture::PagesOfSync() const
+{
+    std::vector<std::pair<int32_t, int32_t>> pages;
+    const RecordedRequest sync = LastRequest(SCSyncDocPages::kCode);
+    for (const WireItem& page : wire::Get(sync.params, SCSyncDocPages::Pages))
+        pages.emplace_back(wire::Get(page, SDInfoSyncDocPages::PageId),
+                           wire::Get(page, SDInfoSyncDocPages::NewStageId));
+    return pages;
 }
 
 std::vector<std::wstring> CheckinFixture::Uploads() const

@@ -20,6 +20,10 @@
 
 class CheckinFixture : public VrellFixture
 {
+public:
+    // User 5 "ana", every privilege, the check-in workflow and page PDFs on.
+    static tarvo::session::SessionSettings Settings();
+
 protected:
     static constexpr int32_t kDocId = 100;
     static constexpr int32_t kPage1 = 1001, kPage2 = 1002;
@@ -30,8 +34,9 @@ protected:
     explicit CheckinFixture(tarvo::session::SessionSettings settings = Settings());
     ~CheckinFixture() override;
 
-    static tarvo::session::SessionSettings Settings();
-
+    // A fresh server with the demo fixture, no open documents and an empty repository (for
+    // tables of cases).
+    void Restart();
     // Checks the pages out on the server (locking the document for "ana") and builds the
     // working copy; every EI is checked out with layout and content unless listed.
     void CheckOut(const std::set<int32_t>& layoutOnly = {});
@@ -49,6 +54,8 @@ protected:
     int CountCommands(int32_t code) const;
     // The last request of that command type.
     RecordedRequest LastRequest(int32_t code) const;
+    // (page id, new stage id) of each page of the last synchronisation, in page order.
+    std::vector<std::pair<int32_t, int32_t>> PagesOfSync() const;
     // The names of the files attached to the uploads (277), in order.
     std::vector<std::wstring> Uploads() const;
 

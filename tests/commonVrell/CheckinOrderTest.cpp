@@ -107,12 +107,13 @@ TEST_F(Checkin, FinalCheckInSendsItAllAndClosesTheDocument)
               (std::vector<std::wstring>{kStem + L".indd", kStem + L"_1001.pdf", kStem + L"_1001OP_(P2).pdf",
                                          kStem + L"_1002.pdf", kStem + L"_1002OP_(P2).pdf"}));
     for (const RecordedRequest& request : StandInServer().Requests())
-        if (request.commandType == SCUploadFile::kCode)
-            EXPECT_EQ(wire::Get(request.params, SCUploadFile::File)->contentType,
-                      request.attachments.size() == 1 &&
-                              wire::Get(request.params, SCUploadFile::File)->name.ends_with(L".pdf")
-                          ? "PrevioPDF"
-                          : "PaginaInDesign");
+    {
+        if (request.commandType != SCUploadFile::kCode)
+            continue;
+        const WireFile* file = wire::Get(request.params, SCUploadFile::File);
+        EXPECT_EQ(file->contentType, file->name.ends_with(L".pdf") ? "PrevioPDF" : "PaginaInDesign");
+        EXPECT_EQ(request.attachments.size(), 1u);
+    }
 
     const RecordedRequest checkIn = LastRequest(SCCheckIn::kCode);
     EXPECT_FALSE(wire::Get(checkIn.params, SCCheckIn::Revision));
@@ -162,7 +163,7 @@ TEST_F(Checkin, FinalCheckInSendsItAllAndClosesTheDocument)
     EXPECT_EQ(Entries(checkIn, SCCheckIn::SyncedPages.kPosition).size(), 2u);
 
     // The uploaded page PDFs are real one-page PDFs of the page's size.
-    for (const std::wstring name : {kStem + L"_1001.pdf", kStem + L"_1002OP_(P2).pdf"})
+    for (const std::wstring& name : {kStem + L"_1001.pdf", kStem + L"_1002OP_(P2).pdf"})
     {
         const fs::path copy = folder_ / WideToPath(name);
         std::ofstream(copy, std::ios::binary) << Uploaded(name);
@@ -178,7 +179,23 @@ TEST_F(Checkin, FinalCheckInSendsItAllAndClosesTheDocument)
     EXPECT_TRUE(fs::is_regular_file(Repository() / "Copias/Paginas/100" / (kStem + L"-1.indd")));
     EXPECT_TRUE(fs::is_empty(Repository() / "PDF")) << "the PDFs go once they are on the server";
     EXPECT_TRUE(fs::is_regular_file(Repository() / "Paginas/100/estilos-diario.indd"));
-    EXPECT_EQ(Tarvo().ContentManager().GetNotices(),
+    EXPECT_EQ(Tarvo().ContentManager().GetDocumentNotices(),
               (std::vector<std::wstring>{L"checkedIn 100", L"checkInDone", L"closed 100", L"dropped 100"}));
     EXPECT_EQ(FlagsOnDisk(kHeadline), std::make_pair(false, false));
+
+    // One task bar of twelve steps, its statuses as they stand; the uploads count in range bars.
+    std::vector<std::wstring> statuses, ranges;
+    for (const host::RecordedUI& shown : UI().GetRecorded("progress"))
+        if (!shown.title.empty())
+            (shown.title == L"Depositar" ? statuses : ranges).push_back(shown.title);
+        else
+            (shown.text.starts_with(L"(") ? ranges : statuses).push_back(shown.text);
+    EXPECT_EQ(statuses,
+              (std::vector<std::wstring>{
+                  L"Depositar", L"Generando previos", L"Sincronizando paginas", L"Comprobando cajas",
+                  L"Merge", L"Generando PDF", L"Uploading document", L"Uploading XML previews",
+                  L"Uploading PDF", L"Generating related document", L"Generating association of binaries",
+                  L"Comunicando con servidor", L"Limpiando ficheros"}));
+    EXPECT_EQ(ranges.back(), L"(4/4) Uploading preview");
+    EXPECT_TRUE(UI().GetOpenProgress().empty());
 }

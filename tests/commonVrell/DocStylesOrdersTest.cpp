@@ -63,8 +63,7 @@ protected:
         return styles;
     }
     const std::vector<std::pair<std::wstring, std::wstring>> kStyles = {
-        {L"Negrita", L"Negrita"},
-        {L"Opinión/Cita", std::wstring(L"Opinión") + KivraDocument::kStylePathSeparator + L"Cita"}};
+        {L"Negrita", L"Negrita"}, {L"Opinión/Cita", std::wstring(L"Opinión") + L"#\\#" + L"Cita"}};
 };
 } // namespace
 

@@ -155,19 +155,6 @@ TEST_F(CompanionOrders, ClientCloseSessionWithoutCheckedOutEIsAsksNothing)
     EXPECT_FALSE(order.HasError());
 }
 
-TEST_F(CompanionOrders, TheWholeDocumentCheckInSaysItIsNotAvailableYet)
-{
-    CheckedOutCopy(L"Primera", 10, 100);
-    KivraDocument document;
-    ASSERT_TRUE(document.AttachToFrontDocument());
-    UI().QueueDialogAnswer(1);
-    CheckInDocument(document, false, true, true);
-    const auto dialogs = UI().GetRecorded("dialog");
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].title, L"Tarvo Error");
-    EXPECT_NE(dialogs[0].text.find(L"Check-in is not available yet."), std::wstring::npos) << dialogs[0].text;
-}
-
 TEST(CopyErrorToResponse, MakesTheErrorInTheRepliesContextAndLeavesASuccessfulReplyAlone)
 {
     struct soap* context = soap_new1(SOAP_C_UTFSTRING);

@@ -235,10 +235,6 @@ TEST_F(MiniService, RequestsWhoseOrdersAreNotBuiltYetAnswerNotAvailable)
          [](struct soap* s) -> mkivra__Command_Request*
          { return soap_new_mkivra__RetirarPagina_Request(s, -1); },
          SOAP_TYPE_mkivra__RetirarPagina_Response},
-        {"DepositarPagina",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__DepositarPagina_Request(s, -1); },
-         SOAP_TYPE_mkivra__DepositarPagina_Response},
     };
     for (const Case& c : cases)
     {

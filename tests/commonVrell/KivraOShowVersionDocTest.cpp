@@ -218,5 +218,5 @@ TEST_F(ShowVersion, ACopyThatDoesNotOpenAsksToDropTheLocalInformation)
     EXPECT_EQ(alerts[0].title, L"Tarvo");
     EXPECT_EQ(alerts[0].text, L"Can not find document:\n" + PathToWide(VersionControl() / "Roto.indd") +
                                   L"\nDo you want to remove local document information?");
-    EXPECT_EQ(tarvo_.ContentManager().GetNotices(), std::vector<std::wstring>{L"droppedLocal"});
+    EXPECT_EQ(tarvo_.ContentManager().GetDocumentNotices(), std::vector<std::wstring>{L"droppedLocal"});
 }

@@ -55,6 +55,35 @@ TEST_F(VrellFixture, InlineFramesAreListedOnRequestButSearchedAlways)
     EXPECT_TRUE(range.uids.empty()) << "the anchors sit at 0 and 5 (end excluded)";
 }
 
+TEST_F(VrellFixture, AnchoredGroupsAreListedWithGroupsAndEnteredWhenDescending)
+{
+    FixtureUIDs u;
+    VrellDocument doc = BuildFixture(u);
+    host::Document& d = Doc(doc);
+    const host::UID story = host::TextStories::GetStory(d, u.headline);
+    const host::UID group = host::TextStories::CreateInlineGroup(d, story, 0, {{0, 0, 5, 5}, {6, 0, 5, 5}},
+                                                                 host::FrameContent::Graphic);
+    const std::vector<host::UID> frames = d.GetPageItems(group);
+    struct Case
+    {
+        bool descend, groups;
+        std::vector<host::UID> expected;
+    };
+    const Case cases[] = {
+        {false, false, {}},
+        {false, true, {group}},
+        {true, false, frames},
+        {true, true, {group, frames[0], frames[1]}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "descend " << c.descend << " groups " << c.groups);
+        host::UIDList list;
+        CollectInlineItems({&d, story}, list, c.descend, true, c.groups, false);
+        EXPECT_EQ(list.uids, c.expected);
+    }
+}
+
 TEST_F(VrellFixture, HierarchyHelpers)
 {
     FixtureUIDs u;

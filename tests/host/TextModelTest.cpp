@@ -13,6 +13,7 @@
 #include "TextStories.h"
 #include "TextStrands.h"
 #include "TextStyles.h"
+#include "TrackChanges.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -234,6 +235,58 @@ TEST(CustomTextAttributes, CharacterRunsCarryThemAndApplyReplacesClearRemoves)
     EXPECT_TRUE(CustomTextAttributes::GetRanges(f.doc, story).empty());
     EXPECT_EQ(TextStrands::GetCharacterRunAt(f.doc, story, 5).length, 11);
     EXPECT_THROW(CustomTextAttributes::Apply(f.doc, story, 8, 5, kTag, AttributeValue::Int32(1)), HostError);
+}
+
+TEST(TextStories, AnchoredGroupsAreOwnedByTheirTextAndGoWithTheirCharacter)
+{
+    TextFixture f;
+    const UID story = f.Story({0, 0, 300, 300}, u"abcdef");
+    const UID group = TextStories::CreateInlineGroup(f.doc, story, 2, {{0, 0, 10, 10}, {12, 0, 10, 10}},
+                                                     FrameContent::Graphic);
+    EXPECT_EQ(TextStories::GetText(f.doc, story), u"ab\uFFFCcdef");
+    EXPECT_EQ(TextStories::GetOwnedItems(f.doc, story, 0, 7), std::vector<UID>{group});
+    EXPECT_EQ(TextStories::GetAnchorStory(f.doc, group), story);
+    EXPECT_EQ(TextStories::GetAnchorPosition(f.doc, group), 2);
+    const auto frames = f.doc.GetPageItems(group);
+    ASSERT_EQ(frames.size(), 2u);
+    for (UID frame : frames)
+        EXPECT_EQ(TextStories::GetAnchorStory(f.doc, frame), kInvalidUID) << "only the group is anchored";
+    EXPECT_THROW(TextStories::CreateInlineGroup(f.doc, story, 1, {}, FrameContent::Graphic), HostError);
+
+    TextStories::ReplaceText(f.doc, story, 0, 1, u"");
+    EXPECT_EQ(TextStories::GetAnchorPosition(f.doc, group), 1);
+    TextStories::ReplaceText(f.doc, story, 1, 1, u"");
+    EXPECT_FALSE(f.doc.Contains(group));
+    for (UID frame : frames)
+        EXPECT_FALSE(f.doc.Contains(frame));
+}
+
+TEST(TrackChanges, EditsOfATrackingStoryAreKeptUntilAccepted)
+{
+    TextFixture f;
+    const UID tracked = f.Story({0, 0, 300, 300}, u"uno");
+    const UID plain = f.Story({0, 300, 300, 300}, u"dos");
+    TextStories::ReplaceText(f.doc, tracked, 0, 0, u"x");
+    TrackChanges::SetTracking(f.doc, {tracked}, true);
+    EXPECT_TRUE(TrackChanges::IsTracking(f.doc, tracked));
+    EXPECT_FALSE(TrackChanges::IsTracking(f.doc, plain));
+    TextStories::ReplaceText(f.doc, tracked, 0, 1, u"");
+    TextStories::ReplaceText(f.doc, tracked, 3, 0, u"!");
+    TextStories::ReplaceText(f.doc, plain, 0, 0, u"y");
+    EXPECT_EQ(TrackChanges::CountChanges(f.doc, tracked), 2);
+    EXPECT_EQ(TrackChanges::CountChanges(f.doc, plain), 0);
+
+    TrackChanges::AcceptAll(f.doc, tracked);
+    EXPECT_EQ(TrackChanges::CountChanges(f.doc, tracked), 0);
+    EXPECT_EQ(TextStories::GetText(f.doc, tracked), u"uno!");
+    f.doc.Undo();
+    EXPECT_EQ(TrackChanges::CountChanges(f.doc, tracked), 2) << "accepting is one undoable step";
+
+    TrackChanges::SetTracking(f.doc, {tracked, plain}, false);
+    TextStories::ReplaceText(f.doc, tracked, 0, 0, u"z");
+    EXPECT_EQ(TrackChanges::CountChanges(f.doc, tracked), 2);
+    EXPECT_THROW(TrackChanges::SetTracking(f.doc, {tracked, f.spread}, true), HostError);
+    EXPECT_FALSE(TrackChanges::IsTracking(f.doc, tracked)) << "a refused list changes nothing";
 }
 
 TEST(Tables, GridCellsSpansAndUndo)

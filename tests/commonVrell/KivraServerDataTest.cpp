@@ -1,0 +1,230 @@
+// Whole-document services of a server document: the inline objects marked in the EIs' content
+// XML, the character styles with their group paths, other users' annotations taken from a newer
+// copy, change tracking of the stories, and removing every trace of the server.
+
+#include "KivraBoxesFixture.h"
+
+#include "ITarvoAnnotationList.h"
+#include "ObjectInterfaces.h"
+#include "Tables.h"
+#include "TextStyles.h"
+#include "TrackChanges.h"
+
+#include <NorlaXMLChConv.h>
+
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+
+#include <fmt/format.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A note written on a spread, as the annotation tools would make one.
+class NoteShape : public NorlaAnnotShape
+{
+public:
+    static constexpr int32_t kKind = 7001;
+    std::wstring text;
+
+    int32_t GetKind() const override { return kKind; }
+
+protected:
+    bool WriteShape(NorlaSerializer& s) const override { return s.WriteWString(text); }
+    bool ReadShape(NorlaSerializer& s) override { return s.ReadWString(text); }
+};
+
+class KivraServerData : public KivraBoxes
+{
+protected:
+    KivraServerData()
+    {
+        NorlaAnnotShape::RegisterKind(NoteShape::kKind, [] { return std::make_unique<NoteShape>(); });
+    }
+    ~KivraServerData() override { NorlaAnnotShape::UnregisterKind(NoteShape::kKind); }
+
+    // The EI's first CONTENT element's inlineUID, "-" without one; and whether it was changed.
+    std::pair<std::string, bool> InlineMark(int32_t eiId)
+    {
+        TarvoContentEntity* entity = tarvo_.ContentManager().QueryContentEntity(6, eiId, true, false);
+        auto* content = static_cast<xercesc::DOMElement*>(
+            entity->GetContentXML()->getElementsByTagName(NorlaXMLChConv(L"CONTENT").GetXMLCh())->item(0));
+        const NorlaXMLChConv name(L"inlineUID");
+        const std::string mark =
+            content->hasAttribute(name.GetXMLCh())
+                ? WideToUtf8(NorlaXMLChConv(content->getAttribute(name.GetXMLCh())).GetWide())
+                : "-";
+        const bool modified = entity->IsModified();
+        ReleaseContentRecord(entity);
+        return {mark, modified};
+    }
+
+    // The session keeps the list; the interface is only a way to it.
+    static NorlaAnnotShapeList& Annotations(const KivraDocument& doc, host::UID spread)
+    {
+        return host::QueryObjectInterface<ITarvoAnnotationList>({doc.GetDatabase(), spread},
+                                                                tarvo::session::kSpreadAnnotationListIID)
+            ->GetList();
+    }
+    static void AddNote(const KivraDocument& doc, host::UID spread, int32_t author, const std::wstring& text)
+    {
+        auto note = std::make_unique<NoteShape>();
+        note->SetAuthorId(author);
+        note->SetSpreadUID(spread);
+        note->text = text;
+        NorlaAnnotShapeList::Add(Annotations(doc, spread), std::move(note));
+    }
+    // "author:text" of each note of the spread, in list order.
+    static std::vector<std::string> Notes(const KivraDocument& doc, host::UID spread)
+    {
+        std::vector<NorlaAnnotShape*> shapes;
+        NorlaAnnotShapeList::GetShapes(Annotations(doc, spread), shapes);
+        std::vector<std::string> notes;
+        for (const NorlaAnnotShape* shape : shapes)
+        {
+            EXPECT_EQ(shape->GetSpreadUID(), spread);
+            notes.push_back(fmt::format("{}:{}", shape->GetAuthorId(),
+                                        WideToUtf8(dynamic_cast<const NoteShape*>(shape)->text)));
+        }
+        return notes;
+    }
+};
+} // namespace
+
+TEST_F(KivraServerData, InlineObjectsHoldingBoxesOfOtherEIsAreMarkedInTheirContent)
+{
+    const std::string xml = "<EI><CONTENT inlineUID=\"stale\">texto</CONTENT><CONTENT/></EI>";
+    for (int32_t ei : {8, 9, 12})
+        ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, ei, xml));
+    doc_.SetEIInfo(5, 5, 1001, false, true);
+    doc_.SetEIInfo(8, 8, 1001, true, false);
+    doc_.SetEIInfo(9, 9, 1001, true, false);
+    const KivraPageItem frame = TextBox(0, 10, 10, u"abcdefgh", 5);
+    const KivraPageItem group(&Host(), host::TextStories::CreateInlineGroup(Host(), StoryOf(frame).uid, 2,
+                                                                            {{0, 0, 10, 10}, {12, 0, 10, 10}},
+                                                                            host::FrameContent::Graphic));
+    Bind(group, 8);
+    Bind(KivraPageItem(&Host(), Host().GetPageItems(group.GetUID()).at(1)), 8);
+    Inline(frame, 5, 8);  // a second inline object of EI 8, later in the story
+    Inline(frame, 6, 12); // EI 12's content is not checked out
+    const KivraPageItem ownFrame = TextBox(1, 10, 10, u"xyz", 9);
+    Inline(ownFrame, 1, 9); // in a frame of its own EI
+
+    doc_.WriteInlineUIDs();
+
+    EXPECT_EQ(InlineMark(8), std::make_pair(fmt::format("100_{}", group.GetUID()), true));
+    EXPECT_EQ(InlineMark(9), std::make_pair(std::string("-"), false));
+    EXPECT_EQ(InlineMark(12), std::make_pair(std::string("stale"), false));
+}
+
+TEST_F(KivraServerData, CharacterStylesComeWithTheirGroupPaths)
+{
+    std::vector<KivraStylePath> paths;
+    doc_.GetStylePaths(paths);
+    EXPECT_TRUE(paths.empty()) << "a document without character styles";
+
+    host::Document& d = Host();
+    host::TextStyles::EnsureDefaults(d, host::StyleKind::Character);
+    const host::UID root = host::TextStyles::GetRootGroup(d, host::StyleKind::Character);
+    const host::UID news = host::TextStyles::CreateGroup(d, root, L"News");
+    host::TextStyles::CreateStyle(d, host::TextStyles::CreateGroup(d, news, L"Text"), L"Body");
+    host::TextStyles::CreateStyle(d, news, L"Kicker");
+    host::TextStyles::CreateGroup(d, root, L"Empty");
+    host::TextStyles::CreateStyle(d, root, L"Lead");
+    host::TextStyles::EnsureDefaults(d, host::StyleKind::Paragraph);
+    host::TextStyles::CreateStyle(d, host::TextStyles::GetRootGroup(d), L"Paragraph");
+
+    doc_.GetStylePaths(paths);
+    EXPECT_EQ(paths, (std::vector<KivraStylePath>{{L"News/Text/Body", L"News#\\#Text#\\#Body"},
+                                                  {L"News/Kicker", L"News#\\#Kicker"},
+                                                  {L"Lead", L"Lead"}}));
+}
+
+TEST_F(KivraServerData, OtherUsersAnnotationsBecomeTheServerCopys)
+{
+    const std::vector<host::UID> spreads = Host().GetSpreads();
+    AddNote(doc_, spreads[0], 5, L"mine");
+    AddNote(doc_, spreads[0], 0, L"anonymous");
+    AddNote(doc_, spreads[0], 8, L"old of 8");
+    AddNote(doc_, spreads[1], 9, L"gone");
+    int notices = 0;
+    Annotations(doc_, spreads[0]).SetObserver([&] { ++notices; });
+    ASSERT_TRUE(doc_.SaveAs(Path("working.tdoc"), false));
+    fs::copy_file(folder_ / "working.tdoc", folder_ / "server.tdoc");
+    KivraDocument server;
+    ASSERT_TRUE(server.Open(Path("server.tdoc"), false));
+    AddNote(server, spreads[0], 11, L"of 11");
+    AddNote(server, spreads[0], 5, L"server copy of mine");
+    AddNote(server, spreads[0], 0, L"server anonymous");
+    AddNote(server, spreads[1], 8, L"new of 8");
+    {
+        // A shape that names no spread of the working copy.
+        auto stray = std::make_unique<NoteShape>();
+        stray->SetAuthorId(8);
+        stray->SetSpreadUID(Host().GetAllPages().front());
+        NorlaAnnotShapeList::Add(Annotations(server, spreads[2]), std::move(stray));
+    }
+
+    doc_.CopyAnnotationsFrom(server, 5);
+
+    EXPECT_EQ(Notes(doc_, spreads[0]), (std::vector<std::string>{"5:mine", "0:anonymous", "11:of 11"}));
+    EXPECT_EQ(Notes(doc_, spreads[1]), std::vector<std::string>{"8:new of 8"});
+    EXPECT_TRUE(Notes(doc_, spreads[2]).empty());
+    EXPECT_EQ(notices, 2) << "the removal and the one copy";
+    EXPECT_EQ(Notes(server, spreads[0]).size(), 3u) << "the server copy keeps its own";
+}
+
+TEST_F(KivraServerData, StoriesTrackChangesOnRequestAndTheirChangesAreAccepted)
+{
+    const KivraPageItem a = TextBox(0, 10, 10, u"uno", 0);
+    const KivraPageItem b = TextBox(1, 10, 10, u"dos", 0);
+    doc_.SetAllStoriesFlag(true);
+    for (const KivraPageItem& frame : {a, b})
+    {
+        EXPECT_TRUE(host::TrackChanges::IsTracking(Host(), StoryOf(frame).uid));
+        host::TextStories::ReplaceText(Host(), StoryOf(frame).uid, 0, 1, u"U");
+    }
+    EXPECT_EQ(host::TrackChanges::CountChanges(Host(), StoryOf(a).uid), 1);
+
+    doc_.RunStoriesCommand();
+    for (const KivraPageItem& frame : {a, b})
+        EXPECT_EQ(host::TrackChanges::CountChanges(Host(), StoryOf(frame).uid), 0);
+
+    doc_.SetAllStoriesFlag(false);
+    host::TextStories::ReplaceText(Host(), StoryOf(a).uid, 0, 1, u"u");
+    EXPECT_FALSE(host::TrackChanges::IsTracking(Host(), StoryOf(a).uid));
+    EXPECT_EQ(host::TrackChanges::CountChanges(Host(), StoryOf(a).uid), 0);
+}
+
+TEST_F(KivraServerData, DetachingFromTheServerLeavesNoRecordTagOrInsertionPoint)
+{
+    doc_.SetEIInfo(5, 5, 1001, true, true);
+    doc_.SaveRecord();
+    KivraPageItem box = Box(0, 10, 10, 5);
+    box.SetBinaryId(44);
+    const KivraPageItem frame = TextBox(1, 10, 10, u"Tit|ular|", 5);
+    MarkInsPoints(StoryOf(frame), {5, 6});
+    Tag(StoryOf(frame), 0, 3, {6, 5, 1});
+    const host::UID table = host::Tables::CreateTable(Host(), StoryOf(frame).uid, 9, 1, 1);
+    const host::UIDRef cell{&Host(),
+                            host::Tables::GetCellText(Host(), host::Tables::GetCellAt(Host(), table, 0, 0))};
+    host::TextStories::SetText(Host(), cell.uid, WithInsPoints(u"c|d"));
+    MarkInsPoints(cell, {7});
+    Tag(cell, 0, 3, {6, 7, 2});
+
+    doc_.DetachFromServer();
+
+    EXPECT_EQ(doc_.GetDocId(), 0);
+    EXPECT_FALSE(doc_.IsEICheckedOut(5));
+    EXPECT_EQ(box.GetStoredEIId(), 0);
+    EXPECT_EQ(box.GetBinaryId(), 44);
+    EXPECT_EQ(KivraPage(&Host(), Host().GetPages(spreads_[0]).front()).GetPageId(), 0);
+    for (const host::UIDRef& text : {StoryOf(frame), cell})
+    {
+        EXPECT_TRUE(InsPoints(text).empty());
+        EXPECT_TRUE(Tags(text).empty());
+    }
+    EXPECT_EQ(host::TextStories::GetText(Host(), StoryOf(frame).uid), u"Titular\u0016");
+    EXPECT_EQ(host::TextStories::GetText(Host(), cell.uid), u"cd");
+}
