@@ -28,6 +28,8 @@ OrderServerFixture::OrderServerFixture()
 
 OrderServerFixture::~OrderServerFixture()
 {
+    // The next test finds no request of this one.
+    QuietStandInServer();
     TarvoLoginData::Instance().Detach();
 }
 

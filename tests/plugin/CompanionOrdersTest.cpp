@@ -43,6 +43,11 @@ protected:
         InstallStyleAndLibraryOperations(StandInServer(), model_);
         InstallImportOperations(StandInServer(), model_);
     }
+    void TearDown() override
+    {
+        QuietStandInServer();
+        CompanionWithRunner::TearDown();
+    }
 
     fs::path Repository() const { return home_.Path() / "Tarvo-LOCAL" / "ana"; }
     host::Application& App() { return session_->GetApplication(); }
