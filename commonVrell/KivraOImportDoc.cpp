@@ -132,6 +132,8 @@ void KivraOImportDoc::Ejecutar()
         document = KivraDocument();
         RemoveTemporaryCopy();
     };
+    document.RunStoriesCommand();
+    document.SetAllStoriesFlag(false);
     std::vector<KivraPage> pages;
     document.GetPages(pages);
     for (KivraPage& page : pages)

@@ -13,6 +13,7 @@
 #include "SCRegisterDocPages.h"
 #include "SoapBindings.h"
 #include "TextStories.h"
+#include "TrackChanges.h"
 #include "WireRecord.h"
 
 #include <SCErrorTypes.h>
@@ -119,7 +120,15 @@ protected:
 TEST_F(ImportDoc, TheOpenDocumentIsRegisteredBoundAndSavedAsItsWorkingCopy)
 {
     BuildLocalDocument();
+    // Changes tracked in the local document are taken as they stand.
+    const host::UID tracked = host::TextStories::GetStory(D(), second_);
+    host::TrackChanges::SetTracking(D(), {tracked}, true);
+    host::TextStories::ReplaceText(D(), tracked, 0, 0, u"Y ");
+    ASSERT_EQ(host::TrackChanges::CountChanges(D(), tracked), 1);
     Run();
+    EXPECT_FALSE(host::TrackChanges::IsTracking(D(), tracked));
+    EXPECT_EQ(host::TrackChanges::CountChanges(D(), tracked), 0);
+    EXPECT_EQ(host::TextStories::GetText(D(), tracked).substr(0, 7), u"Y Sigue");
 
     // What the server was asked.
     const auto requests = RequestsOf(SCRegisterDocPages::kCode);
