@@ -1,6 +1,7 @@
 #include "WorkflowSeams.h"
 
 #include "KivraDocument.h"
+#include "TarvoDocStylesUpdater.h"
 
 #include <TextConversions.h>
 
@@ -22,7 +23,13 @@ WorkflowSeams Defaults()
     s.finishContentEdit = [] {};
     s.commitTags = [](KivraDocument&) {};
     s.processContent = [](KivraDocument&, const std::wstring&) {};
-    s.compareStyles = [](KivraDocument&, const std::wstring&) { return WorkflowSeams::StylesComparison{}; };
+    s.compareStyles = [](KivraDocument& document, const std::wstring& stylesPath)
+    {
+        TarvoDocStylesUpdater updater(document.GetUIDRef());
+        updater.CompareWithStylesDocument(stylesPath, true);
+        return WorkflowSeams::StylesComparison{updater.HasObsoleteStyles(), updater.HasModifiedStyles(),
+                                               updater.BuildReport()};
+    };
     s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
     s.annotationSideFile = SideFileBesideTheDocument;
     s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};

@@ -1,8 +1,10 @@
 #pragma once
-// The application: its open documents, the front document, the selection in it (page items, or
-// a range of text in a frame), the selection manager that selection suites attach to, and the
-// document operations (new, open, save, save as, close) with their signals to responders.
+// The application: its open documents, libraries and books, the front document, the selection in
+// it (page items, or a range of text in a frame), the selection manager that selection suites
+// attach to, and the document operations (new, open, save, save as, close) with their signals to
+// responders.
 
+#include "Book.h"
 #include "Document.h"
 #include "HostObject.h"
 #include "Library.h"
@@ -79,6 +81,7 @@ public:
     void RemoveFrontDocumentListener(int token);
 
     LibraryList& GetLibraries() { return libraries_; }
+    BookList& GetBooks() { return books_; }
     PageItemClipboard& GetClipboard() { return clipboard_; }
     PdfPresetList& GetPdfPresets() { return pdfPresets_; }
 
@@ -90,6 +93,7 @@ private:
 
     ResponderRegistry responders_;
     LibraryList libraries_;
+    BookList books_;
     PageItemClipboard clipboard_;
     PdfPresetList pdfPresets_;
     std::vector<std::unique_ptr<Document>> documents_;

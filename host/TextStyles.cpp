@@ -42,6 +42,43 @@ UID FindByRole(const Document& doc, UID parent, const juce::String& role)
             return doc.GetUID(child);
     return kInvalidUID;
 }
+
+// The style (or group) of that name directly in the group.
+UID ChildNamed(const Document& doc, UID group, const std::wstring& name, bool isGroup)
+{
+    for (UID child : TextStyles::GetChildren(doc, group))
+        if (TextStyles::IsGroup(doc, child) == isGroup && TextStyles::GetName(doc, child) == name)
+            return child;
+    return kInvalidUID;
+}
+
+// A value of the source as the target can hold it: swatches by name, made in the target when
+// missing; none when it refers to any other object of the source.
+std::optional<AttributeValue> Carried(Document& target, const Document& source, const AttributeValue& value)
+{
+    if (value.GetType() == AttributeType::List)
+    {
+        std::vector<AttributeValue> items;
+        for (const AttributeValue& item : value.AsList())
+        {
+            auto carried = Carried(target, source, item);
+            if (!carried)
+                return std::nullopt;
+            items.push_back(std::move(*carried));
+        }
+        return AttributeValue::List(std::move(items));
+    }
+    if (value.GetType() != AttributeType::UID || value.AsUID() == kInvalidUID)
+        return value;
+    const UID swatch = value.AsUID();
+    if (!Swatches::IsSwatch(source, swatch))
+        return std::nullopt;
+    const std::wstring name = Swatches::GetName(source, swatch);
+    UID twin = Swatches::FindByName(target, name);
+    if (twin == kInvalidUID)
+        twin = Swatches::CreateSwatch(target, name, Swatches::GetColour(source, swatch));
+    return AttributeValue::Uid(twin);
+}
 } // namespace
 
 UID TextStyles::GetRootGroup(const Document& doc, StyleKind kind)
@@ -150,6 +187,93 @@ UID TextStyles::FindStyle(const Document& doc, const std::wstring& name, StyleKi
     return root == kInvalidUID ? kInvalidUID : search(root);
 }
 
+UID TextStyles::GetParentGroup(const Document& doc, UID uid)
+{
+    const auto parent = doc.Find(uid).getParent();
+    return parent.hasType(L::type::styleGroup) ? doc.GetUID(parent) : kInvalidUID;
+}
+
+std::wstring TextStyles::GetFullName(const Document& doc, UID uid)
+{
+    std::wstring fullName = GetName(doc, uid);
+    for (UID group = GetParentGroup(doc, uid); GetParentGroup(doc, group) != kInvalidUID;
+         group = GetParentGroup(doc, group))
+        fullName = GetName(doc, group) + kStyleGroupSeparator + fullName;
+    return fullName;
+}
+
+UID TextStyles::FindByFullName(const Document& doc, const std::wstring& fullName, StyleKind kind)
+{
+    UID at = GetRootGroup(doc, kind);
+    std::size_t start = 0;
+    while (at != kInvalidUID)
+    {
+        const std::size_t end = fullName.find(kStyleGroupSeparator, start);
+        const std::wstring name = fullName.substr(start, end == std::wstring::npos ? end : end - start);
+        if (end == std::wstring::npos)
+        {
+            const UID style = ChildNamed(doc, at, name, false);
+            return style != kInvalidUID ? style : ChildNamed(doc, at, name, true);
+        }
+        at = ChildNamed(doc, at, name, true);
+        start = end + 1;
+    }
+    return kInvalidUID;
+}
+
+void TextStyles::Rename(Document& doc, UID uid, const std::wstring& name)
+{
+    if (!IsStyle(doc, uid) && !IsGroup(doc, uid))
+        throw HostError(fmt::format("UID {} is not a style or style group", uid));
+    const Defaults defaults = GetDefaults(doc, GetKind(doc, uid));
+    if (uid == defaults.root || uid == defaults.basic || GetParentGroup(doc, uid) == kInvalidUID)
+        throw HostError("the default styles keep their names");
+    if (ChildNamed(doc, GetParentGroup(doc, uid), name, IsGroup(doc, uid)) != kInvalidUID)
+        throw HostError("the group has a style of that name already");
+    doc.SetObjectName(uid, name);
+}
+
+void TextStyles::LoadStyles(Document& target, const Document& source, StyleKind kind)
+{
+    const UID sourceRoot = GetRootGroup(source, kind);
+    if (sourceRoot == kInvalidUID)
+        return;
+    CommandSequence sequence(target, "Load Styles");
+    const UID targetRootStyle = EnsureDefaults(target, kind).root;
+    std::vector<std::pair<UID, UID>> loaded; // source style, target style
+    std::function<void(UID, UID)> walk = [&](UID sourceGroup, UID targetGroup)
+    {
+        for (UID child : GetChildren(source, sourceGroup))
+        {
+            const bool isGroup = IsGroup(source, child);
+            const std::wstring name = GetName(source, child);
+            UID twin = ChildNamed(target, targetGroup, name, isGroup);
+            if (twin == kInvalidUID)
+                twin =
+                    isGroup ? CreateGroup(target, targetGroup, name) : CreateStyle(target, targetGroup, name);
+            if (isGroup)
+                walk(child, twin);
+            else if (twin != targetRootStyle)
+                loaded.emplace_back(child, twin);
+        }
+    };
+    walk(sourceRoot, GetRootGroup(target, kind));
+
+    // Based-on links are cut first, so that no intermediate state makes a loop.
+    for (const auto& [from, to] : loaded)
+        SetBasedOn(target, to, kInvalidUID);
+    for (const auto& [from, to] : loaded)
+    {
+        for (const auto& [attributeClass, value] : GetAttributes(target, to))
+            RemoveAttribute(target, to, attributeClass);
+        for (const auto& [attributeClass, value] : GetAttributes(source, from))
+            if (auto carried = Carried(target, source, value))
+                SetAttribute(target, to, attributeClass, *carried);
+        if (const UID basedOn = GetBasedOn(source, from); basedOn != kInvalidUID)
+            SetBasedOn(target, to, FindByFullName(target, GetFullName(source, basedOn), kind));
+    }
+}
+
 void TextStyles::SetBasedOn(Document& doc, UID style, UID basedOn)
 {
     if (!IsStyle(doc, style))
@@ -241,6 +365,11 @@ UID Swatches::FindByName(const Document& doc, const std::wstring& name)
         if (GetName(doc, swatch) == name)
             return swatch;
     return kInvalidUID;
+}
+
+bool Swatches::IsSwatch(const Document& doc, UID uid)
+{
+    return doc.Find(uid).hasType(L::type::swatch);
 }
 
 std::wstring Swatches::GetName(const Document& doc, UID swatch)

@@ -3,7 +3,9 @@
 // styles (root "[No Paragraph Style]", default "[Basic Paragraph]"), character styles (root
 // and default "[None]") and table styles (root "[No Table Style]", default "[Basic Table]").
 // A style has its own attributes (TextAttributes) and may be based on another style of its
-// kind, whose attributes it takes where it has none of its own. Swatches: named RGB colours.
+// kind, whose attributes it takes where it has none of its own. A style's full name is the names
+// of the groups below the root group and its own, joined by kStyleGroupSeparator. Swatches:
+// named RGB colours.
 
 #include "TextAttributes.h"
 
@@ -23,6 +25,8 @@ enum class StyleKind
 class TARVO_HOST_API TextStyles
 {
 public:
+    static constexpr wchar_t kStyleGroupSeparator = L'\uE00B';
+
     struct Defaults
     {
         UID root = kInvalidUID;
@@ -47,6 +51,20 @@ public:
     // The first style of the kind with that exact name, depth first; none when missing.
     static UID FindStyle(const Document& doc, const std::wstring& name,
                          StyleKind kind = StyleKind::Paragraph);
+    // The group a style or group is in; none for a root group.
+    static UID GetParentGroup(const Document& doc, UID uid);
+    static std::wstring GetFullName(const Document& doc, UID uid);
+    // The style or group of the kind with that full name; none when missing.
+    static UID FindByFullName(const Document& doc, const std::wstring& fullName,
+                              StyleKind kind = StyleKind::Paragraph);
+    // Throws HostError for the kind's default styles, which keep their names, and for a name
+    // another style or group of the same group has.
+    static void Rename(Document& doc, UID uid, const std::wstring& name);
+    // Every style of the kind in the source, its groups made where missing, into the target:
+    // a style of the same full name takes the source's attributes and based-on style, the
+    // others are made. Colours travel as swatches of the same name; other references to
+    // objects of the source are left out. The root style keeps its own attributes.
+    static void LoadStyles(Document& target, const Document& source, StyleKind kind);
 
     // None for a style based on no other. Throws HostError for a style of another kind or
     // one that would make the chain a loop.
@@ -71,6 +89,7 @@ public:
     static UID CreateSwatch(Document& doc, const std::wstring& name, uint32_t rgb);
     static std::vector<UID> GetSwatches(const Document& doc);
     static UID FindByName(const Document& doc, const std::wstring& name);
+    static bool IsSwatch(const Document& doc, UID uid);
     static std::wstring GetName(const Document& doc, UID swatch);
     static uint32_t GetColour(const Document& doc, UID swatch);
 };

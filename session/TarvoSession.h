@@ -58,6 +58,11 @@ public:
     const std::wstring& GetMathEditorConfig() const override { return settings_.mathEditorConfig; }
 
     void SetAutoSaveMinutes(int32_t minutes) { settings_.autosaveMinutes = minutes; }
+    void SetVersionLimits(int32_t maxVersions, int32_t maxAgeDays)
+    {
+        settings_.maxVersions = maxVersions;
+        settings_.maxVersionAgeDays = maxAgeDays;
+    }
 
 private:
     SessionSettings settings_;
@@ -151,7 +156,8 @@ public:
     // Saving these entities' content fails.
     void RefuseEIContent(std::set<int32_t> eiIds) { refusedContents_ = std::move(eiIds); }
     const std::vector<int32_t>& GetSavedContents() const { return savedContents_; }
-    // "checkedIn <id>", "checkInDone", "closed <id>", "dropped <id>" in the order received.
+    // "checkedIn <id>", "checkInDone", "closed <id>", "dropped <id>", "droppedLocal" in the order
+    // received.
     void DocumentCheckedIn(int32_t docId) override
     {
         notices_.push_back(L"checkedIn " + std::to_wstring(docId));
@@ -162,6 +168,7 @@ public:
     {
         notices_.push_back(L"dropped " + std::to_wstring(docId));
     }
+    void DropLocalDocumentInfo() override { notices_.push_back(L"droppedLocal"); }
     const std::vector<std::wstring>& GetDocumentNotices() const { return notices_; }
 
     TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,

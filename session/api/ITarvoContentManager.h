@@ -41,4 +41,6 @@ public:
     // The document was closed after its last check-in; then its local information goes.
     virtual void DocumentClosed(int32_t documentId) = 0;
     virtual void DropDocumentInfo(int32_t documentId) = 0;
+    // The user gave up on a local document the plug-in could not open.
+    virtual void DropLocalDocumentInfo() = 0;
 };

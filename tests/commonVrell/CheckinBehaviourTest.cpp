@@ -317,15 +317,14 @@ TEST_F(BehaviourPruning, OnlyTheNewestBackupsStay)
 TEST_F(Behaviour, AWaitingRequesterIsAnsweredWhenAStepThrows)
 {
     CheckOut();
-    doc_.SetVersion(0); // the server has a newer version to merge
-    Workflow().mergeNewerVersion = [](KivraDocument&, const SDInfoDoc&) -> bool
-    { throw std::runtime_error("merge blew up"); };
+    Workflow().processContent = [](KivraDocument&, const std::wstring&)
+    { throw std::runtime_error("content blew up"); };
     KivraODepositarPagina order(true, false, true, true);
     order.AddPage(kPage1);
     auto answered = std::async(std::launch::async, [&order] { order.Wait(); });
     order.Run();
     ASSERT_EQ(answered.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(order.GetErrorCode(), ERR_ERROR_INTERNO);
-    EXPECT_EQ(order.GetMessage(), L"merge blew up");
-    EXPECT_EQ(CountCommands(SCUnlockDocument::kCode), 1);
+    EXPECT_EQ(order.GetMessage(), L"content blew up");
+    EXPECT_EQ(CountCommands(SCUnlockDocument::kCode), 0);
 }

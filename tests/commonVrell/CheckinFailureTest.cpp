@@ -91,11 +91,10 @@ const FailureCase kCases[] = {
     {"StepThrows",
      [](CheckinFailure& f)
      {
-         f.doc_.SetVersion(0);
-         Workflow().mergeNewerVersion = [](KivraDocument&, const SDInfoDoc&) -> bool
-         { throw std::runtime_error("merge blew up"); };
+         Workflow().processContent = [](KivraDocument&, const std::wstring&)
+         { throw std::runtime_error("content blew up"); };
      },
-     ERR_ERROR_INTERNO, L"merge blew up", 1, false},
+     ERR_ERROR_INTERNO, L"content blew up", 0, false},
     {"EntityContentNotSaved", [](CheckinFailure& f) { f.Tarvo().ContentManager().RefuseEIContent({3001}); },
      ERR_ERROR_INTERNO, L"Error saving XML.", 1, false},
     {"BackupNotWritten",

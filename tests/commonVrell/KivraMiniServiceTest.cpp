@@ -219,44 +219,6 @@ TEST_F(MiniService, TwentyClientsAtOnceAreAllAnsweredTheirOrdersRunInArrivalOrde
     EXPECT_TRUE(WaitForNoConnection());
 }
 
-TEST_F(MiniService, RequestsWhoseOrdersAreNotBuiltYetAnswerNotAvailable)
-{
-    struct Case
-    {
-        const char* name;
-        mkivra__Command_Request* (*make)(struct soap*);
-        long responseType;
-    };
-    const Case cases[] = {
-        {"CheckoutDocStyles",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__CheckoutDocStyles_Request(s, -1); },
-         SOAP_TYPE_mkivra__CheckoutDocStyles_Response},
-        {"ImportDocument",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__ImportDocument_Request(s, -1); },
-         SOAP_TYPE_mkivra__ImportDocument_Response},
-        {"ShowDocumentVersion",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__ShowDocumentVersion_Request(s, -1); },
-         SOAP_TYPE_mkivra__ShowDocumentVersion_Response},
-        {"BookInDesign",
-         [](struct soap* s) -> mkivra__Command_Request*
-         { return soap_new_mkivra__BookInDesign_Request(s, -1); },
-         SOAP_TYPE_mkivra__BookInDesign_Response},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const ClientReply r = Ask(port_, c.make);
-        EXPECT_EQ(r.status, SOAP_OK);
-        EXPECT_EQ(r.type, c.responseType);
-        EXPECT_EQ(r.errorCode, ERR_ERROR_INTERNO);
-        EXPECT_EQ(r.errorText, L"This request is not available.");
-    }
-    EXPECT_EQ(KivraOrdenManager::Instance().Count(), 0u);
-}
-
 TEST_F(MiniService, BrokenRequestsGetAFaultOrAnErrorAndTheServiceGoesOn)
 {
     struct Case

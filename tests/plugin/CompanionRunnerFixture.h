@@ -1,6 +1,7 @@
 #pragma once
-// tarvo-host with the plug-in and tarvo-companion as a user runs them: separate processes, the
-// host's own home folder and configuration, the stand-in content server.
+// tarvo-host with the plug-in as a separate process, driven by a script, and the companion
+// application's requests sent to it with tarvo-companion, as a user runs them: the host's own
+// home folder, the session file, the stand-in server.
 
 #include "ChildProgram.h"
 #include "KivraDocument.h"

@@ -41,4 +41,5 @@ void InstallContentOperations(ContentServer& server)
     InstallDocumentOperations(server, model);
     InstallStyleAndLibraryOperations(server, model);
     InstallCheckoutOperations(server, model);
+    InstallImportOperations(server, model);
 }

@@ -21,3 +21,5 @@ void InstallLookups(ContentServer& server, const std::shared_ptr<ContentModel>& 
 void InstallDocumentOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallStyleAndLibraryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallCheckoutOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+// Replaces the document operations' import (ImportOperations.cpp).
+void InstallImportOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);

@@ -109,6 +109,8 @@ void DownloadDocStyles(const RecordedRequest& request, ScriptedReply& reply, Con
 void CheckinDocStyles(const RecordedRequest& request, ScriptedReply&, ContentModel& content)
 {
     const bool undo = wire::Get(request.params, SCCheckinDocStyles::UndoCheckOut);
+    // A revision stores the file and keeps the document checked out.
+    const bool revision = !undo && wire::Get(request.params, SCCheckinDocStyles::Item2);
     for (const WireItem& row : wire::Get(request.params, SCCheckinDocStyles::StylesDocuments))
     {
         ContentModel::Document& document =
@@ -127,7 +129,8 @@ void CheckinDocStyles(const RecordedRequest& request, ScriptedReply&, ContentMod
                 wire::Get(document.record, SDInfoDoc::FileReference));
             wire::Set(document.record, SDInfoDoc::Version, version);
         }
-        document.lockedBy = 0;
+        if (!revision)
+            document.lockedBy = 0;
     }
 }
 

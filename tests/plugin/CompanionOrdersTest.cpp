@@ -1,0 +1,243 @@
+// The companion application's workflow requests, sent with tarvo-companion to tarvo-host with the
+// plug-in, against the stand-in server serving the demo fixture: styles documents checked out,
+// versions shown, books built and local documents imported, as the user and the server see them.
+#include "CompanionRunnerFixture.h"
+
+#include "NorlaVrellItemData.h"
+#include "NorlaVrellPageData.h"
+
+#include "Book.h"
+#include "ContentModel.h"
+#include "CustomTextAttributes.h"
+#include "DocumentRecords.h"
+#include "OperationHandlers.h"
+#include "SCRegisterDocPages.h"
+#include "SessionInterfaceIDs.h"
+#include "TextStories.h"
+#include "WireRecord.h"
+
+#include <TextConversions.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int32_t kUser = 7;
+
+class CompanionOrders : public CompanionWithRunner
+{
+protected:
+    void SetUp() override
+    {
+        CompanionWithRunner::SetUp();
+        static const bool loaded = []
+        {
+            StandInServer().Store().Add(TARVO_DEMO_FIXTURE);
+            StandInServer().Store().Add(TARVO_DEMO_FIXTURE_FILES);
+            return true;
+        }();
+        (void)loaded;
+        QuietStandInServer();
+        model_ = std::make_shared<ContentModel>(StandInServer().Store());
+        InstallDocumentOperations(StandInServer(), model_);
+        InstallStyleAndLibraryOperations(StandInServer(), model_);
+        InstallImportOperations(StandInServer(), model_);
+    }
+    void TearDown() override
+    {
+        QuietStandInServer();
+        CompanionWithRunner::TearDown();
+    }
+
+    fs::path Repository() const { return home_.Path() / "Tarvo-LOCAL" / "ana"; }
+    host::Application& App() { return session_->GetApplication(); }
+
+    // A saved document; with a server id its record binds it and its pages carry (page id, order).
+    fs::path SaveDocument(const std::string& name, int32_t docId,
+                          const std::vector<std::pair<int32_t, int32_t>>& pages)
+    {
+        host::Document& doc = App().NewDocument(Utf8ToWide(name), static_cast<int>(pages.size()));
+        KivraDocument handle(&doc, host::Database::kRootUID);
+        if (docId != 0)
+        {
+            handle.SetDocId(docId);
+            handle.SetDocKind(kKivraDocLayout);
+            handle.SaveRecord();
+            for (std::size_t i = 0; i < pages.size(); ++i)
+            {
+                NorlaVrellPageData data(handle.GetPageByIndex(static_cast<int>(i)));
+                data.SetPageId(pages[i].first);
+                data.SetOrder(pages[i].second);
+            }
+        }
+        const fs::path file = home_ / (name + ".tdoc");
+        App().SaveDocumentAs(doc, juce::File(file.string()));
+        App().CloseAll();
+        return file;
+    }
+
+    void ExpectAnswer(const std::vector<std::string>& arguments, int status, const std::string& out)
+    {
+        const ProgramResult result = Companion(arguments);
+        EXPECT_EQ(result.status, status) << result.err;
+        EXPECT_EQ(result.out, out);
+    }
+    static std::vector<std::string> FilesIn(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(folder, ignored))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::shared_ptr<ContentModel> model_;
+};
+} // namespace
+
+TEST_F(CompanionOrders, StylesDocumentsAreCheckedOutAndOpenedAsServerDocuments)
+{
+    auto host = StartHost("");
+    ExpectAnswer({"CheckoutDocStyles", "--document", "200"}, 0, "Success: -1\nWindow: 0\n");
+    EXPECT_EQ(FilesIn(Repository() / "DocStyles" / "200"), std::vector<std::string>{"estilos-diario.indd"});
+    EXPECT_EQ(model_->FindDocument(200)->lockedBy, kUser);
+    // The styles document is the front document now, and it is the server's.
+    ExpectAnswer({"GetInfoCurDoc"}, 1, "Error 53: This document is already in the system.\n");
+
+    ExpectAnswer({"CheckoutDocStyles", "--document", "999"}, 1,
+                 "Error 64: Styles document 999 does not exist.\n");
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+}
+
+TEST_F(CompanionOrders, VersionsOpenAsCopiesWithoutServerBinding)
+{
+    // A local backup copy of document 100, bound as the working copy was.
+    const fs::path backup = SaveDocument("Portada-V3-1", 100, {{1001, 1}});
+    fs::create_directories(Repository() / "Copias" / "Paginas" / "100");
+    fs::rename(backup, Repository() / "Copias" / "Paginas" / "100" / "Portada-V3-1.indd");
+
+    auto host = StartHost("");
+    ExpectAnswer({"ShowDocumentVersion", "--local-version", "100:3:Portada-V3-1"}, 0, "Done.\n");
+    EXPECT_EQ(FilesIn(Repository() / "VersionControl" / "100"), std::vector<std::string>{"Portada-V3-1"});
+    ExpectAnswer({"GetInfoCurDoc"}, 0, "Document: Portada-V3-1\nPages: 1\n");
+
+    ExpectAnswer({"ShowDocumentVersion", "--version", "100:1"}, 0, "Done.\n");
+    const auto shown = FilesIn(Repository() / "VersionControl" / "100");
+    ASSERT_EQ(shown.size(), 2u);
+    const std::string server = shown[0] == "Portada-V3-1" ? shown[1] : shown[0];
+    EXPECT_NE(server.find("(v1)"), std::string::npos) << server;
+    ExpectAnswer({"GetInfoCurDoc"}, 0, "Document: " + fs::path(server).stem().string() + "\nPages: 2\n");
+
+    ExpectAnswer({"ShowDocumentVersion", "--version", "100:9"}, 1,
+                 "Error 46: Document 100 has no version 9.\n");
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+}
+
+TEST_F(CompanionOrders, ABookListsTheOpenDocumentsInPageOrder)
+{
+    const fs::path second = SaveDocument("Deportes", 78, {{2001, 5}, {2002, 6}});
+    const fs::path first = SaveDocument("Portada", 77, {{1001, 1}});
+    auto host = StartHost("open " + second.string() + "\nopen " + first.string() + "\n");
+    ExpectAnswer({"BookInDesign", "--file", "Semana", "--document", "78:2002,2001", "--document", "77:1001",
+                  "--document", "99:1"},
+                 0, "Success: -1\nWindow: 0\n");
+    ExpectAnswer({"BookInDesign", "--file", "..", "--document", "77:1001"}, 1,
+                 "Error 24: The book name \"..\" cannot name a file.\n");
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    host::BookList books;
+    host::Book& book = books.Open(juce::File((Repository() / "Temp" / "Semana.indb").string()));
+    std::vector<fs::path> files;
+    for (host::UID entry : book.GetContents())
+        files.push_back(book.GetContentFile(entry).getFullPathName().toStdString());
+    EXPECT_EQ(files, (std::vector<fs::path>{first, second}));
+}
+
+TEST_F(CompanionOrders, ALocalDocumentIsImportedIntoTheServer)
+{
+    // Two boxes of entity 900, one holding its insertion point.
+    {
+        host::Document& doc = App().NewDocument(L"Local", 2);
+        const host::UID frame = host::TextStories::CreateTextFrame(
+            doc, doc.GetSpreads()[0], doc.GetLayers().front(), {40, 40, 300, 60}, u"Titular \uFEFF");
+        host::TextStories::CreateTextFrame(doc, doc.GetSpreads()[1], doc.GetLayers().front(),
+                                           {40, 40, 300, 60}, u"Sigue");
+        for (host::UID box : {frame, doc.GetPageItems(doc.GetSpreads()[1]).front()})
+        {
+            NorlaVrellItemData data(VrellPageItem(&doc, box));
+            data.SetEIId(900);
+            data.SetEIType(101);
+        }
+        host::CustomTextAttributes::Apply(doc, host::TextStories::GetStory(doc, frame), 8, 1,
+                                          tarvo::session::kInsPointAttributeClass,
+                                          host::AttributeValue::Int32(900));
+        App().SaveDocumentAs(doc, juce::File((home_ / "Portada.tdoc").string()));
+        App().CloseAll();
+    }
+    auto host = StartHost("open " + (home_ / "Portada.tdoc").string() + "\n");
+    const std::vector<std::string> import = {"ImportDocument",
+                                             "--name",
+                                             "Portada",
+                                             "--inst-pub",
+                                             "1",
+                                             "--page-info",
+                                             "1,0,0,1,0,4,4,4,4000,4000",
+                                             "--page-info",
+                                             "2,0,0,1,0,4,4,4,4000,4000"};
+
+    ExpectAnswer({"ImportDocument", "--name", "Nada", "--inst-pub", "1"}, 1, "Error 9: \n");
+    // The server refuses: the document stays a local one.
+    ScriptedReply refused;
+    refused.error = {53, L"Instance closed"};
+    StandInServer().ScriptReply(SCRegisterDocPages::kCode, refused);
+    ExpectAnswer(import, 1, "Error 53: Instance closed\n");
+    StandInServer().ClearScript(SCRegisterDocPages::kCode);
+    ExpectAnswer({"GetInfoCurDoc"}, 0, "Document: Portada\nPages: 2\n");
+
+    ExpectAnswer(import, 0, "Done.\n");
+    ExpectAnswer({"GetInfoCurDoc"}, 1, "Error 53: This document is already in the system.\n");
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    std::vector<RecordedRequest> registrations;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == SCRegisterDocPages::kCode)
+            registrations.push_back(request);
+    ASSERT_EQ(registrations.size(), 2u);
+    const WireItem& params = registrations[1].params;
+    EXPECT_EQ(wire::Get(params, SCRegisterDocPages::DocumentName), L"Portada");
+    EXPECT_EQ(wire::Get(params, SCRegisterDocPages::PubInstanceId), 1);
+    EXPECT_EQ(wire::Get(params, SCRegisterDocPages::Pages).size(), 2u);
+    ASSERT_EQ(wire::Get(params, SCRegisterDocPages::Entities).size(), 1u);
+
+    // The working copy on disk: bound to the new document, the entity renumbered, the advert placed.
+    int32_t docId = 0;
+    for (const auto& [id, document] : model_->Documents())
+        if (wire::Get(document.record, SDInfoDoc::DocumentName) == L"Portada")
+            docId = id;
+    ASSERT_NE(docId, 0);
+    const fs::path copy = Repository() / "Paginas" / std::to_string(docId) / "Portada";
+    host::Document& saved = App().OpenDocument(juce::File(copy.string()));
+    KivraDocument document(&saved, host::Database::kRootUID);
+    EXPECT_EQ(document.GetDocId(), docId);
+    std::set<int32_t> entities;
+    document.GetAllEIIds(entities);
+    const host::UID frame = saved.GetPageItems(saved.GetSpreads()[0]).front();
+    const int32_t newEI = NorlaVrellItemData(VrellPageItem(&saved, frame)).GetEIId();
+    EXPECT_NE(newEI, 900);
+    EXPECT_TRUE(entities.contains(newEI));
+    const auto points =
+        host::CustomTextAttributes::GetAt(saved, host::TextStories::GetStory(saved, frame), 8);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].value, host::AttributeValue::Int32(newEI));
+    std::vector<KivraPageItem> items;
+    document.GetPageItems(items, true, false, true, true);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [](const KivraPageItem& item)
+                            { return item.GetItemKind() == 1 && item.GetItemId() == 7001; }),
+              1);
+}
