@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace host
@@ -151,10 +153,14 @@ public:
     bool SaveEIContent(int32_t eiId, int32_t) override
     {
         savedContents_.push_back(eiId);
+        if (brokenContents_.contains(eiId))
+            throw std::runtime_error("The content of entity " + std::to_string(eiId) + " cannot be read.");
         return !refusedContents_.contains(eiId);
     }
     // Saving these entities' content fails.
     void RefuseEIContent(std::set<int32_t> eiIds) { refusedContents_ = std::move(eiIds); }
+    // Saving these entities' content throws, as a content model that cannot be read does.
+    void BreakEIContent(std::set<int32_t> eiIds) { brokenContents_ = std::move(eiIds); }
     const std::vector<int32_t>& GetSavedContents() const { return savedContents_; }
     // "checkedIn <id>", "checkInDone", "closed <id>", "dropped <id>", "droppedLocal" in the order
     // received.
@@ -187,6 +193,7 @@ private:
     std::vector<Preview> previews_;
     std::vector<TarvoContentFile> contentFiles_;
     std::set<int32_t> refusedContents_;
+    std::set<int32_t> brokenContents_;
     std::vector<int32_t> savedContents_;
     std::vector<std::wstring> notices_;
     std::map<std::pair<int32_t, int32_t>, TarvoContentEntity*> entities_;

@@ -8,6 +8,7 @@
 #include "WorkflowSeams.h"
 
 #include "SCCheckIn.h"
+#include "SCDownloadDoc.h"
 #include "SCDownloadDocStyles.h"
 #include "SCErrorTypes.h"
 #include "SCGetObjectStageInfo.h"
@@ -86,8 +87,13 @@ const FailureCase kCases[] = {
      [](CheckinFailure&)
      { StandInServer().ScriptReply(SCGetPresets::kCode, ServerError(ERR_PREFERENCIAS, L"No presets")); },
      ERR_INDESIGN, L"Error 10: No presets", 1, false},
-    {"NewerVersionNotMerged", [](CheckinFailure& f) { f.doc_.SetVersion(0); }, ERR_ERROR_INTERNO,
-     L"Error in merge document", 1, false},
+    {"NewerVersionNotMerged",
+     [](CheckinFailure& f)
+     {
+         f.doc_.SetVersion(0); // the server has a newer version, which cannot be downloaded
+         StandInServer().ScriptReply(SCDownloadDoc::kCode, ServerError(ERR_QUERY, L"Gone"));
+     },
+     ERR_ERROR_INTERNO, L"Error in merge document", 1, false},
     {"StepThrows",
      [](CheckinFailure& f)
      {
@@ -95,6 +101,8 @@ const FailureCase kCases[] = {
          { throw std::runtime_error("content blew up"); };
      },
      ERR_ERROR_INTERNO, L"content blew up", 0, false},
+    {"EntityContentThrows", [](CheckinFailure& f) { f.Tarvo().ContentManager().BreakEIContent({3001}); },
+     ERR_ERROR_INTERNO, L"The content of entity 3001 cannot be read.", 1, false},
     {"EntityContentNotSaved", [](CheckinFailure& f) { f.Tarvo().ContentManager().RefuseEIContent({3001}); },
      ERR_ERROR_INTERNO, L"Error saving XML.", 1, false},
     {"BackupNotWritten",

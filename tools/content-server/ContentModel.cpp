@@ -155,7 +155,7 @@ std::filesystem::path ContentModel::Receive(const RecordedRequest& request, cons
             received = &attachment;
     if (received == nullptr)
         throw std::runtime_error("The request did not carry the file " + WideToUtf8(file.name));
-    const std::filesystem::path target = storage_ / "received" / SafeName(file.name);
+    const std::filesystem::path target = storage_ / "received" / WideToPath(SafeName(file.name));
     std::filesystem::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(received->bytes.data(), static_cast<std::streamsize>(received->bytes.size()));
@@ -177,7 +177,7 @@ std::filesystem::path ContentModel::KeepVersion(const std::string& prefix, int32
                                                 const std::filesystem::path& source, const std::wstring& name)
 {
     const std::filesystem::path target =
-        storage_ / fmt::format("{}-{}", prefix, id) / std::to_string(version) / SafeName(name);
+        storage_ / fmt::format("{}-{}", prefix, id) / std::to_string(version) / WideToPath(SafeName(name));
     std::filesystem::create_directories(target.parent_path());
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     return target;

@@ -4,6 +4,7 @@
 // locks it for that check-in until the check-in or an unlock; a check-in stores the file uploaded
 // before it as the next version.
 #include "DocumentOperationsSupport.h"
+#include "TextConversions.h"
 
 #include "SCCheckIn.h"
 #include "SCCheckOut.h"
@@ -218,7 +219,7 @@ void DownloadDocVersion(const RecordedRequest& request, ScriptedReply& reply, Co
         Fail(ERR_VERSION, fmt::format(L"Document {} has no version {}.", DocumentId(document), version));
     const std::filesystem::path& file = found->second;
     const std::wstring name =
-        fmt::format(L"{}-v{}{}", file.stem().wstring(), version, file.extension().wstring());
+        fmt::format(L"{}-v{}{}", PathToWide(file.stem()), version, PathToWide(file.extension()));
     const std::wstring shown =
         fmt::format(L"{} (v{})", wire::Get(document.record, SDInfoDoc::DocumentName), version);
     reply.data =

@@ -2,6 +2,7 @@
 // document state and virtual-path files. A page's preview is the fixture file
 // "page-<page id>.png"; a document's or entity's is that of its first page.
 #include "DocumentOperationsSupport.h"
+#include "TextConversions.h"
 
 #include "SCDownloadPreview.h"
 #include "SCDownloadVirtualPath.h"
@@ -139,7 +140,7 @@ void DownloadVirtualPath(const RecordedRequest& request, ScriptedReply& reply, C
     if (!file)
         Fail(ERR_FICHERO_NO_EXISTE,
              fmt::format(L"File {} does not exist in virtual path {}.", relative, pathId));
-    reply.data = WireItem::Array({WireItem::AttachedFile(*file, file->filename().wstring(), "")});
+    reply.data = WireItem::Array({WireItem::AttachedFile(*file, PathToWide(file->filename()), "")});
 }
 } // namespace
 

@@ -148,7 +148,7 @@ WireItem LibraryRow(const ContentModel::Library& library)
     wire::Put(row, SDLibrary::File.kPosition,
               library.file.empty()
                   ? WireItem::Empty()
-                  : WireItem::AttachedFile(library.file, library.file.filename().wstring(), ""));
+                  : WireItem::AttachedFile(library.file, PathToWide(library.file.filename()), ""));
     return row;
 }
 
@@ -224,7 +224,7 @@ void CheckinLibraries(const RecordedRequest& request, ScriptedReply&, ContentMod
                 Fail(ERR_FICHERO_NO_EXISTE, L"No library file was attached.");
             library.file = content.KeepVersion(
                 "library", wire::Get(row, SDLibrary::Id), ++library.version, content.Receive(request, *file),
-                library.file.empty() ? file->name : library.file.filename().wstring());
+                library.file.empty() ? file->name : PathToWide(library.file.filename()));
         }
         library.lockedBy = 0;
     }
