@@ -18,6 +18,10 @@ public:
     // caller owns it; this context then forgets the socket.
     KivraMiniSSvrService* copy() override;
 
+    // Serves the connection's requests as the generated service does, except that a request cut
+    // in the middle is answered with a fault where the client can still read one.
+    int serve() override;
+
     // Runs the request's Execute. A request the service does not know, and one that fails, are
     // answered with an error; a command without request is a fault.
     int Command(mkivra__Command_Request* command, mkivra__Response& reply) override;
@@ -26,4 +30,8 @@ public:
 
 protected:
     explicit KivraMiniSSvrOperations(const struct soap& accepted);
+
+private:
+    // Reads the request up to its body; on failure answers with a fault or closes.
+    int BeginRequest();
 };

@@ -248,16 +248,18 @@ TEST_F(MiniService, BrokenRequestsGetAFaultOrAnErrorAndTheServiceGoesOn)
             Contains(PostSoap(port_, whole).body, "<m-bReady xsi:type=\"xsd:boolean\">true</m-bReady>"));
     }
 
-    // The request ends in the middle (the client stops sending, or its body is shorter than it
-    // said): the runtime ends the connection without an answer; nothing waits for more.
+    // The request ends in the middle (the client stops sending, or the envelope is cut at the
+    // body's end): a fault, and nothing waits for more.
     const std::string cut = header + "Content-Length: " + std::to_string(whole.size()) + "\r\n\r\n" +
                             whole.substr(0, whole.size() / 2);
     const HttpReply stopped = SendRaw(port_, cut, nullptr, true);
     EXPECT_TRUE(stopped.connected);
     EXPECT_FALSE(Contains(stopped.body, "m-bReady"));
+    EXPECT_TRUE(Contains(stopped.body, "SOAP-ENV:Fault")) << stopped.head << stopped.body;
     const HttpReply shorter = PostSoap(port_, whole.substr(0, whole.size() / 2));
     EXPECT_TRUE(shorter.connected);
     EXPECT_FALSE(Contains(shorter.body, "m-bReady"));
+    EXPECT_TRUE(Contains(shorter.body, "SOAP-ENV:Fault")) << shorter.head << shorter.body;
     // So does a request that is no envelope at all, and one that goes silent in the middle (after
     // the time-out).
     EXPECT_FALSE(Contains(PostSoap(port_, "<html><body>hello</body></html>").body, "m-bReady"));
