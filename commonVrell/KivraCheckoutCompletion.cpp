@@ -3,7 +3,6 @@
 #include "KivraDocument.h"
 #include "KivraOrderAlerts.h"
 #include "KivraServerDocument.h"
-#include "NorlaVrellPageData.h"
 #include "TarvoMergeDoc.h"
 #include "WorkflowSeams.h"
 
@@ -72,7 +71,7 @@ int32_t KivraCheckoutCompletion::Complete(const KivraServerDocument& server, Kiv
         document.SetEIName(ei.eiId, ei.name);
         document.SetEIKind(ei.eiId, ei.kind);
     }
-    WritePageRecords(server, document);
+    server.WritePageRecords(document);
 
     document.StampDocIdOnItems();
     document.SetAllStoriesFlag(server.allStories);
@@ -119,22 +118,6 @@ void KivraCheckoutCompletion::WriteServerData(const KivraServerDocument& server,
     document.SetPreviewResolution(server.previewResolution);
     document.SetPreviewScale(server.previewScale);
     document.SetPreviewWidth(server.previewWidth);
-}
-
-void KivraCheckoutCompletion::WritePageRecords(const KivraServerDocument& server,
-                                               KivraDocument& document) const
-{
-    for (const KivraServerPage& page : server.pages)
-    {
-        const VrellPage host = document.GetPageByIndex(page.number - 1);
-        if (!host.IsValid())
-            continue;
-        NorlaVrellPageData data(host);
-        data.SetPageId(page.pageId);
-        data.SetOrder(page.order);
-        data.SetPageIndex(page.number - 1);
-        data.SetEIId(page.eiId);
-    }
 }
 
 void KivraCheckoutCompletion::WriteEIEntries(const KivraServerDocument& server, KivraDocument& document) const

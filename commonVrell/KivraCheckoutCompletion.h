@@ -27,7 +27,6 @@ public:
 
 private:
     void WriteServerData(const KivraServerDocument& server, KivraDocument& document) const;
-    void WritePageRecords(const KivraServerDocument& server, KivraDocument& document) const;
     void WriteEIEntries(const KivraServerDocument& server, KivraDocument& document) const;
     void CheckStyles(const KivraServerDocument& server, KivraDocument& document);
 

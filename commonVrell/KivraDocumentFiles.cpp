@@ -1,6 +1,7 @@
 // Files, previews and server data of a server document.
 
 #include "KivraDocument.h"
+#include "TarvoContentManagerAccess.h"
 
 #include "KivraItemUtils.h"
 #include "KivraServerFiles.h"
@@ -41,14 +42,6 @@
 
 namespace
 {
-ITarvoContentManager* ContentManager()
-{
-    host::Session* session = host::GetExecutionContextSession();
-    return session == nullptr
-               ? nullptr
-               : session->GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID);
-}
-
 // The EI a preview box belongs to: its tag's object, else the EI of the box or its container.
 int32_t PreviewEI(const KivraDocument& document, const KivraPageItem& box)
 {
@@ -183,7 +176,7 @@ bool KivraDocument::DownloadVirtualPathFile(int32_t pathId, const std::wstring& 
 bool KivraDocument::MakeItemPreviews(const std::wstring& previewsFolder)
 {
     PrepareForDrawing();
-    ITarvoContentManager* contentManager = ContentManager();
+    ITarvoContentManager* contentManager = CurrentContentManager();
     bool result = true;
     for (KivraPageItem& box : PreviewBoxes(*this))
     {
@@ -306,7 +299,7 @@ void KivraDocument::RemoveTagsAndInsPoints()
 void KivraDocument::WriteInlineUIDs()
 {
     const host::Document* doc = Doc();
-    ITarvoContentManager* contentManager = ContentManager();
+    ITarvoContentManager* contentManager = CurrentContentManager();
     if (doc == nullptr || contentManager == nullptr)
         return;
     const int32_t docId = GetDocId();

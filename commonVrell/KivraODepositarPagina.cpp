@@ -1,5 +1,6 @@
 #include "KivraODepositarPagina.h"
 
+#include "TarvoContentManagerAccess.h"
 #include "TarvoMergeDoc.h"
 
 #include "KivraODepositarPaginaRun.h"
@@ -34,14 +35,6 @@ namespace
 {
 constexpr int kProgressSteps = 12;
 
-ITarvoContentManager* SessionContentManager()
-{
-    auto* session = host::GetExecutionContextSession();
-    return session == nullptr
-               ? nullptr
-               : session->GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID);
-}
-
 void RemoveQuietly(const std::wstring& path)
 {
     std::error_code ignored;
@@ -51,7 +44,7 @@ void RemoveQuietly(const std::wstring& path)
 } // namespace
 
 KivraODepositarPagina::RunState::RunState()
-    : repository(KivraRepositorioLocal::ForCurrentUser()), contentManager(SessionContentManager())
+    : repository(KivraRepositorioLocal::ForCurrentUser()), contentManager(CurrentContentManager())
 {
 }
 

@@ -1,5 +1,6 @@
 #include "KivraODeshacerRetirarPagina.h"
 
+#include "TarvoContentManagerAccess.h"
 #include "WorkflowSeams.h"
 
 #include "ITarvoContentManager.h"
@@ -21,11 +22,7 @@ namespace
 {
 void TellContentManager(int32_t docId)
 {
-    host::Session* session = host::GetExecutionContextSession();
-    if (session == nullptr)
-        return;
-    if (auto* manager =
-            session->GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
+    if (auto* manager = CurrentContentManager())
     {
         manager->DocumentClosed(docId);
         manager->DropDocumentInfo(docId);

@@ -3,6 +3,7 @@
 #include "KivraDocument.h"
 #include "KivraRepositorioLocal.h"
 #include "NorlaVrellPageData.h"
+#include "TarvoContentManagerAccess.h"
 
 #include "CustomTextAttributes.h"
 #include "ITarvoContentManager.h"
@@ -51,10 +52,8 @@ void AskToDropLocalInformation(const std::wstring& path)
                     path);
     if (AskYesNo(1, "Tarvo", juce::String(question.c_str())) != 1)
         return;
-    if (host::Session* session = host::GetExecutionContextSession())
-        if (auto* contentManager =
-                session->GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
-            contentManager->DropLocalDocumentInfo();
+    if (auto* contentManager = CurrentContentManager())
+        contentManager->DropLocalDocumentInfo();
 }
 
 void RemoveQuietly(const std::wstring& path)

@@ -1,6 +1,8 @@
 #include "KivraServerDocument.h"
 
 #include "DocumentRecords.h"
+#include "KivraDocument.h"
+#include "NorlaVrellPageData.h"
 
 KivraServerDocument KivraServerDocument::From(const SDInfoDoc& record)
 {
@@ -43,4 +45,19 @@ KivraServerDocument KivraServerDocument::From(const SDInfoDoc& record)
     d.previewScale = record.Get(SDInfoDoc::PreviewScale);
     d.previewWidth = record.Get(SDInfoDoc::PreviewWidth);
     return d;
+}
+
+void KivraServerDocument::WritePageRecords(KivraDocument& document) const
+{
+    for (const KivraServerPage& page : pages)
+    {
+        const VrellPage host = document.GetPageByIndex(page.number - 1);
+        if (!host.IsValid())
+            continue;
+        NorlaVrellPageData data(host);
+        data.SetPageId(page.pageId);
+        data.SetOrder(page.order);
+        data.SetPageIndex(page.number - 1);
+        data.SetEIId(page.eiId);
+    }
 }

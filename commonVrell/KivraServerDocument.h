@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class KivraDocument;
 class SDInfoDoc;
 
 struct KivraServerPage
@@ -54,4 +55,8 @@ struct KivraServerDocument
     int32_t previewWidth = 0;
 
     static KivraServerDocument From(const SDInfoDoc& record);
+
+    // Writes each page's server identity, order and EI into the document's page at its index;
+    // pages the document lacks are skipped.
+    void WritePageRecords(KivraDocument& document) const;
 };

@@ -3,6 +3,7 @@
 #include "KivraOrderAlerts.h"
 #include "KivraPage.h"
 #include "KivraRepositorioLocal.h"
+#include "TarvoContentManagerAccess.h"
 
 #include "ITarvoContentManager.h"
 #include "SCGetDocuments.h"
@@ -92,11 +93,7 @@ std::vector<ServerEI> EIs(const SCGetDocuments& command)
 
 void TellContentManagerClosed(int32_t docId)
 {
-    host::Session* session = host::GetExecutionContextSession();
-    if (session == nullptr)
-        return;
-    if (auto* manager =
-            session->GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
+    if (auto* manager = CurrentContentManager())
         manager->DocumentClosed(docId);
 }
 

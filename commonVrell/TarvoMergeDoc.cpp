@@ -5,7 +5,6 @@
 #include "KivraRepositorioLocal.h"
 #include "KivraServerDocument.h"
 #include "KivraServerFiles.h"
-#include "NorlaVrellPageData.h"
 #include "ScopedCommandSequence.h"
 #include "TarvoDBObserverLocker.h"
 #include "WorkflowSeams.h"
@@ -160,17 +159,7 @@ void TarvoMergeDoc::ApplyServerInformation(const KivraServerDocument& server, Ki
     copy.SetDocId(server.docId);
     copy.SetVersion(server.version);
     copy.SetDocKind(server.kind);
-    for (const KivraServerPage& page : server.pages)
-    {
-        const VrellPage host = copy.GetPageByIndex(page.number - 1);
-        if (!host.IsValid())
-            continue;
-        NorlaVrellPageData data(host);
-        data.SetPageId(page.pageId);
-        data.SetOrder(page.order);
-        data.SetPageIndex(page.number - 1);
-        data.SetEIId(page.eiId);
-    }
+    server.WritePageRecords(copy);
     copy.SaveRecord();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// Entry points of subsystems that the workflow orders call but that are built later (content
-// entities, annotations, image recompression, the merge of a newer server version), and of
-// document styles, whose comparison is the default. Each one defaults to what an order does while the
-// subsystem is absent: nothing, or the answer that stops no sound run and passes nothing off as done. Tests
-// replace them to watch the order and inject failures; the work that builds a subsystem puts its entry point
-// here.
+// Entry points of subsystems that the workflow orders call but that are built later (the content
+// palette and content processing, the content editor's packages, annotations, image
+// recompression), and of document styles, whose comparison is the default. Each one defaults to
+// what an order does while the subsystem is absent: nothing, or the answer that stops no sound run
+// and passes nothing off as done. Tests replace them to watch the order and inject failures; the
+// work that builds a subsystem puts its entry point here.
 
 #include <cstdint>
 #include <functional>

@@ -35,14 +35,6 @@ std::string SaveText(const IniSettingsFile& ini)
     ini.Save(temp / "out.ini");
     return ReadWholeFile(temp / "out.ini");
 }
-
-std::vector<std::string> FilesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 } // namespace
 
 TEST(IniSettingsFile, LoadsTheLinesAsTheFormatDefines)

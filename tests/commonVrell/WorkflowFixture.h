@@ -49,16 +49,6 @@ protected:
     {
         return RepositoryRoot() / relative;
     }
-    static std::vector<std::string> FilesIn(const std::filesystem::path& folder)
-    {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     host::ScriptedFrontEnd& UI()
     {
         return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());

@@ -9,19 +9,6 @@
 #include "TextConversions.h"
 #include "WireRecord.h"
 
-namespace
-{
-std::vector<std::string> FilesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-} // namespace
-
 TEST_F(CompanionWithRunner, RetirarPaginaChecksTwoPagesOutIntoTheHostAndRecordsThem)
 {
     ServeDemoFixture();

@@ -82,16 +82,6 @@ protected:
         EXPECT_EQ(result.status, status) << result.err;
         EXPECT_EQ(result.out, out);
     }
-    static std::vector<std::string> FilesIn(const fs::path& folder)
-    {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(folder, ignored))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::shared_ptr<ContentModel> model_;
 };
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempFolder
 {
@@ -37,3 +38,5 @@ private:
 // Whole file as bytes; empty when missing.
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+// The names of what a folder holds, sorted; empty when it is missing.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
