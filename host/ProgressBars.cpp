@@ -5,18 +5,8 @@
 
 namespace host
 {
-namespace
-{
-UserInterface& CurrentUI()
-{
-    auto* session = GetExecutionContextSession();
-    jassert(session != nullptr);
-    return session->GetUserInterface();
-}
-} // namespace
-
 TaskProgressBar::TaskProgressBar(const std::wstring& title, int taskCount)
-    : ui_(&CurrentUI()), id_(ui_->BeginProgress(title, taskCount))
+    : ui_(&CurrentUserInterface()), id_(ui_->BeginProgress(title, taskCount))
 {
 }
 
@@ -46,7 +36,8 @@ void TaskProgressBar::SetPosition(int position)
 }
 
 RangeProgressBar::RangeProgressBar(const std::wstring& text, int first, int last)
-    : ui_(&CurrentUI()), id_(ui_->BeginProgress(text, last)), first_(first), position_(first), text_(text)
+    : ui_(&CurrentUserInterface()), id_(ui_->BeginProgress(text, last)), first_(first), position_(first),
+      text_(text)
 {
 }
 

@@ -74,18 +74,15 @@ void UserInterface::EndProgress(int id)
     frontEnd_->ProgressEnded(id);
 }
 
-namespace
-{
-UserInterface& CurrentUI()
+UserInterface& CurrentUserInterface()
 {
     auto* session = GetExecutionContextSession();
     jassert(session != nullptr);
     return session->GetUserInterface();
 }
-} // namespace
 
 ProgressBar::ProgressBar(const std::wstring& title, double maximum)
-    : ui_(&CurrentUI()), id_(ui_->BeginProgress(title, maximum))
+    : ui_(&CurrentUserInterface()), id_(ui_->BeginProgress(title, maximum))
 {
 }
 
@@ -101,7 +98,7 @@ void ProgressBar::SetPosition(double position, const std::wstring& text)
 
 void CAlert::StartupErrorAlert(const std::wstring& message)
 {
-    CurrentUI().Alert({L"", message, {L"OK"}, 1, AlertIcon::Error});
+    CurrentUserInterface().Alert({L"", message, {L"OK"}, 1, AlertIcon::Error});
 }
 
 int CAlert::StartupModalAlert(const std::wstring& message, int cancelButton, int defaultButton, int icon)
@@ -109,12 +106,12 @@ int CAlert::StartupModalAlert(const std::wstring& message, int cancelButton, int
     std::vector<std::wstring> buttons{L"OK"};
     if (cancelButton != 0)
         buttons.push_back(L"Cancel");
-    return CurrentUI().Alert({L"", message, buttons, defaultButton, static_cast<AlertIcon>(icon)});
+    return CurrentUserInterface().Alert({L"", message, buttons, defaultButton, static_cast<AlertIcon>(icon)});
 }
 
 int CAlert::ModalAlert(const std::wstring& message, const std::vector<std::wstring>& buttons,
                        int defaultButton, AlertIcon icon, const std::wstring& title)
 {
-    return CurrentUI().Alert({title, message, buttons, defaultButton, icon});
+    return CurrentUserInterface().Alert({title, message, buttons, defaultButton, icon});
 }
 } // namespace host

@@ -43,6 +43,9 @@ private:
     int nextProgress_ = 1;
 };
 
+// The user interface of the session this code runs in; there must be one.
+TARVO_HOST_API UserInterface& CurrentUserInterface();
+
 // A progress bar for the length of one operation.
 class TARVO_HOST_API ProgressBar
 {
