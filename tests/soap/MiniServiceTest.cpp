@@ -1,14 +1,13 @@
 // Messages of the plug-in's own service, read from and written to envelopes as a companion
 // application sends them: the request is one child of any name whose xsi:type, under any prefix
 // bound to "urn:dunmark-mini", names the order.
+#include "LoopbackSoapService.h"
 #include "SoapTestSupport.h"
 #include "TextConversions.h"
 #include "soapKivraMiniSSvrProxy.h"
 #include "soapKivraMiniSSvrService.h"
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,44 +36,7 @@ public:
     }
 };
 
-// Serves one connection at a time on 127.0.0.1.
-class MiniServer
-{
-public:
-    MiniServer()
-    {
-        service_.bind_flags = SO_REUSEADDR;
-        service_.socket_flags = MSG_NOSIGNAL;
-        if (!soap_valid_socket(service_.bind("127.0.0.1", 0, 10)))
-            throw std::runtime_error("bind failed");
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        ::getsockname(service_.master, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread(
-            [this]
-            {
-                while (!quit_ && soap_valid_socket(service_.accept()))
-                {
-                    service_.serve();
-                    service_.destroy();
-                }
-            });
-    }
-    ~MiniServer()
-    {
-        quit_ = true;
-        ::shutdown(service_.master, SHUT_RDWR);
-        thread_.join();
-    }
-    uint16_t Port() const { return port_; }
-
-private:
-    MiniService service_;
-    uint16_t port_ = 0;
-    std::atomic<bool> quit_{false};
-    std::thread thread_;
-};
+using MiniServer = LoopbackSoapService<MiniService>;
 
 // A plain HTTP POST; the reply's body.
 std::string Post(uint16_t port, const std::string& body)

@@ -2,18 +2,13 @@
 // and answers as the test says.
 #include "ChildProgram.h"
 #include "LoopbackHttp.h"
+#include "LoopbackSoapService.h"
 #include "SoapBindings.h"
 #include "TempFolder.h"
 #include "TextConversions.h"
 #include "soapKivraMiniSSvrService.h"
 
-#include <atomic>
 #include <mutex>
-#include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -53,43 +48,7 @@ public:
     }
 };
 
-class Server
-{
-public:
-    Server()
-    {
-        service_.bind_flags = SO_REUSEADDR;
-        service_.socket_flags = MSG_NOSIGNAL;
-        if (!soap_valid_socket(service_.bind("127.0.0.1", 0, 10)))
-            throw std::runtime_error("bind failed");
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        ::getsockname(service_.master, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread(
-            [this]
-            {
-                while (!quit_ && soap_valid_socket(service_.accept()))
-                {
-                    service_.serve();
-                    service_.destroy();
-                }
-            });
-    }
-    ~Server()
-    {
-        quit_ = true;
-        ::shutdown(service_.master, SHUT_RDWR);
-        thread_.join();
-    }
-    uint16_t Port() const { return port_; }
-
-private:
-    RecordingService service_;
-    uint16_t port_ = 0;
-    std::atomic<bool> quit_{false};
-    std::thread thread_;
-};
+using Server = LoopbackSoapService<RecordingService>;
 
 template <class Request>
 Request& As(mkivra__Command_Request& request)
