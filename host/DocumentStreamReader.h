@@ -27,8 +27,8 @@ public:
     struct Result
     {
         juce::ValueTree root;
-        std::string problem; // empty when the stream is sound
-        uint64_t checksum;   // of the whole payload, also when it has a problem
+        std::string problem;   // empty when the stream is sound
+        uint64_t checksum = 0; // of the whole payload, also when it has a problem
     };
     // Throws HostError when the file cannot be read.
     Result Read();
