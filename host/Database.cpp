@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "HostError.h"
+#include "StoredBlob.h"
 
 #include <fmt/format.h>
 
@@ -140,6 +141,19 @@ juce::ValueTree Database::FindBlackBox(const juce::ValueTree& node, uint32_t key
 
 void Database::SetBlackBoxData(UID uid, uint32_t key, const juce::MemoryBlock& data)
 {
+    SetBlackBoxValue(uid, key, data);
+}
+
+void Database::CopyBlackBox(UID uid, const juce::ValueTree& box)
+{
+    const juce::var& data = box.getProperty(ids::data);
+    if (data.isBinaryData() || StoredBlob::From(data) != nullptr)
+        SetBlackBoxValue(uid, static_cast<uint32_t>(static_cast<juce::int64>(box.getProperty(ids::key))),
+                         data);
+}
+
+void Database::SetBlackBoxValue(UID uid, uint32_t key, const juce::var& data)
+{
     auto node = FindChecked(uid);
     StartStepOutsideSequence();
     auto box = FindBlackBox(node, key);
@@ -159,8 +173,11 @@ std::optional<juce::MemoryBlock> Database::GetBlackBoxData(UID uid, uint32_t key
     auto box = FindBlackBox(FindChecked(uid), key);
     if (!box.isValid())
         return std::nullopt;
-    if (const auto* block = box.getProperty(ids::data).getBinaryData())
+    const juce::var& data = box.getProperty(ids::data);
+    if (const auto* block = data.getBinaryData())
         return *block;
+    if (const auto* stored = StoredBlob::From(data))
+        return stored->Load();
     return juce::MemoryBlock();
 }
 

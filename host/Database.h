@@ -43,7 +43,11 @@ public:
 
     // Black-box data: opaque bytes stored on any object under a 32-bit key.
     void SetBlackBoxData(UID uid, uint32_t key, const juce::MemoryBlock& data);
+    // Throws HostError when data left in the document's file can no longer be read.
     std::optional<juce::MemoryBlock> GetBlackBoxData(UID uid, uint32_t key) const;
+    // Copies a black-box entry of another tree (another document's, a scrap) onto the object;
+    // data left in a file is shared, not read.
+    void CopyBlackBox(UID uid, const juce::ValueTree& box);
     void RemoveBlackBoxData(UID uid, uint32_t key);
     std::vector<uint32_t> GetBlackBoxKeys(UID uid) const;
 
@@ -68,6 +72,7 @@ private:
     void StartStepOutsideSequence();
     juce::ValueTree FindChecked(UID uid) const;
     juce::ValueTree FindBlackBox(const juce::ValueTree& node, uint32_t key) const;
+    void SetBlackBoxValue(UID uid, uint32_t key, const juce::var& data);
 
     void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override;
     void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree& child) override;

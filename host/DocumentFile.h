@@ -9,8 +9,9 @@
 //   payload   the binary juce::ValueTree stream
 //
 // Files are written to a temporary file beside the target and renamed into place. Reading
-// checks the header, the length and the checksum, and walks the stream's structure before
-// JUCE parses it, so a damaged, foreign or other-version file is refused with a clear error.
+// checks the header, the length and the checksum, and every count and length of the stream, so a
+// damaged, foreign or other-version file is refused with a clear error. Large black-box values
+// are not loaded: they stay in the file read (see StoredBlob), and saving streams them through.
 
 #include "HostTypes.h"
 

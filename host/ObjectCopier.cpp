@@ -139,9 +139,7 @@ void CopyProperties(Document& doc, const juce::ValueTree& source, UID uid, Objec
     }
     for (const auto& child : source)
         if (child.hasType(ids::blackBox))
-            if (const auto* data = child.getProperty(ids::data).getBinaryData())
-                doc.SetBlackBoxData(
-                    uid, static_cast<uint32_t>(static_cast<juce::int64>(child.getProperty(ids::key))), *data);
+            doc.CopyBlackBox(uid, child);
 }
 } // namespace
 

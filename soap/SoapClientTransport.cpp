@@ -41,6 +41,11 @@ void SoapClientTransport::Configure(struct soap* context, const SoapTransportSet
     SoapAttachmentStreams::Install(context);
 }
 
+void SoapClientTransport::PrepareRequest(struct soap* context)
+{
+    context->zlib_out = SOAP_ZLIB_DEFLATE;
+}
+
 bool SoapClientTransport::SetUpTls(struct soap* context, const SoapTransportSettings& settings)
 {
     const char* caFile = settings.caFile.empty() ? nullptr : settings.caFile.c_str();

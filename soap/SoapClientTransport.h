@@ -28,6 +28,9 @@ public:
     };
 
     static void Configure(struct soap* context, const SoapTransportSettings& settings);
+    // Before each request of a configured context: the request goes out deflated again, also
+    // after a plain answer (the runtime would otherwise switch the next request to gzip).
+    static void PrepareRequest(struct soap* context);
     // A TLS client context that verifies the server's certificate and host name. False, logged
     // at ERROR, when it cannot be set up.
     static bool SetUpTls(struct soap* context, const SoapTransportSettings& settings);

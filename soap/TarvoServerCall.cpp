@@ -1,5 +1,6 @@
 #include "TarvoServerCall.h"
 
+#include "SoapClientTransport.h"
 #include "SoapCommand.h"
 #include "TarvoErrorManager.h"
 #include "TarvoLoginData.h"
@@ -30,6 +31,7 @@ bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bo
                              static_cast<unsigned int>(request->mIdUsuario));
 
     connection_->user = context;
+    SoapClientTransport::PrepareRequest(connection_);
     norlas__CResponseData* response = nullptr;
     const int result = connection_->ExecCommand(request, response);
     connection_->user = nullptr;

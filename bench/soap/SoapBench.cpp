@@ -402,7 +402,7 @@ void DownloadBench(const std::string& serverProgram, uint64_t megabytes)
     fmt::print("DIME download from tarvo-content-server on loopback, streamed to disk:\n");
     print(fmt::format("{} MB", small >> 20).c_str(), small, smallDownload);
     print(fmt::format("{} MB", large >> 20).c_str(), large, largeDownload);
-    print(fmt::format("{} MB, answer deflated", large >> 20).c_str(), large, compressed);
+    print(fmt::format("{} MB, compressed answer asked", large >> 20).c_str(), large, compressed);
     fmt::print("  {:34} {:7.3f} s {:8.1f} MB/s\n",
                fmt::format("curl, {} MB from python http.server", large >> 20), curl,
                static_cast<double>(large) / (1 << 20) / curl);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 namespace
 {
 constexpr int32_t kDownload = 160;
@@ -72,6 +74,56 @@ TEST_F(AttachmentTest, DownloadArrivesByteIdenticalUnderItsName)
     EXPECT_EQ(data.items[1].file.name, L"p1(00042).indd");
     EXPECT_EQ(data.items[1].file.contentType, "PaginaInDesign");
     EXPECT_EQ(data.items[1].file.source, target / "p1(00042).indd");
+}
+
+namespace
+{
+// The Content-Encoding of the answer the client last read.
+std::string answerEncoding;
+int (*defaultParseHeader)(struct soap*, const char*, const char*) = nullptr;
+
+int NoteContentEncoding(struct soap* context, const char* key, const char* value)
+{
+    if (strcasecmp(key, "Content-Encoding") == 0)
+        answerEncoding = value;
+    return defaultParseHeader(context, key, value);
+}
+} // namespace
+
+// Asked for a compressed answer, the server deflates it unless the attached file would hardly
+// shrink; either way the file arrives whole.
+TEST_F(AttachmentTest, ACompressedAnswerIsDeflatedUnlessItsFileDoesNotCompress)
+{
+    std::string text;
+    while (text.size() < 3 * 1024 * 1024)
+        text += "<Story id=\"" + std::to_string(text.size()) + "\">Titular de portada</Story>\n";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool deflated;
+    };
+    const Case cases[] = {
+        {"text", text, true},
+        {"random", PatternBytes(3 * 1024 * 1024 + 5, 11), false},
+    };
+    for (const auto& c : cases)
+    {
+        ServeFile(c.bytes, L"p1(00042).indd");
+        client = std::make_unique<TestClient>(server.Endpoint());
+        client->SetHeader(8, 2);
+        answerEncoding.clear();
+        defaultParseHeader = client->Proxy().fparsehdr;
+        client->Proxy().fparsehdr = NoteContentEncoding;
+        SoapUserContext transfer;
+        transfer.SetTargetFolder(PathToWide(target));
+        norlas__CResponseData* response = nullptr;
+        ASSERT_EQ(Download(transfer, response), SOAP_OK)
+            << c.name << ": " << client->Proxy().soap_fault_string();
+        EXPECT_TRUE(server.Requests().back().header->compressedResponse) << c.name;
+        EXPECT_TRUE(ReadWholeFile(target / "p1(00042).indd") == c.bytes) << c.name;
+        EXPECT_EQ(answerEncoding, c.deflated ? "deflate" : "") << c.name;
+    }
 }
 
 TEST_F(AttachmentTest, UploadArrivesByteIdenticalAtTheServer)

@@ -1,5 +1,6 @@
 // Commands performed through the call wrapper against the stand-in content server over loopback.
 #include "ServerAccessTestSupport.h"
+#include "SoapTestSupport.h"
 
 #include "KivraSSvrProxyConnect.h"
 #include "SoapUserContext.h"
@@ -269,6 +270,36 @@ TEST_F(ServerCallTest, FileAttachedToTheAnswerLandsInTheTargetFolder)
     EXPECT_EQ(transfer.GetExpectedSize(), 70003u);
     EXPECT_EQ(transfer.GetBytesTransferred(), 70003u);
     EXPECT_EQ(GetFileNameItem(command.GetResponse()->mData, 0), L"p12(00003).indd");
+}
+
+// A server may answer plain (its files do not compress); the connection's later requests still
+// travel deflated, as the protocol wants.
+TEST_F(ServerCallTest, RequestsAfterAPlainAnswerStillTravelDeflated)
+{
+    TempFolder folder;
+    const auto source = folder / "server-copy.indd";
+    WriteWholeFile(source, PatternBytes(300000, 3));
+    std::filesystem::create_directories(folder / "target");
+    ScriptedReply reply;
+    reply.data = WireItem::Array({WireItem::AttachedFile(source, L"p12(00003).indd", "PaginaInDesign")});
+    StandInServer().ScriptReply(kDownload, reply);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        TarvoServerCall call;
+        ProbeCommand command(kDownload);
+        SoapUserContext transfer;
+        transfer.SetTargetFolder((folder / "target").wstring());
+        ASSERT_TRUE(call.Perform(command, &transfer, true));
+        EXPECT_EQ(ReadWholeFile(folder / "target" / "p12(00003).indd"), ReadWholeFile(source));
+    }
+    const auto commands = Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    for (const RecordedRequest& request : commands)
+    {
+        EXPECT_EQ(request.contentEncoding, "deflate");
+        EXPECT_TRUE(request.header->compressedResponse);
+    }
 }
 
 TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)

@@ -1,5 +1,6 @@
 #include "ContentServerConnection.h"
 
+#include "AttachmentCompressibility.h"
 #include "ContentServer.h"
 #include "SoapAttachmentStreams.h"
 #include "SoapBindings.h"
@@ -24,14 +25,12 @@ norlas__array* InfoArray(struct soap* context, const InfoList& pairs)
     return MakeSoapArray(context, WireItem::Array(std::move(items)));
 }
 
-bool HasFiles(const WireItem& item)
+void CollectFiles(const WireItem& item, std::vector<std::filesystem::path>& files)
 {
     if (item.kind == WireItem::Kind::File)
-        return true;
+        files.push_back(item.file.source);
     for (const WireItem& child : item.items)
-        if (HasFiles(child))
-            return true;
-    return false;
+        CollectFiles(child, files);
 }
 
 // The server names each attached file in its DIME options: "name:size" unless scripted otherwise.
@@ -201,7 +200,10 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
         return soap_receiver_fault(this, "The stand-in server failed to answer", e.what());
     }
 
-    if (HasFiles(reply.data) || HasFiles(reply.updateGroup))
+    std::vector<std::filesystem::path> files;
+    CollectFiles(reply.data, files);
+    CollectFiles(reply.updateGroup, files);
+    if (!files.empty())
     {
         if (reply.nameAttachments)
         {
@@ -210,7 +212,8 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
         }
         soap_set_omode(this, SOAP_ENC_DIME);
     }
-    if (request.header && request.header->compressedResponse)
+    if (request.header && request.header->compressedResponse &&
+        AttachmentCompressibility::WorthDeflating(files))
     {
         soap_set_omode(this, SOAP_ENC_ZLIB);
         zlib_out = SOAP_ZLIB_DEFLATE;
