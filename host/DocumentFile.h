@@ -30,7 +30,7 @@ class TARVO_HOST_API DocumentFile
 {
 public:
     // 2: text strands with attributes, custom text ranges, tables, footnotes, attached text.
-    static constexpr uint32_t kFormatVersion = 2;
+    static constexpr uint32_t kFormatVersion = 3;
 
     // Throws HostError when the file cannot be written; the old file is then untouched.
     static void Write(const juce::File& file, FileKind kind, const juce::ValueTree& root);

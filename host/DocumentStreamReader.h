@@ -6,7 +6,7 @@
 // in the file as StoredBlobs, so opening a document does not cost memory in step with its file.
 
 #include "BlobSource.h"
-#include "Fnv1aHash.h"
+#include "PayloadChecksum.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -53,6 +53,6 @@ private:
     std::vector<uint8_t> buffer_;
     std::size_t next_ = 0; // in the buffer
     std::size_t end_ = 0;
-    Fnv1aHash hash_;
+    PayloadChecksum hash_;
 };
 } // namespace host

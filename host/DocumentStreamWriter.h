@@ -4,7 +4,7 @@
 // build the payload in memory first. Black-box values that stayed in a file are streamed through
 // from it; the writer notes where each one lands in the new file.
 
-#include "Fnv1aHash.h"
+#include "PayloadChecksum.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -50,7 +50,7 @@ private:
     std::vector<char> buffer_;
     std::size_t used_ = 0;
     uint64_t written_ = 0; // bytes of the stream already in the file
-    Fnv1aHash hash_;
+    PayloadChecksum hash_;
     std::vector<Placed> placed_;
 };
 } // namespace host

@@ -6,6 +6,8 @@
 #include "Session.h"
 #include "TempFolder.h"
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 using namespace host;
@@ -196,14 +198,9 @@ protected:
     {
         juce::MemoryBlock bytes(header.getData(), kHeader);
         bytes.append(payload.data(), payload.size());
-        uint64_t hash = 14695981039346656037ull;
-        for (uint8_t b : payload)
-        {
-            hash ^= b;
-            hash *= 1099511628211ull;
-        }
+        const uint64_t sum = adler32_z(adler32_z(0, nullptr, 0), payload.data(), payload.size());
         Patch(bytes, 16, payload.size(), 8);
-        Patch(bytes, 24, hash, 8);
+        Patch(bytes, 24, sum, 8);
         return bytes;
     }
 
@@ -242,7 +239,7 @@ TEST_F(DocumentFileRefusal, RefusesDamagedForeignAndOtherVersionFilesWithAClearE
         const char* expected;
     };
     const Case cases[] = {
-        {"other version", otherVersion, FileKind::Document, "format version is 1, this host reads version 2"},
+        {"other version", otherVersion, FileKind::Document, "format version is 1, this host reads version 3"},
         {"truncated", truncated, FileKind::Document, "damaged (its length does not match)"},
         {"flipped byte", flipped, FileKind::Document, "damaged (checksum mismatch)"},
         {"foreign", foreign, FileKind::Document, "not a Tarvo host file"},
