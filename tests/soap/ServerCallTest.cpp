@@ -11,6 +11,8 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -304,15 +306,21 @@ TEST_F(ServerCallTest, RequestsAfterAPlainAnswerStillTravelDeflated)
 
 TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)
 {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool callReturned = false;
+    // Shared with the handler, which may still be called once the test is over: a connection
+    // the server takes up late, under load, must find the call returned and end at once.
+    struct Hold
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool callReturned = false;
+    };
+    const auto hold = std::make_shared<Hold>();
     StandInServer().SetHandler(kHanging,
-                               [&](const RecordedRequest&, ScriptedReply&, FixtureStore&)
+                               [hold](const RecordedRequest&, ScriptedReply&, FixtureStore&)
                                {
-                                   std::unique_lock<std::mutex> guard(lock);
-                                   changed.wait_for(guard, std::chrono::seconds(60),
-                                                    [&] { return callReturned; });
+                                   std::unique_lock<std::mutex> guard(hold->lock);
+                                   hold->changed.wait_for(guard, std::chrono::seconds(60),
+                                                          [&] { return hold->callReturned; });
                                });
     const auto started = std::chrono::steady_clock::now();
     bool result = true;
@@ -323,10 +331,10 @@ TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)
     }
     const auto waited = std::chrono::steady_clock::now() - started;
     {
-        std::lock_guard<std::mutex> guard(lock);
-        callReturned = true;
+        std::lock_guard<std::mutex> guard(hold->lock);
+        hold->callReturned = true;
     }
-    changed.notify_all();
+    hold->changed.notify_all();
     EXPECT_FALSE(result);
     EXPECT_LT(waited, std::chrono::seconds(30));
     const auto dialogs = session.UI().GetRecorded("dialog");
