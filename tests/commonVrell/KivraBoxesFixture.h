@@ -12,7 +12,7 @@
 class KivraBoxes : public KivraFixture
 {
 protected:
-    KivraBoxes() : doc_(NewServerDocument(L"boxes", 3, 100))
+    explicit KivraBoxes(const wchar_t* name = L"boxes") : doc_(NewServerDocument(name, 3, 100))
     {
         host::Document& d = Host();
         layer_ = d.GetLayers().front();

@@ -1,10 +1,9 @@
 // The information entities (EIs) of a server document: entries, linked ids, and the passes that
 // bring boxes into line with them.
 
-#include "KivraFixture.h"
+#include "KivraBoxesFixture.h"
 
 #include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
 
 #include "Adornments.h"
 #include "KivraDocRecord.h"
@@ -13,24 +12,11 @@
 
 namespace
 {
-class KivraEIs : public KivraFixture
+// The boxes fixture with boxes of any size and box id.
+class KivraEIs : public KivraBoxes
 {
 protected:
-    KivraEIs() : doc_(NewServerDocument(L"eis", 3, 100))
-    {
-        host::Document& d = Host();
-        layer_ = d.GetLayers().front();
-        for (int i = 0; i < 3; ++i)
-        {
-            const host::UID spread = d.GetSpreads()[static_cast<std::size_t>(i)];
-            spreads_.push_back(spread);
-            NorlaVrellPageData page(VrellPage(&d, d.GetPages(spread).front()));
-            page.SetPageId(1001 + i);
-            page.SetEIId(901 + i);
-        }
-    }
-
-    host::Document& Host() { return *dynamic_cast<host::Document*>(doc_.GetDatabase()); }
+    KivraEIs() : KivraBoxes(L"eis") {}
 
     // A box on the spread of the page (0-based); x < 0 puts it on the pasteboard.
     KivraPageItem Box(int page, double x, double y, double w, double h, int32_t eiId, int32_t boxId = 0,
@@ -51,10 +37,6 @@ protected:
     {
         return host::Adornments::Has(Host(), item.GetUID(), 0x2CB5, 0x3FFF);
     }
-
-    KivraDocument doc_;
-    host::UID layer_ = 0;
-    std::vector<host::UID> spreads_;
 };
 } // namespace
 
