@@ -24,20 +24,6 @@ namespace
 {
 constexpr int32_t kRemovedPage = 2;
 constexpr int32_t kNewPage = 1;
-
-// The server numbers the sides the other way round.
-int32_t ServerSide(int side)
-{
-    switch (side)
-    {
-    case 3:
-        return 2;
-    case 2:
-        return 3;
-    default:
-        return 1;
-    }
-}
 } // namespace
 
 bool KivraODepositarPagina::SyncPages(RunState& run)
@@ -60,7 +46,7 @@ bool KivraODepositarPagina::SyncPages(RunState& run)
         record.Set(SDInfoSyncDocPages::PageNumber, static_cast<int32_t>(index + 1));
         record.Set(SDInfoSyncDocPages::PageName, page.GetPageName());
         record.Set(SDInfoSyncDocPages::PageNumberValue, page.GetPageNumberValue());
-        record.Set(SDInfoSyncDocPages::PageSide, ServerSide(page.GetPageSide()));
+        record.Set(SDInfoSyncDocPages::PageSide, page.GetServerPageSide());
         record.Set(SDInfoSyncDocPages::Item15, true);
         if (const auto stage = pageStages_.find(pageId);
             pages_.contains(pageId) && stage != pageStages_.end())

@@ -72,19 +72,6 @@ private:
     host::CommandSequence sequence_;
 };
 
-int SideCode(const VrellPage& page)
-{
-    switch (page.GetPageSide())
-    {
-    case 3:
-        return 2;
-    case 2:
-        return 3;
-    default:
-        return 1;
-    }
-}
-
 int TaskCount(const mkivra__ImportDocument_Request& request)
 {
     return 3 + (request.m_asTemplate ? 1 : 0) + (request.m_createTarvoEditorDocument ? 1 : 0);
@@ -220,7 +207,8 @@ void KivraOImportDoc::PreparePages(KivraDocument& document, SCRegisterDocPages& 
         page.Set(SDInfoPages::InkCount, info->m_nNumTintas);
         page.Set(SDInfoPages::PageNumber, info->m_NumPagDoc);
         if (info->m_NumPagDoc >= 1 && info->m_NumPagDoc <= document.GetPageCount())
-            page.Set(SDInfoPages::PageSide, SideCode(document.GetPageByIndex(info->m_NumPagDoc - 1)));
+            page.Set(SDInfoPages::PageSide,
+                     document.GetPageByIndex(info->m_NumPagDoc - 1).GetServerPageSide());
         command.Append(SCRegisterDocPages::Pages, page);
     }
 }

@@ -57,6 +57,19 @@ int VrellPage::GetPageSide() const
     return 0;
 }
 
+int VrellPage::GetServerPageSide() const
+{
+    switch (GetPageSide())
+    {
+    case 3:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
 int VrellPage::GetPageNumber() const
 {
     const host::Document* doc = Doc();

@@ -21,6 +21,9 @@ public:
 
     // 1 unisided, 2 right, 3 left; 0 for anything else.
     int GetPageSide() const;
+    // The side as the server numbers it, the other way round: 1 unisided (or unknown), 2 left,
+    // 3 right.
+    int GetServerPageSide() const;
     int GetPageNumber() const;
     std::wstring GetPageName() const;
     int GetPageNumberValue() const;

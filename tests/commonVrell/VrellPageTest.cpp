@@ -22,6 +22,10 @@ TEST_F(VrellFixture, PageSidesNumbersAndNames)
     EXPECT_EQ(doc.GetPageByIndex(1).GetPageSide(), 3);
     EXPECT_EQ(doc.GetPageByIndex(2).GetPageSide(), 2);
     EXPECT_EQ(VrellPage().GetPageSide(), 0);
+    // The server counts them the other way round; what is neither is unisided to it.
+    EXPECT_EQ(doc.GetPageByIndex(0).GetServerPageSide(), 3);
+    EXPECT_EQ(doc.GetPageByIndex(1).GetServerPageSide(), 2);
+    EXPECT_EQ(VrellPage().GetServerPageSide(), 1);
 
     const VrellPage third = doc.GetPageByIndex(2);
     EXPECT_EQ(third.GetPageNumber(), 3);
