@@ -1,12 +1,12 @@
 #include "KivraOCheckoutDocStyles.h"
 
 #include "KivraDocument.h"
+#include "KivraOrderAlerts.h"
 #include "KivraRepositorioLocal.h"
 #include "KivraServerFiles.h"
 
 #include "KivraSSvrProxyConnect.h"
 #include "SCCheckoutDocStyles.h"
-#include "SoapFaultText.h"
 #include "SoapUserContext.h"
 #include "TarvoServerCall.h"
 
@@ -34,10 +34,8 @@ void KivraOCheckoutDocStyles::Ejecutar()
     if (!call.Perform(command, &context, true))
     {
         // The companion application hears of the failure too, not only the user.
-        if (command.HasError())
-            SetError(command.GetErrorCode(), command.GetErrorText());
-        else
-            SetError(ERR_SOAP, FormatSoapFault(&call.GetConnection(), {}));
+        const KivraCallError failure = DescribeFailedCall(command, call);
+        SetError(failure.code, failure.text);
         return;
     }
 

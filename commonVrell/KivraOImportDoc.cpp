@@ -1,6 +1,7 @@
 #include "KivraOImportDoc.h"
 
 #include "KivraItemUtils.h"
+#include "KivraOrderAlerts.h"
 #include "KivraRepositorioLocal.h"
 #include "NorlaVrellPageData.h"
 #include "RetagItemsToObject.h"
@@ -10,7 +11,6 @@
 #include "KivraSSvrProxyConnect.h"
 #include "SCRegisterDocPages.h"
 #include "SoapBindings.h"
-#include "SoapFaultText.h"
 #include "TarvoCEManager.h"
 #include "TarvoLoginData.h"
 #include "TarvoServerCall.h"
@@ -149,10 +149,8 @@ void KivraOImportDoc::Ejecutar()
     SDInfoDoc record;
     if (!call.Perform(command, nullptr, false))
     {
-        if (command.HasError())
-            SetError(command.GetErrorCode(), command.GetErrorText());
-        else
-            SetError(ERR_SOAP, FormatSoapFault(&call.GetConnection(), {}));
+        const KivraCallError failure = DescribeFailedCall(command, call);
+        SetError(failure.code, failure.text);
         giveBack();
         return;
     }

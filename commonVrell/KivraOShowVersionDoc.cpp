@@ -1,6 +1,7 @@
 #include "KivraOShowVersionDoc.h"
 
 #include "KivraDocument.h"
+#include "KivraOrderAlerts.h"
 #include "KivraRepositorioLocal.h"
 #include "NorlaVrellPageData.h"
 #include "TarvoContentManagerAccess.h"
@@ -160,8 +161,8 @@ void KivraOShowVersionDoc::ShowServerVersion(const KivraRepositorioLocal& reposi
     context.SetTargetFolder(temp);
     if (!call.Perform(command, &context, true))
     {
-        if (command.HasError())
-            SetError(command.GetErrorCode(), command.GetErrorText());
+        const KivraCallError failure = DescribeFailedCall(command, call);
+        SetError(failure.code, failure.text);
         return;
     }
     const std::wstring fileName = command.Get(SCDownloadDocVersion::File);

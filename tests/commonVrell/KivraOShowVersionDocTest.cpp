@@ -200,6 +200,16 @@ TEST_F(ShowVersion, ServerErrorsAndRefusedNamesAreReportedAndLaterEntriesStillRu
     for (const auto& entry : fs::directory_iterator(VersionControl()))
         shown.push_back(entry.path().filename());
     EXPECT_EQ(shown, std::vector<fs::path>{"Contra.tdoc"});
+
+    // A server that never answers is a failure too, not a version shown.
+    ScriptedFault cut;
+    cut.kind = ScriptedFault::Kind::CloseConnection;
+    StandInServer().ScriptFault(SCDownloadDocVersion::kCode, cut);
+    KivraOShowVersionDoc unanswered(false);
+    unanswered.AddVersion(kDocument, 1, false, L"");
+    unanswered.Run();
+    StandInServer().ClearScript(SCDownloadDocVersion::kCode);
+    EXPECT_EQ(unanswered.GetErrorCode(), ERR_SOAP);
 }
 
 TEST_F(ShowVersion, ACopyThatDoesNotOpenAsksToDropTheLocalInformation)
