@@ -1,7 +1,6 @@
 #include "OrderServerFixture.h"
 
 #include "KivraRepositorioLocal.h"
-#include "OperationHandlers.h"
 #include "TarvoLoginData.h"
 
 #include <FileUtils.h>
@@ -10,18 +9,7 @@
 OrderServerFixture::OrderServerFixture()
 {
     TarvoLoginData::Instance().Attach();
-    static const bool loaded = []
-    {
-        StandInServer().Store().Add(TARVO_DEMO_FIXTURE);
-        StandInServer().Store().Add(TARVO_DEMO_FIXTURE_FILES);
-        return true;
-    }();
-    (void)loaded;
-    QuietStandInServer();
-    model_ = std::make_shared<ContentModel>(StandInServer().Store());
-    InstallDocumentOperations(StandInServer(), model_);
-    InstallStyleAndLibraryOperations(StandInServer(), model_);
-    InstallImportOperations(StandInServer(), model_);
+    model_ = ServeDemoDocuments();
     std::filesystem::create_directories(Repository());
     ClearFolder(PathToWide(Repository()));
 }

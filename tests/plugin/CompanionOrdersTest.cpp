@@ -10,7 +10,6 @@
 #include "ContentModel.h"
 #include "CustomTextAttributes.h"
 #include "DocumentRecords.h"
-#include "OperationHandlers.h"
 #include "SCRegisterDocPages.h"
 #include "SessionInterfaceIDs.h"
 #include "TextStories.h"
@@ -30,18 +29,7 @@ protected:
     void SetUp() override
     {
         CompanionWithRunner::SetUp();
-        static const bool loaded = []
-        {
-            StandInServer().Store().Add(TARVO_DEMO_FIXTURE);
-            StandInServer().Store().Add(TARVO_DEMO_FIXTURE_FILES);
-            return true;
-        }();
-        (void)loaded;
-        QuietStandInServer();
-        model_ = std::make_shared<ContentModel>(StandInServer().Store());
-        InstallDocumentOperations(StandInServer(), model_);
-        InstallStyleAndLibraryOperations(StandInServer(), model_);
-        InstallImportOperations(StandInServer(), model_);
+        model_ = ServeDemoDocuments();
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 
 #include "ContentOperations.h"
 #include "Folders.h"
+#include "OperationHandlers.h"
 #include "SCCheckoutLibraries.h"
 #include "SCGetAutoloadLibrary.h"
 #include "SCGetSchemasTrans.h"
@@ -53,7 +54,9 @@ void QuietStandInServer()
     server->ClearRequests();
 }
 
-void ServeDemoFixture()
+namespace
+{
+void LoadDemoFixtureOnce()
 {
     static const bool loaded = []
     {
@@ -62,6 +65,23 @@ void ServeDemoFixture()
         return true;
     }();
     (void)loaded;
+}
+} // namespace
+
+void ServeDemoFixture()
+{
+    LoadDemoFixtureOnce();
     InstallContentOperations(*server);
     QuietStandInServer();
+}
+
+std::shared_ptr<ContentModel> ServeDemoDocuments()
+{
+    LoadDemoFixtureOnce();
+    QuietStandInServer();
+    auto model = std::make_shared<ContentModel>(server->Store());
+    InstallDocumentOperations(*server, model);
+    InstallStyleAndLibraryOperations(*server, model);
+    InstallImportOperations(*server, model);
+    return model;
 }

@@ -3,7 +3,10 @@
 // configuration, with quiet default answers to what start-up in server mode asks (no schema
 // translations, no libraries). Tests script other answers.
 
+#include "ContentModel.h"
 #include "ContentServer.h"
+
+#include <memory>
 
 ContentServer& StandInServer();
 // Back to the default answers, with no requests recorded.
@@ -12,3 +15,6 @@ void QuietStandInServer();
 // operation the stand-in server answers, in a fresh state: nothing checked out, every document at
 // its fixture version. The fixture is loaded on the first call.
 void ServeDemoFixture();
+// Serves the demo fixture's documents, styles, libraries and imports from a fresh model of it,
+// with the quiet answers to start-up's questions; the model, for what a test checks in it.
+std::shared_ptr<ContentModel> ServeDemoDocuments();
