@@ -14,8 +14,6 @@
 #include "KivraSSvrProxyConnect.h"
 #include "SCErrorTypes.h"
 #include "SCUnlockDocument.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
 #include "SoapFaultText.h"
 #include "TarvoLoginData.h"
 

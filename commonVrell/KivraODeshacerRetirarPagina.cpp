@@ -5,8 +5,6 @@
 
 #include "ITarvoContentManager.h"
 #include "SCUndoCheckOut.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
 #include "TarvoLoginData.h"
 #include "TarvoServerCall.h"
 

@@ -9,8 +9,6 @@
 #include "CustomTextAttributes.h"
 #include "ITarvoContentManager.h"
 #include "SCDownloadDocVersion.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
 #include "SoapUserContext.h"
 #include "TarvoServerCall.h"
 #include "TextStories.h"

@@ -4,6 +4,19 @@
 #include "KivraDocument.h"
 #include "NorlaVrellPageData.h"
 
+KivraServerEI KivraServerEI::From(const SDInfoEI& record)
+{
+    return {record.Get(SDInfoEI::EIId),
+            record.Get(SDInfoEI::Item1),
+            record.Get(SDInfoEI::LayoutCheckedOut),
+            record.Get(SDInfoEI::ContentCheckedOut),
+            record.Get(SDInfoEI::PageId),
+            record.Get(SDInfoEI::Name),
+            record.Get(SDInfoEI::Kind),
+            record.Get(SDInfoEI::LinkedId),
+            record.Get(SDInfoEI::DocumentId)};
+}
+
 KivraServerDocument KivraServerDocument::From(const SDInfoDoc& record)
 {
     KivraServerDocument d;
@@ -26,9 +39,7 @@ KivraServerDocument KivraServerDocument::From(const SDInfoDoc& record)
         SDInfoEI ei;
         if (!record.GetElement(SDInfoDoc::EIs, i, ei))
             continue;
-        d.eis.push_back({ei.Get(SDInfoEI::EIId), ei.Get(SDInfoEI::Item1), ei.Get(SDInfoEI::LayoutCheckedOut),
-                         ei.Get(SDInfoEI::ContentCheckedOut), ei.Get(SDInfoEI::PageId),
-                         ei.Get(SDInfoEI::Name), ei.Get(SDInfoEI::Kind), ei.Get(SDInfoEI::LinkedId)});
+        d.eis.push_back(KivraServerEI::From(ei));
     }
     d.handedVersion = record.Get(SDInfoDoc::HandedVersion);
     d.fileStem = record.Get(SDInfoDoc::FileStem);

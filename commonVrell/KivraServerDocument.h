@@ -8,6 +8,7 @@
 
 class KivraDocument;
 class SDInfoDoc;
+class SDInfoEI;
 
 struct KivraServerPage
 {
@@ -27,6 +28,9 @@ struct KivraServerEI
     std::wstring name;
     int32_t kind = 0;
     int32_t linkedId = 0;
+    int32_t docId = 0;
+
+    static KivraServerEI From(const SDInfoEI& record);
 };
 
 struct KivraServerDocument

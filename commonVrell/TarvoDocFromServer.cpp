@@ -3,12 +3,11 @@
 #include "KivraOrderAlerts.h"
 #include "KivraPage.h"
 #include "KivraRepositorioLocal.h"
+#include "KivraServerDocument.h"
 #include "TarvoContentManagerAccess.h"
 
 #include "ITarvoContentManager.h"
 #include "SCGetDocuments.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
 #include "SoapUserContext.h"
 #include "TarvoLoginData.h"
 #include "TarvoServerCall.h"
@@ -38,18 +37,6 @@ struct ServerRow
     int32_t previewWidth = 0;
 };
 
-struct ServerEI
-{
-    int32_t eiId = 0;
-    bool firstFlag = false;
-    bool flagA = false;
-    bool flagB = false;
-    int32_t pageId = 0;
-    int32_t docId = 0;
-    int32_t kind = 0;
-    int32_t linkedId = 0;
-};
-
 [[noreturn]] void Throw(int32_t code, const std::wstring& message = {})
 {
     if (message.empty())
@@ -73,9 +60,9 @@ std::vector<ServerRow> Rows(const SCGetDocuments& command)
     return rows;
 }
 
-std::vector<ServerEI> EIs(const SCGetDocuments& command)
+std::vector<KivraServerEI> EIs(const SCGetDocuments& command)
 {
-    std::vector<ServerEI> eis;
+    std::vector<KivraServerEI> eis;
     SDArrayInfoEI list;
     if (!command.GetRecord(SCGetDocuments::Entities, list))
         return eis;
@@ -84,9 +71,7 @@ std::vector<ServerEI> EIs(const SCGetDocuments& command)
         SDInfoEI ei;
         if (!list.GetElement(SDArrayInfoEI::EIs, i, ei))
             continue;
-        eis.push_back({ei.Get(SDInfoEI::EIId), ei.Get(SDInfoEI::Item1), ei.Get(SDInfoEI::LayoutCheckedOut),
-                       ei.Get(SDInfoEI::ContentCheckedOut), ei.Get(SDInfoEI::PageId),
-                       ei.Get(SDInfoEI::DocumentId), ei.Get(SDInfoEI::Kind), ei.Get(SDInfoEI::LinkedId)});
+        eis.push_back(KivraServerEI::From(ei));
     }
     return eis;
 }
@@ -154,7 +139,7 @@ void TarvoDocFromServer::GetDocuments(bool option3, bool option4, bool option5, 
         Throw(error.code, error.text);
     }
     const std::vector<ServerRow> rows = Rows(command);
-    const std::vector<ServerEI> eis = EIs(command);
+    const std::vector<KivraServerEI> eis = EIs(command);
 
     for (const ServerRow& row : rows)
     {
@@ -176,13 +161,13 @@ void TarvoDocFromServer::GetDocuments(bool option3, bool option4, bool option5, 
         document.SetPreviewScale(row.previewScale);
         document.SetPreviewWidth(row.previewWidth);
         document.ClearEIs();
-        for (const ServerEI& ei : eis)
+        for (const KivraServerEI& ei : eis)
         {
             if (ei.docId != row.docId)
                 continue;
-            document.SetEIInfo(ei.eiId, ei.linkedId, ei.pageId, ei.flagB, ei.flagA);
-            document.SetEIFlagsA(ei.eiId, ei.firstFlag, ei.flagA);
-            document.SetEIFlagsB(ei.eiId, ei.firstFlag, ei.flagB);
+            document.SetEIInfo(ei.eiId, ei.linkedId, ei.pageId, ei.contentCheckedOut, ei.layoutCheckedOut);
+            document.SetEIFlagsA(ei.eiId, ei.firstFlag, ei.layoutCheckedOut);
+            document.SetEIFlagsB(ei.eiId, ei.firstFlag, ei.contentCheckedOut);
             document.SetEIKind(ei.eiId, ei.kind);
         }
         document.UnlockAllItems();
