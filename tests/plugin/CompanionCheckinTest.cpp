@@ -3,7 +3,7 @@
 // page PDFs attached, holds the new version, and the host closes the document after it.
 #include "CompanionRunnerFixture.h"
 
-#include "../commonVrell/PdfTestTools.h"
+#include "PdfTestTools.h"
 
 #include "SCCheckIn.h"
 #include "SCCheckOut.h"
