@@ -63,9 +63,10 @@ Document& Application::OpenDocument(const juce::File& file, bool withLayoutView)
         return *open;
     }
     Signal(DocumentSignal::BeforeOpen, nullptr, file);
-    auto root = DocumentFile::Read(file, FileKind::Document);
-    auto document = std::make_unique<Document>(file.getFileNameWithoutExtension().toWideCharPointer(), root);
+    DocumentFile::Opened read = DocumentFile::Open(file, FileKind::Document);
+    auto document = std::make_unique<Document>(file.getFileNameWithoutExtension().toWideCharPointer(), read.root);
     document->SetFile(file);
+    document->SetHostFile(std::move(read.file));
     document->SetModified(false);
     document->State().hasLayoutView = withLayoutView;
     documents_.push_back(std::move(document));
@@ -82,7 +83,7 @@ void Application::SaveDocument(Document& document)
     if (document.GetFile() == juce::File())
         throw HostError("the document has never been saved; it needs a file name");
     Signal(DocumentSignal::BeforeSave, &document, document.GetFile());
-    DocumentFile::Write(document.GetFile(), FileKind::Document, document.GetRoot());
+    DocumentFile::Save(document, document.GetFile(), FileKind::Document);
     document.SetModified(false);
     Signal(DocumentSignal::AfterSave, &document, document.GetFile());
 }
@@ -90,7 +91,7 @@ void Application::SaveDocument(Document& document)
 void Application::SaveDocumentAs(Document& document, const juce::File& file)
 {
     Signal(DocumentSignal::BeforeSaveAs, &document, file);
-    DocumentFile::Write(file, FileKind::Document, document.GetRoot());
+    DocumentFile::Save(document, file, FileKind::Document);
     document.SetFile(file);
     document.SetName(file.getFileNameWithoutExtension().toWideCharPointer());
     document.SetModified(false);

@@ -41,8 +41,8 @@ juce::File Book::GetContentFile(UID entry) const
 
 UID Book::AddContent(const juce::File& document)
 {
-    // Reading the header is enough to refuse anything that is not a document.
-    DocumentFile::Read(document, FileKind::Document);
+    // Opening reads the tree only: enough to refuse anything that is not a document.
+    DocumentFile::Open(document, FileKind::Document);
     const UID entry = CreateObject(kRootUID, contentType);
     SetProperty(entry, fileId, document.getFullPathName());
     return entry;
@@ -62,7 +62,7 @@ Book& BookList::New(const juce::File& file)
     if (Find(file) != nullptr)
         throw HostError("Cannot make the book " + file.getFullPathName().toStdString() + ": it is open");
     auto book = std::make_unique<Book>();
-    DocumentFile::Write(file, FileKind::Book, book->GetRoot());
+    DocumentFile::Save(*book, file, FileKind::Book);
     return Add(std::move(book), file);
 }
 
@@ -70,7 +70,10 @@ Book& BookList::Open(const juce::File& file)
 {
     if (Book* open = Find(file))
         return *open;
-    return Add(std::make_unique<Book>(DocumentFile::Read(file, FileKind::Book)), file);
+    DocumentFile::Opened read = DocumentFile::Open(file, FileKind::Book);
+    auto book = std::make_unique<Book>(read.root);
+    book->SetHostFile(std::move(read.file));
+    return Add(std::move(book), file);
 }
 
 Book& BookList::Add(std::unique_ptr<Book> book, const juce::File& file)
@@ -83,7 +86,7 @@ Book& BookList::Add(std::unique_ptr<Book> book, const juce::File& file)
 
 void BookList::Save(Book& book)
 {
-    DocumentFile::Write(book.GetFile(), FileKind::Book, book.GetRoot());
+    DocumentFile::Save(book, book.GetFile(), FileKind::Book);
     book.SetModified(false);
 }
 

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "HostError.h"
+#include "HostFile.h"
 #include "StoredBlob.h"
 
 #include <fmt/format.h>
@@ -39,6 +40,11 @@ Database::Database(juce::ValueTree root) : root_(std::move(root))
 Database::~Database()
 {
     root_.removeListener(this);
+}
+
+void Database::SetHostFile(std::shared_ptr<HostFile> file)
+{
+    hostFile_ = std::move(file);
 }
 
 UID Database::GetUID(const juce::ValueTree& node) const
@@ -254,26 +260,65 @@ void Database::Unindex(const juce::ValueTree& node)
         Unindex(child);
 }
 
-void Database::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& name)
+UID Database::OwnerOf(juce::ValueTree node) const
+{
+    for (; node.isValid(); node = node.getParent())
+        if (const UID uid = GetUID(node); uid != kInvalidUID)
+            return uid;
+    return kInvalidUID;
+}
+
+// Every object in the subtree (added or removed) and its black-box entries.
+void Database::NoteSubtree(const juce::ValueTree& node)
+{
+    if (const UID uid = GetUID(node); uid != kInvalidUID)
+    {
+        pending_.objects.insert(uid);
+        pending_.boxOwners.insert(uid);
+    }
+    for (const auto& child : node)
+        NoteSubtree(child);
+}
+
+void Database::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& name)
 {
     if (name != ids::nextUID)
         modified_ = true;
+    if (node.hasType(ids::blackBox) && GetUID(node.getParent()) != kInvalidUID)
+    {
+        pending_.boxOwners.insert(GetUID(node.getParent()));
+        if (name == ids::data)
+            return;
+    }
+    pending_.objects.insert(OwnerOf(node));
 }
 
-void Database::valueTreeChildAdded(juce::ValueTree&, juce::ValueTree& child)
+void Database::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child)
 {
     Index(child);
     modified_ = true;
+    pending_.objects.insert(OwnerOf(parent));
+    if (child.hasType(ids::blackBox) && GetUID(parent) != kInvalidUID)
+        pending_.boxOwners.insert(GetUID(parent));
+    NoteSubtree(child);
 }
 
-void Database::valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree& child, int)
+void Database::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int)
 {
     Unindex(child);
     modified_ = true;
+    pending_.objects.insert(OwnerOf(parent));
+    if (child.hasType(ids::blackBox) && GetUID(parent) != kInvalidUID)
+        pending_.boxOwners.insert(GetUID(parent));
+    NoteSubtree(child);
 }
 
-void Database::valueTreeChildOrderChanged(juce::ValueTree&, int, int)
+void Database::valueTreeChildOrderChanged(juce::ValueTree& parent, int, int)
 {
     modified_ = true;
+    pending_.objects.insert(OwnerOf(parent));
+    // Black-box entries are kept by their place among the object's black boxes.
+    if (GetUID(parent) != kInvalidUID && parent.getChildWithName(ids::blackBox).isValid())
+        pending_.boxOwners.insert(GetUID(parent));
 }
 } // namespace host

@@ -7,12 +7,24 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 namespace host
 {
+class HostFile;
+
+// What changed since the database was read or last saved: the objects whose rows must be written
+// again (or removed), and the objects whose black-box entries must.
+struct PendingChanges
+{
+    std::set<UID> objects;
+    std::set<UID> boxOwners;
+};
+
 class TARVO_HOST_API Database : private juce::ValueTree::Listener
 {
 public:
@@ -66,12 +78,20 @@ public:
     bool IsModified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
 
+    const PendingChanges& GetPendingChanges() const { return pending_; }
+    void ForgetPendingChanges() { pending_ = {}; }
+    // The file the database was read from or last saved to, held open; none for a new one.
+    const std::shared_ptr<HostFile>& GetHostFile() const { return hostFile_; }
+    void SetHostFile(std::shared_ptr<HostFile> file);
+
 private:
     void Index(const juce::ValueTree& node);
     void Unindex(const juce::ValueTree& node);
     void StartStepOutsideSequence();
     juce::ValueTree FindChecked(UID uid) const;
     juce::ValueTree FindBlackBox(const juce::ValueTree& node, uint32_t key) const;
+    UID OwnerOf(juce::ValueTree node) const;
+    void NoteSubtree(const juce::ValueTree& node);
     void SetBlackBoxValue(UID uid, uint32_t key, const juce::var& data);
 
     void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override;
@@ -84,6 +104,8 @@ private:
     std::unordered_map<UID, juce::ValueTree> index_;
     int sequenceDepth_ = 0;
     bool modified_ = false;
+    PendingChanges pending_;
+    std::shared_ptr<HostFile> hostFile_;
 };
 
 namespace ids

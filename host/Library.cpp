@@ -54,11 +54,15 @@ Library& LibraryList::Open(const juce::File& file)
         return *open;
     std::unique_ptr<Library> library;
     if (file.exists())
-        library = std::make_unique<Library>(DocumentFile::Read(file, FileKind::Library));
+    {
+        DocumentFile::Opened read = DocumentFile::Open(file, FileKind::Library);
+        library = std::make_unique<Library>(read.root);
+        library->SetHostFile(std::move(read.file));
+    }
     else
     {
         library = std::make_unique<Library>();
-        DocumentFile::Write(file, FileKind::Library, library->GetRoot());
+        DocumentFile::Save(*library, file, FileKind::Library);
     }
     library->SetFile(file);
     library->SetModified(false);
@@ -68,7 +72,7 @@ Library& LibraryList::Open(const juce::File& file)
 
 void LibraryList::Save(Library& library)
 {
-    DocumentFile::Write(library.GetFile(), FileKind::Library, library.GetRoot());
+    DocumentFile::Save(library, library.GetFile(), FileKind::Library);
     library.SetModified(false);
 }
 

@@ -63,6 +63,61 @@ void MakeDocument(host::Application& app, const fs::path& target, uint64_t bytes
     app.CloseDocument(doc);
 }
 
+struct LargeFileTimes
+{
+    double bytes = 0;
+    double writeWhole = 0;   // save as: every byte written
+    double openLarge = 0;    // the large document's file
+    double openSmall = 0;    // a document of the bench's small size, for comparison
+    double saveOneEdit = 0;  // save to its own file after one box moved
+};
+
+double TimeOpen(host::Application& app, const fs::path& file)
+{
+    const auto start = Clock::now();
+    host::Document& doc = app.OpenDocument(juce::File(file.string()), false);
+    const double seconds = Seconds(Clock::now() - start);
+    app.CloseDocument(doc);
+    return seconds;
+}
+
+// A document of `copies` times the source document's bulk (shared, so the bench holds none of it
+// in memory): written whole, opened, one box moved and saved.
+LargeFileTimes TimeLargeFile(host::Application& app, const fs::path& source, int copies, const fs::path& target,
+                             const fs::path& small)
+{
+    LargeFileTimes t;
+    host::Document& from = app.OpenDocument(juce::File(source.string()), false);
+    host::Document& doc = app.NewDocument(L"large", 2);
+    const juce::ValueTree bulk = from.GetRoot().getChildWithName(host::ids::blackBox);
+    for (int i = 0; i < copies; ++i)
+    {
+        juce::ValueTree box = bulk.createCopy();
+        box.setProperty(host::ids::key, static_cast<juce::int64>(kBulkKey) + 1 + i, nullptr);
+        doc.CopyBlackBox(host::Database::kRootUID, box);
+    }
+    const auto write = Clock::now();
+    app.SaveDocumentAs(doc, juce::File(target.string()));
+    t.writeWhole = Seconds(Clock::now() - write);
+    app.CloseDocument(doc);
+    app.CloseDocument(from);
+    t.bytes = static_cast<double>(fs::file_size(target));
+
+    t.openLarge = TimeOpen(app, target);
+    t.openSmall = TimeOpen(app, small);
+    host::Document& opened = app.OpenDocument(juce::File(target.string()), false);
+    const host::UID spread = opened.GetSpreads().front();
+    const host::UID box = opened.CreateFrame(spread, opened.GetLayers().front(), {10, 10, 100, 100},
+                                             host::FrameContent::Text);
+    app.SaveDocument(opened);
+    opened.SetBounds(box, {20, 20, 100, 100});
+    const auto save = Clock::now();
+    app.SaveDocument(opened);
+    t.saveOneEdit = Seconds(Clock::now() - save);
+    app.CloseDocument(opened);
+    return t;
+}
+
 struct Child
 {
     pid_t pid = -1;
@@ -249,6 +304,15 @@ int Run(uint64_t megabytes)
         fs::copy_file(fs::path(TARVO_DEMO_FIXTURE) / "documents" / record, sizes / "documents" / record);
     const uint64_t largeFile = fs::file_size(sizes / "files" / kLargeFile);
     const uint64_t smallFile = fs::file_size(sizes / "files" / kSmallFile);
+    LargeFileTimes gigabyte;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        host::Session session;
+        gigabyte = TimeLargeFile(session.GetApplication(), sizes / "files" / kLargeFile,
+                                 static_cast<int>((1024 + megabytes - 1) / megabytes), root / "gigabyte.tdoc",
+                                 sizes / "files" / kSmallFile);
+        fs::remove(root / "gigabyte.tdoc");
+    }
 
     Child server = Child::Start({TARVO_CONTENT_SERVER, "--port", "0", "--fixture", TARVO_DEMO_FIXTURE,
                                  "--fixture", TARVO_DEMO_FIXTURE_FILES, "--fixture", sizes.string()},
@@ -290,9 +354,20 @@ int Run(uint64_t megabytes)
     fmt::print("  {:34} {:7.3f} s {:8.1f} MB/s\n",
                fmt::format("curl, {:.1f} MB from http.server", static_cast<double>(largeFile) / (1 << 20)),
                curl, static_cast<double>(largeFile) / (1 << 20) / curl);
-    fmt::print("  check-out / curl time: {:.2f} (goal: at most 2)\n", big.seconds / curl);
+    fmt::print("  check-out / curl time: {:.2f} (goal: at most 1.3)\n", big.seconds / curl);
     fmt::print("  host peak, large / small document: {:.2f} (goal: about 1)\n",
                static_cast<double>(big.peakKiB) / static_cast<double>(small.peakKiB));
+    fmt::print("A document of {:.1f} MB in the host, in one process:\n", gigabyte.bytes / (1 << 20));
+    fmt::print("  {:30} {:7.3f} s {:7.1f} MB/s\n", "written whole (save as)", gigabyte.writeWhole,
+               gigabyte.bytes / (1 << 20) / gigabyte.writeWhole);
+    fmt::print("  {:30} {:7.3f} s\n", "saved after a one-box edit", gigabyte.saveOneEdit);
+    fmt::print("  save after one edit / written whole: {:.3f} % (goal: under 1 %)\n",
+               100 * gigabyte.saveOneEdit / gigabyte.writeWhole);
+    fmt::print("  {:30} {:7.4f} s\n", "opened", gigabyte.openLarge);
+    fmt::print("  {:30} {:7.4f} s\n", fmt::format("opened, {:.1f} MB document", static_cast<double>(smallFile) / (1 << 20)),
+               gigabyte.openSmall);
+    fmt::print("  open time, large / small document: {:.2f} (goal: about 1)\n",
+               gigabyte.openLarge / gigabyte.openSmall);
 
     http.Stop();
     server.Stop();

@@ -73,7 +73,8 @@ TEST_F(VrellFixture, OpenRefusesWhatIsNotADocumentOfThisVersionAndLeavesNoErrorP
     File("good.tdoc").loadFileAsData(bytes);
 
     auto otherVersion = bytes;
-    static_cast<uint8_t*>(otherVersion.getData())[8] = host::DocumentFile::kFormatVersion + 1;
+    // SQLite keeps the format version big-endian at offset 60.
+    static_cast<uint8_t*>(otherVersion.getData())[63] = host::DocumentFile::kFormatVersion + 1;
     File("newer.tdoc").replaceWithData(otherVersion.getData(), otherVersion.getSize());
     auto truncated = bytes;
     truncated.setSize(bytes.getSize() - 10);

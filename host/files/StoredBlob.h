@@ -1,9 +1,10 @@
 #pragma once
 // Black-box bytes that stay in the host file a document was read from: the value of a large
 // black-box entry, held in the document's tree in place of the bytes themselves. Copies of the
-// value share it; its bytes never change, only the file that holds them may (after a save).
+// value share it; its bytes never change, only the file that holds them may (after a save as).
+// While it lives, the file keeps its payload, whatever the document saves meanwhile.
 
-#include "BlobSource.h"
+#include "HostTypes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,10 +13,13 @@
 
 namespace host
 {
+class HostFile;
+
 class TARVO_HOST_API StoredBlob : public juce::ReferenceCountedObject
 {
 public:
-    StoredBlob(std::shared_ptr<const BlobSource> source, uint64_t offset, uint64_t size);
+    StoredBlob(std::shared_ptr<HostFile> file, int64_t payload, uint64_t size);
+    ~StoredBlob() override;
 
     // The stored bytes a value stands for, or nullptr when it holds something else.
     static const StoredBlob* From(const juce::var& value);
@@ -26,12 +30,14 @@ public:
     // Hands the bytes over in pieces, in order; throws HostError as Load.
     void ForEachPiece(const std::function<void(const void*, std::size_t)>& take) const;
 
+    bool IsIn(const HostFile& file) const { return file_.get() == &file; }
+    int64_t GetPayload() const { return payload_; }
     // The same bytes now stand in another file (the one the document was just saved to).
-    void Relocate(std::shared_ptr<const BlobSource> source, uint64_t offset) const;
+    void Relocate(std::shared_ptr<HostFile> file, int64_t payload) const;
 
 private:
-    mutable std::shared_ptr<const BlobSource> source_;
-    mutable uint64_t offset_;
+    mutable std::shared_ptr<HostFile> file_;
+    mutable int64_t payload_;
     uint64_t size_;
 };
 } // namespace host

@@ -1,0 +1,43 @@
+#pragma once
+// Documents, libraries and books in the host's file format (see HostFileFormat.h).
+//
+// Opening reads the tree, not the payloads: large black-box data stays in the file (StoredBlob)
+// and the file stays open with the database. Saving to the file a database was read from writes
+// only what changed since, in one transaction; saving anywhere else writes a whole new file beside
+// the target and renames it into place. Either way an interrupted save leaves the last saved state.
+
+#include "HostFileFormat.h"
+#include "HostTypes.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace host
+{
+class Database;
+class HostFile;
+
+class TARVO_HOST_API DocumentFile
+{
+public:
+    static constexpr uint32_t kFormatVersion = hostfile::kFormatVersion;
+
+    struct Opened
+    {
+        juce::ValueTree root;
+        std::shared_ptr<HostFile> file; // what the root's stored values read from
+    };
+    // Throws HostError naming the file and what is wrong with it.
+    static Opened Open(const juce::File& file, FileKind kind);
+    static juce::ValueTree Read(const juce::File& file, FileKind kind) { return Open(file, kind).root; }
+
+    // The whole tree into a new file that replaces `file`; returns it held open. Throws HostError
+    // when it cannot be written; the old file is then untouched.
+    static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind, const juce::ValueTree& root);
+
+    // Saves the database to `file` and holds that file open for it; only the changes when it is
+    // the file the database was read from or last saved to. Throws HostError as Write.
+    static void Save(Database& database, const juce::File& file, FileKind kind);
+};
+} // namespace host

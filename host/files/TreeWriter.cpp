@@ -1,0 +1,88 @@
+#include "TreeWriter.h"
+
+#include "HostFile.h"
+#include "ObjectRows.h"
+#include "StoredBlob.h"
+
+namespace host
+{
+TreeWriter::TreeWriter(HostFile& file) : file_(file) {}
+
+void TreeWriter::WriteAll(const juce::ValueTree& root)
+{
+    const juce::var& uid = root.getProperty(ids::uid);
+    if (!uid.isVoid())
+    {
+        WriteObject(root);
+        WriteBoxes(static_cast<juce::int64>(uid), root);
+    }
+    for (const auto& child : root)
+        WriteAll(child);
+}
+
+void TreeWriter::WriteChanges(const Database& database, const PendingChanges& changes)
+{
+    SqliteStatement removeObject(file_.Connection(), "DELETE FROM objects WHERE uid = ?");
+    for (const UID uid : changes.objects)
+    {
+        const juce::ValueTree node = database.Find(uid);
+        if (node.isValid())
+            WriteObject(node);
+        else
+            removeObject.Bind(1, int64_t{uid}).Run();
+    }
+    for (const UID uid : changes.boxOwners)
+        WriteBoxes(uid, database.Find(uid));
+}
+
+void TreeWriter::WriteObject(const juce::ValueTree& node)
+{
+    const juce::MemoryBlock body = objectrows::Encode(node);
+    SqliteStatement(file_.Connection(), "INSERT OR REPLACE INTO objects (uid, body) VALUES (?, ?)")
+        .Bind(1, static_cast<juce::int64>(node.getProperty(ids::uid)))
+        .BindBytes(2, body.getData(), body.getSize())
+        .Run();
+}
+
+// The object's entries replace those it had; `node` is invalid for an object that is gone.
+void TreeWriter::WriteBoxes(int64_t owner, const juce::ValueTree& node)
+{
+    SqliteStatement(file_.Connection(), "DELETE FROM boxes WHERE owner = ?").Bind(1, owner).Run();
+    if (!node.isValid())
+        return;
+    SqliteStatement add(file_.Connection(), "INSERT INTO boxes (owner, slot, payload) VALUES (?, ?, ?)");
+    int64_t slot = 0;
+    for (const auto& child : node)
+        if (child.hasType(ids::blackBox))
+            add.Bind(1, owner).Bind(2, slot++).Bind(3, PayloadOf(child.getProperty(ids::data))).Run();
+}
+
+int64_t TreeWriter::PayloadOf(const juce::var& data)
+{
+    if (const StoredBlob* stored = StoredBlob::From(data))
+    {
+        if (stored->IsIn(file_))
+            return stored->GetPayload();
+        const int64_t payload = file_.AddPayload(stored->GetSize(), [&](const auto& write) {
+            stored->ForEachPiece(write);
+        });
+        copied_.push_back({stored, payload});
+        return payload;
+    }
+    if (const juce::MemoryBlock* bytes = data.getBinaryData())
+        return file_.AddPayload(bytes->getData(), bytes->getSize());
+    return file_.AddPayload(nullptr, 0);
+}
+
+void TreeWriter::DropUnusedPayloads()
+{
+    std::vector<int64_t> unused;
+    SqliteStatement query(file_.Connection(),
+                          "SELECT id FROM payloads WHERE NOT EXISTS (SELECT 1 FROM boxes WHERE payload = id)");
+    while (query.Step())
+        if (!file_.IsHeld(query.Int(0)))
+            unused.push_back(query.Int(0));
+    for (const int64_t payload : unused)
+        file_.DropPayload(payload);
+}
+} // namespace host

@@ -1,0 +1,341 @@
+// Saving a document to the file it was read from: only the rows that changed are written, in one
+// transaction that an interruption (kill, full disk) never leaves half done; the file is not
+// written until the document is, and two programs never write one file.
+#include "GenerationDocument.h"
+
+#include "Application.h"
+#include "DocumentFile.h"
+#include "HostError.h"
+#include "HostFile.h"
+#include "Session.h"
+#include "StoredBlob.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <set>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace host;
+
+namespace
+{
+juce::File ToFile(const std::filesystem::path& path)
+{
+    return juce::File(path.string());
+}
+
+std::unique_ptr<Document> OpenAlone(const juce::File& file)
+{
+    DocumentFile::Opened opened = DocumentFile::Open(file, FileKind::Document);
+    auto doc = std::make_unique<Document>(L"alone", opened.root);
+    doc->SetHostFile(std::move(opened.file));
+    return doc;
+}
+
+// The rows SQLite writes through the document's connection, as "table:rowid".
+class WrittenRows
+{
+public:
+    explicit WrittenRows(HostFile& file) : db_(file.Connection().Get())
+    {
+        sqlite3_update_hook(db_, &WrittenRows::Note, this);
+    }
+    ~WrittenRows() { sqlite3_update_hook(db_, nullptr, nullptr); }
+
+    std::set<std::string> Take() { return std::exchange(rows_, {}); }
+
+private:
+    static void Note(void* self, int, const char*, const char* table, sqlite3_int64 row)
+    {
+        static_cast<WrittenRows*>(self)->rows_.insert(std::string(table) + ":" + std::to_string(row));
+    }
+
+    sqlite3* db_;
+    std::set<std::string> rows_;
+};
+
+class IncrementalSave : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Document doc(L"generations");
+        generationdoc::Apply(doc, 1);
+        DocumentFile::Save(doc, file_, FileKind::Document);
+    }
+
+    TempFolder folder_;
+    const juce::File file_ = ToFile(folder_ / "generations.tdoc");
+};
+} // namespace
+
+TEST_F(IncrementalSave, WritesOnlyTheRowsThatChangedAndReadsBackTheSameDocument)
+{
+    auto doc = OpenAlone(file_);
+    WrittenRows written(*doc->GetHostFile());
+    const UID frame = doc->GetPageItems(doc->GetSpreads().front()).front();
+    doc->SetBounds(frame, {5, 5, 50, 50});
+    DocumentFile::Save(*doc, file_, FileKind::Document);
+    EXPECT_EQ(written.Take(), std::set<std::string>{"objects:" + std::to_string(frame)});
+
+    // A new small entry on the spread: its row and the new payload, nothing of the others.
+    const UID page = doc->GetSpreads().front();
+    doc->SetBlackBoxData(page, 9, juce::MemoryBlock("abc", 3));
+    DocumentFile::Save(*doc, file_, FileKind::Document);
+    const std::set<std::string> rows = written.Take();
+    EXPECT_TRUE(rows.count("objects:" + std::to_string(page))) << rows.size();
+    for (const std::string& row : rows)
+        EXPECT_TRUE(row == "objects:" + std::to_string(page) || row.rfind("payload", 0) == 0) << row;
+    EXPECT_EQ(rows.size(), 3u); // the object, the payload, its one part
+
+    // Nothing changed: nothing written.
+    DocumentFile::Save(*doc, file_, FileKind::Document);
+    EXPECT_TRUE(written.Take().empty());
+
+    const auto again = OpenAlone(file_);
+    EXPECT_EQ(again->GetBounds(frame), Bounds(5, 5, 50, 50));
+    EXPECT_EQ(again->GetBlackBoxData(page, 9), juce::MemoryBlock("abc", 3));
+    EXPECT_EQ(generationdoc::Problem(*again), "");
+}
+
+TEST_F(IncrementalSave, APayloadTheUndoHistoryStillHoldsOutlivesTheSavesThatDroppedIt)
+{
+    auto doc = OpenAlone(file_);
+    ASSERT_NE(StoredBlob::From(doc->GetRoot().getChildWithName(ids::blackBox).getProperty(ids::data)), nullptr);
+    generationdoc::Apply(*doc, 2);
+    DocumentFile::Save(*doc, file_, FileKind::Document);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(generationdoc::Problem(*doc), "");
+    EXPECT_EQ(doc->GetProperty(Database::kRootUID, generationdoc::generationId), juce::var(juce::int64{1}));
+    DocumentFile::Save(*doc, file_, FileKind::Document);
+    doc.reset();
+    const auto again = OpenAlone(file_);
+    EXPECT_EQ(generationdoc::Problem(*again), "");
+    EXPECT_EQ(again->GetProperty(Database::kRootUID, generationdoc::generationId), juce::var(juce::int64{1}));
+
+    // Once nothing holds them, the payloads of generation 2 leave the file at the next save.
+    again->SetProperty(Database::kRootUID, "touched", true);
+    DocumentFile::Save(*again, file_, FileKind::Document);
+    SqliteStatement count(again->GetHostFile()->Connection(), "SELECT count(*) FROM payloads");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(count.Int(0), 2);
+}
+
+TEST_F(IncrementalSave, TheFileIsNotWrittenUntilTheDocumentIsSaved)
+{
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(file_.getFullPathName().toRawUTF8(), &before), 0);
+    const std::string bytes = ReadWholeFile(file_.getFullPathName().toStdString());
+    {
+        auto doc = OpenAlone(file_);
+        EXPECT_EQ(generationdoc::Problem(*doc), "");
+        generationdoc::Apply(*doc, 3); // changed, never saved
+    }
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(file_.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ(ReadWholeFile(file_.getFullPathName().toStdString()), bytes);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "generations.tdoc-journal"));
+
+    // A file that cannot be written opens all the same; saving it is refused, naming it.
+    ASSERT_EQ(::chmod(file_.getFullPathName().toRawUTF8(), 0444), 0);
+    auto doc = OpenAlone(file_);
+    EXPECT_EQ(generationdoc::Problem(*doc), "");
+    doc->SetProperty(Database::kRootUID, "touched", true);
+    if (::geteuid() != 0) // root writes any file
+    {
+        try
+        {
+            DocumentFile::Save(*doc, file_, FileKind::Document);
+            ADD_FAILURE() << "saved into a read-only file";
+        }
+        catch (const HostError& e)
+        {
+            EXPECT_EQ(std::string(e.what()), "Cannot save " + file_.getFullPathName().toStdString() +
+                                                 ": the file cannot be written");
+        }
+    }
+}
+
+TEST_F(IncrementalSave, TwoProgramsNeverWriteOneFile)
+{
+    // Two documents on one file, each with a connection of its own, as two programs would have.
+    auto first = OpenAlone(file_);
+    first->SetProperty(Database::kRootUID, "by", "first");
+    DocumentFile::Save(*first, file_, FileKind::Document);
+
+    auto second = OpenAlone(file_);
+    second->SetProperty(Database::kRootUID, "by", "second");
+    try
+    {
+        DocumentFile::Save(*second, file_, FileKind::Document);
+        ADD_FAILURE() << "a second program wrote the file";
+    }
+    catch (const HostError& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "Cannot save " + file_.getFullPathName().toStdString() +
+                                             ": the file is in use by another program");
+    }
+
+    // What the first one saves later is not read half by the second, which was opened before.
+    const juce::var bulk = second->GetRoot().getChildWithName(ids::blackBox).getProperty(ids::data);
+    generationdoc::Apply(*first, 5);
+    DocumentFile::Save(*first, file_, FileKind::Document);
+    ASSERT_NE(StoredBlob::From(bulk), nullptr);
+    try
+    {
+        StoredBlob::From(bulk)->Load();
+        ADD_FAILURE() << "read a file another program changed";
+    }
+    catch (const HostError& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "Cannot read " + file_.getFullPathName().toStdString() +
+                                             ": the file was changed on disk while its document was open");
+    }
+
+    // Once the first lets go, the file is free again.
+    first.reset();
+    second.reset();
+    auto third = OpenAlone(file_);
+    third->SetProperty(Database::kRootUID, "by", "third");
+    DocumentFile::Save(*third, file_, FileKind::Document);
+    EXPECT_EQ(OpenAlone(file_)->GetProperty(Database::kRootUID, "by"), juce::var("third"));
+}
+
+namespace
+{
+// The save child with its standard output on a pipe.
+class SaveChild
+{
+public:
+    explicit SaveChild(std::vector<std::string> arguments)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0)
+        {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv;
+            for (auto& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~SaveChild()
+    {
+        if (pid_ > 0)
+            Kill();
+        if (out_ >= 0)
+            ::close(out_);
+    }
+
+    // Reads what it prints until the deadline (or its end).
+    void ReadUntil(std::chrono::steady_clock::time_point deadline)
+    {
+        for (;;)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{out_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return;
+            char buffer[4096];
+            const ssize_t n = ::read(out_, buffer, sizeof(buffer));
+            if (n <= 0)
+                return;
+            output_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    int Kill()
+    {
+        ::kill(pid_, SIGKILL);
+        return Wait();
+    }
+
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        ReadUntil(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& Output() const { return output_; }
+
+    // The last generation it says it saved, or `none`.
+    juce::int64 LastSaved(juce::int64 none) const
+    {
+        const auto at = output_.rfind("saved ");
+        return at == std::string::npos ? none : std::stoll(output_.substr(at + 6));
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string output_;
+};
+} // namespace
+
+TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
+{
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> moment(0, 150);
+    juce::int64 saved = 1;
+    int interruptedSaves = 0;
+    for (int round = 0; round < 100; ++round)
+    {
+        SaveChild child({TARVO_SAVE_CHILD, "loop", file_.getFullPathName().toStdString()});
+        child.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(moment(random)));
+        child.Kill();
+        const juce::int64 said = child.LastSaved(saved);
+
+        const auto doc = OpenAlone(file_);
+        ASSERT_EQ(generationdoc::Problem(*doc), "") << "round " << round;
+        const juce::int64 generation = doc->GetProperty(Database::kRootUID, generationdoc::generationId);
+        // The save after the last one it reported may have been committed before the kill.
+        ASSERT_TRUE(generation == said || generation == said + 1)
+            << "round " << round << ": generation " << generation << ", reported " << said;
+        interruptedSaves += generation == said ? 1 : 0;
+        saved = generation;
+    }
+    EXPECT_GT(saved, 1);
+    EXPECT_GT(interruptedSaves, 0);
+}
+
+TEST_F(IncrementalSave, ADiskThatFillsUpFailsTheSaveAndKeepsTheLastSavedDocument)
+{
+    const auto size = std::filesystem::file_size(file_.getFullPathName().toStdString());
+    SaveChild child({TARVO_SAVE_CHILD, "limited", file_.getFullPathName().toStdString(),
+                     std::to_string(size + generationdoc::kBulkSize / 2)});
+    EXPECT_EQ(child.Wait(), 3) << child.Output();
+    EXPECT_EQ(child.Output().rfind("Cannot save " + file_.getFullPathName().toStdString() + ": ", 0), 0u)
+        << child.Output();
+
+    const auto doc = OpenAlone(file_);
+    EXPECT_EQ(generationdoc::Problem(*doc), "");
+    EXPECT_EQ(doc->GetProperty(Database::kRootUID, generationdoc::generationId), juce::var(juce::int64{1}));
+}

@@ -1,0 +1,79 @@
+// tarvo-save-child: saves a generation document (GenerationDocument.h) for tests that interrupt
+// it from outside.
+//   tarvo-save-child loop FILE          saves generation after generation; prints "saved N" after each
+//   tarvo-save-child limited FILE BYTES the next generation, with files limited to BYTES; prints the
+//                                       save's error and exits 3 when the save fails
+#include "../GenerationDocument.h"
+
+#include "DocumentFile.h"
+#include "HostError.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace
+{
+std::unique_ptr<host::Document> OpenDocument(const juce::File& file)
+{
+    host::DocumentFile::Opened opened = host::DocumentFile::Open(file, host::FileKind::Document);
+    auto doc = std::make_unique<host::Document>(L"generations", opened.root);
+    doc->SetHostFile(std::move(opened.file));
+    return doc;
+}
+
+juce::int64 GenerationOf(const host::Document& doc)
+{
+    return doc.GetProperty(host::Database::kRootUID, generationdoc::generationId, 0);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    const std::string mode = argv[1];
+    const juce::File file(juce::String::fromUTF8(argv[2]));
+    try
+    {
+        auto doc = OpenDocument(file);
+        if (mode == "loop")
+        {
+            for (juce::int64 generation = GenerationOf(*doc) + 1;; ++generation)
+            {
+                generationdoc::Apply(*doc, generation);
+                host::DocumentFile::Save(*doc, file, host::FileKind::Document);
+                // Values the undo history keeps stay in the file; this one keeps none.
+                doc->GetUndoManager().clearUndoHistory();
+                std::printf("saved %lld\n", static_cast<long long>(generation));
+                std::fflush(stdout);
+            }
+        }
+        if (mode == "limited" && argc == 4)
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{std::stoull(argv[3]), RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            generationdoc::Apply(*doc, GenerationOf(*doc) + 1);
+            try
+            {
+                host::DocumentFile::Save(*doc, file, host::FileKind::Document);
+            }
+            catch (const host::HostError& e)
+            {
+                std::cout << e.what() << std::endl;
+                return 3;
+            }
+            return 0;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+    return 2;
+}
