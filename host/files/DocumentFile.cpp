@@ -1,11 +1,11 @@
-#include "DocumentFile.h"
+#include "host/files/DocumentFile.h"
 
-#include "Database.h"
-#include "HostError.h"
-#include "HostFile.h"
-#include "StoredBlob.h"
-#include "TreeLoader.h"
-#include "TreeWriter.h"
+#include "host/model/Database.h"
+#include "host/kernel/HostError.h"
+#include "host/files/HostFile.h"
+#include "host/files/StoredBlob.h"
+#include "host/files/TreeLoader.h"
+#include "host/files/TreeWriter.h"
 
 #include <cerrno>
 #include <cstring>

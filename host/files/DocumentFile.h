@@ -6,8 +6,8 @@
 // only what changed since, in one transaction; saving anywhere else writes a whole new file beside
 // the target and renames it into place. Either way an interrupted save leaves the last saved state.
 
-#include "HostFileFormat.h"
-#include "HostTypes.h"
+#include "host/files/HostFileFormat.h"
+#include "host/kernel/HostTypes.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,7 +1,7 @@
-#include "HostFile.h"
+#include "host/files/HostFile.h"
 
-#include "HostError.h"
-#include "HostFileHeader.h"
+#include "host/kernel/HostError.h"
+#include "host/files/HostFileHeader.h"
 
 #include <sqlite3.h>
 

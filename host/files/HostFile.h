@@ -5,8 +5,8 @@
 // and counts the payloads stored values still stand for, so a save never drops bytes a value in
 // the undo history or in another document still needs.
 
-#include "HostFileFormat.h"
-#include "SqliteConnection.h"
+#include "host/files/HostFileFormat.h"
+#include "host/files/SqliteConnection.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
-#include "HostFileHeader.h"
+#include "host/files/HostFileHeader.h"
 
-#include "HostFileFormat.h"
+#include "host/files/HostFileFormat.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "ObjectRows.h"
+#include "host/files/ObjectRows.h"
 
-#include "Database.h"
-#include "HostError.h"
-#include "StoredBlob.h"
+#include "host/model/Database.h"
+#include "host/kernel/HostError.h"
+#include "host/files/StoredBlob.h"
 
 #include <cstring>
 

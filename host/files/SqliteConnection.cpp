@@ -1,6 +1,6 @@
-#include "SqliteConnection.h"
+#include "host/files/SqliteConnection.h"
 
-#include "HostError.h"
+#include "host/kernel/HostError.h"
 
 #include <sqlite3.h>
 

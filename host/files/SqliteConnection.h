@@ -3,7 +3,7 @@
 // values are always bound as parameters (nothing from a document is ever part of SQL text), and
 // SQLite's failures turned into HostError texts a user can read.
 
-#include "HostTypes.h"
+#include "host/kernel/HostTypes.h"
 
 #include <cstdint>
 #include <span>

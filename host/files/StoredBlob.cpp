@@ -1,6 +1,6 @@
-#include "StoredBlob.h"
+#include "host/files/StoredBlob.h"
 
-#include "HostFile.h"
+#include "host/files/HostFile.h"
 
 #include <cstring>
 

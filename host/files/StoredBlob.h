@@ -4,7 +4,7 @@
 // value share it; its bytes never change, only the file that holds them may (after a save as).
 // While it lives, the file keeps its payload, whatever the document saves meanwhile.
 
-#include "HostTypes.h"
+#include "host/kernel/HostTypes.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,10 +1,10 @@
-#include "TreeLoader.h"
+#include "host/files/TreeLoader.h"
 
-#include "Database.h"
-#include "HostError.h"
-#include "HostFile.h"
-#include "ObjectRows.h"
-#include "StoredBlob.h"
+#include "host/model/Database.h"
+#include "host/kernel/HostError.h"
+#include "host/files/HostFile.h"
+#include "host/files/ObjectRows.h"
+#include "host/files/StoredBlob.h"
 
 #include <map>
 #include <vector>

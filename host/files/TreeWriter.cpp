@@ -1,8 +1,8 @@
-#include "TreeWriter.h"
+#include "host/files/TreeWriter.h"
 
-#include "HostFile.h"
-#include "ObjectRows.h"
-#include "StoredBlob.h"
+#include "host/files/HostFile.h"
+#include "host/files/ObjectRows.h"
+#include "host/files/StoredBlob.h"
 
 namespace host
 {

@@ -4,7 +4,7 @@
 // payload that stands in this file already is referred to, not copied; one from another file is
 // copied in pieces and its stored value moved over once the transaction is committed.
 
-#include "Database.h"
+#include "host/model/Database.h"
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 // black-box payload, a property and a set of frames. A save interrupted between two generations
 // shows as a document that is neither (a payload or a frame of the other one).
 
-#include "Document.h"
+#include "host/model/Document.h"
 
 #include <random>
 #include <string>

@@ -1,12 +1,12 @@
 // The host's file format: round trips of every kind of tree, and refusals of damaged, foreign and
 // other-version files, each naming the file.
-#include "Database.h"
-#include "Document.h"
-#include "DocumentFile.h"
-#include "HostError.h"
-#include "HostFile.h"
-#include "StoredBlob.h"
-#include "TempFolder.h"
+#include "host/model/Database.h"
+#include "host/model/Document.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
+#include "host/files/HostFile.h"
+#include "host/files/StoredBlob.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,15 +1,15 @@
 // Saving a document to the file it was read from: only the rows that changed are written, in one
 // transaction that an interruption (kill, full disk) never leaves half done; the file is not
 // written until the document is, and two programs never write one file.
-#include "GenerationDocument.h"
+#include "tests/host/files/GenerationDocument.h"
 
-#include "Application.h"
-#include "DocumentFile.h"
-#include "HostError.h"
-#include "HostFile.h"
-#include "Session.h"
-#include "StoredBlob.h"
-#include "TempFolder.h"
+#include "host/kernel/Application.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
+#include "host/files/HostFile.h"
+#include "host/kernel/Session.h"
+#include "host/files/StoredBlob.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -3,10 +3,10 @@
 //   tarvo-save-child loop FILE          saves generation after generation; prints "saved N" after each
 //   tarvo-save-child limited FILE BYTES the next generation, with files limited to BYTES; prints the
 //                                       save's error and exits 3 when the save fails
-#include "../GenerationDocument.h"
+#include "tests/host/files/GenerationDocument.h"
 
-#include "DocumentFile.h"
-#include "HostError.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
 
 #include <csignal>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // pages zeroed or copied, the file cut or grown) and reads everything in them. Every one must be
 // read or refused with an error naming the file; under AddressSanitizer, any memory fault ends the
 // run. Exits 1 on a refusal that does not name the file.
-#include "Database.h"
-#include "DocumentFile.h"
-#include "HostError.h"
-#include "StoredBlob.h"
+#include "host/model/Database.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
+#include "host/files/StoredBlob.h"
 
 #include <cstdio>
 #include <cstring>
