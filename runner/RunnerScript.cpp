@@ -1,5 +1,6 @@
 #include "runner/RunnerScript.h"
 
+#include "host/files/HostFile.h"
 #include "host/kernel/HostError.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
@@ -42,6 +43,7 @@ host::Document& Front(host::Session& session)
 
 juce::File AbsoluteFile(const std::string& path)
 {
+    host::HostFile::RefuseNulInName(path, "use");
     return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
 }
 

@@ -46,8 +46,10 @@ const std::set<SchemaEntry>& ExpectedSchema()
     return expected;
 }
 
+} // namespace
+
 // A name with a NUL would reach the system shortened: another file than the one meant.
-void RefuseNul(const std::string& path, const char* verb)
+void HostFile::RefuseNulInName(const std::string& path, const char* verb)
 {
     if (path.find('\0') != std::string::npos)
     {
@@ -57,7 +59,6 @@ void RefuseNul(const std::string& path, const char* verb)
         throw HostError(std::string("Cannot ") + verb + " " + shown + ": its name contains a NUL character");
     }
 }
-} // namespace
 
 namespace hostfile
 {
@@ -92,7 +93,7 @@ std::string HostFile::Refusal(const std::string& verb, const std::string& proble
 
 std::shared_ptr<HostFile> HostFile::Open(const std::string& path, FileKind kind)
 {
-    RefuseNul(path, "open");
+    RefuseNulInName(path, "open");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw HostError("Cannot open " + path + ": " +
@@ -116,7 +117,7 @@ std::shared_ptr<HostFile> HostFile::Open(const std::string& path, FileKind kind)
 
 std::shared_ptr<HostFile> HostFile::Create(const std::string& path, FileKind kind)
 {
-    RefuseNul(path, "save");
+    RefuseNulInName(path, "save");
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         throw HostError("Cannot save " + path + ": " + std::strerror(errno));

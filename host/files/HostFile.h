@@ -24,6 +24,9 @@ public:
     static std::shared_ptr<HostFile> Open(const std::string& path, FileKind kind);
     // A new, empty file of the kind (refused when the path exists).
     static std::shared_ptr<HostFile> Create(const std::string& path, FileKind kind);
+    // Throws HostError ("Cannot <verb> <name>: ...") for a name with a NUL, which the system would
+    // take shortened, as another file.
+    static void RefuseNulInName(const std::string& path, const char* verb);
     ~HostFile();
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;

@@ -84,4 +84,17 @@ TEST(RunnerScript, RunsCommandsUpToEachIdle)
     {
         EXPECT_EQ(std::string(e.what()), "t:1: select: there is no front document to select in");
     }
+    // A file name with a NUL is refused whole, never opened shortened (as "doc.tdoc").
+    RunnerScript withNul = RunnerScript::Parse(std::string("open doc.tdoc\0.bak\n", 19), "t");
+    try
+    {
+        withNul.RunUntilIdle(c, ticks);
+        ADD_FAILURE();
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("doc.tdoc\\0.bak: its name contains a NUL character"),
+                  std::string::npos)
+            << e.what();
+    }
 }
