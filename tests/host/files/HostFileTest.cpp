@@ -167,7 +167,8 @@ protected:
 
     std::string RefusalOf(const juce::MemoryBlock& bytes, FileKind kind = FileKind::Document)
     {
-        bad_.replaceWithData(bytes.getData(), bytes.getSize());
+        WriteWholeFile(bad_.getFullPathName().toStdString(),
+                       std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
         try
         {
             DocumentFile::Open(bad_, kind);

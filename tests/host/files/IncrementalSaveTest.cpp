@@ -111,7 +111,9 @@ TEST_F(IncrementalSave, APayloadTheUndoHistoryStillHoldsOutlivesTheSavesThatDrop
 {
     auto doc = OpenAlone(file_);
     ASSERT_NE(StoredBlob::From(doc->GetRoot().getChildWithName(ids::blackBox).getProperty(ids::data)), nullptr);
+    doc->BeginCommandSequence("next generation");
     generationdoc::Apply(*doc, 2);
+    doc->EndCommandSequence();
     DocumentFile::Save(*doc, file_, FileKind::Document);
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(generationdoc::Problem(*doc), "");
@@ -254,19 +256,34 @@ public:
     // Reads what it prints until the deadline (or its end).
     void ReadUntil(std::chrono::steady_clock::time_point deadline)
     {
-        for (;;)
+        while (ReadSome(deadline))
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd p{out_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return;
-            char buffer[4096];
-            const ssize_t n = ::read(out_, buffer, sizeof(buffer));
-            if (n <= 0)
-                return;
-            output_.append(buffer, static_cast<std::size_t>(n));
         }
+    }
+
+    // False at the deadline or the end of its output.
+    bool ReadSome(std::chrono::steady_clock::time_point deadline)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{out_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t n = ::read(out_, buffer, sizeof(buffer));
+        if (n <= 0)
+            return false;
+        output_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    bool WaitFor(const std::string& text, std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            if (!ReadSome(deadline))
+                break;
+        return output_.find(text) != std::string::npos;
     }
 
     int Kill()
@@ -303,12 +320,13 @@ private:
 TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
 {
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> moment(0, 150);
+    std::uniform_int_distribution<int> moment(0, 300);
     juce::int64 saved = 1;
     int interruptedSaves = 0;
     for (int round = 0; round < 100; ++round)
     {
         SaveChild child({TARVO_SAVE_CHILD, "loop", file_.getFullPathName().toStdString()});
+        ASSERT_TRUE(child.WaitFor("ready\n", std::chrono::seconds(30))) << child.Output();
         child.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(moment(random)));
         child.Kill();
         const juce::int64 said = child.LastSaved(saved);

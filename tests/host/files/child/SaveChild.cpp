@@ -1,6 +1,7 @@
 // tarvo-save-child: saves a generation document (GenerationDocument.h) for tests that interrupt
 // it from outside.
-//   tarvo-save-child loop FILE          saves generation after generation; prints "saved N" after each
+//   tarvo-save-child loop FILE          prints "ready" once the document is open, then saves generation
+//                                       after generation and prints "saved N" after each
 //   tarvo-save-child limited FILE BYTES the next generation, with files limited to BYTES; prints the
 //                                       save's error and exits 3 when the save fails
 #include "tests/host/files/GenerationDocument.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
         auto doc = OpenDocument(file);
         if (mode == "loop")
         {
+            std::printf("ready\n");
+            std::fflush(stdout);
             for (juce::int64 generation = GenerationOf(*doc) + 1;; ++generation)
             {
                 generationdoc::Apply(*doc, generation);
