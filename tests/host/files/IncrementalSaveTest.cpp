@@ -320,14 +320,22 @@ private:
 TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
 {
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> moment(0, 300);
     juce::int64 saved = 1;
     int interruptedSaves = 0;
+    // The moments spread over about two saves, however long a save takes on this machine.
+    auto saveTime = std::chrono::milliseconds(300);
     for (int round = 0; round < 100; ++round)
     {
         SaveChild child({TARVO_SAVE_CHILD, "loop", file_.getFullPathName().toStdString()});
         ASSERT_TRUE(child.WaitFor("ready\n", std::chrono::seconds(30))) << child.Output();
-        child.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(moment(random)));
+        if (round == 0)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(child.WaitFor("saved", std::chrono::seconds(60))) << child.Output();
+            saveTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        }
+        const auto moment = std::uniform_int_distribution<long>(0, 2 * saveTime.count() + 1)(random);
+        child.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(moment));
         child.Kill();
         const juce::int64 said = child.LastSaved(saved);
 
