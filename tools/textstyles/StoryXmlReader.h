@@ -10,6 +10,7 @@
 // Runs are gathered and put into the text together (before a table, and at the end), so that a
 // story of many runs is written into the document once.
 
+#include "Tables.h"
 #include "TextStrands.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 // Values read from content XML and the host attributes they become, and values written from
 // host attributes: one table per kind of attribute, with the edge cases the formats have.
 #include "NorlaPBNAttr.h"
+#include "NorlaTableAttributes.h"
 #include "NorlaTextStyle.h"
 #include "TextStylesFixture.h"
 #include "TextStylesTestSupport.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 
 namespace textstyles_test
 {
