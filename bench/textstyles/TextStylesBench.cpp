@@ -3,14 +3,14 @@
 // tracking and colour: the export through the text-style attributes and its import into a new
 // story, against walking the same runs and writing their text alone. Prints its measurements;
 // see bench/README.md.
-#include "StoryXmlReader.h"
-#include "StoryXmlWriter.h"
+#include "tools/textstyles/StoryXmlReader.h"
+#include "tools/textstyles/StoryXmlWriter.h"
 
-#include "Document.h"
-#include "TextScanner.h"
-#include "TextStories.h"
-#include "TextStrands.h"
-#include "TextStyles.h"
+#include "host/model/Document.h"
+#include "host/text/TextScanner.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/PlatformUtils.hpp>

@@ -1,14 +1,14 @@
-#include "NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
 
-#include "NorlaStyles.h"
-#include "NorlaSwatchHelpers.h"
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaStyles.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "Application.h"
-#include "NorlaXMLChConv.h"
-#include "Session.h"
-#include "TextConversions.h"
-#include "TextStyles.h"
+#include "host/kernel/Application.h"
+#include "common/NorlaXMLChConv.h"
+#include "host/kernel/Session.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 

@@ -4,8 +4,8 @@
 // changes; on import a value held until it is turned into host attributes. Subclasses compute
 // and apply their own values; the base keeps the values and the write rule.
 
-#include "NorlaTextModel.h"
-#include "TextAttributes.h"
+#include "commonVrell/textstyles/NorlaTextModel.h"
+#include "host/text/TextAttributes.h"
 
 #include <optional>
 #include <string>

@@ -1,13 +1,13 @@
-#include "NorlaCharAttributes.h"
+#include "commonVrell/textstyles/NorlaCharAttributes.h"
 
-#include "NorlaStyles.h"
-#include "NorlaTextValues.h"
-#include "NorlaValueRules.h"
+#include "commonVrell/textstyles/NorlaStyles.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaValueRules.h"
 
-#include "TarvoGlobalData.h"
-#include "TextConversions.h"
-#include "TextFonts.h"
-#include "TextStyles.h"
+#include "soap/lookups/TarvoGlobalData.h"
+#include "common/TextConversions.h"
+#include "host/text/TextFonts.h"
+#include "host/text/TextStyles.h"
 
 #include <cwctype>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Character attributes: style names, fonts, size and spacing.
 
-#include "NorlaSingleValueAttr.h"
+#include "commonVrell/textstyles/NorlaSingleValueAttr.h"
 
 NORLA_SINGLE_VALUE_ATTR(NorlaCFontSizeAttr)
 NORLA_SINGLE_VALUE_ATTR(NorlaCLeadingAttr)

@@ -1,10 +1,10 @@
-#include "NorlaCharLineAttributes.h"
+#include "commonVrell/textstyles/NorlaCharLineAttributes.h"
 
-#include "NorlaLanguageLookup.h"
-#include "NorlaSwatchHelpers.h"
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaLanguageLookup.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "Languages.h"
+#include "host/text/Languages.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // Character attributes of more than one value: colour with tint, language, underline and
 // strikethrough.
 
-#include "NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
 
 class NorlaCColorAttr : public NorlaAttributes
 {

@@ -1,6 +1,6 @@
-#include "NorlaLanguageLookup.h"
+#include "commonVrell/textstyles/NorlaLanguageLookup.h"
 
-#include "Languages.h"
+#include "host/text/Languages.h"
 
 host::UID FindDocumentLanguageById(host::Document& doc, uint16_t languageId)
 {

@@ -2,7 +2,7 @@
 // Languages of a document by ID or by name, taken from the application into the document when
 // the document does not have them yet.
 
-#include "Document.h"
+#include "host/model/Document.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "NorlaPBNAttr.h"
+#include "commonVrell/textstyles/NorlaPBNAttr.h"
 
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "AttributeDefaults.h"
-#include "TarvoLoginData.h"
-#include "TextFonts.h"
-#include "TextStyles.h"
+#include "host/text/AttributeDefaults.h"
+#include "soap/session/TarvoLoginData.h"
+#include "host/text/TextFonts.h"
+#include "host/text/TextStyles.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // fields. A numbered value also says whether the paragraph's style is one of the login
 // session's list styles; applying it then takes the attributes of the list style of that level.
 
-#include "NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
-#include "NorlaParaAttributes.h"
+#include "commonVrell/textstyles/NorlaParaAttributes.h"
 
-#include "NorlaSwatchHelpers.h"
-#include "NorlaTextValues.h"
-#include "NorlaValueRules.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaValueRules.h"
 
-#include "AttributeDefaults.h"
-#include "TextStyles.h"
+#include "host/text/AttributeDefaults.h"
+#include "host/text/TextStyles.h"
 
 namespace rules = norla::rules;
 using namespace norla::values;

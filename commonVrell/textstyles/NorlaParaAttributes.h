@@ -2,7 +2,7 @@
 // Paragraph attributes of one value: style name, indents and spaces, drop caps, alignment, the
 // grid switches and the paragraph border.
 
-#include "NorlaSingleValueAttr.h"
+#include "commonVrell/textstyles/NorlaSingleValueAttr.h"
 
 NORLA_SINGLE_VALUE_ATTR(NorlaPAlignAttr)
 NORLA_SINGLE_VALUE_ATTR(NorlaPLIndentAttr)

@@ -1,9 +1,9 @@
-#include "NorlaParaFieldAttributes.h"
+#include "commonVrell/textstyles/NorlaParaFieldAttributes.h"
 
-#include "NorlaSwatchHelpers.h"
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "AttributeDefaults.h"
+#include "host/text/AttributeDefaults.h"
 
 #include <array>
 

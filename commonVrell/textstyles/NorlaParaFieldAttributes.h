@@ -2,7 +2,7 @@
 // Paragraph attributes of several fields: rules above and below, keeps, tab stops,
 // hyphenation, justification and column span.
 
-#include "NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
 
 #include <vector>
 

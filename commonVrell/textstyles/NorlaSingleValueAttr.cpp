@@ -1,4 +1,4 @@
-#include "NorlaSingleValueAttr.h"
+#include "commonVrell/textstyles/NorlaSingleValueAttr.h"
 
 NorlaSingleValueAttr::NorlaSingleValueAttr(NorlaStyle* style, const XMLCh* name, const NorlaValueRule& rule)
     : NorlaAttributes(style, name), rule_(rule)

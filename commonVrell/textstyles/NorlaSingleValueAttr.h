@@ -3,7 +3,7 @@
 // index by its rule, applied back as that class. The character and paragraph attributes of
 // one field are all this class with their own rule.
 
-#include "NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
 
 // How one value turns into text and back. `write` may give the empty text (nothing written).
 struct NorlaValueRule

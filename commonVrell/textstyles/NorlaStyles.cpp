@@ -1,17 +1,17 @@
-#include "NorlaStyles.h"
+#include "commonVrell/textstyles/NorlaStyles.h"
 
-#include "NorlaCharAttributes.h"
-#include "NorlaCharLineAttributes.h"
-#include "NorlaParaAttributes.h"
-#include "NorlaParaFieldAttributes.h"
-#include "NorlaPBNAttr.h"
-#include "NorlaTableAttributes.h"
-#include "NorlaTableCellAttributes.h"
-#include "NorlaTablePatternAttributes.h"
+#include "commonVrell/textstyles/NorlaCharAttributes.h"
+#include "commonVrell/textstyles/NorlaCharLineAttributes.h"
+#include "commonVrell/textstyles/NorlaParaAttributes.h"
+#include "commonVrell/textstyles/NorlaParaFieldAttributes.h"
+#include "commonVrell/textstyles/NorlaPBNAttr.h"
+#include "commonVrell/textstyles/NorlaTableAttributes.h"
+#include "commonVrell/textstyles/NorlaTableCellAttributes.h"
+#include "commonVrell/textstyles/NorlaTablePatternAttributes.h"
 
-#include "NorlaXMLChConv.h"
-#include "TextStrands.h"
-#include "TextStyles.h"
+#include "common/NorlaXMLChConv.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 #include <xercesc/util/XMLString.hpp>
 

@@ -4,7 +4,7 @@
 // member attribute (the style name, or the custom instruction) that is written, reset and
 // searched before the list: a new style name makes every attribute of the list written again.
 
-#include "NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
 
 #include <memory>
 #include <string>

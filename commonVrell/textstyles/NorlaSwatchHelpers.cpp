@@ -1,6 +1,6 @@
-#include "NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
 
-#include "TextStyles.h"
+#include "host/text/TextStyles.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>

@@ -3,7 +3,7 @@
 // of red, green and blue) of a swatch, and the swatch for a colour text, made as a named RGB
 // swatch when the document has none of that colour.
 
-#include "Document.h"
+#include "host/model/Document.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "NorlaTableAttributes.h"
+#include "commonVrell/textstyles/NorlaTableAttributes.h"
 
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "Logger.h"
-#include "TableAttributes.h"
-#include "TextConversions.h"
-#include "TextStyles.h"
+#include "common/Logger.h"
+#include "host/text/TableAttributes.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStyles.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // column, each value starting with its number), applied back as table, row or column overrides.
 // Every value read for an attribute is kept and applied in the order read.
 
-#include "NorlaAttributes.h"
-#include "NorlaTableFields.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaTableFields.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "NorlaTableCellAttributes.h"
+#include "commonVrell/textstyles/NorlaTableCellAttributes.h"
 
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "TableAttributes.h"
+#include "host/text/TableAttributes.h"
 
 namespace
 {

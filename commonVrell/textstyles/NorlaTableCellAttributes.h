@@ -2,8 +2,8 @@
 // Cell attributes: written for each cell the writer visits (only where a value changes from the
 // cell before), applied to the cell of a row and column as cell overrides.
 
-#include "NorlaAttributes.h"
-#include "NorlaTableFields.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaTableFields.h"
 
 class NorlaTableCellAttr : public NorlaAttributes
 {

@@ -1,10 +1,10 @@
-#include "NorlaTableFields.h"
+#include "commonVrell/textstyles/NorlaTableFields.h"
 
-#include "NorlaSwatchHelpers.h"
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "AttributeDefaults.h"
-#include "TextStyles.h"
+#include "host/text/AttributeDefaults.h"
+#include "host/text/TextStyles.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // shared writers) and read back, either by position (all fields converted before anything is
 // applied) or as tokens (each field group taken from the front while there are tokens).
 
-#include "TextAttributes.h"
+#include "host/text/TextAttributes.h"
 
 #include <deque>
 #include <functional>

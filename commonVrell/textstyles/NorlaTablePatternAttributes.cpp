@@ -1,4 +1,4 @@
-#include "NorlaTablePatternAttributes.h"
+#include "commonVrell/textstyles/NorlaTablePatternAttributes.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // Table attributes of the strokes between columns and rows and of the alternating fills and
 // strokes; written with the shared writers, read as tokens.
 
-#include "NorlaTableAttributes.h"
+#include "commonVrell/textstyles/NorlaTableAttributes.h"
 
 class NorlaTColStrokeAttr : public NorlaTableFieldsAttr
 {

@@ -1,4 +1,4 @@
-#include "NorlaTextModel.h"
+#include "commonVrell/textstyles/NorlaTextModel.h"
 
 const host::TextScanner& NorlaTextModel::GetScanner() const
 {

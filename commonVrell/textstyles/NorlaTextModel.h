@@ -4,8 +4,8 @@
 // scanner is made on first use and answers for the text as it was then; whoever changes the text
 // hands the attributes a new text model.
 
-#include "Document.h"
-#include "TextScanner.h"
+#include "host/model/Document.h"
+#include "host/text/TextScanner.h"
 
 #include <memory>
 

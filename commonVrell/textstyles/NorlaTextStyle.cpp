@@ -1,4 +1,4 @@
-#include "NorlaTextStyle.h"
+#include "commonVrell/textstyles/NorlaTextStyle.h"
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 

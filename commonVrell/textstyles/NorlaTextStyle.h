@@ -2,7 +2,7 @@
 // The text-style state of one text being written to content XML or read from it: the five
 // styles with their last written or pending values, and the fonts the text names.
 
-#include "NorlaStyles.h"
+#include "commonVrell/textstyles/NorlaStyles.h"
 
 class NorlaTextStyle
 {

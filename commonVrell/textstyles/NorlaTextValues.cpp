@@ -1,6 +1,6 @@
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>

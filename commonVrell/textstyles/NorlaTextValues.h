@@ -2,7 +2,7 @@
 // The text forms of text-style values: numbers as the host formats them and as the "C" locale
 // reads them, fields joined by ':', and text made fit for XML.
 
-#include "TextAttributes.h"
+#include "host/text/TextAttributes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "NorlaValueRules.h"
+#include "commonVrell/textstyles/NorlaValueRules.h"
 
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "AttributeDefaults.h"
+#include "host/text/AttributeDefaults.h"
 
 #include <array>
 

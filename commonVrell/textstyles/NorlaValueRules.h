@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the attributes of one field: host class, text written, value applied.
 
-#include "NorlaSingleValueAttr.h"
+#include "commonVrell/textstyles/NorlaSingleValueAttr.h"
 
 namespace norla::rules
 {

@@ -1,14 +1,14 @@
 // The typed views over the attribute mechanism: a text scanner over runs with the defaults of
 // every class, fonts, languages, swatches of every colour space and table attributes.
-#include "AttributeDefaults.h"
-#include "Languages.h"
-#include "TableAttributes.h"
-#include "Tables.h"
-#include "TextFonts.h"
-#include "TextScanner.h"
-#include "TextStories.h"
-#include "TextStrands.h"
-#include "TextStyles.h"
+#include "host/text/AttributeDefaults.h"
+#include "host/text/Languages.h"
+#include "host/text/TableAttributes.h"
+#include "host/text/Tables.h"
+#include "host/text/TextFonts.h"
+#include "host/text/TextScanner.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "StoryXmlReader.h"
+#include "tools/textstyles/StoryXmlReader.h"
 
-#include "NorlaTextStyle.h"
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaTextStyle.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "Logger.h"
-#include "NorlaXMLChConv.h"
-#include "Tables.h"
-#include "TextConversions.h"
-#include "TextStories.h"
-#include "TextStyles.h"
+#include "common/Logger.h"
+#include "common/NorlaXMLChConv.h"
+#include "host/text/Tables.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOM.hpp>
 

@@ -10,8 +10,8 @@
 // Runs are gathered and put into the text together (before a table, and at the end), so that a
 // story of many runs is written into the document once.
 
-#include "Tables.h"
-#include "TextStrands.h"
+#include "host/text/Tables.h"
+#include "host/text/TextStrands.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "StoryXmlWriter.h"
+#include "tools/textstyles/StoryXmlWriter.h"
 
-#include "NorlaTextStyle.h"
-#include "NorlaTextValues.h"
+#include "commonVrell/textstyles/NorlaTextStyle.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "Tables.h"
-#include "TextStories.h"
+#include "host/text/Tables.h"
+#include "host/text/TextStories.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>

@@ -5,7 +5,7 @@
 // instruction, its attributes and a Table element with, for each cell, the "TABLECELL"
 // instruction, the cell's attributes and a Cell element holding the cell's text.
 
-#include "Document.h"
+#include "host/model/Document.h"
 
 #include <memory>
 #include <string>

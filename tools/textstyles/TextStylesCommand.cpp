@@ -1,13 +1,13 @@
-#include "TextStylesCommand.h"
+#include "tools/textstyles/TextStylesCommand.h"
 
-#include "StoryXmlReader.h"
-#include "StoryXmlWriter.h"
+#include "tools/textstyles/StoryXmlReader.h"
+#include "tools/textstyles/StoryXmlWriter.h"
 
-#include "Application.h"
-#include "SafeXmlParser.h"
-#include "Session.h"
-#include "TextConversions.h"
-#include "TextStories.h"
+#include "host/kernel/Application.h"
+#include "common/SafeXmlParser.h"
+#include "host/kernel/Session.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStories.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>

@@ -1,5 +1,5 @@
 // tarvo-textstyles: a story of a document to content XML and back (see TextStylesCommand.h).
-#include "TextStylesCommand.h"
+#include "tools/textstyles/TextStylesCommand.h"
 
 #include <juce_events/juce_events.h>
 

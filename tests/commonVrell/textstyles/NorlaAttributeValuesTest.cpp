@@ -1,22 +1,22 @@
 // Values read from content XML and the host attributes they become, and values written from
 // host attributes: one table per kind of attribute, with the edge cases the formats have.
-#include "NorlaPBNAttr.h"
-#include "NorlaTableAttributes.h"
-#include "NorlaTextStyle.h"
-#include "TextStylesFixture.h"
-#include "TextStylesTestSupport.h"
+#include "commonVrell/textstyles/NorlaPBNAttr.h"
+#include "commonVrell/textstyles/NorlaTableAttributes.h"
+#include "commonVrell/textstyles/NorlaTextStyle.h"
+#include "tests/commonVrell/textstyles/TextStylesFixture.h"
+#include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
 
-#include "Languages.h"
-#include "AttributeDefaults.h"
-#include "TableAttributes.h"
-#include "TextFonts.h"
-#include "Tables.h"
-#include "TarvoLoginData.h"
-#include "TarvoSession.h"
-#include "Session.h"
-#include "TextStories.h"
-#include "TextStrands.h"
-#include "TextStyles.h"
+#include "host/text/Languages.h"
+#include "host/text/AttributeDefaults.h"
+#include "host/text/TableAttributes.h"
+#include "host/text/TextFonts.h"
+#include "host/text/Tables.h"
+#include "soap/session/TarvoLoginData.h"
+#include "session/TarvoSession.h"
+#include "host/kernel/Session.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The attribute base and its styles: the write rule, the name rule, the style order and the
 // swatch look-ups, over documents of the substitute host.
-#include "NorlaAttributes.h"
-#include "NorlaStyles.h"
-#include "NorlaSwatchHelpers.h"
-#include "NorlaTextStyle.h"
-#include "TextStylesFixture.h"
-#include "TextStylesTestSupport.h"
+#include "commonVrell/textstyles/NorlaAttributes.h"
+#include "commonVrell/textstyles/NorlaStyles.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaTextStyle.h"
+#include "tests/commonVrell/textstyles/TextStylesFixture.h"
+#include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
 
-#include "Tables.h"
-#include "TextStories.h"
-#include "TextStrands.h"
-#include "TextStyles.h"
+#include "host/text/Tables.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 #include <gtest/gtest.h>
 

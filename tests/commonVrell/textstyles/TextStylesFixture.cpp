@@ -1,12 +1,12 @@
-#include "TextStylesFixture.h"
+#include "tests/commonVrell/textstyles/TextStylesFixture.h"
 
-#include "Languages.h"
-#include "TableAttributes.h"
-#include "Tables.h"
-#include "TextFonts.h"
-#include "TextStories.h"
-#include "TextStrands.h"
-#include "TextStyles.h"
+#include "host/text/Languages.h"
+#include "host/text/TableAttributes.h"
+#include "host/text/Tables.h"
+#include "host/text/TextFonts.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 namespace textstyles_test
 {

@@ -4,8 +4,8 @@
 // character attributes, swatches, languages, fonts the application lacks, tab stops, lists and a
 // 3 x 4 table with its own table style.
 
-#include "Document.h"
-#include "TextAttributes.h"
+#include "host/model/Document.h"
+#include "host/text/TextAttributes.h"
 
 #include <string>
 

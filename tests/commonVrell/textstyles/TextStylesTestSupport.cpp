@@ -1,6 +1,6 @@
-#include "TextStylesTestSupport.h"
+#include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
 
-#include "NorlaXMLChConv.h"
+#include "common/NorlaXMLChConv.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/PlatformUtils.hpp>

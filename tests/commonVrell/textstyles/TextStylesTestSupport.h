@@ -1,7 +1,7 @@
 #pragma once
 // Writing attributes into a DOM document and reading back the instructions written.
 
-#include "NorlaTextStyle.h"
+#include "commonVrell/textstyles/NorlaTextStyle.h"
 
 #include <string>
 #include <utility>

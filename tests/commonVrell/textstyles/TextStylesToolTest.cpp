@@ -1,23 +1,23 @@
 // tarvo-textstyles as a user runs it: a story of a saved document exported to content XML (the
 // custom instructions from the stand-in server), content XML imported into a new story, and the
 // errors that leave nothing behind. The round trip runs the same writer and reader in process.
-#include "StoryXmlReader.h"
-#include "StoryXmlWriter.h"
-#include "TextStylesFixture.h"
-#include "TextStylesTestSupport.h"
+#include "tools/textstyles/StoryXmlReader.h"
+#include "tools/textstyles/StoryXmlWriter.h"
+#include "tests/commonVrell/textstyles/TextStylesFixture.h"
+#include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
 
-#include "Application.h"
-#include "ChildProgram.h"
-#include "SCGetCustomPIData.h"
-#include "Session.h"
-#include "StandInServer.h"
-#include "TarvoLoginData.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
-#include "TextConversions.h"
-#include "TextStories.h"
-#include "TextStrands.h"
-#include "TextStyles.h"
+#include "host/kernel/Application.h"
+#include "tests/support/ChildProgram.h"
+#include "soap/Commands/SCGetCustomPIData.h"
+#include "host/kernel/Session.h"
+#include "tests/support/StandInServer.h"
+#include "soap/session/TarvoLoginData.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
