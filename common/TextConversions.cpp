@@ -217,11 +217,6 @@ int64_t LexicalCastWideToLong(const std::wstring& text, const char* localeName)
     return ReadNumber<int64_t>(text, localeName);
 }
 
-double ParseDoubleWithLocale(const std::wstring& text, const char* localeName)
-{
-    return ReadNumber<double>(text, localeName);
-}
-
 std::vector<std::wstring> SplitWideByChars(const std::wstring& text, const wchar_t* separators,
                                            std::size_t separatorCount, bool dropEmpty)
 {

@@ -46,7 +46,6 @@ std::wstring Utf16ToWide(const char16_t* units, std::size_t count);
 std::wstring IntToWide(int32_t value, const char* localeName);
 int32_t WideToInt(const std::wstring& text, const char* localeName);
 int64_t LexicalCastWideToLong(const std::wstring& text, const char* localeName);
-double ParseDoubleWithLocale(const std::wstring& text, const char* localeName);
 
 std::vector<std::wstring> SplitWideByChars(const std::wstring& text, const wchar_t* separators,
                                            std::size_t separatorCount, bool dropEmpty);

@@ -6,6 +6,7 @@
 
 #include "host/kernel/Application.h"
 #include "common/NorlaXMLChConv.h"
+#include "common/XmlValueReaders.h"
 #include "host/kernel/Session.h"
 #include "common/TextConversions.h"
 #include "host/text/TextStyles.h"
@@ -32,8 +33,8 @@ bool NorlaAttributes::Export(uint32_t, xercesc::DOMDocument* document, xercesc::
 void NorlaAttributes::AppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent,
                                         const XMLCh* target, const std::wstring& data)
 {
-    const NorlaXMLChConv converted(norla::values::SanitizeXmlText(data));
-    parent->appendChild(document->createProcessingInstruction(target, converted.GetXMLCh()));
+    const std::u16string clean = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
+    parent->appendChild(document->createProcessingInstruction(target, clean.c_str()));
 }
 
 void NorlaAttributes::SetHostObject(const NorlaHostObject& object)

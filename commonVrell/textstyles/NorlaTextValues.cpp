@@ -1,6 +1,7 @@
 #include "commonVrell/textstyles/NorlaTextValues.h"
 
 #include "common/TextConversions.h"
+#include "common/XmlValueReaders.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -30,7 +31,7 @@ double ParseReal(const std::wstring& text)
 {
     if (text.empty() || std::iswspace(text.front()))
         throw std::bad_cast();
-    return ParseDoubleWithLocale(text, "C");
+    return WideToDouble(text.c_str(), "C");
 }
 
 int64_t ParseInt(const std::wstring& text)
@@ -60,21 +61,6 @@ std::wstring Join(const std::vector<std::wstring>& fields, wchar_t separator)
         text += fields[i];
     }
     return text;
-}
-
-std::wstring SanitizeXmlText(const std::wstring& text)
-{
-    std::wstring clean;
-    clean.reserve(text.size());
-    for (wchar_t c : text)
-    {
-        const auto code = static_cast<uint32_t>(c);
-        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-        if (allowed)
-            clean += c;
-    }
-    return clean;
 }
 
 double AsNumber(const host::AttributeValue& value)

@@ -1,6 +1,6 @@
 #pragma once
 // The text forms of text-style values: numbers as the host formats them and as the "C" locale
-// reads them, fields joined by ':', and text made fit for XML.
+// reads them, and fields joined by ':'.
 
 #include "host/text/TextAttributes.h"
 
@@ -25,9 +25,6 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator = L'
 // Pieces by position, empty ones kept.
 std::vector<std::wstring> SplitKeepingEmpty(const std::wstring& text, wchar_t separator = L':');
 std::wstring Join(const std::vector<std::wstring>& fields, wchar_t separator = L':');
-
-// Only the characters XML 1.0 allows.
-std::wstring SanitizeXmlText(const std::wstring& text);
 
 // A host value as a number, whatever its integer or real type; 0 for other types.
 double AsNumber(const host::AttributeValue& value);
