@@ -85,7 +85,7 @@ const std::map<uint32_t, AttributeValue>& TextDefaults()
         {V::Int32(0), {0x1A401, textclass::kBulletAlignment, textclass::kNumberAlignment, 0x1A407}},
         {V::List({V::Int32(0), V::Int32(0x2022)}), {0x1A406}},
         {V::Uid(kInvalidUID), {0x1A41F, 0x1A413, 0x1A420}},
-        {V::Text(L""), {0x1A414}},
+        {V::Text(L"Book"), {0x1A414}},
         {V::Text(L"\t"), {0x1A424}},
         {V::Int32(1), {0x1A418}},
         {V::ClassID(0x1A477), {0x1A40B}},

@@ -221,6 +221,9 @@ void StoryXmlReader::ReadTable(const DOMElement& element, Pending& pending, Norl
         else if (IsElement(*node, u"Cell"))
             ReadCell(*node, created, area, style);
     }
+    // A cell value is written where it changes from the cell before, so it governs every
+    // following cell of its table.
+    style.GetCellStyle().ResetAll();
 }
 
 void StoryXmlReader::ReadCell(const DOMNode& cell, host::UID table, const host::CellArea& area, NorlaTextStyle& style)
@@ -233,7 +236,6 @@ void StoryXmlReader::ReadCell(const DOMNode& cell, host::UID table, const host::
     {
         Report(fmt::format(L"the attributes of cell {}:{}", area.row, area.column), failure);
     }
-    style.GetCellStyle().ResetAll();
     const host::UID cellText = host::Tables::GetCellText(doc_, host::Tables::GetCellAt(doc_, table, area.row, area.column));
     if (cellText == host::kInvalidUID)
         return;

@@ -3,7 +3,6 @@
 #include "common/NorlaXMLChConv.h"
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +12,6 @@ namespace textstyles_test
 {
 namespace
 {
-class XercesEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { XMLPlatformUtils::Initialize(); }
-    void TearDown() override { XMLPlatformUtils::Terminate(); }
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment(new XercesEnvironment);
-
 void Collect(const DOMNode* node, Instructions& out)
 {
     for (const DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())

@@ -51,7 +51,10 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The instructions of a content XML text, in order.
+// The instructions of a content XML text, in order, without what reading never applies: the
+// name of the table's style at the end of "TPROPERTY".
+Instructions AppliedInstructionsOf(const std::string& xml);
+
 Instructions InstructionsOf(const std::string& xml)
 {
     xercesc::XercesDOMParser parser;
@@ -60,6 +63,15 @@ Instructions InstructionsOf(const std::string& xml)
     Dom dom;
     dom.Root()->appendChild(dom.Document()->importNode(parser.getDocument()->getDocumentElement(), true));
     return dom.Written();
+}
+
+Instructions AppliedInstructionsOf(const std::string& xml)
+{
+    Instructions all = InstructionsOf(xml);
+    for (Instruction& instruction : all)
+        if (instruction.first == L"TPROPERTY")
+            instruction.second.erase(instruction.second.rfind(L':'));
+    return all;
 }
 
 class TextStylesTool : public testing::Test
@@ -159,7 +171,7 @@ TEST_F(TextStylesTool, ImportMakesANewStoryThatExportsTheSame)
     EXPECT_EQ(imported.out, "story 2\n");
     EXPECT_EQ(imported.err, "");
     ASSERT_EQ(Run({"export", (folder_ / "back.tdoc").string(), "2", (folder_ / "second.xml").string()}).status, 0);
-    EXPECT_EQ(InstructionsOf(ReadFile(folder_ / "second.xml")), InstructionsOf(ReadFile(folder_ / "first.xml")));
+    EXPECT_EQ(AppliedInstructionsOf(ReadFile(folder_ / "second.xml")), AppliedInstructionsOf(ReadFile(folder_ / "first.xml")));
 }
 
 // A loopback port that records whether anyone connected.
@@ -264,7 +276,7 @@ TEST_F(TextStylesTool, RoundTripKeepsEveryAppliedValue)
     xercesc::DOMDocument* second = StoryXmlWriter(doc).Write(rich.story);
     const std::string secondXml = StoryXmlWriter::Serialise(*second);
     second->release();
-    EXPECT_EQ(InstructionsOf(secondXml), InstructionsOf(firstXml));
+    EXPECT_EQ(AppliedInstructionsOf(secondXml), AppliedInstructionsOf(firstXml));
     EXPECT_EQ(host::TextStories::GetText(doc, rich.story).size() > 10, true);
     const Instructions all = InstructionsOf(firstXml);
     ASSERT_FALSE(Only(all, L"PBN").empty());
