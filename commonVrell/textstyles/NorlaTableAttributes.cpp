@@ -87,21 +87,8 @@ bool NorlaTableFieldsAttr::ApplyValue(const NorlaTableModel& table, const std::w
 {
     if (table.document == nullptr)
         return true;
-    host::AttributeList list;
-    if (form_ == F::AllOrNothing)
-    {
-        auto read = ReadPositionalFields(norla::values::Split(value), 0, fields_, table.document);
-        if (!read)
-            return true;
-        list = std::move(*read);
-    }
-    else
-    {
-        std::deque<std::wstring> tokens;
-        SplitValueTokens(value, tokens);
-        ConsumeTableFields(list, tokens, fields_, table.document);
-    }
-    host::TableAttributes::ApplyToTable(*table.document, table.table, list);
+    if (const auto list = ReadTableValue(value, fields_, form_ == F::AllOrNothing, table.document))
+        host::TableAttributes::ApplyToTable(*table.document, table.table, *list);
     return true;
 }
 

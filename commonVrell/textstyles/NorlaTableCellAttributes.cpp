@@ -47,22 +47,9 @@ bool NorlaCellFieldsAttr::ApplyCell(const NorlaTableModel& table, int32_t row, i
         return false;
     if (table.document == nullptr)
         return pending_;
-    host::AttributeList list;
-    if (reading_ == R::Positional)
-    {
-        // A value shorter than its fields applies nothing.
-        auto read = ReadPositionalFields(norla::values::Split(heldValue_), 0, fields_, table.document);
-        if (!read)
-            return pending_;
-        list = std::move(*read);
-    }
-    else
-    {
-        std::deque<std::wstring> tokens;
-        SplitValueTokens(heldValue_, tokens);
-        ConsumeTableFields(list, tokens, fields_, table.document);
-    }
-    host::TableAttributes::ApplyToCells(*table.document, table.table, {row, column, 1, 1}, list);
+    // A positional value shorter than its fields applies nothing.
+    if (const auto list = ReadTableValue(heldValue_, fields_, reading_ == R::Positional, table.document))
+        host::TableAttributes::ApplyToCells(*table.document, table.table, {row, column, 1, 1}, *list);
     return pending_;
 }
 

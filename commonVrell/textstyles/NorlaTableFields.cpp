@@ -209,6 +209,18 @@ std::optional<host::AttributeList> ReadPositionalFields(const std::vector<std::w
     return list;
 }
 
+std::optional<host::AttributeList> ReadTableValue(const std::wstring& value, const NorlaTableFields& fields,
+                                                  bool positional, host::Document* doc)
+{
+    if (positional)
+        return ReadPositionalFields(Split(value), 0, fields, doc);
+    host::AttributeList list;
+    std::deque<std::wstring> tokens;
+    SplitValueTokens(value, tokens);
+    ConsumeTableFields(list, tokens, fields, doc);
+    return list;
+}
+
 NorlaTableFields StrokeFields(const uint32_t (&c)[8])
 {
     return {{K::Real, c[0]}, {K::StrokeType, c[1]}, {K::Colour, c[2]}, {K::Real, c[3]},

@@ -60,6 +60,11 @@ void ConsumeTableFields(host::AttributeList& list, std::deque<std::wstring>& tok
 std::optional<host::AttributeList> ReadPositionalFields(const std::vector<std::wstring>& pieces, size_t first,
                                                         const NorlaTableFields& fields, host::Document* doc);
 
+// A whole value by position or as tokens; none (nothing to apply) for a positional value that is
+// short. Throws std::bad_cast as the readers above.
+std::optional<host::AttributeList> ReadTableValue(const std::wstring& value, const NorlaTableFields& fields,
+                                                  bool positional, host::Document* doc);
+
 // The eight host classes of one stroke: weight, type, colour, tint, overprint, gap colour, gap
 // tint, gap overprint; eleven fields in that order.
 NorlaTableFields StrokeFields(const uint32_t (&classes)[8]);

@@ -11,7 +11,7 @@
 
 namespace host
 {
-struct FontFace
+struct TARVO_HOST_API FontFace
 {
     std::wstring family;
     std::wstring style;
