@@ -114,6 +114,10 @@ void ReadLogin(SessionSettings& settings, const std::string& name, const std::st
         settings.normalFontStyle = Utf8ToWide(value);
     else if (name == "BoldFontStyle")
         settings.boldFontStyle = Utf8ToWide(value);
+    else if (name == "ListStylePrefixN")
+        settings.listStylePrefixN = Utf8ToWide(value);
+    else if (name == "ListStylePrefixB")
+        settings.listStylePrefixB = Utf8ToWide(value);
     else
         throw std::runtime_error(where + ": unknown key");
 }

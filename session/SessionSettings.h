@@ -32,6 +32,9 @@
 //   VerifyBinaries=false
 //   NormalFontStyle=Regular
 //   BoldFontStyle=Bold
+//   ; paragraph styles whose names begin so are numbered (N) and bulleted (B) list styles
+//   ListStylePrefixN=List
+//   ListStylePrefixB=Bullet
 //
 //   [Services]
 //   MathImageAddress=http://localhost:8080/formula
@@ -92,6 +95,8 @@ struct SessionSettings
     bool verifyBinaries = false;
     std::wstring normalFontStyle = L"Regular";
     std::wstring boldFontStyle = L"Bold";
+    std::wstring listStylePrefixN;
+    std::wstring listStylePrefixB;
 
     std::wstring mathImageAddress;
     std::wstring mathEditorConfig;

@@ -58,6 +58,8 @@ public:
     bool GetDamInsertDefault() const override { return settings_.damInsertDefault; }
     bool GetVerifyBinaries() const override { return settings_.verifyBinaries; }
     const std::wstring& GetMathEditorConfig() const override { return settings_.mathEditorConfig; }
+    const std::wstring& GetListStylePrefixN() const override { return settings_.listStylePrefixN; }
+    const std::wstring& GetListStylePrefixB() const override { return settings_.listStylePrefixB; }
 
     void SetAutoSaveMinutes(int32_t minutes) { settings_.autosaveMinutes = minutes; }
     void SetVersionLimits(int32_t maxVersions, int32_t maxAgeDays)

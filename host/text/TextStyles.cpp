@@ -4,6 +4,8 @@
 #include "host/kernel/HostError.h"
 #include "host/model/LayoutIds.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <fmt/format.h>
@@ -346,12 +348,139 @@ std::optional<int32_t> TextStyles::GetIntAttribute(const Document& doc, UID styl
     }
 }
 
+namespace
+{
+const juce::Identifier swatchKindProperty{"swatchKind"};
+const juce::Identifier colourSpaceProperty{"colourSpace"};
+const juce::Identifier componentsProperty{"components"};
+const juce::Identifier baseProperty{"base"};
+const juce::Identifier gradientEndProperty{"gradientEnd"};
+const juce::Identifier tintProperty{"tint"};
+
+double Clamp01(double value)
+{
+    return std::clamp(value, 0.0, 1.0);
+}
+
+// CIE Lab (D65) to sRGB.
+std::vector<double> LabToRGB(double l, double a, double b)
+{
+    const auto finv = [](double t) { return t > 6.0 / 29.0 ? t * t * t : 3.0 * (6.0 / 29.0) * (6.0 / 29.0) * (t - 4.0 / 29.0); };
+    const double fy = (l + 16.0) / 116.0;
+    const double x = 0.95047 * finv(fy + a / 500.0);
+    const double y = 1.0 * finv(fy);
+    const double z = 1.08883 * finv(fy - b / 200.0);
+    const auto gamma = [](double c) { return Clamp01(c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055); };
+    return {gamma(3.2406 * x - 1.5372 * y - 0.4986 * z), gamma(-0.9689 * x + 1.8758 * y + 0.0415 * z),
+            gamma(0.0557 * x - 0.2040 * y + 1.0570 * z)};
+}
+
+uint32_t ToRgbNumber(const std::vector<double>& rgb)
+{
+    const auto byte = [](double c) { return static_cast<uint32_t>(Clamp01(c) * 255.0); };
+    return (byte(rgb[0]) << 16) | (byte(rgb[1]) << 8) | byte(rgb[2]);
+}
+} // namespace
+
 UID Swatches::CreateSwatch(Document& doc, const std::wstring& name, uint32_t rgb)
+{
+    return CreateColour(doc, name, ColourSpace::RGB,
+                        {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0});
+}
+
+UID Swatches::CreateColour(Document& doc, const std::wstring& name, ColourSpace space,
+                           const std::vector<double>& components)
 {
     const UID uid = doc.CreateObject(Database::kRootUID, L::type::swatch);
     doc.SetObjectName(uid, name);
-    doc.SetProperty(uid, L::colour, static_cast<juce::int64>(rgb & 0xFFFFFF));
+    SetColour(doc, uid, space, components);
     return uid;
+}
+
+void Swatches::SetColour(Document& doc, UID swatch, ColourSpace space, const std::vector<double>& components)
+{
+    juce::StringArray texts;
+    for (double c : components)
+        texts.add(juce::String(fmt::format("{:.17g}", c)));
+    doc.SetProperty(swatch, colourSpaceProperty, static_cast<int>(space));
+    doc.SetProperty(swatch, componentsProperty, texts.joinIntoString(","));
+    const auto rgb = ConvertToRGB(space, components);
+    doc.SetProperty(swatch, L::colour, static_cast<juce::int64>(rgb ? ToRgbNumber(*rgb) : 0));
+}
+
+UID Swatches::CreateTint(Document& doc, const std::wstring& name, UID base, double tint)
+{
+    const UID uid = doc.CreateObject(Database::kRootUID, L::type::swatch);
+    doc.SetObjectName(uid, name);
+    doc.SetProperty(uid, swatchKindProperty, static_cast<int>(SwatchKind::Tint));
+    doc.SetProperty(uid, baseProperty, static_cast<juce::int64>(base));
+    doc.SetProperty(uid, tintProperty, tint);
+    doc.SetProperty(uid, L::colour, static_cast<juce::int64>(GetColour(doc, base)));
+    return uid;
+}
+
+UID Swatches::CreateGradient(Document& doc, const std::wstring& name, UID from, UID to)
+{
+    const UID uid = doc.CreateObject(Database::kRootUID, L::type::swatch);
+    doc.SetObjectName(uid, name);
+    doc.SetProperty(uid, swatchKindProperty, static_cast<int>(SwatchKind::Gradient));
+    doc.SetProperty(uid, baseProperty, static_cast<juce::int64>(from));
+    doc.SetProperty(uid, gradientEndProperty, static_cast<juce::int64>(to));
+    doc.SetProperty(uid, L::colour, static_cast<juce::int64>(GetColour(doc, from)));
+    return uid;
+}
+
+SwatchKind Swatches::GetKind(const Document& doc, UID swatch)
+{
+    return static_cast<SwatchKind>(static_cast<int>(doc.Find(swatch).getProperty(swatchKindProperty, 0)));
+}
+
+ColourSpace Swatches::GetSpace(const Document& doc, UID swatch)
+{
+    return static_cast<ColourSpace>(static_cast<int>(doc.Find(swatch).getProperty(colourSpaceProperty, 5)));
+}
+
+std::vector<double> Swatches::GetComponents(const Document& doc, UID swatch)
+{
+    const auto node = doc.Find(swatch);
+    if (GetKind(doc, swatch) != SwatchKind::Colour)
+        return {};
+    if (!node.hasProperty(componentsProperty))
+    {
+        // Swatches of older files hold only their RGB number.
+        const uint32_t rgb = GetColour(doc, swatch);
+        return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+    }
+    std::vector<double> components;
+    for (const juce::String& text : juce::StringArray::fromTokens(node.getProperty(componentsProperty).toString(), ",", ""))
+        components.push_back(text.getDoubleValue());
+    return components;
+}
+
+std::optional<std::vector<double>> Swatches::ConvertToRGB(ColourSpace space, const std::vector<double>& c)
+{
+    switch (space)
+    {
+    case ColourSpace::RGB:
+        if (c.size() >= 3)
+            return std::vector<double>{c[0], c[1], c[2]};
+        break;
+    case ColourSpace::CMYK:
+        if (c.size() >= 4)
+            return std::vector<double>{(1 - c[0]) * (1 - c[3]), (1 - c[1]) * (1 - c[3]), (1 - c[2]) * (1 - c[3])};
+        break;
+    case ColourSpace::Lab:
+        if (c.size() >= 3)
+            return LabToRGB(c[0], c[1], c[2]);
+        break;
+    case ColourSpace::Grey:
+        if (!c.empty())
+            return std::vector<double>{1 - c[0], 1 - c[0], 1 - c[0]};
+        break;
+    case ColourSpace::MixedInk:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::vector<UID> Swatches::GetSwatches(const Document& doc)

@@ -83,14 +83,46 @@ public:
     static std::optional<int32_t> GetIntAttribute(const Document& doc, UID style, uint32_t attributeClass);
 };
 
+enum class SwatchKind
+{
+    Colour = 0,
+    Tint = 1,
+    Gradient = 2,
+};
+
+// Colour spaces of colour swatches; RGB, CMYK, Lab and grey convert to RGB, a mixed ink does not.
+enum class ColourSpace
+{
+    RGB = 5,
+    CMYK = 6,
+    Lab = 7,
+    MixedInk = 8,
+    Grey = 9,
+};
+
 class TARVO_HOST_API Swatches
 {
 public:
+    // An RGB colour swatch.
     static UID CreateSwatch(Document& doc, const std::wstring& name, uint32_t rgb);
+    // Components from 0 to 1 (Lab: L from 0 to 100, a and b from -128 to 127).
+    static UID CreateColour(Document& doc, const std::wstring& name, ColourSpace space,
+                            const std::vector<double>& components);
+    // A tint (0 to 100) of a colour swatch, and a gradient between two colour swatches.
+    static UID CreateTint(Document& doc, const std::wstring& name, UID base, double tint);
+    static UID CreateGradient(Document& doc, const std::wstring& name, UID from, UID to);
+    static SwatchKind GetKind(const Document& doc, UID swatch);
+    // The colour of a colour swatch; space RGB and no components for any other swatch.
+    static ColourSpace GetSpace(const Document& doc, UID swatch);
+    static std::vector<double> GetComponents(const Document& doc, UID swatch);
+    static void SetColour(Document& doc, UID swatch, ColourSpace space, const std::vector<double>& components);
+    // RGB components from 0 to 1; none for a space that does not convert.
+    static std::optional<std::vector<double>> ConvertToRGB(ColourSpace space, const std::vector<double>& components);
     static std::vector<UID> GetSwatches(const Document& doc);
     static UID FindByName(const Document& doc, const std::wstring& name);
     static bool IsSwatch(const Document& doc, UID uid);
     static std::wstring GetName(const Document& doc, UID swatch);
+    // 0xRRGGBB: a colour swatch converted to RGB (black when it does not convert), a tint's base.
     static uint32_t GetColour(const Document& doc, UID swatch);
 };
 } // namespace host

@@ -34,4 +34,7 @@ public:
     virtual bool GetDamInsertDefault() const = 0;
     virtual bool GetVerifyBinaries() const = 0;
     virtual const std::wstring& GetMathEditorConfig() const = 0;
+    // Beginnings of the paragraph style names of numbered and bulleted list paragraphs.
+    virtual const std::wstring& GetListStylePrefixN() const = 0;
+    virtual const std::wstring& GetListStylePrefixB() const = 0;
 };

@@ -72,6 +72,14 @@ public:
     {
         return data_ != nullptr ? data_->GetBoldFontStyle() : empty_;
     }
+    const std::wstring& GetListStylePrefixN() const override
+    {
+        return data_ != nullptr ? data_->GetListStylePrefixN() : empty_;
+    }
+    const std::wstring& GetListStylePrefixB() const override
+    {
+        return data_ != nullptr ? data_->GetListStylePrefixB() : empty_;
+    }
     int32_t GetAdvertFrameSetting() const override
     {
         return data_ != nullptr ? data_->GetAdvertFrameSetting() : 0;

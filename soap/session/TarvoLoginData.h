@@ -39,6 +39,8 @@ public:
         virtual bool GetDamInsertDefault() const = 0;
         virtual bool GetVerifyBinaries() const = 0;
         virtual const std::wstring& GetMathEditorConfig() const = 0;
+        virtual const std::wstring& GetListStylePrefixN() const = 0;
+        virtual const std::wstring& GetListStylePrefixB() const = 0;
     };
 
     static TarvoLoginData& Instance();
@@ -78,6 +80,9 @@ public:
     bool GetDamInsertDefault() const { return impl_->GetDamInsertDefault(); }
     bool GetVerifyBinaries() const { return impl_->GetVerifyBinaries(); }
     const std::wstring& GetMathEditorConfig() const { return impl_->GetMathEditorConfig(); }
+    // Beginnings of the paragraph style names of numbered (N) and bulleted (B) list paragraphs.
+    const std::wstring& GetListStylePrefixN() const { return impl_->GetListStylePrefixN(); }
+    const std::wstring& GetListStylePrefixB() const { return impl_->GetListStylePrefixB(); }
 
 private:
     TarvoLoginData();

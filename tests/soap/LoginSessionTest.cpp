@@ -33,6 +33,8 @@ DamInsertDefault=false
 VerifyBinaries=true
 NormalFontStyle=Roman
 BoldFontStyle=Black
+ListStylePrefixN=List
+ListStylePrefixB=Viñeta
 
 [Services]
 MathImageAddress=http://formulas.example.org/render
@@ -77,6 +79,8 @@ TEST(LoginSession, TheFacadeGivesWhatTheSessionFileSays)
     EXPECT_TRUE(login.GetVerifyBinaries());
     EXPECT_EQ(login.GetNormalFontStyle(), L"Roman");
     EXPECT_EQ(login.GetBoldFontStyle(), L"Black");
+    EXPECT_EQ(login.GetListStylePrefixN(), L"List");
+    EXPECT_EQ(login.GetListStylePrefixB(), L"Viñeta");
     EXPECT_EQ(login.GetMathImageAddress(), L"http://formulas.example.org/render");
     EXPECT_EQ(login.GetMathEditorConfig(), L"{\"lang\":\"es\"}");
 

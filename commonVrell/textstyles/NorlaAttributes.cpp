@@ -1,0 +1,113 @@
+#include "commonVrell/textstyles/NorlaAttributes.h"
+
+#include "commonVrell/textstyles/NorlaStyles.h"
+#include "commonVrell/textstyles/NorlaSwatchHelpers.h"
+#include "commonVrell/textstyles/NorlaTextValues.h"
+
+#include "host/kernel/Application.h"
+#include "common/NorlaXMLChConv.h"
+#include "common/XmlValueReaders.h"
+#include "host/kernel/Session.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStyles.h"
+
+#include <xercesc/dom/DOMProcessingInstruction.hpp>
+
+NorlaAttributes::NorlaAttributes(NorlaStyle* style, const XMLCh* name) : style_(style), name_(name) {}
+
+void NorlaAttributes::Reset()
+{
+    heldValue_.clear();
+    pending_ = false;
+}
+
+bool NorlaAttributes::Export(uint32_t, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+{
+    if (!HasChanged(currentValue_))
+        return false;
+    AppendInstruction(document, parent, name_, currentValue_);
+    heldValue_ = currentValue_;
+    return true;
+}
+
+void NorlaAttributes::AppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent,
+                                        const XMLCh* target, const std::wstring& data)
+{
+    const std::u16string clean = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
+    parent->appendChild(document->createProcessingInstruction(target, clean.c_str()));
+}
+
+void NorlaAttributes::SetHostObject(const NorlaHostObject& object)
+{
+    hostObject_ = object;
+}
+
+bool NorlaAttributes::SetValueIfNamed(const std::wstring&, const std::wstring&)
+{
+    return false;
+}
+
+bool NorlaAttributes::TakeIfNamed(const std::wstring& name, const std::wstring& value)
+{
+    if (GetWideName() != name)
+        return false;
+    heldValue_ = value;
+    pending_ = true;
+    return true;
+}
+
+bool NorlaAttributes::AddToAttributeList(host::AttributeList&)
+{
+    return false;
+}
+
+std::wstring NorlaAttributes::GetWideName() const
+{
+    return NorlaXMLChConv(name_).GetWide();
+}
+
+bool NorlaAttributes::HasChanged(const std::wstring& value) const
+{
+    return !value.empty() && value != heldValue_;
+}
+
+host::Document* NorlaAttributes::GetOwnerDocument() const
+{
+    return style_ != nullptr ? style_->GetOwner() : nullptr;
+}
+
+host::Document* NorlaAttributes::GetDocument() const
+{
+    if (host::Document* owner = GetOwnerDocument())
+        return owner;
+    host::Session* session = host::GetExecutionContextSession();
+    return session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr;
+}
+
+std::optional<host::AttributeValue> NorlaAttributes::ValueAt(uint32_t attributeClass, uint32_t textIndex) const
+{
+    if (!hostObject_)
+        return std::nullopt;
+    return hostObject_->GetScanner().GetValueAt(attributeClass, static_cast<int>(textIndex));
+}
+
+host::UID NorlaAttributes::FindSwatch(const std::wstring& colour) const
+{
+    return FindSwatchByColour(GetDocument(), colour);
+}
+
+host::UID NorlaAttributes::FindSwatchByColour(const host::Document* doc, const std::wstring& colour)
+{
+    return doc != nullptr ? FindDocumentSwatchByColour(*doc, colour) : host::kInvalidUID;
+}
+
+host::UID NorlaAttributes::ResolveSwatch(const std::wstring& currentSwatch, const std::wstring& wantedColour) const
+{
+    const auto uid = static_cast<host::UID>(norla::values::ParseInt(currentSwatch));
+    const host::Document* doc = GetDocument();
+    // A UID keeps its swatch only when it names a colour swatch of this document (or is 0).
+    const bool known = uid == host::kInvalidUID || (doc != nullptr && host::Swatches::IsSwatch(*doc, uid));
+    if (known && SwatchToHexColor(uid, doc) == wantedColour)
+        return uid;
+    return FindSwatch(wantedColour);
+}

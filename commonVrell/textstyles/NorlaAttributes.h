@@ -1,0 +1,65 @@
+#pragma once
+// One formatting property of a text as content XML carries it: on export a processing
+// instruction, target the attribute's name and data its value, written only where the value
+// changes; on import a value held until it is turned into host attributes. Subclasses compute
+// and apply their own values; the base keeps the values and the write rule.
+
+#include "commonVrell/textstyles/NorlaTextModel.h"
+#include "host/text/TextAttributes.h"
+
+#include <optional>
+#include <string>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+class NorlaStyle;
+
+class NorlaAttributes
+{
+public:
+    NorlaAttributes(NorlaStyle* style, const XMLCh* name);
+    virtual ~NorlaAttributes() = default;
+    NorlaAttributes(const NorlaAttributes&) = delete;
+    NorlaAttributes& operator=(const NorlaAttributes&) = delete;
+
+    virtual void Reset();
+    virtual bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
+    virtual void SetHostObject(const NorlaHostObject& object);
+    virtual bool SetValueIfNamed(const std::wstring& name, const std::wstring& value);
+    virtual bool AddToAttributeList(host::AttributeList& list);
+
+    const std::wstring& GetHeldValue() const { return heldValue_; }
+    NorlaStyle* GetStyle() const { return style_; }
+    const XMLCh* GetName() const { return name_; }
+    std::wstring GetWideName() const;
+    const NorlaHostObject& GetHostObject() const { return hostObject_; }
+    bool HasChanged(const std::wstring& value) const;
+    bool HasPendingValue() const { return pending_; }
+
+    host::Document* GetOwnerDocument() const;
+    host::Document* GetDocument() const;
+
+    // The value of a host attribute class at a text index; none without a host object.
+    std::optional<host::AttributeValue> ValueAt(uint32_t attributeClass, uint32_t textIndex) const;
+
+    host::UID FindSwatch(const std::wstring& colour) const;
+    static host::UID FindSwatchByColour(const host::Document* doc, const std::wstring& colour);
+    host::UID ResolveSwatch(const std::wstring& currentSwatch, const std::wstring& wantedColour) const;
+
+protected:
+    // The name-matching rule: the held value becomes the value when the names are equal.
+    bool TakeIfNamed(const std::wstring& name, const std::wstring& value);
+    // Writes one processing instruction under the parent.
+    static void AppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent, const XMLCh* target,
+                                  const std::wstring& data);
+
+    std::wstring currentValue_;
+    std::wstring heldValue_;
+    bool pending_ = false;
+
+private:
+    NorlaStyle* style_;
+    const XMLCh* name_;
+    NorlaHostObject hostObject_;
+};

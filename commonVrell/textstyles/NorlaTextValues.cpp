@@ -1,0 +1,81 @@
+#include "commonVrell/textstyles/NorlaTextValues.h"
+
+#include "common/TextConversions.h"
+#include "common/XmlValueReaders.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <cmath>
+
+namespace norla::values
+{
+bool IsNear(double value, double target)
+{
+    return std::fabs(value - target) <= 1e-8;
+}
+
+std::wstring FormatReal(double value)
+{
+    // Ten significant digits: what the host writes, and enough to read the value back.
+    std::wstring text = fmt::format(L"{:.10g}", value);
+    return text == L"-0" ? L"0" : text;
+}
+
+std::wstring FormatInt(int64_t value)
+{
+    return fmt::format(L"{}", value);
+}
+
+double ParseReal(const std::wstring& text)
+{
+    if (text.empty() || std::iswspace(text.front()))
+        throw std::bad_cast();
+    return WideToDouble(text.c_str(), "C");
+}
+
+int64_t ParseInt(const std::wstring& text)
+{
+    if (text.empty() || std::iswspace(text.front()))
+        throw std::bad_cast();
+    return LexicalCastWideToLong(text, "C");
+}
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
+{
+    return SplitWideByChars(text, &separator, 1, true);
+}
+
+std::vector<std::wstring> SplitKeepingEmpty(const std::wstring& text, wchar_t separator)
+{
+    return SplitWideByChars(text, &separator, 1, false);
+}
+
+std::wstring Join(const std::vector<std::wstring>& fields, wchar_t separator)
+{
+    std::wstring text;
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        if (i > 0)
+            text += separator;
+        text += fields[i];
+    }
+    return text;
+}
+
+double AsNumber(const host::AttributeValue& value)
+{
+    switch (value.GetType())
+    {
+    case host::AttributeType::Real:
+        return value.AsReal();
+    case host::AttributeType::Bool:
+        return value.AsBool() ? 1.0 : 0.0;
+    case host::AttributeType::Text:
+    case host::AttributeType::List:
+        return 0.0;
+    default:
+        return static_cast<double>(value.AsInt64());
+    }
+}
+} // namespace norla::values

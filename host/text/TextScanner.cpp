@@ -1,0 +1,111 @@
+#include "host/text/TextScanner.h"
+
+#include "host/text/AttributeDefaults.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStyles.h"
+
+#include <algorithm>
+
+namespace host
+{
+TextScanner::TextScanner(const Document& doc, UID text)
+    : doc_(doc),
+      text_(text),
+      length_(TextStories::GetLength(doc, text)),
+      paragraphRuns_(TextStrands::GetRuns(doc, text, Strand::Paragraph)),
+      characterRuns_(TextStrands::GetRuns(doc, text, Strand::Character))
+{
+}
+
+const StrandRun* TextScanner::RunAt(const std::vector<StrandRun>& runs, int index) const
+{
+    if (index < 0 || index >= length_)
+        return nullptr;
+    auto it = std::upper_bound(runs.begin(), runs.end(), index,
+                               [](int i, const StrandRun& run) { return i < run.start; });
+    if (it == runs.begin())
+        return nullptr;
+    --it;
+    return index < it->start + it->length ? &*it : nullptr;
+}
+
+int TextScanner::GetRunStart(int index) const
+{
+    const StrandRun* run = RunAt(characterRuns_, index);
+    return run != nullptr ? run->start : index;
+}
+
+int TextScanner::GetRunLength(int index) const
+{
+    const StrandRun* run = RunAt(characterRuns_, index);
+    if (run == nullptr)
+        return 0;
+    // A new paragraph ends the run as far as formatting goes.
+    const StrandRun* paragraph = RunAt(paragraphRuns_, index);
+    const int end = std::min(run->start + run->length, paragraph->start + paragraph->length);
+    return end - index;
+}
+
+UID TextScanner::GetParagraphStyle(int index) const
+{
+    const StrandRun* run = RunAt(paragraphRuns_, index);
+    return run != nullptr ? run->style : kInvalidUID;
+}
+
+UID TextScanner::GetCharacterStyle(int index) const
+{
+    const StrandRun* run = RunAt(characterRuns_, index);
+    return run != nullptr ? run->style : kInvalidUID;
+}
+
+const AttributeList& TextScanner::StyleAttributes(UID style) const
+{
+    auto it = styleCache_.find(style);
+    if (it == styleCache_.end())
+        it = styleCache_.emplace(style, TextStyles::GetEffectiveAttributes(doc_, style)).first;
+    return it->second;
+}
+
+const AttributeList& TextScanner::EffectiveAt(int index) const
+{
+    const StrandRun* paragraph = RunAt(paragraphRuns_, index);
+    const StrandRun* character = RunAt(characterRuns_, index);
+    if (paragraph == cachedParagraph_ && character == cachedCharacter_)
+        return cachedEffective_;
+    cachedParagraph_ = paragraph;
+    cachedCharacter_ = character;
+    cachedEffective_.clear();
+    for (const StrandRun* run : {paragraph, character})
+    {
+        if (run == nullptr)
+            continue;
+        if (run->style != kInvalidUID)
+            for (const auto& [attributeClass, value] : StyleAttributes(run->style))
+                cachedEffective_[attributeClass] = value;
+        for (const auto& [attributeClass, value] : run->attributes)
+            cachedEffective_[attributeClass] = value;
+    }
+    return cachedEffective_;
+}
+
+std::optional<AttributeValue> TextScanner::GetValueAt(uint32_t attributeClass, int index) const
+{
+    if (index < 0 || index >= length_)
+        return std::nullopt;
+    const AttributeList& effective = EffectiveAt(index);
+    if (auto it = effective.find(attributeClass); it != effective.end())
+        return it->second;
+    return AttributeDefaults::GetText(attributeClass);
+}
+
+std::optional<AttributeValue> TextScanner::GetValueOver(uint32_t attributeClass, int start, int end) const
+{
+    if (start >= end)
+        return std::nullopt;
+    auto value = GetValueAt(attributeClass, start);
+    for (int index = start + GetRunLength(start); value && index < end; index += std::max(1, GetRunLength(index)))
+        if (GetValueAt(attributeClass, index) != value)
+            return std::nullopt;
+    return value;
+}
+} // namespace host

@@ -1,0 +1,315 @@
+// tarvo-textstyles as a user runs it: a story of a saved document exported to content XML (the
+// custom instructions from the stand-in server), content XML imported into a new story, and the
+// errors that leave nothing behind. The round trip runs the same writer and reader in process.
+#include "tools/textstyles/StoryXmlReader.h"
+#include "tools/textstyles/StoryXmlWriter.h"
+#include "tests/commonVrell/textstyles/TextStylesFixture.h"
+#include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
+
+#include "host/kernel/Application.h"
+#include "tests/support/ChildProgram.h"
+#include "soap/Commands/SCGetCustomPIData.h"
+#include "host/kernel/Session.h"
+#include "tests/support/StandInServer.h"
+#include "soap/session/TarvoLoginData.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace textstyles_test;
+
+namespace
+{
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The instructions of a content XML text, in order, without what reading never applies: the
+// name of the table's style at the end of "TPROPERTY".
+Instructions AppliedInstructionsOf(const std::string& xml);
+
+Instructions InstructionsOf(const std::string& xml)
+{
+    xercesc::XercesDOMParser parser;
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
+    parser.parse(source);
+    Dom dom;
+    dom.Root()->appendChild(dom.Document()->importNode(parser.getDocument()->getDocumentElement(), true));
+    return dom.Written();
+}
+
+Instructions AppliedInstructionsOf(const std::string& xml)
+{
+    Instructions all = InstructionsOf(xml);
+    for (Instruction& instruction : all)
+        if (instruction.first == L"TPROPERTY")
+            instruction.second.erase(instruction.second.rfind(L':'));
+    return all;
+}
+
+class TextStylesTool : public testing::Test
+{
+protected:
+    TextStylesTool()
+    {
+        ServeDemoFixture();
+        fs::create_directories(folder_ / "config");
+        WriteFile(folder_ / "config" / "TarvoClient.cfg",
+                  "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) + "\n");
+        // A session that names the list styles.
+        auto settings = tarvo::session::SessionSettings::Default();
+        settings.listStylePrefixN = L"List";
+        tarvo_ = std::make_unique<tarvo::session::TarvoSession>(settings);
+        tarvo_->Register(session_);
+        TarvoLoginData::Instance().Attach();
+    }
+    ~TextStylesTool() override
+    {
+        TarvoLoginData::Instance().Detach();
+        App().CloseAll();
+        QuietStandInServer();
+    }
+
+    host::Application& App() { return session_.GetApplication(); }
+
+    // The rich document saved under the name.
+    fs::path SaveRich(const std::string& name)
+    {
+        host::Document& doc = App().NewDocument(L"rich");
+        AddRichStory(doc);
+        const fs::path file = folder_ / name;
+        App().SaveDocumentAs(doc, juce::File(file.string()));
+        App().CloseDocument(doc);
+        return file;
+    }
+
+    ProgramResult Run(std::vector<std::string> arguments, bool withServer = true)
+    {
+        arguments.insert(arguments.begin(), TARVO_TEXTSTYLES_TOOL);
+        if (withServer)
+            arguments.insert(arguments.begin() + 1, {"--config-home", (folder_ / "config").string()});
+        else
+            arguments.insert(arguments.begin() + 1, {"--config-home", (folder_ / "nothing").string()});
+        return RunChildProgram(arguments, folder_.Path());
+    }
+
+    host::Session session_;
+    host::ScopedExecutionContext context_{session_};
+    std::unique_ptr<tarvo::session::TarvoSession> tarvo_;
+    TempFolder folder_{"textstyles"};
+};
+
+TEST_F(TextStylesTool, ExportWritesTheGoldenContentXml)
+{
+    const fs::path doc = SaveRich("rich.tdoc");
+    const ProgramResult result = Run({"export", doc.string(), "1", (folder_ / "out.xml").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string written = ReadFile(folder_ / "out.xml");
+    const fs::path golden = fs::path(TARVO_TEXTSTYLES_GOLDEN) / "rich-story.xml";
+    if (std::getenv("TARVO_UPDATE_GOLDEN") != nullptr)
+        WriteFile(golden, written);
+    EXPECT_EQ(written, ReadFile(golden));
+    // The custom instructions were asked of the server once.
+    size_t asked = 0;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        asked += request.commandType == SCGetCustomPIData::kCode ? 1 : 0;
+    EXPECT_EQ(asked, 1u);
+
+    const Instructions all = InstructionsOf(written);
+    const Instructions cpi = Only(all, L"CPI");
+    EXPECT_EQ(std::count(cpi.begin(), cpi.end(), Instruction{L"CPI", L"on:7"}), 1);
+    EXPECT_EQ(std::count(cpi.begin(), cpi.end(), Instruction{L"CPI", L"off"}), static_cast<long>(cpi.size()) - 1);
+    EXPECT_EQ(Only(all, L"TRDIMENSIONS").size(), 3u);
+    EXPECT_EQ(Only(all, L"TCDIMENSIONS").size(), 4u);
+    EXPECT_EQ(Only(all, L"TPROPERTY").back().second.substr(Only(all, L"TPROPERTY").back().second.rfind(L':') + 1),
+              L"Main_Wide");
+    EXPECT_EQ(Only(all, L"CCOLOR")[1].second, L"#FF0000:212:100");
+}
+
+TEST_F(TextStylesTool, WithoutServerTheCustomInstructionIsOff)
+{
+    const fs::path doc = SaveRich("rich.tdoc");
+    const ProgramResult result = Run({"export", doc.string(), "1", (folder_ / "out.xml").string()}, false);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const Instruction& cpi : Only(InstructionsOf(ReadFile(folder_ / "out.xml")), L"CPI"))
+        EXPECT_EQ(cpi.second, L"off");
+}
+
+TEST_F(TextStylesTool, ImportMakesANewStoryThatExportsTheSame)
+{
+    const fs::path doc = SaveRich("rich.tdoc");
+    ASSERT_EQ(Run({"export", doc.string(), "1", (folder_ / "first.xml").string()}).status, 0);
+    const ProgramResult imported = Run({"import", (folder_ / "first.xml").string(), doc.string(), (folder_ / "back.tdoc").string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "story 2\n");
+    EXPECT_EQ(imported.err, "");
+    ASSERT_EQ(Run({"export", (folder_ / "back.tdoc").string(), "2", (folder_ / "second.xml").string()}).status, 0);
+    EXPECT_EQ(AppliedInstructionsOf(ReadFile(folder_ / "second.xml")), AppliedInstructionsOf(ReadFile(folder_ / "first.xml")));
+}
+
+// A loopback port that records whether anyone connected.
+class Listener
+{
+public:
+    Listener()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(socket_, 4);
+        socklen_t length = sizeof(address);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(socket_); }
+    int Port() const { return port_; }
+    bool Connected() const
+    {
+        const int client = ::accept(socket_, nullptr, nullptr);
+        if (client >= 0)
+            ::close(client);
+        return client >= 0;
+    }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+struct BadInput
+{
+    const char* name;
+    std::string content; // "{port}" stands for the listener's port
+    std::string message;
+};
+
+class RefusedInput : public TextStylesTool, public testing::WithParamInterface<BadInput>
+{
+};
+
+TEST_P(RefusedInput, FailsClearlyAndWritesNothing)
+{
+    const fs::path doc = SaveRich("rich.tdoc");
+    Listener listener;
+    std::string content = GetParam().content;
+    if (const auto at = content.find("{port}"); at != std::string::npos)
+        content.replace(at, 6, std::to_string(listener.Port()));
+    WriteFile(folder_ / "in.xml", content);
+    const fs::path out = folder_ / "out.tdoc";
+    const ProgramResult result = Run({"import", (folder_ / "in.xml").string(), doc.string(), out.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(listener.Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, RefusedInput,
+    testing::Values(BadInput{"NotXml", "PSTYLENAME Cuerpo", "not well-formed XML"},
+                    BadInput{"ExternalDoctype",
+                             "<?xml version=\"1.0\"?>\n<!DOCTYPE Story SYSTEM \"http://127.0.0.1:{port}/story.dtd\">\n"
+                             "<Story><?PLINDENT 4?>texto</Story>",
+                             "names an external file"},
+                    BadInput{"ExternalEntity",
+                             "<?xml version=\"1.0\"?>\n<!DOCTYPE Story [<!ENTITY x SYSTEM \"http://127.0.0.1:{port}/x\">]>\n"
+                             "<Story>&x;</Story>",
+                             "tarvo-textstyles:"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+TEST_F(TextStylesTool, AStoryTheDocumentLacksIsAnError)
+{
+    const fs::path doc = SaveRich("rich.tdoc");
+    const fs::path out = folder_ / "out.xml";
+    for (const char* story : {"0", "2", "x"})
+    {
+        const ProgramResult result = Run({"export", doc.string(), story, out.string()});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(std::string("the document has no story ") + story), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// Export, import into the same document with its story emptied, export again: the same
+// instructions.
+TEST_F(TextStylesTool, RoundTripKeepsEveryAppliedValue)
+{
+    host::Document& doc = App().NewDocument(L"rich");
+    const RichStory rich = AddRichStory(doc);
+    xercesc::DOMDocument* first = StoryXmlWriter(doc).Write(rich.story);
+    const std::string firstXml = StoryXmlWriter::Serialise(*first);
+    host::TextStories::SetText(doc, rich.story, u"");
+    StoryXmlReader reader(doc);
+    reader.Read(*first->getDocumentElement(), rich.story);
+    first->release();
+    EXPECT_TRUE(reader.GetProblems().empty()) << WideToUtf8(reader.GetProblems().front());
+    xercesc::DOMDocument* second = StoryXmlWriter(doc).Write(rich.story);
+    const std::string secondXml = StoryXmlWriter::Serialise(*second);
+    second->release();
+    EXPECT_EQ(AppliedInstructionsOf(secondXml), AppliedInstructionsOf(firstXml));
+    EXPECT_EQ(host::TextStories::GetText(doc, rich.story).size() > 10, true);
+    const Instructions all = InstructionsOf(firstXml);
+    ASSERT_FALSE(Only(all, L"PBN").empty());
+    EXPECT_NE(std::find(all.begin(), all.end(), Instruction{L"PBN", L"N:2:107639:A:^#.^t:L:-1::ON:3:OFF:N::"}), all.end());
+}
+
+TEST_F(TextStylesTool, CustomInstructionsMatchStylePathsOfStyleKinds)
+{
+    host::Document& doc = App().NewDocument(L"cpi");
+    AddStyles(doc);
+    const host::UID story = AddStory(doc, u"abc");
+    host::TextStrands::ApplyStyle(doc, story, host::Strand::Character, 0, 1, FindStyle(doc, L"Quote", 1));
+    host::TextStrands::ApplyStyle(doc, story, host::Strand::Character, 1, 1, FindStyle(doc, L"Aside", 1));
+    xercesc::DOMDocument* dom = StoryXmlWriter(doc).Write(story);
+    Dom copy;
+    copy.Root()->appendChild(copy.Document()->importNode(dom->getDocumentElement(), true));
+    dom->release();
+    // Quote in Body is "body/QUOTE" of kind 2; Aside in Body is "body/Aside" of kind 3.
+    EXPECT_EQ(Only(copy.Written(), L"CPI"), (Instructions{{L"CPI", L"on:7"}, {L"CPI", L"off"}}));
+}
+
+TEST_F(TextStylesTool, MalformedValuesAreLoggedAndReadingGoesOn)
+{
+    host::Document& doc = App().NewDocument(L"plain");
+    AddStyles(doc);
+    const host::UID story = AddStory(doc, u"");
+    const std::string xml = "<Story><?PLINDENT 12,5?>uno\r<?PLINDENT 7?><?CTRACKING 50?>dos</Story>";
+    xercesc::XercesDOMParser parser;
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
+    parser.parse(source);
+    StoryXmlReader reader(doc);
+    reader.Read(*parser.getDocument()->getDocumentElement(), story);
+    ASSERT_EQ(reader.GetProblems().size(), 1u);
+    EXPECT_EQ(host::TextStories::GetText(doc, story), u"uno\ndos\r");
+}
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Reads content XML into a text of a document by the reader's steps: each processing
+// instruction is offered to the text style first; after each run of text the pending paragraph
+// and character values become host attributes (the paragraph values reach the following
+// paragraphs too, which carry what is not written again, as inserted text carries the character
+// values before it); tables and cells take their values through the two entry points of the
+// text style. A value that is not a number fails the attributes of its run: that is logged and
+// reading goes on.
+//
+// Runs are gathered and put into the text together (before a table, and at the end), so that a
+// story of many runs is written into the document once.
+
+#include "host/text/Tables.h"
+#include "host/text/TextStrands.h"
+
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOMElement.hpp>
+
+class NorlaTextStyle;
+
+class StoryXmlReader
+{
+public:
+    explicit StoryXmlReader(host::Document& doc) : doc_(doc) {}
+
+    void Read(const xercesc::DOMElement& root, host::UID text);
+    // One line per run or table value that could not be applied.
+    const std::vector<std::wstring>& GetProblems() const { return problems_; }
+
+private:
+    // Text read but not yet in the document, with the formatting of each run.
+    struct Pending
+    {
+        host::UID text = host::kInvalidUID;
+        int at = 0;
+        std::u16string content;
+        host::StrandRun paragraph; // the formatting reached so far
+        host::StrandRun character;
+        std::vector<host::StrandRun> paragraphRuns;
+        std::vector<host::StrandRun> characterRuns;
+    };
+    struct TableSize
+    {
+        int rows = 0;
+        int columns = 0;
+    };
+    void ReadChildren(const xercesc::DOMNode& parent, Pending& pending, NorlaTextStyle& style, TableSize& table);
+    void Start(Pending& pending, host::UID text) const;
+    // The pending values of the style, merged into the formatting reached.
+    void TakePending(Pending& pending, NorlaTextStyle& style);
+    void AddRun(Pending& pending, const std::u16string& content, NorlaTextStyle& style);
+    void Flush(Pending& pending);
+    void ReadTable(const xercesc::DOMElement& element, Pending& pending, NorlaTextStyle& style, const TableSize& table);
+    void ReadCell(const xercesc::DOMNode& cell, host::UID table, const host::CellArea& area, NorlaTextStyle& style);
+    void Report(const std::wstring& what, const std::exception& failure);
+
+    host::Document& doc_;
+    std::vector<std::wstring> problems_;
+};

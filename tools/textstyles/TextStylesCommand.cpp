@@ -1,0 +1,205 @@
+#include "tools/textstyles/TextStylesCommand.h"
+
+#include "tools/textstyles/StoryXmlReader.h"
+#include "tools/textstyles/StoryXmlWriter.h"
+
+#include "host/kernel/Application.h"
+#include "common/SafeXmlParser.h"
+#include "host/kernel/Session.h"
+#include "common/TextConversions.h"
+#include "host/text/TextStories.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using namespace xercesc;
+
+namespace
+{
+const char* const kUsage = "usage: tarvo-textstyles [--config-home DIR] export DOC.tdoc STORY OUT.xml\n"
+                           "       tarvo-textstyles [--config-home DIR] import IN.xml DOC.tdoc OUT.tdoc\n";
+
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Turns the parser's first error into an exception.
+class ThrowingErrorHandler : public HandlerBase
+{
+public:
+    void error(const SAXParseException& failure) override { Throw(failure); }
+    void fatalError(const SAXParseException& failure) override { Throw(failure); }
+
+private:
+    [[noreturn]] static void Throw(const SAXParseException& failure)
+    {
+        throw std::runtime_error("not well-formed XML at line " + std::to_string(failure.getLineNumber()) + ": " +
+                                 WideToUtf8(Utf16ToWide(failure.getMessage(),
+                                                        std::char_traits<char16_t>::length(failure.getMessage()))));
+    }
+};
+
+std::string ReadWholeFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Written beside the target and renamed over it, so a failed run leaves no file.
+void WriteWholeFile(const fs::path& path, const std::string& text)
+{
+    const fs::path temporary = path.string() + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
+            throw std::runtime_error("cannot write " + path.string());
+    }
+    fs::rename(temporary, path);
+}
+
+host::UID StoryOf(const host::Document& doc, const std::string& number)
+{
+    const std::vector<host::UID> stories = host::TextStories::GetStories(doc);
+    size_t index = 0;
+    try
+    {
+        size_t used = 0;
+        index = std::stoul(number, &used);
+        if (used != number.size())
+            index = 0;
+    }
+    catch (const std::exception&)
+    {
+        index = 0;
+    }
+    if (index < 1 || index > stories.size())
+        throw std::runtime_error("the document has no story " + number + " (it has " +
+                                 std::to_string(stories.size()) + ")");
+    return stories[index - 1];
+}
+
+int Export(host::Application& app, const std::vector<std::string>& args, std::ostream& out)
+{
+    host::Document& doc = app.OpenDocument(juce::File(fs::absolute(args[1]).string()), false);
+    const host::UID story = StoryOf(doc, args[2]);
+    DOMDocument* dom = StoryXmlWriter(doc).Write(story);
+    const std::string text = StoryXmlWriter::Serialise(*dom);
+    dom->release();
+    app.CloseDocument(doc);
+    WriteWholeFile(args[3], text);
+    out << "wrote story " << args[2] << " to " << args[3] << "\n";
+    return 0;
+}
+
+DOMDocument* ParseContentXml(XercesDOMParser& parser, const std::string& text)
+{
+    ApplySafeParserSettings(parser);
+    parser.setDoNamespaces(false);
+    parser.setCreateEntityReferenceNodes(false);
+    ThrowingErrorHandler handler;
+    parser.setErrorHandler(&handler);
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "content");
+    parser.parse(source);
+    parser.setErrorHandler(nullptr);
+    DOMDocument* dom = parser.getDocument();
+    if (dom == nullptr || dom->getDocumentElement() == nullptr)
+        throw std::runtime_error("the file holds no XML document");
+    if (const DOMDocumentType* type = dom->getDoctype())
+        if ((type->getSystemId() != nullptr && *type->getSystemId() != 0) ||
+            (type->getPublicId() != nullptr && *type->getPublicId() != 0))
+            throw std::runtime_error("the document type names an external file, which is never read");
+    return dom;
+}
+
+int Import(host::Application& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const std::string text = ReadWholeFile(args[1]);
+    XercesDOMParser parser;
+    DOMDocument* dom = ParseContentXml(parser, text);
+    host::Document& doc = app.OpenDocument(juce::File(fs::absolute(args[2]).string()), false);
+    const std::vector<host::UID> spreads = doc.GetSpreads();
+    const std::vector<host::UID> layers = doc.GetLayers();
+    if (spreads.empty() || layers.empty())
+        throw std::runtime_error("the document has no spread to put the story on");
+    const host::UID frame = host::TextStories::CreateTextFrame(doc, spreads.front(), layers.front(), {36, 36, 400, 600});
+    const host::UID story = host::TextStories::GetStory(doc, frame);
+    StoryXmlReader reader(doc);
+    reader.Read(*dom->getDocumentElement(), story);
+    for (const std::wstring& problem : reader.GetProblems())
+        err << "not applied: " << WideToUtf8(problem) << "\n";
+    const std::vector<host::UID> stories = host::TextStories::GetStories(doc);
+    const auto number = std::find(stories.begin(), stories.end(), story) - stories.begin() + 1;
+    app.SaveDocumentAs(doc, juce::File(fs::absolute(args[3]).string()));
+    app.CloseDocument(doc);
+    out << "story " << number << "\n";
+    return 0;
+}
+} // namespace
+
+int RunTextStylesCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> args;
+    try
+    {
+        for (size_t i = 0; i < arguments.size(); ++i)
+        {
+            if (arguments[i] == "--config-home")
+            {
+                if (i + 1 >= arguments.size())
+                    throw UsageError("--config-home needs a folder");
+                setenv("XDG_CONFIG_HOME", arguments[++i].c_str(), 1);
+            }
+            else
+                args.push_back(arguments[i]);
+        }
+        if (args.size() != 4 || (args[0] != "export" && args[0] != "import"))
+            throw UsageError("expected export or import and three arguments");
+        XMLPlatformUtils::Initialize();
+        int status = 1;
+        {
+            host::Session session;
+            host::ScopedExecutionContext context(session);
+            // What the program would show (a failed server call) goes to the error output.
+            session.GetUserInterface().SetTextListener([&err](const std::string& kind, const std::wstring& text) {
+                err << kind << ": " << WideToUtf8(text) << "\n";
+            });
+            host::Application& app = session.GetApplication();
+            try
+            {
+                status = args[0] == "export" ? Export(app, args, out) : Import(app, args, out, err);
+            }
+            catch (...)
+            {
+                app.CloseAll();
+                throw;
+            }
+        }
+        XMLPlatformUtils::Terminate();
+        return status;
+    }
+    catch (const UsageError& failure)
+    {
+        err << "tarvo-textstyles: " << failure.what() << "\n" << kUsage;
+    }
+    catch (const std::exception& failure)
+    {
+        err << "tarvo-textstyles: " << failure.what() << "\n";
+    }
+    return 1;
+}
