@@ -8,7 +8,6 @@
 #include "TarvoLoginData.h"
 #include "TextConversions.h"
 
-
 namespace
 {
 mkivra__Command_Response* ErrorReply(struct soap* context, const std::wstring& text)

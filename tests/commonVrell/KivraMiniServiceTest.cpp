@@ -660,3 +660,19 @@ TEST_F(MiniService, StalledConnectionsBeyondTheCapAreClosedAtOnceAndTheDeadlineE
     EXPECT_TRUE(Contains(PostSoap(port, Command("AreYouReady-Request")).body, "m-bReady"));
     service.Stop();
 }
+
+TEST_F(MiniService, FaultsFollowTheStandard)
+{
+    // Code Value and Reason Text untyped; an unknown operation is named.
+    const HttpReply unknown = PostSoap(port_, Envelope("<zz:Nonsense/>"));
+    const std::string fault = unknown.body.substr(unknown.body.find("<SOAP-ENV:Fault"));
+    EXPECT_TRUE(Contains(fault, "<SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>")) << fault;
+    EXPECT_FALSE(Contains(fault, "xsi:type")) << fault;
+    EXPECT_TRUE(Contains(fault, "Nonsense")) << fault;
+
+    // An envelope of a namespace that is no SOAP version's.
+    const HttpReply other = PostSoap(port_, "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"urn:other\"><e:Body>"
+                                            "<zz:InicioCliente xmlns:zz=\"urn:dunmark-mini\"/></e:Body></e:Envelope>");
+    EXPECT_TRUE(Contains(other.body, "<SOAP-ENV:Value>SOAP-ENV:VersionMismatch</SOAP-ENV:Value>")) << other.body;
+    EXPECT_FALSE(Contains(other.body, "mkivra:dummy"));
+}
