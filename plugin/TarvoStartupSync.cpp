@@ -1,14 +1,14 @@
-#include "TarvoStartupSync.h"
+#include "plugin/TarvoStartupSync.h"
 
-#include "TarvoLibraryCheckout.h"
-#include "UILanguage.h"
+#include "commonVrell/orders/TarvoLibraryCheckout.h"
+#include "plugin/UILanguage.h"
 
-#include "SCGetSchemasTrans.h"
-#include "TarvoServerCall.h"
+#include "soap/Commands/SCGetSchemasTrans.h"
+#include "soap/access/TarvoServerCall.h"
 
-#include "Logger.h"
-#include "MessageCatalog.h"
-#include "NorlaException.h"
+#include "common/Logger.h"
+#include "common/MessageCatalog.h"
+#include "common/NorlaException.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "MiniSoapRequestGate.h"
+#include "commonVrell/service/MiniSoapRequestGate.h"
 
-#include "SoapPlugin.h"
+#include "soap/access/SoapPlugin.h"
 
 #include <string>
 #include <strings.h>

@@ -1,9 +1,9 @@
 // tarvo-host with the plug-in under an open-file limit of 256, its service attacked as a web page,
 // a slow client and a hostile server's answer would: nothing of it runs an order, freezes the
 // host or keeps it from serving tarvo-companion and saving what it checks out.
-#include "CompanionRunnerFixture.h"
+#include "tests/plugin/CompanionRunnerFixture.h"
 
-#include "SCCheckOut.h"
+#include "soap/Commands/SCCheckOut.h"
 
 #include <fstream>
 

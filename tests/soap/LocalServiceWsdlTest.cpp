@@ -1,7 +1,7 @@
 // The build writes the WSDL of the plug-in's own service: a companion application's developer
 // generates a client from it with the SOAP toolkit.
-#include "ChildProgram.h"
-#include "TempFolder.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

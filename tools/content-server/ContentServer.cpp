@@ -1,9 +1,9 @@
-#include "ContentServer.h"
+#include "tools/content-server/ContentServer.h"
 
-#include "ContentServerConnection.h"
-#include "SoapBindings.h"
-#include "SoapInboundLimits.h"
-#include "TextConversions.h"
+#include "tools/content-server/ContentServerConnection.h"
+#include "soap/bindings/SoapBindings.h"
+#include "soap/access/SoapInboundLimits.h"
+#include "common/TextConversions.h"
 
 #include <csignal>
 #include <stdexcept>
