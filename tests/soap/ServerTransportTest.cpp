@@ -4,6 +4,8 @@
 // process of its own (a death test that exits with 0 when every check held).
 #include "tests/soap/ServerAccessTestSupport.h"
 
+#include "common/Folders.h"
+
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "tests/soap/SoapTestSupport.h"
 #include "soap/access/TarvoServerAccess.h"
@@ -137,7 +139,7 @@ TEST_F(ServerTransportTest, AServerThatAnsweredTlsOnceIsNeverAskedInClear)
                 if (!Check(TarvoServerAccess::Instance().UsesHttps(), "HTTPS at first"))
                     return false;
             }
-            const std::string saved = ReadWholeFile(GetPreferencesFolder() / "TarvoClient.cfg");
+            const std::string saved = ReadWholeFile(std::filesystem::path(GetPreferencesFolder()) / "TarvoClient.cfg");
             // Now something at that address answers the handshake with plain bytes.
             ContentServerOptions options;
             options.port = port;

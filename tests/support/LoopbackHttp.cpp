@@ -58,7 +58,7 @@ HttpReply SendRaw(uint16_t port, const std::string& bytes, const char* sourceAdd
     ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (endSending)
         ::shutdown(s, SHUT_WR);
-    return ReadReply(s, reply);
+    return ReadReply(s);
 }
 
 int ConnectLoopback(uint16_t port)
@@ -73,8 +73,10 @@ int ConnectLoopback(uint16_t port)
     return s;
 }
 
-HttpReply ReadReply(int s, HttpReply reply)
+HttpReply ReadReply(int s)
 {
+    HttpReply reply;
+    reply.connected = true;
     std::string all;
     char buffer[4096];
     for (ssize_t n; (n = ::recv(s, buffer, sizeof buffer, 0)) > 0;)

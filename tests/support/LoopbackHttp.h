@@ -26,7 +26,7 @@ HttpReply PostSoap(uint16_t port, const std::string& body, const char* sourceAdd
 // A socket connected to the port on 127.0.0.1, or -1.
 int ConnectLoopback(uint16_t port);
 // Reads until the peer closes, closes the socket and splits the reply into head and body.
-HttpReply ReadReply(int socket, HttpReply reply = {.connected = true});
+HttpReply ReadReply(int socket);
 // Sends the head, then each piece `next` fills while it answers true, and reads the reply at the
 // same time (a server may answer, and close, before the body ends).
 HttpReply SendStreamed(uint16_t port, const std::string& head, const std::function<bool(std::string&)>& next);
