@@ -54,6 +54,8 @@ bool IsOwnHost(const std::string& host, int32_t port)
 
 int Refuse(struct soap* context, int status, const char* reason)
 {
+    // Before any envelope is read: the fault is the service's own SOAP version's.
+    context->version = 2;
     soap_sender_fault(context, reason, nullptr);
     return context->error = status;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <poll.h>
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -191,6 +193,18 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
     return reading->refusal != nullptr ? (context->error = SOAP_EOF) : SOAP_OK;
 }
 
+// Whether a fault can still reach the client: its socket takes writes. A client that only
+// stopped sending (its half of the connection shut) still reads the answer, which the runtime's
+// own check (is the peer still there to read from?) would not send.
+int ClientTakesWrites(struct soap* context)
+{
+    pollfd writable{context->socket, POLLOUT, 0};
+    if (::poll(&writable, 1, 0) <= 0)
+        return SOAP_EOF;
+    return (writable.revents & POLLOUT) != 0 && (writable.revents & (POLLERR | POLLHUP)) == 0 ? SOAP_OK
+                                                                                              : SOAP_EOF;
+}
+
 void InstallHooks(struct soap* context, Reading& reading)
 {
     reading.recv = context->frecv;
@@ -199,6 +213,7 @@ void InstallHooks(struct soap* context, Reading& reading)
     context->frecv = Receive;
     context->fparse = ParseHeader;
     context->fpreparerecv = PrepareReceived;
+    context->fpoll = ClientTakesWrites;
     // The runtime's own cap on the message as parsed, behind ours.
     if (reading.limits.maxDecompressedBytes != SoapInboundLimits::kUnlimited)
         context->recv_maxlength = reading.limits.maxDecompressedBytes + 1;
@@ -227,6 +242,11 @@ int ExplainSoapInboundFailure(struct soap* context)
     if (reason == nullptr && context->error == SOAP_EOF && (reading->wireBytes > 0 || reading->stalled))
         reason = reading->stalled ? kTooLate : kCut;
     if (reason != nullptr)
+    {
+        // Read before its envelope said which SOAP version: the servers speak 1.2.
+        if (context->version == 0)
+            context->version = 2;
         soap_sender_fault(context, reason, nullptr);
+    }
     return context->error;
 }

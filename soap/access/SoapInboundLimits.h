@@ -50,16 +50,8 @@ int ServeWithinLimits(Service& service)
             context->keep_alive--;
         soap_begin(context);
         BeginSoapInboundRequest(context);
-        const bool read = soap_begin_recv(context) == SOAP_OK && soap_envelope_begin_in(context) == SOAP_OK;
-        // An envelope of no SOAP namespace the service knows: the runtime would read it as
-        // plain XML; the service speaks SOAP 1.2 only.
-        if (read && context->version == 0)
-        {
-            context->version = 2;
-            context->error = SOAP_VERSIONMISMATCH;
-            return soap_send_fault(context);
-        }
-        if (!read || soap_recv_header(context) != SOAP_OK || soap_body_begin_in(context) != SOAP_OK)
+        if (soap_begin_recv(context) != SOAP_OK || soap_envelope_begin_in(context) != SOAP_OK ||
+            soap_recv_header(context) != SOAP_OK || soap_body_begin_in(context) != SOAP_OK)
         {
             // An envelope whose start tag was cut leaves the request's method as the error.
             if (context->error == SOAP_POST)

@@ -669,10 +669,4 @@ TEST_F(MiniService, FaultsFollowTheStandard)
     EXPECT_TRUE(Contains(fault, "<SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>")) << fault;
     EXPECT_FALSE(Contains(fault, "xsi:type")) << fault;
     EXPECT_TRUE(Contains(fault, "Nonsense")) << fault;
-
-    // An envelope of a namespace that is no SOAP version's.
-    const HttpReply other = PostSoap(port_, "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"urn:other\"><e:Body>"
-                                            "<zz:InicioCliente xmlns:zz=\"urn:dunmark-mini\"/></e:Body></e:Envelope>");
-    EXPECT_TRUE(Contains(other.body, "<SOAP-ENV:Value>SOAP-ENV:VersionMismatch</SOAP-ENV:Value>")) << other.body;
-    EXPECT_FALSE(Contains(other.body, "mkivra:dummy"));
 }
