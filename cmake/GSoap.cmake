@@ -24,7 +24,8 @@ function(tarvo_gsoap_bindings target)
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
     COMMAND ${SOAPCPP2_EXECUTABLE} -2 -i -t -c++11 -L -x -w -I${GSOAP_IMPORT_DIR} -d${gen} ${ARG_DECLARATION}
-    DEPENDS ${ARG_DECLARATION}
+    COMMAND ${CMAKE_COMMAND} -DFILE=${gen}/soapC.cpp -P ${CMAKE_SOURCE_DIR}/cmake/StripFaultTypes.cmake
+    DEPENDS ${ARG_DECLARATION} ${CMAKE_SOURCE_DIR}/cmake/StripFaultTypes.cmake
     COMMENT "Generating SOAP bindings from ${ARG_DECLARATION}"
     VERBATIM)
   add_library(${target} OBJECT ${sources} ${ARG_SOURCES})

@@ -54,6 +54,11 @@ private:
     bool bigEndian_ = false;
 };
 
+// What the parsed catalogue may hold, against the size of its image: entries may share their
+// bytes in the image (one string named by many entries), and each is copied once per entry.
+constexpr uint64_t kParsedSizeFactor = 4;
+constexpr uint64_t kParsedSizeAllowance = 64 * 1024;
+
 std::vector<std::string> SplitAtZeros(const std::string& translation)
 {
     std::vector<std::string> forms;
@@ -86,14 +91,25 @@ MoCatalog MoCatalog::Parse(const void* data, std::size_t size)
     MoCatalog catalog;
     catalog.entries_.max_load_factor(1.0f);
     catalog.entries_.reserve(count);
+    const uint64_t budget = kParsedSizeFactor * size + kParsedSizeAllowance;
+    uint64_t used = 0;
     for (uint64_t i = 0; i < count; ++i)
     {
-        std::string key = reader.String(reader.Read32(idTable + 8 * i), reader.Read32(idTable + 8 * i + 4));
-        std::string translation = reader.String(reader.Read32(translationTable + 8 * i),
-                                                reader.Read32(translationTable + 8 * i + 4));
+        const uint64_t keyLength = reader.Read32(idTable + 8 * i);
+        const uint64_t translationLength = reader.Read32(translationTable + 8 * i);
+        // Counted before copying: every text, and every plural form's holder.
+        used += keyLength + translationLength + sizeof(std::string);
+        if (used > budget)
+            throw std::runtime_error("MO catalogue larger than its image allows");
+        std::string key = reader.String(keyLength, reader.Read32(idTable + 8 * i + 4));
+        std::string translation = reader.String(translationLength, reader.Read32(translationTable + 8 * i + 4));
         if (i == 0 && key.empty())
             continue; // the catalogue header
-        catalog.entries_.try_emplace(std::move(key), SplitAtZeros(translation));
+        std::vector<std::string> forms = SplitAtZeros(translation);
+        used += forms.size() * sizeof(std::string);
+        if (used > budget)
+            throw std::runtime_error("MO catalogue larger than its image allows");
+        catalog.entries_.try_emplace(std::move(key), std::move(forms));
     }
     return catalog;
 }

@@ -41,6 +41,9 @@ constexpr Setting kSettings[] = {
     {"HOST.ReceiveTimeout", Kind::Integer, "300"},
     // PEM file of the certificate authorities that HTTPS trusts; empty: the system's store.
     {"HOST.CAFile", Kind::Text, ""},
+    // Plain HTTP is a fallback for servers that never spoke TLS; these refuse it.
+    {"HOST.RequireTLS", Kind::Boolean, "false"},
+    {"HOST.TLSServers", Kind::Text, ""},
     {"DOWNLOAD.localpath", Kind::Text, ""},
     {"DOWNLOAD.path", Kind::Text, ""},
     {"TARVOENGINE.EngineMode", Kind::Boolean, "false"},
@@ -271,6 +274,42 @@ int TarvoClientConfig::GetReceiveTimeout() const
 std::wstring TarvoClientConfig::GetCAFile() const
 {
     return settings_.GetWide("HOST.CAFile", L"");
+}
+
+bool TarvoClientConfig::GetRequireTls() const
+{
+    return settings_.GetBool("HOST.RequireTLS", false);
+}
+
+namespace
+{
+// "host:port" entries separated by ';'.
+bool ListsAddress(const std::wstring& list, const std::wstring& address)
+{
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        const size_t end = std::min(list.find(L';', start), list.size());
+        if (list.compare(start, end - start, address) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+} // namespace
+
+bool TarvoClientConfig::HasSpokenTls(const std::wstring& address) const
+{
+    return !address.empty() && ListsAddress(settings_.GetWide("HOST.TLSServers", L""), address);
+}
+
+void TarvoClientConfig::RememberTlsServer(const std::wstring& address)
+{
+    if (address.empty() || HasSpokenTls(address))
+        return;
+    const std::wstring list = settings_.GetWide("HOST.TLSServers", L"");
+    settings_.SetWide("HOST.TLSServers", list.empty() ? address : list + L";" + address);
+    settings_.Save(path_);
 }
 
 std::wstring TarvoClientConfig::GetLocalPath() const

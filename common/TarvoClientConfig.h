@@ -32,6 +32,10 @@ public:
     int GetReceiveTimeout() const;
     // Trusted certificate authorities for HTTPS; empty: the system's store.
     std::wstring GetCAFile() const;
+    // True when no server may be reached over plain HTTP, even one that never spoke TLS.
+    bool GetRequireTls() const;
+    // Whether the server at "host:port" has answered over TLS before: it never gets plain HTTP.
+    bool HasSpokenTls(const std::wstring& address) const;
     std::wstring GetLocalPath() const;
     bool GetEngineMode() const;
     // style: "Regular", "BoldItalic", "Italic" or "Bold".
@@ -47,6 +51,8 @@ public:
     // Store the value and save the file at once; a failed save throws.
     void SetDefaultApp(const std::wstring& name, const std::wstring& application);
     void SetLastDirForEditFile(const std::wstring& folder);
+    // Remembers that the server at "host:port" answered over TLS (saved when new).
+    void RememberTlsServer(const std::wstring& address);
 
     const std::filesystem::path& Path() const { return path_; }
     const IniSettingsFile& Settings() const { return settings_; }

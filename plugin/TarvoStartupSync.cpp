@@ -6,9 +6,13 @@
 #include "soap/Commands/SCGetSchemasTrans.h"
 #include "soap/access/TarvoServerCall.h"
 
+#include "common/Logger.h"
 #include "common/MessageCatalog.h"
+#include "common/NorlaException.h"
 
-void LoadSchemaTranslations()
+namespace
+{
+void FetchSchemaTranslations()
 {
     TarvoServerCall call;
     SCGetSchemasTrans command;
@@ -18,6 +22,24 @@ void LoadSchemaTranslations()
     const auto catalogue = command.Get(SCGetSchemasTrans::Catalogue);
     if (catalogue.data() != nullptr && !catalogue.empty())
         MessageCatalog::BindMemoryCatalog("xsd", catalogue.data(), catalogue.size());
+}
+} // namespace
+
+void LoadSchemaTranslations()
+{
+    // The schema names are a comfort: whatever goes wrong with them, start-up goes on.
+    try
+    {
+        FetchSchemaTranslations();
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Schema-name translations skipped: {}", DescribeException(e));
+    }
+    catch (...)
+    {
+        Logger::Instance().Log(Logger::Error, "Schema-name translations skipped: unknown failure");
+    }
 }
 
 void SynchroniseWithServer()

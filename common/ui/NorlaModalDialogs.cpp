@@ -1,5 +1,6 @@
 #include "common/ui/NorlaModalDialogs.h"
 
+#include "common/ui/DisplayTextLimit.h"
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 
@@ -15,8 +16,9 @@ host::UIFrontEnd* FallbackFrontEnd()
     return &frontEnd;
 }
 
-int ShowAlert(const host::AlertRequest& request)
+int ShowAlert(host::AlertRequest request)
 {
+    request.message = LimitDisplayText(request.message);
     if (auto* session = host::GetExecutionContextSession())
         return session->GetUserInterface().Alert(request);
     return FallbackFrontEnd()->Alert(request);
@@ -70,7 +72,8 @@ public:
     AskTextDialog(int icon, const juce::String& message, const std::wstring& text)
         : NorlaJuceDialogComponent(3), icon_(IconOf(icon))
     {
-        message_.setText(message, juce::dontSendNotification);
+        message_.setText(juce::String(LimitDisplayText(message.toWideCharPointer()).c_str()),
+                         juce::dontSendNotification);
         message_.setJustificationType(juce::Justification::topLeft);
         addAndMakeVisible(message_);
         field_.setName("text");

@@ -3,6 +3,7 @@
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
+#include "commonVrell/service/MiniSoapRequestGate.h"
 #include "commonVrell/service/MiniSoapConnections.h"
 #include "commonVrell/service/MiniSoapThread.h"
 #include "common/SCErrorTypes.h"
@@ -20,6 +21,9 @@ namespace
 constexpr auto kBindAnswerTime = std::chrono::seconds(10);
 // After a failed accept: the listener does not spin while the failure lasts.
 constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
+// Each connection holds a thread and a file: beyond these, clients that stall cannot take the
+// host's open files away from it.
+constexpr int kMaxConnections = 64;
 
 bool IsLoopbackPeer(const struct soap& context)
 {
@@ -53,9 +57,15 @@ bool KivraMiniSSvrImpl::Start()
 {
     bind_flags = SO_REUSEADDR;
     socket_flags = MSG_NOSIGNAL;
-    // Copies serving the connections inherit these: a silent client gives up its thread.
-    recv_timeout = ioTimeout_;
-    send_timeout = ioTimeout_;
+    // Copies serving the connections inherit these: a silent or slow client gives up its thread.
+    // (A negative time-out counts microseconds.)
+    send_timeout = -static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(limits_.stall).count());
+    if (!InstallSoapInboundLimits(this, limits_))
+    {
+        std::lock_guard<std::mutex> guard(lastErrorLock_);
+        lastError_ = TranslateText(L"The service cannot limit its requests.");
+        return false;
+    }
     listener_ = std::thread([this] { Listen(); });
     (void)bindResult_.try_acquire_for(kBindAnswerTime);
     if (bound_)
@@ -118,6 +128,13 @@ void KivraMiniSSvrImpl::Listen()
     socklen_t length = sizeof address;
     ::getsockname(master, reinterpret_cast<sockaddr*>(&address), &length);
     boundPort_ = ntohs(address.sin_port);
+    if (!InstallMiniSoapRequestGate(this, boundPort_))
+    {
+        std::lock_guard<std::mutex> guard(lastErrorLock_);
+        lastError_ = TranslateText(L"The service cannot check its requests.");
+        bindResult_.release();
+        return;
+    }
     bound_ = true;
     bindResult_.release();
 
@@ -147,6 +164,13 @@ void KivraMiniSSvrImpl::Accepted()
     if (!IsLoopbackPeer(*this))
     {
         Logger::Instance().LogFormat(Logger::Warn, "Refused a connection from {}", PeerText(*this));
+        ::close(socket);
+        socket = SOAP_INVALID_SOCKET;
+        return;
+    }
+    if (connections_->Count() >= kMaxConnections)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "Refused a connection: {} are being served", kMaxConnections);
         ::close(socket);
         socket = SOAP_INVALID_SOCKET;
         return;

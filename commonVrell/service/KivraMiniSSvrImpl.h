@@ -2,11 +2,14 @@
 // The plug-in's own SOAP service for the companion application: one listener thread bound to
 // the loopback address accepts connections, and each connection is served on a thread of its
 // own (MiniSoapThread), which may wait there for the main thread to run the request's order.
-// Only connections from 127.0.0.1 are served; any other peer is dropped unanswered.
+// Only connections from 127.0.0.1 are served; any other peer is dropped unanswered, and so is
+// every connection beyond the number served at once.
 
 #include "commonVrell/service/KivraMiniSSvrOperations.h"
+#include "soap/access/SoapInboundLimits.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -32,8 +35,10 @@ public:
 
     // The port it listens on (the one asked for, or the one the system chose for port 0).
     int32_t GetPort() const { return boundPort_; }
-    // Longest silence of a client while its request is read or its reply written, in seconds.
-    void SetIoTimeout(int seconds) { ioTimeout_ = seconds; }
+    // Longest silence of a client while its request is read or its reply written, and the time
+    // a whole request may take to arrive. Set before Start.
+    void SetIoTimeout(std::chrono::milliseconds stall) { limits_.stall = stall; }
+    void SetRequestDeadline(std::chrono::milliseconds deadline) { limits_.deadline = deadline; }
     // Connections being served now.
     int CountConnections() const;
 
@@ -49,7 +54,7 @@ private:
     std::counting_semaphore<> bindResult_{0};
     std::atomic<bool> bound_{false};
     int32_t boundPort_ = 0;
-    int ioTimeout_ = 30;
+    SoapInboundLimits limits_;
     mutable std::mutex lastErrorLock_;
     std::wstring lastError_;
     std::shared_ptr<MiniSoapConnections> connections_;

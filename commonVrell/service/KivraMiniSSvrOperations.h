@@ -18,8 +18,8 @@ public:
     // caller owns it; this context then forgets the socket.
     KivraMiniSSvrService* copy() override;
 
-    // Serves the connection's requests as the generated service does, except that a request cut
-    // in the middle is answered with a fault where the client can still read one.
+    // Serves the connection's requests as the generated service does, within the limits the
+    // listening service installed (a request cut or too large is answered with a fault at once).
     int serve() override;
 
     // Runs the request's Execute. A request the service does not know, and one that fails, are
@@ -30,8 +30,4 @@ public:
 
 protected:
     explicit KivraMiniSSvrOperations(const struct soap& accepted);
-
-private:
-    // Reads the request up to its body; on failure answers with a fault or closes.
-    int BeginRequest();
 };

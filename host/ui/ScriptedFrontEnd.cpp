@@ -32,6 +32,13 @@ std::vector<RecordedUI> ScriptedFrontEnd::GetRecorded(const std::string& kind) c
     return result;
 }
 
+void ScriptedFrontEnd::Record(RecordedUI record)
+{
+    recorded_.push_back(std::move(record));
+    while (recorded_.size() > kMaxRecorded)
+        recorded_.pop_front();
+}
+
 int ScriptedFrontEnd::Alert(const AlertRequest& request)
 {
     RecordedUI record{"alert", request.title, request.message, request.buttons, request.defaultButton,
@@ -42,7 +49,7 @@ int ScriptedFrontEnd::Alert(const AlertRequest& request)
         record.queued = true;
         alertAnswers_.pop_front();
     }
-    recorded_.push_back(record);
+    Record(record);
     return record.answer;
 }
 
@@ -57,7 +64,7 @@ int ScriptedFrontEnd::RunModal(juce::Component& content, const std::wstring& tit
         record.queued = true;
         record.answer = answer(content);
     }
-    recorded_.push_back(record);
+    Record(record);
     return record.answer;
 }
 
@@ -76,20 +83,20 @@ std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& reques
         record.text = answer->getFullPathName().toWideCharPointer();
         record.answer = 1;
     }
-    recorded_.push_back(record);
+    Record(record);
     return answer;
 }
 
 void ScriptedFrontEnd::ProgressBegan(int id, const std::wstring& title, double maximum)
 {
-    recorded_.push_back({"progress", title, {}, {}, id, false, AlertIcon::None});
+    Record({"progress", title, {}, {}, id, false, AlertIcon::None});
     progress_[id] = {id, title, maximum, 0, {}};
 }
 
 void ScriptedFrontEnd::ProgressChanged(int id, double position, const std::wstring& text)
 {
     if (!text.empty())
-        recorded_.push_back({"progress", {}, text, {}, id, false, AlertIcon::None});
+        Record({"progress", {}, text, {}, id, false, AlertIcon::None});
     if (auto it = progress_.find(id); it != progress_.end())
     {
         it->second.position = position;

@@ -2,7 +2,8 @@
 // A front end that shows nothing: answers are queued in advance and every text is recorded.
 // An alert without a queued answer takes its default button, a dialog without one ends with
 // 0 (cancelled), a file chooser without one is cancelled; the record says so. A dialog's record
-// holds the texts of its labels and text fields as it was shown, one per line.
+// holds the texts of its labels and text fields as it was shown, one per line. The record keeps
+// the newest kMaxRecorded entries: a host that runs for days does not grow with every order.
 
 #include "host/ui/UIFrontEnd.h"
 
@@ -47,7 +48,9 @@ public:
     }
     void QueueFileAnswer(std::optional<juce::File> file) { fileAnswers_.push_back(std::move(file)); }
 
-    const std::vector<RecordedUI>& GetRecorded() const { return recorded_; }
+    static constexpr std::size_t kMaxRecorded = 1000;
+
+    const std::deque<RecordedUI>& GetRecorded() const { return recorded_; }
     std::vector<RecordedUI> GetRecorded(const std::string& kind) const;
     void ClearRecorded() { recorded_.clear(); }
     // The progress bars showing now, oldest first.
@@ -68,7 +71,9 @@ private:
     std::deque<int> alertAnswers_;
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<std::optional<juce::File>> fileAnswers_;
-    std::vector<RecordedUI> recorded_;
+    void Record(RecordedUI record);
+
+    std::deque<RecordedUI> recorded_;
     std::map<int, ProgressState> progress_;
 };
 } // namespace host

@@ -2,8 +2,26 @@
 
 #include "common/Logger.h"
 #include "soap/access/SoapClientTransport.h"
+#include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
 
 #include <algorithm>
+
+namespace
+{
+void RememberTls(TarvoClientConfig& config, const std::wstring& address)
+{
+    try
+    {
+        config.RememberTlsServer(address);
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Cannot remember that {} speaks TLS: {}", WideToUtf8(address),
+                                     e.what());
+    }
+}
+} // namespace
 
 TarvoServerAccess& TarvoServerAccess::Instance()
 {
@@ -13,9 +31,12 @@ TarvoServerAccess& TarvoServerAccess::Instance()
 
 TarvoServerAccess::TarvoServerAccess() : shared_(true)
 {
+    TarvoClientConfig& config = TarvoClientConfig::Instance();
+    const std::wstring address = config.GetHost() + L":" + std::to_wstring(config.GetPort());
     switch (SoapClientTransport::Probe(shared_))
     {
     case SoapClientTransport::ProbeResult::Reachable:
+        RememberTls(config, address);
         break;
     case SoapClientTransport::ProbeResult::CertificateRejected:
         // Never a silent downgrade: calls go on failing with the certificate error.
@@ -23,6 +44,14 @@ TarvoServerAccess::TarvoServerAccess() : shared_(true)
                                      shared_.GetEndpoint());
         break;
     case SoapClientTransport::ProbeResult::Unreachable:
+        // A server that spoke TLS once is never asked in clear: whoever answers the handshake
+        // with plain bytes now is not to get the session.
+        if (config.GetRequireTls() || config.HasSpokenTls(address))
+        {
+            Logger::Instance().LogFormat(Logger::Error, "No TLS at {}, which requires it; plain HTTP refused",
+                                         shared_.GetEndpoint());
+            break;
+        }
         useHttps_ = false;
         shared_.SetTransport(false);
         break;

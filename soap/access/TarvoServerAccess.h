@@ -1,7 +1,8 @@
 #pragma once
 // The process's connections to the content server: one shared connection for sequential calls,
 // and a fresh pooled one for a call that finds it busy, deleted when that call ends. The first
-// use probes HTTPS and stays on plain HTTP for good when the server does not speak TLS.
+// use probes HTTPS and stays on plain HTTP for good when the server does not speak TLS, unless
+// it has spoken TLS before (remembered in the configuration) or the configuration requires TLS.
 
 #include "soap/access/KivraSSvrProxyConnect.h"
 
@@ -21,10 +22,13 @@ public:
     bool IsSharedBusy() const;
     std::size_t GetPoolSize() const;
 
-private:
+    // The program uses Instance(); tests make fresh ones as a new process would.
     TarvoServerAccess();
     ~TarvoServerAccess();
+    TarvoServerAccess(const TarvoServerAccess&) = delete;
+    TarvoServerAccess& operator=(const TarvoServerAccess&) = delete;
 
+private:
     KivraSSvrProxyConnect shared_;
     bool busy_ = false;
     mutable std::recursive_mutex poolMutex_;

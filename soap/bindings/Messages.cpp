@@ -2,6 +2,7 @@
 // message frees. Objects of a SOAP context are freed by the context.
 #include "soap/bindings/SoapBindings.h"
 
+#include "common/ui/DisplayTextLimit.h"
 #include "common/TextConversions.h"
 
 #include <cstdlib>
@@ -105,7 +106,8 @@ void SetReplyError(mkivra__Command_Response& response, int32_t code, const std::
         delete response.m_Error;
     }
     error->m_Codigo = code;
-    error->m_Descripcion = text;
+    // Names from outside echoed in an error keep the reply small; the whole text is logged.
+    error->m_Descripcion = LimitDisplayText(text);
     response.m_Error = error;
 }
 

@@ -20,5 +20,6 @@ using MiniCommandExecutor = std::function<mkivra__Command_Response*(mkivra__Comm
 void SetMiniCommandExecutor(long requestType, MiniCommandExecutor executor);
 
 // Sets the reply's m-Error to a new mkivra:Info with the code and text, made in the reply's SOAP
-// context, or on the heap (replacing and freeing the one before) when the reply has none.
+// context, or on the heap (replacing and freeing the one before) when the reply has none. A long
+// text is capped as it would be shown (LimitDisplayText).
 void SetReplyError(mkivra__Command_Response& response, int32_t code, const std::wstring& text);

@@ -1,5 +1,6 @@
 #include "soap/errors/TarvoErrorDialog.h"
 
+#include "common/ui/DisplayTextLimit.h"
 #include "common/MessageCatalog.h"
 
 #include <fmt/xchar.h>
@@ -21,7 +22,7 @@ TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
     detailsBox_.setName("DeveloperInfoText");
     detailsButton_.setButtonText(Translated(L"More Info"));
 
-    const std::wstring labelText = fmt::format(L"{:d} {}", code, message);
+    const std::wstring labelText = LimitDisplayText(fmt::format(L"{:d} {}", code, message));
     label_.setName("ErrorLabel");
     label_.setText(juce::String(labelText.c_str()), juce::dontSendNotification);
     label_.setJustificationType(juce::Justification::topLeft);
@@ -30,7 +31,7 @@ TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
 
     std::wstring detailsText = labelText;
     for (const TarvoErrorInfo& detail : details)
-        detailsText += L"\n\n" + detail.GetText();
+        detailsText += L"\n\n" + LimitDisplayText(detail.GetText());
     addChildComponent(detailsBox_);
     detailsBox_.setMultiLine(true, true);
     detailsBox_.setText(juce::String(detailsText.c_str()), false);

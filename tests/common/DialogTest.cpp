@@ -1,5 +1,6 @@
 // The dialog base, the dialog runner and the modal alerts: geometry and buttons of every mode,
 // real modal windows under Xvfb, and scripted answers with every text recorded.
+#include "common/ui/DisplayTextLimit.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/NorlaModalDialogs.h"
 
@@ -278,6 +279,21 @@ TEST(Alerts, ScriptedAlertsRecordTextsButtonsAndIcons)
     EXPECT_EQ(alerts[4].icon, host::AlertIcon::None);
     EXPECT_EQ(alerts[5].icon, host::AlertIcon::None);
     EXPECT_EQ(alerts[4].title, L"Tarvo");
+}
+
+TEST(Alerts, ALongTextIsShownCappedWithWhatWasLeftOut)
+{
+    ScriptedSession session;
+    const std::wstring longText(kDisplayTextLimit + 1234, L'x');
+    ShowMessage(2, "Tarvo", juce::String(longText.c_str()));
+    ShowMessageWithDetail(2, "Tarvo", "Failed.", juce::String(longText.c_str()));
+    ShowMessage(2, "Tarvo", juce::String(longText.substr(0, kDisplayTextLimit).c_str()));
+
+    const auto alerts = session.UI().GetRecorded("alert");
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[0].text, longText.substr(0, kDisplayTextLimit) + L"\n… 1234 more characters");
+    EXPECT_EQ(alerts[1].text, (L"Failed.\n\n" + longText).substr(0, kDisplayTextLimit) + L"\n… 1243 more characters");
+    EXPECT_EQ(alerts[2].text, longText.substr(0, kDisplayTextLimit)); // at the limit: as it is
 }
 
 TEST(Alerts, AskTextGivesBackWhatTheFieldHeld)

@@ -156,6 +156,36 @@ TEST(MoCatalog, MalformedImagesFailWithTheirReason)
     ExpectParseError(stringPastEnd.bytes, "String exceeds buffer bounds");
 }
 
+TEST(MoCatalog, EntriesSharingTheirBytesCannotMakeTheCatalogueMuchLargerThanItsImage)
+{
+    // 2,000 entries over one 100 KB text, each id starting one byte further in: 132 KB of image
+    // that would be some 400 MB parsed.
+    constexpr uint32_t kEntries = 2000, kText = 100 * 1024;
+    MoImage image;
+    const uint32_t ids = 28, translations = ids + 8 * kEntries, text = translations + 8 * kEntries;
+    image.bytes.assign(text, '\0');
+    image.Put(0, 0x950412DE);
+    image.Put(8, kEntries);
+    image.Put(12, ids);
+    image.Put(16, translations);
+    for (uint32_t i = 0; i < kEntries; ++i)
+    {
+        image.Put(ids + 8 * i, kText - i);
+        image.Put(ids + 8 * i + 4, text + i);
+        image.Put(translations + 8 * i, kText);
+        image.Put(translations + 8 * i + 4, text);
+    }
+    image.bytes += std::string(kText, 'x');
+    ExpectParseError(image.bytes, "MO catalogue larger than its image allows");
+
+    // So do zero bytes that would each become a translation of their own.
+    ExpectParseError(MoImage::With({{"k", std::string(200000, '\0')}}).bytes,
+                     "MO catalogue larger than its image allows");
+    // A catalogue of ordinary size parses.
+    const std::string ordinary = MoBytes("TarvoClient-es.po");
+    EXPECT_NO_THROW(MoCatalog::Parse(ordinary.data(), ordinary.size()));
+}
+
 TEST(MoCatalog, TranslationsSplitAtZeroBytesAndFirstDuplicateWins)
 {
     const MoImage image =

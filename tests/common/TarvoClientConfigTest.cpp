@@ -102,7 +102,7 @@ TEST_F(TarvoClientConfigTest, ValuesAreNormalisedAndUnusableOnesReplacedByTheDef
                        "[" + key.substr(0, dot) + "]\n" + key.substr(dot + 1) + "=" + c.written + "\n");
         TarvoClientConfig config;
         EXPECT_EQ(ValueIn(config, key), c.expected) << key << "=" << c.written;
-        EXPECT_EQ(config.Settings().Entries().size(), 46u) << key << "=" << c.written;
+        EXPECT_EQ(config.Settings().Entries().size(), 48u) << key << "=" << c.written;
         // What the file says is what the next start reads.
         const std::string saved = ReadWholeFile(file_);
         TarvoClientConfig again;
@@ -116,8 +116,8 @@ TEST_F(TarvoClientConfigTest, UnknownKeysSurviveInPlaceAndTheOldEngineSectionGoe
                           "[DarkColourSheme]\nExtra=0x1\n");
     TarvoClientConfig config;
     const auto entries = config.Settings().Entries();
-    ASSERT_EQ(entries.size(), 49u);
-    const std::vector<std::pair<std::string, std::string>> head(entries.begin(), entries.begin() + 12);
+    ASSERT_EQ(entries.size(), 51u);
+    const std::vector<std::pair<std::string, std::string>> head(entries.begin(), entries.begin() + 14);
     const std::vector<std::pair<std::string, std::string>> expectedHead = {
         {"HOST.Custom", "1"},
         {"HOST.Port", "8080"},
@@ -129,6 +129,8 @@ TEST_F(TarvoClientConfigTest, UnknownKeysSurviveInPlaceAndTheOldEngineSectionGoe
         {"HOST.SendTimeout", "300"},
         {"HOST.ReceiveTimeout", "300"},
         {"HOST.CAFile", ""},
+        {"HOST.RequireTLS", "false"},
+        {"HOST.TLSServers", ""},
         {"Mine.x", "y"},
         {"DarkColourSheme.Extra", "0x1"},
     };

@@ -548,7 +548,7 @@ CheckoutReply AskCheckout(int port, const std::vector<int>& pages, const std::ve
 TEST_F(KivraCheckout, CompanionRequestRunsTheCheckOutOnTheMainThreadAndRepliesItsOutcome)
 {
     KivraMiniSSvrImpl service{"localhost", 0, 100};
-    service.SetIoTimeout(5);
+    service.SetIoTimeout(std::chrono::seconds(5));
     ASSERT_TRUE(service.Start());
     // The test's thread is the host's main thread: it runs the queued order.
     const auto answered = [](std::future<CheckoutReply>& reply)

@@ -11,11 +11,16 @@
 
 #include "host/ui/ScriptedFrontEnd.h"
 
+#include <atomic>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <zlib.h>
 #include <unistd.h>
 
 namespace
@@ -88,7 +93,7 @@ class MiniService : public KivraFixture
 protected:
     MiniService()
     {
-        service_.SetIoTimeout(1);
+        service_.SetIoTimeout(std::chrono::seconds(1));
         if (!service_.Start())
             throw std::runtime_error("the service does not listen");
         port_ = static_cast<uint16_t>(service_.GetPort());
@@ -227,7 +232,8 @@ TEST_F(MiniService, BrokenRequestsGetAFaultOrAnErrorAndTheServiceGoesOn)
         std::string request;
         std::string expected; // in the reply's body
     };
-    const std::string header = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml\r\n";
+    const std::string header =
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\nContent-Type: application/soap+xml\r\n";
     const std::string whole = Command("AreYouReady-Request");
     const Case cases[] = {
         {"tags that do not match",
@@ -349,4 +355,318 @@ TEST_F(MiniService, APortTakenMakesStartFailWithTheFaultShownAndKept)
         << WideToUtf8(dialogs[0].text);
     // The first service is still there.
     EXPECT_TRUE(Contains(PostSoap(port_, Command("AreYouReady-Request")).body, "m-bReady"));
+}
+
+namespace
+{
+std::string RawPost(uint16_t port, const std::string& extraHead, const std::string& body,
+                    const std::string& contentType = "application/soap+xml; charset=utf-8")
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nContent-Type: " + contentType +
+           "\r\n" + extraHead + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string StatusOf(const HttpReply& reply)
+{
+    return reply.head.substr(0, reply.head.find("\r\n"));
+}
+} // namespace
+
+TEST_F(MiniService, RequestsAWebPageCanSendAreRefusedAndNoOrderRuns)
+{
+    struct Case
+    {
+        const char* name;
+        std::string request;
+        std::string status;
+    };
+    const std::string port = std::to_string(port_);
+    const std::string checkout = Command("RetirarPagina-Request");
+    const Case cases[] = {
+        {"a form post from a page", RawPost(port_, "Origin: http://pages.example\r\n", checkout, "text/plain"),
+         "HTTP/1.1 403 Forbidden"},
+        {"a SOAP post from a page", RawPost(port_, "Origin: null\r\n", checkout), "HTTP/1.1 403 Forbidden"},
+        {"plain text without origin", RawPost(port_, "", checkout, "text/plain"),
+         "HTTP/1.1 415 Unsupported Media Type"},
+        {"a preflight", "OPTIONS / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                            "\r\nOrigin: http://pages.example\r\nAccess-Control-Request-Method: POST\r\n\r\n",
+         "HTTP/1.1 405 Method Not Allowed"},
+        {"a GET", "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"a rebound host name",
+         "POST / HTTP/1.1\r\nHost: pages.example:" + port + "\r\nContent-Type: text/xml\r\nContent-Length: " +
+             std::to_string(checkout.size()) + "\r\n\r\n" + checkout,
+         "HTTP/1.1 403 Forbidden"},
+        {"a host without the port",
+         "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\nContent-Length: " +
+             std::to_string(checkout.size()) + "\r\n\r\n" + checkout,
+         "HTTP/1.1 403 Forbidden"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = SendRaw(port_, c.request);
+        EXPECT_EQ(StatusOf(reply), c.status) << reply.head;
+        EXPECT_FALSE(Contains(reply.head, "Access-Control")) << reply.head;
+        EXPECT_EQ(KivraOrdenManager::Instance().Count(), 0u);
+    }
+
+    // What a program of this machine sends is served, with no cross-origin header either.
+    const std::string ready = Command("AreYouReady-Request");
+    for (const std::string& request :
+         {RawPost(port_, "", ready, "text/xml"), RawPost(port_, "", ready, "application/soap+xml"),
+          "POST / HTTP/1.1\r\nHost: localhost:" + port + "\r\nContent-Type: text/xml; charset=utf-8\r\n" +
+              "Content-Length: " + std::to_string(ready.size()) + "\r\n\r\n" + ready})
+    {
+        const HttpReply reply = SendRaw(port_, request);
+        EXPECT_EQ(StatusOf(reply), "HTTP/1.1 200 OK") << reply.head;
+        EXPECT_TRUE(Contains(reply.body, "<m-bReady xsi:type=\"xsd:boolean\">true</m-bReady>")) << reply.body;
+        EXPECT_FALSE(Contains(reply.head, "Access-Control")) << reply.head;
+    }
+    EXPECT_EQ(Ask(port_, [](struct soap* s) { return soap_new_mkivra__AreYouReady_Request(s, -1); }).status,
+              SOAP_OK);
+}
+
+TEST_F(MiniService, EnvelopesThatEndEarlyGetTheirFaultAtOnceWithTheProductionTimeOuts)
+{
+    KivraMiniSSvrImpl service("localhost", 0, 100); // the production stall time-out and deadline
+    ASSERT_TRUE(service.Start());
+    const auto port = static_cast<uint16_t>(service.GetPort());
+    const std::string whole = Command("AreYouReady-Request");
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        bool halfClose;
+    };
+    const Case cases[] = {
+        {"cut inside the envelope", whole.substr(0, whole.size() / 2), false},
+        {"an unfinished envelope", whole.substr(0, whole.find("</env:Envelope>")), false},
+        {"mismatched tags", Envelope("<zz:Command><request xsi:type=\"zz:AreYouReady-Request\"></zz:Command>"),
+         false},
+        {"cut, then the client half-closes", whole.substr(0, whole.size() / 2), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const HttpReply reply = SendRaw(port, RawPost(port, "", c.body), nullptr, c.halfClose);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(Contains(reply.body, "SOAP-ENV:Fault")) << reply.head << reply.body;
+        EXPECT_FALSE(Contains(reply.body, "m-bReady"));
+        // Far below the stall time-out (30 s): nothing waited for bytes that were never announced.
+        EXPECT_LT(took, 5s);
+    }
+    service.Stop();
+}
+
+namespace
+{
+// The process's resident memory, sampled every millisecond while it runs; the highest seen.
+class ResidentPeak
+{
+public:
+    ResidentPeak() : start_(Resident()), peak_(start_)
+    {
+        sampler_ = std::thread(
+            [this]
+            {
+                while (!stop_)
+                {
+                    peak_ = std::max(peak_.load(), Resident());
+                    std::this_thread::sleep_for(1ms);
+                }
+            });
+    }
+    ~ResidentPeak() { Stop(); }
+    size_t GrowthBytes()
+    {
+        Stop();
+        return peak_ > start_ ? peak_ - start_ : 0;
+    }
+
+private:
+    static size_t Resident()
+    {
+        std::ifstream statm("/proc/self/statm");
+        size_t total = 0, resident = 0;
+        statm >> total >> resident;
+        return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    }
+    void Stop()
+    {
+        stop_ = true;
+        if (sampler_.joinable())
+            sampler_.join();
+    }
+
+    size_t start_;
+    std::atomic<size_t> peak_;
+    std::atomic<bool> stop_{false};
+    std::thread sampler_;
+};
+
+// count bytes of one character, in pieces of 64 KiB.
+std::function<bool(std::string&)> Repeated(char c, size_t count)
+{
+    auto left = std::make_shared<size_t>(count);
+    return [left, c](std::string& piece)
+    {
+        if (*left == 0)
+            return false;
+        const size_t n = std::min<size_t>(*left, 64 * 1024);
+        piece.assign(n, c);
+        *left -= n;
+        return true;
+    };
+}
+
+std::string Gzipped(const std::string& head, char filler, size_t count, const std::string& tail)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string out;
+    auto feed = [&](const std::string& in, int flush)
+    {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        stream.avail_in = static_cast<uInt>(in.size());
+        do
+        {
+            char buffer[65536];
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    const std::string block(1 << 20, filler);
+    for (size_t done = 0; done < count; done += block.size())
+        feed(block, Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+} // namespace
+
+TEST_F(MiniService, OversizedRequestsGetAFaultWithoutTheirMemory)
+{
+    constexpr size_t kHuge = 50u << 20;
+    const std::string envelopeStart = Envelope("<zz:Command><request xsi:type=\"zz:ShowDocumentVersion-Request\">"
+                                               "<m-NombreDoc>");
+    const std::string head = envelopeStart.substr(0, envelopeStart.find("</env:Body>"));
+    const std::string host = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                             "\r\nContent-Type: application/soap+xml\r\n";
+    const std::string bomb = Gzipped(head, 'a', kHuge, "</m-NombreDoc></request></zz:Command></env:Body></env:Envelope>");
+    ASSERT_LT(bomb.size(), 1u << 20);
+
+    std::string manyAttributes = "<zz:Command><request xsi:type=\"zz:AreYouReady-Request\"";
+    for (int i = 0; i < 100000; ++i)
+        manyAttributes += " a" + std::to_string(i) + "=\"\"";
+    manyAttributes += "/></zz:Command>";
+    std::string manyNamespaces = "<zz:Command";
+    for (int i = 0; i < 100000; ++i)
+        manyNamespaces += " xmlns:n" + std::to_string(i) + "=\"urn:n" + std::to_string(i) + "\"";
+    manyNamespaces += "><request xsi:type=\"zz:AreYouReady-Request\"/></zz:Command>";
+
+    struct Case
+    {
+        const char* name;
+        std::string head;
+        std::function<bool(std::string&)> body;
+    };
+    auto once = [](std::string bytes)
+    {
+        auto sent = std::make_shared<bool>(false);
+        return [sent, bytes](std::string& piece)
+        {
+            if (*sent)
+                return false;
+            piece = bytes;
+            *sent = true;
+            return true;
+        };
+    };
+    const std::string bigText = Envelope("<zz:Command><request xsi:type=\"zz:ShowDocumentVersion-Request\"><m-NombreDoc>");
+    const std::string bigHead = bigText.substr(0, bigText.find("</env:Body>"));
+    const Case cases[] = {
+        {"a gzip bomb",
+         host + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n\r\n",
+         once(bomb)},
+        {"a 50 MB string, announced",
+         host + "Content-Length: " + std::to_string(bigHead.size() + kHuge) + "\r\n\r\n" + bigHead,
+         Repeated('a', kHuge)},
+        {"a 50 MB string, chunked",
+         host + "Transfer-Encoding: chunked\r\n\r\n",
+         [chunks = std::make_shared<size_t>(0), bigHead](std::string& piece)
+         {
+             if (*chunks == 800)
+                 return false;
+             const std::string data = *chunks == 0 ? bigHead : std::string(65536, 'a');
+             char size[32];
+             std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+             piece = size + data + "\r\n";
+             ++*chunks;
+             return true;
+         }},
+        {"100,000 attributes", host + "Content-Length: " + std::to_string(Envelope(manyAttributes).size()) + "\r\n\r\n",
+         once(Envelope(manyAttributes))},
+        {"100,000 namespaces", host + "Content-Length: " + std::to_string(Envelope(manyNamespaces).size()) + "\r\n\r\n",
+         once(Envelope(manyNamespaces))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResidentPeak memory;
+        const auto start = std::chrono::steady_clock::now();
+        const HttpReply reply = SendStreamed(port_, c.head, c.body);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(Contains(reply.body, "SOAP-ENV:Fault")) << reply.head << reply.body.substr(0, 2000);
+        EXPECT_LT(memory.GrowthBytes(), 8u << 20);
+        EXPECT_LT(took, 5s);
+    }
+    EXPECT_TRUE(Contains(PostSoap(port_, Command("AreYouReady-Request")).body, "m-bReady"));
+}
+
+TEST_F(MiniService, StalledConnectionsBeyondTheCapAreClosedAtOnceAndTheDeadlineEndsTheRest)
+{
+    KivraMiniSSvrImpl service("localhost", 0, 100);
+    service.SetRequestDeadline(3s);
+    ASSERT_TRUE(service.Start());
+    const auto port = static_cast<uint16_t>(service.GetPort());
+    const std::string stalled = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    std::vector<int> sockets;
+    for (int i = 0; i < 80; ++i)
+    {
+        const int s = ConnectLoopback(port);
+        ASSERT_GE(s, 0);
+        ::send(s, stalled.data(), stalled.size(), MSG_NOSIGNAL);
+        sockets.push_back(s);
+    }
+    // Each ends: the ones beyond the cap at once, the others at the deadline, with a fault.
+    int faults = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const int s : sockets)
+    {
+        timeval wait{10, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        faults += Contains(ReadReply(s).body, "SOAP-ENV:Fault") ? 1 : 0;
+        EXPECT_LE(service.CountConnections(), 64);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    // The connections served got their fault at the deadline; at least those beyond the cap
+    // that arrived while 64 were served were closed unanswered.
+    EXPECT_GE(faults, 64);
+    EXPECT_LT(faults, 80);
+    EXPECT_TRUE(Contains(PostSoap(port, Command("AreYouReady-Request")).body, "m-bReady"));
+    service.Stop();
+}
+
+TEST_F(MiniService, FaultsFollowTheStandard)
+{
+    // Code Value and Reason Text untyped; an unknown operation is named.
+    const HttpReply unknown = PostSoap(port_, Envelope("<zz:Nonsense/>"));
+    const std::string fault = unknown.body.substr(unknown.body.find("<SOAP-ENV:Fault"));
+    EXPECT_TRUE(Contains(fault, "<SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>")) << fault;
+    EXPECT_FALSE(Contains(fault, "xsi:type")) << fault;
+    EXPECT_TRUE(Contains(fault, "Nonsense")) << fault;
 }

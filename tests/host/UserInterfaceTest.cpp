@@ -116,3 +116,14 @@ TEST(Palettes, HoldTheirComponentInAWindowOnlyWhenWindowsAreAllowed)
     palettes.Remove(L"Content");
     EXPECT_EQ(palettes.Find(L"Content"), nullptr);
 }
+
+TEST(ScriptedFrontEnd, KeepsOnlyTheNewestRecordsOfALongRun)
+{
+    ScriptedFrontEnd ui;
+    const size_t total = ScriptedFrontEnd::kMaxRecorded + 500;
+    for (size_t i = 0; i < total; ++i)
+        ui.ProgressChanged(1, 0, L"line " + std::to_wstring(i));
+    ASSERT_EQ(ui.GetRecorded().size(), ScriptedFrontEnd::kMaxRecorded);
+    EXPECT_EQ(ui.GetRecorded().front().text, L"line 500");
+    EXPECT_EQ(ui.GetRecorded().back().text, L"line " + std::to_wstring(total - 1));
+}

@@ -67,10 +67,12 @@ protected:
         const auto marker = home_ / "marker.tdoc";
         std::filesystem::remove(marker);
         WriteWholeFile(home_ / "run.script", "new Marker\nsaveas " + marker.string() + "\nclose\n" + script);
-        auto host = std::make_unique<ChildProgram>(
-            std::vector<std::string>{companion_runner::Host(), "--headless", "--session",
-                                     (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
-            home_.Path());
+        std::vector<std::string> command = hostPrefix_;
+        for (const std::string& argument :
+             {companion_runner::Host(), std::string("--headless"), std::string("--session"), (home_ / "s.ini").string(),
+              std::string("--script"), (home_ / "run.script").string()})
+            command.push_back(argument);
+        auto host = std::make_unique<ChildProgram>(command, home_.Path());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline)
         {
@@ -99,6 +101,8 @@ protected:
                                home_.Path());
     }
 
+    // Runs before the host's own command line, e.g. a shell that lowers a limit first.
+    std::vector<std::string> hostPrefix_;
     uint16_t port_ = FreeLoopbackPort();
     TempFolder home_{"tarvo-companion"};
     ScopedEnv homeEnv_{"HOME", home_.Path().string()};

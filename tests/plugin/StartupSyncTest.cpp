@@ -149,6 +149,73 @@ TEST_F(StartupSync, ServerModeBindsTheSchemaNamesAndOpensAutoloadAndReadOnlyLibr
     EXPECT_TRUE(ui_->GetRecorded().empty());
 }
 
+namespace
+{
+// 2,000 entries over one 100 KB text, each id one byte further in: 132 KB that would parse into
+// hundreds of MB.
+std::string OverlappingMoImage()
+{
+    constexpr uint32_t kEntries = 2000, kText = 100 * 1024;
+    std::string bytes;
+    const auto u32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t ids = 28, translations = ids + 8 * kEntries, text = translations + 8 * kEntries;
+    for (uint32_t v : {0x950412deu, 0u, kEntries, ids, translations, 0u, 0u})
+        u32(v);
+    for (uint32_t i = 0; i < kEntries; ++i)
+    {
+        u32(kText - i);
+        u32(text + i);
+    }
+    for (uint32_t i = 0; i < kEntries; ++i)
+    {
+        u32(kText);
+        u32(text);
+    }
+    return bytes + std::string(kText, 'x');
+}
+
+std::string ReadLogs()
+{
+    std::string all;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(GetHomeFolder()) / "tarvologs", ec))
+        all += ReadWholeFile(entry.path());
+    return all;
+}
+} // namespace
+
+class SkippedCatalogue : public StartupSync, public testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(SkippedCatalogue, IsLoggedWithItsReasonAndTheLibrariesStillCome)
+{
+    const std::string image = GetParam().first == std::string("oversized") ? OverlappingMoImage() : std::string(100, 'Z');
+    ScriptedReply catalogue;
+    catalogue.data = WireItem::Array({WireItem::Base64(image)});
+    StandInServer().ScriptReply(SCGetSchemasTrans::kCode, catalogue);
+    ScriptedReply autoload;
+    autoload.data = WireItem::Array({WireItem::Array({WireItem::Int(42)})});
+    StandInServer().ScriptReply(SCGetAutoloadLibrary::kCode, autoload);
+    ScriptCheckout({LibraryRow(42, LibraryFile("a.tlib"), L"Tipos(42).tlib")});
+
+    plugins_->Startup();
+
+    EXPECT_EQ(RequestsOf(SCCheckoutLibraries::kCode).size(), 1u);
+    EXPECT_TRUE(TarvoLibrary(42, true).IsValid());
+    EXPECT_NE(ReadLogs().find(std::string("Schema-name translations skipped: ") + GetParam().second),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartupSync, SkippedCatalogue,
+                         testing::Values(std::pair{"malformed", "Invalid MO magic number"},
+                                         std::pair{"oversized", "MO catalogue larger than its image allows"}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
 TEST_F(StartupSync, WithNothingToLoadStartupStillAsksForANoLibraryCheckOut)
 {
     plugins_->Startup();

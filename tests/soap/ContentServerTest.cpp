@@ -1,5 +1,6 @@
 // The stand-in content server: objects and files from a fixture folder, answers scripted in
 // files, and the server run as its own process, also with the demo fixture.
+#include "tests/support/LoopbackHttp.h"
 #include "soap/Commands/SCDownloadDoc.h"
 #include "soap/Commands/SCGetCE.h"
 #include "tools/content-server/ScriptFolder.h"
@@ -210,4 +211,24 @@ TEST(ContentServer, ServesTheDemoFixtureOnTheConfiguredPort)
     EXPECT_EQ(response->mError, nullptr);
     EXPECT_EQ(ReadWholeFile(target / "rh-14-p01.indd").substr(0, 8), "TARVOHDB");
     EXPECT_EQ(process.Stop(), 0);
+}
+
+TEST(ContentServer, ARequestCutAtItsAnnouncedLengthGetsItsFaultAtOnce)
+{
+    ContentServer server{{}};
+    server.Start();
+    const std::string envelope =
+        "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:nskivra=\"urn:dunmark\"><env:Body><nskivra:testConnection></nskivra:testConnection>"
+        "</env:Body></env:Envelope>";
+    for (const std::string& body : {envelope.substr(0, envelope.size() / 2),
+                                    envelope.substr(0, envelope.find("</env:Body>"))})
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const HttpReply reply = PostSoap(server.Port(), body);
+        EXPECT_NE(reply.body.find("SOAP-ENV:Fault"), std::string::npos) << reply.head << reply.body;
+        // Not after the server's receive time-out of 60 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    EXPECT_TRUE(server.Requests().empty());
 }

@@ -9,6 +9,7 @@
 #include "soap/errors/TarvoErrorDialog.h"
 #include "soap/errors/TarvoErrorManager.h"
 #include "tests/support/TempFolder.h"
+#include "common/TextConversions.h"
 
 #include <thread>
 
@@ -215,4 +216,32 @@ TEST(ErrorManager, LogExceptionWritesOneErrorLineWithTheCodeAndShowsNothing)
     EXPECT_NE(text.find("document 12 is gone"), std::string::npos);
     EXPECT_NE(text.find("[ERROR] Exception: ERR_ERROR_INTERNO(36) Desc: "), std::string::npos) << text;
     EXPECT_TRUE(session.UI().GetRecorded().empty());
+}
+
+TEST(ErrorManager, AHugeTextWithoutSpacesIsShownCappedAndLoggedWhole)
+{
+    SessionFixture session;
+    TempFolder folder;
+    Logger::Instance().SetFolder(folder.Path());
+    const std::wstring huge(100 * 1024, L'x');
+    DialogState state;
+    AnswerErrorDialog(session.UI(), state);
+    TarvoErrorManager::Instance().ShowError(7, huge, {TarvoErrorInfo(1, huge)});
+    Logger::Instance().SetFolder(std::filesystem::path(GetHomeFolder()) / "tarvologs");
+
+    const std::wstring more = L"\n… " + std::to_wstring(huge.size() + 26 - 2000) + L" more characters";
+    EXPECT_EQ(state.label.size(), 2000 + more.size());
+    EXPECT_TRUE(state.label.ends_with(more)) << WideToUtf8(state.label.substr(1990));
+    EXPECT_LT(state.details.size(), 4200u);
+    std::string logged;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        logged += ReadWholeFile(entry.path());
+    EXPECT_NE(logged.find(WideToUtf8(huge)), std::string::npos);
+
+    // Laid out and painted with its details open, as the user would see it.
+    TarvoErrorDialog dialog(7, huge, {TarvoErrorInfo(1, huge)});
+    dialog.buttonClicked(&const_cast<juce::TextButton&>(dialog.GetDetailsButton()));
+    const juce::Image image = dialog.createComponentSnapshot(dialog.getLocalBounds(), false);
+    EXPECT_EQ(image.getWidth(), 600);
+    EXPECT_LT(dialog.GetLabel().getText().length(), 2100);
 }

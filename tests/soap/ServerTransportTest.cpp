@@ -4,6 +4,8 @@
 // process of its own (a death test that exits with 0 when every check held).
 #include "tests/soap/ServerAccessTestSupport.h"
 
+#include "common/Folders.h"
+
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "tests/soap/SoapTestSupport.h"
 #include "soap/access/TarvoServerAccess.h"
@@ -118,5 +120,56 @@ TEST_F(ServerTransportTest, ServerDownAtTheFirstCallLeavesTheProcessOnHttp)
                    Check(std::string(call.GetConnection().GetEndpoint()) ==
                              fmt::format("http://127.0.0.1:{}", port),
                          "endpoint");
+        });
+}
+
+TEST_F(ServerTransportTest, AServerThatAnsweredTlsOnceIsNeverAskedInClear)
+{
+    EXPECT_IN_FRESH_PROCESS(
+        []
+        {
+            const TestCertificates certificates;
+            uint16_t port = 0;
+            {
+                const auto server = StartTlsServer(certificates);
+                port = server->Port();
+                WriteClientConfig(fmt::format("Host=127.0.0.1\nPort={}\nCAFile={}\n", port,
+                                              (certificates / "ca.pem").string()));
+                SessionFixture session;
+                if (!Check(TarvoServerAccess::Instance().UsesHttps(), "HTTPS at first"))
+                    return false;
+            }
+            const std::string saved = ReadWholeFile(std::filesystem::path(GetPreferencesFolder()) / "TarvoClient.cfg");
+            // Now something at that address answers the handshake with plain bytes.
+            ContentServerOptions options;
+            options.port = port;
+            ContentServer plain(options);
+            plain.Start();
+            TarvoServerAccess later;
+            KivraSSvrProxyConnect* connection = later.Lease();
+            int value = 0;
+            const int result = connection->testConnection(nullptr, nullptr, value);
+            later.Release(connection);
+            return Check(saved.find(fmt::format("TLSServers=127.0.0.1:{}", port)) != std::string::npos,
+                         "remembered in the configuration") &&
+                   Check(later.UsesHttps(), "still HTTPS") && Check(result != SOAP_OK, "an error") &&
+                   Check(plain.Requests().empty(), "no plain request");
+        });
+}
+
+TEST_F(ServerTransportTest, RequireTlsRefusesTheFallbackAltogether)
+{
+    EXPECT_IN_FRESH_PROCESS(
+        []
+        {
+            ContentServer plain{{}};
+            plain.Start();
+            WriteClientConfig(fmt::format("Host=127.0.0.1\nPort={}\nRequireTLS=true\n", plain.Port()));
+            SessionFixture session;
+            TarvoServerCall call;
+            ProbeCommand command;
+            const bool performed = call.Perform(command, nullptr, false);
+            return Check(!performed, "refused") && Check(TarvoServerAccess::Instance().UsesHttps(), "still HTTPS") &&
+                   Check(plain.Requests().empty(), "no plain request");
         });
 }

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackHttp.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -57,6 +58,25 @@ HttpReply SendRaw(uint16_t port, const std::string& bytes, const char* sourceAdd
     ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (endSending)
         ::shutdown(s, SHUT_WR);
+    return ReadReply(s);
+}
+
+int ConnectLoopback(uint16_t port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(port);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+HttpReply ReadReply(int s)
+{
+    HttpReply reply;
+    reply.connected = true;
     std::string all;
     char buffer[4096];
     for (ssize_t n; (n = ::recv(s, buffer, sizeof buffer, 0)) > 0;)
@@ -73,12 +93,52 @@ HttpReply SendRaw(uint16_t port, const std::string& bytes, const char* sourceAdd
     return reply;
 }
 
+HttpReply SendStreamed(uint16_t port, const std::string& head, const std::function<bool(std::string&)>& next)
+{
+    HttpReply reply;
+    const int s = ConnectLoopback(port);
+    if (s < 0)
+        return reply;
+    reply.connected = true;
+    // The reply is read while the body is still going out: a server may answer before the end.
+    std::thread sender(
+        [&]
+        {
+            std::string piece = head;
+            do
+            {
+                for (size_t sent = 0; sent < piece.size();)
+                {
+                    const ssize_t n = ::send(s, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+                    if (n <= 0)
+                        return;
+                    sent += static_cast<size_t>(n);
+                }
+                piece.clear();
+            } while (next(piece));
+            ::shutdown(s, SHUT_WR);
+        });
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(s, buffer, sizeof buffer, 0)) > 0;)
+        all.append(buffer, static_cast<size_t>(n));
+    // Whatever is still being sent fails once the socket is gone.
+    ::shutdown(s, SHUT_RDWR);
+    sender.join();
+    ::close(s);
+    const size_t headEnd = all.find("\r\n\r\n");
+    reply.head = all.substr(0, headEnd);
+    if (headEnd != std::string::npos)
+        reply.body = all.substr(headEnd + 4);
+    return reply;
+}
+
 HttpReply PostSoap(uint16_t port, const std::string& body, const char* sourceAddress)
 {
     return SendRaw(
         port,
-        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
-        "Connection: close\r\nContent-Length: " +
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
             std::to_string(body.size()) + "\r\n\r\n" + body,
         sourceAddress);
 }

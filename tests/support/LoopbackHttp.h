@@ -3,6 +3,7 @@
 // read by hand, as a client of another make would.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A port on 127.0.0.1 that nothing listens on now.
@@ -21,3 +22,11 @@ HttpReply SendRaw(uint16_t port, const std::string& bytes, const char* sourceAdd
                   bool endSending = false);
 // A SOAP 1.2 POST of the body.
 HttpReply PostSoap(uint16_t port, const std::string& body, const char* sourceAddress = nullptr);
+
+// A socket connected to the port on 127.0.0.1, or -1.
+int ConnectLoopback(uint16_t port);
+// Reads until the peer closes, closes the socket and splits the reply into head and body.
+HttpReply ReadReply(int socket);
+// Sends the head, then each piece `next` fills while it answers true, and reads the reply at the
+// same time (a server may answer, and close, before the body ends).
+HttpReply SendStreamed(uint16_t port, const std::string& head, const std::function<bool(std::string&)>& next);

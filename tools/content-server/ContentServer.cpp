@@ -2,6 +2,7 @@
 
 #include "tools/content-server/ContentServerConnection.h"
 #include "soap/bindings/SoapBindings.h"
+#include "soap/access/SoapInboundLimits.h"
 #include "common/TextConversions.h"
 
 #include <csignal>
@@ -54,9 +55,15 @@ void ContentServer::Start()
     master->socket_flags = MSG_NOSIGNAL;
     // TLS writes cannot ask for MSG_NOSIGNAL: a peer that hangs up must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
-    // A stalled client must not hold a connection thread for ever.
-    master->recv_timeout = 60;
+    // A stalled client must not hold a connection thread for ever; a request ends where its
+    // Content-Length says. Uploads may be of any size and take their time.
     master->send_timeout = 60;
+    SoapInboundLimits limits;
+    limits.maxWireBytes = limits.maxDecompressedBytes = limits.maxAttributesPerElement = SoapInboundLimits::kUnlimited;
+    limits.stall = std::chrono::seconds(60);
+    limits.deadline = std::chrono::hours(24);
+    if (!InstallSoapInboundLimits(master.get(), limits))
+        throw std::runtime_error("Cannot limit the server's requests");
     if (tls_)
     {
         if (soap_ssl_server_context(master.get(), SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr,

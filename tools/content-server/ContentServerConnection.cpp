@@ -4,6 +4,7 @@
 #include "tools/content-server/ContentServer.h"
 #include "soap/access/SoapAttachmentStreams.h"
 #include "soap/bindings/SoapBindings.h"
+#include "soap/access/SoapInboundLimits.h"
 
 #include <cstring>
 #include <strings.h>
@@ -74,6 +75,11 @@ ContentServerConnection::ContentServerConnection(ContentServer& server,
     soap_done(this);
     soap_copy_context(this, &listening);
     master = SOAP_INVALID_SOCKET; // the listening context keeps the listening socket
+}
+
+int ContentServerConnection::serve()
+{
+    return ServeWithinLimits(*this);
 }
 
 void ContentServerConnection::BeginRequest()

@@ -15,6 +15,8 @@ public:
     // A connection for the socket the listening context has just accepted.
     ContentServerConnection(ContentServer& server, const ContentServerConnection& listening);
 
+    // Reading a request ends at its announced length: one cut short gets its fault at once.
+    int serve() override;
     int ExecCommand(norlas__CRequest* command, norlas__CResponseData*& data) override;
     int testConnection(int& value) override;
 

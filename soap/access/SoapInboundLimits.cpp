@@ -1,0 +1,252 @@
+#include "soap/access/SoapInboundLimits.h"
+
+#include "soap/access/SoapPlugin.h"
+
+#include <algorithm>
+
+#include <poll.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+const char* const kPluginId = "tarvo-inbound-limits";
+const char* const kTooLarge = "The request is larger than the service accepts.";
+const char* const kTooManyAttributes = "An element of the request has more attributes than the service accepts.";
+const char* const kTooLate = "The request did not arrive in time.";
+const char* const kCut = "The request ended before its envelope did.";
+
+// Counts the attributes of each start tag in the text as it arrives, in pieces. Comments,
+// processing instructions and end tags are skipped; quoted values are not looked into.
+class AttributeCounter
+{
+public:
+    // False once an element has more attributes than allowed.
+    bool Feed(const char* data, size_t length, size_t allowed)
+    {
+        for (size_t i = 0; i < length; ++i)
+        {
+            const char c = data[i];
+            switch (state_)
+            {
+            case State::Text:
+                if (c == '<')
+                    state_ = State::TagStart;
+                break;
+            case State::TagStart:
+                state_ = c == '!' || c == '?' || c == '/' ? State::Skipped : State::InTag;
+                count_ = 0;
+                break;
+            case State::InTag:
+                if (c == '"' || c == '\'')
+                {
+                    quote_ = c;
+                    state_ = State::InQuote;
+                }
+                else if (c == '=' && ++count_ > allowed)
+                    return false;
+                else if (c == '>')
+                    state_ = State::Text;
+                break;
+            case State::InQuote:
+                if (c == quote_)
+                    state_ = State::InTag;
+                break;
+            case State::Skipped:
+                if (c == '>')
+                    state_ = State::Text;
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    enum class State
+    {
+        Text,
+        TagStart,
+        InTag,
+        InQuote,
+        Skipped
+    };
+    State state_ = State::Text;
+    char quote_ = '"';
+    size_t count_ = 0;
+};
+
+struct Reading
+{
+    SoapInboundLimits limits;
+    // The runtime's own hooks, called under ours.
+    size_t (*recv)(struct soap*, char*, size_t) = nullptr;
+    int (*parse)(struct soap*) = nullptr;
+    int (*prepareRecv)(struct soap*, const char*, size_t) = nullptr;
+
+    Clock::time_point deadline = Clock::time_point::max();
+    size_t wireBytes = 0;
+    size_t decompressedBytes = 0;
+    bool headerRead = false;
+    bool bodyHasLength = false;
+    ULONG64 bodyLeft = 0;
+    bool stalled = false;
+    const char* refusal = nullptr;
+    AttributeCounter attributes;
+
+    void Begin()
+    {
+        deadline = Clock::now() + limits.deadline;
+        wireBytes = decompressedBytes = 0;
+        headerRead = bodyHasLength = stalled = false;
+        bodyLeft = 0;
+        refusal = nullptr;
+        attributes = {};
+    }
+};
+
+Reading* ReadingOf(struct soap* context)
+{
+    return SoapPlugin<Reading>::Of(context, kPluginId);
+}
+
+size_t Receive(struct soap* context, char* buffer, size_t length)
+{
+    Reading* reading = ReadingOf(context);
+    if (reading->refusal != nullptr)
+        return 0;
+    if (reading->bodyHasLength)
+    {
+        // The request ends where its Content-Length says: nothing more is waited for.
+        if (reading->bodyLeft == 0)
+            return 0;
+        length = static_cast<size_t>(std::min<ULONG64>(length, reading->bodyLeft));
+    }
+    const Clock::time_point start = Clock::now();
+    if (start >= reading->deadline)
+    {
+        reading->refusal = kTooLate;
+        return 0;
+    }
+    // Never longer than the client's allowed silence, nor past the request's deadline.
+    const auto wait = std::min<Clock::duration>(reading->limits.stall, reading->deadline - start);
+    const auto micros = std::max<long long>(1, std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
+    context->recv_timeout = -static_cast<int>(micros);
+    const size_t received = reading->recv(context, buffer, length);
+    if (received == 0)
+    {
+        const Clock::time_point end = Clock::now();
+        if (end >= reading->deadline)
+            reading->refusal = kTooLate;
+        else if (end - start >= wait)
+            reading->stalled = true;
+        return 0;
+    }
+    reading->wireBytes += received;
+    if (reading->wireBytes > reading->limits.maxWireBytes)
+    {
+        reading->refusal = kTooLarge;
+        return 0;
+    }
+    if (reading->bodyHasLength)
+        reading->bodyLeft -= received;
+    return received;
+}
+
+// Once the HTTP header is read: what of the body is already in the buffer counts against its
+// announced length.
+int ParseHeader(struct soap* context)
+{
+    Reading* reading = ReadingOf(context);
+    const int result = reading->parse(context);
+    if (result != SOAP_OK)
+        return result;
+    reading->headerRead = true;
+    if (context->length > reading->limits.maxWireBytes)
+    {
+        reading->refusal = kTooLarge;
+        return context->error = SOAP_EOF;
+    }
+    if (context->length > 0 && (context->mode & SOAP_IO) != SOAP_IO_CHUNK)
+    {
+        const ULONG64 buffered = context->buflen - context->bufidx;
+        reading->bodyHasLength = true;
+        reading->bodyLeft = context->length > buffered ? context->length - buffered : 0;
+    }
+    return SOAP_OK;
+}
+
+// Sees the request as it is parsed: decompressed, when it came compressed.
+int PrepareReceived(struct soap* context, const char* data, size_t length)
+{
+    Reading* reading = ReadingOf(context);
+    if (reading->prepareRecv != nullptr)
+    {
+        const int result = reading->prepareRecv(context, data, length);
+        if (result != SOAP_OK)
+            return result;
+    }
+    reading->decompressedBytes += length;
+    if (reading->decompressedBytes > reading->limits.maxDecompressedBytes)
+        reading->refusal = kTooLarge;
+    else if (!reading->attributes.Feed(data, length, reading->limits.maxAttributesPerElement))
+        reading->refusal = kTooManyAttributes;
+    return reading->refusal != nullptr ? (context->error = SOAP_EOF) : SOAP_OK;
+}
+
+// Whether a fault can still reach the client: its socket takes writes. A client that only
+// stopped sending (its half of the connection shut) still reads the answer, which the runtime's
+// own check (is the peer still there to read from?) would not send.
+int ClientTakesWrites(struct soap* context)
+{
+    pollfd writable{context->socket, POLLOUT, 0};
+    if (::poll(&writable, 1, 0) <= 0)
+        return SOAP_EOF;
+    return (writable.revents & POLLOUT) != 0 && (writable.revents & (POLLERR | POLLHUP)) == 0 ? SOAP_OK
+                                                                                              : SOAP_EOF;
+}
+
+void InstallHooks(struct soap* context, Reading& reading)
+{
+    reading.recv = context->frecv;
+    reading.parse = context->fparse;
+    reading.prepareRecv = context->fpreparerecv;
+    context->frecv = Receive;
+    context->fparse = ParseHeader;
+    context->fpreparerecv = PrepareReceived;
+    context->fpoll = ClientTakesWrites;
+    // The runtime's own cap on the message as parsed, behind ours.
+    if (reading.limits.maxDecompressedBytes != SoapInboundLimits::kUnlimited)
+        context->recv_maxlength = reading.limits.maxDecompressedBytes + 1;
+}
+} // namespace
+
+bool InstallSoapInboundLimits(struct soap* context, const SoapInboundLimits& limits)
+{
+    Reading reading;
+    reading.limits = limits;
+    return SoapPlugin<Reading>::Register(context, kPluginId, std::move(reading), InstallHooks);
+}
+
+void BeginSoapInboundRequest(struct soap* context)
+{
+    if (Reading* reading = ReadingOf(context))
+        reading->Begin();
+}
+
+int ExplainSoapInboundFailure(struct soap* context)
+{
+    Reading* reading = ReadingOf(context);
+    if (reading == nullptr)
+        return context->error;
+    const char* reason = reading->refusal;
+    if (reason == nullptr && context->error == SOAP_EOF && (reading->wireBytes > 0 || reading->stalled))
+        reason = reading->stalled ? kTooLate : kCut;
+    if (reason != nullptr)
+    {
+        // Read before its envelope said which SOAP version: the servers speak 1.2.
+        if (context->version == 0)
+            context->version = 2;
+        soap_sender_fault(context, reason, nullptr);
+    }
+    return context->error;
+}
