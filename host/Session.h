@@ -10,9 +10,11 @@
 #include "HostSettings.h"
 #include "IdleTask.h"
 #include "ImplementationRegistry.h"
+#include "InterfaceColours.h"
 #include "ObjectInterfaces.h"
 #include "Palette.h"
 #include "PlatformServices.h"
+#include "ProgressBars.h"
 #include "UserInterface.h"
 #include "Workspace.h"
 
@@ -37,6 +39,9 @@ public:
     UserInterface& GetUserInterface() { return userInterface_; }
     PlatformServices& GetPlatform() { return platform_; }
     ObjectInterfaceRegistry& GetObjectInterfaces() { return objectInterfaces_; }
+    // Also carried as the interfaces kInterfaceColorsIID and kProgressStatusIID.
+    InterfaceColours& GetInterfaceColours() { return interfaceColours_; }
+    ProgressStatusRecord& GetProgressStatus() { return progressStatus_; }
 
     // The host's own diagnostics (a task that threw, a plug-in step that failed).
     void SetLogListener(std::function<void(const std::string&)> listener)
@@ -49,6 +54,8 @@ private:
     // Declared first: everything below may hold implementations made through it.
     ImplementationRegistry implementations_;
     HostSettings settings_;
+    InterfaceColours interfaceColours_{settings_};
+    ProgressStatusRecord progressStatus_;
     PlatformServices platform_;
     UserInterface userInterface_;
     IdleTaskManager idleTasks_;

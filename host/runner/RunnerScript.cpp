@@ -1,5 +1,7 @@
 #include "RunnerScript.h"
 
+#include "RunnerOptions.h"
+
 #include "HostError.h"
 #include "ScriptedFrontEnd.h"
 #include "Session.h"
@@ -18,7 +20,7 @@ namespace
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
     {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
-    {"close", {0, 0}},  {"notice", {2, 2}}, {"quit", {0, 0}},
+    {"close", {0, 0}},  {"notice", {2, 2}}, {"quit", {0, 0}},   {"uicolour", {1, 1}},
 };
 
 int64_t Number(const std::string& text)
@@ -43,6 +45,11 @@ host::Document& Front(host::Session& session)
 juce::File AbsoluteFile(const std::string& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
+}
+
+void SetInterfaceColour(host::Session& session, const std::string& text)
+{
+    session.GetInterfaceColours().SetPanelColour(ParseInterfaceColour(text));
 }
 
 host::ScriptedFrontEnd& Scripted(RunnerScript::Context& context)
@@ -163,6 +170,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         else
             throw std::runtime_error("notices are checkin or killuser, not " + arg(1));
     }
+    else if (command == "uicolour")
+        SetInterfaceColour(context.session, arg(1));
     else if (command == "quit")
         return Outcome::Quit;
     return Outcome::Continue;
