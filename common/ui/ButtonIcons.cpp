@@ -1,4 +1,4 @@
-#include "ButtonIcons.h"
+#include "common/ui/ButtonIcons.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "CalendarComponent.h"
+#include "common/ui/CalendarComponent.h"
 
 #include <climits>
 

@@ -4,8 +4,8 @@
 // a "today" button and the description of the hovered day. Listeners hear every step and may
 // veto month and year changes.
 
-#include "CalendarSettings.h"
-#include "ColouredTextComponent.h"
+#include "common/ui/CalendarSettings.h"
+#include "common/ui/ColouredTextComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

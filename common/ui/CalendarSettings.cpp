@@ -1,4 +1,4 @@
-#include "CalendarSettings.h"
+#include "common/ui/CalendarSettings.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ColouredTextComponent.h"
+#include "common/ui/ColouredTextComponent.h"
 
 ColouredTextComponent::ColouredTextComponent(const juce::String& name) : juce::Component(name) {}
 

@@ -1,4 +1,4 @@
-#include "FormRowLayout.h"
+#include "common/ui/FormRowLayout.h"
 
 using Margin = juce::FlexItem::Margin;
 

@@ -1,4 +1,4 @@
-#include "NorlaJuceDateComponent.h"
+#include "common/ui/NorlaJuceDateComponent.h"
 
 NorlaJuceDateComponent::NorlaJuceDateComponent()
     : juce::Label(juce::String(), juce::String()),

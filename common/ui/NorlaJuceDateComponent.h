@@ -3,7 +3,7 @@
 // opens a month calendar in a popup under itself. Picking a day sets the date and closes the
 // popup; listeners hear of it when the popup closes with another date than it opened with.
 
-#include "CalendarComponent.h"
+#include "common/ui/CalendarComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

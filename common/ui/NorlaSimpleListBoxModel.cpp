@@ -1,6 +1,6 @@
-#include "NorlaSimpleListBoxModel.h"
+#include "common/ui/NorlaSimpleListBoxModel.h"
 
-#include "TarvoColourId.h"
+#include "common/ui/TarvoColourId.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "NumericInputFilters.h"
+#include "common/ui/NumericInputFilters.h"
 
-#include "TextConversions.h"
-#include "XmlValueReaders.h"
+#include "common/TextConversions.h"
+#include "common/XmlValueReaders.h"
 
 #include <typeinfo>
 

@@ -1,6 +1,6 @@
-#include "TarvoBasicWidgets.h"
+#include "common/ui/TarvoBasicWidgets.h"
 
-#include "MessageCatalog.h"
+#include "common/MessageCatalog.h"
 
 #include <algorithm>
 #include <cwctype>

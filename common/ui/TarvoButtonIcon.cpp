@@ -1,6 +1,6 @@
-#include "TarvoButtonIcon.h"
+#include "common/ui/TarvoButtonIcon.h"
 
-#include "ButtonIcons.h"
+#include "common/ui/ButtonIcons.h"
 
 TarvoButtonIcon::TarvoButtonIcon(int iconType, const juce::String& name) : juce::Button(name)
 {

@@ -1,4 +1,4 @@
-#include "TarvoCheckListBoxModel.h"
+#include "common/ui/TarvoCheckListBoxModel.h"
 
 TarvoCheckListBoxModel::InternalToggleButtonWrapper::InternalToggleButtonWrapper(InternalCheckWrapper& row)
     : row_(row)

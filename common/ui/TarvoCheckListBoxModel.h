@@ -3,7 +3,7 @@
 // number of rows. Clicking a tick box both ticks it and selects its row, and the keyboard
 // stays with the list box.
 
-#include "NorlaSimpleListBoxModel.h"
+#include "common/ui/NorlaSimpleListBoxModel.h"
 
 #include <memory>
 

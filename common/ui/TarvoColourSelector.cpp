@@ -1,6 +1,6 @@
-#include "TarvoColourSelector.h"
+#include "common/ui/TarvoColourSelector.h"
 
-#include "MessageCatalog.h"
+#include "common/MessageCatalog.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "TarvoHostBrightnessScheme.h"
+#include "common/ui/TarvoHostBrightnessScheme.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "TarvoLookAndFeel.h"
+#include "common/ui/TarvoLookAndFeel.h"
 
-#include "TarvoColourId.h"
-#include "TarvoHostBrightnessScheme.h"
+#include "common/ui/TarvoColourId.h"
+#include "common/ui/TarvoHostBrightnessScheme.h"
 
-#include "Folders.h"
-#include "InterfaceColours.h"
-#include "Session.h"
-#include "TarvoClientConfig.h"
+#include "common/Folders.h"
+#include "host/kernel/InterfaceColours.h"
+#include "host/kernel/Session.h"
+#include "common/TarvoClientConfig.h"
 
 #include <algorithm>
 #include <filesystem>

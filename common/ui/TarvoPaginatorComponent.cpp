@@ -1,4 +1,4 @@
-#include "TarvoPaginatorComponent.h"
+#include "common/ui/TarvoPaginatorComponent.h"
 
 #include <fmt/format.h>
 

@@ -3,7 +3,7 @@
 // next and last page buttons around a label "page/pages". It holds the index of the first item
 // shown and the total; the page size is the login session's, read anew at every use.
 
-#include "TarvoButtonIcon.h"
+#include "common/ui/TarvoButtonIcon.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

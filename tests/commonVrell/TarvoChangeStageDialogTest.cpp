@@ -2,26 +2,26 @@
 // user may move, the stages the workflow allows from each row's stage, what the user chose, and
 // that choice arriving in the check-in's synchronisation.
 
-#include "CheckinFixture.h"
+#include "tests/commonVrell/CheckinFixture.h"
 
-#include "TarvoChangeStageDialog.h"
+#include "commonVrell/orders/TarvoChangeStageDialog.h"
 
-#include "SCGetObjectStageInfo.h"
-#include "SCSyncDocPages.h"
-#include "ServerObjects.h"
-#include "SyncRecords.h"
-#include "TempFolder.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/SyncRecords.h"
+#include "tests/support/TempFolder.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <NorlaModalDialogs.h>
-#include <TarvoHostBrightnessScheme.h>
-#include <TarvoLookAndFeel.h>
-#include <TextConversions.h>
+#include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/TarvoHostBrightnessScheme.h"
+#include "common/ui/TarvoLookAndFeel.h"
+#include "common/TextConversions.h"
 
-#include "InteractiveFrontEnd.h"
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
-#include "XDisplay.h"
+#include "host/ui/InteractiveFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "host/ui/XDisplay.h"
 
 #include <cstdlib>
 

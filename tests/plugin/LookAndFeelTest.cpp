@@ -1,10 +1,10 @@
 // The plug-in's look: installed at load with the fixed scheme, and following the host's
 // interface colour on the idle call.
-#include "NorlaIdleTask.h"
-#include "PluginFixture.h"
-#include "PluginLoginData.h"
-#include "TarvoColourId.h"
-#include "TarvoLookAndFeel.h"
+#include "plugin/NorlaIdleTask.h"
+#include "tests/plugin/PluginFixture.h"
+#include "plugin/PluginLoginData.h"
+#include "common/ui/TarvoColourId.h"
+#include "common/ui/TarvoLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
 // The basic widgets in real modal dialogs (keys through the X server), the combo box's
 // pending items and ordering, the numeric filters and WideToInt.
-#include "NumericInputFilters.h"
-#include "TarvoBasicWidgets.h"
-#include "UiTestSupport.h"
+#include "common/ui/NumericInputFilters.h"
+#include "common/ui/TarvoBasicWidgets.h"
+#include "tests/common/ui/UiTestSupport.h"
 
-#include "InteractiveFrontEnd.h"
-#include "NorlaJuceDialogComponent.h"
-#include "NorlaModalDialogs.h"
+#include "host/ui/InteractiveFrontEnd.h"
+#include "common/ui/NorlaJuceDialogComponent.h"
+#include "common/ui/NorlaModalDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +60,13 @@ protected:
         WhenShowing(widget,
                     [&, safe]
                     {
-                        widget.grabKeyboardFocus();
-                        SendKeyThroughX(widget, 0);
+                        FocusWindowThroughX(widget);
                         juce::Timer::callAfterDelay(200,
                                                     [&, safe]
                                                     {
                                                         if (safe == nullptr || !safe->isShowing())
                                                             return;
+                                                        widget.grabKeyboardFocus();
                                                         for (unsigned long key : keys)
                                                             SendKeyThroughX(widget, key);
                                                     });
@@ -112,6 +112,7 @@ TEST_F(WidgetsInDialog, AMultiLineEditorTakesReturnAsANewLine)
     editor.moveCaretToEnd();
     std::string seen;
     EXPECT_EQ(Run(editor, {kXReturn}, [&] { seen = editor.getText().toStdString(); }), 0);
+    EXPECT_TRUE(editor.isMultiLine());
     EXPECT_EQ(seen, "a\n");
 }
 

@@ -1,8 +1,8 @@
 // Icon buttons: every built-in icon inside its margin, unknown types without icon, the
 // disabled icon at half alpha, and the modifiers of the last click.
-#include "ButtonIcons.h"
-#include "TarvoButtonIcon.h"
-#include "UiTestSupport.h"
+#include "common/ui/ButtonIcons.h"
+#include "common/ui/TarvoButtonIcon.h"
+#include "tests/common/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The calendar: the first cells by the week's first day, the year's wrap and the typed year,
 // month steps and vetoes, day styles and the neighbouring months' faded colours.
-#include "CalendarComponent.h"
-#include "UiTestSupport.h"
+#include "common/ui/CalendarComponent.h"
+#include "tests/common/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

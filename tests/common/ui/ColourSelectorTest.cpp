@@ -1,6 +1,6 @@
 // The colour selector: its geometry, one notification per listener, and a listener that
 // deletes it mid-notification.
-#include "TarvoColourSelector.h"
+#include "common/ui/TarvoColourSelector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The date field: its text, one DateChanged per pick, none on Escape, no popup while
 // disabled, and deletion while its popup is open.
-#include "NorlaJuceDateComponent.h"
-#include "UiTestSupport.h"
+#include "common/ui/NorlaJuceDateComponent.h"
+#include "tests/common/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +100,7 @@ TEST_F(DateField, APickSetsNoonOfTheDayClosesThePopupAndTellsOnce)
     Pick(20);
     PumpUntil([] { return false; }, 20);
     EXPECT_TRUE(Field().IsPopupOpen());
+    FocusWindowThroughX(*Field().GetCalendar().getTopLevelComponent());
     SendKeyThroughX(*Field().GetCalendar().getTopLevelComponent(), kXEscape);
     ASSERT_TRUE(Closed());
     EXPECT_EQ(recorder_.changes, 1);
@@ -109,6 +110,7 @@ TEST_F(DateField, EscapeTellsNothingAndADisabledFieldDoesNotOpen)
 {
     ASSERT_TRUE(Open());
     juce::Component* menu = Field().GetCalendar().getTopLevelComponent();
+    FocusWindowThroughX(*menu);
     SendKeyThroughX(*menu, kXEscape);
     ASSERT_TRUE(Closed());
     EXPECT_EQ(recorder_.changes, 0);

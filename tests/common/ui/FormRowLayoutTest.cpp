@@ -1,6 +1,6 @@
 // Form rows: a label column as wide as the widest label, fields taking the rest, rows at
 // least their height plus the gaps.
-#include "FormRowLayout.h"
+#include "common/ui/FormRowLayout.h"
 
 #include <gtest/gtest.h>
 

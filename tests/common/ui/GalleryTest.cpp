@@ -1,20 +1,20 @@
 // Every widget of the toolkit on one panel, rendered in each host-brightness scheme and
 // written as gallery-<scheme>.png into the build folder's "gallery" folder for a person to
 // look at; the test checks the scheme's background and the header's sort arrow.
-#include "CalendarComponent.h"
-#include "ColouredTextComponent.h"
-#include "FormRowLayout.h"
-#include "NorlaJuceDateComponent.h"
-#include "TarvoBasicWidgets.h"
-#include "TarvoButtonIcon.h"
-#include "TarvoCheckListBoxModel.h"
-#include "TarvoColourId.h"
-#include "TarvoColourSelector.h"
-#include "TarvoHostBrightnessScheme.h"
-#include "TarvoPaginatorComponent.h"
-#include "UiTestSupport.h"
+#include "common/ui/CalendarComponent.h"
+#include "common/ui/ColouredTextComponent.h"
+#include "common/ui/FormRowLayout.h"
+#include "common/ui/NorlaJuceDateComponent.h"
+#include "common/ui/TarvoBasicWidgets.h"
+#include "common/ui/TarvoButtonIcon.h"
+#include "common/ui/TarvoCheckListBoxModel.h"
+#include "common/ui/TarvoColourId.h"
+#include "common/ui/TarvoColourSelector.h"
+#include "common/ui/TarvoHostBrightnessScheme.h"
+#include "common/ui/TarvoPaginatorComponent.h"
+#include "tests/common/ui/UiTestSupport.h"
 
-#include "ButtonIcons.h"
+#include "common/ui/ButtonIcons.h"
 
 #include <gtest/gtest.h>
 

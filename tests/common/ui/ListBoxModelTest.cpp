@@ -1,10 +1,10 @@
 // The list models: items and keys, painting in the look-and-feel's row colours, and the
 // check list's rows with their tick boxes.
-#include "NorlaSimpleListBoxModel.h"
-#include "TarvoBasicWidgets.h"
-#include "TarvoCheckListBoxModel.h"
-#include "TarvoColourId.h"
-#include "UiTestSupport.h"
+#include "common/ui/NorlaSimpleListBoxModel.h"
+#include "common/ui/TarvoBasicWidgets.h"
+#include "common/ui/TarvoCheckListBoxModel.h"
+#include "common/ui/TarvoColourId.h"
+#include "tests/common/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

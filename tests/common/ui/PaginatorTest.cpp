@@ -1,6 +1,6 @@
 // The paginator: page label and button states by first index, total and page size; moves;
 // geometry.
-#include "TarvoPaginatorComponent.h"
+#include "common/ui/TarvoPaginatorComponent.h"
 
 #include <gtest/gtest.h>
 

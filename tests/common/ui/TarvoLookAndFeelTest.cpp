@@ -1,13 +1,13 @@
 // The look-and-feel: host-brightness schemes, colour ids, configured colours, typefaces from
 // font files, alert buttons and the table header's sort arrow.
-#include "TarvoColourId.h"
-#include "TarvoHostBrightnessScheme.h"
-#include "TarvoLookAndFeel.h"
-#include "UiTestSupport.h"
+#include "common/ui/TarvoColourId.h"
+#include "common/ui/TarvoHostBrightnessScheme.h"
+#include "common/ui/TarvoLookAndFeel.h"
+#include "tests/common/ui/UiTestSupport.h"
 
-#include "Folders.h"
-#include "TarvoClientConfig.h"
-#include "TempFolder.h"
+#include "common/Folders.h"
+#include "common/TarvoClientConfig.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,25 +1,35 @@
-#include "UiTestSupport.h"
+#include "tests/common/ui/UiTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-void SendKeyThroughX(juce::Component& component, unsigned long keySymbol)
+namespace
+{
+::Window WindowOf(juce::ComponentPeer& peer)
+{
+    return static_cast<::Window>(reinterpret_cast<uintptr_t>(peer.getNativeHandle()));
+}
+} // namespace
+
+void FocusWindowThroughX(juce::Component& component)
 {
     juce::ComponentPeer* peer = component.getPeer();
-    if (peer == nullptr)
-        return;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = peer != nullptr ? XOpenDisplay(nullptr) : nullptr;
     if (display == nullptr)
         return;
-    // The server sends the keys to the window that has its input focus, as it does for a user.
-    const auto window = static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    if (keySymbol != 0)
-    {
-        const KeyCode key = XKeysymToKeycode(display, static_cast<KeySym>(keySymbol));
-        XTestFakeKeyEvent(display, key, True, CurrentTime);
-        XTestFakeKeyEvent(display, key, False, CurrentTime);
-    }
+    XSetInputFocus(display, WindowOf(*peer), RevertToParent, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+void SendKeyThroughX(juce::Component& component, unsigned long keySymbol)
+{
+    Display* display = component.getPeer() != nullptr ? XOpenDisplay(nullptr) : nullptr;
+    if (display == nullptr)
+        return;
+    const KeyCode key = XKeysymToKeycode(display, static_cast<KeySym>(keySymbol));
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
     XSync(display, False);
     XCloseDisplay(display);
 }

@@ -2,10 +2,10 @@
 // Shared by the UI toolkit's tests: a host session current for the test, the look-and-feel
 // installed as JUCE's default, and pixels of rendered components.
 
-#include "TarvoLookAndFeel.h"
+#include "common/ui/TarvoLookAndFeel.h"
 
-#include "Session.h"
-#include "XDisplay.h"
+#include "host/kernel/Session.h"
+#include "host/ui/XDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,9 +49,11 @@ inline juce::Image Render(juce::Component& component)
     return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
 }
 
-// A key pressed and released through the X server (its test extension) into the component's
-// window, so JUCE's own key state (which button shortcuts read) sees it as a user's key.
-// keySymbol is an X key symbol; 0 only moves the input focus there.
+// The server's input focus to the component's window, as a click on its title bar would give.
+void FocusWindowThroughX(juce::Component& component);
+// A key pressed and released through the X server (its test extension) into the window with
+// the input focus, so JUCE's own key state (which button shortcuts read) sees a user's key.
+// keySymbol is an X key symbol.
 void SendKeyThroughX(juce::Component& component, unsigned long keySymbol);
 // X key symbols of the keys the tests press.
 inline constexpr unsigned long kXReturn = 0xff0d;
