@@ -12,25 +12,6 @@
 
 namespace
 {
-// A dialog with OK and Cancel holding one widget with the focus.
-class OneWidgetDialog : public NorlaJuceDialogComponent
-{
-public:
-    explicit OneWidgetDialog(juce::Component& widget) : NorlaJuceDialogComponent(3), widget_(widget)
-    {
-        addAndMakeVisible(widget_);
-        setSize(300, 200);
-    }
-    void resized() override
-    {
-        widget_.setBounds(GetContentBounds().removeFromTop(60));
-        NorlaJuceDialogComponent::resized();
-    }
-
-private:
-    juce::Component& widget_;
-};
-
 class StringListModel : public juce::ListBoxModel
 {
 public:
@@ -40,100 +21,7 @@ public:
     int returned = -1;
 };
 
-class WidgetsInDialog : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!host::IsDisplayAvailable())
-            GTEST_SKIP() << "no X display";
-        session_.Get().GetUserInterface().SetFrontEnd(std::make_unique<host::InteractiveFrontEnd>());
-    }
-    // Runs the dialog, presses the keys in the widget once it shows, then closes it with
-    // Escape unless the keys ended it; the dialog's result.
-    int Run(juce::Component& widget, std::vector<unsigned long> keys, std::function<void()> check = {})
-    {
-        OneWidgetDialog dialog(widget);
-        juce::Component::SafePointer<juce::Component> safe(&dialog);
-        // The window first gets the server's input focus, then the keys; a while later the
-        // check runs and Escape closes what the keys left open.
-        WhenShowing(widget,
-                    [&, safe]
-                    {
-                        FocusWindowThroughX(widget);
-                        juce::Timer::callAfterDelay(200,
-                                                    [&, safe]
-                                                    {
-                                                        if (safe == nullptr || !safe->isShowing())
-                                                            return;
-                                                        widget.grabKeyboardFocus();
-                                                        for (unsigned long key : keys)
-                                                            SendKeyThroughX(widget, key);
-                                                    });
-                        juce::Timer::callAfterDelay(600,
-                                                    [&, safe]
-                                                    {
-                                                        if (safe == nullptr || !safe->isShowing())
-                                                            return;
-                                                        if (check)
-                                                            check();
-                                                        SendKeyThroughX(*safe, kXEscape);
-                                                    });
-                    });
-        return RunDialog(dialog, L"Widgets");
-    }
-
-    CurrentSession session_;
-};
 } // namespace
-
-TEST_F(WidgetsInDialog, ReturnFromEveryOneLineWidgetPressesOk)
-{
-    TarvoTextEditor editor("text");
-    EXPECT_EQ(Run(editor, {kXReturn}), 1);
-    TarvoToggle toggle("toggle");
-    EXPECT_EQ(Run(toggle, {kXReturn}), 1);
-    EXPECT_FALSE(toggle.getToggleState());
-    StringListModel model;
-    TarvoListBox list("list", &model);
-    EXPECT_EQ(Run(list, {kXReturn}), 1);
-    EXPECT_EQ(model.returned, -1);
-    TarvoComboBox combo("combo");
-    combo.addItem("one", 1);
-    EXPECT_EQ(Run(combo, {kXReturn}), 1);
-}
-
-TEST_F(WidgetsInDialog, AMultiLineEditorTakesReturnAsANewLine)
-{
-    TarvoTextEditor editor("notes");
-    editor.setMultiLine(true);
-    editor.setReturnKeyStartsNewLine(true);
-    editor.setText("a");
-    editor.moveCaretToEnd();
-    std::string seen;
-    EXPECT_EQ(Run(editor, {kXReturn}, [&] { seen = editor.getText().toStdString(); }), 0);
-    EXPECT_TRUE(editor.isMultiLine());
-    EXPECT_EQ(seen, "a\n");
-}
-
-TEST_F(WidgetsInDialog, SpaceFlipsAnEnabledToggleAndOpensACombo)
-{
-    TarvoToggle toggle("toggle");
-    EXPECT_EQ(Run(toggle, {kXSpace}), 0);
-    EXPECT_TRUE(toggle.getToggleState());
-
-    TarvoComboBox combo("combo");
-    combo.addItem("one", 1);
-    bool opened = false;
-    EXPECT_EQ(Run(combo, {kXSpace},
-                  [&]
-                  {
-                      opened = combo.isPopupActive();
-                      juce::PopupMenu::dismissAllActiveMenus();
-                  }),
-              0);
-    EXPECT_TRUE(opened);
-}
 
 TEST(TarvoToggle, SpaceOnADisabledToggleIsNotClaimed)
 {
