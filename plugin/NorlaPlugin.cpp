@@ -9,6 +9,8 @@
 #include "plugin/SubsystemSeams.h"
 #include "common/TextConversions.h"
 #include "plugin/UILanguage.h"
+#include "soap/session/TarvoLoginData.h"
+#include "common/ui/TarvoPaginatorComponent.h"
 #include "host/ui/UserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,6 +62,8 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
     lookAndFeel_ = Seams().makeLookAndFeel();
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel_.get());
     LogStep("Load", "look-and-feel installed");
+    // Result pages are as long as the login session says.
+    TarvoPaginatorComponent::SetPageSizeSource([] { return TarvoLoginData::Instance().GetPageSize(); });
 
     return host::PlugIn::Load(hostObject);
 }
@@ -105,6 +109,7 @@ void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
 
 bool NorlaPlugin::Unload()
 {
+    TarvoPaginatorComponent::SetPageSizeSource(nullptr);
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel_.reset();
     juce_.reset();

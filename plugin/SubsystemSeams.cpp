@@ -5,6 +5,7 @@
 
 #include "host/kernel/Session.h"
 #include "host/ui/UserInterface.h"
+#include "common/ui/TarvoLookAndFeel.h"
 
 #include "common/Logger.h"
 
@@ -30,7 +31,7 @@ SubsystemSeams Defaults()
     SubsystemSeams s;
     s.initTranscoder = [] {};
     s.releaseTranscoder = [] {};
-    s.makeLookAndFeel = [] { return std::make_unique<juce::LookAndFeel_V4>(); };
+    s.makeLookAndFeel = [] { return std::make_unique<TarvoLookAndFeel>(true); };
     s.setDisplayStatusDisabled = [](bool) {};
     s.clearRepositoryFolders = [](const std::wstring& userName)
     {
@@ -52,7 +53,7 @@ SubsystemSeams Defaults()
     s.stopThumbnailWorker = [] {};
     s.releasePrivileges = [] {};
     s.clearCurrentSelection = [] {};
-    s.followHostBrightness = [] {};
+    s.followHostBrightness = [] { TarvoLookAndFeel::FollowHostBrightness(); };
     s.isWritableServerDocument = [](host::Document&) { return false; };
     s.saveDocument = [](host::Document& document)
     {

@@ -24,7 +24,7 @@ struct SubsystemSeams
     // Load and unload
     std::function<void()> initTranscoder;                                // NorlaXMLChConv::InitTranscoder
     std::function<void()> releaseTranscoder;                             // NorlaXMLChConv::ReleaseTranscoder
-    std::function<std::unique_ptr<juce::LookAndFeel>()> makeLookAndFeel; // TarvoLookAndFeel with scheme 1
+    std::function<std::unique_ptr<juce::LookAndFeel>()> makeLookAndFeel; // TarvoLookAndFeel with the fixed scheme
 
     // Start-up and shutdown
     std::function<void(bool)> setDisplayStatusDisabled; // TarvoDisplayStatusManager::SetDisabled

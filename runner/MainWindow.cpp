@@ -230,3 +230,9 @@ void MainWindow::closeButtonPressed()
 {
     onQuit_();
 }
+
+void MainWindow::lookAndFeelChanged()
+{
+    juce::DocumentWindow::lookAndFeelChanged();
+    setBackgroundColour(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}

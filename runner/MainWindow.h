@@ -18,6 +18,8 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    // The window's background follows the look-and-feel's current scheme.
+    void lookAndFeelChanged() override;
 
 private:
     class Content;

@@ -75,6 +75,8 @@ int Runner::Run()
     session_->GetSettings().SetLanguageId(
         host::HostSettings::LanguageIdFromLocaleName(LocaleFromEnvironment()));
     session_->GetPalettes().SetWindowsAllowed(windowed_);
+    if (options_.uiColour)
+        session_->GetInterfaceColours().SetPanelColour(*options_.uiColour);
     session_->GetPlatform().SetBringToFrontHandler(
         [this]
         {

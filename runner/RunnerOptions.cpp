@@ -5,14 +5,15 @@
 const char* RunnerOptions::Usage()
 {
     return "usage: tarvo-host [--headless] [--config-home DIR] [--session FILE] [--script FILE] [--ticks N]\n"
-           "                  [--plugin PATH]\n"
+           "                  [--plugin PATH] [--ui-colour 0xRRGGBB]\n"
            "  --headless       no windows; alerts and dialogs are answered by the script\n"
            "  --config-home    the configuration folder (XDG_CONFIG_HOME) for this run\n"
            "  --session        session file; without it: server mode, user 1 \"tarvo\", session 1,\n"
            "                   every privilege\n"
            "  --script         commands to run, one per line (see README.md)\n"
            "  --ticks          stop after N idle ticks\n"
-           "  --plugin         the plug-in library (default: the one built beside the runner)\n";
+           "  --plugin         the plug-in library (default: the one built beside the runner)\n"
+           "  --ui-colour      the host's interface colour (default: a grey of its brightness)\n";
 }
 
 RunnerOptions RunnerOptions::Parse(const std::vector<std::string>& arguments,
@@ -41,6 +42,8 @@ RunnerOptions RunnerOptions::Parse(const std::vector<std::string>& arguments,
             options.script = value();
         else if (a == "--plugin")
             options.plugin = value();
+        else if (a == "--ui-colour")
+            options.uiColour = ParseInterfaceColour(value());
         else if (a == "--ticks")
         {
             const std::string text = value();
@@ -62,4 +65,14 @@ RunnerOptions RunnerOptions::Parse(const std::vector<std::string>& arguments,
             throw std::invalid_argument("unknown option " + a);
     }
     return options;
+}
+
+uint32_t ParseInterfaceColour(const std::string& text)
+{
+    const bool prefixed = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = prefixed ? text.substr(2) : std::string();
+    if (digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        throw std::invalid_argument("an interface colour is written 0xRRGGBB, not " + text);
+    return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
 }

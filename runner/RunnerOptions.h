@@ -1,7 +1,9 @@
 #pragma once
 // The runner's command line:
 //   tarvo-host [--headless] [--config-home DIR] [--session FILE] [--script FILE] [--ticks N] [--plugin PATH]
+//              [--ui-colour 0xRRGGBB]
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@ struct RunnerOptions
     std::optional<std::filesystem::path> script;
     std::optional<long> ticks;
     std::filesystem::path plugin;
+    std::optional<uint32_t> uiColour;
     bool help = false;
 
     // Throws std::invalid_argument with the problem.
@@ -22,3 +25,7 @@ struct RunnerOptions
                                const std::filesystem::path& defaultPlugin);
     static const char* Usage();
 };
+
+// The host's interface colour written 0xRRGGBB (one to six hex digits); throws
+// std::invalid_argument otherwise.
+uint32_t ParseInterfaceColour(const std::string& text);

@@ -1,6 +1,8 @@
 #include "runner/RunnerScript.h"
 
 #include "host/files/HostFile.h"
+#include "runner/RunnerOptions.h"
+
 #include "host/kernel/HostError.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
@@ -19,7 +21,7 @@ namespace
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
     {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
-    {"close", {0, 0}},  {"notice", {2, 2}}, {"quit", {0, 0}},
+    {"close", {0, 0}},  {"notice", {2, 2}}, {"quit", {0, 0}},   {"uicolour", {1, 1}},
 };
 
 int64_t Number(const std::string& text)
@@ -45,6 +47,11 @@ juce::File AbsoluteFile(const std::string& path)
 {
     host::HostFile::RefuseNulInName(path, "use");
     return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
+}
+
+void SetInterfaceColour(host::Session& session, const std::string& text)
+{
+    session.GetInterfaceColours().SetPanelColour(ParseInterfaceColour(text));
 }
 
 host::ScriptedFrontEnd& Scripted(RunnerScript::Context& context)
@@ -165,6 +172,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         else
             throw std::runtime_error("notices are checkin or killuser, not " + arg(1));
     }
+    else if (command == "uicolour")
+        SetInterfaceColour(context.session, arg(1));
     else if (command == "quit")
         return Outcome::Quit;
     return Outcome::Continue;

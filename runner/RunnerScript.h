@@ -12,6 +12,7 @@
 //   save | saveas PATH | close
 //   notice checkin DOCID     the server's notice that a document was checked in
 //   notice killuser USERID   the server's notice that a user is disconnected
+//   uicolour 0xRRGGBB        the host's interface colour from now on (the next idle call shows it)
 //   quit
 //
 // Blank lines and lines starting with '#' are skipped.

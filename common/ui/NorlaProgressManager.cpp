@@ -1,6 +1,7 @@
 #include "common/ui/NorlaProgressManager.h"
 
 #include "host/ui/ProgressBars.h"
+#include "host/kernel/Session.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -25,10 +26,11 @@ std::wstring NorlaProgressManager::RangeText() const
     return fmt::format(L"{} {}", fmt::format(L"({:d}/{:d})", rangeValue_, rangeMaximum_), rangeTitle_);
 }
 
-void NorlaProgressManager::BeginTask(const std::wstring& title, int taskCount, bool, bool)
+void NorlaProgressManager::BeginTask(const std::wstring& title, int taskCount, bool flagA, bool flagB)
 {
     EndTask();
-    Instance().task_ = std::make_unique<host::TaskProgressBar>(title, taskCount);
+    const host::TaskProgressOptions options{.first = true, .second = flagB, .controlData = nullptr, .third = flagA};
+    Instance().task_ = std::make_unique<host::TaskProgressBar>(title, taskCount, options);
 }
 
 void NorlaProgressManager::StepTask()
@@ -55,7 +57,8 @@ void NorlaProgressManager::BeginRange(const std::wstring& title, int first, int 
     self.range_.reset();
     self.rangeTitle_ = title;
     self.rangeMaximum_ = last;
-    self.range_ = std::make_unique<host::RangeProgressBar>(self.RangeText(), first, last);
+    host::RangeProgressOptions options{.first = true, .second = false, .controlData = nullptr, .option = 1, .callback = {}};
+    self.range_ = std::make_unique<host::RangeProgressBar>(self.RangeText(), first, last, std::move(options));
 }
 
 void NorlaProgressManager::SetRangeValue(int value)
@@ -80,4 +83,8 @@ void NorlaProgressManager::EndTask()
     NorlaProgressManager& self = Instance();
     self.range_.reset();
     self.task_.reset();
+    // The host's progress state goes back to idle once the bars are gone.
+    if (auto* session = host::GetExecutionContextSession())
+        if (auto* status = session->Query<host::IProgressStatus>(host::kProgressStatusIID))
+            status->SetProgressState(0);
 }

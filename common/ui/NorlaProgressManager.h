@@ -29,6 +29,10 @@ public:
     static void EndRange();
     static void EndTask();
 
+    // The running bars, null when none (for inspection).
+    static const host::TaskProgressBar* GetTaskBar() { return Instance().task_.get(); }
+    static const host::RangeProgressBar* GetRangeBar() { return Instance().range_.get(); }
+
 private:
     NorlaProgressManager();
     static NorlaProgressManager& Instance();

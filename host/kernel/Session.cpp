@@ -11,6 +11,8 @@ Session::Session()
     : HostObject("session", &implementations_), workspace_(implementations_), application_(implementations_),
       actions_(implementations_)
 {
+    AttachInterface(kInterfaceColorsIID, &interfaceColours_);
+    AttachInterface(kProgressStatusIID, &progressStatus_);
     idleTasks_.SetErrorHook([this](const std::string& text) { Log("idle task failed: " + text); });
 }
 
@@ -19,6 +21,8 @@ Session::~Session()
     // Add-ins first, while the idle manager and the application they use still exist.
     DestroyImplementations();
     palettes_.RemoveAll();
+    RemoveInterface(kProgressStatusIID);
+    RemoveInterface(kInterfaceColorsIID);
 }
 
 void Session::Log(const std::string& text) const

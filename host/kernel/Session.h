@@ -10,8 +10,10 @@
 #include "host/kernel/HostSettings.h"
 #include "host/kernel/IdleTask.h"
 #include "host/kernel/ImplementationRegistry.h"
+#include "host/kernel/InterfaceColours.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/ui/Palette.h"
+#include "host/ui/ProgressBars.h"
 #include "host/kernel/PlatformServices.h"
 #include "host/ui/UserInterface.h"
 #include "host/kernel/Workspace.h"
@@ -37,6 +39,9 @@ public:
     UserInterface& GetUserInterface() { return userInterface_; }
     PlatformServices& GetPlatform() { return platform_; }
     ObjectInterfaceRegistry& GetObjectInterfaces() { return objectInterfaces_; }
+    // Also carried as the interfaces kInterfaceColorsIID and kProgressStatusIID.
+    InterfaceColours& GetInterfaceColours() { return interfaceColours_; }
+    ProgressStatusRecord& GetProgressStatus() { return progressStatus_; }
 
     // The host's own diagnostics (a task that threw, a plug-in step that failed).
     void SetLogListener(std::function<void(const std::string&)> listener)
@@ -49,6 +54,8 @@ private:
     // Declared first: everything below may hold implementations made through it.
     ImplementationRegistry implementations_;
     HostSettings settings_;
+    InterfaceColours interfaceColours_{settings_};
+    ProgressStatusRecord progressStatus_;
     PlatformServices platform_;
     UserInterface userInterface_;
     IdleTaskManager idleTasks_;

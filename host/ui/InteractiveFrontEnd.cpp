@@ -25,13 +25,19 @@ juce::String Text(const std::wstring& text)
 {
     return juce::String(text.c_str());
 }
+
+// Windows of the front end take the background of the look-and-feel's current scheme.
+juce::Colour WindowBackground()
+{
+    return juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+}
 } // namespace
 
 class InteractiveFrontEnd::ProgressWindow : public juce::DocumentWindow
 {
 public:
     ProgressWindow(const std::wstring& title, double maximum)
-        : juce::DocumentWindow(Text(title), juce::Colours::darkgrey, 0), maximum_(maximum > 0 ? maximum : 1.0)
+        : juce::DocumentWindow(Text(title), WindowBackground(), 0), maximum_(maximum > 0 ? maximum : 1.0)
     {
         constexpr int kWidth = 360;
         constexpr int kHeight = 80;
@@ -40,6 +46,12 @@ public:
         setUsingNativeTitleBar(true);
         centreWithSize(kWidth, kHeight);
         setVisible(true);
+    }
+
+    void lookAndFeelChanged() override
+    {
+        juce::DocumentWindow::lookAndFeelChanged();
+        setBackgroundColour(WindowBackground());
     }
 
     void Set(double position, const std::wstring& text)
@@ -83,6 +95,7 @@ int InteractiveFrontEnd::RunModal(juce::Component& content, const std::wstring& 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned(&content);
     options.dialogTitle = Text(title);
+    options.dialogBackgroundColour = WindowBackground();
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;

@@ -5,8 +5,8 @@
 
 namespace host
 {
-TaskProgressBar::TaskProgressBar(const std::wstring& title, int taskCount)
-    : ui_(&CurrentUserInterface()), id_(ui_->BeginProgress(title, taskCount))
+TaskProgressBar::TaskProgressBar(const std::wstring& title, int taskCount, TaskProgressOptions options)
+    : ui_(&CurrentUserInterface()), id_(ui_->BeginProgress(title, taskCount)), options_(options)
 {
 }
 
@@ -35,9 +35,9 @@ void TaskProgressBar::SetPosition(int position)
     ui_->SetProgress(id_, position_);
 }
 
-RangeProgressBar::RangeProgressBar(const std::wstring& text, int first, int last)
+RangeProgressBar::RangeProgressBar(const std::wstring& text, int first, int last, RangeProgressOptions options)
     : ui_(&CurrentUserInterface()), id_(ui_->BeginProgress(text, last)), first_(first), position_(first),
-      text_(text)
+      text_(text), options_(std::move(options))
 {
 }
 

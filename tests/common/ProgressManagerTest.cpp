@@ -2,6 +2,7 @@
 #include "common/ui/NorlaProgressManager.h"
 
 #include "host/ui/ScriptedFrontEnd.h"
+#include "host/ui/ProgressBars.h"
 #include "host/kernel/Session.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +91,31 @@ TEST_F(ProgressManager, TaskScopeEndsTheBarsOnEveryWayOut)
     {
     }
     EXPECT_TRUE(Open().empty());
+}
+
+TEST_F(ProgressManager, BarsCarryTheHostOptionsAndEveryEndResetsTheHostProgressState)
+{
+    const host::ProgressStatusRecord& status = session_.GetProgressStatus();
+    NorlaProgressManager::BeginTask(L"Describe images", 3, false, false); // ends nothing, still resets
+    EXPECT_EQ(status.GetCallCount(), 1);
+    EXPECT_EQ(status.GetLastState(), 0);
+    const host::TaskProgressOptions& task = NorlaProgressManager::GetTaskBar()->GetOptions();
+    EXPECT_TRUE(task.first);
+    EXPECT_FALSE(task.second);
+    EXPECT_EQ(task.controlData, nullptr);
+    EXPECT_FALSE(task.third);
+
+    NorlaProgressManager::BeginTask(L"Check in", 2, true, false);
+    EXPECT_TRUE(NorlaProgressManager::GetTaskBar()->GetOptions().third);
+    NorlaProgressManager::BeginRange(L"page.indd", 1, 2);
+    const host::RangeProgressOptions& range = NorlaProgressManager::GetRangeBar()->GetOptions();
+    EXPECT_TRUE(range.first);
+    EXPECT_FALSE(range.second);
+    EXPECT_EQ(range.option, 1u);
+    EXPECT_FALSE(range.callback);
+    NorlaProgressManager::EndRange(); // a range alone does not touch the state
+    EXPECT_EQ(status.GetCallCount(), 2);
+    NorlaProgressManager::EndTask();
+    EXPECT_EQ(status.GetCallCount(), 3);
+    EXPECT_EQ(NorlaProgressManager::GetTaskBar(), nullptr);
 }

@@ -14,7 +14,16 @@
 #include "tools/content-server/WireRecord.h"
 
 #include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/TarvoHostBrightnessScheme.h"
+#include "common/ui/TarvoLookAndFeel.h"
 #include "common/TextConversions.h"
+
+#include "host/ui/InteractiveFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "host/ui/XDisplay.h"
+
+#include <cstdlib>
 
 #include <fstream>
 
@@ -261,4 +270,61 @@ TEST_F(ChangeStageWithoutPagePrivilege, PagesTheUserMayNotMoveAreLeftOut)
     TarvoChangeStageDialog withEntity(kDocId, {kPage1, kPage2}, {kHeadline});
     EXPECT_TRUE(withEntity.GetPageRows().empty());
     EXPECT_EQ(withEntity.GetEIRows().size(), 1u);
+}
+
+// The dialog in a real window of the host's front end takes the background of each scheme the
+// host's brightness chooses; each rendering goes to the build folder's gallery for a person to
+// look at.
+TEST_F(ChangeStage, ItsWindowTakesTheBackgroundOfEachBrightnessScheme)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    host::UserInterface& ui = host::GetExecutionContextSession()->GetUserInterface();
+    ui.SetFrontEnd(std::make_unique<host::InteractiveFrontEnd>());
+    TarvoLookAndFeel lookAndFeel(true);
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    const char* build = std::getenv("TARVO_BUILD_DIR");
+    const juce::File gallery = juce::File(build != nullptr ? build : ".").getChildFile("gallery");
+    gallery.createDirectory();
+    struct Scheme
+    {
+        const char* name;
+        const juce::LookAndFeel_V4::ColourScheme& scheme;
+    };
+    const Scheme schemes[] = {{"dark", TarvoHostBrightnessScheme::Dark()},
+                              {"medium-dark", TarvoHostBrightnessScheme::MediumDark()},
+                              {"medium-light", TarvoHostBrightnessScheme::MediumLight()},
+                              {"light", TarvoHostBrightnessScheme::Light()}};
+    for (const Scheme& s : schemes)
+    {
+        SCOPED_TRACE(s.name);
+        lookAndFeel.setColourScheme(s.scheme);
+        lookAndFeel.ApplyColourScheme();
+        TarvoChangeStageDialog dialog(kDocId, {kPage1, kPage2}, {kHeadline});
+        juce::Image shot;
+        juce::Component::SafePointer<juce::Component> safe(&dialog);
+        std::function<void()> capture = [&]
+        {
+            if (safe == nullptr)
+                return;
+            if (!dialog.isShowing())
+                return juce::MessageManager::callAsync(capture);
+            juce::Component* window = dialog.getTopLevelComponent();
+            shot = window->createComponentSnapshot(window->getLocalBounds());
+            if (auto* dialogWindow = dynamic_cast<juce::DialogWindow*>(window))
+                dialogWindow->closeButtonPressed();
+        };
+        juce::MessageManager::callAsync(capture);
+        EXPECT_EQ(RunDialog(dialog, L"Change stage"), 0);
+        ASSERT_TRUE(shot.isValid());
+        // The dialog's margin shows the window's background.
+        EXPECT_EQ(shot.getPixelAt(3, shot.getHeight() - 3),
+                  s.scheme.getUIColour(juce::LookAndFeel_V4::ColourScheme::UIColour::windowBackground));
+        juce::FileOutputStream out(gallery.getChildFile(juce::String("change-stage-") + s.name + ".png"));
+        out.setPosition(0);
+        out.truncate();
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, out));
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    ui.SetFrontEnd(std::make_unique<host::ScriptedFrontEnd>());
 }

@@ -98,3 +98,45 @@ TEST(RunnerScript, RunsCommandsUpToEachIdle)
             << e.what();
     }
 }
+
+TEST(RunnerInterfaceColour, OptionAndScriptSetTheSessionsPanelColour)
+{
+    EXPECT_EQ(RunnerOptions::Parse({"--ui-colour", "0x42C2C2"}, "/d").uiColour, 0x42C2C2u);
+    EXPECT_EQ(RunnerOptions::Parse({}, "/d").uiColour, std::nullopt);
+    for (const char* bad : {"424242", "0x", "0x1234567", "0xGG0000", "-0x1"})
+        EXPECT_THROW(RunnerOptions::Parse({"--ui-colour", bad}, "/d"), std::invalid_argument) << bad;
+
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    tarvo::session::TarvoSession tarvo(tarvo::session::SessionSettings::Default());
+    RunnerScript::Context c{session, tarvo, nullptr};
+    RunnerScript script = RunnerScript::Parse("uicolour 0xf0f0f0\nidle\nuicolour red\n", "t");
+    long ticks = 0;
+    EXPECT_EQ(script.RunUntilIdle(c, ticks), RunnerScript::Outcome::Idle);
+    EXPECT_EQ(session.GetInterfaceColours().GetPanelColour(), 0xF0F0F0u);
+    EXPECT_THROW(script.RunUntilIdle(c, ticks), std::runtime_error);
+    EXPECT_EQ(session.GetInterfaceColours().GetPanelColour(), 0xF0F0F0u);
+}
+
+TEST(InterfaceColours, PanelColourComesInSixteenBitChannelsAndDefaultsToTheBrightnessGrey)
+{
+    host::Session session;
+    auto* colours = session.Query<host::IInterfaceColors>(host::kInterfaceColorsIID);
+    ASSERT_NE(colours, nullptr);
+    host::RGBColor rgb;
+    ASSERT_TRUE(colours->GetRealUIColor(host::IInterfaceColors::kPanelColour, rgb));
+    EXPECT_EQ(rgb.red, 0x8080); // brightness 0.5
+    EXPECT_EQ(rgb.green, 0x8080);
+    session.GetSettings().SetUIBrightness(0.0);
+    ASSERT_TRUE(colours->GetRealUIColor(3, rgb));
+    EXPECT_EQ(rgb.blue, 0);
+
+    session.GetInterfaceColours().SetPanelColour(0xD55554);
+    ASSERT_TRUE(colours->GetRealUIColor(3, rgb));
+    EXPECT_EQ(rgb.red, 0xD5D5);
+    EXPECT_EQ(rgb.green, 0x5555);
+    EXPECT_EQ(rgb.blue, 0x5454);
+    host::RGBColor untouched{1, 2, 3};
+    EXPECT_FALSE(colours->GetRealUIColor(4, untouched));
+    EXPECT_EQ(untouched.red, 1);
+}

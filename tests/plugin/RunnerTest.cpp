@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <regex>
+
+// Last: Xlib's macros would rename JUCE's identifiers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -319,4 +325,73 @@ TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
         "soap_putelement",
     };
     EXPECT_EQ(symbols, expected);
+}
+
+namespace
+{
+// The colour the X server shows at a point of the top-level window with that title, if any.
+std::optional<uint32_t> ScreenColourOfWindow(Display* display, const char* title, int fromLeft, int fromBottom)
+{
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+    std::optional<uint32_t> colour;
+    for (unsigned int i = 0; i < count && !colour; ++i)
+    {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr && std::string(name) == title &&
+            XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+        {
+            if (XImage* image = XGetImage(display, children[i], fromLeft, attributes.height - fromBottom, 1, 1,
+                                          AllPlanes, ZPixmap))
+            {
+                colour = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+                XDestroyImage(image);
+            }
+        }
+        if (name != nullptr)
+            XFree(name);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return colour;
+}
+} // namespace
+
+// What the user sees of the look: the host window in the scheme of the interface colour given
+// on the command line, then in the one a script sets while the host runs.
+TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    const auto script = home_.Path() / "colours.txt";
+    WriteWholeFile(script, "idle 40\nuicolour 0xF0F0F0\nidle 60\nquit\n");
+    juce::ChildProcess process;
+    ASSERT_TRUE(process.start(juce::StringArray{juce::String((BuildDir() / "host/runner/tarvo-host").string()),
+                                                "--session", WriteSession("server").string(), "--ui-colour",
+                                                "0x535353", "--script", script.string()},
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // The document view's background, a shade darker than the scheme's window background.
+    const uint32_t mediumDark = juce::Colour(0xff535353).darker(0.3f).getARGB() & 0xFFFFFFu;
+    const uint32_t light = juce::Colour(0xfff0f0f0).darker(0.3f).getARGB() & 0xFFFFFFu;
+    std::vector<uint32_t> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (process.isRunning() && std::chrono::steady_clock::now() < deadline)
+    {
+        if (auto colour = ScreenColourOfWindow(display, "Tarvo host", 8, 8);
+            colour && (seen.empty() || seen.back() != *colour))
+            seen.push_back(*colour);
+        process.waitForProcessToFinish(20);
+    }
+    XCloseDisplay(display);
+    const std::string output = process.readAllProcessOutput().toStdString();
+    ASSERT_EQ(process.getExitCode(), 0u) << output;
+    const auto first = std::find(seen.begin(), seen.end(), mediumDark);
+    ASSERT_NE(first, seen.end()) << output;
+    EXPECT_NE(std::find(first, seen.end(), light), seen.end());
+    EXPECT_EQ(seen.back(), light);
 }
