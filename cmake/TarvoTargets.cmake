@@ -8,12 +8,14 @@ function(tarvo_apply_options target)
   endif()
 endfunction()
 
-# Precompiled headers: JUCE's headers dominate the compile time of every translation unit
-# that includes them, so each layer and test program precompiles them once.
+# Precompiled headers: each target precompiles the third-party headers of what it uses. JUCE's
+# headers dominate the compile time of every translation unit that includes them, so the targets
+# that reach JUCE precompile them once; the others get the standard and formatting headers only,
+# so a target without JUCE never sees a JUCE declaration.
 option(TARVO_PCH "Precompile the heavy third-party headers" ON)
-set(TARVO_PCH_HEADERS
-  <juce_gui_basics/juce_gui_basics.h> <fmt/format.h>
-  <algorithm> <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <vector>)
+set(TARVO_PCH_BASE_HEADERS
+  <fmt/format.h> <algorithm> <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <vector>)
+set(TARVO_PCH_JUCE_HEADERS <juce_gui_basics/juce_gui_basics.h>)
 
 # True when the target reaches JUCE through its link libraries (targets defined so far).
 function(_tarvo_reaches_juce target out)
@@ -54,21 +56,26 @@ function(tarvo_precompile target)
   endif()
   _tarvo_reaches_juce(${target} _uses_juce)
   if(_uses_juce)
-    target_precompile_headers(${target} PRIVATE ${TARVO_PCH_HEADERS} ${ARGN})
-  elseif(ARGN)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
+    target_precompile_headers(${target} PRIVATE ${TARVO_PCH_JUCE_HEADERS} ${TARVO_PCH_BASE_HEADERS} ${ARGN})
+  else()
+    target_precompile_headers(${target} PRIVATE ${TARVO_PCH_BASE_HEADERS} ${ARGN})
   endif()
 endfunction()
 
-# tarvo_layer(<target> [SHARED|STATIC] DIRS <dir>... LIBS <lib>...)
-# One library per layer; its sources are the .cpp files of the listed folders.
+# tarvo_layer(<target> [SHARED|STATIC] DIRS <dir>... [SOURCES <file>...] [EXCLUDE <file>...]
+#             LIBS <lib>... [PRIVATE_LIBS <lib>...])
+# One library per layer; its sources are the .cpp files of the listed folders, plus SOURCES,
+# less EXCLUDE (a file that belongs to the layer above although its room is shared).
 function(tarvo_layer target)
-  cmake_parse_arguments(ARG "SHARED;STATIC" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
-  set(_sources)
+  cmake_parse_arguments(ARG "SHARED;STATIC" "" "DIRS;SOURCES;EXCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
+  set(_sources ${ARG_SOURCES})
   foreach(d IN LISTS ARG_DIRS)
     file(GLOB _s CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND _sources ${_s})
   endforeach()
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM _sources ${ARG_EXCLUDE})
+  endif()
   if(ARG_SHARED)
     add_library(${target} SHARED ${_sources})
   else()

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCAssignTask : public SoapOperation
+class SCAssignTask : public SoapOperationOf<SCAssignTask>
 {
 public:
     static constexpr int32_t kCode = 130;
     static constexpr int kParamCount = 2;
 
-    explicit SCAssignTask(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> TaskId{};

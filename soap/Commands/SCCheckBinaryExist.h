@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCCheckBinaryExist : public SoapOperation
+class SCCheckBinaryExist : public SoapOperationOf<SCCheckBinaryExist>
 {
 public:
     static constexpr int32_t kCode = 100;
     static constexpr int kParamCount = 1;
 
-    explicit SCCheckBinaryExist(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> BinaryIds{};

@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCCheckDeletedObjects : public SoapOperation
+class SCCheckDeletedObjects : public SoapOperationOf<SCCheckDeletedObjects>
 {
 public:
     static constexpr int32_t kCode = 143;
     static constexpr int kParamCount = 1;
 
-    explicit SCCheckDeletedObjects(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDObject>> Objects{};

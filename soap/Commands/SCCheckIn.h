@@ -7,13 +7,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/SyncRecords.h"
 
-class SCCheckIn : public SoapOperation
+class SCCheckIn : public SoapOperationOf<SCCheckIn>
 {
 public:
     static constexpr int32_t kCode = 50;
     static constexpr int kParamCount = 19;
 
-    explicit SCCheckIn(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<BoolField<0>> Revision{};

@@ -5,13 +5,13 @@
 #include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCCheckOut : public SoapOperation
+class SCCheckOut : public SoapOperationOf<SCCheckOut>
 {
 public:
     static constexpr int32_t kCode = 48;
     static constexpr int kParamCount = 9;
 
-    explicit SCCheckOut(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<BoolField<0>> ReadOnly{};

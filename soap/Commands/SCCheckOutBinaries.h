@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCCheckOutBinaries : public SoapOperation
+class SCCheckOutBinaries : public SoapOperationOf<SCCheckOutBinaries>
 {
 public:
     static constexpr int32_t kCode = 78;
     static constexpr int kParamCount = 3;
 
-    explicit SCCheckOutBinaries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> BinaryIds{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCCheckinDocStyles : public SoapOperation
+class SCCheckinDocStyles : public SoapOperationOf<SCCheckinDocStyles>
 {
 public:
     static constexpr int32_t kCode = 137;
     static constexpr int kParamCount = 4;
 
-    explicit SCCheckinDocStyles(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDDocStyle>> StylesDocuments{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCCheckinLibraries : public SoapOperation
+class SCCheckinLibraries : public SoapOperationOf<SCCheckinLibraries>
 {
 public:
     static constexpr int32_t kCode = 161;
     static constexpr int kParamCount = 3;
 
-    explicit SCCheckinLibraries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // The ids; for a check-in also the files.

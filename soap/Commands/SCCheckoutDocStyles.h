@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCCheckoutDocStyles : public SoapOperation
+class SCCheckoutDocStyles : public SoapOperationOf<SCCheckoutDocStyles>
 {
 public:
     static constexpr int32_t kCode = 136;
     static constexpr int kParamCount = 1;
 
-    explicit SCCheckoutDocStyles(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> StylesDocumentIds{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCCheckoutLibraries : public SoapOperation
+class SCCheckoutLibraries : public SoapOperationOf<SCCheckoutLibraries>
 {
 public:
     static constexpr int32_t kCode = 160;
     static constexpr int kParamCount = 2;
 
-    explicit SCCheckoutLibraries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> LibraryIds{};

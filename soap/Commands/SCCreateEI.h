@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCCreateEI : public SoapOperation
+class SCCreateEI : public SoapOperationOf<SCCreateEI>
 {
 public:
     static constexpr int32_t kCode = 75;
     static constexpr int kParamCount = 16;
 
-    explicit SCCreateEI(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<TextField<1>> Name{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCCreateRelatedEditorDocument : public SoapOperation
+class SCCreateRelatedEditorDocument : public SoapOperationOf<SCCreateRelatedEditorDocument>
 {
 public:
     static constexpr int32_t kCode = 283;
     static constexpr int kParamCount = 3;
 
-    explicit SCCreateRelatedEditorDocument(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> DocumentId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDeleteBinaries : public SoapOperation
+class SCDeleteBinaries : public SoapOperationOf<SCDeleteBinaries>
 {
 public:
     static constexpr int32_t kCode = 98;
     static constexpr int kParamCount = 1;
 
-    explicit SCDeleteBinaries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> BinaryId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDeleteFilter : public SoapOperation
+class SCDeleteFilter : public SoapOperationOf<SCDeleteFilter>
 {
 public:
     static constexpr int32_t kCode = 193;
     static constexpr int kParamCount = 1;
 
-    explicit SCDeleteFilter(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> FilterId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDeleteLibraries : public SoapOperation
+class SCDeleteLibraries : public SoapOperationOf<SCDeleteLibraries>
 {
 public:
     static constexpr int32_t kCode = 162;
     static constexpr int kParamCount = 1;
 
-    explicit SCDeleteLibraries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> LibraryIds{};

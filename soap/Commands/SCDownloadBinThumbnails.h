@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDownloadBinThumbnails : public SoapOperation
+class SCDownloadBinThumbnails : public SoapOperationOf<SCDownloadBinThumbnails>
 {
 public:
     static constexpr int32_t kCode = 83;
     static constexpr int kParamCount = 1;
 
-    explicit SCDownloadBinThumbnails(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0>> Binaries{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDownloadDoc : public SoapOperation
+class SCDownloadDoc : public SoapOperationOf<SCDownloadDoc>
 {
 public:
     static constexpr int32_t kCode = 49;
     static constexpr int kParamCount = 4;
 
-    explicit SCDownloadDoc(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // The file reference of the document's SDInfoDoc.

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCDownloadDocStyles : public SoapOperation
+class SCDownloadDocStyles : public SoapOperationOf<SCDownloadDocStyles>
 {
 public:
     static constexpr int32_t kCode = 140;
     static constexpr int kParamCount = 1;
 
-    explicit SCDownloadDocStyles(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> StylesDocumentIds{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDownloadDocVersion : public SoapOperation
+class SCDownloadDocVersion : public SoapOperationOf<SCDownloadDocVersion>
 {
 public:
     static constexpr int32_t kCode = 109;
     static constexpr int kParamCount = 3;
 
-    explicit SCDownloadDocVersion(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> DocumentId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDownloadPreview : public SoapOperation
+class SCDownloadPreview : public SoapOperationOf<SCDownloadPreview>
 {
 public:
     static constexpr int32_t kCode = 213;
     static constexpr int kParamCount = 3;
 
-    explicit SCDownloadPreview(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> ObjectId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCDownloadVirtualPath : public SoapOperation
+class SCDownloadVirtualPath : public SoapOperationOf<SCDownloadVirtualPath>
 {
 public:
     static constexpr int32_t kCode = 187;
     static constexpr int kParamCount = 2;
 
-    explicit SCDownloadVirtualPath(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> VirtualPathId{};

@@ -5,13 +5,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCExecuteQuery : public SoapOperation
+class SCExecuteQuery : public SoapOperationOf<SCExecuteQuery>
 {
 public:
     static constexpr int32_t kCode = 267;
     static constexpr int kParamCount = 11;
 
-    explicit SCExecuteQuery(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> QueryId{};

@@ -1,7 +1,5 @@
 #include "soap/Commands/SCExportGroup.h"
 
-SCExportGroup::SCExportGroup(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}
-
 bool SCExportGroup::FindParameter(const std::wstring& name, SDExportParam& out) const
 {
     const int count = Count(Parameters);

@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCExportGroup : public SoapOperation
+class SCExportGroup : public SoapOperationOf<SCExportGroup>
 {
 public:
     static constexpr int32_t kCode = 27;
     static constexpr int kParamCount = 5;
 
-    explicit SCExportGroup(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> Item0{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetAISetup : public SoapOperation
+class SCGetAISetup : public SoapOperationOf<SCGetAISetup>
 {
 public:
     static constexpr int32_t kCode = 316;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetAISetup(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> Item0{};

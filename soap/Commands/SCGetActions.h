@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetActions : public SoapOperation
+class SCGetActions : public SoapOperationOf<SCGetActions>
 {
 public:
     static constexpr int32_t kCode = 149;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetActions(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDAction>> Actions{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetAutoloadLibrary : public SoapOperation
+class SCGetAutoloadLibrary : public SoapOperationOf<SCGetAutoloadLibrary>
 {
 public:
     static constexpr int32_t kCode = 289;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetAutoloadLibrary(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> UserId{};

@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetBinFileProperties : public SoapOperation
+class SCGetBinFileProperties : public SoapOperationOf<SCGetBinFileProperties>
 {
 public:
     static constexpr int32_t kCode = 97;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetBinFileProperties(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> BinaryId{};

@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetBinaryFileType : public SoapOperation
+class SCGetBinaryFileType : public SoapOperationOf<SCGetBinaryFileType>
 {
 public:
     static constexpr int32_t kCode = 296;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetBinaryFileType(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDBinaryFileType>> FileTypes{};

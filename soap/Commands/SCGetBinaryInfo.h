@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetBinaryInfo : public SoapOperation
+class SCGetBinaryInfo : public SoapOperationOf<SCGetBinaryInfo>
 {
 public:
     static constexpr int32_t kCode = 91;
     static constexpr int kParamCount = 2;
 
-    explicit SCGetBinaryInfo(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> BinaryId{};

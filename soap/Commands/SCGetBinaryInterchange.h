@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetBinaryInterchange : public SoapOperation
+class SCGetBinaryInterchange : public SoapOperationOf<SCGetBinaryInterchange>
 {
 public:
     static constexpr int32_t kCode = 99;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetBinaryInterchange(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> BinaryId{};

@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetBinaryStage : public SoapOperation
+class SCGetBinaryStage : public SoapOperationOf<SCGetBinaryStage>
 {
 public:
     static constexpr int32_t kCode = 297;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetBinaryStage(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> FileTypeId{};

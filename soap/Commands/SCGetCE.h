@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetCE : public SoapOperation
+class SCGetCE : public SoapOperationOf<SCGetCE>
 {
 public:
     static constexpr int32_t kCode = 7;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetCE(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDCE>> CEs{};

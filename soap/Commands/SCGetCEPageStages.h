@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetCEPageStages : public SoapOperation
+class SCGetCEPageStages : public SoapOperationOf<SCGetCEPageStages>
 {
 public:
     static constexpr int32_t kCode = 145;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetCEPageStages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

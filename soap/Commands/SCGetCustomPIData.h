@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetCustomPIData : public SoapOperation
+class SCGetCustomPIData : public SoapOperationOf<SCGetCustomPIData>
 {
 public:
     static constexpr int32_t kCode = 278;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetCustomPIData(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDCustomPIData>> Definitions{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetDefAuxDataDocuments : public SoapOperation
+class SCGetDefAuxDataDocuments : public SoapOperationOf<SCGetDefAuxDataDocuments>
 {
 public:
     static constexpr int32_t kCode = 174;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetDefAuxDataDocuments(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDDefAuxData>> Definitions{};

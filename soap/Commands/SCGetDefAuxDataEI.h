@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetDefAuxDataEI : public SoapOperation
+class SCGetDefAuxDataEI : public SoapOperationOf<SCGetDefAuxDataEI>
 {
 public:
     static constexpr int32_t kCode = 222;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetDefAuxDataEI(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDDefAuxData>> Definitions{};

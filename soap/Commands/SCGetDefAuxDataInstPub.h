@@ -4,13 +4,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetDefAuxDataInstPub : public SoapOperation
+class SCGetDefAuxDataInstPub : public SoapOperationOf<SCGetDefAuxDataInstPub>
 {
 public:
     static constexpr int32_t kCode = 19;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetDefAuxDataInstPub(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> PubInstanceId{};

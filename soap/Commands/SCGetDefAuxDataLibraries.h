@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetDefAuxDataLibraries : public SoapOperation
+class SCGetDefAuxDataLibraries : public SoapOperationOf<SCGetDefAuxDataLibraries>
 {
 public:
     static constexpr int32_t kCode = 163;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetDefAuxDataLibraries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDDefAuxData>> Definitions{};

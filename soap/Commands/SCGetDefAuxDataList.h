@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetDefAuxDataList : public SoapOperation
+class SCGetDefAuxDataList : public SoapOperationOf<SCGetDefAuxDataList>
 {
 public:
     static constexpr int32_t kCode = 155;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetDefAuxDataList(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> ListId{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetDefAuxDataPublicity : public SoapOperation
+class SCGetDefAuxDataPublicity : public SoapOperationOf<SCGetDefAuxDataPublicity>
 {
 public:
     static constexpr int32_t kCode = 181;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetDefAuxDataPublicity(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

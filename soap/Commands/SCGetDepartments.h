@@ -4,13 +4,13 @@
 #include "soap/records/ServerObjects.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetDepartments : public SoapOperation
+class SCGetDepartments : public SoapOperationOf<SCGetDepartments>
 {
 public:
     static constexpr int32_t kCode = 31;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetDepartments(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // The records stand directly in the response data.
     int GetRecordCount() const { return DataCount(); }

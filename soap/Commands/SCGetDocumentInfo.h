@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetDocumentInfo : public SoapOperation
+class SCGetDocumentInfo : public SoapOperationOf<SCGetDocumentInfo>
 {
 public:
     static constexpr int32_t kCode = 286;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetDocumentInfo(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> DocumentId{};

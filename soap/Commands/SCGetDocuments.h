@@ -5,13 +5,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCGetDocuments : public SoapOperation
+class SCGetDocuments : public SoapOperationOf<SCGetDocuments>
 {
 public:
     static constexpr int32_t kCode = 172;
     static constexpr int kParamCount = 9;
 
-    explicit SCGetDocuments(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // One document row of the answer.
     using SDGDInfoDoc = ::SDGDInfoDoc;

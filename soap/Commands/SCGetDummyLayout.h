@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetDummyLayout : public SoapOperation
+class SCGetDummyLayout : public SoapOperationOf<SCGetDummyLayout>
 {
 public:
     static constexpr int32_t kCode = 302;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetDummyLayout(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // The records stand directly in the response data.
     int GetRecordCount() const { return DataCount(); }

@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetEITypes : public SoapOperation
+class SCGetEITypes : public SoapOperationOf<SCGetEITypes>
 {
 public:
     static constexpr int32_t kCode = 77;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetEITypes(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // The records stand directly in the response data.
     int GetRecordCount() const { return DataCount(); }

@@ -4,13 +4,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetEIs : public SoapOperation
+class SCGetEIs : public SoapOperationOf<SCGetEIs>
 {
 public:
     static constexpr int32_t kCode = 221;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetEIs(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDFilterParameter>> Filters{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetEiStages : public SoapOperation
+class SCGetEiStages : public SoapOperationOf<SCGetEiStages>
 {
 public:
     static constexpr int32_t kCode = 168;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetEiStages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

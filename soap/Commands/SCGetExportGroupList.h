@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetExportGroupList : public SoapOperation
+class SCGetExportGroupList : public SoapOperationOf<SCGetExportGroupList>
 {
 public:
     static constexpr int32_t kCode = 261;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetExportGroupList(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<BoolField<0>> Item0{};

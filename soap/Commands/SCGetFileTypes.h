@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetFileTypes : public SoapOperation
+class SCGetFileTypes : public SoapOperationOf<SCGetFileTypes>
 {
 public:
     static constexpr int32_t kCode = 89;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetFileTypes(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDInfoBinaries>> FileTypes{};

@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetGeneratorsDocName : public SoapOperation
+class SCGetGeneratorsDocName : public SoapOperationOf<SCGetGeneratorsDocName>
 {
 public:
     static constexpr int32_t kCode = 252;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetGeneratorsDocName(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDGeneratorDocName>> Generators{};

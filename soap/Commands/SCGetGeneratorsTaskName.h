@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetGeneratorsTaskName : public SoapOperation
+class SCGetGeneratorsTaskName : public SoapOperationOf<SCGetGeneratorsTaskName>
 {
 public:
     static constexpr int32_t kCode = 251;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetGeneratorsTaskName(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDGeneratorTaskName>> Generators{};

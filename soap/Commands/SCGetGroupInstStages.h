@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetGroupInstStages : public SoapOperation
+class SCGetGroupInstStages : public SoapOperationOf<SCGetGroupInstStages>
 {
 public:
     static constexpr int32_t kCode = 206;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetGroupInstStages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetInstPubStages : public SoapOperation
+class SCGetInstPubStages : public SoapOperationOf<SCGetInstPubStages>
 {
 public:
     static constexpr int32_t kCode = 157;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetInstPubStages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

@@ -4,13 +4,13 @@
 #include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetLastDocument : public SoapOperation
+class SCGetLastDocument : public SoapOperationOf<SCGetLastDocument>
 {
 public:
     static constexpr int32_t kCode = 69;
     static constexpr int kParamCount = 3;
 
-    explicit SCGetLastDocument(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> DocumentId{};

@@ -4,13 +4,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetLibraries : public SoapOperation
+class SCGetLibraries : public SoapOperationOf<SCGetLibraries>
 {
 public:
     static constexpr int32_t kCode = 159;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetLibraries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDFilterParameter>> Filters{};

@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetObjFuncClass : public SoapOperation
+class SCGetObjFuncClass : public SoapOperationOf<SCGetObjFuncClass>
 {
 public:
     static constexpr int32_t kCode = 250;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetObjFuncClass(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDObjFuncClass>> Classes{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetObjFuncStages : public SoapOperation
+class SCGetObjFuncStages : public SoapOperationOf<SCGetObjFuncStages>
 {
 public:
     static constexpr int32_t kCode = 249;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetObjFuncStages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

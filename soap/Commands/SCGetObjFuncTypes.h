@@ -4,13 +4,13 @@
 #include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetObjFuncTypes : public SoapOperation
+class SCGetObjFuncTypes : public SoapOperationOf<SCGetObjFuncTypes>
 {
 public:
     static constexpr int32_t kCode = 147;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetObjFuncTypes(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDObjFuncType>> Types{};

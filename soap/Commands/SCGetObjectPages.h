@@ -5,13 +5,13 @@
 #include "soap/records/ServerObjects.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetObjectPages : public SoapOperation
+class SCGetObjectPages : public SoapOperationOf<SCGetObjectPages>
 {
 public:
     static constexpr int32_t kCode = 30;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetObjectPages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // Each with the object's id and kind.

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetObjectPreview : public SoapOperation
+class SCGetObjectPreview : public SoapOperationOf<SCGetObjectPreview>
 {
 public:
     static constexpr int32_t kCode = 127;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetObjectPreview(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // The "preview" attribute of the "GRAPHIC" element.

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/SyncRecords.h"
 
-class SCGetObjectStageInfo : public SoapOperation
+class SCGetObjectStageInfo : public SoapOperationOf<SCGetObjectStageInfo>
 {
 public:
     static constexpr int32_t kCode = 121;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetObjectStageInfo(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDObjectStageInfo>> Objects{};

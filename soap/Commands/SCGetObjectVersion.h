@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetObjectVersion : public SoapOperation
+class SCGetObjectVersion : public SoapOperationOf<SCGetObjectVersion>
 {
 public:
     static constexpr int32_t kCode = 214;
     static constexpr int kParamCount = 2;
 
-    explicit SCGetObjectVersion(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> ObjectId{};

@@ -2,11 +2,6 @@
 
 #include "common/NorlaException.h"
 
-SCGetPagesToCheckout::SCGetPagesToCheckout(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}
-
 void SCGetPagesToCheckout::AddObject(SDObject& object)
 {
     if (ItemCount(Params()) <= Objects.kPosition)

@@ -5,13 +5,13 @@
 #include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetPagesToCheckout : public SoapOperation
+class SCGetPagesToCheckout : public SoapOperationOf<SCGetPagesToCheckout>
 {
 public:
     static constexpr int32_t kCode = 133;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetPagesToCheckout(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDObject>> Objects{};

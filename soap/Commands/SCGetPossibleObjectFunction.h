@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetPossibleObjectFunction : public SoapOperation
+class SCGetPossibleObjectFunction : public SoapOperationOf<SCGetPossibleObjectFunction>
 {
 public:
     static constexpr int32_t kCode = 260;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetPossibleObjectFunction(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Results.
     static constexpr Result<ListField<0, SDObjFunc>> ObjectFunctions{};

@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCGetPresets : public SoapOperation
+class SCGetPresets : public SoapOperationOf<SCGetPresets>
 {
 public:
     static constexpr int32_t kCode = 113;
     static constexpr int kParamCount = 2;
 
-    explicit SCGetPresets(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // 0 for all.

@@ -4,13 +4,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetQueries : public SoapOperation
+class SCGetQueries : public SoapOperationOf<SCGetQueries>
 {
 public:
     static constexpr int32_t kCode = 6;
     static constexpr int kParamCount = 4;
 
-    explicit SCGetQueries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> UserId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetQueriesBinaryData : public SoapOperation
+class SCGetQueriesBinaryData : public SoapOperationOf<SCGetQueriesBinaryData>
 {
 public:
     static constexpr int32_t kCode = 82;
     static constexpr int kParamCount = 0;
 
-    explicit SCGetQueriesBinaryData(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     int GetPairCount() const { return DataCount() / 2; }
     int32_t GetId(int pair) const { return GetIntItem(Data(), 2 * pair); }

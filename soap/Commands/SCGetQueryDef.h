@@ -4,13 +4,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetQueryDef : public SoapOperation
+class SCGetQueryDef : public SoapOperationOf<SCGetQueryDef>
 {
 public:
     static constexpr int32_t kCode = 154;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetQueryDef(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> QueryId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCGetSchemasTrans : public SoapOperation
+class SCGetSchemasTrans : public SoapOperationOf<SCGetSchemasTrans>
 {
 public:
     static constexpr int32_t kCode = 319;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetSchemasTrans(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<CStringField<0>> Language{};

@@ -4,13 +4,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetTemplates : public SoapOperation
+class SCGetTemplates : public SoapOperationOf<SCGetTemplates>
 {
 public:
     static constexpr int32_t kCode = 173;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetTemplates(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDFilterParameter>> Filters{};

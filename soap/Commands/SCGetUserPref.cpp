@@ -1,7 +1,5 @@
 #include "soap/Commands/SCGetUserPref.h"
 
-SCGetUserPref::SCGetUserPref(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}
-
 bool SCGetUserPref::Find(const SOAuxData& wanted, SOAuxData& out) const
 {
     const int count = Count(Preferences);

@@ -4,13 +4,13 @@
 #include "soap/records/SOAuxData.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetUserPref : public SoapOperation
+class SCGetUserPref : public SoapOperationOf<SCGetUserPref>
 {
 public:
     static constexpr int32_t kCode = 95;
     static constexpr int kParamCount = 2;
 
-    explicit SCGetUserPref(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<1, SOAuxData>> Wanted{};

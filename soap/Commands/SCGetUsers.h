@@ -4,13 +4,13 @@
 #include "soap/records/ServerObjects.h"
 #include "soap/access/SoapOperation.h"
 
-class SCGetUsers : public SoapOperation
+class SCGetUsers : public SoapOperationOf<SCGetUsers>
 {
 public:
     static constexpr int32_t kCode = 32;
     static constexpr int kParamCount = kNoArray;
 
-    explicit SCGetUsers(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // The records stand directly in the response data.
     int GetRecordCount() const { return DataCount(); }

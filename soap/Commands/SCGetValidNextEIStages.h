@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetValidNextEIStages : public SoapOperation
+class SCGetValidNextEIStages : public SoapOperationOf<SCGetValidNextEIStages>
 {
 public:
     static constexpr int32_t kCode = 276;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetValidNextEIStages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

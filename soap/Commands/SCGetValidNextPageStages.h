@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetValidNextPageStages : public SoapOperation
+class SCGetValidNextPageStages : public SoapOperationOf<SCGetValidNextPageStages>
 {
 public:
     static constexpr int32_t kCode = 275;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetValidNextPageStages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

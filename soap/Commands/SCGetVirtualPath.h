@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/WorkflowRecords.h"
 
-class SCGetVirtualPath : public SoapOperation
+class SCGetVirtualPath : public SoapOperationOf<SCGetVirtualPath>
 {
 public:
     static constexpr int32_t kCode = 188;
     static constexpr int kParamCount = 1;
 
-    explicit SCGetVirtualPath(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> CEId{};

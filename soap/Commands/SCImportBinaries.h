@@ -4,13 +4,13 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCImportBinaries : public SoapOperation
+class SCImportBinaries : public SoapOperationOf<SCImportBinaries>
 {
 public:
     static constexpr int32_t kCode = 80;
     static constexpr int kParamCount = 2;
 
-    explicit SCImportBinaries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDInfoBinaries>> Binaries{};

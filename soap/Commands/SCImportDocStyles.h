@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCImportDocStyles : public SoapOperation
+class SCImportDocStyles : public SoapOperationOf<SCImportDocStyles>
 {
 public:
     static constexpr int32_t kCode = 134;
     static constexpr int kParamCount = 3;
 
-    explicit SCImportDocStyles(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<TextField<0>> FileName{};

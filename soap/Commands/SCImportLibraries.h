@@ -4,13 +4,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/StyleRecords.h"
 
-class SCImportLibraries : public SoapOperation
+class SCImportLibraries : public SoapOperationOf<SCImportLibraries>
 {
 public:
     static constexpr int32_t kCode = 158;
     static constexpr int kParamCount = 1;
 
-    explicit SCImportLibraries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDLibrary>> Libraries{};

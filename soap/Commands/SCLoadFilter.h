@@ -4,13 +4,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCLoadFilter : public SoapOperation
+class SCLoadFilter : public SoapOperationOf<SCLoadFilter>
 {
 public:
     static constexpr int32_t kCode = 191;
     static constexpr int kParamCount = 3;
 
-    explicit SCLoadFilter(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> UserId{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCModifyContentSequence : public SoapOperation
+class SCModifyContentSequence : public SoapOperationOf<SCModifyContentSequence>
 {
 public:
     static constexpr int32_t kCode = 60;
     static constexpr int kParamCount = 4;
 
-    explicit SCModifyContentSequence(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> ObjectKind{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCModifyPageOrder : public SoapOperation
+class SCModifyPageOrder : public SoapOperationOf<SCModifyPageOrder>
 {
 public:
     static constexpr int32_t kCode = 207;
     static constexpr int kParamCount = 3;
 
-    explicit SCModifyPageOrder(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // Each neighbour is sent only when there is one.

@@ -4,13 +4,13 @@
 #include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCRegisterDocPages : public SoapOperation
+class SCRegisterDocPages : public SoapOperationOf<SCRegisterDocPages>
 {
 public:
     static constexpr int32_t kCode = 52;
     static constexpr int kParamCount = 10;
 
-    explicit SCRegisterDocPages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> Item0{};

@@ -4,13 +4,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCSaveFilter : public SoapOperation
+class SCSaveFilter : public SoapOperationOf<SCSaveFilter>
 {
 public:
     static constexpr int32_t kCode = 192;
     static constexpr int kParamCount = 1;
 
-    explicit SCSaveFilter(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SDFilter>> Filters{};

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCSetPresets : public SoapOperation
+class SCSetPresets : public SoapOperationOf<SCSetPresets>
 {
 public:
     static constexpr int32_t kCode = 114;
     static constexpr int kParamCount = 3;
 
-    explicit SCSetPresets(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> PresetId{};

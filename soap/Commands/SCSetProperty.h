@@ -5,13 +5,13 @@
 #include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
 
-class SCSetProperty : public SoapOperation
+class SCSetProperty : public SoapOperationOf<SCSetProperty>
 {
 public:
     static constexpr int32_t kCode = 171;
     static constexpr int kParamCount = 4;
 
-    explicit SCSetProperty(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // Of the first object.

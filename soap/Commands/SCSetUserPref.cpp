@@ -2,8 +2,6 @@
 
 #include "common/TextConversions.h"
 
-SCSetUserPref::SCSetUserPref(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}
-
 void SCSetUserPref::AddPreference(int32_t type, const std::string& key, const std::wstring& value)
 {
     SOAuxData preference;

@@ -4,13 +4,13 @@
 #include "soap/records/SOAuxData.h"
 #include "soap/access/SoapOperation.h"
 
-class SCSetUserPref : public SoapOperation
+class SCSetUserPref : public SoapOperationOf<SCSetUserPref>
 {
 public:
     static constexpr int32_t kCode = 96;
     static constexpr int kParamCount = 1;
 
-    explicit SCSetUserPref(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<ListField<0, SOAuxData>> Preferences{};

@@ -5,13 +5,13 @@
 #include "soap/access/SoapOperation.h"
 #include "soap/records/SyncRecords.h"
 
-class SCSyncDocPages : public SoapOperation
+class SCSyncDocPages : public SoapOperationOf<SCSyncDocPages>
 {
 public:
     static constexpr int32_t kCode = 53;
     static constexpr int kParamCount = 7;
 
-    explicit SCSyncDocPages(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntField<0>> DocumentId{};

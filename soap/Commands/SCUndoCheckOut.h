@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCUndoCheckOut : public SoapOperation
+class SCUndoCheckOut : public SoapOperationOf<SCUndoCheckOut>
 {
 public:
     static constexpr int32_t kCode = 68;
     static constexpr int kParamCount = 7;
 
-    explicit SCUndoCheckOut(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // Ascending.

@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCUndoCheckoutBinaries : public SoapOperation
+class SCUndoCheckoutBinaries : public SoapOperationOf<SCUndoCheckoutBinaries>
 {
 public:
     static constexpr int32_t kCode = 79;
     static constexpr int kParamCount = 1;
 
-    explicit SCUndoCheckoutBinaries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> BinaryIds{};

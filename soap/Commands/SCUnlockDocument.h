@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCUnlockDocument : public SoapOperation
+class SCUnlockDocument : public SoapOperationOf<SCUnlockDocument>
 {
 public:
     static constexpr int32_t kCode = 74;
     static constexpr int kParamCount = 5;
 
-    explicit SCUnlockDocument(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> DocumentIds{};

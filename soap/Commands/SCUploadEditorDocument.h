@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCUploadEditorDocument : public SoapOperation
+class SCUploadEditorDocument : public SoapOperationOf<SCUploadEditorDocument>
 {
 public:
     static constexpr int32_t kCode = 284;
     static constexpr int kParamCount = 3;
 
-    explicit SCUploadEditorDocument(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     // Results 0 and 1 of SCCreateRelatedEditorDocument.

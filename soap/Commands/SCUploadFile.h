@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCUploadFile : public SoapOperation
+class SCUploadFile : public SoapOperationOf<SCUploadFile>
 {
 public:
     static constexpr int32_t kCode = 277;
     static constexpr int kParamCount = 1;
 
-    explicit SCUploadFile(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<FileField<0>> File{};

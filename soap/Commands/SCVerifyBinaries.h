@@ -3,13 +3,13 @@
 
 #include "soap/access/SoapOperation.h"
 
-class SCVerifyBinaries : public SoapOperation
+class SCVerifyBinaries : public SoapOperationOf<SCVerifyBinaries>
 {
 public:
     static constexpr int32_t kCode = 298;
     static constexpr int kParamCount = 1;
 
-    explicit SCVerifyBinaries(norlas__CRequest* request = nullptr);
+    using SoapOperationOf::SoapOperationOf;
 
     // Parameters.
     static constexpr Param<IntListField<0>> BinaryIds{};

@@ -5,6 +5,8 @@
 //     command.Set(SCCheckOut::ReadOnly, true);
 //     command.Append(SCCheckOut::PageIds, pageId);
 //     command.GetElement(SCCheckOut::Documents, k, infoDoc);
+// An operation with nothing but its positions derives from SoapOperationOf<Self>, which makes
+// its request from the class's kCode and kParamCount, and needs no source file.
 // Getters tolerate a missing response, a missing position and an item of another kind (0,
 // false, empty); setters replace what a position held and, like the item setters, trust the
 // class to name positions below its count.
@@ -230,5 +232,24 @@ private:
         const R wrapped(entry);
         out = wrapped;
         return true;
+    }
+};
+
+// The base of an operation class that adds nothing but its code, parameter count and positions:
+//     class SCAssignTask : public SoapOperationOf<SCAssignTask>
+//     {
+//     public:
+//         static constexpr int32_t kCode = 130;
+//         static constexpr int kParamCount = 2;
+//         using SoapOperationOf::SoapOperationOf;
+//         ...
+//     };
+template <class Self>
+class SoapOperationOf : public SoapOperation
+{
+public:
+    explicit SoapOperationOf(norlas__CRequest* request = nullptr)
+        : SoapOperation(Self::kCode, Self::kParamCount, request)
+    {
     }
 };

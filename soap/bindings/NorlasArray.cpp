@@ -4,6 +4,7 @@
 
 #include "common/NorlaException.h"
 #include "soap/bindings/SoapFileRef.h"
+#include "soap/bindings/SoapItemTypes.h"
 #include "common/TextConversions.h"
 
 #include <climits>
@@ -91,7 +92,7 @@ void norlas__array::FillEmptySlots()
 {
     for (int i = 0; i < __sizeitem; ++i)
         if (item[i] == nullptr)
-            item[i] = soap_new_norlas__empty(soap, -1);
+            item[i] = NewSoapItem<norlas__empty>(soap);
 }
 
 void norlas__array::SetFileItem(int index, const std::string& filePath, const char* contentType,

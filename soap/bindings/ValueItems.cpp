@@ -1,5 +1,6 @@
 // Hand-written members of the value items: copying, the value as text, the empty test.
 #include "soap/bindings/SoapBindings.h"
+#include "soap/bindings/SoapItemTypes.h"
 
 #include "common/TextConversions.h"
 
@@ -12,9 +13,9 @@ namespace
 {
 // A new item of the same class holding the same value, in the target context or on the heap.
 template <class T>
-xsd__anyType* CloneValue(const T& source, struct soap* target, T* (*allocate)(struct soap*, int))
+xsd__anyType* CloneValue(const T& source, struct soap* target)
 {
-    T* copy = allocate(target, -1);
+    T* copy = NewSoapItem<T>(target);
     if (copy != nullptr)
         copy->__item = source.__item;
     return copy;
@@ -41,7 +42,7 @@ xsd__base64Binary_::~xsd__base64Binary_()
 
 xsd__anyType* xsd__anyType::Clone(struct soap* target) const
 {
-    return soap_new_xsd__anyType(target, -1);
+    return NewSoapItem<xsd__anyType>(target);
 }
 
 std::wstring xsd__anyType::ValueAsText() const
@@ -56,7 +57,7 @@ bool xsd__anyType::IsEmpty() const
 
 xsd__anyType* xsd__string_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__string_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__string_::ValueAsText() const
@@ -66,7 +67,7 @@ std::wstring xsd__string_::ValueAsText() const
 
 xsd__anyType* xsd__cstring_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__cstring_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__cstring_::ValueAsText() const
@@ -76,7 +77,7 @@ std::wstring xsd__cstring_::ValueAsText() const
 
 xsd__anyType* xsd__double_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__double_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__double_::ValueAsText() const
@@ -86,7 +87,7 @@ std::wstring xsd__double_::ValueAsText() const
 
 xsd__anyType* xsd__float_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__float_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__float_::ValueAsText() const
@@ -96,7 +97,7 @@ std::wstring xsd__float_::ValueAsText() const
 
 xsd__anyType* xsd__int_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__int_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__int_::ValueAsText() const
@@ -106,7 +107,7 @@ std::wstring xsd__int_::ValueAsText() const
 
 xsd__anyType* xsd__boolean_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__boolean_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__boolean_::ValueAsText() const
@@ -116,7 +117,7 @@ std::wstring xsd__boolean_::ValueAsText() const
 
 xsd__anyType* xsd__dateTime_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__dateTime_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__dateTime_::ValueAsText() const
@@ -126,7 +127,7 @@ std::wstring xsd__dateTime_::ValueAsText() const
 
 xsd__anyType* xsd__date_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__date_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__date_::ValueAsText() const
@@ -136,7 +137,7 @@ std::wstring xsd__date_::ValueAsText() const
 
 xsd__anyType* xsd__time_::Clone(struct soap* target) const
 {
-    return CloneValue(*this, target, soap_new_xsd__time_);
+    return CloneValue(*this, target);
 }
 
 std::wstring xsd__time_::ValueAsText() const
@@ -146,7 +147,7 @@ std::wstring xsd__time_::ValueAsText() const
 
 xsd__anyType* xsd__base64Binary_::Clone(struct soap* target) const
 {
-    xsd__base64Binary_* copy = soap_new_xsd__base64Binary_(target, -1);
+    xsd__base64Binary_* copy = NewSoapItem<xsd__base64Binary_>(target);
     if (copy == nullptr || __item.__ptr == nullptr || __item.__size <= 0)
         return copy;
     const auto size = static_cast<size_t>(__item.__size);
@@ -164,7 +165,7 @@ xsd__anyType* xsd__base64Binary_::Clone(struct soap* target) const
 
 xsd__anyType* norlas__empty::Clone(struct soap* target) const
 {
-    return soap_new_norlas__empty(target, -1);
+    return NewSoapItem<norlas__empty>(target);
 }
 
 bool norlas__empty::IsEmpty() const

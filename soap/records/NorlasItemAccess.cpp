@@ -1,6 +1,7 @@
 #include "soap/records/NorlasItemAccess.h"
 
 #include "common/TextConversions.h"
+#include "soap/bindings/SoapItemTypes.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -13,23 +14,15 @@ bool InRange(const norlas__array* array, int index)
     return array != nullptr && index >= 0 && index < array->__sizeitem && array->item != nullptr;
 }
 
-const xsd__anyType* ItemOf(const norlas__array* array, int index, long type)
-{
-    if (!InRange(array, index))
-        return nullptr;
-    const xsd__anyType* item = array->item[index];
-    return item != nullptr && item->soap_type() == type ? item : nullptr;
-}
-
 template <class T>
-const T* TypedItem(const norlas__array* array, int index, long type)
+const T* TypedItem(const norlas__array* array, int index)
 {
-    return static_cast<const T*>(ItemOf(array, index, type));
+    return InRange(array, index) ? SoapItemAs<T>(array->item[index]) : nullptr;
 }
 
 // The slot as an item of class T: kept when it already is one, else replaced by a new one.
 template <class T>
-T* SlotOf(norlas__array* array, int index, long type, T* (*allocate)(struct soap*, int))
+T* SlotOf(norlas__array* array, int index)
 {
     if (!InRange(array, index))
     {
@@ -38,9 +31,9 @@ T* SlotOf(norlas__array* array, int index, long type, T* (*allocate)(struct soap
         return nullptr;
     }
     xsd__anyType*& slot = array->item[index];
-    if (slot != nullptr && slot->soap_type() == type)
+    if (slot != nullptr && slot->soap_type() == SoapItemTraits<T>::kType)
         return static_cast<T*>(slot);
-    T* fresh = allocate(array->soap, -1);
+    T* fresh = NewSoapItem<T>(array->soap);
     if (fresh == nullptr)
         return nullptr;
     FreeItem(slot);
@@ -49,9 +42,9 @@ T* SlotOf(norlas__array* array, int index, long type, T* (*allocate)(struct soap
 }
 
 template <class T, class V>
-void SetValue(norlas__array* array, int index, long type, T* (*allocate)(struct soap*, int), const V& value)
+void SetValue(norlas__array* array, int index, const V& value)
 {
-    if (T* item = SlotOf<T>(array, index, type, allocate))
+    if (T* item = SlotOf<T>(array, index))
         item->__item = value;
 }
 
@@ -87,29 +80,29 @@ int ItemCount(const norlas__array* array)
 
 void SetIntItem(norlas__array* array, int index, int32_t value)
 {
-    SetValue<xsd__int_>(array, index, SOAP_TYPE_xsd__int_, soap_new_xsd__int_, value);
+    SetValue<xsd__int_>(array, index, value);
 }
 
 int32_t GetIntItem(const norlas__array* array, int index)
 {
-    const auto* item = TypedItem<xsd__int_>(array, index, SOAP_TYPE_xsd__int_);
+    const auto* item = TypedItem<xsd__int_>(array, index);
     return item != nullptr ? item->__item : 0;
 }
 
 void SetBoolItem(norlas__array* array, int index, bool value)
 {
-    SetValue<xsd__boolean_>(array, index, SOAP_TYPE_xsd__boolean_, soap_new_xsd__boolean_, value);
+    SetValue<xsd__boolean_>(array, index, value);
 }
 
 bool GetBoolItem(const norlas__array* array, int index)
 {
-    const auto* item = TypedItem<xsd__boolean_>(array, index, SOAP_TYPE_xsd__boolean_);
+    const auto* item = TypedItem<xsd__boolean_>(array, index);
     return item != nullptr && item->__item;
 }
 
 void SetTextItem(norlas__array* array, int index, const std::wstring& value)
 {
-    SetValue<xsd__string_>(array, index, SOAP_TYPE_xsd__string_, soap_new_xsd__string_, value);
+    SetValue<xsd__string_>(array, index, value);
 }
 
 std::wstring GetTextItem(const norlas__array* array, int index)
@@ -122,57 +115,57 @@ std::wstring GetTextItem(const norlas__array* array, int index)
 
 void SetCStringItem(norlas__array* array, int index, const std::string& value)
 {
-    SetValue<xsd__cstring_>(array, index, SOAP_TYPE_xsd__cstring_, soap_new_xsd__cstring_, value);
+    SetValue<xsd__cstring_>(array, index, value);
 }
 
 std::string GetCStringItem(const norlas__array* array, int index)
 {
-    const auto* item = TypedItem<xsd__cstring_>(array, index, SOAP_TYPE_xsd__cstring_);
+    const auto* item = TypedItem<xsd__cstring_>(array, index);
     return item != nullptr ? item->__item : std::string();
 }
 
 void SetDateItem(norlas__array* array, int index, const std::string& value)
 {
-    SetValue<xsd__date_>(array, index, SOAP_TYPE_xsd__date_, soap_new_xsd__date_, value);
+    SetValue<xsd__date_>(array, index, value);
 }
 
 std::string GetDateItem(const norlas__array* array, int index)
 {
-    const auto* item = TypedItem<xsd__date_>(array, index, SOAP_TYPE_xsd__date_);
+    const auto* item = TypedItem<xsd__date_>(array, index);
     return item != nullptr ? item->__item : std::string();
 }
 
 void SetDateTimeItem(norlas__array* array, int index, const std::string& value)
 {
-    SetValue<xsd__dateTime_>(array, index, SOAP_TYPE_xsd__dateTime_, soap_new_xsd__dateTime_, value);
+    SetValue<xsd__dateTime_>(array, index, value);
 }
 
 std::string GetDateTimeItem(const norlas__array* array, int index)
 {
-    const auto* item = TypedItem<xsd__dateTime_>(array, index, SOAP_TYPE_xsd__dateTime_);
+    const auto* item = TypedItem<xsd__dateTime_>(array, index);
     return item != nullptr ? item->__item : std::string();
 }
 
 void SetDoubleItem(norlas__array* array, int index, double value)
 {
-    SetValue<xsd__double_>(array, index, SOAP_TYPE_xsd__double_, soap_new_xsd__double_, value);
+    SetValue<xsd__double_>(array, index, value);
 }
 
 double GetDoubleItem(const norlas__array* array, int index)
 {
-    const auto* item = TypedItem<xsd__double_>(array, index, SOAP_TYPE_xsd__double_);
+    const auto* item = TypedItem<xsd__double_>(array, index);
     return item != nullptr ? item->__item : 0.0;
 }
 
 void SetFloatItem(norlas__array* array, int index, float value)
 {
-    SetValue<xsd__float_>(array, index, SOAP_TYPE_xsd__float_, soap_new_xsd__float_, value);
+    SetValue<xsd__float_>(array, index, value);
 }
 
 void SetBase64Item(norlas__array* array, int index, const unsigned char* bytes, int size)
 {
     auto* item =
-        SlotOf<xsd__base64Binary_>(array, index, SOAP_TYPE_xsd__base64Binary_, soap_new_xsd__base64Binary_);
+        SlotOf<xsd__base64Binary_>(array, index);
     if (item == nullptr)
         return;
     xsd__base64Binary& block = item->__item;
@@ -194,7 +187,7 @@ void SetBase64Item(norlas__array* array, int index, const unsigned char* bytes, 
 
 std::span<const unsigned char> GetBase64Item(const norlas__array* array, int index)
 {
-    const auto* item = TypedItem<xsd__base64Binary_>(array, index, SOAP_TYPE_xsd__base64Binary_);
+    const auto* item = TypedItem<xsd__base64Binary_>(array, index);
     if (item == nullptr || item->__item.__ptr == nullptr || item->__item.__size <= 0)
         return {};
     return {item->__item.__ptr, static_cast<size_t>(item->__item.__size)};
@@ -214,7 +207,7 @@ void SetFileItem(norlas__array* array, int index, const std::wstring& path, cons
 norlas__attachedDataFile* GetFileItem(const norlas__array* array, int index)
 {
     return const_cast<norlas__attachedDataFile*>(
-        TypedItem<norlas__attachedDataFile>(array, index, SOAP_TYPE_norlas__attachedDataFile));
+        TypedItem<norlas__attachedDataFile>(array, index));
 }
 
 std::wstring GetFileNameItem(const norlas__array* array, int index)
@@ -238,12 +231,12 @@ void SetSubArray(norlas__array* array, int index, const norlas__array* list)
 
 norlas__array* GetSubArray(const norlas__array* array, int index)
 {
-    return const_cast<norlas__array*>(TypedItem<norlas__array>(array, index, SOAP_TYPE_norlas__array));
+    return const_cast<norlas__array*>(TypedItem<norlas__array>(array, index));
 }
 
 norlas__array* GetOrCreateSubArray(norlas__array* array, int index)
 {
-    return SlotOf<norlas__array>(array, index, SOAP_TYPE_norlas__array, soap_new_norlas__array);
+    return SlotOf<norlas__array>(array, index);
 }
 
 void AddIntToListItem(norlas__array* array, int index, int32_t value)

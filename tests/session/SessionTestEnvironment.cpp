@@ -1,20 +1,4 @@
-// JUCE's message thread for the session tests is the test's main thread, as it is the host's
-// main thread in the runner.
-#include <juce_gui_basics/juce_gui_basics.h>
+// The session's frames run with JUCE up; it installs no X error handler of its own.
+#include "tests/support/JuceTestEnvironment.h"
 
-#include <gtest/gtest.h>
-
-namespace
-{
-class JuceEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { juce_.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment(new JuceEnvironment);
-} // namespace
+const auto* const environment = AddJuceTestEnvironment({.tolerateXErrors = false});

@@ -2,6 +2,7 @@
 
 #include "soap/bindings/SoapBindings.h"
 #include "soap/bindings/SoapFileRef.h"
+#include "soap/bindings/SoapItemTypes.h"
 #include "common/TextConversions.h"
 
 #include <cstring>
@@ -107,12 +108,21 @@ WireItem ReadFile(const norlas__attachedDataFile& source)
 }
 
 template <class T>
-T* New(struct soap* context, T* (*allocate)(struct soap*, int))
+T* New(struct soap* context)
 {
-    T* object = allocate(context, -1);
+    T* object = NewSoapItem<T>(context);
     if (object == nullptr)
         throw std::bad_alloc();
     return object;
+}
+
+// A new value item of class T holding the value.
+template <class T, class V>
+T* NewValue(struct soap* context, const V& value)
+{
+    T* item = New<T>(context);
+    item->__item = value;
+    return item;
 }
 } // namespace
 
@@ -161,33 +171,33 @@ WireItem WireItem::AttachedFile(const std::filesystem::path& source, std::wstrin
 WireItem ReadWireItem(const xsd__anyType* item)
 {
     using Kind = WireItem::Kind;
-    if (item == nullptr)
-        return WireItem::Missing();
-    switch (item->soap_type())
+    switch (SoapItemKindOf(item))
     {
-    case SOAP_TYPE_norlas__empty:
+    case Kind::Missing:
+        return WireItem::Missing();
+    case Kind::Empty:
         return WireItem::Empty();
-    case SOAP_TYPE_xsd__anySimpleType:
+    case Kind::AnySimpleType:
         return WireItem::Of(Kind::AnySimpleType);
-    case SOAP_TYPE_xsd__string_:
+    case Kind::String:
         return WireItem::String(static_cast<const xsd__string_*>(item)->__item);
-    case SOAP_TYPE_xsd__cstring_:
+    case Kind::CString:
         return WireItem::CString(static_cast<const xsd__cstring_*>(item)->__item);
-    case SOAP_TYPE_xsd__double_:
+    case Kind::Double:
         return WireItem::Double(static_cast<const xsd__double_*>(item)->__item);
-    case SOAP_TYPE_xsd__float_:
+    case Kind::Float:
         return WireItem::Float(static_cast<const xsd__float_*>(item)->__item);
-    case SOAP_TYPE_xsd__int_:
+    case Kind::Int:
         return WireItem::Int(static_cast<const xsd__int_*>(item)->__item);
-    case SOAP_TYPE_xsd__boolean_:
+    case Kind::Boolean:
         return WireItem::Bool(static_cast<const xsd__boolean_*>(item)->__item);
-    case SOAP_TYPE_xsd__dateTime_:
+    case Kind::DateTime:
         return WireItem::DateTime(static_cast<const xsd__dateTime_*>(item)->__item);
-    case SOAP_TYPE_xsd__date_:
+    case Kind::Date:
         return WireItem::Date(static_cast<const xsd__date_*>(item)->__item);
-    case SOAP_TYPE_xsd__time_:
+    case Kind::Time:
         return WireItem::Time(static_cast<const xsd__time_*>(item)->__item);
-    case SOAP_TYPE_xsd__base64Binary_:
+    case Kind::Base64:
     {
         const xsd__base64Binary& block = static_cast<const xsd__base64Binary_*>(item)->__item;
         return WireItem::Base64(
@@ -195,9 +205,9 @@ WireItem ReadWireItem(const xsd__anyType* item)
                 ? std::string(reinterpret_cast<const char*>(block.__ptr), static_cast<size_t>(block.__size))
                 : std::string());
     }
-    case SOAP_TYPE_norlas__attachedDataFile:
+    case Kind::File:
         return ReadFile(*static_cast<const norlas__attachedDataFile*>(item));
-    case SOAP_TYPE_norlas__array:
+    case Kind::Array:
     {
         const auto* array = static_cast<const norlas__array*>(item);
         WireItem result = WireItem::Of(Kind::Array);
@@ -205,16 +215,17 @@ WireItem ReadWireItem(const xsd__anyType* item)
             result.items.push_back(ReadWireItem(array->item[i]));
         return result;
     }
-    default:
-        return WireItem::Of(Kind::AnyType);
+    case Kind::AnyType:
+        break;
     }
+    return WireItem::Of(Kind::AnyType);
 }
 
 norlas__array* MakeSoapArray(struct soap* context, const WireItem& array)
 {
     if (array.kind != WireItem::Kind::Array)
         return nullptr;
-    norlas__array* result = New(context, soap_new_norlas__array);
+    norlas__array* result = New<norlas__array>(context);
     ResizeItems(result, static_cast<int>(array.items.size()));
     for (size_t i = 0; i < array.items.size(); ++i)
         result->item[i] = MakeSoapItem(context, array.items[i]);
@@ -229,65 +240,29 @@ xsd__anyType* MakeSoapItem(struct soap* context, const WireItem& item)
     case Kind::Missing:
         return nullptr;
     case Kind::Empty:
-        return New(context, soap_new_norlas__empty);
+        return New<norlas__empty>(context);
     case Kind::AnyType:
-        return New(context, soap_new_xsd__anyType);
+        return New<xsd__anyType>(context);
     case Kind::AnySimpleType:
-        return New(context, soap_new_xsd__anySimpleType);
+        return New<xsd__anySimpleType>(context);
     case Kind::String:
-    {
-        auto* value = New(context, soap_new_xsd__string_);
-        value->__item = item.text;
-        return value;
-    }
+        return NewValue<xsd__string_>(context, item.text);
     case Kind::CString:
-    {
-        auto* value = New(context, soap_new_xsd__cstring_);
-        value->__item = item.narrow;
-        return value;
-    }
+        return NewValue<xsd__cstring_>(context, item.narrow);
     case Kind::Double:
-    {
-        auto* value = New(context, soap_new_xsd__double_);
-        value->__item = item.number;
-        return value;
-    }
+        return NewValue<xsd__double_>(context, item.number);
     case Kind::Float:
-    {
-        auto* value = New(context, soap_new_xsd__float_);
-        value->__item = static_cast<float>(item.number);
-        return value;
-    }
+        return NewValue<xsd__float_>(context, static_cast<float>(item.number));
     case Kind::Int:
-    {
-        auto* value = New(context, soap_new_xsd__int_);
-        value->__item = item.integer;
-        return value;
-    }
+        return NewValue<xsd__int_>(context, item.integer);
     case Kind::Boolean:
-    {
-        auto* value = New(context, soap_new_xsd__boolean_);
-        value->__item = item.flag;
-        return value;
-    }
+        return NewValue<xsd__boolean_>(context, item.flag);
     case Kind::DateTime:
-    {
-        auto* value = New(context, soap_new_xsd__dateTime_);
-        value->__item = item.narrow;
-        return value;
-    }
+        return NewValue<xsd__dateTime_>(context, item.narrow);
     case Kind::Date:
-    {
-        auto* value = New(context, soap_new_xsd__date_);
-        value->__item = item.narrow;
-        return value;
-    }
+        return NewValue<xsd__date_>(context, item.narrow);
     case Kind::Time:
-    {
-        auto* value = New(context, soap_new_xsd__time_);
-        value->__item = item.narrow;
-        return value;
-    }
+        return NewValue<xsd__time_>(context, item.narrow);
     case Kind::Base64:
     {
         // Cloning copies the bytes into the right place for a context or a free-standing item.
@@ -301,7 +276,7 @@ xsd__anyType* MakeSoapItem(struct soap* context, const WireItem& item)
     }
     case Kind::File:
     {
-        auto* holder = New(context, soap_new_norlas__array);
+        auto* holder = New<norlas__array>(context);
         ResizeItems(holder, 1);
         holder->SetFileItem(0, item.file.source.string(),
                             item.file.contentType.empty() ? nullptr : item.file.contentType.c_str(),

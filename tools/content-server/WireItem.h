@@ -3,6 +3,8 @@
 // stand-in server records and scripts, and what tests compare. Positions are kept: a null slot is
 // an item of kind Missing.
 
+#include "soap/bindings/SoapItemKind.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,25 +29,7 @@ struct WireFile
 
 struct WireItem
 {
-    enum class Kind
-    {
-        Missing,
-        Empty,
-        AnyType,
-        AnySimpleType,
-        String,
-        CString,
-        Double,
-        Float,
-        Int,
-        Boolean,
-        DateTime,
-        Date,
-        Time,
-        Base64,
-        File,
-        Array,
-    };
+    using Kind = SoapItemKind;
 
     Kind kind = Kind::Missing;
     std::wstring text;           // String

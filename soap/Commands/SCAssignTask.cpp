@@ -1,3 +1,0 @@
-#include "soap/Commands/SCAssignTask.h"
-
-SCAssignTask::SCAssignTask(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

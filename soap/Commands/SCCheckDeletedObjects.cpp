@@ -1,6 +1,0 @@
-#include "soap/Commands/SCCheckDeletedObjects.h"
-
-SCCheckDeletedObjects::SCCheckDeletedObjects(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

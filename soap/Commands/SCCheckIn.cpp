@@ -1,3 +1,0 @@
-#include "soap/Commands/SCCheckIn.h"
-
-SCCheckIn::SCCheckIn(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

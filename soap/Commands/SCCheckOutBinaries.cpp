@@ -1,5 +1,0 @@
-#include "soap/Commands/SCCheckOutBinaries.h"
-
-SCCheckOutBinaries::SCCheckOutBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCCheckoutLibraries.h"
-
-SCCheckoutLibraries::SCCheckoutLibraries(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

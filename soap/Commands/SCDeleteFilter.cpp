@@ -1,3 +1,0 @@
-#include "soap/Commands/SCDeleteFilter.h"
-
-SCDeleteFilter::SCDeleteFilter(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,5 +1,0 @@
-#include "soap/Commands/SCDeleteLibraries.h"
-
-SCDeleteLibraries::SCDeleteLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
-{
-}

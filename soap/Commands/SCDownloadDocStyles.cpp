@@ -1,6 +1,0 @@
-#include "soap/Commands/SCDownloadDocStyles.h"
-
-SCDownloadDocStyles::SCDownloadDocStyles(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

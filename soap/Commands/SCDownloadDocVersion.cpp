@@ -1,6 +1,0 @@
-#include "soap/Commands/SCDownloadDocVersion.h"
-
-SCDownloadDocVersion::SCDownloadDocVersion(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

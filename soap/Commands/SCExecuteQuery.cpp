@@ -1,3 +1,0 @@
-#include "soap/Commands/SCExecuteQuery.h"
-
-SCExecuteQuery::SCExecuteQuery(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetAutoloadLibrary.h"
-
-SCGetAutoloadLibrary::SCGetAutoloadLibrary(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetBinaryInterchange.h"
-
-SCGetBinaryInterchange::SCGetBinaryInterchange(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,3 +1,0 @@
-#include "soap/Commands/SCGetCE.h"
-
-SCGetCE::SCGetCE(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetDefAuxDataDocuments.h"
-
-SCGetDefAuxDataDocuments::SCGetDefAuxDataDocuments(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,3 +1,0 @@
-#include "soap/Commands/SCGetDocuments.h"
-
-SCGetDocuments::SCGetDocuments(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

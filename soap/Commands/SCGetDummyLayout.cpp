@@ -1,3 +1,0 @@
-#include "soap/Commands/SCGetDummyLayout.h"
-
-SCGetDummyLayout::SCGetDummyLayout(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

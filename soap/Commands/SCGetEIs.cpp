@@ -1,3 +1,0 @@
-#include "soap/Commands/SCGetEIs.h"
-
-SCGetEIs::SCGetEIs(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

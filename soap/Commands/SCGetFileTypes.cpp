@@ -1,3 +1,0 @@
-#include "soap/Commands/SCGetFileTypes.h"
-
-SCGetFileTypes::SCGetFileTypes(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetGroupInstStages.h"
-
-SCGetGroupInstStages::SCGetGroupInstStages(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetObjectStageInfo.h"
-
-SCGetObjectStageInfo::SCGetObjectStageInfo(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

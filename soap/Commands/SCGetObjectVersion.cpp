@@ -1,5 +1,0 @@
-#include "soap/Commands/SCGetObjectVersion.h"
-
-SCGetObjectVersion::SCGetObjectVersion(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
-{
-}

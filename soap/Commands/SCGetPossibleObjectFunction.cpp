@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetPossibleObjectFunction.h"
-
-SCGetPossibleObjectFunction::SCGetPossibleObjectFunction(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,3 +1,0 @@
-#include "soap/Commands/SCGetQueries.h"
-
-SCGetQueries::SCGetQueries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetQueriesBinaryData.h"
-
-SCGetQueriesBinaryData::SCGetQueriesBinaryData(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCGetValidNextEIStages.h"
-
-SCGetValidNextEIStages::SCGetValidNextEIStages(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

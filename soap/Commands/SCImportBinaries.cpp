@@ -1,3 +1,0 @@
-#include "soap/Commands/SCImportBinaries.h"
-
-SCImportBinaries::SCImportBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

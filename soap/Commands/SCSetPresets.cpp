@@ -1,3 +1,0 @@
-#include "soap/Commands/SCSetPresets.h"
-
-SCSetPresets::SCSetPresets(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

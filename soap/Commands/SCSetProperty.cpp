@@ -1,3 +1,0 @@
-#include "soap/Commands/SCSetProperty.h"
-
-SCSetProperty::SCSetProperty(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,3 +1,0 @@
-#include "soap/Commands/SCSyncDocPages.h"
-
-SCSyncDocPages::SCSyncDocPages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCUndoCheckoutBinaries.h"
-
-SCUndoCheckoutBinaries::SCUndoCheckoutBinaries(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}

@@ -1,6 +1,0 @@
-#include "soap/Commands/SCUploadEditorDocument.h"
-
-SCUploadEditorDocument::SCUploadEditorDocument(norlas__CRequest* request)
-    : SoapOperation(kCode, kParamCount, request)
-{
-}
