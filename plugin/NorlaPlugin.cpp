@@ -7,9 +7,12 @@
 #include "NorlaFactoryList.h"
 #include "NorlaXMLChConv.h"
 #include "SubsystemSeams.h"
+#include "TarvoCacheItems.h"
+#include "TarvoUpdateManager.h"
 #include "TextConversions.h"
 #include "UILanguage.h"
 #include "UserInterface.h"
+#include "WorkflowSeams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,6 +64,9 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel_.get());
     LogStep("Load", "look-and-feel installed");
 
+    Workflow().applyUpdateGroup = [](const norlas__array* updateGroup)
+    { TarvoUpdateManager::Instance().ApplyUpdateGroup(updateGroup); };
+
     return host::PlugIn::Load(hostObject);
 }
 
@@ -105,6 +111,9 @@ void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
 
 bool NorlaPlugin::Unload()
 {
+    // Every item is released by now; one still cached was leaked by its holder.
+    Logger::Instance().LogFormat(Logger::Info, "Item cache at unload: {} items",
+                                 TarvoCacheItems::Instance().GetCount());
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel_.reset();
     juce_.reset();

@@ -2,6 +2,8 @@
 
 #include "KivraMiniSSvrImpl.h"
 #include "KivraRepositorioLocal.h"
+#include "TarvoCurrentSelection.h"
+#include "TarvoDisplayStatusManager.h"
 
 #include "Session.h"
 #include "UserInterface.h"
@@ -31,7 +33,8 @@ SubsystemSeams Defaults()
     s.initTranscoder = [] {};
     s.releaseTranscoder = [] {};
     s.makeLookAndFeel = [] { return std::make_unique<juce::LookAndFeel_V4>(); };
-    s.setDisplayStatusDisabled = [](bool) {};
+    s.setDisplayStatusDisabled = [](bool disabled)
+    { TarvoDisplayStatusManager::Instance().SetDisabled(disabled); };
     s.clearRepositoryFolders = [](const std::wstring& userName)
     {
         try
@@ -51,7 +54,7 @@ SubsystemSeams Defaults()
     s.makeAIClient = [] {};
     s.stopThumbnailWorker = [] {};
     s.releasePrivileges = [] {};
-    s.clearCurrentSelection = [] {};
+    s.clearCurrentSelection = [] { TarvoCurrentSelection::Instance().Clear(); };
     s.followHostBrightness = [] {};
     s.isWritableServerDocument = [](host::Document&) { return false; };
     s.saveDocument = [](host::Document& document)

@@ -320,3 +320,62 @@ TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
     };
     EXPECT_EQ(symbols, expected);
 }
+
+namespace
+{
+// Requests of a command type the stand-in server received.
+size_t CountRequests(int32_t commandType)
+{
+    size_t count = 0;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        count += request.commandType == commandType ? 1 : 0;
+    return count;
+}
+
+bool HasLine(const std::string& log, const std::string& text)
+{
+    for (const auto& line : Lines(log))
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            return true;
+    return false;
+}
+
+constexpr int32_t kCheckoutLibraries = 160;
+constexpr int32_t kGetUserPref = 95;
+constexpr int32_t kSetUserPref = 96;
+} // namespace
+
+TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheStoreOff)
+{
+    // The demo fixture loads library 1 for user 1 at start-up; the server answers the check-out.
+    ServeDemoFixture();
+    StandInServer().ClearScript(289);
+    StandInServer().ClearScript(kCheckoutLibraries);
+    const auto session = home_.Path() / "s.ini";
+    WriteWholeFile(session, "[Session]\nUserId=1\nSessionId=4711\nLoginName=ana\nMode=server\n");
+    const auto script = home_.Path() / "items.script";
+    WriteWholeFile(script, "idle 2\nnotice killuser 1\nidle\nquit\n");
+
+    const Result run = RunHost({"--headless", "--session", session.string(), "--script", script.string()});
+    QuietStandInServer();
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    EXPECT_EQ(CountRequests(kCheckoutLibraries), 1u);
+    EXPECT_EQ(CountRequests(kGetUserPref) + CountRequests(kSetUserPref), 0u);
+    const std::string log = Log();
+    EXPECT_TRUE(HasLine(log, "[INFO] Update group: 0 added, 0 removed, 1 changed")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] Item cache at unload: 0 items")) << log;
+    EXPECT_EQ(Lines(run.output, "alert: "),
+              std::vector<std::string>{"alert: Tarvo: You have been disconnected."});
+}
+
+TEST_F(Runner, ALocalModeStartUpSwitchesTheStoreOff)
+{
+    const Result run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    EXPECT_TRUE(HasLine(log, "[INFO] Start-up: switch the UI-state store off")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] Item cache at unload: 0 items")) << log;
+}

@@ -1,0 +1,17 @@
+#include "TarvoItemUser.h"
+
+#include "ServerObjects.h"
+
+#include <MessageCatalog.h>
+
+std::wstring TarvoItemUser::GetTypeName() const
+{
+    return TranslateText(L"User");
+}
+
+void TarvoItemUser::Fill(const SOBase& record)
+{
+    id_ = record.Get(SOUser::Id);
+    login_ = record.Get(SOUser::Item3);
+    name_ = record.Get(SOUser::Name);
+}
