@@ -1,5 +1,9 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
 #include "LoopbackHttp.h"
+#include "SCCheckoutLibraries.h"
+#include "SCGetAutoloadLibrary.h"
+#include "SCGetUserPref.h"
+#include "SCSetUserPref.h"
 #include "StandInServer.h"
 #include "TempFolder.h"
 #include "XDisplay.h"
@@ -340,17 +344,14 @@ bool HasLine(const std::string& log, const std::string& text)
     return false;
 }
 
-constexpr int32_t kCheckoutLibraries = 160;
-constexpr int32_t kGetUserPref = 95;
-constexpr int32_t kSetUserPref = 96;
 } // namespace
 
 TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheStoreOff)
 {
     // The demo fixture loads library 1 for user 1 at start-up; the server answers the check-out.
     ServeDemoFixture();
-    StandInServer().ClearScript(289);
-    StandInServer().ClearScript(kCheckoutLibraries);
+    StandInServer().ClearScript(SCGetAutoloadLibrary::kCode);
+    StandInServer().ClearScript(SCCheckoutLibraries::kCode);
     const auto session = home_.Path() / "s.ini";
     WriteWholeFile(session, "[Session]\nUserId=1\nSessionId=4711\nLoginName=ana\nMode=server\n");
     const auto script = home_.Path() / "items.script";
@@ -360,8 +361,8 @@ TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheS
     QuietStandInServer();
     ASSERT_EQ(run.status, 0) << run.output;
 
-    EXPECT_EQ(CountRequests(kCheckoutLibraries), 1u);
-    EXPECT_EQ(CountRequests(kGetUserPref) + CountRequests(kSetUserPref), 0u);
+    EXPECT_EQ(CountRequests(SCCheckoutLibraries::kCode), 1u);
+    EXPECT_EQ(CountRequests(SCGetUserPref::kCode) + CountRequests(SCSetUserPref::kCode), 0u);
     const std::string log = Log();
     EXPECT_TRUE(HasLine(log, "[INFO] Update group: 0 added, 0 removed, 1 changed")) << log;
     EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
