@@ -4,13 +4,13 @@
 // 10,000 information entities with extra properties and channels are written as the data of a
 // query answer and parsed back, made into items, made again while cached (a refresh), and
 // released. Two rounds, each with its peak resident memory.
-#include "TarvoCacheItems.h"
-#include "TarvoItem.h"
+#include "ui/items/TarvoCacheItems.h"
+#include "ui/items/TarvoItem.h"
 
-#include "SOBase.h"
-#include "SoapBindings.h"
-#include "SoapContext.h"
-#include "WireItem.h"
+#include "bench/support/SoapContext.h"
+#include "soap/bindings/SoapBindings.h"
+#include "soap/records/SOBase.h"
+#include "tools/content-server/WireItem.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // A SOAP 1.2 context of the service's namespaces for writing and reading envelopes in memory,
 // with everything it allocated freed at its end.
 
-#include "SoapBindings.h"
+#include "soap/bindings/SoapBindings.h"
 
 struct SoapContext
 {

@@ -1,21 +1,21 @@
 // The plug-in's life switches the UI-state store off where the session says so: a local-mode
 // start-up and a kill-user notice for the session's user. From then on a panel's saves and loads
 // reach no server.
-#include "NorlaIdleTask.h"
-#include "NorlaImplementationIDs.h"
-#include "NorlaStartupShutdown.h"
-#include "PluginFixture.h"
-#include "StandInServer.h"
-#include "StartupShutdownService.h"
+#include "host/kernel/StartupShutdownService.h"
+#include "plugin/NorlaIdleTask.h"
+#include "plugin/NorlaImplementationIDs.h"
+#include "plugin/NorlaStartupShutdown.h"
+#include "tests/plugin/PluginFixture.h"
+#include "tests/support/StandInServer.h"
 
-#include "TarvoComponentStatus.h"
-#include "TarvoDisplayStatusManager.h"
+#include "ui/items/TarvoComponentStatus.h"
+#include "ui/items/TarvoDisplayStatusManager.h"
 
-#include "OperationHandlers.h"
-#include "SCGetUserPref.h"
-#include "SCSetUserPref.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
+#include "tools/content-server/OperationHandlers.h"
 
-#include "PluginLoginData.h"
+#include "plugin/PluginLoginData.h"
 
 namespace
 {

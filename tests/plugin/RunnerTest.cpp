@@ -1,12 +1,12 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
-#include "LoopbackHttp.h"
-#include "SCCheckoutLibraries.h"
-#include "SCGetAutoloadLibrary.h"
-#include "SCGetUserPref.h"
-#include "SCSetUserPref.h"
-#include "StandInServer.h"
-#include "TempFolder.h"
-#include "XDisplay.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/StandInServer.h"
+#include "tests/support/TempFolder.h"
+#include "host/ui/XDisplay.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCGetAutoloadLibrary.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,7 +30,7 @@ struct Result
 
 Result RunHost(const std::vector<std::string>& arguments)
 {
-    juce::StringArray command{juce::String((BuildDir() / "host/runner/tarvo-host").string())};
+    juce::StringArray command{juce::String((BuildDir() / "runner/tarvo-host").string())};
     for (const auto& a : arguments)
         command.add(a);
     juce::ChildProcess process;

@@ -2,24 +2,23 @@
 // the autoload and read-only libraries are opened fresh from the repository; the library
 // check-out keeps every file inside the repository.
 
-#include "PluginFixture.h"
-#include "PluginLoginData.h"
-#include "StandInServer.h"
+#include "tests/plugin/PluginFixture.h"
+#include "plugin/PluginLoginData.h"
+#include "tests/support/StandInServer.h"
 
-#include "TarvoLibrary.h"
-#include "TarvoLibraryCheckout.h"
+#include "commonVrell/document/TarvoLibrary.h"
+#include "commonVrell/orders/TarvoLibraryCheckout.h"
 
-#include "TarvoCacheItems.h"
-#include "TarvoItem.h"
-#include "TarvoItemContainer.h"
-#include "TarvoItemLibrary.h"
-
-#include "Folders.h"
-#include "MessageCatalog.h"
-#include "SCCheckoutLibraries.h"
-#include "SCGetAutoloadLibrary.h"
-#include "SCGetSchemasTrans.h"
-#include "TextConversions.h"
+#include "common/Folders.h"
+#include "common/MessageCatalog.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCGetAutoloadLibrary.h"
+#include "soap/Commands/SCGetSchemasTrans.h"
+#include "common/TextConversions.h"
+#include "ui/items/TarvoCacheItems.h"
+#include "ui/items/TarvoItem.h"
+#include "ui/items/TarvoItemContainer.h"
+#include "ui/items/kinds/TarvoItemLibrary.h"
 
 namespace fs = std::filesystem;
 

@@ -2,13 +2,13 @@
 // type, the two ints and the key. The user always comes from the request, never a parameter, so
 // one user cannot read or overwrite another's preferences.
 
-#include "OperationHandlers.h"
+#include "tools/content-server/OperationHandlers.h"
 
-#include "QueryRecords.h"
-#include "SCGetUserPref.h"
-#include "SCSetUserPref.h"
-#include "SOAuxData.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/records/SOAuxData.h"
+#include "tools/content-server/WireRecord.h"
 
 #include <map>
 #include <mutex>

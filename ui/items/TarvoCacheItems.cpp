@@ -1,6 +1,6 @@
-#include "TarvoCacheItems.h"
+#include "ui/items/TarvoCacheItems.h"
 
-#include "TarvoItem.h"
+#include "ui/items/TarvoItem.h"
 
 TarvoCacheItems& TarvoCacheItems::Instance()
 {

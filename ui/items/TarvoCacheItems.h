@@ -2,7 +2,7 @@
 // The live items by key. The cache holds no references: an item is in it from its creation until
 // its last release. Safe from any thread (the thumbnail worker may drop last references).
 
-#include "TarvoItemKey.h"
+#include "ui/items/TarvoItemKey.h"
 
 #include <cstddef>
 #include <map>

@@ -1,4 +1,4 @@
-#include "TarvoComponentStatus.h"
+#include "ui/items/TarvoComponentStatus.h"
 
 std::wstring TarvoComponentStatus::GetStatusKey() const
 {

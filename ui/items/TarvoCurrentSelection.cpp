@@ -1,6 +1,6 @@
-#include "TarvoCurrentSelection.h"
+#include "ui/items/TarvoCurrentSelection.h"
 
-#include "TarvoItem.h"
+#include "ui/items/TarvoItem.h"
 
 TarvoCurrentSelection& TarvoCurrentSelection::Instance()
 {

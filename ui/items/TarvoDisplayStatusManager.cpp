@@ -1,12 +1,12 @@
-#include "TarvoDisplayStatusManager.h"
+#include "ui/items/TarvoDisplayStatusManager.h"
 
-#include "TarvoComponentStatus.h"
+#include "ui/items/TarvoComponentStatus.h"
 
-#include "SCGetUserPref.h"
-#include "SCSetUserPref.h"
-#include "TarvoServerCall.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
+#include "soap/access/TarvoServerCall.h"
 
-#include <Logger.h>
+#include "common/Logger.h"
 
 TarvoDisplayStatusManager& TarvoDisplayStatusManager::Instance()
 {

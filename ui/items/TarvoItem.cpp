@@ -1,6 +1,6 @@
-#include "TarvoItem.h"
+#include "ui/items/TarvoItem.h"
 
-#include "TarvoCacheItems.h"
+#include "ui/items/TarvoCacheItems.h"
 
 void TarvoItem::Retain()
 {

@@ -3,7 +3,7 @@
 // counted and findable in the item cache while anyone holds it. A refresh made through one view is
 // seen by every other.
 
-#include "TarvoItemKey.h"
+#include "ui/items/TarvoItemKey.h"
 
 #include <atomic>
 #include <cstdint>

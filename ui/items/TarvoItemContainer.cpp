@@ -1,6 +1,6 @@
-#include "TarvoItemContainer.h"
+#include "ui/items/TarvoItemContainer.h"
 
-#include "TarvoItem.h"
+#include "ui/items/TarvoItem.h"
 
 #include <algorithm>
 

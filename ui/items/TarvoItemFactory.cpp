@@ -1,10 +1,10 @@
 // The factory of items: one live item per server object, refreshed from newer records.
-#include "TarvoItem.h"
+#include "ui/items/TarvoItem.h"
 
-#include "TarvoCacheItems.h"
-#include "TarvoItemKinds.h"
+#include "ui/items/TarvoCacheItems.h"
+#include "ui/items/TarvoItemKinds.h"
 
-#include "SOBase.h"
+#include "soap/records/SOBase.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // What items copy from records for every kind: extra properties and channels.
-#include "TarvoItem.h"
+#include "ui/items/TarvoItem.h"
 
-#include "AssetRecords.h"
+#include "soap/records/AssetRecords.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
-#include "TarvoUpdateManager.h"
+#include "ui/items/TarvoUpdateManager.h"
 
-#include "TarvoItem.h"
-#include "TarvoItemContainer.h"
+#include "ui/items/TarvoItem.h"
+#include "ui/items/TarvoItemContainer.h"
 
-#include "SOBase.h"
+#include "soap/records/SOBase.h"
 
-#include <FileUtils.h>
-#include <Logger.h>
-#include <TextConversions.h>
+#include "common/FileUtils.h"
+#include "common/Logger.h"
+#include "common/TextConversions.h"
 
 #include <filesystem>
 #include <memory>

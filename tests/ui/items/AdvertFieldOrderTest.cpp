@@ -1,6 +1,6 @@
 // Advert field values compare as a strict weak order per value type, so sorting by a field
 // column is well defined even with values that do not read.
-#include "TarvoItemPublicity.h"
+#include "ui/items/kinds/TarvoItemPublicity.h"
 
 #include <gtest/gtest.h>
 

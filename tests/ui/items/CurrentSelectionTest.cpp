@@ -1,10 +1,10 @@
 // The program-wide selection: nothing sets it in the program, but what it offers holds
 // references and tells its listeners.
-#include "ItemRecords.h"
-#include "ItemsFixture.h"
+#include "tests/ui/items/ItemRecords.h"
+#include "tests/ui/items/ItemsFixture.h"
 
-#include "TarvoCurrentSelection.h"
-#include "TarvoItem.h"
+#include "ui/items/TarvoCurrentSelection.h"
+#include "ui/items/TarvoItem.h"
 
 namespace
 {

@@ -1,16 +1,16 @@
 // Panels' layouts kept on the server over loopback: the key that a component's place in the tree
 // gives, the round trip of its state text, and the store switched off.
-#include "ItemsFixture.h"
+#include "tests/ui/items/ItemsFixture.h"
 
-#include "TarvoComponentStatus.h"
-#include "TarvoDisplayStatusManager.h"
+#include "ui/items/TarvoComponentStatus.h"
+#include "ui/items/TarvoDisplayStatusManager.h"
 
-#include "OperationHandlers.h"
-#include "SCGetUserPref.h"
-#include "SCSetUserPref.h"
-#include "ScriptedFrontEnd.h"
-#include "UserInterface.h"
-#include "WireRecord.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/ui/UserInterface.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
+#include "tools/content-server/OperationHandlers.h"
+#include "tools/content-server/WireRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,13 +1,13 @@
 // Update groups reach every registered item container as items: added, removed, changed, each
 // list once, with references held for the length of each call.
-#include "ItemRecords.h"
-#include "ItemsFixture.h"
+#include "tests/ui/items/ItemRecords.h"
+#include "tests/ui/items/ItemsFixture.h"
 
-#include "TarvoItem.h"
-#include "TarvoItemContainer.h"
-#include "TarvoUpdateManager.h"
+#include "ui/items/TarvoItem.h"
+#include "ui/items/TarvoItemContainer.h"
+#include "ui/items/TarvoUpdateManager.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 // One live item per server object: the cache hands out the same item while it lives and forgets
 // it at its last release.
-#include "ItemRecords.h"
-#include "ItemsFixture.h"
+#include "tests/ui/items/ItemRecords.h"
+#include "tests/ui/items/ItemsFixture.h"
 
-#include "TarvoItemLibrary.h"
+#include "ui/items/kinds/TarvoItemLibrary.h"
 
 using ItemCache = ItemsFixture;
 

@@ -1,21 +1,21 @@
 // Items built from synthetic records of each kind: the fields the displays read, with the rules
 // that are more than a copy.
-#include "ItemRecords.h"
-#include "ItemsFixture.h"
+#include "tests/ui/items/ItemRecords.h"
+#include "tests/ui/items/ItemsFixture.h"
 
-#include "TarvoItemDocument.h"
-#include "TarvoItemInstanceGroup.h"
-#include "TarvoItemPage.h"
-#include "TarvoItemPublicity.h"
-#include "TarvoItemSketch.h"
-#include "TarvoItemTask.h"
+#include "ui/items/kinds/TarvoItemDocument.h"
+#include "ui/items/kinds/TarvoItemInstanceGroup.h"
+#include "ui/items/kinds/TarvoItemPage.h"
+#include "ui/items/kinds/TarvoItemPublicity.h"
+#include "ui/items/kinds/TarvoItemSketch.h"
+#include "ui/items/kinds/TarvoItemTask.h"
 
-#include "KivraRepositorioLocal.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
-#include <FileUtils.h>
-#include <TextConversions.h>
+#include "common/FileUtils.h"
+#include "common/TextConversions.h"
 
 #include <filesystem>
 #include <functional>

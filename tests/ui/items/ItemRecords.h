@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic server object records for the item tests, built item by item on the heap.
 
-#include "SOBase.h"
+#include "soap/records/SOBase.h"
 
 #include <initializer_list>
 #include <string>

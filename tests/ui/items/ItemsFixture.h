@@ -3,15 +3,15 @@
 // data attached, against the test program's stand-in server. Each test starts with no request
 // recorded and, at its end, leaves the item cache as it found it.
 
-#include "StandInServer.h"
+#include "tests/support/StandInServer.h"
 
-#include "TarvoCacheItems.h"
-#include "TarvoLoginData.h"
-#include "TarvoSession.h"
+#include "session/TarvoSession.h"
+#include "soap/session/TarvoLoginData.h"
+#include "ui/items/TarvoCacheItems.h"
 
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
-#include "UserInterface.h"
+#include "host/kernel/Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/ui/UserInterface.h"
 
 #include <gtest/gtest.h>
 

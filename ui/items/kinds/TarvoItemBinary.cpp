@@ -1,9 +1,9 @@
-#include "TarvoItemBinary.h"
+#include "ui/items/kinds/TarvoItemBinary.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
-#include <TextConversions.h>
+#include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A binary asset (an image or another file) with its thumbnail and preview files.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemBinary : public TarvoItemOf<16>
 {

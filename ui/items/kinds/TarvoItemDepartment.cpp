@@ -1,8 +1,8 @@
-#include "TarvoItemDepartment.h"
+#include "ui/items/kinds/TarvoItemDepartment.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemDepartment::GetTypeName() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A department of users.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemDepartment : public TarvoItemOf<14>
 {

@@ -1,12 +1,12 @@
-#include "TarvoItemDocument.h"
+#include "ui/items/kinds/TarvoItemDocument.h"
 
-#include "KivraRepositorioLocal.h"
-#include "ServerObjects.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "soap/records/ServerObjects.h"
 
-#include <Logger.h>
-#include <MessageCatalog.h>
-#include <SafePathComponent.h>
-#include <TextConversions.h>
+#include "common/Logger.h"
+#include "common/MessageCatalog.h"
+#include "common/SafePathComponent.h"
+#include "common/TextConversions.h"
 
 #include <filesystem>
 

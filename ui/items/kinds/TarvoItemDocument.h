@@ -1,7 +1,7 @@
 #pragma once
 // A server document. Its downloaded preview lives as long as the item.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemDocument : public TarvoItemOf<7>
 {

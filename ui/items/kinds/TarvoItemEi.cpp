@@ -1,9 +1,9 @@
-#include "TarvoItemEi.h"
+#include "ui/items/kinds/TarvoItemEi.h"
 
-#include "ServerObjects.h"
-#include "TarvoGlobalData.h"
+#include "soap/lookups/TarvoGlobalData.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemEi::GetTypeName() const
 {

@@ -2,7 +2,7 @@
 // An information entity: the unit of content, with its stage, check-out holders and the function
 // objects it belongs to.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemEi : public TarvoItemOf<6>
 {

@@ -1,8 +1,8 @@
-#include "TarvoItemInstanceGroup.h"
+#include "ui/items/kinds/TarvoItemInstanceGroup.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemInstanceGroup::GetTypeName() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A group of publication instances, inside its publication.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemInstanceGroup : public TarvoItemOf<2>
 {

@@ -1,9 +1,9 @@
-#include "TarvoItemLibrary.h"
+#include "ui/items/kinds/TarvoItemLibrary.h"
 
-#include "ServerObjects.h"
-#include "TarvoGlobalData.h"
+#include "soap/lookups/TarvoGlobalData.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemLibrary::GetTypeName() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A server library of page items.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemLibrary : public TarvoItemOf<8>
 {

@@ -1,6 +1,6 @@
-#include "TarvoItemObjFunc.h"
+#include "ui/items/kinds/TarvoItemObjFunc.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
 void TarvoItemObjFunc::Fill(const SOBase& record)
 {

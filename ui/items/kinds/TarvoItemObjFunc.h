@@ -1,7 +1,7 @@
 #pragma once
 // A function object (a section, a story ...), inside its parent, with its pages' stage summary.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemObjFunc : public TarvoItemOf<4>
 {

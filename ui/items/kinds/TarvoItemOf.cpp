@@ -1,6 +1,6 @@
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
-#include "WorkflowRecords.h"
+#include "soap/records/WorkflowRecords.h"
 
 #include <memory>
 

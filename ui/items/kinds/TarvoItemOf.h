@@ -3,10 +3,10 @@
 // the parent item some classes hold and the record values kept for the displays without a name
 // of their own.
 
-#include "TarvoItem.h"
+#include "ui/items/TarvoItem.h"
 
-#include "SOBase.h"
-#include "TarvoObjectKind.h"
+#include "soap/records/SOBase.h"
+#include "soap/records/TarvoObjectKind.h"
 
 #include <map>
 #include <set>

@@ -1,9 +1,9 @@
-#include "TarvoItemPage.h"
+#include "ui/items/kinds/TarvoItemPage.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
-#include <TextConversions.h>
+#include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 
 std::wstring TarvoItemPage::GetName() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A page: named by its Tarvo number, with its stage, document, grid and check-out holders.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemPage : public TarvoItemOf<5>
 {

@@ -1,9 +1,9 @@
-#include "TarvoItemPubInstance.h"
+#include "ui/items/kinds/TarvoItemPubInstance.h"
 
-#include "ServerObjects.h"
-#include "TarvoCEManager.h"
+#include "soap/lookups/TarvoCEManager.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemPubInstance::GetTypeName() const
 {

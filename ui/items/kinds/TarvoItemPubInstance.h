@@ -1,7 +1,7 @@
 #pragma once
 // A publication instance, inside its group, with the summary of its pages' stages.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemPubInstance : public TarvoItemOf<3>
 {

@@ -1,8 +1,8 @@
-#include "TarvoItemPublication.h"
+#include "ui/items/kinds/TarvoItemPublication.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemPublication::GetTypeName() const
 {

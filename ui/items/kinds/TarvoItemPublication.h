@@ -1,7 +1,7 @@
 #pragma once
 // A publication.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemPublication : public TarvoItemOf<1>
 {

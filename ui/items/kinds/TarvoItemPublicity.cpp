@@ -1,11 +1,11 @@
-#include "TarvoItemPublicity.h"
+#include "ui/items/kinds/TarvoItemPublicity.h"
 
-#include "QueryRecords.h"
-#include "ServerObjects.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/records/ServerObjects.h"
 
-#include <DateUtils.h>
-#include <MessageCatalog.h>
-#include <TextConversions.h>
+#include "common/DateUtils.h"
+#include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // An advertisement, with the values of its workflow's advert fields.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemPublicity : public TarvoItemOf<9>
 {

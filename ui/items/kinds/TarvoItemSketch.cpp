@@ -1,9 +1,9 @@
-#include "TarvoItemSketch.h"
+#include "ui/items/kinds/TarvoItemSketch.h"
 
-#include "AssetRecords.h"
-#include "ServerObjects.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A sketch: a page plan whose pages hold modules.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "TarvoItemTask.h"
+#include "ui/items/kinds/TarvoItemTask.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemTask::GetTypeName() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A task assigned to a user or a department.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemTask : public TarvoItemOf<12>
 {

@@ -1,8 +1,8 @@
-#include "TarvoItemUser.h"
+#include "ui/items/kinds/TarvoItemUser.h"
 
-#include "ServerObjects.h"
+#include "soap/records/ServerObjects.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 std::wstring TarvoItemUser::GetTypeName() const
 {

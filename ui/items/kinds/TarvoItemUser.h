@@ -1,7 +1,7 @@
 #pragma once
 // A user of the server.
 
-#include "TarvoItemOf.h"
+#include "ui/items/kinds/TarvoItemOf.h"
 
 class TarvoItemUser : public TarvoItemOf<13>
 {

@@ -1,8 +1,8 @@
 // The item cache under the two threads it meets: the main thread creates, finds and releases
 // items while a worker (as the thumbnail worker does) drops what may be their last references.
 // Built again under ThreadSanitizer by scripts/test; any race is a report there.
-#include "TarvoCacheItems.h"
-#include "TarvoItem.h"
+#include "ui/items/TarvoCacheItems.h"
+#include "ui/items/TarvoItem.h"
 
 #include <gtest/gtest.h>
 
