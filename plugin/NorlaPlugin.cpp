@@ -12,6 +12,9 @@
 #include "soap/session/TarvoLoginData.h"
 #include "common/ui/TarvoPaginatorComponent.h"
 #include "host/ui/UserInterface.h"
+#include "ui/items/TarvoCacheItems.h"
+#include "ui/items/TarvoUpdateManager.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,6 +68,9 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
     // Result pages are as long as the login session says.
     TarvoPaginatorComponent::SetPageSizeSource([] { return TarvoLoginData::Instance().GetPageSize(); });
 
+    Workflow().applyUpdateGroup = [](const norlas__array* updateGroup)
+    { TarvoUpdateManager::Instance().ApplyUpdateGroup(updateGroup); };
+
     return host::PlugIn::Load(hostObject);
 }
 
@@ -109,6 +115,9 @@ void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
 
 bool NorlaPlugin::Unload()
 {
+    // Every item is released by now; one still cached was leaked by its holder.
+    Logger::Instance().LogFormat(Logger::Info, "Item cache at unload: {} items",
+                                 TarvoCacheItems::Instance().GetCount());
     TarvoPaginatorComponent::SetPageSizeSource(nullptr);
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel_.reset();

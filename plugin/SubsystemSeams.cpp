@@ -2,6 +2,8 @@
 
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "ui/items/TarvoCurrentSelection.h"
+#include "ui/items/TarvoDisplayStatusManager.h"
 
 #include "host/kernel/Session.h"
 #include "host/ui/UserInterface.h"
@@ -32,7 +34,8 @@ SubsystemSeams Defaults()
     s.initTranscoder = [] {};
     s.releaseTranscoder = [] {};
     s.makeLookAndFeel = [] { return std::make_unique<TarvoLookAndFeel>(true); };
-    s.setDisplayStatusDisabled = [](bool) {};
+    s.setDisplayStatusDisabled = [](bool disabled)
+    { TarvoDisplayStatusManager::Instance().SetDisabled(disabled); };
     s.clearRepositoryFolders = [](const std::wstring& userName)
     {
         try
@@ -52,7 +55,7 @@ SubsystemSeams Defaults()
     s.makeAIClient = [] {};
     s.stopThumbnailWorker = [] {};
     s.releasePrivileges = [] {};
-    s.clearCurrentSelection = [] {};
+    s.clearCurrentSelection = [] { TarvoCurrentSelection::Instance().Clear(); };
     s.followHostBrightness = [] { TarvoLookAndFeel::FollowHostBrightness(); };
     s.isWritableServerDocument = [](host::Document&) { return false; };
     s.saveDocument = [](host::Document& document)

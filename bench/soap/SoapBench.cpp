@@ -12,6 +12,7 @@
 #include "soap/access/SoapUserContext.h"
 #include "common/TextConversions.h"
 #include "tools/content-server/WireItem.h"
+#include "bench/support/SoapContext.h"
 #include "soapKivraSSvrProxy.h"
 
 #include <algorithm>
@@ -87,26 +88,10 @@ WireItem MixedItems(int count)
     return WireItem::Array(std::move(items));
 }
 
-struct Context
-{
-    Context() : soap(soap_new())
-    {
-        soap_set_namespaces(soap, namespaces);
-        soap_set_version(soap, 2);
-    }
-    ~Context()
-    {
-        soap_destroy(soap);
-        soap_end(soap);
-        soap_free(soap);
-    }
-    struct soap* soap;
-};
-
 // The request envelope as the proxy writes it.
 std::string WriteRequest(norlas__CRequest& request, bool deflate)
 {
-    Context context;
+    SoapContext context;
     std::ostringstream out;
     context.soap->os = &out;
     if (deflate)
@@ -130,7 +115,7 @@ std::string WriteRequest(norlas__CRequest& request, bool deflate)
 
 int ReadRequest(const std::string& xml)
 {
-    Context context;
+    SoapContext context;
     std::istringstream in(xml);
     context.soap->is = &in;
     nskivra__ExecCommand call;

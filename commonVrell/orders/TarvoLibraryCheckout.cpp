@@ -4,6 +4,7 @@
 #include "commonVrell/document/KivraServerFiles.h"
 #include "commonVrell/document/TarvoLibrary.h"
 #include "commonVrell/handles/VrellHost.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
@@ -79,6 +80,43 @@ bool PlaceLibrary(const std::wstring& downloaded, const std::wstring& serverName
     library.SetReadOnlyValue(readOnly ? id : 0);
     return true;
 }
+
+// Opens each library of the answer from its downloaded file; stops at the first failure.
+void OpenCheckedOutLibraries(const SCCheckoutLibraries& command, const std::wstring& temp, bool readOnly,
+                             bool replaceOpen, bool report)
+{
+    const int count = command.Count(SCCheckoutLibraries::Libraries);
+    for (int i = 0; i < count; ++i)
+    {
+        SDLibrary record;
+        if (!command.GetElement(SCCheckoutLibraries::Libraries, i, record))
+        {
+            if (report)
+                ShowErrorWithoutDetails(ERR_ERROR_INTERNO, L"");
+            return;
+        }
+        const int32_t id = record.Get(SDLibrary::Id);
+        const std::wstring serverName = record.Get(SDLibrary::File);
+        // A file that did not arrive (or whose name cannot name one) opens no library.
+        const auto downloaded = ReceivedServerFile(temp, serverName);
+        if (!downloaded)
+        {
+            if (report)
+                ShowErrorWithoutDetails(ERR_ABRIRDOC, serverName);
+            return;
+        }
+
+        if (TarvoLibrary open(id, readOnly); open.IsValid() && replaceOpen)
+            open.CloseAndDelete();
+        if (TarvoLibrary(id, readOnly).IsValid())
+        {
+            RemoveQuietly(*downloaded);
+            continue;
+        }
+        if (!PlaceLibrary(*downloaded, serverName, id, readOnly, report))
+            return;
+    }
+}
 } // namespace
 
 void CollectAutoloadLibraries(std::set<int32_t>& ids)
@@ -133,38 +171,8 @@ void CheckoutLibraries(const std::set<int32_t>& ids, bool readOnly, bool replace
             ShowErrorWithoutDetails(command.GetErrorCode(), command.GetErrorText());
         return;
     }
-    const int count = command.Count(SCCheckoutLibraries::Libraries);
-    if (count == 0 || ids.empty())
-        return;
-
-    for (int i = 0; i < count; ++i)
-    {
-        SDLibrary record;
-        if (!command.GetElement(SCCheckoutLibraries::Libraries, i, record))
-        {
-            if (report)
-                ShowErrorWithoutDetails(ERR_ERROR_INTERNO, L"");
-            return;
-        }
-        const int32_t id = record.Get(SDLibrary::Id);
-        const std::wstring serverName = record.Get(SDLibrary::File);
-        // A file that did not arrive (or whose name cannot name one) opens no library.
-        const auto downloaded = ReceivedServerFile(temp, serverName);
-        if (!downloaded)
-        {
-            if (report)
-                ShowErrorWithoutDetails(ERR_ABRIRDOC, serverName);
-            return;
-        }
-
-        if (TarvoLibrary open(id, readOnly); open.IsValid() && replaceOpen)
-            open.CloseAndDelete();
-        if (TarvoLibrary(id, readOnly).IsValid())
-        {
-            RemoveQuietly(*downloaded);
-            continue;
-        }
-        if (!PlaceLibrary(*downloaded, serverName, id, readOnly, report))
-            return;
-    }
+    if (!ids.empty())
+        OpenCheckedOutLibraries(command, temp, readOnly, replaceOpen, report);
+    // The server checked the libraries out even when one could not be opened here: views follow.
+    Workflow().applyUpdateGroup(command.GetUpdateGroup());
 }

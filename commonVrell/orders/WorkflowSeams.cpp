@@ -35,6 +35,7 @@ WorkflowSeams Defaults()
     s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};
     s.refreshContentPalette = [] {};
     s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };
+    s.applyUpdateGroup = [](const norlas__array*) {};
     return s;
 }
 } // namespace

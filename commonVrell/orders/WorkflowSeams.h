@@ -13,6 +13,7 @@
 #include <string>
 
 class KivraDocument;
+class norlas__array;
 
 struct WorkflowSeams
 {
@@ -47,6 +48,9 @@ struct WorkflowSeams
     // no optimised copy was written.
     std::function<bool(const std::wstring& source, const std::wstring& target, int resolution, int quality)>
         optimizePdf;
+    // Hands a command's update group to the items and their views (TarvoUpdateManager::ApplyUpdateGroup,
+    // installed by the plug-in's load).
+    std::function<void(const norlas__array* updateGroup)> applyUpdateGroup;
 };
 
 WorkflowSeams& Workflow();

@@ -3,6 +3,7 @@
 
 #include "soap/records/SOAuxData.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCGetUserPref : public SoapOperationOf<SCGetUserPref>
 {
@@ -22,4 +23,8 @@ public:
     bool Find(const SOAuxData& wanted, SOAuxData& out) const;
     // The value of that preference as text; empty when there is none.
     std::wstring GetValueText(const SOAuxData& wanted) const;
+    // The value of the first answered preference whose type (item 0), two ints (9, 10) and key
+    // (11) equal the request record's type, items 1 and 2 and key; empty when none matches or the
+    // value is not text.
+    std::wstring GetValue(const SDUserPref& request) const;
 };

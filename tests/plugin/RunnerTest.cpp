@@ -3,6 +3,10 @@
 #include "tests/support/StandInServer.h"
 #include "tests/support/TempFolder.h"
 #include "host/ui/XDisplay.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCGetAutoloadLibrary.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
 
 #include <juce_core/juce_core.h>
 
@@ -369,7 +373,7 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
     const auto script = home_.Path() / "colours.txt";
     WriteWholeFile(script, "idle 40\nuicolour 0xF0F0F0\nidle 60\nquit\n");
     juce::ChildProcess process;
-    ASSERT_TRUE(process.start(juce::StringArray{juce::String((BuildDir() / "host/runner/tarvo-host").string()),
+    ASSERT_TRUE(process.start(juce::StringArray{juce::String((BuildDir() / "runner/tarvo-host").string()),
                                                 "--session", WriteSession("server").string(), "--ui-colour",
                                                 "0x535353", "--script", script.string()},
                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
@@ -394,4 +398,60 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
     ASSERT_NE(first, seen.end()) << output;
     EXPECT_NE(std::find(first, seen.end(), light), seen.end());
     EXPECT_EQ(seen.back(), light);
+}
+
+namespace
+{
+// Requests of a command type the stand-in server received.
+size_t CountRequests(int32_t commandType)
+{
+    size_t count = 0;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        count += request.commandType == commandType ? 1 : 0;
+    return count;
+}
+
+bool HasLine(const std::string& log, const std::string& text)
+{
+    for (const auto& line : Lines(log))
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheStoreOff)
+{
+    // The demo fixture loads library 1 for user 1 at start-up; the server answers the check-out.
+    ServeDemoFixture();
+    StandInServer().ClearScript(SCGetAutoloadLibrary::kCode);
+    StandInServer().ClearScript(SCCheckoutLibraries::kCode);
+    const auto session = home_.Path() / "s.ini";
+    WriteWholeFile(session, "[Session]\nUserId=1\nSessionId=4711\nLoginName=ana\nMode=server\n");
+    const auto script = home_.Path() / "items.script";
+    WriteWholeFile(script, "idle 2\nnotice killuser 1\nidle\nquit\n");
+
+    const Result run = RunHost({"--headless", "--session", session.string(), "--script", script.string()});
+    QuietStandInServer();
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    EXPECT_EQ(CountRequests(SCCheckoutLibraries::kCode), 1u);
+    EXPECT_EQ(CountRequests(SCGetUserPref::kCode) + CountRequests(SCSetUserPref::kCode), 0u);
+    const std::string log = Log();
+    EXPECT_TRUE(HasLine(log, "[INFO] Update group: 0 added, 0 removed, 1 changed")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] Item cache at unload: 0 items")) << log;
+    EXPECT_EQ(Lines(run.output, "alert: "),
+              std::vector<std::string>{"alert: Tarvo: You have been disconnected."});
+}
+
+TEST_F(Runner, ALocalModeStartUpSwitchesTheStoreOff)
+{
+    const Result run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    EXPECT_TRUE(HasLine(log, "[INFO] Start-up: switch the UI-state store off")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
+    EXPECT_TRUE(HasLine(log, "[INFO] Item cache at unload: 0 items")) << log;
 }

@@ -15,6 +15,10 @@
 #include "soap/Commands/SCGetAutoloadLibrary.h"
 #include "soap/Commands/SCGetSchemasTrans.h"
 #include "common/TextConversions.h"
+#include "ui/items/TarvoCacheItems.h"
+#include "ui/items/TarvoItem.h"
+#include "ui/items/TarvoItemContainer.h"
+#include "ui/items/kinds/TarvoItemLibrary.h"
 
 namespace fs = std::filesystem;
 
@@ -75,10 +79,12 @@ protected:
                                 WireItem::AttachedFile(file, name, SDLibrary::kAttachmentType)});
     }
 
-    void ScriptCheckout(std::vector<WireItem> rows)
+    // With the update group the server sends beside the rows: its changed, added and removed objects.
+    void ScriptCheckout(std::vector<WireItem> rows, WireItem updateGroup = WireItem::Missing())
     {
         ScriptedReply reply;
         reply.data = WireItem::Array({WireItem::Array(std::move(rows))});
+        reply.updateGroup = std::move(updateGroup);
         StandInServer().ScriptReply(SCCheckoutLibraries::kCode, reply);
     }
 
@@ -268,4 +274,50 @@ TEST_F(StartupSync, ServerFileNamesNeverReachOutsideTheRepository)
     CheckoutLibraries({45}, true, true, true);
     EXPECT_FALSE(TarvoLibrary(45, true).IsValid());
     EXPECT_EQ(ui_->GetRecorded("dialog").size(), 1u);
+}
+
+namespace
+{
+// What a view that follows server changes hears.
+class HeardLibraries : public TarvoItemContainer
+{
+public:
+    void ItemsChanged(const std::vector<TarvoItem*>& items) override
+    {
+        for (TarvoItem* item : items)
+            if (const auto* library = dynamic_cast<const TarvoItemLibrary*>(item))
+                changed.emplace_back(library->GetId(), library->GetName(), library->GetCheckedOutBy());
+    }
+    void ItemsAdded(const std::vector<TarvoItem*>&) override { ++others; }
+    void ItemsRemoved(const std::vector<TarvoItem*>&) override { ++others; }
+
+    std::vector<std::tuple<int32_t, std::wstring, int32_t>> changed;
+    int others = 0;
+};
+
+WireItem LibraryObject(int32_t id, const std::wstring& name, int32_t checkedOutBy)
+{
+    return WireItem::Array({WireItem::Int(8), WireItem::Int(id), WireItem::Empty(), WireItem::Empty(),
+                            WireItem::Empty(), WireItem::String(name), WireItem::Int(1),
+                            WireItem::Int(checkedOutBy), WireItem::Array({})});
+}
+} // namespace
+
+TEST_F(StartupSync, TheCheckOutHandsItsUpdateGroupToTheViews)
+{
+    PluginLoginData::Attach();
+    HeardLibraries view;
+    ScriptCheckout({LibraryRow(46, LibraryFile("d.tlib"), L"Iconos(46).tlib")},
+                   WireItem::Array({WireItem::Array({LibraryObject(46, L"Iconos", 7)}), WireItem::Array({}),
+                                    WireItem::Array({})}));
+    const std::size_t cached = TarvoCacheItems::Instance().GetCount();
+
+    CheckoutLibraries({46}, false, false, true);
+
+    ASSERT_EQ(view.changed.size(), 1u);
+    EXPECT_EQ(view.changed[0], std::make_tuple(46, std::wstring(L"Iconos"), 7));
+    EXPECT_EQ(view.others, 0);
+    EXPECT_TRUE(TarvoLibrary(46, false).IsValid());
+    EXPECT_EQ(TarvoCacheItems::Instance().GetCount(), cached) << "the broadcast's items outlived it";
+    EXPECT_TRUE(ui_->GetRecorded().empty());
 }

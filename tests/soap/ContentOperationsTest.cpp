@@ -38,6 +38,8 @@
 #include "soap/access/TarvoServerCall.h"
 #include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
 
 #include <optional>
 
@@ -425,6 +427,14 @@ TEST_F(ContentOperationsTest, LibrariesAreListedCheckedOutInImportedAndDeleted)
     SDLibrary library;
     ASSERT_TRUE(checkOut.GetElement(SCCheckoutLibraries::Libraries, 0, library));
     EXPECT_EQ(Downloaded(library.Get(SDLibrary::File)).substr(0, kHostFileMagic.size()), kHostFileMagic);
+    // The checked-out library comes back as a changed object, so the client's views follow.
+    const SDUpdateGroup group(checkOut.GetUpdateGroup());
+    ASSERT_EQ(group.Count(SDUpdateGroup::Changed), 1);
+    EXPECT_EQ(group.Count(SDUpdateGroup::Added) + group.Count(SDUpdateGroup::Removed), 0);
+    const auto changedObject = group.GetObjectAt(SDUpdateGroup::Changed, 0);
+    ASSERT_NE(dynamic_cast<const SOLibrary*>(changedObject.get()), nullptr);
+    EXPECT_EQ(changedObject->Get(SOBase::Id), 2);
+    EXPECT_EQ(changedObject->Get(SOLibrary::CheckedOutByUserId), kAna);
     EXPECT_EQ(libraries().at(2).second, kAna);
 
     const int32_t version = VersionOf(2, SOLibrary::kKind);
@@ -551,4 +561,32 @@ TEST_F(ContentOperationsTest, PresetsAndExportParameters)
     SDExportParam url;
     ASSERT_TRUE(group.FindParameter(L"URL", url));
     EXPECT_EQ(url.Get(SDExportParam::Value), L"https://example.org/export/%id%");
+}
+
+TEST_F(ContentOperationsTest, PreferencesBelongToTheUserOfTheRequestsSession)
+{
+    const auto save = [&](const std::wstring& value)
+    {
+        SCSetUserPref command;
+        command.AddPreference(SDUserPref::kComponentLayoutType, "Palette/List", value);
+        ExpectSent(command);
+    };
+    const auto load = [&]
+    {
+        SCGetUserPref command;
+        SDUserPref wanted;
+        wanted.Set(SDUserPref::PreferenceType, SDUserPref::kComponentLayoutType);
+        wanted.Set(SDUserPref::Key, L"Palette/List");
+        command.Append(SCGetUserPref::Wanted, wanted);
+        EXPECT_TRUE(Send(command));
+        return command.GetValue(wanted);
+    };
+    save(L"<LAYOUT a=\"1\"/>");
+    save(L"<LAYOUT a=\"2\"/>");
+    EXPECT_EQ(load(), L"<LAYOUT a=\"2\"/>");
+    SignIn(kEva);
+    EXPECT_EQ(load(), L"");
+    save(L"<LAYOUT eva=\"1\"/>");
+    SignIn(kAna);
+    EXPECT_EQ(load(), L"<LAYOUT a=\"2\"/>");
 }

@@ -42,4 +42,5 @@ void InstallContentOperations(ContentServer& server)
     InstallStyleAndLibraryOperations(server, model);
     InstallCheckoutOperations(server, model);
     InstallImportOperations(server, model);
+    InstallPreferenceOperations(server);
 }

@@ -170,21 +170,24 @@ void ImportLibraries(const RecordedRequest& request, ScriptedReply&, ContentMode
     }
 }
 
+WireItem LibraryObject(int32_t id, const ContentModel::Library& library)
+{
+    WireItem object = wire::NewRecord(9);
+    wire::Set(object, SOBase::Kind, SOLibrary::kKind);
+    wire::Set(object, SOBase::Id, id);
+    wire::Set(object, SOLibrary::Name, wire::Get(library.record, SDLibrary::Name));
+    wire::Set(object, SOLibrary::Item6, library.version);
+    wire::Set(object, SOLibrary::CheckedOutByUserId, library.lockedBy);
+    wire::Put(object, SOLibrary::ExtraProperties.kPosition, WireItem::Array({}));
+    return object;
+}
+
 // Every library as a server object; the filters are not applied.
 void GetLibraries(const RecordedRequest&, ScriptedReply& reply, ContentModel& content)
 {
     std::vector<WireItem> objects;
     for (const auto& [id, library] : content.Libraries())
-    {
-        WireItem object = wire::NewRecord(9);
-        wire::Set(object, SOBase::Kind, SOLibrary::kKind);
-        wire::Set(object, SOBase::Id, id);
-        wire::Set(object, SOLibrary::Name, wire::Get(library.record, SDLibrary::Name));
-        wire::Set(object, SOLibrary::Item6, library.version);
-        wire::Set(object, SOLibrary::CheckedOutByUserId, library.lockedBy);
-        wire::Put(object, SOLibrary::ExtraProperties.kPosition, WireItem::Array({}));
-        objects.push_back(std::move(object));
-    }
+        objects.push_back(LibraryObject(id, library));
     reply.data = WireItem::Array({WireItem::Array(std::move(objects))});
 }
 
@@ -198,14 +201,19 @@ void CheckoutLibraries(const RecordedRequest& request, ScriptedReply& reply, Con
             Fail(ERR_CHECKOUTDOC,
                  fmt::format(L"Library {} is checked out by {}.", id, content.UserName(library.lockedBy)));
     std::vector<WireItem> rows;
+    std::vector<WireItem> changed;
     for (int32_t id : ids)
     {
         ContentModel::Library& library = ExpectLibrary(content, id);
         if (!readOnly)
             library.lockedBy = request.userId;
         rows.push_back(LibraryRow(library));
+        changed.push_back(LibraryObject(id, library));
     }
     reply.data = WireItem::Array({WireItem::Array(std::move(rows))});
+    // The checked-out libraries as changed objects, so the client's views follow.
+    reply.updateGroup =
+        WireItem::Array({WireItem::Array(std::move(changed)), WireItem::Array({}), WireItem::Array({})});
 }
 
 void CheckinLibraries(const RecordedRequest& request, ScriptedReply&, ContentModel& content)

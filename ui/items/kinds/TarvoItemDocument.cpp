@@ -1,0 +1,47 @@
+#include "ui/items/kinds/TarvoItemDocument.h"
+
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "soap/records/ServerObjects.h"
+
+#include "common/Logger.h"
+#include "common/MessageCatalog.h"
+#include "common/SafePathComponent.h"
+#include "common/TextConversions.h"
+
+#include <filesystem>
+
+TarvoItemDocument::~TarvoItemDocument()
+{
+    // The server names the file; only a file inside the preview folder is ever removed.
+    const auto safeName = MakeSafePathComponent(previewFileName_);
+    if (!safeName)
+        return;
+    try
+    {
+        const std::filesystem::path file =
+            WideToPath(KivraRepositorioLocal::ForCurrentUser().GetPreviewPath()) / WideToPath(*safeName);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error))
+            std::filesystem::remove(file, error);
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "The document preview stays: {}", e.what());
+    }
+}
+
+std::wstring TarvoItemDocument::GetTypeName() const
+{
+    return TranslateText(L"Document");
+}
+
+void TarvoItemDocument::Fill(const SOBase& record)
+{
+    using R = SODocument;
+    id_ = record.Get(R::Id);
+    name_ = record.Get(R::Name);
+    version_ = record.Get(R::Item6);
+    checkedOut_ = record.Get(R::CheckedOut);
+    previewFileName_ = record.Get(R::Item9);
+    SetExtraProperties(record.Get(R::ExtraProperties));
+}
