@@ -13,6 +13,7 @@
 //   notice checkin DOCID     the server's notice that a document was checked in
 //   notice killuser USERID   the server's notice that a user is disconnected
 //   quit
+//   ui ..., palette ..., snapshot ..., menu PATH, menus: see UiScriptCommands.h
 //
 // Blank lines and lines starting with '#' are skipped.
 
@@ -30,6 +31,7 @@ namespace tarvo::session
 {
 class TarvoSession;
 }
+struct UiScriptEnvironment;
 
 class RunnerScript
 {
@@ -51,6 +53,7 @@ public:
         host::Session& session;
         tarvo::session::TarvoSession& tarvoSession;
         host::ScriptedFrontEnd* scripted; // null with an interactive front end
+        UiScriptEnvironment* ui = nullptr;  // the windows and menus the ui commands act on
     };
     enum class Outcome
     {
@@ -59,8 +62,9 @@ public:
         Quit,
     };
     // Runs commands up to the next idle or quit. idleTicks receives the ticks asked for.
-    // Throws std::runtime_error naming the line at fault.
-    Outcome RunUntilIdle(Context& context, long& idleTicks);
+    // Throws std::runtime_error naming the line at fault. A run started inside a modal dialog
+    // that a command opened ends once stop answers true, so that the command can go on.
+    Outcome RunUntilIdle(Context& context, long& idleTicks, const std::function<bool()>& stop = {});
 
 private:
     Outcome Execute(const Line& line, Context& context, long& idleTicks);
