@@ -1,6 +1,6 @@
-#include "DateUtils.h"
+#include "common/DateUtils.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <chrono>
 #include <iomanip>

@@ -1,4 +1,4 @@
-#include "Encodings.h"
+#include "common/Encodings.h"
 
 #include <algorithm>
 #include <stdexcept>

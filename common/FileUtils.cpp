@@ -1,6 +1,6 @@
-#include "FileUtils.h"
+#include "common/FileUtils.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <algorithm>
 #include <chrono>

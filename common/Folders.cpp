@@ -1,6 +1,6 @@
-#include "Folders.h"
+#include "common/Folders.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <cstdlib>
 #include <mutex>

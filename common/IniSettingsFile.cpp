@@ -1,6 +1,6 @@
-#include "IniSettingsFile.h"
+#include "common/IniSettingsFile.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "Logger.h"
+#include "common/Logger.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <chrono>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The process-wide log: one line per entry, appended to a file that rotates
 // when the next line would pass the size limit. Safe from any thread.
 
-#include "SCErrorTypes.h"
+#include "common/SCErrorTypes.h"
 
 #include <atomic>
 #include <chrono>

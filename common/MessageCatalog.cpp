@@ -1,8 +1,8 @@
-#include "MessageCatalog.h"
+#include "common/MessageCatalog.h"
 
-#include "Logger.h"
-#include "MoCatalog.h"
-#include "TextConversions.h"
+#include "common/Logger.h"
+#include "common/MoCatalog.h"
+#include "common/TextConversions.h"
 
 #include <algorithm>
 #include <filesystem>

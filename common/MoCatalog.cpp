@@ -1,4 +1,4 @@
-#include "MoCatalog.h"
+#include "common/MoCatalog.h"
 
 #include <cstdint>
 #include <fstream>

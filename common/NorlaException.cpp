@@ -1,6 +1,6 @@
-#include "NorlaException.h"
+#include "common/NorlaException.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <cxxabi.h>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The program's exception family. The throw site lives once, in the virtual base.
 
-#include "SCErrorTypes.h"
+#include "common/SCErrorTypes.h"
 
 #include <exception>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "NorlaFile.h"
+#include "common/NorlaFile.h"
 
-#include "FileUtils.h"
-#include "TextConversions.h"
+#include "common/FileUtils.h"
+#include "common/TextConversions.h"
 
 #include <filesystem>
 

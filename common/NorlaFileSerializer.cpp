@@ -1,4 +1,4 @@
-#include "NorlaFileSerializer.h"
+#include "common/NorlaFileSerializer.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // A serializer over one file: mode 1 creates or truncates it, mode 0 reads it.
 
-#include "NorlaSerializer.h"
+#include "common/NorlaSerializer.h"
 
 #include <fstream>
 #include <string>

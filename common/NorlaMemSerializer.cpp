@@ -1,4 +1,4 @@
-#include "NorlaMemSerializer.h"
+#include "common/NorlaMemSerializer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // without copying them. Either mode reads what it holds, so a record written here can be
 // read back after Rewind.
 
-#include "NorlaSerializer.h"
+#include "common/NorlaSerializer.h"
 
 class NorlaMemSerializer : public NorlaSerializer
 {

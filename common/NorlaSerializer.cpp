@@ -1,6 +1,6 @@
-#include "NorlaSerializer.h"
+#include "common/NorlaSerializer.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <bit>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "NorlaXMLChConv.h"
+#include "common/NorlaXMLChConv.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <xercesc/util/XMLString.hpp>
 

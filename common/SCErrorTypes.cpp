@@ -1,4 +1,4 @@
-#include "SCErrorTypes.h"
+#include "common/SCErrorTypes.h"
 
 namespace
 {

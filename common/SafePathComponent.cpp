@@ -1,6 +1,6 @@
-#include "SafePathComponent.h"
+#include "common/SafePathComponent.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 std::optional<std::wstring> MakeSafePathComponent(const std::wstring& name)
 {

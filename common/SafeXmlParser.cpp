@@ -1,4 +1,4 @@
-#include "SafeXmlParser.h"
+#include "common/SafeXmlParser.h"
 
 void ApplySafeParserSettings(xercesc::XercesDOMParser& parser)
 {

@@ -1,8 +1,8 @@
-#include "TarvoClientConfig.h"
+#include "common/TarvoClientConfig.h"
 
-#include "Folders.h"
-#include "Logger.h"
-#include "TextConversions.h"
+#include "common/Folders.h"
+#include "common/Logger.h"
+#include "common/TextConversions.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 // lists every setting a user may edit. A value that cannot be read as its type is
 // replaced by the default.
 
-#include "IniSettingsFile.h"
+#include "common/IniSettingsFile.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "TarvoCompression.h"
+#include "common/TarvoCompression.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <algorithm>
 #include <filesystem>

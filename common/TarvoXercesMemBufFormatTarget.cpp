@@ -1,4 +1,4 @@
-#include "TarvoXercesMemBufFormatTarget.h"
+#include "common/TarvoXercesMemBufFormatTarget.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "XercesArchiveInputSource.h"
+#include "common/XercesArchiveInputSource.h"
 
-#include "NorlaXMLChConv.h"
-#include "XercesArchiveInputStream.h"
+#include "common/NorlaXMLChConv.h"
+#include "common/XercesArchiveInputStream.h"
 
 XercesArchiveInputSource::XercesArchiveInputSource(const std::wstring& archivePath,
                                                    const std::wstring& entryName)

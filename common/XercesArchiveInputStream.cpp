@@ -1,4 +1,4 @@
-#include "XercesArchiveInputStream.h"
+#include "common/XercesArchiveInputStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Feeds the XML parser the bytes of one archive entry, block by block.
 
-#include "TarvoCompression.h"
+#include "common/TarvoCompression.h"
 
 #include <xercesc/util/BinInputStream.hpp>
 

@@ -1,6 +1,6 @@
-#include "XmlValueReaders.h"
+#include "common/XmlValueReaders.h"
 
-#include "NorlaXMLChConv.h"
+#include "common/NorlaXMLChConv.h"
 
 #include <limits>
 #include <locale>

@@ -2,7 +2,7 @@
 // One line per step of the plug-in's load, start-up, shutdown and unload, so the log shows
 // the order in which they ran.
 
-#include "Logger.h"
+#include "common/Logger.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "NorlaFactoryList.h"
+#include "plugin/NorlaFactoryList.h"
 
 // The registrations of the plug-in's implementation classes; each one is added here as its
 // class is built.

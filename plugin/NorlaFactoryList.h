@@ -3,7 +3,7 @@
 // A translation unit that defines a host implementation class registers it with
 // NORLA_REGISTER_IMPLEMENTATION and names the registration in RegisterAllImplementations.
 
-#include "FactoryList.h"
+#include "host/kernel/FactoryList.h"
 
 host::FactoryNode*& NorlaFactoryList();
 

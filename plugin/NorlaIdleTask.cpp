@@ -1,16 +1,16 @@
-#include "NorlaIdleTask.h"
+#include "plugin/NorlaIdleTask.h"
 
-#include "ITarvoServerNotices.h"
-#include "ITarvoSessionData.h"
-#include "KivraOrdenManager.h"
-#include "Logger.h"
-#include "MessageCatalog.h"
-#include "NorlaException.h"
-#include "NorlaFactoryList.h"
-#include "PluginLoginData.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
-#include "SubsystemSeams.h"
+#include "session/api/ITarvoServerNotices.h"
+#include "session/api/ITarvoSessionData.h"
+#include "commonVrell/orders/KivraOrdenManager.h"
+#include "common/Logger.h"
+#include "common/MessageCatalog.h"
+#include "common/NorlaException.h"
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/PluginLoginData.h"
+#include "host/kernel/Session.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "plugin/SubsystemSeams.h"
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaIdleTask, 0x186202)
 

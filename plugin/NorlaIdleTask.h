@@ -4,7 +4,7 @@
 // tasks, handles a check-in notice, runs at most one queued order, checks a pending local
 // login and handles a kill-user notice. A failing step is logged and the tick goes on.
 
-#include "IdleTask.h"
+#include "host/kernel/IdleTask.h"
 
 #include <chrono>
 

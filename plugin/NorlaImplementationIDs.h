@@ -2,7 +2,7 @@
 // The plug-in's numbers in the host: its implementation IDs (the factory list), and the
 // interface IDs of its own that share the range.
 
-#include "HostTypes.h"
+#include "host/kernel/HostTypes.h"
 
 #include <array>
 

@@ -1,15 +1,15 @@
-#include "NorlaPlugin.h"
+#include "plugin/NorlaPlugin.h"
 
-#include "Folders.h"
-#include "LogStep.h"
-#include "Logger.h"
-#include "MessageCatalog.h"
-#include "NorlaFactoryList.h"
-#include "NorlaXMLChConv.h"
-#include "SubsystemSeams.h"
-#include "TextConversions.h"
-#include "UILanguage.h"
-#include "UserInterface.h"
+#include "common/Folders.h"
+#include "plugin/LogStep.h"
+#include "common/Logger.h"
+#include "common/MessageCatalog.h"
+#include "plugin/NorlaFactoryList.h"
+#include "common/NorlaXMLChConv.h"
+#include "plugin/SubsystemSeams.h"
+#include "common/TextConversions.h"
+#include "plugin/UILanguage.h"
+#include "host/ui/UserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

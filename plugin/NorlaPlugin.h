@@ -3,7 +3,7 @@
 // for granted (log, XML library, resources folder and image library, message catalogue, JUCE
 // and the look-and-feel); Unload takes it down again.
 
-#include "PlugIn.h"
+#include "host/kernel/PlugIn.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "NorlaPostInit.h"
+#include "plugin/NorlaPostInit.h"
 
 NorlaPostInitManager& NorlaPostInitManager::Instance()
 {

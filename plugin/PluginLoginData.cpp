@@ -1,9 +1,9 @@
-#include "PluginLoginData.h"
+#include "plugin/PluginLoginData.h"
 
-#include "ITarvoLoginData.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
-#include "TarvoLoginData.h"
+#include "session/api/ITarvoLoginData.h"
+#include "host/kernel/Session.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "soap/session/TarvoLoginData.h"
 
 namespace
 {

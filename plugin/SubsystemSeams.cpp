@@ -1,12 +1,12 @@
-#include "SubsystemSeams.h"
+#include "plugin/SubsystemSeams.h"
 
-#include "KivraMiniSSvrImpl.h"
-#include "KivraRepositorioLocal.h"
+#include "commonVrell/service/KivraMiniSSvrImpl.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 
-#include "Session.h"
-#include "UserInterface.h"
+#include "host/kernel/Session.h"
+#include "host/ui/UserInterface.h"
 
-#include <Logger.h>
+#include "common/Logger.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 // where it is built and otherwise to what the plug-in does while it is absent (nothing, or the
 // neutral answer); tests replace them to watch the order and inject failures.
 
-#include "LocalService.h"
+#include "plugin/LocalService.h"
 
 #include <chrono>
 #include <functional>

@@ -1,12 +1,12 @@
-#include "TarvoStartupSync.h"
+#include "plugin/TarvoStartupSync.h"
 
-#include "TarvoLibraryCheckout.h"
-#include "UILanguage.h"
+#include "commonVrell/orders/TarvoLibraryCheckout.h"
+#include "plugin/UILanguage.h"
 
-#include "SCGetSchemasTrans.h"
-#include "TarvoServerCall.h"
+#include "soap/Commands/SCGetSchemasTrans.h"
+#include "soap/access/TarvoServerCall.h"
 
-#include <MessageCatalog.h>
+#include "common/MessageCatalog.h"
 
 void LoadSchemaTranslations()
 {

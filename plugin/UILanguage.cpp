@@ -1,6 +1,6 @@
-#include "UILanguage.h"
+#include "plugin/UILanguage.h"
 
-#include "Session.h"
+#include "host/kernel/Session.h"
 
 #include <cstdint>
 

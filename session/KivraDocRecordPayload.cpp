@@ -1,8 +1,8 @@
 // The session plug-in's side of the document record: its life and its stored payload.
 
-#include "KivraDocRecord.h"
+#include "session/api/KivraDocRecord.h"
 
-#include "Database.h"
+#include "host/model/Database.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "SessionBlobFrame.h"
+#include "session/SessionBlobFrame.h"
 
 namespace tarvo::session
 {

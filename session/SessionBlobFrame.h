@@ -2,7 +2,7 @@
 // The frame of every blob stored in a document: a uint32 tag, a uint32 payload length (0: no
 // record), then the payload, little-endian.
 
-#include "Database.h"
+#include "host/model/Database.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
 // The content manager's content entities, each kept with one reference of the manager's own.
 
-#include "TarvoSession.h"
+#include "session/TarvoSession.h"
 
-#include <SafeXmlParser.h>
+#include "common/SafeXmlParser.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/HandlerBase.hpp>

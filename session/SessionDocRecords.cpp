@@ -1,9 +1,9 @@
-#include "SessionDocRecords.h"
+#include "session/SessionDocRecords.h"
 
-#include "SessionBlobFrame.h"
+#include "session/SessionBlobFrame.h"
 
-#include "Document.h"
-#include "NorlaMemSerializer.h"
+#include "host/model/Document.h"
+#include "common/NorlaMemSerializer.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // document on the first request, counted per request, and dropped when its last reference is
 // given back or the document closes.
 
-#include "KivraDocRecord.h"
+#include "session/api/KivraDocRecord.h"
 
 #include <map>
 

@@ -1,15 +1,15 @@
-#include "SessionDocumentStores.h"
+#include "session/SessionDocumentStores.h"
 
-#include "ITarvoAnnotationList.h"
-#include "ITarvoBlobStore.h"
-#include "ITarvoDocumentState.h"
-#include "ITarvoPageMarks.h"
-#include "KivraDocData.h"
-#include "SessionBlobFrame.h"
-#include "SessionInterfaceIDs.h"
+#include "session/api/ITarvoAnnotationList.h"
+#include "session/api/ITarvoBlobStore.h"
+#include "session/api/ITarvoDocumentState.h"
+#include "session/api/ITarvoPageMarks.h"
+#include "session/api/KivraDocData.h"
+#include "session/SessionBlobFrame.h"
+#include "session/api/SessionInterfaceIDs.h"
 
-#include "Document.h"
-#include "NorlaMemSerializer.h"
+#include "host/model/Document.h"
+#include "common/NorlaMemSerializer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 // under the interface's ID; what lasts only while the document is open (closing mark, state,
 // annotation lists, which the plug-in keeps in its own side file) is kept here.
 
-#include "NorlaAnnotShapeList.h"
-#include "ObjectInterfaces.h"
+#include "session/api/NorlaAnnotShapeList.h"
+#include "host/kernel/ObjectInterfaces.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "SessionNotices.h"
+#include "session/SessionNotices.h"
 
 namespace tarvo::session
 {

@@ -3,7 +3,7 @@
 // per checked-in document) and kill-user notices. Notices may be posted from any thread (the
 // server's notification thread, a test, the runner's script); they are fetched in order.
 
-#include "ITarvoServerNotices.h"
+#include "session/api/ITarvoServerNotices.h"
 
 #include <deque>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "SessionSelectionItemsSuite.h"
+#include "session/SessionSelectionItemsSuite.h"
 
-#include "Application.h"
+#include "host/kernel/Application.h"
 
 namespace tarvo::session
 {

@@ -3,7 +3,7 @@
 // target is the frame of a text selection, else the first selected item. Refreshed items are
 // kept for whoever wants to see them.
 
-#include "ITarvoSelectionItemsSuite.h"
+#include "session/api/ITarvoSelectionItemsSuite.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "SessionSelectionSuite.h"
+#include "session/SessionSelectionSuite.h"
 
-#include "SessionSelectionItemsSuite.h"
+#include "session/SessionSelectionItemsSuite.h"
 
-#include "Application.h"
+#include "host/kernel/Application.h"
 
 namespace tarvo::session
 {

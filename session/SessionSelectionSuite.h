@@ -1,7 +1,7 @@
 #pragma once
 // The session's selection suite of text, over the host application's selection.
 
-#include "ITarvoSelectionSuite.h"
+#include "session/api/ITarvoSelectionSuite.h"
 
 namespace host
 {

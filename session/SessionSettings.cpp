@@ -1,7 +1,7 @@
-#include "SessionSettings.h"
+#include "session/SessionSettings.h"
 
-#include "IniSettingsFile.h"
-#include "TextConversions.h"
+#include "common/IniSettingsFile.h"
+#include "common/TextConversions.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,10 +1,10 @@
-#include "SessionTagUtils.h"
+#include "session/SessionTagUtils.h"
 
-#include "SessionInterfaceIDs.h"
+#include "session/api/SessionInterfaceIDs.h"
 
-#include "CustomTextAttributes.h"
-#include "Document.h"
-#include "TextStories.h"
+#include "host/text/CustomTextAttributes.h"
+#include "host/model/Document.h"
+#include "host/text/TextStories.h"
 
 #include <algorithm>
 

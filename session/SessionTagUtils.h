@@ -4,7 +4,7 @@
 // class holding the EI id as an int32. Refreshes and removed tags are kept for whoever wants to
 // see them (the runner's log, tests).
 
-#include "ITarvoTagUtils.h"
+#include "session/api/ITarvoTagUtils.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "TarvoSession.h"
+#include "session/TarvoSession.h"
 
-#include "SessionInterfaceIDs.h"
+#include "session/api/SessionInterfaceIDs.h"
 
-#include "Session.h"
-#include "Workspace.h"
+#include "host/kernel/Session.h"
+#include "host/kernel/Workspace.h"
 
 namespace tarvo::session
 {

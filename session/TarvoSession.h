@@ -3,18 +3,18 @@
 // plug-in reaches through the host's workspace by the session's interface IDs. The runner (or
 // a test) makes one from its settings and registers it with the workspace.
 
-#include "SessionDocRecords.h"
-#include "SessionDocumentStores.h"
-#include "SessionNotices.h"
-#include "SessionSelectionItemsSuite.h"
-#include "SessionSelectionSuite.h"
-#include "SessionSettings.h"
-#include "SessionTagUtils.h"
+#include "session/SessionDocRecords.h"
+#include "session/SessionDocumentStores.h"
+#include "session/SessionNotices.h"
+#include "session/SessionSelectionItemsSuite.h"
+#include "session/SessionSelectionSuite.h"
+#include "session/SessionSettings.h"
+#include "session/SessionTagUtils.h"
 
-#include "ITarvoContentManager.h"
-#include "ITarvoLoginData.h"
-#include "ITarvoPrivileges.h"
-#include "ITarvoSessionData.h"
+#include "session/api/ITarvoContentManager.h"
+#include "session/api/ITarvoLoginData.h"
+#include "session/api/ITarvoPrivileges.h"
+#include "session/api/ITarvoSessionData.h"
 
 #include <memory>
 #include <set>

@@ -5,8 +5,8 @@
 // (default 100); a second check-out of a 10 MB document shows whether the host's peak memory
 // follows the file's size. Beside it, curl fetches the same large file from python's http.server on
 // loopback in the same run. Prints its measurements; see bench/README.md.
-#include "Application.h"
-#include "Session.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
 
 #include <juce_events/juce_events.h>
 

@@ -7,17 +7,17 @@
 // send GetInfoCurDoc for ten seconds, each request on a connection of its own as the companion
 // application does. Run twice: with the timer alone, and with the cycles asked for by queued
 // orders (the host's behaviour).
-#include "KivraMiniRequests.h"
-#include "KivraMiniSSvrImpl.h"
-#include "KivraOGetInfoDoc.h"
-#include "NorlaIdleTask.h"
-#include "SubsystemSeams.h"
-#include "TextConversions.h"
+#include "commonVrell/service/KivraMiniRequests.h"
+#include "commonVrell/service/KivraMiniSSvrImpl.h"
+#include "commonVrell/orders/KivraOGetInfoDoc.h"
+#include "plugin/NorlaIdleTask.h"
+#include "plugin/SubsystemSeams.h"
+#include "common/TextConversions.h"
 #include "soapKivraMiniSSvrProxy.h"
 
-#include "Application.h"
-#include "Session.h"
-#include "TarvoSession.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
+#include "session/TarvoSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

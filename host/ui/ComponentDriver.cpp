@@ -1,9 +1,9 @@
-#include "ComponentDriver.h"
+#include "host/ui/ComponentDriver.h"
 
-#include "ComponentKinds.h"
-#include "HostError.h"
-#include "Palette.h"
-#include "XDisplay.h"
+#include "host/ui/ComponentKinds.h"
+#include "host/kernel/HostError.h"
+#include "host/ui/Palette.h"
+#include "host/ui/XDisplay.h"
 
 #include <fmt/format.h>
 

@@ -7,7 +7,7 @@
 // Where it looks: the shown palettes (by palette name), the registered windows and the front
 // modal dialog ("dialog"). A dialog that an act opens is driven the same way while it is modal.
 
-#include "HostTypes.h"
+#include "host/kernel/HostTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

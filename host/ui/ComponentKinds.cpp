@@ -1,6 +1,6 @@
-#include "ComponentKinds.h"
+#include "host/ui/ComponentKinds.h"
 
-#include "HostError.h"
+#include "host/kernel/HostError.h"
 
 #include <fmt/format.h>
 

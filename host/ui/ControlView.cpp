@@ -1,4 +1,4 @@
-#include "ControlView.h"
+#include "host/ui/ControlView.h"
 
 namespace host
 {

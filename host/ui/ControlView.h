@@ -6,7 +6,7 @@
 // view fills; the "window" is whatever holds the palette now (its own window, the main
 // window's dock, or the holder itself when the palette is off-screen), compared by identity.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

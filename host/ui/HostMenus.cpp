@@ -1,9 +1,9 @@
-#include "HostMenus.h"
+#include "host/ui/HostMenus.h"
 
-#include "ActionRegistry.h"
-#include "HostError.h"
-#include "Palette.h"
-#include "SuppressedUI.h"
+#include "host/kernel/ActionRegistry.h"
+#include "host/kernel/HostError.h"
+#include "host/ui/Palette.h"
+#include "host/ui/SuppressedUI.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 // by their menu paths, with the state their handler gives, and the Window menu, one item per
 // palette that shows or hides it.
 
-#include "HostTypes.h"
+#include "host/kernel/HostTypes.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "PaletteViews.h"
+#include "host/ui/PaletteViews.h"
 
-#include "ImplementationRegistry.h"
+#include "host/kernel/ImplementationRegistry.h"
 
 namespace host
 {

@@ -4,8 +4,8 @@
 // host objects, and the host's calls into them: window changed on every move, show and hide,
 // the frame on every resize, and the size constraint.
 
-#include "ControlView.h"
-#include "Palette.h"
+#include "host/ui/ControlView.h"
+#include "host/ui/Palette.h"
 
 namespace host
 {

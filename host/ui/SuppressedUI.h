@@ -4,7 +4,7 @@
 // the first disables and the second hides. The session holds the provider under
 // kSuppressedUIIID (bound from the plug-in's resource file).
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 #include <string>
 

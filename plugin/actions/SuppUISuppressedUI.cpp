@@ -1,15 +1,15 @@
-#include "SuppUISuppressedUI.h"
+#include "plugin/actions/SuppUISuppressedUI.h"
 
-#include "KivraDocument.h"
-#include "KivraPage.h"
-#include "KivraPageItem.h"
-#include "NorlaFactoryList.h"
-#include "PluginLoginData.h"
-#include "SelectionState.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
-#include "ITarvoSelectionSuite.h"
-#include "TarvoPrivileges.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/document/KivraPage.h"
+#include "commonVrell/document/KivraPageItem.h"
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/PluginLoginData.h"
+#include "plugin/actions/SelectionState.h"
+#include "host/kernel/Session.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "session/api/ITarvoSelectionSuite.h"
+#include "soap/session/TarvoPrivileges.h"
 
 #include <map>
 #include <set>

@@ -3,7 +3,7 @@
 // not given them. Every answer is computed afresh from the front document, the selection
 // state, the login mode and the privileges; IDs not in the tables answer false at once.
 
-#include "SuppressedUI.h"
+#include "host/ui/SuppressedUI.h"
 
 class SuppUISuppressedUI : public host::CPMUnknown<host::ISuppressedUI>
 {

@@ -1,5 +1,5 @@
 // The library's one export of its own.
-#include "NorlaPlugin.h"
+#include "plugin/NorlaPlugin.h"
 
 extern "C" __attribute__((visibility("default"))) host::IPlugIn* GetPlugIn()
 {

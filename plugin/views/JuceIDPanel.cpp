@@ -1,4 +1,4 @@
-#include "JuceIDPanel.h"
+#include "plugin/views/JuceIDPanel.h"
 
 JuceIDPanel::JuceIDPanel()
 {

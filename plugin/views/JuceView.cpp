@@ -1,8 +1,8 @@
-#include "JuceView.h"
+#include "plugin/views/JuceView.h"
 
-#include "NorlaFactoryList.h"
-#include "SubsystemSeams.h"
-#include "UILanguage.h"
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/SubsystemSeams.h"
+#include "plugin/UILanguage.h"
 
 NORLA_REGISTER_IMPLEMENTATION(JucePanelView, 0x186244)
 NORLA_REGISTER_IMPLEMENTATION(NorlaIDCCDragDropSource, 0x186236)

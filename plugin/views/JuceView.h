@@ -4,8 +4,8 @@
 // palette's panel, whose size constraint is its first child view's; NorlaIDCCDragDropSource
 // hands the host's drag questions to the panel attached last.
 
-#include "ControlView.h"
-#include "JuceIDPanel.h"
+#include "host/ui/ControlView.h"
+#include "plugin/views/JuceIDPanel.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "NorlaPaletteViews.h"
+#include "plugin/views/NorlaPaletteViews.h"
 
-#include "NorlaFactoryList.h"
-#include "PluginLoginData.h"
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/PluginLoginData.h"
 
 std::string PalettePanelID(const char* palette)
 {

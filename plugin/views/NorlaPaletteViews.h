@@ -2,7 +2,7 @@
 // The plug-in's palette views, one per palette of the resource file. Each makes its palette's
 // panel; a palette whose subsystem is not built yet shows an empty JuceIDPanel.
 
-#include "JuceView.h"
+#include "plugin/views/JuceView.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The session plug-in's annotation list of a spread (interface 0xC1A1E on the spread).
 
-#include "HostObject.h"
-#include "NorlaAnnotShapeList.h"
+#include "host/kernel/HostObject.h"
+#include "session/api/NorlaAnnotShapeList.h"
 
 class TARVO_HOST_API ITarvoAnnotationList : public host::IPMUnknown
 {

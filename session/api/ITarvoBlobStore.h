@@ -2,7 +2,7 @@
 // A store of exactly one blob that the session plug-in keeps with an object of a document: the
 // page data of a page (0xC1A03) and the text-flow data of a story (0xC1A3D).
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 #include <cstdint>
 

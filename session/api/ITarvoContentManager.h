@@ -3,8 +3,8 @@
 // objects, the registration of the preview images made for them, the content files and entity
 // contents a check-in sends, and the notices of documents checked in and closed.
 
-#include "HostObject.h"
-#include "TarvoContentEntity.h"
+#include "host/kernel/HostObject.h"
+#include "session/api/TarvoContentEntity.h"
 
 #include <cstdint>
 #include <string>

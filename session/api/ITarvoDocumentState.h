@@ -4,7 +4,7 @@
 // and gives it back afterwards, and tells it when a document was opened only to be merged
 // into another.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 class TARVO_HOST_API ITarvoDocumentState : public host::IPMUnknown
 {

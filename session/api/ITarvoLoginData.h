@@ -2,7 +2,7 @@
 // The session plug-in's login data: the values of the login session. The plug-in reads them
 // all through TarvoLoginData; the local-login dialog stores a user name.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 #include <string>
 

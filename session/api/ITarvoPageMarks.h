@@ -2,7 +2,7 @@
 // Three marks the session plug-in keeps on a page (interface 0xC1A2C); the plug-in's import
 // sets them after applying a model page's template boxes and after placing adverts.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 class TARVO_HOST_API ITarvoPageMarks : public host::IPMUnknown
 {

@@ -2,7 +2,7 @@
 // The session plug-in's privileges: whether the user holds a privilege for the objects named by
 // two context ids (0, 0 for a global privilege), or a stage privilege for three.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 #include <cstdint>
 

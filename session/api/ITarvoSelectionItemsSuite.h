@@ -2,7 +2,7 @@
 // The session plug-in's selection suite of page items (interface 0xC1A38 on the host's selection
 // manager): the selected items, the selection's target and the refresh of one item.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 class TARVO_HOST_API ITarvoSelectionItemsSuite : public host::IPMUnknown
 {

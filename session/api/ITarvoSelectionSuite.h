@@ -2,7 +2,7 @@
 // The session plug-in's selection suite of text (interface 0xC1A33 on the host's selection
 // manager): the selection's target and the frame that holds a text selection.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 class TARVO_HOST_API ITarvoSelectionSuite : public host::IPMUnknown
 {

@@ -2,8 +2,8 @@
 // The session plug-in's notice interfaces: the server's check-in notices (a newer version of a
 // document was checked in) and kill-user notices (a user is to be disconnected).
 
-#include "HostObject.h"
-#include "TarvoNoticeRecords.h"
+#include "host/kernel/HostObject.h"
+#include "session/api/TarvoNoticeRecords.h"
 
 class TARVO_HOST_API ITarvoCheckinNotice : public host::IPMUnknown
 {

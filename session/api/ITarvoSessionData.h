@@ -4,7 +4,7 @@
 // read-only copy and around a merge, and the mark left when a link between elements of
 // different information entities was refused.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 #include <cstdint>
 

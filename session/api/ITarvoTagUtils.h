@@ -4,8 +4,8 @@
 // server object; an insertion point is a zero-width character that marks where an information
 // entity's content belongs.
 
-#include "HostObject.h"
-#include "TextAttributes.h"
+#include "host/kernel/HostObject.h"
+#include "host/text/TextAttributes.h"
 
 #include <cstdint>
 #include <memory>

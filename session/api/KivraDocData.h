@@ -4,7 +4,7 @@
 // its preview settings. Kept with the document, except the closing mark, which lives as long
 // as the document is open.
 
-#include "HostObject.h"
+#include "host/kernel/HostObject.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // plug-in counts its references, reads and changes it and stores it in the document (the
 // members below without a body here are compiled into the plug-in).
 
-#include "HostTypes.h"
-#include "NorlaDocEiInfo.h"
+#include "host/kernel/HostTypes.h"
+#include "session/api/NorlaDocEiInfo.h"
 
 #include <cstdint>
 #include <map>

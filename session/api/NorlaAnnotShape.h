@@ -3,9 +3,9 @@
 // in. Its record is its kind, then author and spread, then the shape's own data; shapes of a kind
 // are made again from a record through the factory registered for the kind.
 
-#include "HostTypes.h"
-#include "NorlaSerializable.h"
-#include "NorlaSerializer.h"
+#include "host/kernel/HostTypes.h"
+#include "common/NorlaSerializable.h"
+#include "common/NorlaSerializer.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // The annotation shapes of one spread, in list order; the list owns them and tells its observer
 // when they change.
 
-#include "NorlaAnnotShape.h"
+#include "session/api/NorlaAnnotShape.h"
 
 #include <algorithm>
 #include <functional>

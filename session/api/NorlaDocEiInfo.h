@@ -2,8 +2,8 @@
 // One information entity (EI) of a server document as the document record keeps it. Its byte
 // form is shared with the session plug-in, which writes the record's entries with it.
 
-#include "NorlaSerializable.h"
-#include "NorlaSerializer.h"
+#include "common/NorlaSerializable.h"
+#include "common/NorlaSerializer.h"
 
 #include <cstdint>
 #include <string>

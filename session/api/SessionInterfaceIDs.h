@@ -2,7 +2,7 @@
 // Interface IDs of the session plug-in, under which its interfaces are registered in the
 // host's workspace (or on documents, pages, stories, spreads and selections).
 
-#include "HostTypes.h"
+#include "host/kernel/HostTypes.h"
 
 namespace tarvo::session
 {

@@ -4,7 +4,7 @@
 // content manager hands it out with one more reference, which the caller gives back with
 // ReleaseContentRecord; the last reference deletes it.
 
-#include "HostTypes.h"
+#include "host/kernel/HostTypes.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 

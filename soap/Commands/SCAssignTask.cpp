@@ -1,3 +1,3 @@
-#include "SCAssignTask.h"
+#include "soap/Commands/SCAssignTask.h"
 
 SCAssignTask::SCAssignTask(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Assigns a task to a user.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCAssignTask : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCCheckBinaryExist.h"
+#include "soap/Commands/SCCheckBinaryExist.h"
 
 SCCheckBinaryExist::SCCheckBinaryExist(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

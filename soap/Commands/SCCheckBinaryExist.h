@@ -1,7 +1,7 @@
 #pragma once
 // Which of the binaries the server still has.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCCheckBinaryExist : public SoapOperation
 {

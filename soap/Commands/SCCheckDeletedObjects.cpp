@@ -1,4 +1,4 @@
-#include "SCCheckDeletedObjects.h"
+#include "soap/Commands/SCCheckDeletedObjects.h"
 
 SCCheckDeletedObjects::SCCheckDeletedObjects(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,3 +1,3 @@
-#include "SCCheckIn.h"
+#include "soap/Commands/SCCheckIn.h"
 
 SCCheckIn::SCCheckIn(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

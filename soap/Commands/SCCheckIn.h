@@ -2,10 +2,10 @@
 // Checks a document in with its entities, page previews, synchronised pages, content files
 // and binary relations.
 
-#include "AssetRecords.h"
-#include "DocumentRecords.h"
-#include "SoapOperation.h"
-#include "SyncRecords.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/SyncRecords.h"
 
 class SCCheckIn : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCCheckOut.h"
+#include "soap/Commands/SCCheckOut.h"
 
 SCCheckOut::SCCheckOut(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,4 +1,4 @@
-#include "SCCheckOutBinaries.h"
+#include "soap/Commands/SCCheckOutBinaries.h"
 
 SCCheckOutBinaries::SCCheckOutBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

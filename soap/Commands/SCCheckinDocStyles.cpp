@@ -1,4 +1,4 @@
-#include "SCCheckinDocStyles.h"
+#include "soap/Commands/SCCheckinDocStyles.h"
 
 SCCheckinDocStyles::SCCheckinDocStyles(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

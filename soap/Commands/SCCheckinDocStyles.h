@@ -1,8 +1,8 @@
 #pragma once
 // Checks a styles document in, or undoes its check-out.
 
-#include "SoapOperation.h"
-#include "StyleRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/StyleRecords.h"
 
 class SCCheckinDocStyles : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCCheckinLibraries.h"
+#include "soap/Commands/SCCheckinLibraries.h"
 
 SCCheckinLibraries::SCCheckinLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Checks libraries in, or undoes their check-out.
 
-#include "SoapOperation.h"
-#include "StyleRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/StyleRecords.h"
 
 class SCCheckinLibraries : public SoapOperation
 {

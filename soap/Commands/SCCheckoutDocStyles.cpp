@@ -1,4 +1,4 @@
-#include "SCCheckoutDocStyles.h"
+#include "soap/Commands/SCCheckoutDocStyles.h"
 
 SCCheckoutDocStyles::SCCheckoutDocStyles(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,4 +1,4 @@
-#include "SCCheckoutLibraries.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
 
 SCCheckoutLibraries::SCCheckoutLibraries(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,3 +1,3 @@
-#include "SCCreateEI.h"
+#include "soap/Commands/SCCreateEI.h"
 
 SCCreateEI::SCCreateEI(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

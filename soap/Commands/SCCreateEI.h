@@ -1,7 +1,7 @@
 #pragma once
 // Creates an information entity.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCCreateEI : public SoapOperation
 {

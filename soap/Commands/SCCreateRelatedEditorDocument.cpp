@@ -1,4 +1,4 @@
-#include "SCCreateRelatedEditorDocument.h"
+#include "soap/Commands/SCCreateRelatedEditorDocument.h"
 
 SCCreateRelatedEditorDocument::SCCreateRelatedEditorDocument(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,7 +1,7 @@
 #pragma once
 // Creates the editor document related to a layout document.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCCreateRelatedEditorDocument : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCDeleteBinaries.h"
+#include "soap/Commands/SCDeleteBinaries.h"
 
 SCDeleteBinaries::SCDeleteBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Deletes a binary.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDeleteBinaries : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCDeleteFilter.h"
+#include "soap/Commands/SCDeleteFilter.h"
 
 SCDeleteFilter::SCDeleteFilter(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

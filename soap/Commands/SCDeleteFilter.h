@@ -1,7 +1,7 @@
 #pragma once
 // Deletes a saved filter.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDeleteFilter : public SoapOperation
 {

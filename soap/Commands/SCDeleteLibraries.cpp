@@ -1,4 +1,4 @@
-#include "SCDeleteLibraries.h"
+#include "soap/Commands/SCDeleteLibraries.h"
 
 SCDeleteLibraries::SCDeleteLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Deletes libraries.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDeleteLibraries : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCDownloadBinThumbnails.h"
+#include "soap/Commands/SCDownloadBinThumbnails.h"
 
 SCDownloadBinThumbnails::SCDownloadBinThumbnails(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

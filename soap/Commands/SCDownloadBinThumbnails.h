@@ -1,7 +1,7 @@
 #pragma once
 // Downloads the thumbnails of binaries; they arrive as attachments.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDownloadBinThumbnails : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCDownloadDoc.h"
+#include "soap/Commands/SCDownloadDoc.h"
 
 SCDownloadDoc::SCDownloadDoc(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Downloads one document file; it arrives as an attachment in the transfer context's folder.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDownloadDoc : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCDownloadDocStyles.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
 
 SCDownloadDocStyles::SCDownloadDocStyles(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

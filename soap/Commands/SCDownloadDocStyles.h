@@ -1,8 +1,8 @@
 #pragma once
 // Downloads styles documents read-only; each answer row carries its file.
 
-#include "SoapOperation.h"
-#include "StyleRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/StyleRecords.h"
 
 class SCDownloadDocStyles : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCDownloadDocVersion.h"
+#include "soap/Commands/SCDownloadDocVersion.h"
 
 SCDownloadDocVersion::SCDownloadDocVersion(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

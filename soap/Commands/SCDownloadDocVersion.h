@@ -1,7 +1,7 @@
 #pragma once
 // Downloads one version of a document.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDownloadDocVersion : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCDownloadPreview.h"
+#include "soap/Commands/SCDownloadPreview.h"
 
 SCDownloadPreview::SCDownloadPreview(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

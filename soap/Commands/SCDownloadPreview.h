@@ -1,7 +1,7 @@
 #pragma once
 // Downloads the preview of an object.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDownloadPreview : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCDownloadVirtualPath.h"
+#include "soap/Commands/SCDownloadVirtualPath.h"
 
 SCDownloadVirtualPath::SCDownloadVirtualPath(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,7 +1,7 @@
 #pragma once
 // Downloads a file of a virtual path; it arrives in the transfer context's folder.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCDownloadVirtualPath : public SoapOperation
 {

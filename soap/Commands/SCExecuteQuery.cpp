@@ -1,3 +1,3 @@
-#include "SCExecuteQuery.h"
+#include "soap/Commands/SCExecuteQuery.h"
 
 SCExecuteQuery::SCExecuteQuery(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,4 +1,4 @@
-#include "SCExportGroup.h"
+#include "soap/Commands/SCExportGroup.h"
 
 SCExportGroup::SCExportGroup(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}
 

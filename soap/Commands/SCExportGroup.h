@@ -1,8 +1,8 @@
 #pragma once
 // The parameters of an export group.
 
-#include "AssetRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCExportGroup : public SoapOperation
 {

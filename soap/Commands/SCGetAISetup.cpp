@@ -1,3 +1,3 @@
-#include "SCGetAISetup.h"
+#include "soap/Commands/SCGetAISetup.h"
 
 SCGetAISetup::SCGetAISetup(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

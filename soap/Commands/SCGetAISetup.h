@@ -1,7 +1,7 @@
 #pragma once
 // The set-up of the image-description service.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetAISetup : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCGetActions.h"
+#include "soap/Commands/SCGetActions.h"
 
 SCGetActions::SCGetActions(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

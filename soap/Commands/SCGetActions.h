@@ -1,8 +1,8 @@
 #pragma once
 // The actions with the page stages they apply to.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetActions : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetAutoloadLibrary.h"
+#include "soap/Commands/SCGetAutoloadLibrary.h"
 
 SCGetAutoloadLibrary::SCGetAutoloadLibrary(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,7 +1,7 @@
 #pragma once
 // The libraries a user opens read-only at start-up.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetAutoloadLibrary : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetBinFileProperties.h"
+#include "soap/Commands/SCGetBinFileProperties.h"
 
 SCGetBinFileProperties::SCGetBinFileProperties(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

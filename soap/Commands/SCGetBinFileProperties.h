@@ -1,8 +1,8 @@
 #pragma once
 // The file properties of a binary.
 
-#include "AssetRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetBinFileProperties : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetBinaryFileType.h"
+#include "soap/Commands/SCGetBinaryFileType.h"
 
 SCGetBinaryFileType::SCGetBinaryFileType(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

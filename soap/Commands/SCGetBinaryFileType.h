@@ -1,8 +1,8 @@
 #pragma once
 // The binary file types.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetBinaryFileType : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCGetBinaryInfo.h"
+#include "soap/Commands/SCGetBinaryInfo.h"
 
 SCGetBinaryInfo::SCGetBinaryInfo(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The state of a binary.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetBinaryInfo : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetBinaryInterchange.h"
+#include "soap/Commands/SCGetBinaryInterchange.h"
 
 SCGetBinaryInterchange::SCGetBinaryInterchange(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

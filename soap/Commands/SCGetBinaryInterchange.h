@@ -1,7 +1,7 @@
 #pragma once
 // Downloads the interchange file of a binary.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetBinaryInterchange : public SoapOperation
 {

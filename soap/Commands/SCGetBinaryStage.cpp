@@ -1,3 +1,3 @@
-#include "SCGetBinaryStage.h"
+#include "soap/Commands/SCGetBinaryStage.h"
 
 SCGetBinaryStage::SCGetBinaryStage(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

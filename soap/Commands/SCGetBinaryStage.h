@@ -1,8 +1,8 @@
 #pragma once
 // The stages of one binary file type.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetBinaryStage : public SoapOperation
 {

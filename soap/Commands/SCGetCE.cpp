@@ -1,3 +1,3 @@
-#include "SCGetCE.h"
+#include "soap/Commands/SCGetCE.h"
 
 SCGetCE::SCGetCE(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The workflows (CEs).
 
-#include "SoapOperation.h"
-#include "WorkflowRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/WorkflowRecords.h"
 
 class SCGetCE : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetCEPageStages.h"
+#include "soap/Commands/SCGetCEPageStages.h"
 
 SCGetCEPageStages::SCGetCEPageStages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,4 +1,4 @@
-#include "SCGetCustomPIData.h"
+#include "soap/Commands/SCGetCustomPIData.h"
 
 SCGetCustomPIData::SCGetCustomPIData(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The custom processing-instruction definitions.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetCustomPIData : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetDefAuxDataDocuments.h"
+#include "soap/Commands/SCGetDefAuxDataDocuments.h"
 
 SCGetDefAuxDataDocuments::SCGetDefAuxDataDocuments(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

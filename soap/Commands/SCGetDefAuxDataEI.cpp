@@ -1,4 +1,4 @@
-#include "SCGetDefAuxDataEI.h"
+#include "soap/Commands/SCGetDefAuxDataEI.h"
 
 SCGetDefAuxDataEI::SCGetDefAuxDataEI(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,4 +1,4 @@
-#include "SCGetDefAuxDataInstPub.h"
+#include "soap/Commands/SCGetDefAuxDataInstPub.h"
 
 SCGetDefAuxDataInstPub::SCGetDefAuxDataInstPub(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

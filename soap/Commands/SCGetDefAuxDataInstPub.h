@@ -2,7 +2,7 @@
 // The auxiliary-data fields of a publication instance, as groups of four items
 // (int, int, text, int) directly in the response data.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetDefAuxDataInstPub : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetDefAuxDataLibraries.h"
+#include "soap/Commands/SCGetDefAuxDataLibraries.h"
 
 SCGetDefAuxDataLibraries::SCGetDefAuxDataLibraries(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

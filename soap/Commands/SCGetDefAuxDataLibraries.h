@@ -1,8 +1,8 @@
 #pragma once
 // The auxiliary-data definitions of libraries.
 
-#include "SoapOperation.h"
-#include "WorkflowRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/WorkflowRecords.h"
 
 class SCGetDefAuxDataLibraries : public SoapOperation
 {

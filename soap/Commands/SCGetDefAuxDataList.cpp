@@ -1,4 +1,4 @@
-#include "SCGetDefAuxDataList.h"
+#include "soap/Commands/SCGetDefAuxDataList.h"
 
 SCGetDefAuxDataList::SCGetDefAuxDataList(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,8 +1,8 @@
 #pragma once
 // The entries of one auxiliary-data choice list.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetDefAuxDataList : public SoapOperation
 {

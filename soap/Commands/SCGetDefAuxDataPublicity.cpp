@@ -1,4 +1,4 @@
-#include "SCGetDefAuxDataPublicity.h"
+#include "soap/Commands/SCGetDefAuxDataPublicity.h"
 
 SCGetDefAuxDataPublicity::SCGetDefAuxDataPublicity(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,3 +1,3 @@
-#include "SCGetDepartments.h"
+#include "soap/Commands/SCGetDepartments.h"
 
 SCGetDepartments::SCGetDepartments(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

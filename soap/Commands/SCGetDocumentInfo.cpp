@@ -1,4 +1,4 @@
-#include "SCGetDocumentInfo.h"
+#include "soap/Commands/SCGetDocumentInfo.h"
 
 SCGetDocumentInfo::SCGetDocumentInfo(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

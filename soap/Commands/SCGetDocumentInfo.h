@@ -1,7 +1,7 @@
 #pragma once
 // The server state of a document named by a check-in notice.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetDocumentInfo : public SoapOperation
 {

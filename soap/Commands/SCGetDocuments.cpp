@@ -1,3 +1,3 @@
-#include "SCGetDocuments.h"
+#include "soap/Commands/SCGetDocuments.h"
 
 SCGetDocuments::SCGetDocuments(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,9 +1,9 @@
 #pragma once
 // Downloads documents with their record values and their entities.
 
-#include "DocumentRecords.h"
-#include "SoapOperation.h"
-#include "StyleRecords.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/StyleRecords.h"
 
 class SCGetDocuments : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCGetDummyLayout.h"
+#include "soap/Commands/SCGetDummyLayout.h"
 
 SCGetDummyLayout::SCGetDummyLayout(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

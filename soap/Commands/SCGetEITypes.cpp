@@ -1,3 +1,3 @@
-#include "SCGetEITypes.h"
+#include "soap/Commands/SCGetEITypes.h"
 
 SCGetEITypes::SCGetEITypes(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

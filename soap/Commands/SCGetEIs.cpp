@@ -1,3 +1,3 @@
-#include "SCGetEIs.h"
+#include "soap/Commands/SCGetEIs.h"
 
 SCGetEIs::SCGetEIs(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

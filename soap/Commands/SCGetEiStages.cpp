@@ -1,3 +1,3 @@
-#include "SCGetEiStages.h"
+#include "soap/Commands/SCGetEiStages.h"
 
 SCGetEiStages::SCGetEiStages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

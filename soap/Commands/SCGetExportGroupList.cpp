@@ -1,4 +1,4 @@
-#include "SCGetExportGroupList.h"
+#include "soap/Commands/SCGetExportGroupList.h"
 
 SCGetExportGroupList::SCGetExportGroupList(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,8 +1,8 @@
 #pragma once
 // The export groups.
 
-#include "AssetRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetExportGroupList : public SoapOperation
 {

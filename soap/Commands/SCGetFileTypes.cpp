@@ -1,3 +1,3 @@
-#include "SCGetFileTypes.h"
+#include "soap/Commands/SCGetFileTypes.h"
 
 SCGetFileTypes::SCGetFileTypes(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,4 +1,4 @@
-#include "SCGetGeneratorsDocName.h"
+#include "soap/Commands/SCGetGeneratorsDocName.h"
 
 SCGetGeneratorsDocName::SCGetGeneratorsDocName(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,8 +1,8 @@
 #pragma once
 // The document name generators.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetGeneratorsDocName : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetGeneratorsTaskName.h"
+#include "soap/Commands/SCGetGeneratorsTaskName.h"
 
 SCGetGeneratorsTaskName::SCGetGeneratorsTaskName(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

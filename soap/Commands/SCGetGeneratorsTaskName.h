@@ -1,8 +1,8 @@
 #pragma once
 // The task name generators.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetGeneratorsTaskName : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetGroupInstStages.h"
+#include "soap/Commands/SCGetGroupInstStages.h"
 
 SCGetGroupInstStages::SCGetGroupInstStages(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,4 +1,4 @@
-#include "SCGetInstPubStages.h"
+#include "soap/Commands/SCGetInstPubStages.h"
 
 SCGetInstPubStages::SCGetInstPubStages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

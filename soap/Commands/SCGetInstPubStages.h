@@ -1,8 +1,8 @@
 #pragma once
 // The publication-instance stages of a workflow.
 
-#include "SoapOperation.h"
-#include "WorkflowRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/WorkflowRecords.h"
 
 class SCGetInstPubStages : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetLastDocument.h"
+#include "soap/Commands/SCGetLastDocument.h"
 
 SCGetLastDocument::SCGetLastDocument(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

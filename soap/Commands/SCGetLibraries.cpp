@@ -1,3 +1,3 @@
-#include "SCGetLibraries.h"
+#include "soap/Commands/SCGetLibraries.h"
 
 SCGetLibraries::SCGetLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The libraries that pass the filters, as server objects.
 
-#include "QueryRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetLibraries : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetObjFuncClass.h"
+#include "soap/Commands/SCGetObjFuncClass.h"
 
 SCGetObjFuncClass::SCGetObjFuncClass(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

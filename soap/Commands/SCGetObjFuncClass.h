@@ -1,8 +1,8 @@
 #pragma once
 // The function-object classes.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetObjFuncClass : public SoapOperation
 {

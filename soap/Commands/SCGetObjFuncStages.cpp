@@ -1,4 +1,4 @@
-#include "SCGetObjFuncStages.h"
+#include "soap/Commands/SCGetObjFuncStages.h"
 
 SCGetObjFuncStages::SCGetObjFuncStages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

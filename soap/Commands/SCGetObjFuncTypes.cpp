@@ -1,4 +1,4 @@
-#include "SCGetObjFuncTypes.h"
+#include "soap/Commands/SCGetObjFuncTypes.h"
 
 SCGetObjFuncTypes::SCGetObjFuncTypes(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

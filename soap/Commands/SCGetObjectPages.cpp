@@ -1,3 +1,3 @@
-#include "SCGetObjectPages.h"
+#include "soap/Commands/SCGetObjectPages.h"
 
 SCGetObjectPages::SCGetObjectPages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,4 +1,4 @@
-#include "SCGetObjectPreview.h"
+#include "soap/Commands/SCGetObjectPreview.h"
 
 SCGetObjectPreview::SCGetObjectPreview(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Downloads the preview image of a graphic of content XML; it arrives as an attachment.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetObjectPreview : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetObjectStageInfo.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
 
 SCGetObjectStageInfo::SCGetObjectStageInfo(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

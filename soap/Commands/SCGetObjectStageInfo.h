@@ -1,8 +1,8 @@
 #pragma once
 // The current stages of objects, and what moving them to a new stage demands.
 
-#include "SoapOperation.h"
-#include "SyncRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/SyncRecords.h"
 
 class SCGetObjectStageInfo : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetObjectVersion.h"
+#include "soap/Commands/SCGetObjectVersion.h"
 
 SCGetObjectVersion::SCGetObjectVersion(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

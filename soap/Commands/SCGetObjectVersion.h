@@ -1,7 +1,7 @@
 #pragma once
 // The server version of an object.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetObjectVersion : public SoapOperation
 {

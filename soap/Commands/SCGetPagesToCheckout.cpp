@@ -1,6 +1,6 @@
-#include "SCGetPagesToCheckout.h"
+#include "soap/Commands/SCGetPagesToCheckout.h"
 
-#include "NorlaException.h"
+#include "common/NorlaException.h"
 
 SCGetPagesToCheckout::SCGetPagesToCheckout(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

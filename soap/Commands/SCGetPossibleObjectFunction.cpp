@@ -1,4 +1,4 @@
-#include "SCGetPossibleObjectFunction.h"
+#include "soap/Commands/SCGetPossibleObjectFunction.h"
 
 SCGetPossibleObjectFunction::SCGetPossibleObjectFunction(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

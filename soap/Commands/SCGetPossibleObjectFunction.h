@@ -1,8 +1,8 @@
 #pragma once
 // The function objects an object can be given.
 
-#include "AssetRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetPossibleObjectFunction : public SoapOperation
 {

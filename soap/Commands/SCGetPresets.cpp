@@ -1,3 +1,3 @@
-#include "SCGetPresets.h"
+#include "soap/Commands/SCGetPresets.h"
 
 SCGetPresets::SCGetPresets(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

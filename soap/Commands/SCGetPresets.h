@@ -1,8 +1,8 @@
 #pragma once
 // PDF export presets with their files' content.
 
-#include "SoapOperation.h"
-#include "StyleRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/StyleRecords.h"
 
 class SCGetPresets : public SoapOperation
 {

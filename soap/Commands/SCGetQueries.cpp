@@ -1,3 +1,3 @@
-#include "SCGetQueries.h"
+#include "soap/Commands/SCGetQueries.h"
 
 SCGetQueries::SCGetQueries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

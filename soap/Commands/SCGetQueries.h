@@ -1,8 +1,8 @@
 #pragma once
 // The stored queries of a user.
 
-#include "QueryRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetQueries : public SoapOperation
 {

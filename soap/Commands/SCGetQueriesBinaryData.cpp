@@ -1,4 +1,4 @@
-#include "SCGetQueriesBinaryData.h"
+#include "soap/Commands/SCGetQueriesBinaryData.h"
 
 SCGetQueriesBinaryData::SCGetQueriesBinaryData(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

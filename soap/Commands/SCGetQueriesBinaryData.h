@@ -1,7 +1,7 @@
 #pragma once
 // Binary data of the stored queries, as (int, text) pairs directly in the response data.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetQueriesBinaryData : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCGetQueryDef.h"
+#include "soap/Commands/SCGetQueryDef.h"
 
 SCGetQueryDef::SCGetQueryDef(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

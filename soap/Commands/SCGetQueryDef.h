@@ -1,8 +1,8 @@
 #pragma once
 // The definition of a stored query.
 
-#include "QueryRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetQueryDef : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetSchemas.h"
+#include "soap/Commands/SCGetSchemas.h"
 
 SCGetSchemas::SCGetSchemas(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

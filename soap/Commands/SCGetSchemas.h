@@ -1,8 +1,8 @@
 #pragma once
 // The XML schemas, and the one to preselect.
 
-#include "LookupRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetSchemas : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetSchemasTrans.h"
+#include "soap/Commands/SCGetSchemasTrans.h"
 
 SCGetSchemasTrans::SCGetSchemasTrans(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue of schema-name translations for a UI language.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetSchemasTrans : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCGetTemplates.h"
+#include "soap/Commands/SCGetTemplates.h"
 
 SCGetTemplates::SCGetTemplates(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

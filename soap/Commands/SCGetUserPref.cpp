@@ -1,4 +1,4 @@
-#include "SCGetUserPref.h"
+#include "soap/Commands/SCGetUserPref.h"
 
 SCGetUserPref::SCGetUserPref(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}
 

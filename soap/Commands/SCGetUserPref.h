@@ -1,8 +1,8 @@
 #pragma once
 // User preferences, named by preference records (type, two ints and key).
 
-#include "SOAuxData.h"
-#include "SoapOperation.h"
+#include "soap/records/SOAuxData.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetUserPref : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCGetUsers.h"
+#include "soap/Commands/SCGetUsers.h"
 
 SCGetUsers::SCGetUsers(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The users.
 
-#include "ServerObjects.h"
-#include "SoapOperation.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/access/SoapOperation.h"
 
 class SCGetUsers : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCGetValidNextEIStages.h"
+#include "soap/Commands/SCGetValidNextEIStages.h"
 
 SCGetValidNextEIStages::SCGetValidNextEIStages(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,8 +1,8 @@
 #pragma once
 // The allowed information-entity stage changes of a workflow.
 
-#include "SoapOperation.h"
-#include "WorkflowRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/WorkflowRecords.h"
 
 class SCGetValidNextEIStages : public SoapOperation
 {

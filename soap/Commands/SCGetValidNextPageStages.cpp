@@ -1,4 +1,4 @@
-#include "SCGetValidNextPageStages.h"
+#include "soap/Commands/SCGetValidNextPageStages.h"
 
 SCGetValidNextPageStages::SCGetValidNextPageStages(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,3 +1,3 @@
-#include "SCGetVirtualPath.h"
+#include "soap/Commands/SCGetVirtualPath.h"
 
 SCGetVirtualPath::SCGetVirtualPath(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,3 +1,3 @@
-#include "SCImportBinaries.h"
+#include "soap/Commands/SCImportBinaries.h"
 
 SCImportBinaries::SCImportBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,4 +1,4 @@
-#include "SCImportDocStyles.h"
+#include "soap/Commands/SCImportDocStyles.h"
 
 SCImportDocStyles::SCImportDocStyles(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Creates a styles document on the server from a local one.
 
-#include "SoapOperation.h"
-#include "StyleRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/StyleRecords.h"
 
 class SCImportDocStyles : public SoapOperation
 {

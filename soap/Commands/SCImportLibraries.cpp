@@ -1,4 +1,4 @@
-#include "SCImportLibraries.h"
+#include "soap/Commands/SCImportLibraries.h"
 
 SCImportLibraries::SCImportLibraries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Creates libraries on the server from local library files.
 
-#include "SoapOperation.h"
-#include "StyleRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/StyleRecords.h"
 
 class SCImportLibraries : public SoapOperation
 {

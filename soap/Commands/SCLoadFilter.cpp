@@ -1,3 +1,3 @@
-#include "SCLoadFilter.h"
+#include "soap/Commands/SCLoadFilter.h"
 
 SCLoadFilter::SCLoadFilter(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,8 +1,8 @@
 #pragma once
 // A user's saved filters of one object kind.
 
-#include "QueryRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCLoadFilter : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCModifyContentSequence.h"
+#include "soap/Commands/SCModifyContentSequence.h"
 
 SCModifyContentSequence::SCModifyContentSequence(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

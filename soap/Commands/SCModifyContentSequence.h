@@ -1,7 +1,7 @@
 #pragma once
 // Moves an item of a content sequence next to another.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCModifyContentSequence : public SoapOperation
 {

@@ -1,4 +1,4 @@
-#include "SCModifyPageOrder.h"
+#include "soap/Commands/SCModifyPageOrder.h"
 
 SCModifyPageOrder::SCModifyPageOrder(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

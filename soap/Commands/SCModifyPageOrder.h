@@ -1,7 +1,7 @@
 #pragma once
 // Moves pages between two neighbouring pages.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCModifyPageOrder : public SoapOperation
 {

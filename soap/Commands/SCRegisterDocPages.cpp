@@ -1,4 +1,4 @@
-#include "SCRegisterDocPages.h"
+#include "soap/Commands/SCRegisterDocPages.h"
 
 SCRegisterDocPages::SCRegisterDocPages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Registers an imported document: its pages and the information entities found in its boxes.
 
-#include "DocumentRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCRegisterDocPages : public SoapOperation
 {

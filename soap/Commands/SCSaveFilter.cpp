@@ -1,3 +1,3 @@
-#include "SCSaveFilter.h"
+#include "soap/Commands/SCSaveFilter.h"
 
 SCSaveFilter::SCSaveFilter(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

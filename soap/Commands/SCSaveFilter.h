@@ -1,8 +1,8 @@
 #pragma once
 // Saves a filter; the answer is the stored filter.
 
-#include "QueryRecords.h"
-#include "SoapOperation.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/access/SoapOperation.h"
 
 class SCSaveFilter : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCSetPresets.h"
+#include "soap/Commands/SCSetPresets.h"
 
 SCSetPresets::SCSetPresets(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

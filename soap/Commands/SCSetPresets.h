@@ -1,7 +1,7 @@
 #pragma once
 // Stores a PDF export preset.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCSetPresets : public SoapOperation
 {

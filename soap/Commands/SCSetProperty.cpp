@@ -1,3 +1,3 @@
-#include "SCSetProperty.h"
+#include "soap/Commands/SCSetProperty.h"
 
 SCSetProperty::SCSetProperty(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

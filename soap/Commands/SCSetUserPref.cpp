@@ -1,6 +1,6 @@
-#include "SCSetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 SCSetUserPref::SCSetUserPref(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // Stores user preferences, each one preference record.
 
-#include "SOAuxData.h"
-#include "SoapOperation.h"
+#include "soap/records/SOAuxData.h"
+#include "soap/access/SoapOperation.h"
 
 class SCSetUserPref : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCSyncDocPages.h"
+#include "soap/Commands/SCSyncDocPages.h"
 
 SCSyncDocPages::SCSyncDocPages(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

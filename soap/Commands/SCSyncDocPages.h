@@ -1,9 +1,9 @@
 #pragma once
 // Synchronises a document's pages with the server before a check-in.
 
-#include "DocumentRecords.h"
-#include "SoapOperation.h"
-#include "SyncRecords.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/records/SyncRecords.h"
 
 class SCSyncDocPages : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCUndoCheckOut.h"
+#include "soap/Commands/SCUndoCheckOut.h"
 
 SCUndoCheckOut::SCUndoCheckOut(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Undoes the check-out of information entities.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCUndoCheckOut : public SoapOperation
 {

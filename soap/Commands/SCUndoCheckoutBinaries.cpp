@@ -1,4 +1,4 @@
-#include "SCUndoCheckoutBinaries.h"
+#include "soap/Commands/SCUndoCheckoutBinaries.h"
 
 SCUndoCheckoutBinaries::SCUndoCheckoutBinaries(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,7 +1,7 @@
 #pragma once
 // Undoes the check-out of binaries.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCUndoCheckoutBinaries : public SoapOperation
 {

@@ -1,3 +1,3 @@
-#include "SCUnlockDocument.h"
+#include "soap/Commands/SCUnlockDocument.h"
 
 SCUnlockDocument::SCUnlockDocument(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Releases the lock of documents.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCUnlockDocument : public SoapOperation
 {

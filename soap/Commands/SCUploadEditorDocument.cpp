@@ -1,4 +1,4 @@
-#include "SCUploadEditorDocument.h"
+#include "soap/Commands/SCUploadEditorDocument.h"
 
 SCUploadEditorDocument::SCUploadEditorDocument(norlas__CRequest* request)
     : SoapOperation(kCode, kParamCount, request)

@@ -1,7 +1,7 @@
 #pragma once
 // Uploads the editor package of a related editor document.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCUploadEditorDocument : public SoapOperation
 {

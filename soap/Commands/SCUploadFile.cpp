@@ -1,3 +1,3 @@
-#include "SCUploadFile.h"
+#include "soap/Commands/SCUploadFile.h"
 
 SCUploadFile::SCUploadFile(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Uploads one file of a check-in ahead of the check-in itself.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCUploadFile : public SoapOperation
 {

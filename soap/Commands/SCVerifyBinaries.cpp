@@ -1,3 +1,3 @@
-#include "SCVerifyBinaries.h"
+#include "soap/Commands/SCVerifyBinaries.h"
 
 SCVerifyBinaries::SCVerifyBinaries(norlas__CRequest* request) : SoapOperation(kCode, kParamCount, request) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Verifies the binaries of a document's graphic frames.
 
-#include "SoapOperation.h"
+#include "soap/access/SoapOperation.h"
 
 class SCVerifyBinaries : public SoapOperation
 {

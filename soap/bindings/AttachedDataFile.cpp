@@ -1,9 +1,9 @@
 // Hand-written members of an attached file and of its payload. A free-standing payload owns its
 // texts (malloc) and a file reference made on the heap.
-#include "SoapBindings.h"
+#include "soap/bindings/SoapBindings.h"
 
-#include "SoapFileRef.h"
-#include "TextConversions.h"
+#include "soap/bindings/SoapFileRef.h"
+#include "common/TextConversions.h"
 
 #include <cstdlib>
 #include <cstring>

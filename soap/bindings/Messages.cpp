@@ -1,8 +1,8 @@
 // Hand-written members of the message classes: construction values and what a free-standing
 // message frees. Objects of a SOAP context are freed by the context.
-#include "SoapBindings.h"
+#include "soap/bindings/SoapBindings.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,10 +1,10 @@
 // Hand-written members of the generic item array. A free-standing array owns its items and its
 // slot table (malloc); an array of a SOAP context leaves both to the context.
-#include "SoapBindings.h"
+#include "soap/bindings/SoapBindings.h"
 
-#include "NorlaException.h"
-#include "SoapFileRef.h"
-#include "TextConversions.h"
+#include "common/NorlaException.h"
+#include "soap/bindings/SoapFileRef.h"
+#include "common/TextConversions.h"
 
 #include <climits>
 #include <cstdlib>

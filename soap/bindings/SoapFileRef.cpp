@@ -1,4 +1,4 @@
-#include "SoapFileRef.h"
+#include "soap/bindings/SoapFileRef.h"
 
 #include "stdsoap2.h"
 

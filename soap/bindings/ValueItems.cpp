@@ -1,7 +1,7 @@
 // Hand-written members of the value items: copying, the value as text, the empty test.
-#include "SoapBindings.h"
+#include "soap/bindings/SoapBindings.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "FoundationTestHelpers.h"
-#include "NorlaXMLChConv.h"
-#include "SafeXmlParser.h"
-#include "TarvoCompression.h"
-#include "TarvoXercesMemBufFormatTarget.h"
-#include "TempFolder.h"
-#include "TextConversions.h"
-#include "XercesArchiveInputSource.h"
-#include "XercesArchiveInputStream.h"
-#include "XmlValueReaders.h"
+#include "tests/common/FoundationTestHelpers.h"
+#include "common/NorlaXMLChConv.h"
+#include "common/SafeXmlParser.h"
+#include "common/TarvoCompression.h"
+#include "common/TarvoXercesMemBufFormatTarget.h"
+#include "tests/support/TempFolder.h"
+#include "common/TextConversions.h"
+#include "common/XercesArchiveInputSource.h"
+#include "common/XercesArchiveInputStream.h"
+#include "common/XmlValueReaders.h"
 
 #include <memory>
 #include <regex>

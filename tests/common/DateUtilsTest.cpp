@@ -1,5 +1,5 @@
-#include "DateUtils.h"
-#include "TempFolder.h"
+#include "common/DateUtils.h"
+#include "tests/support/TempFolder.h"
 
 #include <ctime>
 #include <optional>

@@ -1,12 +1,12 @@
 // The dialog base, the dialog runner and the modal alerts: geometry and buttons of every mode,
 // real modal windows under Xvfb, and scripted answers with every text recorded.
-#include "NorlaJuceDialogComponent.h"
-#include "NorlaModalDialogs.h"
+#include "common/ui/NorlaJuceDialogComponent.h"
+#include "common/ui/NorlaModalDialogs.h"
 
-#include "InteractiveFrontEnd.h"
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
-#include "XDisplay.h"
+#include "host/ui/InteractiveFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "host/ui/XDisplay.h"
 
 #include <gtest/gtest.h>
 

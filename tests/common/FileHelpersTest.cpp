@@ -1,9 +1,9 @@
-#include "Encodings.h"
-#include "FileUtils.h"
-#include "FoundationTestHelpers.h"
-#include "NorlaFile.h"
-#include "NorlaXMLChConv.h"
-#include "TempFolder.h"
+#include "common/Encodings.h"
+#include "common/FileUtils.h"
+#include "tests/common/FoundationTestHelpers.h"
+#include "common/NorlaFile.h"
+#include "common/NorlaXMLChConv.h"
+#include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <random>

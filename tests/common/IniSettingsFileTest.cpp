@@ -1,6 +1,6 @@
-#include "IniSettingsFile.h"
+#include "common/IniSettingsFile.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <atomic>
 #include <csignal>

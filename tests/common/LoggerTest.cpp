@@ -1,8 +1,8 @@
 // The logger is one object per process, so every test points it at its own folder
 // (which also closes the file an earlier test left open) and restores the clock.
-#include "Logger.h"
+#include "common/Logger.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <atomic>

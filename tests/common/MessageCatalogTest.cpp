@@ -1,7 +1,7 @@
-#include "MessageCatalog.h"
-#include "FoundationTestHelpers.h"
-#include "MoCatalog.h"
-#include "TempFolder.h"
+#include "common/MessageCatalog.h"
+#include "tests/common/FoundationTestHelpers.h"
+#include "common/MoCatalog.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "NorlaException.h"
+#include "common/NorlaException.h"
 
 #include <climits>
 #include <functional>

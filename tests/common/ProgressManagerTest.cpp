@@ -1,8 +1,8 @@
 // The progress manager over the host's task and range bars, as the scripted front end shows them.
-#include "NorlaProgressManager.h"
+#include "common/ui/NorlaProgressManager.h"
 
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
 
 #include <gtest/gtest.h>
 

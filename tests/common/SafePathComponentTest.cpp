@@ -1,5 +1,5 @@
 // Names from outside become one safe path component, or are refused.
-#include "SafePathComponent.h"
+#include "common/SafePathComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "NorlaFileSerializer.h"
-#include "NorlaMemSerializer.h"
-#include "NorlaSerializable.h"
-#include "TempFolder.h"
+#include "common/NorlaFileSerializer.h"
+#include "common/NorlaMemSerializer.h"
+#include "common/NorlaSerializable.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
 #include <functional>

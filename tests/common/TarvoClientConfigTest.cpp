@@ -1,8 +1,8 @@
-#include "TarvoClientConfig.h"
+#include "common/TarvoClientConfig.h"
 
-#include "Logger.h"
-#include "TempFolder.h"
-#include "TextConversions.h"
+#include "common/Logger.h"
+#include "tests/support/TempFolder.h"
+#include "common/TextConversions.h"
 
 #include <cstdlib>
 #include <optional>

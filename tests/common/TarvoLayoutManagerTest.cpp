@@ -1,7 +1,7 @@
 // The box layout manager: minimum sizes, shares of the extra space, borders, alignment, kept
 // aspect ratios, hidden entries, nested managers and the natural minimum of each widget kind.
 
-#include "TarvoBoxLayoutManager.h"
+#include "common/ui/TarvoBoxLayoutManager.h"
 
 #include <gtest/gtest.h>
 

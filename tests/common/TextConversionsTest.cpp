@@ -1,4 +1,4 @@
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <stdexcept>
 #include <typeinfo>

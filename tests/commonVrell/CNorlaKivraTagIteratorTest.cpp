@@ -1,8 +1,8 @@
 // The walk over the tagged runs of a story, and taking a tag off the text.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "CNorlaKivraTagIterator.h"
+#include "commonVrell/handles/CNorlaKivraTagIterator.h"
 
 namespace
 {

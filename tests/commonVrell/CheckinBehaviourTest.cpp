@@ -3,23 +3,23 @@
 // check-out, optimised PDF copies, the session's workflow flag, stray boxes, content files,
 // numbered and pruned backups, and a requester answered whatever happens.
 
-#include "CheckinFixture.h"
-#include "PdfTestTools.h"
+#include "tests/commonVrell/CheckinFixture.h"
+#include "tests/support/PdfTestTools.h"
 
-#include "KivraODepositarPagina.h"
-#include "WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
-#include "SCCheckIn.h"
-#include "SCErrorTypes.h"
-#include "SCSetPresets.h"
-#include "SCSyncDocPages.h"
-#include "SCUnlockDocument.h"
-#include "SCUploadFile.h"
-#include "TarvoServerCall.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCSetPresets.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/Commands/SCUnlockDocument.h"
+#include "soap/Commands/SCUploadFile.h"
+#include "soap/access/TarvoServerCall.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <MessageCatalog.h>
-#include <TextConversions.h>
+#include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 
 #include <chrono>
 #include <future>

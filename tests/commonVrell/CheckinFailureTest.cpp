@@ -2,24 +2,24 @@
 // unlock exactly when the synchronisation had locked the document, and a working copy that
 // still reads as checked out.
 
-#include "CheckinFixture.h"
+#include "tests/commonVrell/CheckinFixture.h"
 
-#include "KivraODepositarPagina.h"
-#include "WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
-#include "SCCheckIn.h"
-#include "SCDownloadDoc.h"
-#include "SCDownloadDocStyles.h"
-#include "SCErrorTypes.h"
-#include "SCGetObjectStageInfo.h"
-#include "SCGetPresets.h"
-#include "SCSyncDocPages.h"
-#include "SCUnlockDocument.h"
-#include "SCUploadFile.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "soap/Commands/SCDownloadDoc.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
+#include "soap/Commands/SCGetPresets.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/Commands/SCUnlockDocument.h"
+#include "soap/Commands/SCUploadFile.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <MessageCatalog.h>
-#include <TextConversions.h>
+#include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 
 #include <fstream>
 #include <functional>

@@ -4,14 +4,14 @@
 // fixture with every content operation. The copy is built through the document model the way a
 // check-out leaves it and saved into the repository of the logged-in user "ana" (user 5).
 
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "KivraDocument.h"
-#include "KivraODepositarPagina.h"
-#include "StandInServer.h"
-#include "TarvoSession.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "tests/support/StandInServer.h"
+#include "session/TarvoSession.h"
 
-#include "ScriptedFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
 #include <memory>
 #include <set>

@@ -2,29 +2,29 @@
 // attachments, the files it leaves, the new version on the server, and how it ends when the
 // server or the local side fails after the document was locked.
 
-#include "CheckinFixture.h"
-#include "PdfTestTools.h"
+#include "tests/commonVrell/CheckinFixture.h"
+#include "tests/support/PdfTestTools.h"
 
-#include "KivraODepositarPagina.h"
-#include "KivraRepositorioLocal.h"
-#include "WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
-#include "SCCheckIn.h"
-#include "SCDownloadDocStyles.h"
-#include "SCErrorTypes.h"
-#include "SCGetLastDocument.h"
-#include "SCGetObjectStageInfo.h"
-#include "SCGetPresets.h"
-#include "SCSetPresets.h"
-#include "SCSyncDocPages.h"
-#include "SCUnlockDocument.h"
-#include "SCUploadFile.h"
-#include "SCVerifyBinaries.h"
-#include "SoapUserContext.h"
-#include "TarvoServerCall.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetLastDocument.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
+#include "soap/Commands/SCGetPresets.h"
+#include "soap/Commands/SCSetPresets.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/Commands/SCUnlockDocument.h"
+#include "soap/Commands/SCUploadFile.h"
+#include "soap/Commands/SCVerifyBinaries.h"
+#include "soap/access/SoapUserContext.h"
+#include "soap/access/TarvoServerCall.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <TextConversions.h>
+#include "common/TextConversions.h"
 
 #include <fstream>
 #include <regex>

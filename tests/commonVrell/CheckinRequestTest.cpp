@@ -1,22 +1,22 @@
 // The check-in as the companion application asks for it through the plug-in's own service, and as
 // the menu and the client close-session order run it for a whole document.
 
-#include "CheckinFixture.h"
+#include "tests/commonVrell/CheckinFixture.h"
 
-#include "KivraDocumentCheckin.h"
-#include "KivraMiniRequests.h"
-#include "KivraMiniSSvrImpl.h"
-#include "KivraOClientCloseSession.h"
-#include "KivraOrdenManager.h"
-#include "TarvoChangeStageDialog.h"
+#include "commonVrell/orders/KivraDocumentCheckin.h"
+#include "commonVrell/service/KivraMiniRequests.h"
+#include "commonVrell/service/KivraMiniSSvrImpl.h"
+#include "commonVrell/orders/KivraOClientCloseSession.h"
+#include "commonVrell/orders/KivraOrdenManager.h"
+#include "commonVrell/orders/TarvoChangeStageDialog.h"
 #include "soapKivraMiniSSvrProxy.h"
 
-#include "SCCheckIn.h"
-#include "SCErrorTypes.h"
-#include "SCGetObjectStageInfo.h"
-#include "SCSyncDocPages.h"
-#include "SCUnlockDocument.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/Commands/SCUnlockDocument.h"
+#include "tools/content-server/WireRecord.h"
 
 #include <chrono>
 #include <future>

@@ -3,20 +3,20 @@
 // document's styles are compared with its styles document, which never takes the working
 // copy's place.
 
-#include "CheckinFixture.h"
+#include "tests/commonVrell/CheckinFixture.h"
 
-#include "KivraODepositarPagina.h"
-#include "WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
-#include "SCDownloadDocStyles.h"
-#include "SCErrorTypes.h"
-#include "SCGetObjectStageInfo.h"
-#include "SCSyncDocPages.h"
-#include "SCVerifyBinaries.h"
-#include "StyleRecords.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/Commands/SCVerifyBinaries.h"
+#include "soap/records/StyleRecords.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <TextConversions.h>
+#include "common/TextConversions.h"
 
 #include <fstream>
 

@@ -3,21 +3,21 @@
 // list, undoing a check-out, importing a document as a new styles document, and the errors each
 // reports.
 
-#include "OrderServerFixture.h"
+#include "tests/commonVrell/OrderServerFixture.h"
 
-#include "KivraOCheckinDocStyles.h"
-#include "KivraOCheckoutDocStyles.h"
-#include "KivraOImportDocStyles.h"
+#include "commonVrell/orders/KivraOCheckinDocStyles.h"
+#include "commonVrell/orders/KivraOCheckoutDocStyles.h"
+#include "commonVrell/orders/KivraOImportDocStyles.h"
 
-#include "DocumentRecords.h"
-#include "SCCheckinDocStyles.h"
-#include "SCCheckoutDocStyles.h"
-#include "SCImportDocStyles.h"
-#include "ScriptedFrontEnd.h"
-#include "TextStyles.h"
-#include "WireRecord.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/Commands/SCCheckinDocStyles.h"
+#include "soap/Commands/SCCheckoutDocStyles.h"
+#include "soap/Commands/SCImportDocStyles.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/text/TextStyles.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <SCErrorTypes.h>
+#include "common/SCErrorTypes.h"
 
 #include <filesystem>
 

@@ -2,12 +2,12 @@
 // A server document of three pages, one per spread, with server page ids 1001 to 1003 and page
 // EIs 901 to 903, and helpers that place boxes and text frames bound to EIs on it.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "TextStories.h"
+#include "host/text/TextStories.h"
 
 class KivraBoxes : public KivraFixture
 {

@@ -3,28 +3,28 @@
 // copies, a second check-out of an open copy, a newer server version merged, and failures on
 // the way, which open nothing and reach the order's error.
 
-#include "WorkflowFixture.h"
+#include "tests/commonVrell/WorkflowFixture.h"
 
-#include "KivraMiniSSvrImpl.h"
-#include "KivraOrdenManager.h"
+#include "commonVrell/service/KivraMiniSSvrImpl.h"
+#include "commonVrell/orders/KivraOrdenManager.h"
 #include "soapKivraMiniSSvrProxy.h"
 
-#include "KivraDocRecord.h"
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
-#include "SCCheckIn.h"
-#include "SCCheckOut.h"
-#include "SCDownloadDoc.h"
-#include "SCGetLastDocument.h"
-#include "SCUndoCheckOut.h"
-#include "SCUploadFile.h"
-#include "SoapUserContext.h"
-#include "TarvoServerCall.h"
+#include "session/api/KivraDocRecord.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "soap/Commands/SCCheckOut.h"
+#include "soap/Commands/SCDownloadDoc.h"
+#include "soap/Commands/SCGetLastDocument.h"
+#include "soap/Commands/SCUndoCheckOut.h"
+#include "soap/Commands/SCUploadFile.h"
+#include "soap/access/SoapUserContext.h"
+#include "soap/access/TarvoServerCall.h"
 
-#include "PageItems.h"
-#include "TextStories.h"
+#include "host/model/PageItems.h"
+#include "host/text/TextStories.h"
 
-#include <SCErrorTypes.h>
+#include "common/SCErrorTypes.h"
 
 #include <future>
 

@@ -1,13 +1,13 @@
 // The orders the companion application asks for that this layer runs itself: the report of the
 // front document and the offer to check everything in when the companion closes.
-#include "KivraDocumentCheckin.h"
-#include "KivraFixture.h"
-#include "KivraOClientCloseSession.h"
-#include "KivraOGetInfoDoc.h"
-#include "SCErrorTypes.h"
-#include "SoapBindings.h"
+#include "commonVrell/orders/KivraDocumentCheckin.h"
+#include "tests/commonVrell/KivraFixture.h"
+#include "commonVrell/orders/KivraOClientCloseSession.h"
+#include "commonVrell/orders/KivraOGetInfoDoc.h"
+#include "common/SCErrorTypes.h"
+#include "soap/bindings/SoapBindings.h"
 
-#include "ScriptedFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
 #include <functional>
 

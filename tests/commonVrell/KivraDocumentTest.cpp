@@ -1,12 +1,12 @@
 // The server-bound document: the record every handle on a document shares, its way into the
 // document and back, the finders over the open documents and the document's settings.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "KivraDocData.h"
-#include "KivraDocRecord.h"
-#include "ObjectInterfaces.h"
-#include "SessionInterfaceIDs.h"
+#include "session/api/KivraDocData.h"
+#include "session/api/KivraDocRecord.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 #include <filesystem>
 

@@ -2,12 +2,12 @@
 // server which were deleted, removing orphan insertion points, unlinking the selection from its
 // EI and renumbering insertion points.
 
-#include "KivraBoxesFixture.h"
-#include "StandInServer.h"
+#include "tests/commonVrell/KivraBoxesFixture.h"
+#include "tests/support/StandInServer.h"
 
-#include "SCCheckDeletedObjects.h"
-#include "ScriptedFrontEnd.h"
-#include "Tables.h"
+#include "soap/Commands/SCCheckDeletedObjects.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/text/Tables.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
 // The information entities (EIs) of a server document: entries, linked ids, and the passes that
 // bring boxes into line with them.
 
-#include "KivraBoxesFixture.h"
+#include "tests/commonVrell/KivraBoxesFixture.h"
 
-#include "NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
 
-#include "Adornments.h"
-#include "KivraDocRecord.h"
-#include "PageItems.h"
-#include "TextStories.h"
+#include "host/text/Adornments.h"
+#include "session/api/KivraDocRecord.h"
+#include "host/model/PageItems.h"
+#include "host/text/TextStories.h"
 
 namespace
 {

@@ -3,15 +3,15 @@
 // and write the blobs the plug-in stores on objects of a document and the insertion points and
 // tags of texts.
 
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "KivraDocument.h"
-#include "TarvoSession.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "session/TarvoSession.h"
 
-#include "CustomTextAttributes.h"
-#include "Database.h"
-#include "SessionInterfaceIDs.h"
-#include "TextStories.h"
+#include "host/text/CustomTextAttributes.h"
+#include "host/model/Database.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "host/text/TextStories.h"
 
 #include <optional>
 #include <string>

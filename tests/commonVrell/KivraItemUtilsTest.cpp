@@ -1,9 +1,9 @@
 // Utilities over lists of boxes: binding boxes to an EI and reading the EI they share, the page
 // they start on, frame chains, the selection, content-edit permission, refreshes and EI names.
 
-#include "KivraBoxesFixture.h"
+#include "tests/commonVrell/KivraBoxesFixture.h"
 
-#include "KivraItemUtils.h"
+#include "commonVrell/document/KivraItemUtils.h"
 
 namespace
 {

@@ -2,19 +2,19 @@
 // belongs to, page-level work (template boxes, copies, tag replacement, marks, dumps) and the
 // preview images of the boxes of checked-out EIs.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "DocumentRecords.h"
-#include "ITarvoDocumentState.h"
-#include "ITarvoPageMarks.h"
-#include "ObjectInterfaces.h"
-#include "SessionInterfaceIDs.h"
-#include "TextStories.h"
+#include "soap/records/DocumentRecords.h"
+#include "session/api/ITarvoDocumentState.h"
+#include "session/api/ITarvoPageMarks.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "host/text/TextStories.h"
 
-#include <TextConversions.h>
+#include "common/TextConversions.h"
 
 namespace
 {

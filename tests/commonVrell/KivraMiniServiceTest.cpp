@@ -1,15 +1,15 @@
 // The plug-in's own SOAP service on loopback, with clients on threads of their own and the test's
 // thread as the host's main thread, which runs the queued orders when the test pumps them.
-#include "KivraFixture.h"
-#include "KivraMiniRequests.h"
-#include "KivraMiniSSvrImpl.h"
-#include "KivraOrden.h"
-#include "KivraOrdenManager.h"
-#include "LoopbackHttp.h"
-#include "SCErrorTypes.h"
+#include "tests/commonVrell/KivraFixture.h"
+#include "commonVrell/service/KivraMiniRequests.h"
+#include "commonVrell/service/KivraMiniSSvrImpl.h"
+#include "commonVrell/orders/KivraOrden.h"
+#include "commonVrell/orders/KivraOrdenManager.h"
+#include "tests/support/LoopbackHttp.h"
+#include "common/SCErrorTypes.h"
 #include "soapKivraMiniSSvrProxy.h"
 
-#include "ScriptedFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
 #include <future>
 #include <stdexcept>

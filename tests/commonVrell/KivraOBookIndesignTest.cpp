@@ -2,17 +2,17 @@
 // those requested in the order of their first requested page, the open book of the same name
 // reused and emptied, and names that would not make one safe file name.
 
-#include "OrderServerFixture.h"
+#include "tests/commonVrell/OrderServerFixture.h"
 
-#include "KivraOBookIndesign.h"
-#include "KivraRepositorioLocal.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/orders/KivraOBookIndesign.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "Book.h"
-#include "ScriptedFrontEnd.h"
+#include "host/model/Book.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
-#include <FileUtils.h>
-#include <SCErrorTypes.h>
+#include "common/FileUtils.h"
+#include "common/SCErrorTypes.h"
 
 #include <filesystem>
 

@@ -3,20 +3,20 @@
 // its entities renumbered in boxes and insertion points, saved as the working copy; and what
 // stays of the open document when the registration fails.
 
-#include "OrderServerFixture.h"
+#include "tests/commonVrell/OrderServerFixture.h"
 
-#include "KivraOImportDoc.h"
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/orders/KivraOImportDoc.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "DocumentRecords.h"
-#include "SCRegisterDocPages.h"
-#include "SoapBindings.h"
-#include "TextStories.h"
-#include "TrackChanges.h"
-#include "WireRecord.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/Commands/SCRegisterDocPages.h"
+#include "soap/bindings/SoapBindings.h"
+#include "host/text/TextStories.h"
+#include "host/text/TrackChanges.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <SCErrorTypes.h>
+#include "common/SCErrorTypes.h"
 
 #include <filesystem>
 

@@ -2,21 +2,21 @@
 // the repository's VersionControl folder, versions already open, names that cannot name a file,
 // server errors and copies that do not open.
 
-#include "OrderServerFixture.h"
+#include "tests/commonVrell/OrderServerFixture.h"
 
-#include "KivraOShowVersionDoc.h"
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/orders/KivraOShowVersionDoc.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "CustomTextAttributes.h"
-#include "DocumentRecords.h"
-#include "PageItems.h"
-#include "SCDownloadDocVersion.h"
-#include "ScriptedFrontEnd.h"
-#include "TextStories.h"
-#include "WireRecord.h"
+#include "host/text/CustomTextAttributes.h"
+#include "soap/records/DocumentRecords.h"
+#include "host/model/PageItems.h"
+#include "soap/Commands/SCDownloadDocVersion.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/text/TextStories.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <SCErrorTypes.h>
+#include "common/SCErrorTypes.h"
 
 #include <filesystem>
 

@@ -1,14 +1,14 @@
 // Pages of a server document: finding them by server id, sorting them into the server's order,
 // and merging a newer server copy box by box.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "TextStories.h"
+#include "host/text/TextStories.h"
 
-#include <NorlaException.h>
+#include "common/NorlaException.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 // The local repository's folders, made on demand, and the start-up cleaning.
 
-#include "KivraRepositorioLocal.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
-#include <NorlaException.h>
-#include <NorlaFile.h>
-#include <TextConversions.h>
+#include "common/NorlaException.h"
+#include "common/NorlaFile.h"
+#include "common/TextConversions.h"
 
 #include <gtest/gtest.h>
 

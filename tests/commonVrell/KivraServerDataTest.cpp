@@ -2,15 +2,15 @@
 // XML, the character styles with their group paths, other users' annotations taken from a newer
 // copy, change tracking of the stories, and removing every trace of the server.
 
-#include "KivraBoxesFixture.h"
+#include "tests/commonVrell/KivraBoxesFixture.h"
 
-#include "ITarvoAnnotationList.h"
-#include "ObjectInterfaces.h"
-#include "Tables.h"
-#include "TextStyles.h"
-#include "TrackChanges.h"
+#include "session/api/ITarvoAnnotationList.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "host/text/Tables.h"
+#include "host/text/TextStyles.h"
+#include "host/text/TrackChanges.h"
 
-#include <NorlaXMLChConv.h>
+#include "common/NorlaXMLChConv.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>

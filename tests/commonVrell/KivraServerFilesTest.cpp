@@ -1,15 +1,15 @@
 // Files the server sends for a document: binaries and virtual-path files downloaded into the
 // document's folder, and the adverts of a page laid out from the server's page layout.
 
-#include "KivraFixture.h"
-#include "StandInServer.h"
+#include "tests/commonVrell/KivraFixture.h"
+#include "tests/support/StandInServer.h"
 
-#include "DocumentRecords.h"
-#include "Pages.h"
-#include "SCDownloadVirtualPath.h"
-#include "SCGetBinaryInterchange.h"
+#include "soap/records/DocumentRecords.h"
+#include "host/model/Pages.h"
+#include "soap/Commands/SCDownloadVirtualPath.h"
+#include "soap/Commands/SCGetBinaryInterchange.h"
 
-#include <NorlaException.h>
+#include "common/NorlaException.h"
 
 #include <cmath>
 

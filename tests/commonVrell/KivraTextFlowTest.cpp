@@ -1,15 +1,15 @@
 // Text-flow ids of stories and table cells: handed out from the document's counter, kept on the
 // story, and still there after the document is saved and opened again.
 
-#include "BlobBuilder.h"
-#include "KivraFixture.h"
+#include "tests/commonVrell/BlobBuilder.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "TarvoTextModel.h"
+#include "commonVrell/handles/TarvoTextModel.h"
 
-#include "ITarvoBlobStore.h"
-#include "ObjectInterfaces.h"
-#include "SessionInterfaceIDs.h"
-#include "TextStories.h"
+#include "session/api/ITarvoBlobStore.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "host/text/TextStories.h"
 
 namespace
 {

@@ -1,30 +1,30 @@
 // Around the check-out: undoing it, merging the server's last version on its own, documents
 // fetched from the server, the names the check-out gives files, and EIs the server deleted.
 
-#include "WorkflowFixture.h"
+#include "tests/commonVrell/WorkflowFixture.h"
 
-#include "KivraCheckoutFiles.h"
-#include "KivraODeshacerRetirarPagina.h"
-#include "KivraServerDocument.h"
-#include "NorlaVrellItemData.h"
-#include "TarvoDocFromServer.h"
-#include "TarvoMergeDoc.h"
+#include "commonVrell/orders/KivraCheckoutFiles.h"
+#include "commonVrell/orders/KivraODeshacerRetirarPagina.h"
+#include "commonVrell/document/KivraServerDocument.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/TarvoDocFromServer.h"
+#include "commonVrell/orders/TarvoMergeDoc.h"
 
-#include "AssetRecords.h"
-#include "SCCheckDeletedObjects.h"
-#include "SCCheckOut.h"
-#include "SCDownloadDoc.h"
-#include "SCGetDocuments.h"
-#include "SCGetLastDocument.h"
-#include "SCUndoCheckOut.h"
-#include "TarvoServerCall.h"
-#include "TextStories.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/Commands/SCCheckDeletedObjects.h"
+#include "soap/Commands/SCCheckOut.h"
+#include "soap/Commands/SCDownloadDoc.h"
+#include "soap/Commands/SCGetDocuments.h"
+#include "soap/Commands/SCGetLastDocument.h"
+#include "soap/Commands/SCUndoCheckOut.h"
+#include "soap/access/TarvoServerCall.h"
+#include "host/text/TextStories.h"
 
-#include "Pages.h"
+#include "host/model/Pages.h"
 
-#include <NorlaException.h>
-#include <SCErrorTypes.h>
-#include <TextConversions.h>
+#include "common/NorlaException.h"
+#include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
 
 namespace fs = std::filesystem;
 

@@ -1,15 +1,15 @@
 // Pruning of versioned copies: version names, limits by count and by age over real files, and the
 // repository folders each kind of document is pruned in.
 
-#include "NorlaControlVersionUtil.h"
-#include "KivraRepositorioLocal.h"
-#include "TarvoLoginData.h"
+#include "commonVrell/orders/NorlaControlVersionUtil.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "soap/session/TarvoLoginData.h"
 
-#include "Session.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
+#include "host/kernel/Session.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
 
-#include <TextConversions.h>
+#include "common/TextConversions.h"
 
 #include <gtest/gtest.h>
 

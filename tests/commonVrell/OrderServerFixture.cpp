@@ -1,10 +1,10 @@
-#include "OrderServerFixture.h"
+#include "tests/commonVrell/OrderServerFixture.h"
 
-#include "KivraRepositorioLocal.h"
-#include "TarvoLoginData.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "soap/session/TarvoLoginData.h"
 
-#include <FileUtils.h>
-#include <TextConversions.h>
+#include "common/FileUtils.h"
+#include "common/TextConversions.h"
 
 OrderServerFixture::OrderServerFixture()
 {

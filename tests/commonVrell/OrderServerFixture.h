@@ -3,10 +3,10 @@
 // page and styles operations from the demo fixture. Every test starts with the server's state as the fixture
 // has it and with no requests recorded.
 
-#include "KivraFixture.h"
-#include "StandInServer.h"
+#include "tests/commonVrell/KivraFixture.h"
+#include "tests/support/StandInServer.h"
 
-#include "ContentModel.h"
+#include "tools/content-server/ContentModel.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,18 +1,18 @@
 // The records the plug-in stores in documents: golden blobs of every version written byte by
 // byte, round trips, the older key, erasing, and damaged blobs.
 
-#include "BlobBuilder.h"
-#include "KivraFixture.h"
+#include "tests/commonVrell/BlobBuilder.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "NorlaItemBlackBoxSerializer.h"
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellMathData.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/document/NorlaItemBlackBoxSerializer.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellMathData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "ITarvoBlobStore.h"
-#include "NorlaMemSerializer.h"
-#include "ObjectInterfaces.h"
-#include "SessionInterfaceIDs.h"
+#include "session/api/ITarvoBlobStore.h"
+#include "common/NorlaMemSerializer.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 namespace
 {

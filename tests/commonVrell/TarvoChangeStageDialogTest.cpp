@@ -2,19 +2,19 @@
 // user may move, the stages the workflow allows from each row's stage, what the user chose, and
 // that choice arriving in the check-in's synchronisation.
 
-#include "CheckinFixture.h"
+#include "tests/commonVrell/CheckinFixture.h"
 
-#include "TarvoChangeStageDialog.h"
+#include "commonVrell/orders/TarvoChangeStageDialog.h"
 
-#include "SCGetObjectStageInfo.h"
-#include "SCSyncDocPages.h"
-#include "ServerObjects.h"
-#include "SyncRecords.h"
-#include "TempFolder.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/SyncRecords.h"
+#include "tests/support/TempFolder.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <NorlaModalDialogs.h>
-#include <TextConversions.h>
+#include "common/ui/NorlaModalDialogs.h"
+#include "common/TextConversions.h"
 
 #include <fstream>
 

@@ -2,11 +2,11 @@
 // markers it leaves in the document's style names, the report, and the update that loads the
 // styles document's styles first.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "TarvoDocStylesUpdater.h"
+#include "commonVrell/orders/TarvoDocStylesUpdater.h"
 
-#include "TextStyles.h"
+#include "host/text/TextStyles.h"
 
 using host::AttributeValue;
 using host::StyleKind;

@@ -1,11 +1,11 @@
 // The insertion-point iterator over real stories of a host document: forward and backward walks,
 // wrapping round the range, deleting and re-targeting insertion points.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "TarvoInsPointIterator.h"
+#include "commonVrell/handles/TarvoInsPointIterator.h"
 
-#include "Tables.h"
+#include "host/text/Tables.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 // Server-bound libraries: their server identity in the metadata, and finding an open one by it.
 
-#include "KivraFixture.h"
+#include "tests/commonVrell/KivraFixture.h"
 
-#include "TarvoLibrary.h"
+#include "commonVrell/document/TarvoLibrary.h"
 
 TEST_F(KivraFixture, LibrariesAreFoundByTheirServerIdOrReadOnlyMark)
 {

@@ -1,10 +1,10 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "Links.h"
-#include "PageItems.h"
-#include "Pages.h"
-#include "TextStories.h"
-#include "TextStyles.h"
+#include "host/model/Links.h"
+#include "host/model/PageItems.h"
+#include "host/model/Pages.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStyles.h"
 
 namespace
 {

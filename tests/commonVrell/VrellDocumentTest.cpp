@@ -1,11 +1,11 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "DocumentFile.h"
-#include "HostErrorCode.h"
-#include "Hyperlinks.h"
-#include "Links.h"
-#include "PageItems.h"
-#include "TextStories.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostErrorCode.h"
+#include "host/text/Hyperlinks.h"
+#include "host/model/Links.h"
+#include "host/model/PageItems.h"
+#include "host/text/TextStories.h"
 
 #include <set>
 

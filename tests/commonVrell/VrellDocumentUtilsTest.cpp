@@ -1,8 +1,8 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "Hyperlinks.h"
-#include "TextStories.h"
-#include "TextStyles.h"
+#include "host/text/Hyperlinks.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStyles.h"
 
 TEST_F(VrellFixture, CollectingItemsThroughGroupsAndTexts)
 {

@@ -1,9 +1,9 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "Hyperlinks.h"
-#include "Links.h"
-#include "PageItems.h"
-#include "TextStories.h"
+#include "host/text/Hyperlinks.h"
+#include "host/model/Links.h"
+#include "host/model/PageItems.h"
+#include "host/text/TextStories.h"
 
 VrellFixture::VrellFixture()
 {

@@ -3,16 +3,16 @@
 // pages), a second layer, a thread of two text frames, a group, a graphic frame with a placed
 // PNG, an item on the master page and hyperlinks.
 
-#include "VrellDocument.h"
-#include "VrellDocumentUtils.h"
-#include "VrellPage.h"
-#include "VrellPageItem.h"
+#include "commonVrell/handles/VrellDocument.h"
+#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellPage.h"
+#include "commonVrell/handles/VrellPageItem.h"
 
-#include "Application.h"
-#include "Session.h"
-#include "TempFolder.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
+#include "tests/support/TempFolder.h"
 
-#include <TextConversions.h>
+#include "common/TextConversions.h"
 
 #include <gtest/gtest.h>
 

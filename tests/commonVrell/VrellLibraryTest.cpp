@@ -1,6 +1,6 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "VrellLibrary.h"
+#include "commonVrell/handles/VrellLibrary.h"
 
 TEST_F(VrellFixture, LibraryMetadataAsTextAndNumbers)
 {

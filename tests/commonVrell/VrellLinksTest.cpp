@@ -1,7 +1,7 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "HostErrorCode.h"
-#include "Links.h"
+#include "host/kernel/HostErrorCode.h"
+#include "host/model/Links.h"
 
 namespace
 {

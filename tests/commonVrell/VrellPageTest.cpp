@@ -1,13 +1,13 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "HostError.h"
-#include "Logger.h"
-#include "PageItems.h"
-#include "Pages.h"
-#include "PdfPresets.h"
-#include "TextStories.h"
+#include "host/kernel/HostError.h"
+#include "common/Logger.h"
+#include "host/model/PageItems.h"
+#include "host/model/Pages.h"
+#include "host/output/PdfPresets.h"
+#include "host/text/TextStories.h"
 
-#include "PdfTestTools.h"
+#include "tests/support/PdfTestTools.h"
 
 #include <regex>
 

@@ -1,11 +1,11 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "Links.h"
-#include "PageItems.h"
-#include "Pages.h"
-#include "Renderer.h"
-#include "TextStories.h"
-#include "TextStyles.h"
+#include "host/model/Links.h"
+#include "host/model/PageItems.h"
+#include "host/model/Pages.h"
+#include "host/output/Renderer.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStyles.h"
 
 #include <Magick++.h>
 

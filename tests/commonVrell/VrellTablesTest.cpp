@@ -1,10 +1,10 @@
-#include "VrellFixture.h"
+#include "tests/commonVrell/VrellFixture.h"
 
-#include "Composer.h"
-#include "Footnotes.h"
-#include "Links.h"
-#include "Tables.h"
-#include "TextStories.h"
+#include "host/text/Composer.h"
+#include "host/text/Footnotes.h"
+#include "host/model/Links.h"
+#include "host/text/Tables.h"
+#include "host/text/TextStories.h"
 
 namespace
 {

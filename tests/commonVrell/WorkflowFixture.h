@@ -3,20 +3,20 @@
 // state: the test session's login and privileges attached, an empty local repository, the
 // workflow seams at their defaults. Helpers read what the server received and what the user saw.
 
-#include "KivraFixture.h"
-#include "StandInServer.h"
+#include "tests/commonVrell/KivraFixture.h"
+#include "tests/support/StandInServer.h"
 
-#include "KivraORetirarPagina.h"
-#include "KivraRepositorioLocal.h"
-#include "WorkflowSeams.h"
+#include "commonVrell/orders/KivraORetirarPagina.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
-#include "ContentServer.h"
-#include "DocumentRecords.h"
-#include "ScriptedFrontEnd.h"
-#include "SessionInterfaceIDs.h"
-#include "TarvoLoginData.h"
-#include "TarvoPrivileges.h"
-#include "WireRecord.h"
+#include "tools/content-server/ContentServer.h"
+#include "soap/records/DocumentRecords.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "soap/session/TarvoLoginData.h"
+#include "soap/session/TarvoPrivileges.h"
+#include "tools/content-server/WireRecord.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,11 +1,11 @@
 // Books: content entries naming document files, saved in the host's format and read back, and
 // the files a book list refuses.
 
-#include "Application.h"
-#include "DocumentFile.h"
-#include "HostError.h"
-#include "Session.h"
-#include "TempFolder.h"
+#include "host/kernel/Application.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The component driver acts on palettes and dialogs by component ID through JUCE's events.
-#include "ComponentDriver.h"
-#include "HostError.h"
-#include "Palette.h"
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
-#include "XDisplay.h"
+#include "host/ui/ComponentDriver.h"
+#include "host/kernel/HostError.h"
+#include "host/ui/Palette.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "host/ui/XDisplay.h"
 
 #include <gtest/gtest.h>
 

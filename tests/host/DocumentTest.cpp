@@ -1,10 +1,10 @@
-#include "Adornments.h"
-#include "Application.h"
-#include "CommandSequence.h"
-#include "DocumentFile.h"
-#include "HostError.h"
-#include "Session.h"
-#include "TempFolder.h"
+#include "host/text/Adornments.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/CommandSequence.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
+#include "tests/support/TempFolder.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 // JUCE's message thread for the host tests is the test's main thread, as it is the host's
 // main thread in the runner.
-#include "XDisplay.h"
+#include "host/ui/XDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

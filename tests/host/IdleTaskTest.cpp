@@ -1,4 +1,4 @@
-#include "Session.h"
+#include "host/kernel/Session.h"
 
 #include <atomic>
 #include <thread>

@@ -1,11 +1,11 @@
 // Documents whose files carry large black-box payloads: the payload stays in the file while the
 // document is open, and comes back whole wherever it goes (reopen, save, save over, copies).
-#include "Application.h"
-#include "DocumentFile.h"
-#include "HostError.h"
-#include "Session.h"
-#include "StoredBlob.h"
-#include "TempFolder.h"
+#include "host/kernel/Application.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
+#include "host/files/StoredBlob.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PlatformServices.h"
-#include "HostSettings.h"
-#include "TempFolder.h"
+#include "host/kernel/PlatformServices.h"
+#include "host/kernel/HostSettings.h"
+#include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "PlugInHost.h"
-#include "HostError.h"
-#include "StartupShutdownService.h"
+#include "host/kernel/PlugInHost.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/StartupShutdownService.h"
 
 #include <gtest/gtest.h>
 

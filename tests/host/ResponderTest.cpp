@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "FactoryList.h"
-#include "HostError.h"
-#include "Session.h"
-#include "TempFolder.h"
-#include "TextStories.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/FactoryList.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
+#include "tests/support/TempFolder.h"
+#include "host/text/TextStories.h"
 
 #include <gtest/gtest.h>
 

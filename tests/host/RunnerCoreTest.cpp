@@ -1,9 +1,9 @@
-#include "RunnerOptions.h"
-#include "RunnerScript.h"
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
+#include "runner/RunnerOptions.h"
+#include "runner/RunnerScript.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

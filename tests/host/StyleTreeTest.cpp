@@ -1,8 +1,8 @@
 // Style groups by full name, renaming and loading the styles of one document into another.
 
-#include "Document.h"
-#include "HostError.h"
-#include "TextStyles.h"
+#include "host/model/Document.h"
+#include "host/kernel/HostError.h"
+#include "host/text/TextStyles.h"
 
 #include <gtest/gtest.h>
 

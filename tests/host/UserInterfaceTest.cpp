@@ -1,7 +1,7 @@
-#include "InteractiveFrontEnd.h"
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
-#include "XDisplay.h"
+#include "host/ui/InteractiveFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "host/ui/XDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // tarvo-companion asks tarvo-host to check in the pages it checked out of the stand-in server
 // serving the demo fixture: the server hears the check-in's commands with the document and the
 // page PDFs attached, holds the new version, and the host closes the document after it.
-#include "CompanionRunnerFixture.h"
+#include "tests/plugin/CompanionRunnerFixture.h"
 
-#include "PdfTestTools.h"
+#include "tests/support/PdfTestTools.h"
 
-#include "SCCheckIn.h"
-#include "SCCheckOut.h"
-#include "SCSyncDocPages.h"
-#include "SCUnlockDocument.h"
-#include "SCUploadFile.h"
-#include "TextConversions.h"
-#include "WireRecord.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "soap/Commands/SCCheckOut.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/Commands/SCUnlockDocument.h"
+#include "soap/Commands/SCUploadFile.h"
+#include "common/TextConversions.h"
+#include "tools/content-server/WireRecord.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,13 +1,13 @@
 // tarvo-companion asks tarvo-host to check pages out of the stand-in server serving the demo
 // fixture: the files land in the host user's repository, the documents open in the host, and
 // what the check-out recorded is in the saved files. A refused check-out reaches the reply.
-#include "CompanionRunnerFixture.h"
+#include "tests/plugin/CompanionRunnerFixture.h"
 
-#include "NorlaVrellPageData.h"
-#include "SCCheckOut.h"
-#include "SCErrorTypes.h"
-#include "TextConversions.h"
-#include "WireRecord.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
+#include "soap/Commands/SCCheckOut.h"
+#include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
+#include "tools/content-server/WireRecord.h"
 
 TEST_F(CompanionWithRunner, RetirarPaginaChecksTwoPagesOutIntoTheHostAndRecordsThem)
 {

@@ -1,21 +1,21 @@
 // The companion application's workflow requests, sent with tarvo-companion to tarvo-host with the
 // plug-in, against the stand-in server serving the demo fixture: styles documents checked out,
 // versions shown, books built and local documents imported, as the user and the server see them.
-#include "CompanionRunnerFixture.h"
+#include "tests/plugin/CompanionRunnerFixture.h"
 
-#include "NorlaVrellItemData.h"
-#include "NorlaVrellPageData.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "Book.h"
-#include "ContentModel.h"
-#include "CustomTextAttributes.h"
-#include "DocumentRecords.h"
-#include "SCRegisterDocPages.h"
-#include "SessionInterfaceIDs.h"
-#include "TextStories.h"
-#include "WireRecord.h"
+#include "host/model/Book.h"
+#include "tools/content-server/ContentModel.h"
+#include "host/text/CustomTextAttributes.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/Commands/SCRegisterDocPages.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "host/text/TextStories.h"
+#include "tools/content-server/WireRecord.h"
 
-#include <TextConversions.h>
+#include "common/TextConversions.h"
 
 namespace fs = std::filesystem;
 

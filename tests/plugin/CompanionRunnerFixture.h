@@ -3,14 +3,14 @@
 // application's requests sent to it with tarvo-companion, as a user runs them: the host's own
 // home folder, the session file, the stand-in server.
 
-#include "ChildProgram.h"
-#include "KivraDocument.h"
-#include "LoopbackHttp.h"
-#include "PluginFixture.h"
-#include "StandInServer.h"
+#include "tests/support/ChildProgram.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/plugin/PluginFixture.h"
+#include "tests/support/StandInServer.h"
 
-#include "Application.h"
-#include "Database.h"
+#include "host/kernel/Application.h"
+#include "host/model/Database.h"
 
 #include <thread>
 
@@ -24,7 +24,7 @@ inline std::filesystem::path BuildDir()
 
 inline std::string Host()
 {
-    return (BuildDir() / "host/runner/tarvo-host").string();
+    return (BuildDir() / "runner/tarvo-host").string();
 }
 
 inline std::string CompanionProgram()

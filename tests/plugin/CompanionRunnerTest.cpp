@@ -1,6 +1,6 @@
 // tarvo-companion and a hand-written SOAP client (curl) against tarvo-host with the plug-in, as a
 // user runs them: separate processes, the host's own home folder, the stand-in server.
-#include "CompanionRunnerFixture.h"
+#include "tests/plugin/CompanionRunnerFixture.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "KivraOrden.h"
-#include "KivraOrdenManager.h"
-#include "NorlaIdleTask.h"
-#include "PluginFixture.h"
-#include "PluginLoginData.h"
+#include "commonVrell/orders/KivraOrden.h"
+#include "commonVrell/orders/KivraOrdenManager.h"
+#include "plugin/NorlaIdleTask.h"
+#include "tests/plugin/PluginFixture.h"
+#include "plugin/PluginLoginData.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
 // The plug-in's palette views inside the host's palettes: their panels, attached when the
 // palette gets its window, kept across moves, sized by the UI scale.
-#include "JuceView.h"
-#include "PaletteViews.h"
-#include "PluginFixture.h"
+#include "plugin/views/JuceView.h"
+#include "host/ui/PaletteViews.h"
+#include "tests/plugin/PluginFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "PluginFixture.h"
+#include "tests/plugin/PluginFixture.h"
 
-#include "StandInServer.h"
+#include "tests/support/StandInServer.h"
 
-#include "Folders.h"
-#include "PlugInResources.h"
+#include "common/Folders.h"
+#include "host/kernel/PlugInResources.h"
 
 #include <cstdlib>
 

@@ -3,13 +3,13 @@
 // plug-in (linked into the test) is loaded as the runner would load it. Seams record what the
 // plug-in calls of the subsystems that are not built yet.
 
-#include "NorlaPlugin.h"
-#include "PlugInHost.h"
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
-#include "SubsystemSeams.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
+#include "plugin/NorlaPlugin.h"
+#include "host/kernel/PlugInHost.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "plugin/SubsystemSeams.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Folders.h"
-#include "NorlaFactoryList.h"
-#include "NorlaImplementationIDs.h"
-#include "NorlaPostInit.h"
-#include "PluginFixture.h"
-#include "TarvoCheckinMessageScopedPause.h"
-#include "UILanguage.h"
+#include "common/Folders.h"
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/NorlaImplementationIDs.h"
+#include "plugin/NorlaPostInit.h"
+#include "tests/plugin/PluginFixture.h"
+#include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
+#include "plugin/UILanguage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

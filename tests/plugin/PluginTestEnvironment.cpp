@@ -1,7 +1,7 @@
 // The plug-in tests run on the test's main thread as the host's main thread, with JUCE up.
-#include "Folders.h"
-#include "Logger.h"
-#include "XDisplay.h"
+#include "common/Folders.h"
+#include "common/Logger.h"
+#include "host/ui/XDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

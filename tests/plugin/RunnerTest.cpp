@@ -1,8 +1,8 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
-#include "LoopbackHttp.h"
-#include "StandInServer.h"
-#include "TempFolder.h"
-#include "XDisplay.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/StandInServer.h"
+#include "tests/support/TempFolder.h"
+#include "host/ui/XDisplay.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
@@ -27,7 +27,7 @@ struct Result
 
 Result RunHost(const std::vector<std::string>& arguments)
 {
-    juce::StringArray command{juce::String((BuildDir() / "host/runner/tarvo-host").string())};
+    juce::StringArray command{juce::String((BuildDir() / "runner/tarvo-host").string())};
     for (const auto& a : arguments)
         command.add(a);
     juce::ChildProcess process;

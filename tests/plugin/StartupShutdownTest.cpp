@@ -1,11 +1,11 @@
-#include "NorlaException.h"
-#include "NorlaImplementationIDs.h"
-#include "NorlaPostInit.h"
-#include "NorlaStartupShutdown.h"
-#include "PluginFixture.h"
-#include "PluginLoginData.h"
-#include "StandInServer.h"
-#include "StartupShutdownService.h"
+#include "common/NorlaException.h"
+#include "plugin/NorlaImplementationIDs.h"
+#include "plugin/NorlaPostInit.h"
+#include "plugin/NorlaStartupShutdown.h"
+#include "tests/plugin/PluginFixture.h"
+#include "plugin/PluginLoginData.h"
+#include "tests/support/StandInServer.h"
+#include "host/kernel/StartupShutdownService.h"
 
 using Calls = std::vector<std::string>;
 

@@ -2,19 +2,19 @@
 // the autoload and read-only libraries are opened fresh from the repository; the library
 // check-out keeps every file inside the repository.
 
-#include "PluginFixture.h"
-#include "PluginLoginData.h"
-#include "StandInServer.h"
+#include "tests/plugin/PluginFixture.h"
+#include "plugin/PluginLoginData.h"
+#include "tests/support/StandInServer.h"
 
-#include "TarvoLibrary.h"
-#include "TarvoLibraryCheckout.h"
+#include "commonVrell/document/TarvoLibrary.h"
+#include "commonVrell/orders/TarvoLibraryCheckout.h"
 
-#include "Folders.h"
-#include "MessageCatalog.h"
-#include "SCCheckoutLibraries.h"
-#include "SCGetAutoloadLibrary.h"
-#include "SCGetSchemasTrans.h"
-#include "TextConversions.h"
+#include "common/Folders.h"
+#include "common/MessageCatalog.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCGetAutoloadLibrary.h"
+#include "soap/Commands/SCGetSchemasTrans.h"
+#include "common/TextConversions.h"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,11 @@
 // The suppressed-UI provider's answers for each state of the front document and the login.
-#include "HostMenus.h"
-#include "KivraDocument.h"
-#include "PluginFixture.h"
-#include "PluginLoginData.h"
-#include "SelectionState.h"
-#include "SuppressedUI.h"
-#include "TarvoPrivileges.h"
+#include "host/ui/HostMenus.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "tests/plugin/PluginFixture.h"
+#include "plugin/PluginLoginData.h"
+#include "plugin/actions/SelectionState.h"
+#include "host/ui/SuppressedUI.h"
+#include "soap/session/TarvoPrivileges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The session's content entities and the annotation lists it keeps for the spreads of open
 // documents.
 
-#include "ITarvoAnnotationList.h"
-#include "ObjectInterfaces.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
+#include "session/api/ITarvoAnnotationList.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "host/kernel/Session.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
 
-#include <NorlaXMLChConv.h>
+#include "common/NorlaXMLChConv.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/util/PlatformUtils.hpp>

@@ -2,17 +2,17 @@
 // counted and forgotten when the document closes; the blob stores of pages and stories; the
 // document's settings and state.
 
-#include "ITarvoBlobStore.h"
-#include "ITarvoDocumentState.h"
-#include "ITarvoPageMarks.h"
-#include "KivraDocData.h"
-#include "KivraDocRecord.h"
-#include "NorlaMemSerializer.h"
-#include "ObjectInterfaces.h"
-#include "Session.h"
-#include "SessionInterfaceIDs.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
+#include "session/api/ITarvoBlobStore.h"
+#include "session/api/ITarvoDocumentState.h"
+#include "session/api/ITarvoPageMarks.h"
+#include "session/api/KivraDocData.h"
+#include "session/api/KivraDocRecord.h"
+#include "common/NorlaMemSerializer.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "host/kernel/Session.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The login values and privileges of the session substitute, from the session file.
-#include "SessionInterfaceIDs.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
-#include "Workspace.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
+#include "host/kernel/Workspace.h"
 
-#include "ImplementationRegistry.h"
+#include "host/kernel/ImplementationRegistry.h"
 
 #include <gtest/gtest.h>
 

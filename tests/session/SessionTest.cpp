@@ -1,8 +1,8 @@
-#include "ImplementationRegistry.h"
-#include "SessionInterfaceIDs.h"
-#include "TarvoSession.h"
-#include "TempFolder.h"
-#include "Workspace.h"
+#include "host/kernel/ImplementationRegistry.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
+#include "host/kernel/Workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The typed item accessors by position and the command base, outside any exchange.
-#include "NorlasItemAccess.h"
-#include "SoapCommand.h"
+#include "soap/records/NorlasItemAccess.h"
+#include "soap/access/SoapCommand.h"
 
 #include <gtest/gtest.h>
 

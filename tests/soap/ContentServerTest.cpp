@@ -1,12 +1,12 @@
 // The stand-in content server: objects and files from a fixture folder, answers scripted in
 // files, and the server run as its own process, also with the demo fixture.
-#include "SCDownloadDoc.h"
-#include "SCGetCE.h"
-#include "ScriptFolder.h"
-#include "SoapTestSupport.h"
-#include "SoapUserContext.h"
-#include "TempFolder.h"
-#include "TextConversions.h"
+#include "soap/Commands/SCDownloadDoc.h"
+#include "soap/Commands/SCGetCE.h"
+#include "tools/content-server/ScriptFolder.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "soap/access/SoapUserContext.h"
+#include "tests/support/TempFolder.h"
+#include "common/TextConversions.h"
 
 #include <chrono>
 #include <cstdlib>

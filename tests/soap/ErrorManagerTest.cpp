@@ -1,14 +1,14 @@
 // The error display: messages from the code table, the error dialog and its details, posting
 // from other threads, SOAP fault texts and exception logging.
-#include "ServerAccessTestSupport.h"
+#include "tests/soap/ServerAccessTestSupport.h"
 
-#include "Folders.h"
-#include "Logger.h"
-#include "NorlaException.h"
-#include "SoapBindings.h"
-#include "TarvoErrorDialog.h"
-#include "TarvoErrorManager.h"
-#include "TempFolder.h"
+#include "common/Folders.h"
+#include "common/Logger.h"
+#include "common/NorlaException.h"
+#include "soap/bindings/SoapBindings.h"
+#include "soap/errors/TarvoErrorDialog.h"
+#include "soap/errors/TarvoErrorManager.h"
+#include "tests/support/TempFolder.h"
 
 #include <thread>
 

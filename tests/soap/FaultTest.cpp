@@ -1,6 +1,6 @@
 // SOAP faults and transport failures are reported with their code, subcode, reason and detail.
-#include "SoapFaultText.h"
-#include "SoapTestSupport.h"
+#include "soap/access/SoapFaultText.h"
+#include "tests/soap/SoapTestSupport.h"
 
 #include <gtest/gtest.h>
 

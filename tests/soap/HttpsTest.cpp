@@ -1,7 +1,7 @@
 // HTTPS verifies the server: a certificate from a trusted CA passes, any other is refused and is
 // told apart from a server that speaks no TLS (the case that may fall back to plain HTTP).
-#include "SoapTestSupport.h"
-#include "TempFolder.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

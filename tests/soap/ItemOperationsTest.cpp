@@ -1,9 +1,9 @@
 // The hand-written operations of the generated item classes: copies, text forms, array growth,
 // empty slots and attached files.
-#include "NorlaException.h"
-#include "SoapFileRef.h"
-#include "SoapTestSupport.h"
-#include "TempFolder.h"
+#include "common/NorlaException.h"
+#include "soap/bindings/SoapFileRef.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <cmath>
 

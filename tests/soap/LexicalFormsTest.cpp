@@ -1,7 +1,7 @@
 // Lexical forms of the value items and the edge cases of the generic array, read and written
 // without a network exchange.
-#include "SoapTestSupport.h"
-#include "XmlFragments.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/soap/XmlFragments.h"
 
 #include <cmath>
 #include <limits>

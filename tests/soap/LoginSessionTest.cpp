@@ -1,10 +1,10 @@
 // The substitute session configured from a session file, and the login-data and privileges
 // facades over it.
-#include "ServerAccessTestSupport.h"
+#include "tests/soap/ServerAccessTestSupport.h"
 
-#include "TarvoLoginData.h"
-#include "TarvoPrivileges.h"
-#include "TempFolder.h"
+#include "soap/session/TarvoLoginData.h"
+#include "soap/session/TarvoPrivileges.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

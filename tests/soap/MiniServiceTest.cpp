@@ -1,9 +1,9 @@
 // Messages of the plug-in's own service, read from and written to envelopes as a companion
 // application sends them: the request is one child of any name whose xsi:type, under any prefix
 // bound to "urn:dunmark-mini", names the order.
-#include "LoopbackSoapService.h"
-#include "SoapTestSupport.h"
-#include "TextConversions.h"
+#include "tests/support/LoopbackSoapService.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "common/TextConversions.h"
 #include "soapKivraMiniSSvrProxy.h"
 #include "soapKivraMiniSSvrService.h"
 

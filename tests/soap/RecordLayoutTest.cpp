@@ -1,13 +1,13 @@
 // Every typed record and server object against the wire layout it shares with the server: the
 // item count of a new record and the item type at each position, and what its getters give on
 // a missing or differently typed item.
-#include "DocumentRecords.h"
-#include "LookupRecords.h"
-#include "QueryRecords.h"
-#include "SOAuxData.h"
-#include "ServerObjects.h"
-#include "SyncRecords.h"
-#include "TarvoObjectKind.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/records/LookupRecords.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/records/SOAuxData.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/SyncRecords.h"
+#include "soap/records/TarvoObjectKind.h"
 
 #include <filesystem>
 #include <fstream>

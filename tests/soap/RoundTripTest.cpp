@@ -1,5 +1,5 @@
 // A parameter array of every item type travels to the stand-in server and back.
-#include "SoapTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
 
 #include <cmath>
 #include <limits>

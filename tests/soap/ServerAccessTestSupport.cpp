@@ -1,9 +1,9 @@
-#include "ServerAccessTestSupport.h"
+#include "tests/soap/ServerAccessTestSupport.h"
 
-#include "ContentOperations.h"
-#include "Folders.h"
-#include "TarvoLoginData.h"
-#include "TempFolder.h"
+#include "tools/content-server/ContentOperations.h"
+#include "common/Folders.h"
+#include "soap/session/TarvoLoginData.h"
+#include "tests/support/TempFolder.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // demo fixture, that the client configuration points at (so the process's connections reach it), a host session with
 // the substitute session's login and a scripted front end, and a small command.
 
-#include "ContentServer.h"
-#include "SoapCommand.h"
-#include "TarvoSession.h"
+#include "tools/content-server/ContentServer.h"
+#include "soap/access/SoapCommand.h"
+#include "session/TarvoSession.h"
 
-#include "ScriptedFrontEnd.h"
-#include "Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
 
 #include <filesystem>
 

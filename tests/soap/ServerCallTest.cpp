@@ -1,13 +1,13 @@
 // Commands performed through the call wrapper against the stand-in content server over loopback.
-#include "ServerAccessTestSupport.h"
-#include "SoapTestSupport.h"
+#include "tests/soap/ServerAccessTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
 
-#include "KivraSSvrProxyConnect.h"
-#include "SoapUserContext.h"
-#include "TarvoServerAccess.h"
-#include "TarvoServerCall.h"
-#include "TempFolder.h"
-#include "WorkflowRecords.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/SoapUserContext.h"
+#include "soap/access/TarvoServerAccess.h"
+#include "soap/access/TarvoServerCall.h"
+#include "tests/support/TempFolder.h"
+#include "soap/records/WorkflowRecords.h"
 
 #include <condition_variable>
 #include <fstream>

@@ -2,12 +2,12 @@
 // certificate is trusted, an error and no downgrade when the certificate fails, plain HTTP for
 // good when the probe finds no TLS. The connections are process-wide, so each case runs in a
 // process of its own (a death test that exits with 0 when every check held).
-#include "ServerAccessTestSupport.h"
+#include "tests/soap/ServerAccessTestSupport.h"
 
-#include "KivraSSvrProxyConnect.h"
-#include "SoapTestSupport.h"
-#include "TarvoServerAccess.h"
-#include "TarvoServerCall.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "soap/access/TarvoServerAccess.h"
+#include "soap/access/TarvoServerCall.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

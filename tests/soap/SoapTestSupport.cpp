@@ -1,6 +1,6 @@
-#include "SoapTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
 
-#include "SoapUserContext.h"
+#include "soap/access/SoapUserContext.h"
 
 #include <algorithm>
 #include <random>

@@ -2,11 +2,11 @@
 // Shared pieces of the SOAP tests: a client of the content server's service set up as the
 // program sets up its connections, and helpers to build requests and read answers.
 
-#include "ContentServer.h"
-#include "SoapBindings.h"
-#include "SoapClientTransport.h"
-#include "TempFolder.h"
-#include "WireItem.h"
+#include "tools/content-server/ContentServer.h"
+#include "soap/bindings/SoapBindings.h"
+#include "soap/access/SoapClientTransport.h"
+#include "tests/support/TempFolder.h"
+#include "tools/content-server/WireItem.h"
 #include "soapKivraSSvrProxy.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The stage rules of the workflow lookups: which stage changes are allowed, and the effective
 // page stage against a workflow's final stage.
-#include "ServerAccessTestSupport.h"
+#include "tests/soap/ServerAccessTestSupport.h"
 
-#include "SCGetCEPageStages.h"
-#include "TarvoCEManager.h"
+#include "soap/Commands/SCGetCEPageStages.h"
+#include "soap/lookups/TarvoCEManager.h"
 
 #include <gtest/gtest.h>
 

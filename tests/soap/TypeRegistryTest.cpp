@@ -1,6 +1,6 @@
 // The generated registry: objects by type number, the derived class an xsi:type name selects,
 // the inheritance table, and registration with the context.
-#include "SoapTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
-#include "XmlFragments.h"
+#include "tests/soap/XmlFragments.h"
 
-#include "SoapTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
 
 #include <sstream>
 

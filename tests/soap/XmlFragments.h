@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing items as XML without a network exchange.
 
-#include "WireItem.h"
+#include "tools/content-server/WireItem.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "ChildProgram.h"
+#include "tests/support/ChildProgram.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,12 +1,12 @@
-#include "StandInServer.h"
+#include "tests/support/StandInServer.h"
 
-#include "ContentOperations.h"
-#include "Folders.h"
-#include "OperationHandlers.h"
-#include "SCCheckoutLibraries.h"
-#include "SCGetAutoloadLibrary.h"
-#include "SCGetSchemasTrans.h"
-#include "TempFolder.h"
+#include "tools/content-server/ContentOperations.h"
+#include "common/Folders.h"
+#include "tools/content-server/OperationHandlers.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCGetAutoloadLibrary.h"
+#include "soap/Commands/SCGetSchemasTrans.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

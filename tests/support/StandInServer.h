@@ -3,8 +3,8 @@
 // configuration, with quiet default answers to what start-up in server mode asks (no schema
 // translations, no libraries). Tests script other answers.
 
-#include "ContentModel.h"
-#include "ContentServer.h"
+#include "tools/content-server/ContentModel.h"
+#include "tools/content-server/ContentServer.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Every test program starts with HOME and XDG_CONFIG_HOME pointing into a fresh
 // temporary folder, so no test ever reads or writes the real user's files.
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

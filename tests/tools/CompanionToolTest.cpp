@@ -1,11 +1,11 @@
 // tarvo-companion against a service of the same bindings that records what each request carried
 // and answers as the test says.
-#include "ChildProgram.h"
-#include "LoopbackHttp.h"
-#include "LoopbackSoapService.h"
-#include "SoapBindings.h"
-#include "TempFolder.h"
-#include "TextConversions.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/LoopbackSoapService.h"
+#include "soap/bindings/SoapBindings.h"
+#include "tests/support/TempFolder.h"
+#include "common/TextConversions.h"
 #include "soapKivraMiniSSvrService.h"
 
 #include <mutex>

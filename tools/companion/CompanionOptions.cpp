@@ -1,6 +1,6 @@
-#include "CompanionOptions.h"
+#include "tools/companion/CompanionOptions.h"
 
-#include "TextConversions.h"
+#include "common/TextConversions.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "CompanionRequests.h"
+#include "tools/companion/CompanionRequests.h"
 
-#include "SoapBindings.h"
-#include "TextConversions.h"
+#include "soap/bindings/SoapBindings.h"
+#include "common/TextConversions.h"
 #include "soapKivraMiniSSvrProxy.h"
 
 #include <algorithm>

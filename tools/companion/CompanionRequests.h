@@ -2,7 +2,7 @@
 // Every request tarvo-companion can send to the plug-in's own service, by name: the options it
 // takes, how it is built from them and sent, and how its reply reads.
 
-#include "CompanionOptions.h"
+#include "tools/companion/CompanionOptions.h"
 
 #include <functional>
 #include <string>

@@ -1,11 +1,11 @@
 // tarvo-companion: the companion application's side of the plug-in's own SOAP service, as a
 // command-line client. Sends one request to the service on 127.0.0.1 and prints the reply, read
 // or as the raw envelope; the exit status is 1 when the reply carries an error.
-#include "CompanionRequests.h"
+#include "tools/companion/CompanionRequests.h"
 
-#include "Folders.h"
-#include "IniSettingsFile.h"
-#include "SoapBindings.h"
+#include "common/Folders.h"
+#include "common/IniSettingsFile.h"
+#include "soap/bindings/SoapBindings.h"
 #include "soapKivraMiniSSvrProxy.h"
 
 #include <cstdio>

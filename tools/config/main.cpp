@@ -1,9 +1,9 @@
 // tarvo-config: loads the client configuration as the plug-in does (completing and
 // rewriting the file) and prints the effective settings. Passwords show as "***".
-#include "Folders.h"
-#include "Logger.h"
-#include "TarvoClientConfig.h"
-#include "TextConversions.h"
+#include "common/Folders.h"
+#include "common/Logger.h"
+#include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "AttachmentCompressibility.h"
+#include "tools/content-server/AttachmentCompressibility.h"
 
 #include <fstream>
 

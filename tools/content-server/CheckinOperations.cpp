@@ -8,13 +8,13 @@
 // workflow's pages are lookups/PagePresets/<workflow>: item 0 the preset id, item 1 the ids of
 // alternative presets, item 2 the export text, item 3 whether the PDF is made only with the
 // page's entity.
-#include "DocumentOperationsSupport.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
 
-#include "LookupRecords.h"
-#include "SCErrorTypes.h"
-#include "SCGetObjectStageInfo.h"
-#include "SCVerifyBinaries.h"
-#include "WorkflowRecords.h"
+#include "soap/records/LookupRecords.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
+#include "soap/Commands/SCVerifyBinaries.h"
+#include "soap/records/WorkflowRecords.h"
 
 #include <string>
 

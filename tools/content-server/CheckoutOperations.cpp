@@ -1,11 +1,11 @@
 // What a check-out asks besides the check-out itself: which of the entities the client still
 // holds the server no longer has.
-#include "OperationHandlers.h"
+#include "tools/content-server/OperationHandlers.h"
 
-#include "AssetRecords.h"
-#include "SCCheckDeletedObjects.h"
-#include "TarvoObjectKind.h"
-#include "WireRecord.h"
+#include "soap/records/AssetRecords.h"
+#include "soap/Commands/SCCheckDeletedObjects.h"
+#include "soap/records/TarvoObjectKind.h"
+#include "tools/content-server/WireRecord.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "ContentModel.h"
+#include "tools/content-server/ContentModel.h"
 
-#include "DocumentRecords.h"
-#include "SafePathComponent.h"
-#include "ServerObjects.h"
-#include "StyleRecords.h"
-#include "TextConversions.h"
-#include "WireRecord.h"
+#include "soap/records/DocumentRecords.h"
+#include "common/SafePathComponent.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/StyleRecords.h"
+#include "common/TextConversions.h"
+#include "tools/content-server/WireRecord.h"
 
 #include <cstdlib>
 #include <fstream>

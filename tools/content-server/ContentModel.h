@@ -4,9 +4,9 @@
 // for the files clients send. Built from the fixture when the operations are installed; changes
 // live in memory only. Handlers hold Lock() for the length of one operation.
 
-#include "ContentServer.h"
-#include "FixtureStore.h"
-#include "WireItem.h"
+#include "tools/content-server/ContentServer.h"
+#include "tools/content-server/FixtureStore.h"
+#include "tools/content-server/WireItem.h"
 
 #include <filesystem>
 #include <map>

@@ -1,8 +1,8 @@
-#include "ContentOperations.h"
+#include "tools/content-server/ContentOperations.h"
 
-#include "OperationHandlers.h"
-#include "SCErrorTypes.h"
-#include "TextConversions.h"
+#include "tools/content-server/OperationHandlers.h"
+#include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
 
 void Handle(ContentServer& server, const std::shared_ptr<ContentModel>& model, int32_t commandType,
             OperationHandler handler)

@@ -1,8 +1,8 @@
-#include "ContentServer.h"
+#include "tools/content-server/ContentServer.h"
 
-#include "ContentServerConnection.h"
-#include "SoapBindings.h"
-#include "TextConversions.h"
+#include "tools/content-server/ContentServerConnection.h"
+#include "soap/bindings/SoapBindings.h"
+#include "common/TextConversions.h"
 
 #include <csignal>
 #include <stdexcept>

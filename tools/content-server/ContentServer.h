@@ -3,8 +3,8 @@
 // connection probe over HTTP or HTTPS on 127.0.0.1, records every request, and answers each
 // command type from a test's script, a registered handler, or with a "not supported" error.
 
-#include "FixtureStore.h"
-#include "WireItem.h"
+#include "tools/content-server/FixtureStore.h"
+#include "tools/content-server/WireItem.h"
 
 #include <atomic>
 #include <chrono>

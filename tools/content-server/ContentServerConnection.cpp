@@ -1,9 +1,9 @@
-#include "ContentServerConnection.h"
+#include "tools/content-server/ContentServerConnection.h"
 
-#include "AttachmentCompressibility.h"
-#include "ContentServer.h"
-#include "SoapAttachmentStreams.h"
-#include "SoapBindings.h"
+#include "tools/content-server/AttachmentCompressibility.h"
+#include "tools/content-server/ContentServer.h"
+#include "soap/access/SoapAttachmentStreams.h"
+#include "soap/bindings/SoapBindings.h"
 
 #include <cstring>
 #include <strings.h>

@@ -3,21 +3,21 @@
 // document for the user and marks the entities taken; the synchronisation before a check-in
 // locks it for that check-in until the check-in or an unlock; a check-in stores the file uploaded
 // before it as the next version.
-#include "DocumentOperationsSupport.h"
-#include "TextConversions.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
+#include "common/TextConversions.h"
 
-#include "SCCheckIn.h"
-#include "SCCheckOut.h"
-#include "SCDownloadDoc.h"
-#include "SCDownloadDocVersion.h"
-#include "SCErrorTypes.h"
-#include "SCGetDocuments.h"
-#include "SCGetLastDocument.h"
-#include "SCRegisterDocPages.h"
-#include "SCSyncDocPages.h"
-#include "SCUndoCheckOut.h"
-#include "SCUnlockDocument.h"
-#include "SCUploadFile.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "soap/Commands/SCCheckOut.h"
+#include "soap/Commands/SCDownloadDoc.h"
+#include "soap/Commands/SCDownloadDocVersion.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetDocuments.h"
+#include "soap/Commands/SCGetLastDocument.h"
+#include "soap/Commands/SCRegisterDocPages.h"
+#include "soap/Commands/SCSyncDocPages.h"
+#include "soap/Commands/SCUndoCheckOut.h"
+#include "soap/Commands/SCUnlockDocument.h"
+#include "soap/Commands/SCUploadFile.h"
 
 #include <fmt/xchar.h>
 

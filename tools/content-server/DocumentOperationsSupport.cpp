@@ -1,8 +1,8 @@
-#include "DocumentOperationsSupport.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
 
-#include "SCErrorTypes.h"
-#include "SCRegisterDocPages.h"
-#include "WorkflowRecords.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCRegisterDocPages.h"
+#include "soap/records/WorkflowRecords.h"
 
 #include <algorithm>
 #include <chrono>

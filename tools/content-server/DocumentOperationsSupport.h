@@ -1,13 +1,13 @@
 #pragma once
 // The pieces the document and page operations share.
 
-#include "OperationHandlers.h"
+#include "tools/content-server/OperationHandlers.h"
 
-#include "DocumentRecords.h"
-#include "ServerObjects.h"
-#include "StyleRecords.h"
-#include "SyncRecords.h"
-#include "WireRecord.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/StyleRecords.h"
+#include "soap/records/SyncRecords.h"
+#include "tools/content-server/WireRecord.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "FixtureStore.h"
+#include "tools/content-server/FixtureStore.h"
 
-#include "SoapDocument.h"
-#include "TextConversions.h"
+#include "tools/content-server/SoapDocument.h"
+#include "common/TextConversions.h"
 
 #include <array>
 #include <charconv>

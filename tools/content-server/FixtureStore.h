@@ -3,7 +3,7 @@
 // to and replace what earlier ones hold) and kept in memory. Safe to use from the connection
 // threads.
 
-#include "WireItem.h"
+#include "tools/content-server/WireItem.h"
 
 #include <filesystem>
 #include <map>

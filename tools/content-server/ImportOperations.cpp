@@ -4,9 +4,9 @@
 // import layouts give ("lookups/ImportLayouts/<instance>.xml": one SDApplyDocPage per page of the
 // import, in order; item 0 becomes the new page's id).
 
-#include "DocumentOperationsSupport.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
 
-#include "SCRegisterDocPages.h"
+#include "soap/Commands/SCRegisterDocPages.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the groups of operation handlers share.
 
-#include "ContentModel.h"
-#include "ContentServer.h"
+#include "tools/content-server/ContentModel.h"
+#include "tools/content-server/ContentServer.h"
 
 #include <functional>
 #include <memory>

@@ -1,17 +1,17 @@
 // Pages and the files around them: the pages of objects, their order, previews, versions,
 // document state and virtual-path files. A page's preview is the fixture file
 // "page-<page id>.png"; a document's or entity's is that of its first page.
-#include "DocumentOperationsSupport.h"
-#include "TextConversions.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
+#include "common/TextConversions.h"
 
-#include "SCDownloadPreview.h"
-#include "SCDownloadVirtualPath.h"
-#include "SCErrorTypes.h"
-#include "SCGetDocumentInfo.h"
-#include "SCGetObjectPages.h"
-#include "SCGetObjectVersion.h"
-#include "SCGetPagesToCheckout.h"
-#include "SCModifyPageOrder.h"
+#include "soap/Commands/SCDownloadPreview.h"
+#include "soap/Commands/SCDownloadVirtualPath.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetDocumentInfo.h"
+#include "soap/Commands/SCGetObjectPages.h"
+#include "soap/Commands/SCGetObjectVersion.h"
+#include "soap/Commands/SCGetPagesToCheckout.h"
+#include "soap/Commands/SCModifyPageOrder.h"
 
 #include <algorithm>
 

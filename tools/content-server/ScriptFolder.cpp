@@ -1,7 +1,7 @@
-#include "ScriptFolder.h"
+#include "tools/content-server/ScriptFolder.h"
 
-#include "ContentServer.h"
-#include "SoapDocument.h"
+#include "tools/content-server/ContentServer.h"
+#include "tools/content-server/SoapDocument.h"
 
 #include <charconv>
 #include <fstream>

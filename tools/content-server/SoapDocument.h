@@ -1,7 +1,7 @@
 #pragma once
 // Reads one XML document of the fixture into a generated object, in a context of its own.
 
-#include "SoapBindings.h"
+#include "soap/bindings/SoapBindings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,25 +1,25 @@
 // Styles documents (documents of kind 9), libraries, related editor documents, object previews
 // and PDF export presets. Check-outs lock for the user; check-ins store the attached file as the
 // next version and unlock; undoing a check-out only unlocks.
-#include "DocumentOperationsSupport.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
 
-#include "SCCheckinDocStyles.h"
-#include "SCCheckinLibraries.h"
-#include "SCCheckoutDocStyles.h"
-#include "SCCheckoutLibraries.h"
-#include "SCCreateRelatedEditorDocument.h"
-#include "SCDeleteLibraries.h"
-#include "SCDownloadDocStyles.h"
-#include "SCErrorTypes.h"
-#include "SCGetLibraries.h"
-#include "SCGetObjectPreview.h"
-#include "SCGetPresets.h"
-#include "SCImportDocStyles.h"
-#include "SCImportLibraries.h"
-#include "SCModifyContentSequence.h"
-#include "SCSetPresets.h"
-#include "SCUploadEditorDocument.h"
-#include "TextConversions.h"
+#include "soap/Commands/SCCheckinDocStyles.h"
+#include "soap/Commands/SCCheckinLibraries.h"
+#include "soap/Commands/SCCheckoutDocStyles.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCCreateRelatedEditorDocument.h"
+#include "soap/Commands/SCDeleteLibraries.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
+#include "common/SCErrorTypes.h"
+#include "soap/Commands/SCGetLibraries.h"
+#include "soap/Commands/SCGetObjectPreview.h"
+#include "soap/Commands/SCGetPresets.h"
+#include "soap/Commands/SCImportDocStyles.h"
+#include "soap/Commands/SCImportLibraries.h"
+#include "soap/Commands/SCModifyContentSequence.h"
+#include "soap/Commands/SCSetPresets.h"
+#include "soap/Commands/SCUploadEditorDocument.h"
+#include "common/TextConversions.h"
 
 #include <fmt/xchar.h>
 

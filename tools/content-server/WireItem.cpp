@@ -1,8 +1,8 @@
-#include "WireItem.h"
+#include "tools/content-server/WireItem.h"
 
-#include "SoapBindings.h"
-#include "SoapFileRef.h"
-#include "TextConversions.h"
+#include "soap/bindings/SoapBindings.h"
+#include "soap/bindings/SoapFileRef.h"
+#include "common/TextConversions.h"
 
 #include <cstring>
 

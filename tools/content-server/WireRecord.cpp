@@ -1,4 +1,4 @@
-#include "WireRecord.h"
+#include "tools/content-server/WireRecord.h"
 
 namespace wire
 {

@@ -4,8 +4,8 @@
 // writes exactly the positions the plug-in does. Getters give 0, false or empty for a missing
 // position or an item of another kind.
 
-#include "SoapRecordField.h"
-#include "WireItem.h"
+#include "soap/records/SoapRecordField.h"
+#include "tools/content-server/WireItem.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // tarvo-content-server: the stand-in editorial content server as a process.
-#include "ContentOperations.h"
-#include "ContentServer.h"
-#include "ScriptFolder.h"
+#include "tools/content-server/ContentOperations.h"
+#include "tools/content-server/ContentServer.h"
+#include "tools/content-server/ScriptFolder.h"
 
 #include <csignal>
 #include <cstdio>

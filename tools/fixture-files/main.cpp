@@ -4,19 +4,19 @@
 // a preview of every page ("page-<page id>.png"), the images of the binaries and a few files of
 // virtual paths. They go to OUT/files and OUT/virtual, a fixture folder the server takes after
 // the first (--fixture FIXTURE --fixture OUT). Files FIXTURE/files already holds are not made.
-#include "FixtureStore.h"
-#include "WireRecord.h"
+#include "tools/content-server/FixtureStore.h"
+#include "tools/content-server/WireRecord.h"
 
-#include "DocumentRecords.h"
-#include "ServerObjects.h"
-#include "StyleRecords.h"
-#include "TextConversions.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/StyleRecords.h"
+#include "common/TextConversions.h"
 
-#include "Application.h"
-#include "Renderer.h"
-#include "Session.h"
-#include "TextStories.h"
-#include "TextStyles.h"
+#include "host/kernel/Application.h"
+#include "host/output/Renderer.h"
+#include "host/kernel/Session.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStyles.h"
 
 #include <filesystem>
 #include <iostream>

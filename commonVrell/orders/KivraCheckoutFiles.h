@@ -1,0 +1,37 @@
+#pragma once
+// Where a check-out's files go in the local repository: the expected local file of a working
+// copy, and the move of a downloaded file from the temporary folder into the document's folder
+// (read-only copies get "-SL" before the extension). Names from the server become one safe path
+// component first.
+
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+
+#include <string>
+
+struct KivraServerDocument;
+
+class KivraCheckoutFiles
+{
+public:
+    KivraCheckoutFiles(const KivraRepositorioLocal& repository, bool readOnly);
+
+    const std::wstring& GetTempFolder() const { return temp_; }
+
+    // The working copy as the server last handed it: the server's stem + ".indd", else
+    // "p<id>(<handed version, 5 digits>).indd", in the document's folder of Paginas. Empty when
+    // the stem cannot name a file (then no local copy is taken).
+    std::wstring ExpectedLocalPath(const KivraServerDocument& document) const;
+    // The file the server attached under the reference, in the temporary folder; empty when the
+    // reference cannot name a file.
+    std::wstring DownloadedPath(const std::wstring& reference) const;
+
+    // Moves the document's download into its folder and returns the new path. Empty when it
+    // cannot: an open document has that file, a name is refused, or the file system failed; the
+    // user has been told, and `problem` holds the same text.
+    std::wstring MoveIntoPlace(const KivraServerDocument& document, std::wstring& problem) const;
+
+private:
+    KivraRepositorioLocal repository_;
+    bool readOnly_;
+    std::wstring temp_;
+};

@@ -1,0 +1,72 @@
+#include "commonVrell/orders/KivraOCheckoutDocStyles.h"
+
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/document/KivraServerFiles.h"
+
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/Commands/SCCheckoutDocStyles.h"
+#include "soap/access/SoapUserContext.h"
+#include "soap/access/TarvoServerCall.h"
+
+#include "common/FileUtils.h"
+#include "common/SCErrorTypes.h"
+#include "common/SafePathComponent.h"
+#include "common/TextConversions.h"
+
+KivraOCheckoutDocStyles::KivraOCheckoutDocStyles(bool signalWhenDone)
+    : KivraOrden(kOrdenCheckoutDocStyles, signalWhenDone)
+{
+}
+
+void KivraOCheckoutDocStyles::Ejecutar()
+{
+    TarvoServerCall call;
+    SCCheckoutDocStyles command;
+    for (int32_t id : documentIds_)
+        command.Append(SCCheckoutDocStyles::StylesDocumentIds, id);
+
+    const KivraRepositorioLocal repository = KivraRepositorioLocal::ForCurrentUser();
+    const std::wstring temp = repository.GetTempPath();
+    SoapUserContext context;
+    context.SetTargetFolder(temp);
+    if (!call.Perform(command, &context, true))
+    {
+        // The companion application hears of the failure too, not only the user.
+        const KivraCallError failure = DescribeFailedCall(command, call);
+        SetError(failure.code, failure.text);
+        return;
+    }
+
+    for (int i = 0; i < command.Count(SCCheckoutDocStyles::StylesDocuments); ++i)
+    {
+        SDDocStyle record;
+        if (!command.GetElement(SCCheckoutDocStyles::StylesDocuments, i, record))
+        {
+            SetErrorCode(ERR_ERROR_INTERNO);
+            return;
+        }
+        const int32_t id = record.Get(SDDocStyle::StylesDocumentId);
+        const std::wstring name = record.Get(SDDocStyle::File);
+        const auto safeName = MakeSafePathComponent(name);
+        const std::wstring target =
+            safeName ? PathToWide(WideToPath(repository.GetDocStylesPath(id)) / WideToPath(*safeName)) : name;
+        KivraDocument document;
+        bool opened = false;
+        if (const auto downloaded = ReceivedServerFile(temp, name); downloaded && safeName)
+        {
+            MoveFileIfExists(WideToUtf8(*downloaded), WideToUtf8(target), true);
+            opened = document.Open(target, true);
+        }
+        if (!opened)
+        {
+            SetError(ERR_ABRIRDOC, target);
+            return;
+        }
+        document.SetDocKind(kKivraDocStyles);
+        document.SetDocId(id);
+        // Written into the document: other handles read the binding from there.
+        document.SaveRecord();
+    }
+}

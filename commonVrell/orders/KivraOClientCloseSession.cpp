@@ -1,0 +1,43 @@
+#include "commonVrell/orders/KivraOClientCloseSession.h"
+
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/KivraDocumentCheckin.h"
+#include "common/MessageCatalog.h"
+#include "common/ui/NorlaModalDialogs.h"
+
+namespace
+{
+constexpr int kQuestionIcon = 1;
+constexpr int kYes = 1;
+} // namespace
+
+KivraOClientCloseSession::KivraOClientCloseSession(bool signalWhenDone, CheckIn checkIn)
+    : KivraOrden(kOrdenClientCloseSession, signalWhenDone),
+      checkIn_(checkIn ? std::move(checkIn) : CheckIn(CheckInDocument))
+{
+}
+
+KivraOClientCloseSession::~KivraOClientCloseSession() = default;
+
+void KivraOClientCloseSession::Ejecutar()
+{
+    std::vector<VrellDocument> open;
+    VrellDocument::GetOpenDocuments(open);
+    bool askFirst = true;
+    for (const VrellDocument& each : open)
+    {
+        KivraDocument document(each);
+        if (document.CountCheckedOutEIs() == 0)
+            continue;
+        if (askFirst)
+        {
+            const juce::String title(TranslateText(L"Tarvo").c_str());
+            const juce::String question(
+                TranslateText(L"The client is closing.\nDo you want to check in all document?").c_str());
+            if (AskYesNo(kQuestionIcon, title, question) != kYes)
+                return;
+        }
+        checkIn_(document, false, true, true);
+        askFirst = false;
+    }
+}

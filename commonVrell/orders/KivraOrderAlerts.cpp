@@ -1,0 +1,22 @@
+#include "commonVrell/orders/KivraOrderAlerts.h"
+
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/SoapCommand.h"
+#include "soap/access/SoapFaultText.h"
+#include "soap/access/TarvoServerCall.h"
+
+#include "common/MessageCatalog.h"
+#include "common/ui/NorlaModalDialogs.h"
+#include "common/SCErrorTypes.h"
+
+void ShowOrderAlert(KivraAlertIcon icon, const std::wstring& text)
+{
+    ShowMessage(icon, juce::String(TranslateText(L"Tarvo").c_str()), juce::String(text.c_str()));
+}
+
+KivraCallError DescribeFailedCall(const SoapCommand& command, TarvoServerCall& call)
+{
+    if (command.GetResponse() != nullptr && command.HasError())
+        return {command.GetErrorCode(), command.GetErrorText()};
+    return {ERR_SOAP, FormatSoapFault(&call.GetConnection(), L"")};
+}

@@ -1,0 +1,51 @@
+#include "commonVrell/orders/WorkflowSeams.h"
+
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/TarvoDocStylesUpdater.h"
+
+#include "common/TextConversions.h"
+
+namespace
+{
+std::wstring SideFileBesideTheDocument(KivraDocument& document)
+{
+    std::wstring path;
+    if (!document.GetFilePath(path) || path.empty())
+        return {};
+    std::filesystem::path side = WideToPath(path);
+    side.replace_extension(".mvl");
+    return PathToWide(side);
+}
+
+WorkflowSeams Defaults()
+{
+    WorkflowSeams s;
+    s.finishContentEdit = [] {};
+    s.commitTags = [](KivraDocument&) {};
+    s.processContent = [](KivraDocument&, const std::wstring&) {};
+    s.compareStyles = [](KivraDocument& document, const std::wstring& stylesPath)
+    {
+        TarvoDocStylesUpdater updater(document.GetUIDRef());
+        updater.CompareWithStylesDocument(stylesPath, true);
+        return WorkflowSeams::StylesComparison{updater.HasObsoleteStyles(), updater.HasModifiedStyles(),
+                                               updater.BuildReport()};
+    };
+    s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
+    s.annotationSideFile = SideFileBesideTheDocument;
+    s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};
+    s.refreshContentPalette = [] {};
+    s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };
+    return s;
+}
+} // namespace
+
+WorkflowSeams& Workflow()
+{
+    static WorkflowSeams seams = Defaults();
+    return seams;
+}
+
+void ResetWorkflowSeams()
+{
+    Workflow() = Defaults();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The application: its open documents, libraries and books, the front document, the selection in
+// it (page items, or a range of text in a frame), the selection manager that selection suites
+// attach to, and the document operations (new, open, save, save as, close) with their signals to
+// responders.
+
+#include "host/model/Book.h"
+#include "host/model/Document.h"
+#include "host/kernel/HostObject.h"
+#include "host/model/Library.h"
+#include "host/model/PageItemClipboard.h"
+#include "host/output/PdfPresets.h"
+#include "host/kernel/Responders.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace host
+{
+class TARVO_HOST_API Application : public HostObject
+{
+public:
+    explicit Application(ImplementationRegistry& implementations);
+    ~Application() override;
+
+    ResponderRegistry& GetResponders() { return responders_; }
+
+    // A new document with one layer, one master spread and pageCount spreads of one page.
+    Document& NewDocument(const std::wstring& name, int pageCount = 1, double pageWidth = 595.0,
+                          double pageHeight = 842.0);
+    // Throws HostError when the file is not a readable host document. An open file becomes
+    // the front document again. A document opened without a layout view (only to be read)
+    // does not become the front document.
+    Document& OpenDocument(const juce::File& file, bool withLayoutView = true);
+    // Throws HostError for a document that was never saved; see SaveDocumentAs.
+    void SaveDocument(Document& document);
+    void SaveDocumentAs(Document& document, const juce::File& file);
+    void CloseDocument(Document& document);
+    void CloseAll();
+
+    // A command sequence over the whole application: every open document, and every one made or
+    // opened while it lasts, takes part, and each one's changes become one undo step. Nests;
+    // only the outermost pair counts.
+    void BeginCommandSequence(const juce::String& name);
+    void EndCommandSequence();
+    bool IsInCommandSequence() const { return sequenceDepth_ > 0; }
+
+    std::vector<Document*> GetDocuments() const;
+    Document* GetFrontDocument() const { return front_; }
+    void SetFrontDocument(Document* document);
+    Document* FindDocument(const juce::File& file) const;
+    bool IsOpen(const Document* document) const;
+
+    // The selection of page items in the front document; empty while text is selected.
+    const UIDList& GetSelection() const { return selection_; }
+    // Throws HostError when an item is not in the front document.
+    void SetSelection(const std::vector<UID>& items);
+    void ClearSelection();
+
+    // A caret (start equal to end) or a range in the text of a frame of the front document.
+    struct TextSelection
+    {
+        UID frame = kInvalidUID;
+        int start = 0;
+        int end = 0;
+        friend bool operator==(const TextSelection&, const TextSelection&) = default;
+    };
+    // Replaces the selection of page items. Throws HostError unless the frame is a text frame of
+    // the front document and the range lies in its story.
+    void SetTextSelection(UID frame, int start, int end);
+    // A frame of kInvalidUID when no text is selected.
+    const TextSelection& GetTextSelection() const { return textSelection_; }
+
+    // Where plug-ins attach the suites that answer for the selection.
+    HostObject& GetSelectionManager() { return selectionManager_; }
+    int AddSelectionListener(std::function<void(const UIDList&)> listener);
+    void RemoveSelectionListener(int token);
+
+    int AddFrontDocumentListener(std::function<void(Document*)> listener);
+    void RemoveFrontDocumentListener(int token);
+
+    LibraryList& GetLibraries() { return libraries_; }
+    BookList& GetBooks() { return books_; }
+    PageItemClipboard& GetClipboard() { return clipboard_; }
+    PdfPresetList& GetPdfPresets() { return pdfPresets_; }
+
+private:
+    void Signal(DocumentSignal signal, Document* document, const juce::File& file);
+    void NotifySelection();
+    void NotifyFront();
+    void JoinSequence(Document& document);
+
+    ResponderRegistry responders_;
+    LibraryList libraries_;
+    BookList books_;
+    PageItemClipboard clipboard_;
+    PdfPresetList pdfPresets_;
+    std::vector<std::unique_ptr<Document>> documents_;
+    Document* front_ = nullptr;
+    UIDList selection_;
+    TextSelection textSelection_;
+    HostObject selectionManager_{"selection manager"};
+    std::vector<std::pair<int, std::function<void(const UIDList&)>>> selectionListeners_;
+    std::vector<std::pair<int, std::function<void(Document*)>>> frontListeners_;
+    int nextToken_ = 1;
+    int sequenceDepth_ = 0;
+    juce::String sequenceName_;
+    std::vector<Document*> inSequence_;
+};
+} // namespace host

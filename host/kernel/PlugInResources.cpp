@@ -1,0 +1,90 @@
+#include "host/kernel/PlugInResources.h"
+
+#include "host/kernel/HostError.h"
+
+namespace host
+{
+namespace
+{
+uint32_t Number(const juce::XmlElement& element, const char* attribute)
+{
+    const juce::String text = element.getStringAttribute(attribute).trim();
+    if (text.isEmpty())
+        throw HostError("resource element <" + element.getTagName().toStdString() + "> has no " + attribute);
+    if (text.startsWithIgnoreCase("0x"))
+    {
+        const juce::String digits = text.substring(2);
+        if (digits.isEmpty() || !digits.containsOnly("0123456789abcdefABCDEF"))
+            throw HostError("bad number " + text.toStdString() + " in the resource file");
+        return static_cast<uint32_t>(digits.getHexValue64());
+    }
+    if (!text.containsOnly("0123456789"))
+        throw HostError("bad number " + text.toStdString() + " in the resource file");
+    return static_cast<uint32_t>(text.getLargeIntValue());
+}
+
+std::wstring Wide(const juce::String& text)
+{
+    return text.toWideCharPointer();
+}
+} // namespace
+
+PlugInResources PlugInResources::Parse(const juce::String& xml)
+{
+    auto root = juce::parseXML(xml);
+    if (root == nullptr || !root->hasTagName("PlugInResources"))
+        throw HostError("not a plug-in resource file");
+    PlugInResources resources;
+    resources.name = root->getStringAttribute("name").toStdString();
+    resources.id = Number(*root, "id");
+    for (auto* element : root->getChildIterator())
+    {
+        if (element->hasTagName("Service"))
+        {
+            if (element->getStringAttribute("kind") != "StartupShutdown")
+                throw HostError("unknown service kind " + element->getStringAttribute("kind").toStdString());
+            resources.startupServices.push_back(Number(*element, "implementation"));
+        }
+        else if (element->hasTagName("AddIn"))
+        {
+            const auto target = element->getStringAttribute("to");
+            if (target != "Session" && target != "Application" && target != "Workspace")
+                throw HostError("unknown add-in target " + target.toStdString());
+            resources.addIns.push_back(
+                {target.toStdString(), Number(*element, "interface"), Number(*element, "implementation")});
+        }
+        else if (element->hasTagName("Responder"))
+            resources.responders.push_back(
+                {Number(*element, "provider"), Number(*element, "implementation")});
+        else if (element->hasTagName("Action"))
+            resources.actions.push_back(
+                {ActionInfo{Number(*element, "id"), Wide(element->getStringAttribute("name")),
+                            Wide(element->getStringAttribute("menu"))},
+                 Number(*element, "component")});
+        else if (element->hasTagName("Palette"))
+            resources.palettes.push_back(
+                {Wide(element->getStringAttribute("name")), Wide(element->getStringAttribute("title")),
+                 Number(*element, "panel"), Number(*element, "view"),
+                 element->hasAttribute("dragSource") ? Number(*element, "dragSource") : 0,
+                 element->getIntAttribute("width", 260), element->getIntAttribute("height", 360)});
+        else
+            throw HostError("unknown resource element <" + element->getTagName().toStdString() + ">");
+    }
+    return resources;
+}
+
+PlugInResources PlugInResources::Load(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        throw HostError("the plug-in resource file " + file.getFullPathName().toStdString() + " is missing");
+    return Parse(file.loadFileAsString());
+}
+
+juce::File PlugInResources::FileFor(const juce::File& library)
+{
+    juce::String name = library.getFileNameWithoutExtension();
+    if (name.startsWith("lib"))
+        name = name.substring(3);
+    return library.getSiblingFile(name + ".rsc");
+}
+} // namespace host

@@ -1,0 +1,59 @@
+#pragma once
+// A plug-in's resource file (an XML file beside the library, named after it): which of its
+// implementations the host binds where, its responders and its actions.
+//
+//   <PlugInResources name="TarvoClient" id="0x186200">
+//     <Service kind="StartupShutdown" implementation="0x186200"/>
+//     <AddIn to="Session" interface="0x186200" implementation="0x186202"/>
+//     <Responder provider="0x186204" implementation="0x186203"/>
+//     <Action id="0x186201" name="Check In" menu="Tarvo:Check In" component="0x18620C"/>
+//     <Palette name="TextInfo" title="Text Info" panel="0x186244" view="0x186285"
+//              dragSource="0x186236" width="260" height="360"/>
+//   </PlugInResources>
+//
+// AddIn targets: Session, Application, Workspace.
+
+#include "host/kernel/ActionRegistry.h"
+#include "host/ui/PaletteViews.h"
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+namespace host
+{
+struct TARVO_HOST_API PlugInResources
+{
+    struct AddIn
+    {
+        std::string target;
+        InterfaceID iid = 0;
+        ImplementationID implementation = 0;
+    };
+    struct Responder
+    {
+        ImplementationID provider = 0;
+        ImplementationID implementation = 0;
+    };
+    struct Action
+    {
+        ActionInfo info;
+        ImplementationID component = 0;
+    };
+
+    std::string name;
+    PluginID id = 0;
+    std::vector<ImplementationID> startupServices;
+    std::vector<AddIn> addIns;
+    std::vector<Responder> responders;
+    std::vector<Action> actions;
+    std::vector<PaletteResource> palettes;
+
+    // Throw HostError on a file that is missing or not a resource file.
+    static PlugInResources Parse(const juce::String& xml);
+    static PlugInResources Load(const juce::File& file);
+    // "libTarvoClient.so" -> "<folder>/TarvoClient.rsc"
+    static juce::File FileFor(const juce::File& library);
+};
+} // namespace host

@@ -1,0 +1,439 @@
+#include "host/model/Links.h"
+
+#include "host/kernel/CommandSequence.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/HostErrorCode.h"
+#include "host/model/ImageProbe.h"
+#include "host/model/LayoutIds.h"
+#include "host/text/TextStories.h"
+#include "host/text/TextStyles.h"
+
+#include <cctype>
+
+#include <fmt/format.h>
+
+namespace host
+{
+namespace
+{
+namespace L = layout;
+
+std::string PathOf(const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
+
+// What tells a changed file: its size and modification time.
+juce::String StampOf(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return {};
+    return juce::String(file.getSize()) + ":" + juce::String(file.getLastModificationTime().toMilliseconds());
+}
+
+UID FindOrMakeResource(Document& doc, const std::string& uri)
+{
+    for (UID resource : L::ObjectsOfType(doc, Database::kRootUID, L::type::linkResource))
+        if (Links::GetURI(doc, resource) == uri)
+            return resource;
+    const UID resource = doc.CreateObject(Database::kRootUID, L::type::linkResource);
+    doc.SetProperty(resource, L::uri, juce::String(uri));
+    doc.SetProperty(resource, L::fileType, static_cast<int>(Links::FileTypeOf(Links::URIToFile(uri))));
+    return resource;
+}
+
+void StoreImageInfo(Document& doc, UID graphic, const ImageInfo& info, juce::Point<double> topLeft)
+{
+    doc.SetProperty(graphic, L::imageWidth, info.width);
+    doc.SetProperty(graphic, L::imageHeight, info.height);
+    doc.SetProperty(graphic, L::xResolution, info.xResolution);
+    doc.SetProperty(graphic, L::yResolution, info.yResolution);
+    doc.SetProperty(graphic, L::colourKind, info.colourKind);
+    doc.SetProperty(graphic, L::channels, info.channels);
+    doc.SetProperty(graphic, L::hasIccProfile, info.hasIccProfile);
+    const double w = info.width * 72.0 * 65536.0 / info.xResolution;
+    const double h = info.height * 72.0 * 65536.0 / info.yResolution;
+    doc.SetBounds(graphic, {topLeft.x, topLeft.y, w, h});
+}
+
+ImageInfo ProbeFile(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile())
+        throw HostError("Cannot place " + PathOf(file) + ": the file does not exist");
+    if (!file.loadFileAsData(bytes))
+        throw HostError("Cannot place " + PathOf(file) + ": the file cannot be read");
+    const auto info = ImageProbe::Probe(bytes, Links::FileTypeOf(file));
+    if (!info)
+        throw HostError("Cannot place " + PathOf(file) + ": it is not a readable image");
+    return *info;
+}
+
+void RemoveContent(Document& doc, UID frame)
+{
+    if (const UID graphic = Links::GetGraphic(doc, frame); graphic != kInvalidUID)
+    {
+        Links::RemoveLinksOf(doc, graphic);
+        doc.DeleteObject(graphic);
+    }
+}
+
+void FillStoryFromText(Document& doc, UID story, const juce::String& content)
+{
+    const auto defaults = TextStyles::EnsureDefaults(doc);
+    std::u16string text;
+    std::vector<std::pair<int, UID>> paragraphStyles;
+    auto lines = juce::StringArray::fromLines(content);
+    if (!lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+        lines.remove(lines.size() - 1);
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        juce::String line = lines[i];
+        UID style = defaults.basic;
+        if (line.startsWith("<ParaStyle:") && line.containsChar('>'))
+        {
+            const std::wstring name = line.fromFirstOccurrenceOf(":", false, false)
+                                          .upToFirstOccurrenceOf(">", false, false)
+                                          .toWideCharPointer();
+            style = TextStyles::FindStyle(doc, name);
+            if (style == kInvalidUID)
+                style = TextStyles::CreateStyle(doc, TextStyles::GetRootGroup(doc), name);
+            line = line.fromFirstOccurrenceOf(">", false, false);
+        }
+        paragraphStyles.emplace_back(static_cast<int>(text.size()), style);
+        const auto* utf16 = line.toUTF16().getAddress();
+        text += std::u16string(reinterpret_cast<const char16_t*>(utf16));
+        if (i + 1 < lines.size())
+            text += TextStories::kParagraphEnd;
+    }
+    TextStories::SetText(doc, story, text);
+    TextStories::ApplyStyle(doc, story, 0, TextStories::GetLength(doc, story), defaults.basic);
+    for (std::size_t i = 0; i < paragraphStyles.size(); ++i)
+    {
+        const int start = paragraphStyles[i].first;
+        const int end =
+            i + 1 < paragraphStyles.size() ? paragraphStyles[i + 1].first : static_cast<int>(text.size());
+        if (end > start && paragraphStyles[i].second != defaults.basic)
+            TextStories::ApplyStyle(doc, story, start, end - start, paragraphStyles[i].second);
+    }
+}
+} // namespace
+
+std::string Links::FileToURI(const juce::File& file)
+{
+    std::string uri = "file://";
+    for (unsigned char c : PathOf(file))
+    {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri;
+}
+
+juce::File Links::URIToFile(const std::string& uri)
+{
+    if (uri.rfind("file://", 0) != 0)
+        return {};
+    const juce::String path = juce::URL::removeEscapeChars(juce::String(uri.substr(7)));
+    return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+}
+
+FileType Links::FileTypeOf(const juce::File& file)
+{
+    const auto ext = file.getFileExtension().toLowerCase();
+    if (ext == ".eps")
+        return kFileTypeEPS;
+    if (ext == ".png")
+        return kFileTypePNG;
+    if (ext == ".jpg" || ext == ".jpeg")
+        return kFileTypeJPEG;
+    if (ext == ".gif")
+        return kFileTypeGIF;
+    if (ext == ".txt")
+        return kFileTypeText;
+    return kFileTypeUnknown;
+}
+
+UID Links::PlaceFile(Document& doc, UID frame, const juce::File& file)
+{
+    if (doc.GetType(frame) != ObjectType::Frame)
+        throw HostError(fmt::format("UID {} is not a frame", frame));
+    const FileType type = FileTypeOf(file);
+    if (type == kFileTypeUnknown)
+        throw HostError("Cannot place " + PathOf(file) + ": the host cannot import files of this type");
+
+    if (type == kFileTypeText)
+    {
+        if (!file.existsAsFile())
+            throw HostError("Cannot place " + PathOf(file) + ": the file does not exist");
+        CommandSequence sequence(doc, "Place");
+        RemoveContent(doc, frame);
+        UID story = TextStories::GetStory(doc, frame);
+        if (story == kInvalidUID)
+            story = TextStories::CreateStory(doc, frame);
+        doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Text));
+        FillStoryFromText(doc, story, file.loadFileAsString());
+        RemoveLinksOf(doc, story);
+        MakeLink(doc, story, FileToURI(file));
+        return story;
+    }
+
+    const ImageInfo info = ProbeFile(file);
+    CommandSequence sequence(doc, "Place");
+    RemoveContent(doc, frame);
+    if (const UID story = TextStories::GetStory(doc, frame); story != kInvalidUID)
+    {
+        if (!TextStories::UnlinkFrame(doc, frame))
+            doc.DeleteObject(story);
+        else
+            doc.DeleteObject(TextStories::GetStory(doc, frame));
+        doc.SetProperty(frame, L::story, L::UIDVar(kInvalidUID));
+    }
+    doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Graphic));
+    const UID graphic = doc.CreateObject(frame, L::type::graphic);
+    StoreImageInfo(doc, graphic, info, doc.GetBounds(frame).getTopLeft());
+    doc.SetProperty(graphic, L::link, L::UIDVar(MakeLink(doc, graphic, FileToURI(file))));
+    return graphic;
+}
+
+UID Links::GetGraphic(const Document& doc, UID frame)
+{
+    for (UID child : doc.GetChildren(frame))
+        if (doc.GetType(child) == ObjectType::Graphic)
+            return child;
+    return kInvalidUID;
+}
+
+UID Links::MakeLink(Document& doc, UID content, const std::string& uri)
+{
+    const UID resource = FindOrMakeResource(doc, uri);
+    const UID link = doc.CreateObject(Database::kRootUID, L::type::link);
+    doc.SetProperty(link, L::resource, L::UIDVar(resource));
+    doc.SetProperty(link, L::content, L::UIDVar(content));
+    doc.SetProperty(link, L::stamp, StampOf(URIToFile(uri)));
+    return link;
+}
+
+std::vector<UID> Links::GetLinks(const Document& doc, UID content)
+{
+    std::vector<UID> links;
+    if (content == kInvalidUID)
+        return links;
+    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
+        if (GetLinkedContent(doc, link) == content)
+            links.push_back(link);
+    return links;
+}
+
+UID Links::AddLink(Document& doc, UID content, const juce::File& file)
+{
+    CommandSequence sequence(doc, "Add Link");
+    return MakeLink(doc, content, FileToURI(file));
+}
+
+void Links::RemoveLinksOf(Document& doc, UID content)
+{
+    for (UID link : GetLinks(doc, content))
+    {
+        const UID resource = GetResource(doc, link);
+        doc.DeleteObject(link);
+        if (resource != kInvalidUID && GetLinksOfResource(doc, resource).empty())
+            doc.DeleteObject(resource);
+    }
+}
+
+UID Links::GetLinkedContent(const Document& doc, UID link)
+{
+    return L::VarUID(doc.Find(link).getProperty(L::content, 0));
+}
+
+UID Links::GetResource(const Document& doc, UID link)
+{
+    const auto node = doc.Find(link);
+    if (!node.hasType(L::type::link))
+        return kInvalidUID;
+    const UID resource = L::VarUID(node.getProperty(L::resource, 0));
+    return doc.Find(resource).hasType(L::type::linkResource) ? resource : kInvalidUID;
+}
+
+std::vector<UID> Links::GetLinksOfResource(const Document& doc, UID resource)
+{
+    std::vector<UID> links;
+    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
+        if (GetResource(doc, link) == resource)
+            links.push_back(link);
+    return links;
+}
+
+std::string Links::GetURI(const Document& doc, UID resource)
+{
+    return doc.Find(resource).getProperty(L::uri).toString().toStdString();
+}
+
+FileType Links::GetFileType(const Document& doc, UID resource)
+{
+    return static_cast<FileType>(static_cast<int>(doc.Find(resource).getProperty(L::fileType, 0)));
+}
+
+int Links::GetResourceState(const Document& doc, UID resource)
+{
+    const auto node = doc.Find(resource);
+    if (static_cast<bool>(node.getProperty(L::embedded, false)))
+        return 0;
+    return URIToFile(GetURI(doc, resource)).existsAsFile() ? 0 : 1;
+}
+
+LinkState Links::GetLinkState(const Document& doc, UID link)
+{
+    const UID resource = GetResource(doc, link);
+    if (resource == kInvalidUID || GetResourceState(doc, resource) != 0)
+        return LinkState::Missing;
+    if (IsEmbedded(doc, link))
+        return LinkState::Normal;
+    const juce::String stamp = doc.Find(link).getProperty(L::stamp).toString();
+    return stamp == StampOf(URIToFile(GetURI(doc, resource))) ? LinkState::Normal : LinkState::OutOfDate;
+}
+
+bool Links::IsEmbedded(const Document& doc, UID link)
+{
+    const UID resource = GetResource(doc, link);
+    return resource != kInvalidUID && static_cast<bool>(doc.Find(resource).getProperty(L::embedded, false));
+}
+
+void Links::Embed(Document& doc, UID link)
+{
+    const UID resource = GetResource(doc, link);
+    juce::MemoryBlock bytes;
+    if (resource == kInvalidUID || !URIToFile(GetURI(doc, resource)).loadFileAsData(bytes))
+        throw HostError("Cannot embed the link: its file cannot be read");
+    CommandSequence sequence(doc, "Embed");
+    doc.SetProperty(resource, L::embeddedData, bytes);
+    doc.SetProperty(resource, L::embedded, true);
+}
+
+bool Links::ExportEmbedded(const Document& doc, UID link, const juce::File& file)
+{
+    if (!IsEmbedded(doc, link))
+        return false;
+    const juce::MemoryBlock bytes = ReadBytes(doc, GetResource(doc, link));
+    juce::TemporaryFile temporary(file);
+    return temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()) &&
+           temporary.overwriteTargetFileWithTemporary();
+}
+
+bool Links::CanRelink(const Document& doc, UID link, const std::string& uri)
+{
+    const juce::File file = URIToFile(uri);
+    if (GetResource(doc, link) == kInvalidUID || !file.existsAsFile())
+        return false;
+    const FileType type = FileTypeOf(file);
+    if (type == kFileTypeText)
+        return true;
+    juce::MemoryBlock bytes;
+    return type != kFileTypeUnknown && file.loadFileAsData(bytes) &&
+           ImageProbe::Probe(bytes, type).has_value();
+}
+
+UID Links::Relink(Document& doc, UID link, const std::string& uri)
+{
+    if (!CanRelink(doc, link, uri))
+        throw HostError("Cannot relink to " + uri + ": the file is missing or cannot be placed");
+    CommandSequence sequence(doc, "Relink");
+    const UID content = GetLinkedContent(doc, link);
+    const UID oldResource = GetResource(doc, link);
+    doc.DeleteObject(link);
+    if (GetLinksOfResource(doc, oldResource).empty())
+        doc.DeleteObject(oldResource);
+    const UID newLink = MakeLink(doc, content, uri);
+    if (doc.GetType(content) == ObjectType::Graphic)
+    {
+        doc.SetProperty(content, L::link, L::UIDVar(newLink));
+        StoreImageInfo(doc, content, ProbeFile(URIToFile(uri)), doc.GetBounds(content).getTopLeft());
+    }
+    return newLink;
+}
+
+int32_t Links::UpdateLinks(Document& doc, const std::vector<UID>& links)
+{
+    CommandSequence sequence(doc, "Update Links");
+    int32_t result = 0;
+    for (UID link : links)
+    {
+        const UID resource = GetResource(doc, link);
+        const juce::File file = URIToFile(GetURI(doc, resource));
+        if (resource == kInvalidUID || !file.existsAsFile())
+        {
+            result = kFileNotFound;
+            continue;
+        }
+        if (IsEmbedded(doc, link))
+            continue;
+        doc.SetProperty(link, L::stamp, StampOf(file));
+        const UID content = GetLinkedContent(doc, link);
+        if (doc.GetType(content) == ObjectType::Graphic)
+            StoreImageInfo(doc, content, ProbeFile(file), doc.GetBounds(content).getTopLeft());
+        else if (doc.GetType(content) == ObjectType::Story)
+            FillStoryFromText(doc, content, file.loadFileAsString());
+    }
+    return result;
+}
+
+ImageInfo Links::GetImageInfo(const Document& doc, UID graphic)
+{
+    const auto node = doc.Find(graphic);
+    ImageInfo info;
+    info.width = node.getProperty(L::imageWidth, 0);
+    info.height = node.getProperty(L::imageHeight, 0);
+    info.xResolution = node.getProperty(L::xResolution, info.xResolution);
+    info.yResolution = node.getProperty(L::yResolution, info.yResolution);
+    info.colourKind = node.getProperty(L::colourKind, info.colourKind);
+    info.channels = node.getProperty(L::channels, info.channels);
+    info.hasIccProfile = node.getProperty(L::hasIccProfile, false);
+    return info;
+}
+
+juce::MemoryBlock Links::ReadBytes(const Document& doc, UID resource)
+{
+    const auto node = doc.Find(resource);
+    if (static_cast<bool>(node.getProperty(L::embedded, false)))
+        if (const auto* block = node.getProperty(L::embeddedData).getBinaryData())
+            return *block;
+    juce::MemoryBlock bytes;
+    URIToFile(GetURI(doc, resource)).loadFileAsData(bytes);
+    return bytes;
+}
+
+juce::Image Links::LoadImage(const Document& doc, UID graphic)
+{
+    const auto links = GetLinks(doc, graphic);
+    if (links.empty())
+        return {};
+    const juce::MemoryBlock bytes = ReadBytes(doc, GetResource(doc, links.front()));
+    if (bytes.isEmpty())
+        return {};
+    return juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize());
+}
+
+std::vector<uint8_t> Links::ReadPixels(const Document& doc, UID graphic, int channels)
+{
+    const juce::Image image = LoadImage(doc, graphic);
+    if (!image.isValid() || (channels != 3 && channels != 4))
+        return {};
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(image.getWidth()) * image.getHeight() * channels);
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    auto* out = pixels.data();
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Colour c = data.getPixelColour(x, y);
+            *out++ = c.getRed();
+            *out++ = c.getGreen();
+            *out++ = c.getBlue();
+            if (channels == 4)
+                *out++ = c.getAlpha();
+        }
+    return pixels;
+}
+} // namespace host

@@ -1,0 +1,177 @@
+#include "host/output/PdfPresets.h"
+
+#include "host/kernel/HostError.h"
+#include "host/kernel/PlatformServices.h"
+
+#include <algorithm>
+#include <regex>
+
+#include <fmt/format.h>
+
+namespace host
+{
+namespace
+{
+// A PostScript string: (literal) with backslash escapes, or <hex>, UTF-16BE after a byte-order mark.
+std::wstring DecodeString(const std::string& token)
+{
+    std::string bytes;
+    if (token.size() >= 2 && token.front() == '<')
+    {
+        std::string hex;
+        for (char c : token.substr(1, token.size() - 2))
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                hex += c;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    else
+    {
+        for (std::size_t i = 1; i + 1 < token.size(); ++i)
+        {
+            if (token[i] == '\\' && i + 2 < token.size())
+                ++i;
+            bytes += token[i];
+        }
+    }
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+        static_cast<unsigned char>(bytes[1]) == 0xFF)
+    {
+        std::wstring text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<wchar_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                         static_cast<unsigned char>(bytes[i + 1]));
+        return text;
+    }
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())).toWideCharPointer();
+}
+
+std::string EncodeString(const std::wstring& text)
+{
+    std::string hex = "<FEFF";
+    for (wchar_t c : text)
+    {
+        if (c > 0xFFFF)
+        {
+            const uint32_t v = static_cast<uint32_t>(c) - 0x10000;
+            hex += fmt::format("{:04X}{:04X}", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
+        }
+        else
+            hex += fmt::format("{:04X}", static_cast<unsigned>(c));
+    }
+    return hex + ">";
+}
+
+std::vector<PdfPreset> BuiltIns()
+{
+    PdfPreset print, smallest;
+    print.name = L"[High Quality Print]";
+    print.description = L"Built-in settings for high quality printing.";
+    print.imageResolution = 300;
+    smallest.name = L"[Smallest File Size]";
+    smallest.description = L"Built-in settings for on-screen display.";
+    smallest.imageResolution = 100;
+    return {print, smallest};
+}
+} // namespace
+
+std::string PdfPreset::ToJobOptions() const
+{
+    return fmt::format(
+        "<<\n  /CompressPages {}\n  /ColorImageResolution {}\n  /Description <<\n    /ENU {}\n  >>\n>> "
+        "setdistillerparams\n",
+        compressPages ? "true" : "false", imageResolution, EncodeString(description));
+}
+
+PdfPreset PdfPreset::FromJobOptions(const std::wstring& name, const std::string& text)
+{
+    if (text.find("<<") == std::string::npos || text.find("setdistillerparams") == std::string::npos)
+        throw HostError("not a PDF export preset: no distiller parameters");
+    PdfPreset preset;
+    preset.name = name;
+    preset.userDefined = true;
+    std::smatch m;
+    static const std::regex compress(R"(/CompressPages\s+(true|false))");
+    if (std::regex_search(text, m, compress))
+        preset.compressPages = m[1] == "true";
+    static const std::regex resolution(R"(/ColorImageResolution\s+(\d+))");
+    if (std::regex_search(text, m, resolution))
+        preset.imageResolution = std::stoi(m[1]);
+    // The English description, else the first one.
+    static const std::regex description(R"(/Description\s*<<([\s\S]*?)>>\s)");
+    if (std::regex_search(text, m, description))
+    {
+        const std::string block = m[1];
+        static const std::regex entry(R"(/(\w+)\s*(\((?:\\.|[^\\)])*\)|<[0-9A-Fa-f\s]*>))");
+        for (auto it = std::sregex_iterator(block.begin(), block.end(), entry); it != std::sregex_iterator();
+             ++it)
+        {
+            if (preset.description.empty() || (*it)[1] == "ENU")
+                preset.description = DecodeString((*it)[2]);
+            if ((*it)[1] == "ENU")
+                break;
+        }
+    }
+    return preset;
+}
+
+std::filesystem::path PdfPresetList::GetFolder() const
+{
+    return folder_.empty() ? PlatformServices::ConfigFolder() / "tarvo-host" / "PDF Presets" : folder_;
+}
+
+std::vector<PdfPreset> PdfPresetList::GetPresets() const
+{
+    std::vector<PdfPreset> presets = BuiltIns();
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(GetFolder(), ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".joboptions")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files)
+    {
+        try
+        {
+            auto preset = PdfPreset::FromJobOptions(
+                juce::File(file.string()).getFileNameWithoutExtension().toWideCharPointer(),
+                juce::File(file.string()).loadFileAsString().toStdString());
+            preset.file = file;
+            presets.push_back(std::move(preset));
+        }
+        catch (const HostError&)
+        {
+        }
+    }
+    return presets;
+}
+
+std::optional<PdfPreset> PdfPresetList::Find(const std::wstring& exactName) const
+{
+    for (auto& preset : GetPresets())
+        if (preset.name == exactName)
+            return preset;
+    return std::nullopt;
+}
+
+void PdfPresetList::Install(const PdfPreset& preset) const
+{
+    const juce::String name(preset.name.c_str());
+    if (name.isEmpty() || name.containsAnyOf("/\\") || name == "." || name == ".." || name.startsWith("["))
+        throw HostError("a PDF preset needs a name that can be a file name");
+    const juce::File folder(GetFolder().string());
+    if (!folder.createDirectory())
+        throw HostError("Cannot create the PDF presets folder " + GetFolder().string());
+    const juce::File file = folder.getChildFile(name + ".joboptions");
+    juce::TemporaryFile temporary(file);
+    if (!temporary.getFile().replaceWithText(preset.ToJobOptions()) ||
+        !temporary.overwriteTargetFileWithTemporary())
+        throw HostError("Cannot write the PDF preset " + file.getFullPathName().toStdString());
+}
+
+bool PdfPresetList::Remove(const std::wstring& name) const
+{
+    const auto preset = Find(name);
+    return preset && preset->userDefined && std::filesystem::remove(preset->file);
+}
+} // namespace host

@@ -1,0 +1,153 @@
+#include "host/ui/ScriptedFrontEnd.h"
+
+namespace host
+{
+namespace
+{
+// What a dialog shows in text: its labels and text fields, hidden ones too, in child order.
+void CollectTexts(const juce::Component& component, std::wstring& texts)
+{
+    juce::String text;
+    if (const auto* label = dynamic_cast<const juce::Label*>(&component))
+        text = label->getText();
+    else if (const auto* editor = dynamic_cast<const juce::TextEditor*>(&component))
+        text = editor->getText();
+    if (text.isNotEmpty())
+    {
+        if (!texts.empty())
+            texts += L"\n";
+        texts += text.toWideCharPointer();
+    }
+    for (const auto* child : component.getChildren())
+        CollectTexts(*child, texts);
+}
+} // namespace
+
+std::vector<RecordedUI> ScriptedFrontEnd::GetRecorded(const std::string& kind) const
+{
+    std::vector<RecordedUI> result;
+    for (const auto& r : recorded_)
+        if (r.kind == kind)
+            result.push_back(r);
+    return result;
+}
+
+int ScriptedFrontEnd::Alert(const AlertRequest& request)
+{
+    RecordedUI record{"alert", request.title, request.message, request.buttons, request.defaultButton,
+                      false,   request.icon};
+    if (!alertAnswers_.empty())
+    {
+        record.answer = alertAnswers_.front();
+        record.queued = true;
+        alertAnswers_.pop_front();
+    }
+    recorded_.push_back(record);
+    return record.answer;
+}
+
+int ScriptedFrontEnd::RunModal(juce::Component& content, const std::wstring& title)
+{
+    RecordedUI record{"dialog", title, {}, {}, 0, false, AlertIcon::None};
+    CollectTexts(content, record.text);
+    if (!dialogAnswers_.empty())
+    {
+        auto answer = std::move(dialogAnswers_.front());
+        dialogAnswers_.pop_front();
+        record.queued = true;
+        record.answer = answer(content);
+    }
+    recorded_.push_back(record);
+    if (!record.queued && live_)
+        return recorded_.back().answer = RunLive(content, title);
+    return record.answer;
+}
+
+ScriptedFrontEnd::LiveDialogScope::LiveDialogScope(ScriptedFrontEnd* frontEnd) : frontEnd_(frontEnd)
+{
+    if (frontEnd_ != nullptr)
+    {
+        previous_ = frontEnd_->live_;
+        frontEnd_->live_ = true;
+    }
+}
+
+ScriptedFrontEnd::LiveDialogScope::~LiveDialogScope()
+{
+    if (frontEnd_ != nullptr)
+        frontEnd_->live_ = previous_;
+}
+
+// The dialog sits in a window-like holder that is the modal component; the dialog's buttons
+// end the holder's modal state. Acts inside it open no further live dialogs unless their own
+// driver scope asks again.
+int ScriptedFrontEnd::RunLive(juce::Component& content, const std::wstring& title)
+{
+    juce::Component holder(juce::String(title.c_str()));
+    holder.setComponentID("dialog");
+    holder.setSize(std::max(content.getWidth(), 1), std::max(content.getHeight(), 1));
+    holder.addAndMakeVisible(content);
+    content.setTopLeftPosition(0, 0);
+    struct Count
+    {
+        int& live;
+        bool& on;
+        bool wasOn;
+        Count(int& l, bool& o) : live(l), on(o), wasOn(o) { ++live; on = false; }
+        ~Count() { --live; on = wasOn; }
+    } count(liveDialogs_, live_);
+    const int result = holder.runModalLoop();
+    holder.removeChildComponent(&content);
+    return result;
+}
+
+std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& request)
+{
+    RecordedUI record{"file", request.title, {}, {}, 0, false, AlertIcon::None};
+    std::optional<juce::File> answer;
+    if (!fileAnswers_.empty())
+    {
+        answer = fileAnswers_.front();
+        fileAnswers_.pop_front();
+        record.queued = true;
+    }
+    if (answer)
+    {
+        record.text = answer->getFullPathName().toWideCharPointer();
+        record.answer = 1;
+    }
+    recorded_.push_back(record);
+    return answer;
+}
+
+void ScriptedFrontEnd::ProgressBegan(int id, const std::wstring& title, double maximum)
+{
+    recorded_.push_back({"progress", title, {}, {}, id, false, AlertIcon::None});
+    progress_[id] = {id, title, maximum, 0, {}};
+}
+
+void ScriptedFrontEnd::ProgressChanged(int id, double position, const std::wstring& text)
+{
+    if (!text.empty())
+        recorded_.push_back({"progress", {}, text, {}, id, false, AlertIcon::None});
+    if (auto it = progress_.find(id); it != progress_.end())
+    {
+        it->second.position = position;
+        if (!text.empty())
+            it->second.text = text;
+    }
+}
+
+void ScriptedFrontEnd::ProgressEnded(int id)
+{
+    progress_.erase(id);
+}
+
+std::vector<ProgressState> ScriptedFrontEnd::GetOpenProgress() const
+{
+    std::vector<ProgressState> open;
+    for (const auto& [id, state] : progress_)
+        open.push_back(state);
+    return open;
+}
+} // namespace host

@@ -1,0 +1,177 @@
+#include "runner/RunnerScript.h"
+
+#include "host/kernel/HostError.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "session/TarvoSession.h"
+#include "runner/UiScriptCommands.h"
+
+#include <juce_core/juce_core.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+// Command -> (fewest, most) arguments.
+const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
+    {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
+    {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
+    {"close", {0, 0}},  {"notice", {2, 2}}, {"quit", {0, 0}},
+};
+
+int64_t Number(const std::string& text)
+{
+    const juce::String s(text);
+    if (s.startsWithIgnoreCase("0x") && s.length() > 2 &&
+        s.substring(2).containsOnly("0123456789abcdefABCDEF"))
+        return s.substring(2).getHexValue64();
+    const juce::String digits = s.startsWithChar('-') ? s.substring(1) : s;
+    if (digits.isEmpty() || !digits.containsOnly("0123456789") || digits.length() > 12)
+        throw std::runtime_error("not a number: " + text);
+    return s.getLargeIntValue();
+}
+
+host::Document& Front(host::Session& session)
+{
+    if (auto* document = session.GetApplication().GetFrontDocument())
+        return *document;
+    throw std::runtime_error("no document is open");
+}
+
+juce::File AbsoluteFile(const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
+}
+
+host::ScriptedFrontEnd& Scripted(RunnerScript::Context& context)
+{
+    if (context.scripted == nullptr)
+        throw std::runtime_error("answers can only be scripted with --headless or --script");
+    return *context.scripted;
+}
+} // namespace
+
+RunnerScript RunnerScript::Load(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Cannot open the script " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+RunnerScript RunnerScript::Parse(const std::string& text, const std::string& name)
+{
+    RunnerScript script;
+    script.name_ = name;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw))
+    {
+        ++number;
+        std::istringstream words(raw);
+        Line line{number, {}};
+        for (std::string w; words >> w;)
+            line.words.push_back(w);
+        if (line.words.empty() || line.words.front().front() == '#')
+            continue;
+        const std::pair<std::size_t, std::size_t>* arity = nullptr;
+        if (auto it = kCommands.find(line.words.front()); it != kCommands.end())
+            arity = &it->second;
+        else if (auto ui = UiCommandArity().find(line.words.front()); ui != UiCommandArity().end())
+            arity = &ui->second;
+        const std::size_t count = line.words.size() - 1;
+        if (arity == nullptr)
+            throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " +
+                                     line.words.front());
+        if (count < arity->first || count > arity->second)
+            throw std::runtime_error(name + ":" + std::to_string(number) +
+                                     ": wrong number of arguments for " + line.words.front());
+        script.lines_.push_back(std::move(line));
+    }
+    return script;
+}
+
+RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTicks,
+                                                 const std::function<bool()>& stop)
+{
+    while (!AtEnd() && !(stop && stop()))
+    {
+        const Line& line = lines_[next_++];
+        try
+        {
+            const Outcome outcome = Execute(line, context, idleTicks);
+            if (outcome != Outcome::Continue)
+                return outcome;
+        }
+        catch (const std::exception& e)
+        {
+            throw std::runtime_error(name_ + ":" + std::to_string(line.number) + ": " + line.words.front() +
+                                     ": " + e.what());
+        }
+    }
+    return Outcome::Continue;
+}
+
+RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, long& idleTicks)
+{
+    const std::string& command = line.words[0];
+    const auto arg = [&](std::size_t i) -> const std::string& { return line.words.at(i); };
+    host::Application& app = context.session.GetApplication();
+
+    if (command == "new")
+        app.NewDocument(juce::String(arg(1)).toWideCharPointer(),
+                        line.words.size() > 2 ? static_cast<int>(Number(arg(2))) : 1);
+    else if (command == "open")
+        app.OpenDocument(AbsoluteFile(arg(1)));
+    else if (command == "select")
+    {
+        std::vector<host::UID> items;
+        for (std::size_t i = 1; i < line.words.size(); ++i)
+            items.push_back(static_cast<host::UID>(Number(arg(i))));
+        app.SetSelection(items);
+    }
+    else if (command == "action")
+    {
+        if (!context.session.GetActions().DoAction(static_cast<host::ActionID>(Number(arg(1)))))
+            throw std::runtime_error("the action is disabled");
+    }
+    else if (command == "answer")
+        Scripted(context).QueueAlertAnswer(static_cast<int>(Number(arg(1))));
+    else if (command == "dialog")
+        Scripted(context).QueueDialogAnswer(static_cast<int>(Number(arg(1))));
+    else if (command == "choose")
+        Scripted(context).QueueFileAnswer(
+            arg(1) == "cancel" ? std::nullopt : std::optional<juce::File>(AbsoluteFile(arg(1))));
+    else if (command == "idle")
+    {
+        idleTicks = line.words.size() > 1 ? static_cast<long>(Number(arg(1))) : 1;
+        return Outcome::Idle;
+    }
+    else if (command == "save")
+        app.SaveDocument(Front(context.session));
+    else if (command == "saveas")
+        app.SaveDocumentAs(Front(context.session), AbsoluteFile(arg(1)));
+    else if (command == "close")
+        app.CloseDocument(Front(context.session));
+    else if (command == "notice")
+    {
+        const auto id = static_cast<int32_t>(Number(arg(2)));
+        if (arg(1) == "checkin")
+            context.tarvoSession.Notices().PostCheckin(id);
+        else if (arg(1) == "killuser")
+            context.tarvoSession.Notices().PostKillUser(id);
+        else
+            throw std::runtime_error("notices are checkin or killuser, not " + arg(1));
+    }
+    else if (command == "quit")
+        return Outcome::Quit;
+    else
+        RunUiScriptCommand(line.words, context);
+    return Outcome::Continue;
+}

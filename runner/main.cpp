@@ -1,0 +1,37 @@
+// tarvo-host: the substitute host application around the plug-in.
+#include "runner/Runner.h"
+#include "host/ui/XDisplay.h"
+
+#include <csignal>
+#include <iostream>
+
+#ifndef TARVO_DEFAULT_PLUGIN
+#define TARVO_DEFAULT_PLUGIN "libTarvoClient.so"
+#endif
+
+int main(int argc, char** argv)
+{
+    RunnerOptions options;
+    try
+    {
+        options = RunnerOptions::Parse({argv + 1, argv + argc}, TARVO_DEFAULT_PLUGIN);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "tarvo-host: " << e.what() << "\n" << RunnerOptions::Usage();
+        return 2;
+    }
+    if (options.help)
+    {
+        std::cout << RunnerOptions::Usage();
+        return 0;
+    }
+    std::signal(SIGINT, [](int) { Runner::RequestQuit(); });
+    std::signal(SIGTERM, [](int) { Runner::RequestQuit(); });
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!options.headless)
+        host::InstallTolerantXErrorHandler();
+    juce::ScopedJuceInitialiser_GUI juce;
+    return Runner(std::move(options)).Run();
+}

@@ -1,8 +1,0 @@
-#include "SoapOperation.h"
-
-SoapOperation::SoapOperation(int32_t operationCode, int paramCount, norlas__CRequest* request)
-    : SoapCommand(operationCode, request)
-{
-    if (paramCount != kNoArray)
-        CreateParams(paramCount);
-}

@@ -1,0 +1,49 @@
+#include "soap/access/KivraSSvrProxyConnect.h"
+
+#include "soap/access/SoapClientTransport.h"
+#include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+namespace
+{
+SoapTransportSettings TransportSettings(const TarvoClientConfig& config)
+{
+    SoapTransportSettings settings;
+    settings.connectTimeoutSeconds = config.GetConnectTimeout();
+    settings.sendTimeoutSeconds = config.GetSendTimeout();
+    settings.receiveTimeoutSeconds = config.GetReceiveTimeout();
+    settings.caFile = WideToPath(config.GetCAFile()).string();
+    return settings;
+}
+} // namespace
+
+KivraSSvrProxyConnect::KivraSSvrProxyConnect(bool useHttps) : KivraSSvrProxy(SOAP_IO_CHUNK, SOAP_IO_CHUNK)
+{
+    const TarvoClientConfig& config = TarvoClientConfig::Instance();
+    host_ = config.GetHost();
+    port_ = config.GetPort();
+    SetTransport(useHttps);
+
+    const SoapTransportSettings settings = TransportSettings(config);
+    SoapClientTransport::Configure(this, settings);
+    recv_maxlength = 0; // a response may be as large as the files it carries
+    if (useHttps)
+        SoapClientTransport::SetUpTls(this, settings);
+}
+
+KivraSSvrProxyConnect::~KivraSSvrProxyConnect() = default;
+
+void KivraSSvrProxyConnect::SetTransport(bool useHttps)
+{
+    useHttps_ = useHttps ? 1 : 0;
+    const std::string endpoint =
+        fmt::format("{}://{}:{:d}", useHttps ? "https" : "http", WideToUtf8(host_), port_);
+    const size_t length = std::min(endpoint.size(), static_cast<size_t>(kEndpointSize - 1));
+    std::memcpy(endpoint_, endpoint.data(), length);
+    endpoint_[length] = '\0';
+    soap_endpoint = endpoint_;
+}

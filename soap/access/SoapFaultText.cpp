@@ -1,0 +1,47 @@
+#include "soap/access/SoapFaultText.h"
+
+#include "common/MessageCatalog.h"
+#include "soap/bindings/SoapBindings.h"
+#include "common/TextConversions.h"
+
+#include <fmt/xchar.h>
+
+namespace
+{
+std::wstring TextOr(const char* const* text, const wchar_t* missing)
+{
+    return text != nullptr && *text != nullptr ? Utf8ToWide(*text) : TranslateText(missing);
+}
+} // namespace
+
+std::wstring FormatSoapFault(struct soap* context, const std::wstring& additional)
+{
+    std::wstring result;
+    if (context == nullptr || soap_check_state(context))
+    {
+        result = TranslateText(L"Error: soap structure not initialized.");
+    }
+    else
+    {
+        if (context->error == SOAP_OK)
+            return {};
+        const char** code = soap_faultcode(context);
+        if (code == nullptr || *code == nullptr)
+        {
+            soap_set_fault(context);
+            code = soap_faultcode(context);
+        }
+        const bool versioned = context->version != 0;
+        result =
+            fmt::format(fmt::runtime(TranslateText(L"{}{:d} fault: {} [{}]\n\"{}\"\nDetail: {}\n")),
+                        versioned ? std::wstring(L"SOAP 1.") : TranslateText(L"Error "),
+                        versioned ? static_cast<int>(context->version) : context->error,
+                        code != nullptr && *code != nullptr ? Utf8ToWide(*code) : std::wstring(),
+                        TextOr(context->version == 2 ? soap_faultsubcode(context) : nullptr, L"no subcode"),
+                        TextOr(soap_faultstring(context), L"[no reason]"),
+                        TextOr(soap_faultdetail(context), L"[no detail]"));
+    }
+    if (!additional.empty())
+        result += TranslateText(L"Additional Information: \n") + additional;
+    return result;
+}

@@ -1,0 +1,50 @@
+#include "soap/access/TarvoServerCall.h"
+
+#include "soap/access/SoapClientTransport.h"
+#include "soap/access/SoapCommand.h"
+#include "soap/errors/TarvoErrorManager.h"
+#include "soap/session/TarvoLoginData.h"
+#include "soap/access/TarvoServerAccess.h"
+
+namespace
+{
+constexpr const char* kClientVersion = "6.1.16";
+}
+
+TarvoServerCall::TarvoServerCall() : connection_(TarvoServerAccess::Instance().Lease()) {}
+
+TarvoServerCall::~TarvoServerCall()
+{
+    TarvoServerAccess::Instance().Release(connection_);
+}
+
+bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bool report)
+{
+    norlas__CRequest* request = command.PrepareRequest();
+    const TarvoLoginData& login = TarvoLoginData::Instance();
+    request->mIdSesion = login.GetSessionId();
+    request->mIdUsuario = login.GetUserId();
+    request->SetClientVersion(kClientVersion);
+
+    // Kept in the connection for its later exchanges.
+    connection_->soap_header(static_cast<unsigned int>(request->mIdSesion), true,
+                             static_cast<unsigned int>(request->mIdUsuario));
+
+    connection_->user = context;
+    SoapClientTransport::PrepareRequest(connection_);
+    norlas__CResponseData* response = nullptr;
+    const int result = connection_->ExecCommand(request, response);
+    connection_->user = nullptr;
+    if (result != SOAP_OK)
+    {
+        if (report)
+            TarvoErrorManager::Instance().ShowFault(connection_);
+        return false;
+    }
+    command.SetResponse(response);
+    if (!command.HasError())
+        return true;
+    if (report)
+        TarvoErrorManager::Instance().ShowServerErrors(command);
+    return false;
+}

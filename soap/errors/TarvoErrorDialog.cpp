@@ -1,0 +1,92 @@
+#include "soap/errors/TarvoErrorDialog.h"
+
+#include "common/MessageCatalog.h"
+
+#include <fmt/xchar.h>
+
+namespace
+{
+juce::String Translated(const wchar_t* text)
+{
+    return juce::String(TranslateText(text).c_str());
+}
+
+constexpr juce::uint32 kSignColour = 0x55FF5555;
+} // namespace
+
+TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
+                                   const std::vector<TarvoErrorInfo>& details)
+    : NorlaJuceDialogComponent(1)
+{
+    detailsBox_.setName("DeveloperInfoText");
+    detailsButton_.setButtonText(Translated(L"More Info"));
+
+    const std::wstring labelText = fmt::format(L"{:d} {}", code, message);
+    label_.setName("ErrorLabel");
+    label_.setText(juce::String(labelText.c_str()), juce::dontSendNotification);
+    label_.setJustificationType(juce::Justification::topLeft);
+    label_.setFont(juce::Font(18.0f, juce::Font::bold));
+    addAndMakeVisible(label_);
+
+    std::wstring detailsText = labelText;
+    for (const TarvoErrorInfo& detail : details)
+        detailsText += L"\n\n" + detail.GetText();
+    addChildComponent(detailsBox_);
+    detailsBox_.setMultiLine(true, true);
+    detailsBox_.setText(juce::String(detailsText.c_str()), false);
+    detailsBox_.setVisible(false);
+
+    addChildComponent(detailsButton_);
+    detailsButton_.setWantsKeyboardFocus(false);
+    detailsButton_.addListener(this);
+    detailsButton_.setVisible(!details.empty());
+
+    setSize(kWidth, kHeight);
+}
+
+void TarvoErrorDialog::paint(juce::Graphics& g)
+{
+    juce::Path sign;
+    juce::Path triangle;
+    triangle.addTriangle(48.0f, -12.0f, 108.0f, 108.0f, -12.0f, 108.0f);
+    sign.addPath(triangle.createPathWithRoundedCorners(5.0f));
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(juce::Font(108.0f, juce::Font::bold), "!", 0.0f, 0.0f);
+    juce::Path mark;
+    glyphs.createPath(mark);
+    const auto square = juce::Rectangle<float>(-12.0f, -12.0f, 120.0f, 120.0f);
+    mark.applyTransform(mark.getTransformToScaleToFit(square, true, juce::Justification::centred));
+    sign.addPath(mark);
+    sign.setUsingNonZeroWinding(false);
+
+    g.setColour(juce::Colour(kSignColour));
+    g.fillPath(sign);
+}
+
+void TarvoErrorDialog::resized()
+{
+    const auto content = GetContentBounds();
+    const int labelHeight = std::min(content.getHeight(), 100);
+    label_.setBounds(content.getX() + kSignArea, content.getY(),
+                     std::max(content.getWidth() - 2 * kSignArea, 0), labelHeight);
+    const int gap = std::min(10, content.getHeight() - labelHeight);
+    detailsBox_.setBounds(content.getX(), content.getY() + labelHeight + gap, content.getWidth(),
+                          content.getHeight() - labelHeight - gap);
+    const auto strip = GetButtonAreaBounds();
+    detailsButton_.setBounds(strip.getX(), strip.getY(), std::min(strip.getWidth(), 80), strip.getHeight());
+    NorlaJuceDialogComponent::resized();
+}
+
+void TarvoErrorDialog::buttonClicked(juce::Button* button)
+{
+    if (button != &detailsButton_)
+    {
+        NorlaJuceDialogComponent::buttonClicked(button);
+        return;
+    }
+    const bool show = !detailsBox_.isVisible();
+    detailsBox_.setVisible(show);
+    detailsButton_.setButtonText(Translated(show ? L"Less Info" : L"More Info"));
+    setSize(kWidth, show ? kExpandedHeight : kHeight);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The error dialog: a warning sign, the code with its message, and the details (the message
+// and every detail text) behind a "More Info" button.
+
+#include "common/ui/NorlaJuceDialogComponent.h"
+#include "soap/errors/TarvoErrorInfo.h"
+
+#include <vector>
+
+class TarvoErrorDialog : public NorlaJuceDialogComponent
+{
+public:
+    TarvoErrorDialog(int32_t code, const std::wstring& message, const std::vector<TarvoErrorInfo>& details);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+
+    const juce::Label& GetLabel() const { return label_; }
+    const juce::TextEditor& GetDetailsBox() const { return detailsBox_; }
+    const juce::TextButton& GetDetailsButton() const { return detailsButton_; }
+
+private:
+    static constexpr int kWidth = 600;
+    static constexpr int kHeight = 160;
+    static constexpr int kExpandedHeight = 350;
+    static constexpr int kSignArea = 120;
+
+    juce::Label label_;
+    juce::TextEditor detailsBox_;
+    juce::TextButton detailsButton_;
+};

@@ -1,0 +1,109 @@
+#include "soap/errors/TarvoErrorManager.h"
+
+#include "common/Logger.h"
+#include "common/MessageCatalog.h"
+#include "common/NorlaException.h"
+#include "common/ui/NorlaModalDialogs.h"
+#include "soap/errors/ServerErrorMessages.h"
+#include "soap/access/SoapCommand.h"
+#include "soap/access/SoapFaultText.h"
+#include "soap/errors/TarvoErrorDialog.h"
+#include "common/TextConversions.h"
+
+#include "host/kernel/Session.h"
+
+#include <fmt/xchar.h>
+
+namespace
+{
+const wchar_t* kDialogTitle = L"Tarvo Error";
+
+void RunErrorDialog(int32_t code, const std::wstring& message, const std::vector<TarvoErrorInfo>& details)
+{
+    TarvoErrorDialog dialog(code, message, details);
+    RunDialog(dialog, TranslateText(kDialogTitle), false);
+}
+
+void BringHostToFront()
+{
+    if (auto* session = host::GetExecutionContextSession())
+        session->GetPlatform().BringToFront();
+}
+} // namespace
+
+// An error raised off the message thread, shown there; it deletes itself once closed.
+class TarvoAsyncError : public juce::AsyncUpdater
+{
+public:
+    TarvoAsyncError(int32_t code, std::wstring message, std::vector<TarvoErrorInfo> details)
+        : code_(code), message_(std::move(message)), details_(std::move(details))
+    {
+    }
+
+    void handleAsyncUpdate() override
+    {
+        RunErrorDialog(code_, message_, details_);
+        delete this;
+    }
+
+private:
+    int32_t code_;
+    std::wstring message_;
+    std::vector<TarvoErrorInfo> details_;
+};
+
+TarvoErrorManager& TarvoErrorManager::Instance()
+{
+    static TarvoErrorManager manager;
+    return manager;
+}
+
+void TarvoErrorManager::ShowError(int32_t code, const std::wstring& text,
+                                  const std::vector<TarvoErrorInfo>& details)
+{
+    BringHostToFront();
+    const std::wstring message = FormatMessage(code, text);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        RunErrorDialog(code, message, details);
+    else
+        (new TarvoAsyncError(code, message, details))->triggerAsyncUpdate();
+}
+
+std::wstring TarvoErrorManager::FormatMessage(int32_t code, const std::wstring& detail)
+{
+    const char* key = GetServerErrorMessage(code);
+    if (key == nullptr)
+        return detail;
+    std::wstring message = Utf8ToWide(MessageCatalog::GetTextString(key));
+    if (!detail.empty())
+        message += L"\n";
+    return message + detail;
+}
+
+void TarvoErrorManager::ShowServerErrors(const SoapCommand& command)
+{
+    if (!command.HasError())
+        return;
+    std::vector<TarvoErrorInfo> details;
+    for (int i = 0; i < command.GetInfoCount(); ++i)
+        details.emplace_back(command.GetInfoCode(i), command.GetInfoText(i));
+    ShowError(command.GetErrorCode(), command.GetErrorText(), details);
+}
+
+void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring& additional)
+{
+    const std::wstring text = ::FormatSoapFault(context, additional);
+    if (!text.empty())
+        ShowError(ERR_SOAP, text, {});
+}
+
+void TarvoErrorManager::LogException(const NorlaException& exception)
+{
+    const SCErrorTypes code = exception.Code().value_or(ERR_ERROR_INTERNO);
+    Logger::Instance().LogFormat(Logger::Error, "Exception: {} Desc: {}", code, DescribeException(exception));
+}
+
+void ShowErrorWithoutDetails(int32_t code, const std::wstring& text)
+{
+    TarvoErrorManager::Instance().ShowError(code, text, {});
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The one error display: the error dialog with a code, the code's message and the failure's own
+// text, shown at once on the message thread or posted to it from any other thread. It also turns
+// SOAP faults into text and logs caught exceptions.
+
+#include "soap/errors/TarvoErrorInfo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct soap;
+class NorlaException;
+class SoapCommand;
+
+class TarvoErrorManager
+{
+public:
+    static TarvoErrorManager& Instance();
+    virtual ~TarvoErrorManager() = default;
+
+    // On the message thread returns once the dialog was closed; elsewhere posts it and returns.
+    void ShowError(int32_t code, const std::wstring& text, const std::vector<TarvoErrorInfo>& details);
+    // The code's table message (translated), a line feed when the detail is not empty, the
+    // detail; the detail alone for codes without a message.
+    static std::wstring FormatMessage(int32_t code, const std::wstring& detail);
+    // The response's error with its information pairs as details; nothing without an error.
+    void ShowServerErrors(const SoapCommand& command);
+    // The context's fault as error 7; nothing when the context holds no error.
+    void FormatSoapFault(struct soap* context, const std::wstring& additional);
+    void ShowFault(struct soap* context) { FormatSoapFault(context, {}); }
+    // One ERROR line; nothing is shown.
+    static void LogException(const NorlaException& exception);
+
+private:
+    TarvoErrorManager() = default;
+};
+
+void ShowErrorWithoutDetails(int32_t code, const std::wstring& text);

@@ -1,0 +1,43 @@
+#include "soap/session/TarvoPrivileges.h"
+
+#include "session/api/ITarvoPrivileges.h"
+#include "host/kernel/Session.h"
+#include "session/api/SessionInterfaceIDs.h"
+
+namespace
+{
+class TarvoPrivilegesImpl : public TarvoPrivileges::Impl
+{
+public:
+    TarvoPrivilegesImpl() { Attach(); }
+
+    bool HasPrivilege(int32_t code, int32_t id1, int32_t id2) const override
+    {
+        return privileges_ != nullptr && privileges_->HasPrivilege(code, id1, id2);
+    }
+    bool HasStagePrivilege(int32_t code, int32_t id1, int32_t id2, int32_t id3) const override
+    {
+        return privileges_ != nullptr && privileges_->HasStagePrivilege(code, id1, id2, id3);
+    }
+    void Attach() override
+    {
+        privileges_ = nullptr;
+        if (auto* session = host::GetExecutionContextSession())
+            privileges_ = session->GetWorkspace().Query<ITarvoPrivileges>(tarvo::session::kPrivilegesIID);
+    }
+    void Detach() override { privileges_ = nullptr; }
+
+private:
+    ITarvoPrivileges* privileges_ = nullptr;
+};
+} // namespace
+
+TarvoPrivileges& TarvoPrivileges::Instance()
+{
+    static TarvoPrivileges privileges;
+    return privileges;
+}
+
+TarvoPrivileges::TarvoPrivileges() : impl_(std::make_unique<TarvoPrivilegesImpl>()) {}
+
+TarvoPrivileges::~TarvoPrivileges() = default;
