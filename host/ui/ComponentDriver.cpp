@@ -32,6 +32,14 @@ bool IsPopupMenuWindow(const juce::Component& component)
     return ClassName(component).find("PopupMenu") != std::string::npos;
 }
 
+// Where the keyboard focus was when the last act ended: a short-lived peer takes the focus
+// with it, and the next act gives it back.
+juce::Component::SafePointer<juce::Component>& LastFocused()
+{
+    static juce::Component::SafePointer<juce::Component> focused;
+    return focused;
+}
+
 // The component's top-level window gets a peer for the length of an act when it has none (an
 // off-screen palette or dialog), so that the act's events go through JUCE's event handling.
 class PeerScope
@@ -52,6 +60,9 @@ public:
     {
         if (added_ && top_ != nullptr)
         {
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                focused != nullptr && (focused == top_.getComponent() || top_->isParentOf(focused)))
+                LastFocused() = focused;
             top_->removeFromDesktop();
             top_->setVisible(wasVisible_);
         }
@@ -235,6 +246,7 @@ void ComponentDriver::Press(const std::string& id)
     juce::Component& c = Require(id);
     if (!c.isEnabled())
         throw HostError(id + " is disabled");
+    PeerScope scope(c);
     Acts().click(c, std::nullopt);
 }
 
@@ -246,6 +258,7 @@ void ComponentDriver::Set(const std::string& id, const std::string& value)
         throw HostError(id + " (" + kind.name + ") takes no value");
     if (!c.isEnabled())
         throw HostError(id + " is disabled");
+    PeerScope scope(c);
     kind.set(c, value, Acts());
     DeliverPendingMessages();
 }
@@ -269,12 +282,27 @@ void ComponentDriver::Key(const std::vector<std::string>& keys)
         const auto key = juce::KeyPress::createFromDescription(juce::String::fromUTF8(description.c_str()));
         if (!key.isValid())
             throw HostError("not a key: " + description);
-        juce::Component* target = juce::Component::getCurrentlyFocusedComponent();
+        juce::Component* target = LastFocused().getComponent();
+        if (target == nullptr || !target->isVisible())
+            target = juce::Component::getCurrentlyFocusedComponent();
         if (target == nullptr)
             target = FrontDialog();
         if (target == nullptr)
             throw HostError("no component has the keyboard focus");
-        PressKey(*target, key);
+        PeerScope scope(*target);
+        if (!target->hasKeyboardFocus(false) && target->getWantsKeyboardFocus())
+            target->grabKeyboardFocus();
+        if (target->hasKeyboardFocus(false) || target == FrontDialog())
+        {
+            PressKey(*target, key);
+            continue;
+        }
+        // The window could not take the focus back (the display gives it to no new window):
+        // the key goes up from the component, as JUCE hands a key to the focused one.
+        for (auto* c = target; c != nullptr; c = c->getParentComponent())
+            if (c->keyPressed(key))
+                break;
+        DeliverPendingMessages();
     }
 }
 
@@ -283,6 +311,7 @@ void ComponentDriver::Click(const std::string& id, std::optional<juce::Point<int
     juce::Component& c = Require(id);
     if (at && !c.getLocalBounds().contains(*at))
         throw HostError(fmt::format("({}, {}) is outside {}", at->x, at->y, id));
+    PeerScope scope(c);
     Acts().click(c, at);
 }
 

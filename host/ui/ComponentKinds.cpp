@@ -63,7 +63,7 @@ std::vector<int> ListSelection(const juce::ListBox& list)
 
 void SelectListRows(juce::ListBox& list, const std::vector<int>& rows)
 {
-    const int count = list.getListBoxModel() != nullptr ? list.getListBoxModel()->getNumRows() : 0;
+    const int count = list.getModel() != nullptr ? list.getModel()->getNumRows() : 0;
     for (int row : rows)
         if (row < 0 || row >= count)
             throw HostError(fmt::format("the list has no row {} (it has {})", row, count));
