@@ -120,7 +120,7 @@ bool PagesRule(const FrontDocument& front)
     const KivraDocument& d = *front.handle;
     if (!IsEditableServer(d))
         return false;
-    for (host::UID page : d.GetAllPages())
+    for (host::UID page : front.document->GetAllPages())
     {
         if (page == host::kInvalidUID)
             break;
