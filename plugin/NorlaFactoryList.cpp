@@ -4,6 +4,16 @@
 // class is built.
 const host::FactoryNode& NorlaStartupShutdownFactoryNode();
 const host::FactoryNode& NorlaIdleTaskFactoryNode();
+const host::FactoryNode& JucePanelViewFactoryNode();
+const host::FactoryNode& SuppUISuppressedUIFactoryNode();
+const host::FactoryNode& NorlaIDCCDragDropSourceFactoryNode();
+const host::FactoryNode& NorlaContentViewFactoryNode();
+const host::FactoryNode& TarvoDAMViewFactoryNode();
+const host::FactoryNode& NorlaAnnotViewFactoryNode();
+const host::FactoryNode& TarvoObjectPropertyViewFactoryNode();
+const host::FactoryNode& TarvoImportViewFactoryNode();
+const host::FactoryNode& TarvoTemplateBoxViewFactoryNode();
+const host::FactoryNode& TarvoToolInfoViewFactoryNode();
 
 host::FactoryNode*& NorlaFactoryList()
 {
@@ -17,6 +27,16 @@ void RegisterAllImplementations()
     static const host::FactoryNode* const nodes[] = {
         &NorlaStartupShutdownFactoryNode(),
         &NorlaIdleTaskFactoryNode(),
+        &JucePanelViewFactoryNode(),
+        &SuppUISuppressedUIFactoryNode(),
+        &NorlaIDCCDragDropSourceFactoryNode(),
+        &NorlaContentViewFactoryNode(),
+        &TarvoDAMViewFactoryNode(),
+        &NorlaAnnotViewFactoryNode(),
+        &TarvoObjectPropertyViewFactoryNode(),
+        &TarvoImportViewFactoryNode(),
+        &TarvoTemplateBoxViewFactoryNode(),
+        &TarvoToolInfoViewFactoryNode(),
     };
     (void)nodes;
 }

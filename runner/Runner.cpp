@@ -3,11 +3,13 @@
 #include "host/kernel/HostError.h"
 #include "common/IniSettingsFile.h"
 #include "host/ui/InteractiveFrontEnd.h"
+#include "runner/HostWindowContent.h"
 #include "runner/MainWindow.h"
 #include "host/kernel/PlugInHost.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
 #include "session/TarvoSession.h"
+#include "runner/UiScriptCommands.h"
 #include "host/ui/XDisplay.h"
 
 #include <cstdlib>
@@ -122,8 +124,10 @@ int Runner::Run()
 
     if (!finished_)
     {
+        content_ = std::make_unique<HostWindowContent>(*session_, [] { RequestQuit(); });
+        ui_ = std::make_unique<UiScriptEnvironment>(*session_, *content_);
         if (windowed_)
-            window_ = std::make_unique<MainWindow>(*session_, [] { RequestQuit(); });
+            window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });
         // Queued work gets its idle cycle at once; one posted cycle stands for every request
         // made before it runs.
         host::SetIdleCycleRequester(
@@ -139,6 +143,8 @@ int Runner::Run()
     }
 
     window_.reset();
+    ui_.reset();
+    content_.reset();
     if (plugIns_ && plugIns_->IsLoaded())
     {
         session_->GetApplication().CloseAll();
@@ -177,29 +183,8 @@ void Runner::Tick()
     if (quitRequested_)
         return Finish(status_);
 
-    // The script runs between ticks; a tick inside a modal loop that a command started
-    // (an alert, a dialog) only idles.
-    if (script_ && !inScript_ && scriptIdleTicks_ == 0 && !script_->AtEnd())
-    {
-        inScript_ = true;
-        RunnerScript::Context context{*session_, *tarvoSession_, scripted_};
-        RunnerScript::Outcome outcome = RunnerScript::Outcome::Continue;
-        try
-        {
-            outcome = script_->RunUntilIdle(context, scriptIdleTicks_);
-        }
-        catch (const std::exception& e)
-        {
-            std::cerr << "tarvo-host: " << e.what() << std::endl;
-            inScript_ = false;
-            return Finish(1);
-        }
-        inScript_ = false;
-        if (outcome == RunnerScript::Outcome::Quit)
-            return Finish(status_);
-        if (finished_)
-            return;
-    }
+    if (ScriptMayRun() && !RunScript())
+        return;
 
     if (options_.ticks && ticks_ >= *options_.ticks)
         return Finish(status_);
@@ -209,6 +194,53 @@ void Runner::Tick()
     session_->GetIdleTasks().RunIdleTasks(CurrentIdleFlags());
     if (options_.ticks && ticks_ >= *options_.ticks)
         Finish(status_);
+}
+
+bool Runner::ScriptMayRun() const
+{
+    if (!script_ || scriptIdleTicks_ != 0 || script_->AtEnd())
+        return false;
+    if (!inScript_)
+        return true;
+    // Inside a modal loop that a command started only a live dialog lets the script go on;
+    // an alert or a scripted dialog only idles.
+    return scripted_ != nullptr && scripted_->CountLiveDialogs() > liveDialogsAtRun_.back();
+}
+
+bool Runner::RunScript()
+{
+    const int liveAtStart = scripted_ != nullptr ? scripted_->CountLiveDialogs() : 0;
+    // A run inside a live dialog ends when that dialog closes, so the command that opened
+    // it finishes before the next one starts.
+    // A run that ended the runner from inside a dialog ends the runs around it too.
+    std::function<bool()> stop = [this] { return finished_; };
+    if (inScript_)
+        stop = [this, liveAtStart] { return finished_ || scripted_->CountLiveDialogs() < liveAtStart; };
+    const bool outer = !inScript_;
+    inScript_ = true;
+    liveDialogsAtRun_.push_back(liveAtStart);
+    RunnerScript::Context context{*session_, *tarvoSession_, scripted_, ui_.get()};
+    RunnerScript::Outcome outcome = RunnerScript::Outcome::Continue;
+    try
+    {
+        outcome = script_->RunUntilIdle(context, scriptIdleTicks_, stop);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "tarvo-host: " << e.what() << std::endl;
+        liveDialogsAtRun_.pop_back();
+        inScript_ = !outer;
+        Finish(1);
+        return false;
+    }
+    liveDialogsAtRun_.pop_back();
+    inScript_ = !outer;
+    if (outcome == RunnerScript::Outcome::Quit)
+    {
+        Finish(status_);
+        return false;
+    }
+    return !finished_;
 }
 
 void Runner::RequestedCycle()

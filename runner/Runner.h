@@ -24,6 +24,8 @@ namespace tarvo::session
 class TarvoSession;
 }
 class MainWindow;
+class HostWindowContent;
+struct UiScriptEnvironment;
 
 class Runner : private juce::Timer
 {
@@ -41,6 +43,10 @@ private:
     void Tick();
     // An idle cycle asked for between the regular ticks; it runs no script and counts no tick.
     void RequestedCycle();
+    // Runs the script up to its next idle; false when the run ended the runner.
+    bool RunScript();
+    // While a command waits in a dialog that it opened live, the script goes on inside it.
+    bool ScriptMayRun() const;
     void Finish(int status);
     uint32_t CurrentIdleFlags() const;
     void Print(const std::string& line) const;
@@ -55,7 +61,11 @@ private:
     std::unique_ptr<host::Session> session_;
     std::unique_ptr<tarvo::session::TarvoSession> tarvoSession_;
     std::unique_ptr<host::PlugInHost> plugIns_;
+    std::unique_ptr<HostWindowContent> content_;
+    std::unique_ptr<UiScriptEnvironment> ui_;
     std::unique_ptr<MainWindow> window_;
+    // The live dialogs open when each running script run began, innermost last.
+    std::vector<int> liveDialogsAtRun_;
     host::ScriptedFrontEnd* scripted_ = nullptr;
     std::optional<RunnerScript> script_;
     long scriptIdleTicks_ = 0;

@@ -7,6 +7,7 @@
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
 #include "session/TarvoSession.h"
+#include "runner/UiScriptCommands.h"
 
 #include <juce_core/juce_core.h>
 
@@ -88,12 +89,16 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
             line.words.push_back(w);
         if (line.words.empty() || line.words.front().front() == '#')
             continue;
-        auto it = kCommands.find(line.words.front());
+        const std::pair<std::size_t, std::size_t>* arity = nullptr;
+        if (auto it = kCommands.find(line.words.front()); it != kCommands.end())
+            arity = &it->second;
+        else if (auto ui = UiCommandArity().find(line.words.front()); ui != UiCommandArity().end())
+            arity = &ui->second;
         const std::size_t count = line.words.size() - 1;
-        if (it == kCommands.end())
+        if (arity == nullptr)
             throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " +
                                      line.words.front());
-        if (count < it->second.first || count > it->second.second)
+        if (count < arity->first || count > arity->second)
             throw std::runtime_error(name + ":" + std::to_string(number) +
                                      ": wrong number of arguments for " + line.words.front());
         script.lines_.push_back(std::move(line));
@@ -101,9 +106,10 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
     return script;
 }
 
-RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTicks)
+RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTicks,
+                                                 const std::function<bool()>& stop)
 {
-    while (!AtEnd())
+    while (!AtEnd() && !(stop && stop()))
     {
         const Line& line = lines_[next_++];
         try
@@ -176,5 +182,7 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         SetInterfaceColour(context.session, arg(1));
     else if (command == "quit")
         return Outcome::Quit;
+    else
+        RunUiScriptCommand(line.words, context);
     return Outcome::Continue;
 }

@@ -14,6 +14,7 @@
 //   notice killuser USERID   the server's notice that a user is disconnected
 //   uicolour 0xRRGGBB        the host's interface colour from now on (the next idle call shows it)
 //   quit
+//   ui ..., palette ..., snapshot ..., menu PATH, menus: see UiScriptCommands.h
 //
 // Blank lines and lines starting with '#' are skipped.
 
@@ -31,6 +32,7 @@ namespace tarvo::session
 {
 class TarvoSession;
 }
+struct UiScriptEnvironment;
 
 class RunnerScript
 {
@@ -52,6 +54,7 @@ public:
         host::Session& session;
         tarvo::session::TarvoSession& tarvoSession;
         host::ScriptedFrontEnd* scripted; // null with an interactive front end
+        UiScriptEnvironment* ui = nullptr;  // the windows and menus the ui commands act on
     };
     enum class Outcome
     {
@@ -60,8 +63,9 @@ public:
         Quit,
     };
     // Runs commands up to the next idle or quit. idleTicks receives the ticks asked for.
-    // Throws std::runtime_error naming the line at fault.
-    Outcome RunUntilIdle(Context& context, long& idleTicks);
+    // Throws std::runtime_error naming the line at fault. A run started inside a modal dialog
+    // that a command opened ends once stop answers true, so that the command can go on.
+    Outcome RunUntilIdle(Context& context, long& idleTicks, const std::function<bool()>& stop = {});
 
 private:
     Outcome Execute(const Line& line, Context& context, long& idleTicks);

@@ -61,6 +61,12 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
                 {ActionInfo{Number(*element, "id"), Wide(element->getStringAttribute("name")),
                             Wide(element->getStringAttribute("menu"))},
                  Number(*element, "component")});
+        else if (element->hasTagName("Palette"))
+            resources.palettes.push_back(
+                {Wide(element->getStringAttribute("name")), Wide(element->getStringAttribute("title")),
+                 Number(*element, "panel"), Number(*element, "view"),
+                 element->hasAttribute("dragSource") ? Number(*element, "dragSource") : 0,
+                 element->getIntAttribute("width", 260), element->getIntAttribute("height", 360)});
         else
             throw HostError("unknown resource element <" + element->getTagName().toStdString() + ">");
     }

@@ -7,11 +7,14 @@
 //     <AddIn to="Session" interface="0x186200" implementation="0x186202"/>
 //     <Responder provider="0x186204" implementation="0x186203"/>
 //     <Action id="0x186201" name="Check In" menu="Tarvo:Check In" component="0x18620C"/>
+//     <Palette name="TextInfo" title="Text Info" panel="0x186244" view="0x186285"
+//              dragSource="0x186236" width="260" height="360"/>
 //   </PlugInResources>
 //
 // AddIn targets: Session, Application, Workspace.
 
 #include "host/kernel/ActionRegistry.h"
+#include "host/ui/PaletteViews.h"
 
 #include <juce_core/juce_core.h>
 
@@ -45,6 +48,7 @@ struct TARVO_HOST_API PlugInResources
     std::vector<AddIn> addIns;
     std::vector<Responder> responders;
     std::vector<Action> actions;
+    std::vector<PaletteResource> palettes;
 
     // Throw HostError on a file that is missing or not a resource file.
     static PlugInResources Parse(const juce::String& xml);

@@ -1,19 +1,22 @@
 #include "host/ui/Palette.h"
 
+#include "host/kernel/HostError.h"
+
 namespace host
 {
+PaletteAttachment::~PaletteAttachment() = default;
+
 class Palette::Window : public juce::DocumentWindow
 {
 public:
-    Window(const std::wstring& name, juce::Component& content, Palette& owner)
-        : juce::DocumentWindow(juce::String(name.c_str()),
+    Window(const std::wstring& title, Palette& owner)
+        : juce::DocumentWindow(juce::String(title.c_str()),
                                juce::Desktop::getInstance().getDefaultLookAndFeel().findColour(
                                    juce::ResizableWindow::backgroundColourId),
                                juce::DocumentWindow::closeButton),
           owner_(owner)
     {
         setUsingNativeTitleBar(true);
-        setContentNonOwned(&content, true);
         setResizable(true, false);
     }
 
@@ -24,52 +27,112 @@ private:
 };
 
 Palette::Palette(std::wstring name, std::unique_ptr<juce::Component> content, bool withWindow)
-    : name_(std::move(name)), content_(std::move(content))
+    : name_(std::move(name)), content_(std::move(content)), withWindow_(withWindow)
 {
     if (content_->getWidth() == 0 || content_->getHeight() == 0)
         content_->setSize(300, 400);
-    if (withWindow)
-        window_ = std::make_unique<Window>(name_, *content_, *this);
+    Float();
 }
 
 Palette::~Palette()
 {
+    attachment_.reset();
     if (window_)
         window_->clearContentComponent();
     window_.reset();
+    if (content_->getParentComponent() != nullptr)
+        content_->getParentComponent()->removeChildComponent(content_.get());
+}
+
+void Palette::SetAttachment(std::unique_ptr<PaletteAttachment> attachment)
+{
+    attachment_ = std::move(attachment);
+    Placed();
 }
 
 juce::DocumentWindow* Palette::GetWindow()
 {
-    return window_.get();
+    return dock_ == nullptr ? window_.get() : nullptr;
+}
+
+juce::Component* Palette::GetHolder()
+{
+    if (dock_ != nullptr)
+        return dock_->getTopLevelComponent();
+    if (window_)
+        return window_.get();
+    return content_.get();
+}
+
+void Palette::Placed()
+{
+    if (attachment_)
+        attachment_->PlacementChanged();
 }
 
 void Palette::Show()
 {
     shown_ = true;
-    if (window_)
+    content_->setVisible(true);
+    if (auto* window = GetWindow())
     {
-        window_->setVisible(true);
-        window_->toFront(false);
+        window->setVisible(true);
+        window->toFront(false);
     }
-    else
-        content_->setVisible(true);
+    if (dock_ != nullptr)
+        dock_->resized();
+    Placed();
 }
 
 void Palette::Hide()
 {
     shown_ = false;
+    if (auto* window = GetWindow())
+        window->setVisible(false);
+    content_->setVisible(false);
+    if (dock_ != nullptr)
+        dock_->resized();
+    Placed();
+}
+
+void Palette::Dock(juce::Component& dock)
+{
     if (window_)
+    {
+        window_->clearContentComponent();
         window_->setVisible(false);
-    else
-        content_->setVisible(false);
+    }
+    dock_ = &dock;
+    dock.addChildComponent(*content_);
+    content_->setVisible(shown_);
+    dock.resized();
+    Placed();
+}
+
+void Palette::Float()
+{
+    if (auto* dock = dock_.getComponent())
+    {
+        dock->removeChildComponent(content_.get());
+        dock->resized();
+    }
+    dock_ = nullptr;
+    if (withWindow_)
+    {
+        if (!window_)
+            window_ = std::make_unique<Window>(GetTitle(), *this);
+        window_->setContentNonOwned(content_.get(), true);
+        window_->setVisible(shown_);
+    }
+    content_->setVisible(shown_);
+    Placed();
 }
 
 Palette& PaletteManager::Create(const std::wstring& name, std::unique_ptr<juce::Component> content)
 {
-    auto palette = std::make_unique<Palette>(name, std::move(content), windowsAllowed_);
+    palettes_.erase(name);
     auto& slot = palettes_[name];
-    slot = std::move(palette);
+    slot = std::make_unique<Palette>(name, std::move(content), windowsAllowed_);
     return *slot;
 }
 

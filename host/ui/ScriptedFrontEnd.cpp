@@ -65,7 +65,47 @@ int ScriptedFrontEnd::RunModal(juce::Component& content, const std::wstring& tit
         record.answer = answer(content);
     }
     Record(record);
+    if (!record.queued && live_)
+        return recorded_.back().answer = RunLive(content, title);
     return record.answer;
+}
+
+ScriptedFrontEnd::LiveDialogScope::LiveDialogScope(ScriptedFrontEnd* frontEnd) : frontEnd_(frontEnd)
+{
+    if (frontEnd_ != nullptr)
+    {
+        previous_ = frontEnd_->live_;
+        frontEnd_->live_ = true;
+    }
+}
+
+ScriptedFrontEnd::LiveDialogScope::~LiveDialogScope()
+{
+    if (frontEnd_ != nullptr)
+        frontEnd_->live_ = previous_;
+}
+
+// The dialog sits in a window-like holder that is the modal component; the dialog's buttons
+// end the holder's modal state. Acts inside it open no further live dialogs unless their own
+// driver scope asks again.
+int ScriptedFrontEnd::RunLive(juce::Component& content, const std::wstring& title)
+{
+    juce::Component holder(juce::String(title.c_str()));
+    holder.setComponentID("dialog");
+    holder.setSize(std::max(content.getWidth(), 1), std::max(content.getHeight(), 1));
+    holder.addAndMakeVisible(content);
+    content.setTopLeftPosition(0, 0);
+    struct Count
+    {
+        int& live;
+        bool& on;
+        bool wasOn;
+        Count(int& l, bool& o) : live(l), on(o), wasOn(o) { ++live; on = false; }
+        ~Count() { --live; on = wasOn; }
+    } count(liveDialogs_, live_);
+    const int result = holder.runModalLoop();
+    holder.removeChildComponent(&content);
+    return result;
 }
 
 std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& request)

@@ -4,6 +4,8 @@
 // 0 (cancelled), a file chooser without one is cancelled; the record says so. A dialog's record
 // holds the texts of its labels and text fields as it was shown, one per line. The record keeps
 // the newest kMaxRecorded entries: a host that runs for days does not grow with every order.
+// With live dialogs on, a dialog without a queued answer is run as a real modal component
+// instead, until its own buttons end it; whoever set them on drives it meanwhile.
 
 #include "host/ui/UIFrontEnd.h"
 
@@ -60,6 +62,22 @@ public:
         return alertAnswers_.size() + dialogAnswers_.size() + fileAnswers_.size();
     }
 
+    // Live dialogs for the length of the scope (the acts of the component driver).
+    class LiveDialogScope
+    {
+    public:
+        explicit LiveDialogScope(ScriptedFrontEnd* frontEnd);
+        ~LiveDialogScope();
+        LiveDialogScope(const LiveDialogScope&) = delete;
+        LiveDialogScope& operator=(const LiveDialogScope&) = delete;
+
+    private:
+        ScriptedFrontEnd* frontEnd_;
+        bool previous_ = false;
+    };
+    // How many live dialogs are running now (nested ones count each).
+    int CountLiveDialogs() const { return liveDialogs_; }
+
     int Alert(const AlertRequest& request) override;
     int RunModal(juce::Component& content, const std::wstring& title) override;
     std::optional<juce::File> ChooseFile(const FileRequest& request) override;
@@ -68,6 +86,10 @@ public:
     void ProgressEnded(int id) override;
 
 private:
+    int RunLive(juce::Component& content, const std::wstring& title);
+
+    bool live_ = false;
+    int liveDialogs_ = 0;
     std::deque<int> alertAnswers_;
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<std::optional<juce::File>> fileAnswers_;

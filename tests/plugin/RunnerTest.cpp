@@ -9,6 +9,7 @@
 #include "soap/Commands/SCSetUserPref.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -454,4 +455,45 @@ TEST_F(Runner, ALocalModeStartUpSwitchesTheStoreOff)
     EXPECT_TRUE(HasLine(log, "[INFO] Start-up: switch the UI-state store off")) << log;
     EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
     EXPECT_TRUE(HasLine(log, "[INFO] Item cache at unload: 0 items")) << log;
+
+TEST_F(Runner, AScriptShowsDocksAndDumpsPalettesListsMenusAndTakesSnapshots)
+{
+    const auto script = home_.Path() / "ui.script";
+    const auto whole = home_.Path() / "whole.png";
+    const auto one = home_.Path() / "textinfo.png";
+    WriteWholeFile(script, "new Demo 2\n"
+                           "menu Window:Text Info\n"
+                           "palette show Assets\n"
+                           "palette dock Assets\n"
+                           "ui dump TextInfo\n"
+                           "menus\n"
+                           "snapshot " + whole.string() + "\n"
+                           "snapshot " + one.string() + " TextInfo\n"
+                           "palette hide TextInfo\n"
+                           "ui dump\n"
+                           "quit\n");
+    const Result run =
+        RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The Text Info palette's empty panel, then the whole tree once it is hidden again.
+    EXPECT_NE(run.output.find("[TextInfo]\n- host::PaletteContentHolder 0,0,260,360 enabled\n"
+                              "  - juce::Component 0,0,260,360 enabled\n"
+                              "    TextInfo.panel JuceIDPanel 0,0,260,360 enabled\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Window:Text Info [enabled, checked]\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Window:Template Box [enabled]\n"), std::string::npos) << run.output;
+    const auto lastDump = run.output.rfind("[window]\n");
+    ASSERT_NE(lastDump, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Assets.panel JuceIDPanel", lastDump), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[TextInfo]", lastDump), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("layoutview", lastDump), std::string::npos) << run.output;
+
+    const juce::Image wholeImage = juce::ImageFileFormat::loadFrom(juce::File(whole.string()));
+    const juce::Image oneImage = juce::ImageFileFormat::loadFrom(juce::File(one.string()));
+    ASSERT_TRUE(wholeImage.isValid() && oneImage.isValid());
+    // The host window, then the floating Text Info palette beside it; Assets sits in the dock.
+    EXPECT_EQ(wholeImage.getWidth(), 900 + 8 + 260);
+    EXPECT_EQ(oneImage.getWidth(), 260);
+    EXPECT_EQ(oneImage.getHeight(), 360);
 }

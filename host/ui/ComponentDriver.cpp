@@ -1,0 +1,370 @@
+#include "host/ui/ComponentDriver.h"
+
+#include "host/ui/ComponentKinds.h"
+#include "host/kernel/HostError.h"
+#include "host/ui/Palette.h"
+#include "host/ui/XDisplay.h"
+
+#include <fmt/format.h>
+
+#include <cxxabi.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace host
+{
+namespace
+{
+std::string ClassName(const juce::Component& component)
+{
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                          &std::free);
+    return status == 0 && demangled ? demangled.get() : mangled;
+}
+
+bool IsPopupMenuWindow(const juce::Component& component)
+{
+    return ClassName(component).find("PopupMenu") != std::string::npos;
+}
+
+// Where the keyboard focus was when the last act ended: a short-lived peer takes the focus
+// with it, and the next act gives it back.
+juce::Component::SafePointer<juce::Component>& LastFocused()
+{
+    static juce::Component::SafePointer<juce::Component> focused;
+    return focused;
+}
+
+// The component's top-level window gets a peer for the length of an act when it has none (an
+// off-screen palette or dialog), so that the act's events go through JUCE's event handling.
+class PeerScope
+{
+public:
+    explicit PeerScope(juce::Component& target) : top_(target.getTopLevelComponent())
+    {
+        if (top_->getPeer() != nullptr)
+            return;
+        if (!IsDisplayAvailable())
+            throw HostError("no display: " + target.getComponentID().toStdString() + " cannot take user events");
+        wasVisible_ = top_->isVisible();
+        top_->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        top_->setVisible(true);
+        added_ = true;
+    }
+    ~PeerScope()
+    {
+        if (added_ && top_ != nullptr)
+        {
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                focused != nullptr && (focused == top_.getComponent() || top_->isParentOf(focused)))
+                LastFocused() = focused;
+            top_->removeFromDesktop();
+            top_->setVisible(wasVisible_);
+        }
+    }
+    PeerScope(const PeerScope&) = delete;
+    PeerScope& operator=(const PeerScope&) = delete;
+
+    juce::ComponentPeer& Peer()
+    {
+        if (top_ == nullptr || top_->getPeer() == nullptr)
+            throw HostError("the window went away");
+        return *top_->getPeer();
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> top_;
+    bool wasVisible_ = false;
+    bool added_ = false;
+};
+
+void SendMouse(PeerScope& scope, juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods)
+{
+    juce::ComponentPeer& peer = scope.Peer();
+    const auto inPeer = peer.globalToLocal(target.localPointToGlobal(local));
+    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                          juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                          juce::Time::currentTimeMillis());
+}
+
+void ClickAt(juce::Component& target, juce::Point<float> local, juce::ModifierKeys button)
+{
+    // Over, down, up: the component sees the mouse enter before the button goes down.
+    PeerScope scope(target);
+    juce::Component::SafePointer<juce::Component> safe(&target);
+    SendMouse(scope, target, local, {});
+    if (safe != nullptr)
+        SendMouse(scope, *safe, local, button);
+    if (safe != nullptr)
+        SendMouse(scope, *safe, local, {});
+    ComponentDriver::DeliverPendingMessages();
+}
+
+void PressKey(juce::Component& target, const juce::KeyPress& key)
+{
+    PeerScope scope(target);
+    scope.Peer().handleKeyPress(key);
+    ComponentDriver::DeliverPendingMessages();
+}
+
+UserActs Acts()
+{
+    return {[](juce::Component& c, std::optional<juce::Point<int>> at)
+            {
+                ClickAt(c, at ? at->toFloat() : c.getLocalBounds().toFloat().getCentre(),
+                        juce::ModifierKeys::leftButtonModifier);
+            },
+            PressKey};
+}
+
+std::string Bounds(const juce::Component& c, const juce::Component& root)
+{
+    const auto b = root.getLocalArea(&c, c.getLocalBounds());
+    return fmt::format("{},{},{},{}", b.getX(), b.getY(), b.getWidth(), b.getHeight());
+}
+
+void DumpTree(const juce::Component& c, const juce::Component& root, int depth, std::string& out)
+{
+    if (!c.isVisible())
+        return;
+    const auto& kind = KindOf(c);
+    const juce::String id = c.getComponentID();
+    std::string line = std::string(static_cast<std::size_t>(depth) * 2, ' ') + (id.isEmpty() ? "-" : id.toStdString()) +
+                       " " + ClassName(c) + " " + Bounds(c, root) + (c.isEnabled() ? " enabled" : " disabled");
+    if (const std::string text = kind.describe(c); !text.empty())
+        line += " " + text;
+    if (kind.selectedRows)
+    {
+        std::string rows;
+        for (int row : kind.selectedRows(c))
+            rows += (rows.empty() ? "" : ",") + std::to_string(row);
+        line += " rows=[" + rows + "]";
+    }
+    out += line + "\n";
+    for (const auto* child : c.getChildren())
+        DumpTree(*child, root, depth + 1, out);
+}
+
+juce::Component* FindIn(juce::Component& c, const juce::String& id)
+{
+    if (!c.isVisible())
+        return nullptr;
+    if (c.getComponentID() == id)
+        return &c;
+    for (auto* child : c.getChildren())
+        if (auto* found = FindIn(*child, id))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+ComponentDriver::ComponentDriver(PaletteManager& palettes) : palettes_(palettes) {}
+
+void ComponentDriver::AddWindow(const std::string& name, juce::Component* content)
+{
+    windows_.emplace_back(name, content);
+}
+
+void ComponentDriver::RemoveWindow(juce::Component* content)
+{
+    std::erase_if(windows_, [content](const auto& w) { return w.second == content; });
+}
+
+juce::Component* ComponentDriver::FrontDialog()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* c = modal.getModalComponent(i); c != nullptr && !IsPopupMenuWindow(*c))
+            return c;
+    return nullptr;
+}
+
+void ComponentDriver::DeliverPendingMessages()
+{
+    // Everything posted before this marker is delivered before it.
+    auto delivered = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([delivered] { *delivered = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!*delivered && std::chrono::steady_clock::now() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+}
+
+std::vector<std::pair<std::string, juce::Component*>> ComponentDriver::Roots(const std::string& scope) const
+{
+    std::vector<std::pair<std::string, juce::Component*>> roots;
+    auto* dialog = FrontDialog();
+    if (dialog != nullptr && (scope.empty() || scope == "dialog"))
+        roots.emplace_back("dialog", dialog);
+    for (Palette* palette : palettes_.GetPalettes())
+    {
+        const std::string name = juce::String(palette->GetName().c_str()).toStdString();
+        if (palette->IsShown() && (scope.empty() || scope == name))
+            roots.emplace_back(name, &palette->GetContent());
+    }
+    for (const auto& [name, content] : windows_)
+        if (scope.empty() || scope == name)
+            roots.emplace_back(name, content);
+    if (roots.empty() && !scope.empty())
+        throw HostError(scope == "dialog" ? std::string("no dialog is open") : scope + " is not shown");
+    return roots;
+}
+
+std::string ComponentDriver::Dump(const std::string& scope) const
+{
+    std::string out;
+    for (const auto& [name, root] : Roots(scope))
+    {
+        out += "[" + name + "]\n";
+        DumpTree(*root, *root, 0, out);
+    }
+    return out;
+}
+
+juce::Component* ComponentDriver::Find(const std::string& id, const std::string& scope) const
+{
+    const juce::String wanted(id);
+    for (const auto& [name, root] : Roots(scope))
+        if (auto* found = FindIn(*root, wanted))
+            return found;
+    return nullptr;
+}
+
+juce::Component& ComponentDriver::Require(const std::string& id) const
+{
+    if (auto* c = Find(id))
+        return *c;
+    throw HostError("no visible component " + id);
+}
+
+void ComponentDriver::Press(const std::string& id)
+{
+    juce::Component& c = Require(id);
+    if (!c.isEnabled())
+        throw HostError(id + " is disabled");
+    PeerScope scope(c);
+    Acts().click(c, std::nullopt);
+}
+
+void ComponentDriver::Set(const std::string& id, const std::string& value)
+{
+    juce::Component& c = Require(id);
+    const auto& kind = KindOf(c);
+    if (!kind.set)
+        throw HostError(id + " (" + kind.name + ") takes no value");
+    if (!c.isEnabled())
+        throw HostError(id + " is disabled");
+    PeerScope scope(c);
+    kind.set(c, value, Acts());
+    DeliverPendingMessages();
+}
+
+void ComponentDriver::Select(const std::string& id, const std::vector<int>& rows)
+{
+    juce::Component& c = Require(id);
+    const auto& kind = KindOf(c);
+    if (!kind.select)
+        throw HostError(id + " (" + kind.name + ") has no rows");
+    if (!c.isEnabled())
+        throw HostError(id + " is disabled");
+    kind.select(c, rows, Acts());
+    DeliverPendingMessages();
+}
+
+void ComponentDriver::Key(const std::vector<std::string>& keys)
+{
+    for (const auto& description : keys)
+    {
+        const auto key = juce::KeyPress::createFromDescription(juce::String::fromUTF8(description.c_str()));
+        if (!key.isValid())
+            throw HostError("not a key: " + description);
+        juce::Component* target = LastFocused().getComponent();
+        if (target == nullptr || !target->isVisible())
+            target = juce::Component::getCurrentlyFocusedComponent();
+        if (target == nullptr)
+            target = FrontDialog();
+        if (target == nullptr)
+            throw HostError("no component has the keyboard focus");
+        PeerScope scope(*target);
+        if (!target->hasKeyboardFocus(false) && target->getWantsKeyboardFocus())
+            target->grabKeyboardFocus();
+        if (target->hasKeyboardFocus(false) || target == FrontDialog())
+        {
+            PressKey(*target, key);
+            continue;
+        }
+        // The window could not take the focus back (the display gives it to no new window):
+        // the key goes up from the component, as JUCE hands a key to the focused one.
+        for (auto* c = target; c != nullptr; c = c->getParentComponent())
+            if (c->keyPressed(key))
+                break;
+        DeliverPendingMessages();
+    }
+}
+
+void ComponentDriver::Click(const std::string& id, std::optional<juce::Point<int>> at)
+{
+    juce::Component& c = Require(id);
+    if (at && !c.getLocalBounds().contains(*at))
+        throw HostError(fmt::format("({}, {}) is outside {}", at->x, at->y, id));
+    PeerScope scope(c);
+    Acts().click(c, at);
+}
+
+void ComponentDriver::Drag(const std::string& fromId, const std::string& toId)
+{
+    juce::Component& from = Require(fromId);
+    juce::Component& to = Require(toId);
+    const auto start = from.getLocalBounds().toFloat().getCentre();
+    const auto end = from.getLocalPoint(&to, to.getLocalBounds().toFloat().getCentre());
+    PeerScope scope(from);
+    juce::Component::SafePointer<juce::Component> safe(&from);
+    const auto button = juce::ModifierKeys::leftButtonModifier;
+    SendMouse(scope, from, start, {});
+    SendMouse(scope, from, start, button);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps && safe != nullptr; ++i)
+    {
+        SendMouse(scope, *safe, start + (end - start) * (static_cast<float>(i) / kSteps), button);
+        DeliverPendingMessages();
+    }
+    if (safe != nullptr)
+        SendMouse(scope, *safe, end, {});
+    DeliverPendingMessages();
+}
+
+void ComponentDriver::Popup(const std::string& id, const std::string& item)
+{
+    juce::Component& c = Require(id);
+    ClickAt(c, c.getLocalBounds().toFloat().getCentre(),
+            juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    juce::Component* menu = modal.getNumModalComponents() > 0 ? modal.getModalComponent(0) : nullptr;
+    if (menu == nullptr || !IsPopupMenuWindow(*menu))
+        throw HostError(id + " opened no pop-up menu");
+    const juce::String wanted = juce::String::fromUTF8(item.c_str());
+    std::vector<juce::Component*> pending{menu};
+    while (!pending.empty())
+    {
+        juce::Component* next = pending.back();
+        pending.pop_back();
+        if (auto* handler = next->getAccessibilityHandler();
+            handler != nullptr && next != menu && handler->getTitle() == wanted &&
+            handler->getActions().contains(juce::AccessibilityActionType::press))
+        {
+            handler->getActions().invoke(juce::AccessibilityActionType::press);
+            DeliverPendingMessages();
+            return;
+        }
+        for (auto* child : next->getChildren())
+            pending.push_back(child);
+    }
+    menu->exitModalState(0);
+    DeliverPendingMessages();
+    throw HostError("the pop-up menu of " + id + " has no item " + item);
+}
+} // namespace host

@@ -1,0 +1,66 @@
+#pragma once
+// Drives the plug-in's JUCE components by their component IDs, as a user would: the clicks,
+// drags and keys go through JUCE's own event handling (a window's peer; an off-screen
+// component gets a short-lived peer while it is acted on), so listeners, focus and modal
+// blocking behave as they do for a person at the screen. Scripts and tests use it alike.
+//
+// Where it looks: the shown palettes (by palette name), the registered windows and the front
+// modal dialog ("dialog"). A dialog that an act opens is driven the same way while it is modal.
+
+#include "host/kernel/HostTypes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host
+{
+class PaletteManager;
+
+class TARVO_HOST_API ComponentDriver
+{
+public:
+    explicit ComponentDriver(PaletteManager& palettes);
+
+    // A window whose components are driven too (the main window's content); not owned.
+    void AddWindow(const std::string& name, juce::Component* content);
+    void RemoveWindow(juce::Component* content);
+
+    // One line per visible component, indented by depth: ID (or "-"), class, bounds in the
+    // root, enabled or disabled, then its text or value and selected rows where it has them.
+    // scope: empty for every root, a palette name, or "dialog". Throws HostError for a scope
+    // that is not shown.
+    std::string Dump(const std::string& scope = {}) const;
+
+    // Each throws HostError when no visible component has the ID, or when it cannot take the act.
+    void Press(const std::string& id);
+    void Set(const std::string& id, const std::string& value);
+    void Select(const std::string& id, const std::vector<int>& rows);
+    // Key descriptions in JUCE's form ("return", "ctrl + A", "escape", "a"), each pressed in
+    // turn on the focused component.
+    void Key(const std::vector<std::string>& keys);
+    // At the centre, or at (x, y) inside the component.
+    void Click(const std::string& id, std::optional<juce::Point<int>> at = std::nullopt);
+    void Drag(const std::string& fromId, const std::string& toId);
+    // Opens the component's pop-up menu with a right click and chooses the item by its text.
+    void Popup(const std::string& id, const std::string& item);
+
+    // The component with the ID in the scope (as Dump); null when there is none.
+    juce::Component* Find(const std::string& id, const std::string& scope = {}) const;
+    // The roots of a scope in search order: the dialog first, then palettes, then windows.
+    std::vector<std::pair<std::string, juce::Component*>> Roots(const std::string& scope = {}) const;
+
+    // The front modal component when it is a dialog (not a pop-up menu), else null.
+    static juce::Component* FrontDialog();
+    // Delivers what JUCE has queued so far (posted clicks, text-change messages).
+    static void DeliverPendingMessages();
+
+private:
+    juce::Component& Require(const std::string& id) const;
+
+    PaletteManager& palettes_;
+    std::vector<std::pair<std::string, juce::Component*>> windows_;
+};
+} // namespace host

@@ -1,0 +1,92 @@
+#include "host/ui/PaletteViews.h"
+
+#include "host/kernel/ImplementationRegistry.h"
+
+namespace host
+{
+// The palette's native view: its one child is the area the plug-in's view is placed in.
+class PaletteContentHolder : public juce::Component
+{
+public:
+    PaletteContentHolder() { addAndMakeVisible(area_); }
+    void resized() override { area_.setBounds(getLocalBounds()); }
+
+private:
+    juce::Component area_;
+};
+
+PaletteViews::PaletteViews(Palette& palette, ImplementationRegistry& registry, const PaletteResource& resource)
+    : palette_(palette), panel_("palette panel", &registry), view_("palette view", &registry)
+{
+    panel_.AddImplementation(kControlViewIID, resource.panel);
+    view_.AddImplementation(kControlViewIID, resource.view);
+    if (resource.dragSource != 0)
+        view_.AddImplementation(kDragDropSourceIID, resource.dragSource);
+    if (auto* panel = GetPanel())
+        panel->SetChildViews({&view_});
+    palette_.GetContent().addComponentListener(this);
+}
+
+PaletteViews::~PaletteViews()
+{
+    palette_.GetContent().removeComponentListener(this);
+    // The view goes first: it may still reach its panel while it is destroyed.
+    view_.DestroyImplementations();
+    panel_.DestroyImplementations();
+}
+
+PalettePanelView* PaletteViews::GetPanel()
+{
+    return panel_.Query<PalettePanelView>(kControlViewIID);
+}
+
+DVControlView* PaletteViews::GetView()
+{
+    return view_.Query<DVControlView>(kControlViewIID);
+}
+
+void PaletteViews::PlacementChanged()
+{
+    // A palette gets its window the first time it is shown, and keeps one from then on.
+    const bool visible = palette_.IsShown();
+    everShown_ = everShown_ || visible;
+    juce::Component* holder = everShown_ ? palette_.GetHolder() : nullptr;
+    for (DVControlView* view : {static_cast<DVControlView*>(GetPanel()), GetView()})
+        if (view != nullptr)
+            view->SetPlacement(holder, &palette_.GetContent(), visible);
+    if (auto* view = GetView())
+        view->WindowChanged();
+    SendFrame();
+}
+
+void PaletteViews::SendFrame()
+{
+    const auto b = palette_.GetContent().getLocalBounds().toDouble();
+    if (auto* view = GetView())
+        view->SetFrame({b.getX(), b.getY(), b.getRight(), b.getBottom()}, true);
+}
+
+PMPoint PaletteViews::Constrain(PMPoint proposed)
+{
+    auto* panel = GetPanel();
+    return panel != nullptr ? panel->ConstrainDimensions(proposed) : proposed;
+}
+
+void PaletteViews::componentMovedOrResized(juce::Component&, bool, bool resized)
+{
+    if (resized)
+        SendFrame();
+}
+
+Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registry, const PaletteResource& resource)
+{
+    auto holder = std::make_unique<PaletteContentHolder>();
+    holder->setSize(resource.width, resource.height);
+    Palette& palette = palettes.Create(resource.name, std::move(holder));
+    palette.SetTitle(resource.title.empty() ? resource.name : resource.title);
+    if (auto* window = palette.GetWindow())
+        window->setName(juce::String(palette.GetTitle().c_str()));
+    palette.SetAttachment(std::make_unique<PaletteViews>(palette, registry, resource));
+    return palette;
+}
+} // namespace host

@@ -1,0 +1,50 @@
+#include "plugin/views/NorlaPaletteViews.h"
+
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/PluginLoginData.h"
+
+std::string PalettePanelID(const char* palette)
+{
+    return std::string(palette) + ".panel";
+}
+
+namespace
+{
+constexpr char kContent[] = "Content";
+constexpr char kAssets[] = "Assets";
+constexpr char kAnnotations[] = "Annotations";
+constexpr char kObjectProperties[] = "ObjectProperties";
+constexpr char kImport[] = "Import";
+constexpr char kTemplateBox[] = "TemplateBox";
+constexpr char kTextInfo[] = "TextInfo";
+} // namespace
+
+using NorlaContentView = EmptyPaletteView<kContent>;
+using TarvoDAMView = EmptyPaletteView<kAssets>;
+using NorlaAnnotView = EmptyPaletteView<kAnnotations>;
+using TarvoImportView = EmptyPaletteView<kImport>;
+using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
+using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
+
+// The object properties need the server: in local mode the palette stays empty.
+class TarvoObjectPropertyView : public EmptyPaletteView<kObjectProperties>
+{
+public:
+    using EmptyPaletteView::EmptyPaletteView;
+
+protected:
+    std::unique_ptr<JuceIDPanel> CreateComponent() override
+    {
+        if (PluginLoginData::IsLocalLogin())
+            return nullptr;
+        return EmptyPaletteView::CreateComponent();
+    }
+};
+
+NORLA_REGISTER_IMPLEMENTATION(NorlaContentView, 0x186246)
+NORLA_REGISTER_IMPLEMENTATION(TarvoDAMView, 0x18624C)
+NORLA_REGISTER_IMPLEMENTATION(NorlaAnnotView, 0x18625C)
+NORLA_REGISTER_IMPLEMENTATION(TarvoObjectPropertyView, 0x186282)
+NORLA_REGISTER_IMPLEMENTATION(TarvoImportView, 0x186283)
+NORLA_REGISTER_IMPLEMENTATION(TarvoTemplateBoxView, 0x186284)
+NORLA_REGISTER_IMPLEMENTATION(TarvoToolInfoView, 0x186285)

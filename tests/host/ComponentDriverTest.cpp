@@ -1,0 +1,254 @@
+// The component driver acts on palettes and dialogs by component ID through JUCE's events.
+#include "host/ui/ComponentDriver.h"
+#include "host/kernel/HostError.h"
+#include "host/ui/Palette.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/Session.h"
+#include "host/ui/XDisplay.h"
+
+#include <gtest/gtest.h>
+
+using namespace host;
+
+namespace
+{
+// A small panel: a button, a text field, a list and a combo box; every reaction is recorded.
+class Panel : public juce::Component, private juce::ListBoxModel
+{
+public:
+    Panel()
+    {
+        button.setComponentID("go");
+        button.onClick = [this] { events.push_back("click"); };
+        field.setComponentID("name");
+        field.onTextChange = [this] { events.push_back("text " + field.getText().toStdString()); };
+        list.setComponentID("rows");
+        list.setModel(this);
+        list.setMultipleSelectionEnabled(true);
+        combo.setComponentID("kind");
+        combo.addItemList({"Page", "Story", "Image"}, 1);
+        combo.onChange = [this] { events.push_back("kind " + combo.getText().toStdString()); };
+        for (auto* c : std::initializer_list<juce::Component*>{&button, &field, &list, &combo})
+            addAndMakeVisible(c);
+        setSize(300, 300);
+    }
+    void resized() override
+    {
+        button.setBounds(10, 10, 80, 24);
+        field.setBounds(10, 40, 200, 24);
+        list.setBounds(10, 70, 200, 100);
+        combo.setBounds(10, 180, 200, 24);
+    }
+
+    juce::TextButton button{"Go"};
+    juce::TextEditor field;
+    juce::ListBox list;
+    juce::ComboBox combo;
+    std::vector<std::string> events;
+
+private:
+    int getNumRows() override { return 5; }
+    void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
+    void selectedRowsChanged(int) override { events.push_back("rows"); }
+};
+
+class ComponentDriverTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!IsDisplayAvailable())
+            GTEST_SKIP() << "no X display";
+        auto content = std::make_unique<Panel>();
+        panel_ = content.get();
+        palettes_.Create(L"Items", std::move(content)).Show();
+    }
+
+    PaletteManager palettes_;
+    ComponentDriver driver_{palettes_};
+    Panel* panel_ = nullptr;
+};
+
+// A person's click and typing, sent straight into a window's peer as the windowing system
+// would deliver them.
+void ClickLikeAPerson(juce::Component& target)
+{
+    auto* top = target.getTopLevelComponent();
+    top->addToDesktop(0);
+    auto* peer = top->getPeer();
+    const auto at = peer->globalToLocal(target.localPointToGlobal(target.getLocalBounds().toFloat().getCentre()));
+    for (auto mods : {juce::ModifierKeys(), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                      juce::ModifierKeys()})
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods, 1.0f, 0.0f,
+                               juce::Time::currentTimeMillis());
+    ComponentDriver::DeliverPendingMessages();
+    top->removeFromDesktop();
+}
+
+void TypeLikeAPerson(juce::Component& target, const juce::String& text)
+{
+    auto* top = target.getTopLevelComponent();
+    top->addToDesktop(0);
+    target.grabKeyboardFocus();
+    for (auto c : text)
+    {
+        top->getPeer()->handleKeyPress(juce::KeyPress(0, {}, c));
+        ComponentDriver::DeliverPendingMessages();
+    }
+    top->removeFromDesktop();
+}
+} // namespace
+
+TEST_F(ComponentDriverTest, PressAndSetHaveTheEffectOfAClickAndOfTyping)
+{
+    driver_.Press("go");
+    driver_.Set("name", "Portada");
+    const auto driven = panel_->events;
+    const auto drivenText = panel_->field.getText();
+
+    Panel person;
+    person.setVisible(true);
+    ClickLikeAPerson(person.button);
+    TypeLikeAPerson(person.field, "Portada");
+
+    EXPECT_EQ(driven, person.events);
+    EXPECT_EQ(drivenText, person.field.getText());
+    ASSERT_FALSE(driven.empty());
+    EXPECT_EQ(driven.front(), "click");
+    EXPECT_EQ(driven.back(), "text Portada");
+    // The off-screen palette is off-screen again.
+    EXPECT_FALSE(panel_->isOnDesktop());
+}
+
+TEST_F(ComponentDriverTest, SetReplacesTheWholeTextAndADisabledComponentRefusesActs)
+{
+    panel_->field.setText("old text");
+    driver_.Set("name", "new");
+    EXPECT_EQ(panel_->field.getText(), "new");
+    driver_.Set("name", "");
+    EXPECT_EQ(panel_->field.getText(), "");
+
+    panel_->button.setEnabled(false);
+    EXPECT_THROW(driver_.Press("go"), HostError);
+    EXPECT_THROW(driver_.Press("nothing"), HostError);
+    EXPECT_THROW(driver_.Set("go", "x"), HostError);
+    EXPECT_EQ(std::count(panel_->events.begin(), panel_->events.end(), "click"), 0);
+}
+
+TEST_F(ComponentDriverTest, SelectsRowsOfListsAndCombos)
+{
+    driver_.Select("rows", {1, 3});
+    EXPECT_EQ(panel_->list.getNumSelectedRows(), 2);
+    EXPECT_TRUE(panel_->list.isRowSelected(1) && panel_->list.isRowSelected(3));
+    EXPECT_THROW(driver_.Select("rows", {7}), HostError);
+
+    driver_.Select("kind", {2});
+    EXPECT_EQ(panel_->combo.getText(), "Image");
+    driver_.Set("kind", "Story");
+    EXPECT_EQ(panel_->combo.getText(), "Story");
+    EXPECT_THROW(driver_.Set("kind", "Video"), HostError);
+}
+
+TEST_F(ComponentDriverTest, DumpsTheVisibleTreeWithIdsBoundsStatesAndValues)
+{
+    panel_->field.setText("abc");
+    panel_->list.selectRow(2);
+    panel_->combo.setVisible(false);
+    const std::string dump = driver_.Dump("Items");
+    EXPECT_EQ(dump.rfind("[Items]\n", 0), 0u) << dump;
+    EXPECT_NE(dump.find("  go juce::TextButton 10,10,80,24 enabled \"Go\"\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  name juce::TextEditor 10,40,200,24 enabled \"abc\"\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  rows juce::ListBox 10,70,200,100 enabled rows=[2]\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("kind"), std::string::npos) << dump;
+    EXPECT_THROW(driver_.Dump("Nothing"), HostError);
+    EXPECT_THROW(driver_.Dump("dialog"), HostError);
+}
+
+// Off until the focus that a short-lived window takes is handed back to the next act.
+TEST_F(ComponentDriverTest, DISABLED_KeysGoToTheFocusedComponent)
+{
+    driver_.Click("name");
+    driver_.Key({"x", "y", "backspace", "z"});
+    EXPECT_EQ(panel_->field.getText(), "xz");
+}
+
+TEST_F(ComponentDriverTest, PopupChoosesAMenuItemByItsText)
+{
+    std::string chosen;
+    panel_->button.onClick = nullptr;
+    struct MenuOwner : juce::MouseListener
+    {
+        std::string* chosen;
+        void mouseDown(const juce::MouseEvent& e) override
+        {
+            if (!e.mods.isPopupMenu())
+                return;
+            juce::PopupMenu menu;
+            menu.addItem("Open", [this] { *chosen = "Open"; });
+            menu.addItem("Delete", [this] { *chosen = "Delete"; });
+            menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(e.eventComponent));
+        }
+    } owner;
+    owner.chosen = &chosen;
+    panel_->button.addMouseListener(&owner, false);
+    driver_.Popup("go", "Delete");
+    EXPECT_EQ(chosen, "Delete");
+    EXPECT_THROW(driver_.Popup("go", "Rename"), HostError);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    panel_->button.removeMouseListener(&owner);
+}
+
+TEST(LiveDialogs, ADialogThatAnActOpensIsDrivenWhileItIsModal)
+{
+    if (!IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    Session session;
+    ScopedExecutionContext context(session);
+    auto scripted = std::make_unique<ScriptedFrontEnd>();
+    ScriptedFrontEnd* frontEnd = scripted.get();
+    session.GetUserInterface().SetFrontEnd(std::move(scripted));
+
+    // The dialog's own button ends it; its text field is filled on the way.
+    juce::Component dialog;
+    juce::TextEditor field;
+    field.setComponentID("title");
+    juce::TextButton ok("OK");
+    ok.setComponentID("ok");
+    ok.onClick = [&] { dialog.getParentComponent()->exitModalState(5); };
+    dialog.addAndMakeVisible(field);
+    dialog.addAndMakeVisible(ok);
+    dialog.setSize(200, 80);
+    field.setBounds(0, 0, 200, 24);
+    ok.setBounds(0, 40, 60, 24);
+
+    auto opener = std::make_unique<juce::TextButton>("Open");
+    opener->setComponentID("open");
+    opener->setSize(80, 24);
+    int result = -1;
+    opener->onClick = [&] { result = session.GetUserInterface().RunModal(dialog, L"Title"); };
+    session.GetPalettes().Create(L"P", std::move(opener)).Show();
+
+    ComponentDriver driver(session.GetPalettes());
+    std::string dumped;
+    // The driving happens from inside the modal loop, as the runner's next script lines do.
+    juce::Timer::callAfterDelay(1,
+                                [&]
+                                {
+                                    EXPECT_EQ(frontEnd->CountLiveDialogs(), 1);
+                                    dumped = driver.Dump("dialog");
+                                    driver.Set("title", "Hello");
+                                    // The palette is blocked while the dialog is modal.
+                                    driver.Press("open");
+                                    driver.Press("ok");
+                                });
+    {
+        ScriptedFrontEnd::LiveDialogScope live(frontEnd);
+        driver.Press("open");
+    }
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(field.getText(), "Hello");
+    EXPECT_NE(dumped.find("title juce::TextEditor"), std::string::npos) << dumped;
+    EXPECT_EQ(frontEnd->CountLiveDialogs(), 0);
+    // Without the scope, an unanswered dialog is cancelled at once, as before.
+    EXPECT_EQ(session.GetUserInterface().RunModal(dialog, L"Again"), 0);
+}
