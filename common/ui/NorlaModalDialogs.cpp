@@ -1,6 +1,6 @@
 #include "common/ui/NorlaModalDialogs.h"
 
-#include "common/ui/DisplayTextLimit.h"
+#include "common/DisplayTextLimit.h"
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 

@@ -2,7 +2,7 @@
 // message frees. Objects of a SOAP context are freed by the context.
 #include "soap/bindings/SoapBindings.h"
 
-#include "common/ui/DisplayTextLimit.h"
+#include "common/DisplayTextLimit.h"
 #include "common/TextConversions.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "soap/errors/TarvoErrorDialog.h"
 
-#include "common/ui/DisplayTextLimit.h"
+#include "common/DisplayTextLimit.h"
 #include "common/MessageCatalog.h"
 
 #include <fmt/xchar.h>

@@ -1,6 +1,6 @@
 // The dialog base, the dialog runner and the modal alerts: geometry and buttons of every mode,
 // real modal windows under Xvfb, and scripted answers with every text recorded.
-#include "common/ui/DisplayTextLimit.h"
+#include "common/DisplayTextLimit.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/NorlaModalDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "common/ui/DisplayTextLimit.h"
+#include "common/DisplayTextLimit.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
