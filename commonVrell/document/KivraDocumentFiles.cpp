@@ -59,7 +59,7 @@ bool IsOutOfDate(const KivraPageItem& box)
 std::vector<KivraPageItem> PreviewBoxes(const KivraDocument& document)
 {
     std::vector<KivraPageItem> items, boxes;
-    document.GetPageItems(items, true, false, true, true);
+    document.GetPageItems(items, kivra_boxes::kAllWithCells);
     for (const KivraPageItem& item : items)
         if (item.GetHasPreview())
             boxes.push_back(item);
@@ -243,7 +243,7 @@ void KivraDocument::ResetPreviewHashes()
 void KivraDocument::ClearServerData()
 {
     std::vector<KivraPageItem> items;
-    GetPageItems(items, true, false, true, true);
+    GetPageItems(items, kivra_boxes::kAllWithCells);
     for (KivraPageItem& item : items)
     {
         item.ResetItemData();

@@ -215,7 +215,7 @@ void KivraOImportDoc::PrepareBoxes(KivraDocument& document, SCRegisterDocPages& 
                                    BoxGroups& groups) const
 {
     std::vector<KivraPageItem> boxes;
-    document.GetPageItems(boxes, true, false, true, true);
+    document.GetPageItems(boxes, kivra_boxes::kAllWithCells);
     for (KivraPageItem& box : boxes)
     {
         if (const int32_t eiId = box.GetEIId(); eiId != 0 && box.GetEIType() >= kFirstEntityType)
