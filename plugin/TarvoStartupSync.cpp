@@ -26,5 +26,5 @@ void SynchroniseWithServer()
     std::set<int32_t> ids;
     CollectAutoloadLibraries(ids);
     CollectOpenLibraries(ids);
-    CheckoutLibraries(ids, true, true, false);
+    CheckoutLibraries(ids, library_checkout::kStartupRefresh);
 }

@@ -5,7 +5,7 @@
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/handles/CNorlaKivraTagIterator.h"
 #include "commonVrell/handles/TarvoInsPointIterator.h"
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
 
 #include "host/text/Adornments.h"
 #include "host/text/TextStories.h"

@@ -7,7 +7,7 @@
 #include "commonVrell/document/KivraServerFiles.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/handles/TarvoInsPointIterator.h"
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellItemCollections.h"
 
 #include "session/api/KivraDocRecord.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
@@ -308,7 +308,7 @@ void KivraDocument::WriteInlineUIDs()
     {
         host::UIDList anchored;
         CollectStoryItems({database_, story}, 0, host::TextStories::GetLength(*doc, story) - 1, anchored,
-                          false, true, true, false);
+                          vrell_walk::kAnchoredOuter);
         for (host::UID uid : anchored.uids)
         {
             const KivraPageItem inlineItem(anchored.database, uid);
