@@ -48,5 +48,5 @@ void SynchroniseWithServer()
     std::set<int32_t> ids;
     CollectAutoloadLibraries(ids);
     CollectOpenLibraries(ids);
-    CheckoutLibraries(ids, true, true, false);
+    CheckoutLibraries(ids, library_checkout::kStartupRefresh);
 }

@@ -4,12 +4,15 @@
 // plug-in keeps while any handle holds it and this handle writes into the document when it
 // closes. A document belongs to the server exactly when GetDocId is not 0.
 //
-// The operations fall in four groups, each in its own source file: the record, the document's
-// settings and the finders (KivraDocument.cpp); the information entities (EIs) and the passes
-// that bring boxes into line with them (KivraDocumentEIs.cpp); pages, their order and the
-// merge of a newer server copy (KivraDocumentPages.cpp); files, previews and server data
-// (KivraDocumentFiles.cpp).
+// The handle is a facade: the orders and the session plug-in call these members by name, and
+// most of them forward to a collaborator with its own state, which is why the class is long
+// on members and short on work. The record, the document's settings and the finders are its
+// own (KivraDocument.cpp); the EI entries are a KivraEITable and the passes that bring boxes
+// into line with them a KivraBoxPasses (KivraDocumentEIs.cpp); pages and their order are in
+// KivraDocumentPages.cpp, the merge of a newer server copy a KivraPageMerge; files, previews
+// and server data are in KivraDocumentFiles.cpp.
 
+#include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/KivraPageItem.h"
 #include "commonVrell/handles/VrellDocument.h"
@@ -23,6 +26,7 @@
 
 class KivraDocRecord;
 class KivraDocData;
+class KivraEITable;
 
 enum KivraDocKind : int32_t
 {
@@ -125,9 +129,14 @@ public:
     // Server-bound page items: collector flags descend into groups, masters, texts, cells.
     void GetPageItems(std::vector<KivraPageItem>& items, bool descend, bool masters, bool texts,
                       bool cells) const;
+    void GetPageItems(std::vector<KivraPageItem>& items, const KivraDocumentBoxes& which) const
+    {
+        GetPageItems(items, which.descend, which.masters, which.texts, which.cells);
+    }
     void GetSelectedPageItems(std::vector<KivraPageItem>& items, bool recurse, bool withTexts) const;
 
-    // EI entries.
+    // EI entries: the record's table, and the same through the document.
+    KivraEITable EITable() const;
     void SetEIInfo(int32_t eiId, int32_t linkedId, int32_t pageId, bool flagB, bool flagA);
     void SetEILinkedId(int32_t eiId, int32_t linkedId);
     void SetEIFlagsA(int32_t eiId, bool firstFlag, bool flagA);
@@ -224,6 +233,8 @@ public:
     void RunStoriesCommand();
 
 private:
+    friend class KivraBoxPasses;
+
     void Bind();
     void Unbind();
     std::unique_ptr<KivraDocData> DocData() const;

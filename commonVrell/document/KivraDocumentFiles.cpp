@@ -7,7 +7,7 @@
 #include "commonVrell/document/KivraServerFiles.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/handles/TarvoInsPointIterator.h"
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellItemCollections.h"
 
 #include "session/api/KivraDocRecord.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
@@ -59,7 +59,7 @@ bool IsOutOfDate(const KivraPageItem& box)
 std::vector<KivraPageItem> PreviewBoxes(const KivraDocument& document)
 {
     std::vector<KivraPageItem> items, boxes;
-    document.GetPageItems(items, true, false, true, true);
+    document.GetPageItems(items, kivra_boxes::kAllWithCells);
     for (const KivraPageItem& item : items)
         if (item.GetHasPreview())
             boxes.push_back(item);
@@ -243,7 +243,7 @@ void KivraDocument::ResetPreviewHashes()
 void KivraDocument::ClearServerData()
 {
     std::vector<KivraPageItem> items;
-    GetPageItems(items, true, false, true, true);
+    GetPageItems(items, kivra_boxes::kAllWithCells);
     for (KivraPageItem& item : items)
     {
         item.ResetItemData();
@@ -308,7 +308,7 @@ void KivraDocument::WriteInlineUIDs()
     {
         host::UIDList anchored;
         CollectStoryItems({database_, story}, 0, host::TextStories::GetLength(*doc, story) - 1, anchored,
-                          false, true, true, false);
+                          vrell_walk::kAnchoredOuter);
         for (host::UID uid : anchored.uids)
         {
             const KivraPageItem inlineItem(anchored.database, uid);

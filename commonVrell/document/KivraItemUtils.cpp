@@ -4,7 +4,9 @@
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/TarvoSessionInterfaces.h"
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellHostGuards.h"
+#include "commonVrell/handles/VrellItemCollections.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
 
 #include "session/api/ITarvoSelectionItemsSuite.h"
 #include "session/api/ITarvoSelectionSuite.h"
@@ -118,7 +120,7 @@ void GroupItemsByFrameChain(const std::vector<KivraPageItem>& items, std::vector
         if (!withAnchoredItems)
             return;
         host::UIDList anchored;
-        CollectInlineItems(story, anchored, true, true, false, false);
+        CollectInlineItems(story, anchored, vrell_walk::kAnchoredFrames);
         for (host::UID uid : anchored.uids)
         {
             const KivraPageItem item(anchored.database, uid);
@@ -183,8 +185,8 @@ bool IsContentEditable(const host::UIDRef& item, bool alsoLayout)
     if (doc == nullptr)
         return true;
     host::UIDList anchored;
-    CollectStoryItems(story, 0, host::TextStories::GetLength(*doc, story.uid) - 1, anchored, true, true, true,
-                      false);
+    CollectStoryItems(story, 0, host::TextStories::GetLength(*doc, story.uid) - 1, anchored,
+                      vrell_walk::kAnchoredFramesAndGroups);
     return std::ranges::all_of(
         anchored.uids,
         [&](host::UID uid) { return OwnContentEditable(KivraPageItem(anchored.database, uid), alsoLayout); });

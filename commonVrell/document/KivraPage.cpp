@@ -114,7 +114,7 @@ void KivraPage::ApplyTemplateBoxes(const KivraPage& model) const
     const auto templateBoxes = [](const KivraPage& page)
     {
         std::vector<KivraPageItem> items, boxes;
-        page.GetPageItems(items, false, false, true, false);
+        page.GetPageItems(items, kivra_boxes::kPageOuter);
         for (const KivraPageItem& item : items)
             if (item.IsTemplate())
                 boxes.push_back(item);
@@ -139,7 +139,7 @@ void KivraPage::ReplaceTags(const SDApplyDocPage& layout) const
         if (SDReplaceTag tag; layout.GetElement(SDApplyDocPage::Tags, i, tag))
             texts[tag.Get(SDReplaceTag::Tag)] = tag.Get(SDReplaceTag::Replacement);
     std::vector<KivraPageItem> items;
-    GetPageItems(items, true, true, false, true);
+    GetPageItems(items, kivra_boxes::kPageFrames);
     for (KivraPageItem& item : items)
         if (item.GetReplaceTags())
             item.ReplaceTexts(texts);
@@ -157,7 +157,7 @@ void KivraPage::PlaceAdverts(const SDApplyDocPage& layout) const
 
     std::map<int32_t, KivraPageItem> placed;
     std::vector<KivraPageItem> items;
-    GetPageItems(items, true, true, true, true);
+    GetPageItems(items, kivra_boxes::kPageAll);
     for (const KivraPageItem& item : items)
         if (item.GetItemKind() == 1)
             placed.insert_or_assign(item.GetItemId(), item);

@@ -3,6 +3,7 @@
 // each, and the page-level work of the orders: template boxes, copies of frames between pages,
 // tag replacement, adverts, marks and the diagnostic dump. Adds no state to VrellPage.
 
+#include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/document/KivraPageItem.h"
 #include "commonVrell/handles/VrellPage.h"
 
@@ -37,6 +38,10 @@ public:
     // The page's items as VrellPage::GetPageItems collects them, skipped ones left out.
     void GetPageItems(std::vector<KivraPageItem>& items, bool descend, bool texts, bool groups,
                       bool cells) const;
+    void GetPageItems(std::vector<KivraPageItem>& items, const KivraPageBoxes& which) const
+    {
+        GetPageItems(items, which.descend, which.texts, which.groups, which.cells);
+    }
     // Copies the frames of the source page onto this one; the new frames go to `made`.
     bool CopyItemsFrom(const std::vector<KivraPageItem>& frames, const KivraPage& source,
                        std::vector<KivraPageItem>* made) const;

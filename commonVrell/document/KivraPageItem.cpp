@@ -4,7 +4,7 @@
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellMathData.h"
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
 
 #include "common/NorlaException.h"
 

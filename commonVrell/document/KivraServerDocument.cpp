@@ -72,3 +72,26 @@ void KivraServerDocument::WritePageRecords(KivraDocument& document) const
         data.SetEIId(page.eiId);
     }
 }
+
+void KivraServerDocument::WriteDocumentData(KivraDocument& document) const
+{
+    document.SetDocId(docId);
+    document.SetDocKind(kKivraDocLayout);
+    document.SetVersion(version);
+    document.SetCheckInValue(checkInValue);
+    document.SetDamValue(assetValue);
+    document.SetPreviewResolution(previewResolution);
+    document.SetPreviewScale(previewScale);
+    document.SetPreviewWidth(previewWidth);
+}
+
+void KivraServerEI::WriteEntry(KivraDocument& document, bool readOnly) const
+{
+    const bool layout = !readOnly && layoutCheckedOut;
+    const bool content = !readOnly && contentCheckedOut;
+    const bool first = readOnly || firstFlag;
+    document.SetEIInfo(eiId, linkedId, pageId, content, layout);
+    document.SetEIFlagsA(eiId, first, layout);
+    document.SetEIFlagsB(eiId, first, content);
+    document.SetEIKind(eiId, kind);
+}

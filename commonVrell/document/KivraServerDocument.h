@@ -31,6 +31,10 @@ struct KivraServerEI
     int32_t docId = 0;
 
     static KivraServerEI From(const SDInfoEI& record);
+
+    // Writes the EI's entry into the document as the server hands it out; in a read-only copy
+    // nothing is checked out.
+    void WriteEntry(KivraDocument& document, bool readOnly) const;
 };
 
 struct KivraServerDocument
@@ -59,6 +63,10 @@ struct KivraServerDocument
     int32_t previewWidth = 0;
 
     static KivraServerDocument From(const SDInfoDoc& record);
+
+    // Writes the server's data of the document into it: its id, the layout kind, its version,
+    // check-in and asset values and preview settings.
+    void WriteDocumentData(KivraDocument& document) const;
 
     // Writes each page's server identity, order and EI into the document's page at its index;
     // pages the document lacks are skipped.

@@ -1,6 +1,6 @@
 #include "commonVrell/document/TarvoDocFromServer.h"
 
-#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/orders/KivraServerDownload.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/KivraServerDocument.h"
@@ -8,7 +8,6 @@
 
 #include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCGetDocuments.h"
-#include "soap/access/SoapUserContext.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/access/TarvoServerCall.h"
 
@@ -27,14 +26,8 @@ constexpr int kSideRight = 3;
 // One document of the answer, copied out of it.
 struct ServerRow
 {
-    int32_t docId = 0;
-    int32_t version = 0;
+    KivraServerDocument data;
     std::wstring file;
-    int32_t checkInValue = 0;
-    int32_t assetValue = 0;
-    int32_t previewResolution = 0;
-    int32_t previewScale = 0;
-    int32_t previewWidth = 0;
 };
 
 [[noreturn]] void Throw(int32_t code, const std::wstring& message = {})
@@ -52,10 +45,15 @@ std::vector<ServerRow> Rows(const SCGetDocuments& command)
         SCGetDocuments::SDGDInfoDoc row;
         if (!command.GetElement(SCGetDocuments::Documents, i, row))
             Throw(ERR_ERROR_INTERNO);
-        rows.push_back({row.Get(SDGDInfoDoc::DocumentId), row.Get(SDGDInfoDoc::Version),
-                        row.Get(SDGDInfoDoc::File), row.Get(SDGDInfoDoc::CheckInValue),
-                        row.Get(SDGDInfoDoc::AssetValue), row.Get(SDGDInfoDoc::PreviewResolution),
-                        row.Get(SDGDInfoDoc::PreviewScale), row.Get(SDGDInfoDoc::PreviewWidth)});
+        ServerRow& read = rows.emplace_back();
+        read.file = row.Get(SDGDInfoDoc::File);
+        read.data.docId = row.Get(SDGDInfoDoc::DocumentId);
+        read.data.version = row.Get(SDGDInfoDoc::Version);
+        read.data.checkInValue = row.Get(SDGDInfoDoc::CheckInValue);
+        read.data.assetValue = row.Get(SDGDInfoDoc::AssetValue);
+        read.data.previewResolution = row.Get(SDGDInfoDoc::PreviewResolution);
+        read.data.previewScale = row.Get(SDGDInfoDoc::PreviewScale);
+        read.data.previewWidth = row.Get(SDGDInfoDoc::PreviewWidth);
     }
     return rows;
 }
@@ -131,13 +129,8 @@ void TarvoDocFromServer::GetDocuments(bool option3, bool option4, bool option5, 
         command.SetUserId(userId_);
 
     const std::wstring folder = KivraRepositorioLocal::ForCurrentUser().GetPaginasPath(folderId);
-    SoapUserContext context;
-    context.SetTargetFolder(folder);
-    if (!call.Perform(command, &context, true))
-    {
-        const KivraCallError error = DescribeFailedCall(command, call);
-        Throw(error.code, error.text);
-    }
+    if (const auto error = DownloadInto(call, command, folder))
+        Throw(error->code, error->text);
     const std::vector<ServerRow> rows = Rows(command);
     const std::vector<KivraServerEI> eis = EIs(command);
 
@@ -148,28 +141,15 @@ void TarvoDocFromServer::GetDocuments(bool option3, bool option4, bool option5, 
         KivraDocument document;
         if (!name || !document.Open(path, true))
             Throw(ERR_ABRIRDOC, path);
-        opened_.insert_or_assign(row.docId, document);
+        opened_.insert_or_assign(row.data.docId, document);
 
-        document.SetDocId(row.docId);
         // The server's files need not carry a record: they are layout documents all the same, and
         // GetPage and CloseDocuments find them as such.
-        document.SetDocKind(kKivraDocLayout);
-        document.SetVersion(row.version);
-        document.SetCheckInValue(row.checkInValue);
-        document.SetDamValue(row.assetValue);
-        document.SetPreviewResolution(row.previewResolution);
-        document.SetPreviewScale(row.previewScale);
-        document.SetPreviewWidth(row.previewWidth);
+        row.data.WriteDocumentData(document);
         document.ClearEIs();
         for (const KivraServerEI& ei : eis)
-        {
-            if (ei.docId != row.docId)
-                continue;
-            document.SetEIInfo(ei.eiId, ei.linkedId, ei.pageId, ei.contentCheckedOut, ei.layoutCheckedOut);
-            document.SetEIFlagsA(ei.eiId, ei.firstFlag, ei.layoutCheckedOut);
-            document.SetEIFlagsB(ei.eiId, ei.firstFlag, ei.contentCheckedOut);
-            document.SetEIKind(ei.eiId, ei.kind);
-        }
+            if (ei.docId == row.data.docId)
+                ei.WriteEntry(document, false);
         document.UnlockAllItems();
         document.SaveRecord();
     }

@@ -1,6 +1,8 @@
 #include "commonVrell/handles/VrellDocument.h"
 
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellContentEdits.h"
+#include "commonVrell/handles/VrellItemCollections.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
 #include "commonVrell/handles/VrellHost.h"
 #include "commonVrell/handles/VrellPage.h"
 #include "commonVrell/handles/VrellPageItem.h"

@@ -1,6 +1,6 @@
 #include "commonVrell/handles/VrellPage.h"
 
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellItemCollections.h"
 #include "commonVrell/handles/VrellHost.h"
 #include "commonVrell/handles/VrellPageItem.h"
 

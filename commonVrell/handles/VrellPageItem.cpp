@@ -1,6 +1,8 @@
 #include "commonVrell/handles/VrellPageItem.h"
 
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellContentEdits.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
+#include "commonVrell/handles/VrellResources.h"
 #include "commonVrell/handles/VrellHost.h"
 #include "commonVrell/handles/VrellPage.h"
 

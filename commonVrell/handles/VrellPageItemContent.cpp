@@ -2,7 +2,9 @@
 // between frames, and placing files.
 #include "commonVrell/handles/VrellPageItem.h"
 
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellContentEdits.h"
+#include "commonVrell/handles/VrellHostGuards.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
 #include "commonVrell/handles/VrellHost.h"
 
 #include "host/kernel/Application.h"

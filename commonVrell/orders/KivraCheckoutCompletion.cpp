@@ -58,7 +58,6 @@ int32_t KivraCheckoutCompletion::Complete(const KivraServerDocument& server, Kiv
     }
 
     document.SetReadOnly(readOnly_);
-    document.SetVersion(server.version);
     WriteServerData(server, document);
     std::vector<KivraPage> pages;
     document.GetPages(pages);
@@ -108,37 +107,16 @@ int32_t KivraCheckoutCompletion::Complete(const KivraServerDocument& server, Kiv
 void KivraCheckoutCompletion::WriteServerData(const KivraServerDocument& server,
                                               KivraDocument& document) const
 {
-    document.SetDocId(server.docId);
-    document.SetDocKind(kKivraDocLayout);
+    server.WriteDocumentData(document);
     document.SetCEId(server.ceId);
     document.SetDocDataValue2(server.secondContextId);
     document.SetInstPupId(server.pubInstanceId);
-    document.SetCheckInValue(server.checkInValue);
-    document.SetDamValue(server.assetValue);
-    document.SetPreviewResolution(server.previewResolution);
-    document.SetPreviewScale(server.previewScale);
-    document.SetPreviewWidth(server.previewWidth);
 }
 
 void KivraCheckoutCompletion::WriteEIEntries(const KivraServerDocument& server, KivraDocument& document) const
 {
     for (const KivraServerEI& ei : server.eis)
-    {
-        document.SetEILinkedId(ei.eiId, ei.linkedId);
-        if (readOnly_)
-        {
-            document.SetEIInfo(ei.eiId, ei.linkedId, ei.pageId, false, false);
-            document.SetEIFlagsA(ei.eiId, true, false);
-            document.SetEIFlagsB(ei.eiId, true, false);
-        }
-        else
-        {
-            document.SetEIInfo(ei.eiId, ei.linkedId, ei.pageId, ei.contentCheckedOut, ei.layoutCheckedOut);
-            document.SetEIFlagsA(ei.eiId, ei.firstFlag, ei.layoutCheckedOut);
-            document.SetEIFlagsB(ei.eiId, ei.firstFlag, ei.contentCheckedOut);
-        }
-        document.SetEIKind(ei.eiId, ei.kind);
-    }
+        ei.WriteEntry(document, readOnly_);
 }
 
 void KivraCheckoutCompletion::CheckStyles(const KivraServerDocument& server, KivraDocument& document)

@@ -12,7 +12,7 @@
 
 #include <set>
 
-void CheckInDocument(KivraDocument& document, bool revision, bool checkinLayout, bool checkinContent)
+void CheckInDocument(KivraDocument& document, const KivraWholeCheckin& what)
 {
     // Every entity whose layout or content is checked out, and the pages they lie on.
     std::set<int32_t> eis, pages;
@@ -27,12 +27,12 @@ void CheckInDocument(KivraDocument& document, bool revision, bool checkinLayout,
         if (const int32_t pageId = KivraPage(page.GetDatabase(), page.GetUID()).GetPageId(); pageId != 0)
             pages.insert(pageId);
 
-    KivraODepositarPagina order(false, revision, checkinLayout, checkinContent);
+    KivraODepositarPagina order(false, what.revision, what.layout, what.content);
     for (int32_t pageId : pages)
         order.AddPage(pageId);
     for (int32_t eiId : eis)
         order.AddEi(eiId);
-    if (TarvoLoginData::Instance().GetCheckInWorkflowFlag() && !revision)
+    if (TarvoLoginData::Instance().GetCheckInWorkflowFlag() && !what.revision)
     {
         TarvoChangeStageDialog stages(document.GetDocId(), pages, eis);
         if (stages.HasRows() && RunDialog(stages, L"") == 1)

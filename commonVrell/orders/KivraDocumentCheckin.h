@@ -5,4 +5,19 @@
 
 class KivraDocument;
 
-void CheckInDocument(KivraDocument& document, bool revision, bool checkinLayout, bool checkinContent);
+// What a whole-document check-in sends: a revision or a new version, and which parts of the
+// EIs it gives back.
+struct KivraWholeCheckin
+{
+    bool revision = false;
+    bool layout = false;
+    bool content = false;
+};
+
+namespace kivra_checkin
+{
+// The user's layout and content work as a new version.
+inline constexpr KivraWholeCheckin kLayoutAndContent{.layout = true, .content = true};
+} // namespace kivra_checkin
+
+void CheckInDocument(KivraDocument& document, const KivraWholeCheckin& what);

@@ -1,13 +1,12 @@
 #include "commonVrell/orders/KivraOCheckoutDocStyles.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/orders/KivraServerDownload.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/KivraServerFiles.h"
 
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/Commands/SCCheckoutDocStyles.h"
-#include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
 
 #include "common/FileUtils.h"
@@ -29,13 +28,10 @@ void KivraOCheckoutDocStyles::Ejecutar()
 
     const KivraRepositorioLocal repository = KivraRepositorioLocal::ForCurrentUser();
     const std::wstring temp = repository.GetTempPath();
-    SoapUserContext context;
-    context.SetTargetFolder(temp);
-    if (!call.Perform(command, &context, true))
+    if (const auto failure = DownloadInto(call, command, temp))
     {
         // The companion application hears of the failure too, not only the user.
-        const KivraCallError failure = DescribeFailedCall(command, call);
-        SetError(failure.code, failure.text);
+        SetError(failure->code, failure->text);
         return;
     }
 

@@ -37,7 +37,7 @@ void KivraOClientCloseSession::Ejecutar()
             if (AskYesNo(kQuestionIcon, title, question) != kYes)
                 return;
         }
-        checkIn_(document, false, true, true);
+        checkIn_(document, kivra_checkin::kLayoutAndContent);
         askFirst = false;
     }
 }

@@ -3,6 +3,7 @@
 // has EIs checked out, and checks them in when the user agrees. It never sets an error code: the
 // check-ins show their own errors.
 
+#include "commonVrell/orders/KivraDocumentCheckin.h"
 #include "commonVrell/orders/KivraOrden.h"
 
 #include <functional>
@@ -12,8 +13,8 @@ class KivraDocument;
 class KivraOClientCloseSession : public KivraOrden
 {
 public:
-    // How one document is checked in: (document, revision, layout, content).
-    using CheckIn = std::function<void(KivraDocument&, bool, bool, bool)>;
+    // How one document is checked in.
+    using CheckIn = std::function<void(KivraDocument&, const KivraWholeCheckin&)>;
 
     // Documents are checked in with the plug-in's whole-document check-in unless told otherwise.
     explicit KivraOClientCloseSession(bool signalWhenDone, CheckIn checkIn = {});

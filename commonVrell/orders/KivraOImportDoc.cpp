@@ -119,13 +119,7 @@ void KivraOImportDoc::Ejecutar()
         document = KivraDocument();
         RemoveTemporaryCopy();
     };
-    document.RunStoriesCommand();
-    document.SetAllStoriesFlag(false);
-    std::vector<KivraPage> pages;
-    document.GetPages(pages);
-    for (KivraPage& page : pages)
-        page.ClearPageData();
-    document.ResetRecord();
+    ClearServerState(document);
 
     Status(L"Guardando documento");
     const KivraRepositorioLocal repository = KivraRepositorioLocal::ForCurrentUser();
@@ -162,6 +156,24 @@ void KivraOImportDoc::Ejecutar()
     }
 
     Bind(document, command, record, groups);
+    Complete(document, command, record, extension);
+}
+
+void KivraOImportDoc::ClearServerState(KivraDocument& document)
+{
+    document.RunStoriesCommand();
+    document.SetAllStoriesFlag(false);
+    std::vector<KivraPage> pages;
+    document.GetPages(pages);
+    for (KivraPage& page : pages)
+        page.ClearPageData();
+    document.ResetRecord();
+}
+
+void KivraOImportDoc::Complete(KivraDocument& document, const SCRegisterDocPages& command, const SDInfoDoc& record,
+                               const std::wstring& extension)
+{
+    const mkivra__ImportDocument_Request& request = *request_;
     // The working copy takes its place before templates and adverts come: the files they bring
     // are downloaded beside the document, and the temporary folder is emptied at every start.
     if (!SaveWorkingCopy(document, record, extension))
@@ -215,7 +227,7 @@ void KivraOImportDoc::PrepareBoxes(KivraDocument& document, SCRegisterDocPages& 
                                    BoxGroups& groups) const
 {
     std::vector<KivraPageItem> boxes;
-    document.GetPageItems(boxes, true, false, true, true);
+    document.GetPageItems(boxes, kivra_boxes::kAllWithCells);
     for (KivraPageItem& box : boxes)
     {
         if (const int32_t eiId = box.GetEIId(); eiId != 0 && box.GetEIType() >= kFirstEntityType)

@@ -37,6 +37,13 @@ private:
     void ApplyTemplatesAndAdverts(KivraDocument& document, const SCRegisterDocPages& command);
     bool SaveWorkingCopy(KivraDocument& document, const SDInfoDoc& record, const std::wstring& extension);
     void RemoveTemporaryCopy() const;
+    // The document leaves whatever server state it had: tracked changes accepted, page data and
+    // record cleared.
+    static void ClearServerState(KivraDocument& document);
+    // After the server registered the document: the working copy, templates and adverts, and
+    // the record on every box.
+    void Complete(KivraDocument& document, const SCRegisterDocPages& command, const SDInfoDoc& record,
+                  const std::wstring& extension);
 
     mkivra__ImportDocument_Request* request_;
     std::wstring temporaryCopy_;

@@ -4,6 +4,7 @@
 #include "commonVrell/orders/KivraCheckoutFiles.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/orders/KivraServerDownload.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/KivraServerDocument.h"
 #include "commonVrell/document/KivraServerFiles.h"
@@ -16,7 +17,6 @@
 #include "soap/Commands/SCDownloadDoc.h"
 #include "host/kernel/Session.h"
 #include "session/api/SessionInterfaceIDs.h"
-#include "soap/access/SoapUserContext.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/access/TarvoServerCall.h"
 
@@ -205,11 +205,9 @@ bool KivraORetirarPagina::DownloadAll(TarvoServerCall& call, const std::vector<D
         command.Set(SCDownloadDoc::FileReference, download.reference);
         command.Set(SCDownloadDoc::DocumentKind, download.kind);
         command.Set(SCDownloadDoc::SessionValue, TarvoLoginData::Instance().GetSessionContextValue());
-        SoapUserContext context;
-        context.SetTargetFolder(files.GetTempFolder());
         KivraCallError error;
-        if (!call.Perform(command, &context, true))
-            error = DescribeFailedCall(command, call);
+        if (const auto failure = DownloadInto(call, command, files.GetTempFolder()))
+            error = *failure;
         else if (!ReceivedServerFile(files.GetTempFolder(), download.reference))
             error = {ERR_FICHERO_NO_EXISTE, download.reference};
         if (error.code == 0)

@@ -1,7 +1,7 @@
 #include "commonVrell/orders/KivraOShowVersionDoc.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/orders/KivraServerDownload.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
@@ -9,7 +9,6 @@
 #include "host/text/CustomTextAttributes.h"
 #include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCDownloadDocVersion.h"
-#include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
 #include "host/text/TextStories.h"
 
@@ -79,7 +78,7 @@ void DetachVersionCopy(KivraDocument& document)
     document.Save();
 
     std::vector<KivraPageItem> items;
-    document.GetPageItems(items, true, false, false, false);
+    document.GetPageItems(items, kivra_boxes::kAllOutsideTexts);
     for (KivraPageItem& item : items)
     {
         item.SetLocked(false);
@@ -155,12 +154,9 @@ void KivraOShowVersionDoc::ShowServerVersion(const KivraRepositorioLocal& reposi
     command.Set(SCDownloadDocVersion::Version, version.version);
     command.Set(SCDownloadDocVersion::Item2, false);
     const std::wstring temp = repository.GetTempPath();
-    SoapUserContext context;
-    context.SetTargetFolder(temp);
-    if (!call.Perform(command, &context, true))
+    if (const auto failure = DownloadInto(call, command, temp))
     {
-        const KivraCallError failure = DescribeFailedCall(command, call);
-        SetError(failure.code, failure.text);
+        SetError(failure->code, failure->text);
         return;
     }
     const std::wstring fileName = command.Get(SCDownloadDocVersion::File);

@@ -142,8 +142,11 @@ void CollectOpenLibraries(std::set<int32_t>& ids)
             ids.insert(id);
 }
 
-void CheckoutLibraries(const std::set<int32_t>& ids, bool readOnly, bool replaceOpen, bool report)
+void CheckoutLibraries(const std::set<int32_t>& ids, const TarvoLibraryCheckoutMode& mode)
 {
+    const bool readOnly = mode.readOnly;
+    const bool replaceOpen = mode.replaceOpen;
+    const bool report = mode.report;
     TarvoServerCall call;
     SCCheckoutLibraries command;
     for (int32_t id : ids)

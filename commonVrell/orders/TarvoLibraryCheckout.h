@@ -10,6 +10,19 @@
 void CollectAutoloadLibraries(std::set<int32_t>& ids);
 // The server ids of the libraries open read-only.
 void CollectOpenLibraries(std::set<int32_t>& ids);
-// replaceOpen: a copy already open is closed, its file deleted, and the fresh one opened;
-// otherwise the open copy stays. With report, failures are shown.
-void CheckoutLibraries(const std::set<int32_t>& ids, bool readOnly, bool replaceOpen, bool report);
+// How libraries are checked out. replaceOpen: a copy already open is closed, its file deleted,
+// and the fresh one opened; otherwise the open copy stays. With report, failures are shown.
+struct TarvoLibraryCheckoutMode
+{
+    bool readOnly = false;
+    bool replaceOpen = false;
+    bool report = false;
+};
+
+namespace library_checkout
+{
+// Start-up: fresh read-only copies replace the open ones, and nobody is there to read failures.
+inline constexpr TarvoLibraryCheckoutMode kStartupRefresh{.readOnly = true, .replaceOpen = true};
+} // namespace library_checkout
+
+void CheckoutLibraries(const std::set<int32_t>& ids, const TarvoLibraryCheckoutMode& mode);

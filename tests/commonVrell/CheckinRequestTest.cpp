@@ -155,7 +155,7 @@ TEST_F(WholeDocumentCheckin, StagesChosenInTheDialogGoWithTheCheckIn)
                     dialog.buttonClicked(dynamic_cast<juce::Button*>(child));
             return 0;
         });
-    CheckInDocument(doc_, false, true, true);
+    CheckInDocument(doc_, kivra_checkin::kLayoutAndContent);
     ASSERT_EQ(UI().GetRecorded("dialog").size(), 1u) << "the change-stage dialog, and no error";
     EXPECT_EQ(PagesOfSync(), (std::vector<std::pair<int32_t, int32_t>>{{kPage1, 14}, {kPage2, 0}}));
     EXPECT_EQ(CountCommands(SCCheckIn::kCode), 1);
@@ -167,7 +167,7 @@ TEST_F(WholeDocumentCheckin, ARevisionAsksNoStagesAndAFailureIsShown)
     ScriptedReply refused;
     refused.error = {ERR_BLOQUEARDOC, L"Busy"};
     StandInServer().ScriptReply(SCCheckIn::kCode, refused);
-    CheckInDocument(doc_, true, true, true);
+    CheckInDocument(doc_, {.revision = true, .layout = true, .content = true});
     const auto dialogs = UI().GetRecorded("dialog");
     ASSERT_EQ(dialogs.size(), 2u) << "the server's error as the call showed it, then the order's";
     EXPECT_EQ(dialogs[1].title, L"Tarvo Error");

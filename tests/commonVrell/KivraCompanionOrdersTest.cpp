@@ -122,11 +122,11 @@ TEST_F(CompanionOrders, ClientCloseSessionAsksOnceAndChecksInTheDocumentsWithChe
 
         std::vector<std::wstring> checkedIn;
         KivraOClientCloseSession order(true,
-                                       [&](KivraDocument& document, bool revision, bool layout, bool content)
+                                       [&](KivraDocument& document, const KivraWholeCheckin& what)
                                        {
-                                           EXPECT_FALSE(revision);
-                                           EXPECT_TRUE(layout);
-                                           EXPECT_TRUE(content);
+                                           EXPECT_FALSE(what.revision);
+                                           EXPECT_TRUE(what.layout);
+                                           EXPECT_TRUE(what.content);
                                            checkedIn.push_back(document.GetName());
                                        });
         order.Run();
@@ -148,7 +148,7 @@ TEST_F(CompanionOrders, ClientCloseSessionWithoutCheckedOutEIsAsksNothing)
     ServerDocument(L"Servidor", 1, 11);
     App().NewDocument(L"Local", 1);
     int checkIns = 0;
-    KivraOClientCloseSession order(false, [&](KivraDocument&, bool, bool, bool) { ++checkIns; });
+    KivraOClientCloseSession order(false, [&](KivraDocument&, const KivraWholeCheckin&) { ++checkIns; });
     order.Run();
     EXPECT_EQ(checkIns, 0);
     EXPECT_TRUE(UI().GetRecorded("alert").empty());

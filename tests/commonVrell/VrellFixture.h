@@ -4,7 +4,11 @@
 // PNG, an item on the master page and hyperlinks.
 
 #include "commonVrell/handles/VrellDocument.h"
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellContentEdits.h"
+#include "commonVrell/handles/VrellHostGuards.h"
+#include "commonVrell/handles/VrellItemCollections.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
+#include "commonVrell/handles/VrellResources.h"
 #include "commonVrell/handles/VrellPage.h"
 #include "commonVrell/handles/VrellPageItem.h"
 

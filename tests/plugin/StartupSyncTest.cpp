@@ -242,7 +242,7 @@ TEST_F(StartupSync, AnOpenLibraryStaysWhenTheActionDoesNotReplaceIt)
     ScriptCheckout({LibraryRow(42, LibraryFile("a.tlib"), L"Tipos(42).tlib"),
                     LibraryRow(44, LibraryFile("c.tlib"), L"Plain.tlib")});
 
-    CheckoutLibraries({42, 44}, false, false, true);
+    CheckoutLibraries({42, 44}, {.report = true});
 
     EXPECT_EQ(PathOf(TarvoLibrary(42, false)), PathToWide(open));
     EXPECT_EQ(PathOf(TarvoLibrary(44, false)), PathToWide(Repository() / "Libraries" / "44" / "Plain.tlib"));
@@ -256,7 +256,7 @@ TEST_F(StartupSync, ServerFileNamesNeverReachOutsideTheRepository)
 {
     PluginLoginData::Attach();
     ScriptCheckout({LibraryRow(42, LibraryFile("a.tlib"), L"../../escape(42).tlib")});
-    CheckoutLibraries({42}, true, true, true);
+    CheckoutLibraries({42}, {.readOnly = true, .replaceOpen = true, .report = true});
 
     const TarvoLibrary library(42, true);
     ASSERT_TRUE(library.IsValid());
@@ -271,7 +271,7 @@ TEST_F(StartupSync, ServerFileNamesNeverReachOutsideTheRepository)
 
     // A name that cannot name a file opens nothing, and the failure is shown.
     ScriptCheckout({LibraryRow(45, LibraryFile("b.tlib"), L"..")});
-    CheckoutLibraries({45}, true, true, true);
+    CheckoutLibraries({45}, {.readOnly = true, .replaceOpen = true, .report = true});
     EXPECT_FALSE(TarvoLibrary(45, true).IsValid());
     EXPECT_EQ(ui_->GetRecorded("dialog").size(), 1u);
 }

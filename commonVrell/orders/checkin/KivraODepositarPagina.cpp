@@ -7,7 +7,7 @@
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
-#include "commonVrell/handles/VrellDocumentUtils.h"
+#include "commonVrell/handles/VrellHostGuards.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
 #include "session/api/ITarvoContentManager.h"

@@ -88,7 +88,7 @@ bool KivraODepositarPagina::CheckLinksAndBinaries(RunState& run, bool& binaryFai
         return true;
     const bool everyFrame = TarvoLoginData::Instance().GetVerifyBinaries();
     std::vector<KivraPageItem> items;
-    document_.GetPageItems(items, true, false, true, false);
+    document_.GetPageItems(items, kivra_boxes::kAll);
     std::vector<KivraPageItem> frames;
     for (const KivraPageItem& item : items)
     {

@@ -196,7 +196,7 @@ void KivraODepositarPagina::DescribeDocument(RunState& run)
     checkIn.Set(SCCheckIn::CheckInValue, document_.GetCheckInValue());
 
     std::vector<KivraPageItem> items;
-    document_.GetPageItems(items, true, false, true, true);
+    document_.GetPageItems(items, kivra_boxes::kAllWithCells);
     const auto relate = [&checkIn](int32_t owner, int32_t binaryId, int32_t kind)
     {
         SDBinaryRelationInfo relation;

@@ -150,7 +150,7 @@ bool KivraODepositarPagina::MakePresetsAvailable(const SDInfoSyncDocPages& answe
 bool KivraODepositarPagina::CheckBoxes()
 {
     std::vector<KivraPageItem> items;
-    document_.GetPageItems(items, true, false, false, false);
+    document_.GetPageItems(items, kivra_boxes::kAllOutsideTexts);
     std::vector<VrellPageItem> strays;
     for (const KivraPageItem& item : items)
     {
