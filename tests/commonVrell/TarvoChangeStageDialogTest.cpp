@@ -308,7 +308,10 @@ TEST_F(ChangeStage, ItsWindowTakesTheBackgroundOfEachBrightnessScheme)
             if (safe == nullptr)
                 return;
             if (!dialog.isShowing())
-                return juce::MessageManager::callAsync(capture);
+            {
+                juce::MessageManager::callAsync(capture);
+                return;
+            }
             juce::Component* window = dialog.getTopLevelComponent();
             shot = window->createComponentSnapshot(window->getLocalBounds());
             if (auto* dialogWindow = dynamic_cast<juce::DialogWindow*>(window))

@@ -29,13 +29,13 @@ std::filesystem::path BuildDir()
     return dir != nullptr ? dir : ".";
 }
 
-struct Result
+struct HostRun
 {
     int status = -1;
     std::string output;
 };
 
-Result RunHost(const std::vector<std::string>& arguments)
+HostRun RunHost(const std::vector<std::string>& arguments)
 {
     juce::StringArray command{juce::String((BuildDir() / "runner/tarvo-host").string())};
     for (const auto& a : arguments)
@@ -43,7 +43,7 @@ Result RunHost(const std::vector<std::string>& arguments)
     juce::ChildProcess process;
     if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};
-    Result result;
+    HostRun result;
     result.output = process.readAllProcessOutput().toStdString();
     process.waitForProcessToFinish(60000);
     result.status = static_cast<int>(process.getExitCode());
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
 {
-    const Result run = RunHost({"--headless", "--session", WriteSession("server").string(), "--ticks", "5"});
+    const HostRun run = RunHost({"--headless", "--session", WriteSession("server").string(), "--ticks", "5"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> host = {
         "host: session of user 7 (ana), server mode",
@@ -179,7 +179,7 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
 
 TEST_F(Runner, LocalModeInstallsNoIdleTaskAndOpensNoService)
 {
-    const Result run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "3"});
+    const HostRun run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto steps = LogSteps(Log());
     const std::vector<std::string> expected = {
@@ -198,7 +198,7 @@ TEST_F(Runner, LocalModeInstallsNoIdleTaskAndOpensNoService)
 
 TEST_F(Runner, EngineModeComesFromTheConfigurationAndSkipsTheServerSteps)
 {
-    Result run = RunHost({"--headless", "--session", WriteSession("engine").string(), "--ticks", "2"});
+    HostRun run = RunHost({"--headless", "--session", WriteSession("engine").string(), "--ticks", "2"});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto config = home_.Path() / "config" / "TarvoClient.cfg";
     EXPECT_NE(run.output.find("host: TARVOENGINE.EngineMode set to true in " + config.string()),
@@ -249,7 +249,7 @@ TEST_F(Runner, AScriptDrivesDocumentsNoticesAndAlerts)
                                "notice killuser 7\n"
                                "idle\n"
                                "quit\n");
-    const Result run =
+    const HostRun run =
         RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(document));
@@ -261,7 +261,7 @@ TEST_F(Runner, AScriptDrivesDocumentsNoticesAndAlerts)
 
 TEST_F(Runner, RefusesBadArgumentsScriptsAndSessionFiles)
 {
-    Result run = RunHost({"--ticks", "x"});
+    HostRun run = RunHost({"--ticks", "x"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("--ticks needs a whole number, not x"), std::string::npos);
 
@@ -290,7 +290,7 @@ TEST_F(Runner, WithADisplayShowsItsMainWindowAndRunsTheSameLife)
 {
     if (!host::IsDisplayAvailable())
         GTEST_SKIP() << "no X display";
-    const Result run = RunHost({"--session", WriteSession("server").string(), "--ticks", "5"});
+    const HostRun run = RunHost({"--session", WriteSession("server").string(), "--ticks", "5"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("host: ran 5 idle ticks"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("host: closed library"), std::string::npos) << run.output;
@@ -433,7 +433,7 @@ TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheS
     const auto script = home_.Path() / "items.script";
     WriteWholeFile(script, "idle 2\nnotice killuser 1\nidle\nquit\n");
 
-    const Result run = RunHost({"--headless", "--session", session.string(), "--script", script.string()});
+    const HostRun run = RunHost({"--headless", "--session", session.string(), "--script", script.string()});
     QuietStandInServer();
     ASSERT_EQ(run.status, 0) << run.output;
 
@@ -449,12 +449,13 @@ TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheS
 
 TEST_F(Runner, ALocalModeStartUpSwitchesTheStoreOff)
 {
-    const Result run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "1"});
+    const HostRun run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
     EXPECT_TRUE(HasLine(log, "[INFO] Start-up: switch the UI-state store off")) << log;
     EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
     EXPECT_TRUE(HasLine(log, "[INFO] Item cache at unload: 0 items")) << log;
+}
 
 TEST_F(Runner, AScriptShowsDocksAndDumpsPalettesListsMenusAndTakesSnapshots)
 {
@@ -472,7 +473,7 @@ TEST_F(Runner, AScriptShowsDocksAndDumpsPalettesListsMenusAndTakesSnapshots)
                            "palette hide TextInfo\n"
                            "ui dump\n"
                            "quit\n");
-    const Result run =
+    const HostRun run =
         RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     // The Text Info palette's empty panel, then the whole tree once it is hidden again.

@@ -312,7 +312,7 @@ TEST_F(StartupSync, TheCheckOutHandsItsUpdateGroupToTheViews)
                                     WireItem::Array({})}));
     const std::size_t cached = TarvoCacheItems::Instance().GetCount();
 
-    CheckoutLibraries({46}, false, false, true);
+    CheckoutLibraries({46}, {.report = true});
 
     ASSERT_EQ(view.changed.size(), 1u);
     EXPECT_EQ(view.changed[0], std::make_tuple(46, std::wstring(L"Iconos"), 7));
