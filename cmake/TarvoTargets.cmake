@@ -93,7 +93,10 @@ endfunction()
 # tarvo_test(<name> SOURCES <files or globs>... LIBS <lib>... [LABELS <label>...])
 # One GoogleTest program; each test is its own CTest case.
 function(tarvo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  # SERIAL: a gtest filter of tests that run alone. A popup menu closes itself when its program
+  # loses the focus or the machine is too busy to follow the click in time, so tests that open
+  # one do not share the display or the processors with others.
+  cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
   set(_sources)
   foreach(s IN LISTS ARG_SOURCES)
     file(GLOB _s CONFIGURE_DEPENDS ${s})
@@ -103,11 +106,22 @@ function(tarvo_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock tarvo_test_support)
   tarvo_apply_options(${name})
   tarvo_precompile(${name} <gtest/gtest.h> <gmock/gmock.h>)
+  set(_filter "*")
+  if(ARG_SERIAL)
+    set(_filter "-${ARG_SERIAL}")
+    tarvo_discover_tests(${name} "${ARG_SERIAL}" "${ARG_LABELS}" RUN_SERIAL TRUE)
+  endif()
+  tarvo_discover_tests(${name} "${_filter}" "${ARG_LABELS}")
+endfunction()
+
+function(tarvo_discover_tests name filter labels)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "${filter}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
+    PROPERTIES LABELS "${labels}" TIMEOUT 300
                # One variable per property: a list here would be split by the test discovery.
                ENVIRONMENT "TARVO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
-               ENVIRONMENT_MODIFICATION "TARVO_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
+               ENVIRONMENT_MODIFICATION "TARVO_BUILD_DIR=set:${CMAKE_BINARY_DIR}"
+               ${ARGN})
 endfunction()

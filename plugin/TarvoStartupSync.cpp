@@ -8,7 +8,6 @@
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
-#include "common/NorlaException.h"
 
 namespace
 {
@@ -34,7 +33,7 @@ void LoadSchemaTranslations()
     }
     catch (const std::exception& e)
     {
-        Logger::Instance().LogFormat(Logger::Error, "Schema-name translations skipped: {}", DescribeException(e));
+        Logger::Instance().LogFormat(Logger::Error, "Schema-name translations skipped: {}", e.what());
     }
     catch (...)
     {

@@ -33,8 +33,10 @@ std::wstring ColourDataToHexColor(const host::Document& doc, host::UID colourSwa
                                                    host::Swatches::GetComponents(doc, colourSwatch));
     if (!rgb)
         return kBlack;
-    // Truncated as the host does; the epsilon absorbs the rounding of components stored as text.
-    const auto byte = [](double c) { return static_cast<int>(c * 255.0 + 1e-9); };
+    // Truncated as the host does; the tolerance of a thousandth of a level absorbs the rounding of
+    // components stored as text and of the conversions between colour spaces (Lab white comes back
+    // a hair under 1).
+    const auto byte = [](double c) { return static_cast<int>(c * 255.0 + 1e-3); };
     return fmt::format(L"#{:02X}{:02X}{:02X}", byte((*rgb)[0]), byte((*rgb)[1]), byte((*rgb)[2]));
 }
 

@@ -124,7 +124,10 @@ std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind k
 void DocumentFile::Save(Database& database, const juce::File& file, FileKind kind)
 {
     const std::shared_ptr<HostFile>& current = database.GetHostFile();
-    if (current == nullptr || current->GetPath() != PathText(file) || current->GetKind() != kind)
+    // A file deleted or replaced under the open document is written whole again: its changes alone
+    // would go into a file no longer at the path.
+    if (current == nullptr || current->GetPath() != PathText(file) || current->GetKind() != kind ||
+        !current->IsStillAtItsPath())
     {
         database.SetHostFile(Write(file, kind, database.GetRoot()));
         database.ForgetPendingChanges();

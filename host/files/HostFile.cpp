@@ -195,6 +195,15 @@ void HostFile::CheckUnchanged() const
         throw HostError(Refusal("read", "the file was changed on disk while its document was open"));
 }
 
+bool HostFile::IsStillAtItsPath() const
+{
+    struct stat open
+    {
+    }, named{};
+    return ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
 void HostFile::ClaimForWriting()
 {
     if (claimed_)

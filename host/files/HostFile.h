@@ -37,6 +37,8 @@ public:
 
     // Throws HostError when someone else changed the file since this program last read or wrote it.
     void CheckUnchanged() const;
+    // False once the file was deleted, or another file took its name, while this one was open.
+    bool IsStillAtItsPath() const;
     // Throws HostError when another program holds the file for writing.
     void ClaimForWriting();
     // After a commit of this program's own: the file as it is now is the one it knows.

@@ -12,6 +12,7 @@ TextScanner::TextScanner(const Document& doc, UID text)
     : doc_(doc),
       text_(text),
       length_(TextStories::GetLength(doc, text)),
+      content_(TextStories::GetText(doc, text)),
       paragraphRuns_(TextStrands::GetRuns(doc, text, Strand::Paragraph)),
       characterRuns_(TextStrands::GetRuns(doc, text, Strand::Character))
 {
@@ -40,9 +41,15 @@ int TextScanner::GetRunLength(int index) const
     const StrandRun* run = RunAt(characterRuns_, index);
     if (run == nullptr)
         return 0;
-    // A new paragraph ends the run as far as formatting goes.
+    // A new paragraph ends the run as far as formatting goes, even where the paragraph strand joins
+    // two paragraphs of one format into one run.
     const StrandRun* paragraph = RunAt(paragraphRuns_, index);
-    const int end = std::min(run->start + run->length, paragraph->start + paragraph->length);
+    int end = run->start + run->length;
+    if (paragraph != nullptr)
+        end = std::min(end, paragraph->start + paragraph->length);
+    const auto paragraphEnd = content_.find(TextStories::kParagraphEnd, static_cast<std::size_t>(index));
+    if (paragraphEnd != std::u16string::npos)
+        end = std::min(end, static_cast<int>(paragraphEnd) + 1);
     return end - index;
 }
 

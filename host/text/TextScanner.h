@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace host
@@ -44,6 +45,7 @@ private:
     const Document& doc_;
     UID text_;
     int length_;
+    std::u16string content_;
     std::vector<StrandRun> paragraphRuns_;
     std::vector<StrandRun> characterRuns_;
     mutable std::map<UID, AttributeList> styleCache_;

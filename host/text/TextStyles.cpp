@@ -371,8 +371,9 @@ std::vector<double> LabToRGB(double l, double a, double b)
     const double y = 1.0 * finv(fy);
     const double z = 1.08883 * finv(fy - b / 200.0);
     const auto gamma = [](double c) { return Clamp01(c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055); };
-    return {gamma(3.2406 * x - 1.5372 * y - 0.4986 * z), gamma(-0.9689 * x + 1.8758 * y + 0.0415 * z),
-            gamma(0.0557 * x - 0.2040 * y + 1.0570 * z)};
+    // The matrix to seven places: with four, the white point comes back visibly off white.
+    return {gamma(3.2404542 * x - 1.5371385 * y - 0.4985314 * z), gamma(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
+            gamma(0.0556434 * x - 0.2040259 * y + 1.0572252 * z)};
 }
 
 uint32_t ToRgbNumber(const std::vector<double>& rgb)

@@ -61,6 +61,9 @@ void PaletteViews::PlacementChanged()
 
 void PaletteViews::SendFrame()
 {
+    // A palette never shown has no frame to lay its view out in yet.
+    if (!everShown_)
+        return;
     const auto b = palette_.GetContent().getLocalBounds().toDouble();
     if (auto* view = GetView())
         view->SetFrame({b.getX(), b.getY(), b.getRight(), b.getBottom()}, true);

@@ -1,5 +1,6 @@
 // The plug-in's palette views inside the host's palettes: their panels, attached when the
 // palette gets its window, kept across moves, sized by the UI scale.
+#include "plugin/PluginLoginData.h"
 #include "plugin/views/JuceView.h"
 #include "host/ui/PaletteViews.h"
 #include "tests/plugin/PluginFixture.h"
@@ -112,6 +113,7 @@ TEST_F(PaletteViewsTest, TheObjectPropertyViewMakesNoPanelInLocalMode)
     UnloadPlugin();
     MakeSession(Settings(SessionMode::Local));
     LoadPlugin();
+    PluginLoginData::Attach(); // as the start-up does
     Palette(L"ObjectProperties").Show();
     EXPECT_EQ(View(L"ObjectProperties").GetComponent(), nullptr);
     Palette(L"ObjectProperties").GetContent().setSize(300, 300);

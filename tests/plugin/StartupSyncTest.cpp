@@ -213,8 +213,9 @@ TEST_P(SkippedCatalogue, IsLoggedWithItsReasonAndTheLibrariesStillCome)
 
     EXPECT_EQ(RequestsOf(SCCheckoutLibraries::kCode).size(), 1u);
     EXPECT_TRUE(TarvoLibrary(42, true).IsValid());
-    EXPECT_NE(ReadLogs().find(std::string("Schema-name translations skipped: ") + GetParam().second),
-              std::string::npos);
+    const std::string logs = ReadLogs();
+    EXPECT_NE(logs.find(std::string("Schema-name translations skipped: ") + GetParam().second), std::string::npos)
+        << logs;
 }
 
 INSTANTIATE_TEST_SUITE_P(StartupSync, SkippedCatalogue,

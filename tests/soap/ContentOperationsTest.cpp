@@ -36,6 +36,7 @@
 #include "soap/Commands/SCUploadFile.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
+#include "tests/support/HostFileBytes.h"
 #include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
 #include "soap/Commands/SCGetUserPref.h"
@@ -49,7 +50,6 @@ namespace
 {
 constexpr int32_t kAna = 5;
 constexpr int32_t kEva = 2;
-const std::string kHostFileMagic = "TARVOHDB";
 
 class ContentOperationsTest : public testing::Test
 {
@@ -169,7 +169,7 @@ TEST_F(ContentOperationsTest, CheckOutDownloadSynchroniseCheckInAndVersions)
     download.Set(SCDownloadDoc::DocumentKind, 1);
     ExpectSent(download);
     const std::string original = Downloaded(reference);
-    EXPECT_EQ(original.substr(0, kHostFileMagic.size()), kHostFileMagic);
+    EXPECT_TRUE(IsHostFileBytes(original));
 
     SCSyncDocPages sync;
     sync.Set(SCSyncDocPages::DocumentId, 101);
@@ -361,7 +361,7 @@ TEST_F(ContentOperationsTest, StylesDocumentsAreCheckedOutInAndDownloaded)
     SDDocStyle styles;
     ASSERT_TRUE(checkOut.GetElement(SCCheckoutDocStyles::StylesDocuments, 0, styles));
     EXPECT_EQ(styles.Get(SDDocStyle::File), L"estilos-revista.indd");
-    EXPECT_EQ(Downloaded(L"estilos-revista.indd").substr(0, kHostFileMagic.size()), kHostFileMagic);
+    EXPECT_TRUE(IsHostFileBytes(Downloaded(L"estilos-revista.indd")));
     const int32_t version = VersionOf(201, SODocument::kKind);
 
     SignIn(kEva);
@@ -426,7 +426,7 @@ TEST_F(ContentOperationsTest, LibrariesAreListedCheckedOutInImportedAndDeleted)
     ExpectSent(checkOut);
     SDLibrary library;
     ASSERT_TRUE(checkOut.GetElement(SCCheckoutLibraries::Libraries, 0, library));
-    EXPECT_EQ(Downloaded(library.Get(SDLibrary::File)).substr(0, kHostFileMagic.size()), kHostFileMagic);
+    EXPECT_TRUE(IsHostFileBytes(Downloaded(library.Get(SDLibrary::File))));
     // The checked-out library comes back as a changed object, so the client's views follow.
     const SDUpdateGroup group(checkOut.GetUpdateGroup());
     ASSERT_EQ(group.Count(SDUpdateGroup::Changed), 1);
@@ -508,7 +508,7 @@ TEST_F(ContentOperationsTest, PagesPreviewsDocumentsAndVirtualPaths)
     SCGetDocuments::SDGDInfoDoc row;
     ASSERT_TRUE(documents.GetElement(SCGetDocuments::Documents, 0, row));
     EXPECT_EQ(row.Get(SDGDInfoDoc::PreviewResolution), 72);
-    EXPECT_EQ(Downloaded(row.Get(SDGDInfoDoc::File)).substr(0, kHostFileMagic.size()), kHostFileMagic);
+    EXPECT_TRUE(IsHostFileBytes(Downloaded(row.Get(SDGDInfoDoc::File))));
     SDArrayInfoEI entities;
     ASSERT_TRUE(documents.GetRecord(SCGetDocuments::Entities, entities));
     EXPECT_EQ(entities.Count(SDArrayInfoEI::EIs), 5);

@@ -1,5 +1,6 @@
 // The stand-in content server: objects and files from a fixture folder, answers scripted in
 // files, and the server run as its own process, also with the demo fixture.
+#include "tests/support/HostFileBytes.h"
 #include "tests/support/LoopbackHttp.h"
 #include "soap/Commands/SCDownloadDoc.h"
 #include "soap/Commands/SCGetCE.h"
@@ -209,7 +210,7 @@ TEST(ContentServer, ServesTheDemoFixtureOnTheConfiguredPort)
                           response, &transfer),
               SOAP_OK);
     EXPECT_EQ(response->mError, nullptr);
-    EXPECT_EQ(ReadWholeFile(target / "rh-14-p01.indd").substr(0, 8), "TARVOHDB");
+    EXPECT_TRUE(IsHostFileBytes(ReadWholeFile(target / "rh-14-p01.indd")));
     EXPECT_EQ(process.Stop(), 0);
 }
 

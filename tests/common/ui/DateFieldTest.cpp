@@ -37,6 +37,10 @@ protected:
         window_.addToDesktop(0);
         window_.setVisible(true);
         ASSERT_TRUE(PumpUntil([&] { return window_.isShowing(); }));
+        // A popup menu closes at once unless one of the program's windows has the focus; a fresh
+        // display with no window manager gives it to whatever lies under the pointer.
+        FocusWindowThroughX(window_);
+        ASSERT_TRUE(PumpUntil([&] { return window_.getPeer()->isFocused(); }));
         window_.field->AddListener(&recorder_);
     }
     void TearDown() override

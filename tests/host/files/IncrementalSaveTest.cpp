@@ -173,6 +173,36 @@ TEST_F(IncrementalSave, TheFileIsNotWrittenUntilTheDocumentIsSaved)
     }
 }
 
+TEST_F(IncrementalSave, AFileDeletedOrReplacedWhileOpenIsWrittenWholeAgain)
+{
+    const std::string path = file_.getFullPathName().toStdString();
+    const auto savedGeneration = [&]
+    {
+        const auto read = OpenAlone(file_);
+        const std::string problem = generationdoc::Problem(*read);
+        return problem.empty() ? read->GetProperty(Database::kRootUID, generationdoc::generationId, -1)
+                               : juce::var(juce::String(problem));
+    };
+    for (const bool replaced : {false, true})
+    {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        auto doc = OpenAlone(file_);
+        generationdoc::Apply(*doc, 2);
+        ASSERT_TRUE(std::filesystem::remove(path));
+        if (replaced)
+        {
+            Document other(L"other");
+            DocumentFile::Save(other, file_, FileKind::Document);
+        }
+        DocumentFile::Save(*doc, file_, FileKind::Document);
+        EXPECT_EQ(savedGeneration(), juce::var(juce::int64{2}));
+        // Later saves go into the new file, a change at a time.
+        generationdoc::Apply(*doc, 3);
+        DocumentFile::Save(*doc, file_, FileKind::Document);
+        EXPECT_EQ(savedGeneration(), juce::var(juce::int64{3}));
+    }
+}
+
 TEST_F(IncrementalSave, TwoProgramsNeverWriteOneFile)
 {
     // Two documents on one file, each with a connection of its own, as two programs would have.
