@@ -125,6 +125,9 @@ int Runner::Run()
     if (!finished_)
     {
         content_ = std::make_unique<HostWindowContent>(*session_, [] { RequestQuit(); });
+        // Headless, the content stands for the window a user would see: shown, so that scripts
+        // find and dump what it holds.
+        content_->setVisible(true);
         ui_ = std::make_unique<UiScriptEnvironment>(*session_, *content_);
         if (windowed_)
             window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });

@@ -2,4 +2,4 @@
 // library is ready for the whole run, as the plug-in makes it ready when it loads.
 #include "tests/support/JuceTestEnvironment.h"
 
-const auto* const environment = AddJuceTestEnvironment({.tolerateXErrors = false, .readyXml = true});
+const auto* const environment = AddJuceTestEnvironment({.readyXml = true});

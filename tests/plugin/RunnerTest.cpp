@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -345,6 +346,18 @@ TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
 
 namespace
 {
+// The title of a top-level window as its WM_NAME property holds it (JUCE writes it as UTF-8, which
+// XFetchName does not hand out).
+std::string WindowTitle(Display* display, ::Window window)
+{
+    XTextProperty property{};
+    if (XGetWMName(display, window, &property) == 0 || property.value == nullptr)
+        return {};
+    std::string title(reinterpret_cast<const char*>(property.value), property.nitems);
+    XFree(property.value);
+    return title;
+}
+
 // The colour the X server shows at a point of the top-level window with that title, if any.
 std::optional<uint32_t> ScreenColourOfWindow(Display* display, const char* title, int fromLeft, int fromBottom)
 {
@@ -355,9 +368,8 @@ std::optional<uint32_t> ScreenColourOfWindow(Display* display, const char* title
     std::optional<uint32_t> colour;
     for (unsigned int i = 0; i < count && !colour; ++i)
     {
-        char* name = nullptr;
         XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr && std::string(name) == title &&
+        if (WindowTitle(display, children[i]) == title &&
             XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
         {
             if (XImage* image = XGetImage(display, children[i], fromLeft, attributes.height - fromBottom, 1, 1,
@@ -367,8 +379,6 @@ std::optional<uint32_t> ScreenColourOfWindow(Display* display, const char* title
                 XDestroyImage(image);
             }
         }
-        if (name != nullptr)
-            XFree(name);
     }
     if (children != nullptr)
         XFree(children);
@@ -406,8 +416,11 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
     XCloseDisplay(display);
     const std::string output = process.readAllProcessOutput().toStdString();
     ASSERT_EQ(process.getExitCode(), 0u) << output;
+    std::string seenText;
+    for (uint32_t colour : seen)
+        seenText += fmt::format("{:06X} ", colour);
     const auto first = std::find(seen.begin(), seen.end(), mediumDark);
-    ASSERT_NE(first, seen.end()) << output;
+    ASSERT_NE(first, seen.end()) << "colours seen: " << seenText << "\n" << output;
     EXPECT_NE(std::find(first, seen.end(), light), seen.end());
     EXPECT_EQ(seen.back(), light);
 }
@@ -445,11 +458,13 @@ TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheS
     WriteWholeFile(script, "idle 2\nnotice killuser 1\nidle\nquit\n");
 
     const HostRun run = RunHost({"--headless", "--session", session.string(), "--script", script.string()});
-    QuietStandInServer();
+    const size_t checkouts = CountRequests(SCCheckoutLibraries::kCode);
+    const size_t preferenceRequests = CountRequests(SCGetUserPref::kCode) + CountRequests(SCSetUserPref::kCode);
+    QuietStandInServer(); // the scripted answers again, for the tests after this one
     ASSERT_EQ(run.status, 0) << run.output;
 
-    EXPECT_EQ(CountRequests(SCCheckoutLibraries::kCode), 1u);
-    EXPECT_EQ(CountRequests(SCGetUserPref::kCode) + CountRequests(SCSetUserPref::kCode), 0u);
+    EXPECT_EQ(checkouts, 1u);
+    EXPECT_EQ(preferenceRequests, 0u);
     const std::string log = Log();
     EXPECT_TRUE(HasLine(log, "[INFO] Update group: 0 added, 0 removed, 1 changed")) << log;
     EXPECT_TRUE(HasLine(log, "[INFO] The UI-state store is switched off")) << log;
