@@ -125,6 +125,8 @@ private:
 
     juce::String Name()
     {
+        if (Remaining() == 0) // an empty span may have no data at all to search
+            Damaged("a name in an object's data is not terminated");
         const auto* start = reinterpret_cast<const char*>(bytes_.data() + at_);
         const void* end = std::memchr(start, 0, Remaining());
         if (end == nullptr)
