@@ -61,6 +61,8 @@ bool NorlaAttributes::AddToAttributeList(host::AttributeList&)
     return false;
 }
 
+void NorlaAttributes::DropReplacedCarried(host::AttributeList&) const {}
+
 std::wstring NorlaAttributes::GetWideName() const
 {
     return NorlaXMLChConv(name_).GetWide();

@@ -28,6 +28,9 @@ public:
     virtual void SetHostObject(const NorlaHostObject& object);
     virtual bool SetValueIfNamed(const std::wstring& name, const std::wstring& value);
     virtual bool AddToAttributeList(host::AttributeList& list);
+    // Takes out of the formatting carried over from the text before what the pending value
+    // replaces without setting it (nothing for most attributes).
+    virtual void DropReplacedCarried(host::AttributeList& carried) const;
 
     const std::wstring& GetHeldValue() const { return heldValue_; }
     NorlaStyle* GetStyle() const { return style_; }

@@ -75,6 +75,14 @@ bool NorlaCColorAttr::AddToAttributeList(host::AttributeList& list)
     return pending_;
 }
 
+void NorlaCColorAttr::DropReplacedCarried(host::AttributeList& carried) const
+{
+    // The tint alone is what is written for text without a swatch, so a swatch carried over
+    // from the text before is not this text's.
+    if (Split(heldValue_).size() == 1)
+        carried.erase(kFillClass);
+}
+
 NorlaCLanguageAttr::NorlaCLanguageAttr(NorlaStyle* style) : NorlaAttributes(style, u"CLANGUAGE") {}
 
 const std::vector<NorlaCLanguageAttr::Code>& NorlaCLanguageAttr::GetCodes()

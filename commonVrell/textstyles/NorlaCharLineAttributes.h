@@ -11,6 +11,7 @@ public:
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
+    void DropReplacedCarried(host::AttributeList& carried) const override;
 };
 
 class NorlaCLanguageAttr : public NorlaAttributes

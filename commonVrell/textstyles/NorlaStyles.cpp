@@ -55,6 +55,13 @@ bool NorlaStyle::AddAllToAttributeList(host::AttributeList& list)
     return true;
 }
 
+void NorlaStyle::DropReplacedCarriedAll(host::AttributeList& carried) const
+{
+    for (const auto& attribute : attributes_)
+        if (attribute->HasPendingValue())
+            attribute->DropReplacedCarried(carried);
+}
+
 NorlaAttributes* NorlaStyle::FindByName(const XMLCh* name) const
 {
     for (auto& attribute : attributes_)
@@ -102,6 +109,14 @@ bool NorlaMemberStyle::AddAllToAttributeList(host::AttributeList& list)
 {
     member_->AddToAttributeList(list);
     return NorlaStyle::AddAllToAttributeList(list);
+}
+
+void NorlaMemberStyle::DropReplacedCarriedAll(host::AttributeList& carried) const
+{
+    if (HasPendingName())
+        carried.clear();
+    else
+        NorlaStyle::DropReplacedCarriedAll(carried);
 }
 
 NorlaAttributes* NorlaMemberStyle::FindByName(const XMLCh* name) const

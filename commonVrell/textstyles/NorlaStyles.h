@@ -34,6 +34,7 @@ public:
     virtual void SetHostObjectAll(const NorlaHostObject& object);
     virtual bool ApplyByName(const std::wstring& name, const std::wstring& value);
     virtual bool AddAllToAttributeList(host::AttributeList& list);
+    virtual void DropReplacedCarriedAll(host::AttributeList& carried) const;
     virtual NorlaAttributes* FindByName(const XMLCh* name) const;
     host::Document* GetOwner() const { return owner_; }
     void SetOwner(host::Document* owner) { owner_ = owner; }
@@ -65,8 +66,12 @@ public:
     void SetHostObjectAll(const NorlaHostObject& object) override;
     bool ApplyByName(const std::wstring& name, const std::wstring& value) override;
     bool AddAllToAttributeList(host::AttributeList& list) override;
+    // A pending style name drops all that was carried: the writer writes every value that is set
+    // again after a style name.
+    void DropReplacedCarriedAll(host::AttributeList& carried) const override;
     NorlaAttributes* FindByName(const XMLCh* name) const override;
     NorlaAttributes* GetMember() const { return member_.get(); }
+    bool HasPendingName() const { return member_->HasPendingValue(); }
 
     // The style the pending name names in the document read into; none without a pending name.
     host::UID FindPendingStyle(int kind) const;

@@ -25,6 +25,21 @@ void NorlaTextStyle::ResetAll()
     cpi_.ResetAll();
 }
 
+void NorlaTextStyle::ResetRunValues()
+{
+    paragraph_.ResetAll();
+    character_.ResetAll();
+    cpi_.ResetAll();
+}
+
+void NorlaTextStyle::DropReplacedCarried(host::AttributeList& paragraph, host::AttributeList& character) const
+{
+    if (paragraph_.HasPendingName())
+        character.clear();
+    paragraph_.DropReplacedCarriedAll(paragraph);
+    character_.DropReplacedCarriedAll(character);
+}
+
 bool NorlaTextStyle::WriteParagraph(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     if (paragraph_.WriteAll(textIndex, document, parent))

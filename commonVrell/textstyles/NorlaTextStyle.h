@@ -12,6 +12,13 @@ public:
 
     virtual void SetOwner(host::Document* owner);
     virtual void ResetAll();
+    // Resets the pending values that govern one run of text (paragraph, character, custom
+    // instruction); table and cell values wait for their table.
+    virtual void ResetRunValues();
+    // Mirrors the writer's resets on the formatting a new run carries over from the text before:
+    // a paragraph style name makes every paragraph and character value written again, a
+    // character style name every character value.
+    virtual void DropReplacedCarried(host::AttributeList& paragraph, host::AttributeList& character) const;
     virtual bool WriteParagraph(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
     virtual bool WriteCharacter(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
     virtual bool WriteCPI(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);

@@ -118,6 +118,7 @@ void StoryXmlReader::ReadChildren(const DOMNode& parent, Pending& pending, Norla
 void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
 {
     style.SetHostObjects(std::make_shared<NorlaTextModel>(doc_, pending.text));
+    style.DropReplacedCarried(pending.paragraph.attributes, pending.character.attributes);
     try
     {
         host::AttributeList paragraph;
@@ -136,8 +137,9 @@ void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
                            pending.text),
                failure);
     }
-    // Pending values govern only the run they were read in front of.
-    style.ResetAll();
+    // Pending values govern only the run they were read in front of; the values of a table
+    // stand between its TABLE instruction and its anchor, and are applied once it is made.
+    style.ResetRunValues();
 }
 
 void StoryXmlReader::AddRun(Pending& pending, const std::u16string& content, NorlaTextStyle& style)

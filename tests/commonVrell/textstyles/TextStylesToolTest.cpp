@@ -15,6 +15,7 @@
 #include "session/TarvoSession.h"
 #include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
+#include "host/text/TextScanner.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
 #include "host/text/TextStyles.h"
@@ -310,6 +311,36 @@ TEST_F(TextStylesTool, MalformedValuesAreLoggedAndReadingGoesOn)
     StoryXmlReader reader(doc);
     reader.Read(*parser.getDocument()->getDocumentElement(), story);
     ASSERT_EQ(reader.GetProblems().size(), 1u);
-    EXPECT_EQ(host::TextStories::GetText(doc, story), u"uno\ndos\r");
+    // The parser makes the raw CR a line feed; the story's end character is not part of its text.
+    EXPECT_EQ(host::TextStories::GetText(doc, story), u"uno\ndos");
+}
+
+// What the writer leaves out is read back as the writer meant it: a colour written as a tint alone
+// has no swatch, a style name starts the formatting afresh, and a table's values wait for the table.
+TEST_F(TextStylesTool, ReadingTakesWhatTheWriterLeftOutAsItMeantIt)
+{
+    host::Document& doc = App().NewDocument(L"plain");
+    AddStyles(doc);
+    const host::UID red = host::Swatches::FindByName(doc, L"Rojo");
+    const host::UID story = AddStory(doc, u"");
+    const std::string xml = "<Story><?CCOLOR #FF0000:" + std::to_string(red) +
+                            ":100?><?CNOBREAK on?>rojo<?CCOLOR 100?>negro<?CSTYLENAME [None]?>suelto"
+                            "<?TABLE 2:2?><?TSPACINGS 6:4?><Table/></Story>";
+    xercesc::XercesDOMParser parser;
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
+    parser.parse(source);
+    StoryXmlReader reader(doc);
+    reader.Read(*parser.getDocument()->getDocumentElement(), story);
+    ASSERT_TRUE(reader.GetProblems().empty()) << WideToUtf8(reader.GetProblems().front());
+
+    const host::TextScanner scanner(doc, story);
+    EXPECT_EQ(scanner.GetValueAt(0x1B01, 0)->AsUID(), red);
+    EXPECT_EQ(scanner.GetValueAt(0x1B01, 4)->AsUID(), host::kInvalidUID);
+    EXPECT_TRUE(scanner.GetValueAt(0x1B24, 4)->AsBool());
+    EXPECT_FALSE(scanner.GetValueAt(0x1B24, 9)->AsBool());
+    xercesc::DOMDocument* written = StoryXmlWriter(doc).Write(story);
+    const std::string writtenXml = StoryXmlWriter::Serialise(*written);
+    written->release();
+    EXPECT_EQ(Only(InstructionsOf(writtenXml), L"TSPACINGS"), (Instructions{{L"TSPACINGS", L"6:4"}}));
 }
 } // namespace
