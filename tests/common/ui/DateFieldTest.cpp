@@ -37,10 +37,8 @@ protected:
         window_.addToDesktop(0);
         window_.setVisible(true);
         ASSERT_TRUE(PumpUntil([&] { return window_.isShowing(); }));
-        // A popup menu closes at once unless one of the program's windows has the focus; a fresh
-        // display with no window manager gives it to whatever lies under the pointer.
-        FocusWindowThroughX(window_);
-        ASSERT_TRUE(PumpUntil([&] { return window_.getPeer()->isFocused(); }));
+        window_.getPeer()->grabFocus();
+        ASSERT_TRUE(PumpUntil([&] { return window_.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }));
         window_.field->AddListener(&recorder_);
     }
     void TearDown() override
@@ -49,10 +47,23 @@ protected:
         PumpUntil([] { return OpenMenuWindows() == 0; });
     }
     NorlaJuceDateComponent& Field() { return *window_.field; }
+    // A popup menu closes at once while JUCE takes its program for one in the background. Without
+    // a window manager nothing makes the test's program the active one, so the window takes the
+    // focus through JUCE, which then counts the program as active; should the popup still close by
+    // itself on a busy machine, it is opened again.
     bool Open()
     {
-        ClickThroughPeer(Field(), {10, 10});
-        return PumpUntil([&] { return Field().GetCalendar().isShowing(); });
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            window_.getPeer()->grabFocus();
+            PumpUntil([&] { return window_.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }, 100);
+            ClickThroughPeer(Field(), {10, 10});
+            if (PumpUntil([&] { return Field().GetCalendar().isShowing(); }, 200) &&
+                !PumpUntil([&] { return !Field().IsPopupOpen(); }, 10))
+                return true;
+            Closed();
+        }
+        return false;
     }
     bool Closed()
     {
