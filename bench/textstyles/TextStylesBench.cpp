@@ -6,6 +6,7 @@
 #include "tools/textstyles/StoryXmlReader.h"
 #include "tools/textstyles/StoryXmlWriter.h"
 
+#include "host/kernel/Session.h"
 #include "host/model/Document.h"
 #include "host/text/TextScanner.h"
 #include "host/text/TextStories.h"
@@ -86,6 +87,13 @@ int main(int argc, char** argv)
     xercesc::XMLPlatformUtils::Initialize();
     const int characters = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 10000;
+    // As the tool runs: a host session of its own, and what it would show (the server's custom
+    // instructions, which the bench does without) printed instead of shown.
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    session.GetUserInterface().SetTextListener(
+        [](const std::string& kind, const std::wstring& text)
+        { fmt::print("({}: {} characters, the custom instruction is off)\n", kind, text.size()); });
     {
         host::Document doc(L"bench");
         doc.CreateLayer(L"Capa");
