@@ -371,7 +371,11 @@ int Run(uint64_t megabytes)
 
     http.Stop();
     server.Stop();
-    fs::remove_all(root);
+    // TARVO_BENCH_KEEP=1 keeps the hosts' homes (their logs, the checked-out files) to look at.
+    if (std::getenv("TARVO_BENCH_KEEP") == nullptr)
+        fs::remove_all(root);
+    else
+        fmt::print("kept {}\n", root.string());
     return big.ok && small.ok ? 0 : 1;
 }
 } // namespace
