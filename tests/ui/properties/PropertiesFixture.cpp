@@ -127,3 +127,24 @@ ShownOnDesktop::~ShownOnDesktop()
 {
     component_.removeFromDesktop();
 }
+
+std::vector<TarvoProperty> OneRowPerType(int32_t inksList)
+{
+    TarvoProperty::Choices choices;
+    TarvoProperty::AddChoice(choices, 1, L"Portada");
+    TarvoProperty::AddChoice(choices, 2, L"Interior");
+    return {
+        TarvoProperty(TarvoPropertyType::Text, L"Name", "o.NAME", true, L"Front page", true, false),
+        TarvoProperty(TarvoPropertyType::Integer, L"Pages", "o.PAGES", true, 24, true, false),
+        TarvoProperty(TarvoPropertyType::Decimal, L"Price", "o.PRICE", true, 1.75, true, false),
+        TarvoProperty(TarvoPropertyType::Date, L"Issue", "o.DATE", true, std::string("2024-02-29"), true, false),
+        TarvoProperty(TarvoPropertyType::Boolean, L"Closed", "o.CLOSED", true, true, true, false),
+        TarvoProperty(TarvoPropertyType::Path, L"Folder", "o.PATH", true, L"/tmp", true, false),
+        TarvoProperty(choices, TarvoPropertyType::List, L"Section", "o.SECTION", true, 2, true, false),
+        TarvoProperty(TarvoPropertyType::Colour, L"Colour", "o.COLOUR", true, 0x12AB34, true, false),
+        TarvoProperty(TarvoPropertyType::Utf8Text, L"Code", "o.CODE", true, std::string("A-1"), true, false),
+        TarvoProperty(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", inksList, false, true, nullptr, true, false),
+        TarvoProperty(TarvoPropertyType::Text, L"Notes", "o.NOTES", true, L"Two\nlines", false, false),
+        TarvoProperty(12, L"Unknown", "o.UNKNOWN", true, L"", true, false), // no editor: left out
+    };
+}

@@ -48,6 +48,10 @@ protected:
     host::ScriptedFrontEnd* ui_ = nullptr;
 };
 
+// A row of every type the factory makes an editor for ("o.NAME", "o.PAGES", ...; the inks
+// from the choice list), a multi-line text row, and one of a type without an editor.
+std::vector<TarvoProperty> OneRowPerType(int32_t inksList);
+
 // Pumps the message loop until the condition holds or the deadline passes.
 bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 3000);
 // Delivers what is queued now (focus-loss messages, async updates).

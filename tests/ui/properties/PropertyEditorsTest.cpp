@@ -8,6 +8,7 @@
 
 #include "common/ui/NorlaJuceDateComponent.h"
 #include "common/ui/TarvoColourId.h"
+#include "common/ui/TarvoColourSelector.h"
 
 namespace
 {
@@ -67,6 +68,37 @@ class Sheet : public juce::Component
 public:
     void paint(juce::Graphics& g) override { g.fillAll(findColour(TarvoColourId::WidgetBackground)); }
 };
+
+// A mouse press at the component's centre, as a user's click starts.
+void PressMouse(juce::Component& component)
+{
+    const juce::Point<float> centre(component.getWidth() / 2.0f, component.getHeight() / 2.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                                 &component, now, centre, now, 1, false);
+    component.mouseDown(press);
+}
+
+juce::Component* FindByName(juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (juce::Component* child : root.getChildren())
+        if (juce::Component* found = FindByName(*child, name))
+            return found;
+    return nullptr;
+}
+
+// The colour selector in a call-out box on the desktop, or null.
+TarvoColourSelector* ShownSelector(const juce::String& id)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* selector = dynamic_cast<TarvoColourSelector*>(FindById(*desktop.getComponent(i), id)))
+            return selector;
+    return nullptr;
+}
 
 TarvoProperty::Choices OwnChoices()
 {
@@ -240,6 +272,38 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              e.CommitValue();
              EXPECT_EQ(e.GetProperty().GetNarrowValue(), "2025-01-31");
              EXPECT_FALSE(e.IsModified());
+         }},
+        {"a colour confirmed in the selector commits and notifies",
+         TarvoProperty(TarvoPropertyType::Colour, L"Colour", "col", true, 0x000000, true, false), false,
+         [](Editor& e, RecordingListener& heard)
+         {
+             auto& swatch = Find<juce::Component>(e, "col");
+             PressMouse(swatch);
+             TarvoColourSelector* selector = nullptr;
+             ASSERT_TRUE(PumpUntil([&] { return (selector = ShownSelector("col.selector")) != nullptr; }));
+             selector->SetCurrentColour(juce::Colour(0x12, 0xAB, 0x34), juce::dontSendNotification);
+             selector->buttonClicked(dynamic_cast<juce::Button*>(FindByName(*selector, "btOk")));
+             EXPECT_TRUE(PumpUntil([&] { return ShownSelector("col.selector") == nullptr; }));
+             EXPECT_EQ(e.GetProperty().GetIntValue(), 0x12AB34);
+             EXPECT_EQ(heard.heard, std::vector<std::wstring>{L"1223476"});
+             EXPECT_TRUE(e.IsModified());
+             e.Revert();
+             e.CommitValue();
+             EXPECT_EQ(e.GetProperty().GetIntValue(), 0);
+         }},
+        {"a folder chosen through the host's chooser commits and notifies",
+         TarvoProperty(TarvoPropertyType::Path, L"Folder", "path", true, L"/", true, false), false,
+         [this](Editor& e, RecordingListener& heard)
+         {
+             const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+             ui_->QueueFileAnswer(folder);
+             Find<juce::Button>(e, "path.browse").triggerClick();
+             EXPECT_TRUE(PumpUntil([&] { return !heard.heard.empty(); }));
+             EXPECT_EQ(e.GetProperty().GetTextValue(), folder.getFullPathName().toWideCharPointer());
+             EXPECT_EQ(ui_->GetRecorded("file").size(), 1u);
+             e.Revert();
+             e.CommitValue();
+             EXPECT_EQ(e.GetProperty().GetTextValue(), L"/");
          }},
         {"a read-only row's field is disabled",
          TarvoProperty(TarvoPropertyType::Integer, L"Id", "i", false, 7, true, false), false,

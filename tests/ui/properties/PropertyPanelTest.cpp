@@ -52,27 +52,6 @@ int MessagePixels(TarvoPropertyPanel& panel)
     return count;
 }
 
-std::vector<TarvoProperty> OneRowPerType()
-{
-    TarvoProperty::Choices choices;
-    TarvoProperty::AddChoice(choices, 1, L"Portada");
-    TarvoProperty::AddChoice(choices, 2, L"Interior");
-    return {
-        TarvoProperty(TarvoPropertyType::Text, L"Name", "o.NAME", true, L"Front page", true, false),
-        TarvoProperty(TarvoPropertyType::Integer, L"Pages", "o.PAGES", true, 24, true, false),
-        TarvoProperty(TarvoPropertyType::Decimal, L"Price", "o.PRICE", true, 1.75, true, false),
-        TarvoProperty(TarvoPropertyType::Date, L"Issue", "o.DATE", true, std::string("2024-02-29"), true, false),
-        TarvoProperty(TarvoPropertyType::Boolean, L"Closed", "o.CLOSED", true, true, true, false),
-        TarvoProperty(TarvoPropertyType::Path, L"Folder", "o.PATH", true, L"/tmp", true, false),
-        TarvoProperty(choices, TarvoPropertyType::List, L"Section", "o.SECTION", true, 2, true, false),
-        TarvoProperty(TarvoPropertyType::Colour, L"Colour", "o.COLOUR", true, 0x12AB34, true, false),
-        TarvoProperty(TarvoPropertyType::Utf8Text, L"Code", "o.CODE", true, std::string("A-1"), true, false),
-        TarvoProperty(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", kPanelColours, false, true, nullptr, true,
-                      false),
-        TarvoProperty(TarvoPropertyType::Text, L"Notes", "o.NOTES", true, L"Two\nlines", false, false),
-        TarvoProperty(12, L"Unknown", "o.UNKNOWN", true, L"", true, false), // no editor: left out
-    };
-}
 } // namespace
 
 class property_panel : public PropertiesFixture
@@ -214,7 +193,7 @@ TEST_F(property_panel, OneRowPerTypeRenders)
 {
     TarvoPropertyPanel panel;
     panel.setSize(460, 420);
-    panel.SetProperties(OneRowPerType());
+    panel.SetProperties(OneRowPerType(kPanelColours));
     EXPECT_EQ(Editors(panel).size(), 11u);
     panel.MarkDifferentValue(Text(L"Name", L"Another page"));
     const auto file = SnapshotPng(panel, "panel");
