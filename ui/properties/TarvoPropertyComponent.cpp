@@ -73,6 +73,7 @@ TarvoPropertyComponent::TarvoPropertyComponent(const TarvoProperty& property, in
       divider_(std::make_unique<TarvoStretchableLayoutResizerBarWrapper>())
 {
     setComponentID(WidgetId(property_, "row"));
+    divider_->setComponentID(WidgetId(property_, "divider"));
     addAndMakeVisible(*divider_);
 }
 

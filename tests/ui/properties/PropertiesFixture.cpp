@@ -90,14 +90,19 @@ void PumpPending()
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
 }
 
-juce::Component* FindById(juce::Component& root, const juce::String& id)
+juce::Component* FindWhere(juce::Component& root, const std::function<bool(const juce::Component&)>& wanted)
 {
-    if (root.getComponentID() == id)
+    if (wanted(root))
         return &root;
     for (juce::Component* child : root.getChildren())
-        if (juce::Component* found = FindById(*child, id))
+        if (juce::Component* found = FindWhere(*child, wanted))
             return found;
     return nullptr;
+}
+
+juce::Component* FindById(juce::Component& root, const juce::String& id)
+{
+    return FindWhere(root, [&](const juce::Component& c) { return c.getComponentID() == id; });
 }
 
 std::filesystem::path SnapshotPng(juce::Component& component, const std::string& name)

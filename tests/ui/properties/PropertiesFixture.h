@@ -18,6 +18,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ std::vector<TarvoProperty> OneRowPerType(int32_t inksList);
 bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 3000);
 // Delivers what is queued now (focus-loss messages, async updates).
 void PumpPending();
+// The first of the component and its descendants (depth first) that is wanted, or null.
+juce::Component* FindWhere(juce::Component& root, const std::function<bool(const juce::Component&)>& wanted);
 // The descendant with the component ID, or null.
 juce::Component* FindById(juce::Component& root, const juce::String& id);
 template <class T>

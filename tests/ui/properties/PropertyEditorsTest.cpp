@@ -82,12 +82,7 @@ void PressMouse(juce::Component& component)
 
 juce::Component* FindByName(juce::Component& root, const juce::String& name)
 {
-    if (root.getName() == name)
-        return &root;
-    for (juce::Component* child : root.getChildren())
-        if (juce::Component* found = FindByName(*child, name))
-            return found;
-    return nullptr;
+    return FindWhere(root, [&](const juce::Component& c) { return c.getName() == name; });
 }
 
 // The colour selector in a call-out box on the desktop, or null.

@@ -81,6 +81,32 @@ TEST_F(property_panel, OneLabelWidthForAllRows)
     EXPECT_EQ(Editors(panel).back()->getChildren()[1]->getX(), 140);
 }
 
+TEST_F(property_panel, DraggingOneRowsDividerMovesTheLabelColumnOfEveryRow)
+{
+    TarvoPropertyPanel panel;
+    panel.setSize(600, 300);
+    panel.SetProperties({Text(L"Name", L"a"), Text(L"Title", L"b")});
+    auto& bar = Find<juce::StretchableLayoutResizerBar>(panel, "k.divider");
+    EXPECT_EQ(Editors(panel)[1]->GetEditorBounds().getX(), 200);
+    // A press on the bar and a drag 40 pixels to the right, as the mouse sends them.
+    const juce::Time now = juce::Time::getCurrentTime();
+    const auto event = [&](float dx)
+    {
+        const juce::Point<float> down(2.0f, 5.0f);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), down.translated(dx, 0.0f), {},
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &bar, &bar, now,
+                                down, now, 1, dx != 0.0f);
+    };
+    bar.mouseDown(event(0.0f));
+    bar.mouseDrag(event(40.0f));
+    // The new label column is the left part's width: up to where the bar now stands (5 pixels
+    // left of the value, 40 further right), plus its share of the pixels the parts leave over.
+    const double moved = panel.GetLabelWidth();
+    EXPECT_EQ(moved, 236.0);
+    for (TarvoPropertyComponent* editor : Editors(panel))
+        EXPECT_EQ(editor->GetEditorBounds().getX(), static_cast<int>(moved));
+}
+
 TEST_F(property_panel, TheEmptyMessageComesAndGoesWithTheSections)
 {
     CountingPanel panel;
