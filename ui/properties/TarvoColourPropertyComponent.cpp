@@ -34,6 +34,8 @@ public:
         void SetColour(juce::Colour colour)
         {
             colour_ = colour.withAlpha(1.0f);
+            // The text it shows, also for screen readers.
+            setTitle(colour_.toDisplayString(false));
             repaint();
         }
 
@@ -46,7 +48,7 @@ public:
                                juce::Colour(0xFFFFFFFFu).overlaidWith(colour_));
             g.setFont(juce::Font(getHeight() * 0.6f, juce::Font::bold));
             g.setColour(lookAndFeel.findColour(TarvoColourId::DefaultText).overlaidWith(colour_).contrasting());
-            g.drawFittedText(colour_.toDisplayString(false), 2, 1, getWidth() - 4, getHeight() - 1,
+            g.drawFittedText(getTitle(), 2, 1, getWidth() - 4, getHeight() - 1,
                              juce::Justification::centred, 1);
         }
 

@@ -27,7 +27,6 @@ const std::map<int32_t, std::vector<std::pair<int32_t, std::wstring>>>& ChoiceLi
         {kColours, colours},
         {kColoursWithBlank, {{3, L"Red"}, {4, L""}, {5, L"Blue"}, {8, L"Green"}}},
         {kPanelColours, colours},
-        {kDrivenColours, colours},
     };
     return lists;
 }

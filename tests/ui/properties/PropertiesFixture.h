@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-// The choice lists of the stand-in server: (5, Zeta), (9, Alpha) under several ids; the
+// The choice lists the tests give the stand-in server: (5, Zeta), (9, Alpha) under several ids; the
 // colours (3, Red), (5, Blue), (8, Green), with an entry without text under kColoursWithBlank.
 inline constexpr int32_t kGreekList = 21;
 inline constexpr int32_t kSortedGreekList = 22;
@@ -31,7 +31,10 @@ inline constexpr int32_t kChoiceGreekList = 23;
 inline constexpr int32_t kColours = 31;
 inline constexpr int32_t kColoursWithBlank = 32;
 inline constexpr int32_t kPanelColours = 33;
-inline constexpr int32_t kDrivenColours = 34;
+// The demo fixture's own lists, when the stand-in server serves it: sizes (1, Página),
+// (2, Media página), (3, Faldón); priorities (1, Alta), (2, Normal), (3, Baja).
+inline constexpr int32_t kFixtureSizes = 1;
+inline constexpr int32_t kFixturePriorities = 2;
 
 class PropertiesFixture : public testing::Test
 {

@@ -217,6 +217,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
          TarvoProperty(TarvoPropertyType::Colour, L"Colour", "col", true, 0x12AB34, true, false), false,
          [](Editor& e, RecordingListener&)
          {
+             EXPECT_EQ(Find<juce::Component>(e, "col").getTitle(), "12AB34");
+             e.SetValueText(L"255", L""); // 0x0000FF
+             EXPECT_EQ(Find<juce::Component>(e, "col").getTitle(), "0000FF");
              e.SetValueText(L"1223476", L""); // 0x12AB34
              EXPECT_EQ(e.GetProperty().GetIntValue(), 0x12 * 65536 + 0xAB * 256 + 0x34);
              e.CommitValue();

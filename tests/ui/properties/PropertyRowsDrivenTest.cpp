@@ -1,6 +1,7 @@
 // The property rows as a script meets them: a panel with one row per type and a filter row with
 // its operator box, shown in a palette of the substitute host (no palette of the plug-in shows
-// them yet), driven through the component driver by the rows' component IDs, and compared with
+// them yet), against the stand-in server serving the demo fixture (the choice lists from its
+// lookups), driven through the component driver by the rows' component IDs, and compared with
 // the same edits typed and clicked directly. The multi-choice dialog is driven while it is modal.
 #include "tests/ui/properties/PropertiesFixture.h"
 
@@ -30,7 +31,10 @@ class PropertiesView : public juce::Component
 public:
     explicit PropertiesView(RecordingPanelListener& listener)
     {
-        rows.SetProperties(OneRowPerType(kDrivenColours));
+        std::vector<TarvoProperty> properties = OneRowPerType(kFixtureSizes);
+        properties.emplace_back(2, TarvoPropertyType::List, L"Priority", "o.PRIORITY", kFixturePriorities, false,
+                                true, nullptr, true, false);
+        rows.SetProperties(properties);
         rows.AddListener(&listener);
         std::vector<std::unique_ptr<TarvoPropertyComponent>> conditions;
         conditions.push_back(CreatePropertyComponent(
@@ -43,12 +47,12 @@ public:
         filters.AddListener(&listener);
         addAndMakeVisible(rows);
         addAndMakeVisible(filters);
-        setSize(460, 480);
+        setSize(460, 505);
     }
     void resized() override
     {
-        rows.setBounds(0, 0, getWidth(), 420);
-        filters.setBounds(0, 420, getWidth(), 60);
+        rows.setBounds(0, 0, getWidth(), 445);
+        filters.setBounds(0, 445, getWidth(), 60);
     }
 
     TarvoPropertyPanel rows;
@@ -81,6 +85,8 @@ const std::vector<Edit>& Edits()
         {"o.PAGES", "36", true, [](juce::Component& r) { TypeDirectly(r, "o.PAGES", "36"); }},
         {"o.PRICE", "2.25", true, [](juce::Component& r) { TypeDirectly(r, "o.PRICE", "2.25"); }},
         {"o.CODE", "B-2", true, [](juce::Component& r) { TypeDirectly(r, "o.CODE", "B-2"); }},
+        {"o.PRIORITY_2", "Normal", false,
+         [](juce::Component& r) { Find<juce::ComboBox>(r, "o.PRIORITY_2").setSelectedItemIndex(1, juce::sendNotificationSync); }},
         {"o.SECTION", "Portada", false,
          [](juce::Component& r) { Find<juce::ComboBox>(r, "o.SECTION").setSelectedItemIndex(0, juce::sendNotificationSync); }},
         // A click also takes the keyboard focus from the field that had it.
@@ -107,10 +113,12 @@ std::string Line(const std::string& dump, const std::string& id)
 class property_rows_driven : public PropertiesFixture
 {
 protected:
+    // The choice lists come from the demo fixture's lookup tables.
     void SetUp() override
     {
         if (!host::IsDisplayAvailable())
             GTEST_SKIP() << "no X display";
+        ServeDemoFixture();
     }
 
     PropertiesView& ShowView(RecordingPanelListener& listener)
@@ -139,11 +147,12 @@ TEST_F(property_rows_driven, ScriptedEditsReachTheListenerAsDirectOnesDo)
     const std::string dump = driver.Dump("Properties");
     EXPECT_NE(Line(dump, "o.NAME").find("\"Back page\""), std::string::npos) << dump;
     EXPECT_NE(Line(dump, "o.SECTION").find("\"Portada\""), std::string::npos) << dump;
+    EXPECT_NE(Line(dump, "o.PRIORITY_2").find("\"Normal\""), std::string::npos) << dump;
     SnapshotPng(view, "driven-panel");
 
     RecordingPanelListener direct;
     PropertiesView other(direct);
-    ShownOnDesktop shown(other, 460, 480);
+    ShownOnDesktop shown(other, 460, 505);
     for (const Edit& edit : Edits())
         edit.direct(other);
     PumpPending();
@@ -152,7 +161,7 @@ TEST_F(property_rows_driven, ScriptedEditsReachTheListenerAsDirectOnesDo)
     // next row: the same for a script as for a user. (A UTF-8 text row has no value text.)
     const std::vector<std::string> expected = {
         "o.NAME=Back page", "o.NAME=Back page", "o.PAGES=36", "o.PAGES=36", "o.PRICE=2.250000",
-        "o.PRICE=2.250000", "o.CODE=", "o.SECTION=1", "o.CLOSED=0", "o.CODE="};
+        "o.PRICE=2.250000", "o.CODE=", "o.PRIORITY=2", "o.SECTION=1", "o.CLOSED=0", "o.CODE="};
     EXPECT_EQ(driven.heard, direct.heard);
     EXPECT_EQ(direct.heard, expected);
     std::vector<TarvoPropertyComponent*> editors;
@@ -213,8 +222,9 @@ TEST_F(property_rows_driven, TheMultiChoiceDialogIsDrivenWhileModal)
     }
     EXPECT_NE(dialogDump.find("lbMultiList"), std::string::npos) << dialogDump;
     EXPECT_NE(dialogDump.find("\"Select All\""), std::string::npos) << dialogDump;
-    EXPECT_EQ(heard.heard, std::vector<std::string>{"o.INKS=3,5,8"});
+    EXPECT_EQ(heard.heard, std::vector<std::string>{"o.INKS=1,2,3"});
     const std::string dump = driver.Dump("Properties");
-    EXPECT_NE(Line(dump, "o.INKS_1").find("\"Red,Blue,Green\""), std::string::npos) << dump;
+    EXPECT_NE(Line(dump, "o.INKS_1").find("\"P\xC3\xA1gina,Media p\xC3\xA1gina,Fald\xC3\xB3n\""), std::string::npos)
+        << dump;
     EXPECT_EQ(ui_->GetRecorded("dialog").back().title, L"Inks");
 }
