@@ -396,21 +396,8 @@ TEST_F(property_editors, ARowThatAListenerDeletesTellsNoFurtherListener)
 
 TEST_F(property_editors, EveryKindRendersWithAndWithoutItsOperatorBox)
 {
-    TarvoProperty::Choices choices;
-    TarvoProperty::AddChoice(choices, 1, L"Portada");
-    TarvoProperty::AddChoice(choices, 2, L"Interior");
-    const std::vector<TarvoProperty> rows = {
-        TarvoProperty(TarvoPropertyType::Text, L"Name", "o.NAME", true, L"Front page", true, false),
-        TarvoProperty(TarvoPropertyType::Integer, L"Pages", "o.PAGES", true, 24, true, false),
-        TarvoProperty(TarvoPropertyType::Decimal, L"Price", "o.PRICE", true, 1.75, true, false),
-        TarvoProperty(TarvoPropertyType::Date, L"Issue", "o.DATE", true, std::string("2024-02-29"), true, false),
-        TarvoProperty(TarvoPropertyType::Boolean, L"Closed", "o.CLOSED", true, true, true, false),
-        TarvoProperty(TarvoPropertyType::Path, L"Folder", "o.PATH", true, L"/tmp", true, false),
-        TarvoProperty(choices, TarvoPropertyType::List, L"Section", "o.SECTION", true, 2, true, false),
-        TarvoProperty(TarvoPropertyType::Colour, L"Colour", "o.COLOUR", true, 0x12AB34, true, false),
-        TarvoProperty(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", kColours, false, false, nullptr, true, false),
-        TarvoProperty(TarvoPropertyType::Text, L"Read-only", "o.RO", false, L"fixed", true, false),
-    };
+    std::vector<TarvoProperty> rows = OneRowPerType(kColours);
+    rows.emplace_back(TarvoPropertyType::Text, L"Read-only", "o.RO", false, L"fixed", true, false);
     for (bool withOperator : {false, true})
     {
         Sheet sheet;
@@ -418,7 +405,10 @@ TEST_F(property_editors, EveryKindRendersWithAndWithoutItsOperatorBox)
         int y = 0;
         for (const TarvoProperty& row : rows)
         {
-            editors.push_back(CreatePropertyComponent(row, withOperator));
+            auto editor = CreatePropertyComponent(row, withOperator);
+            if (editor == nullptr)
+                continue; // the type without an editor
+            editors.push_back(std::move(editor));
             editors.back()->setBounds(0, y, 460, editors.back()->GetPreferredHeight());
             if (withOperator && row.GetType() == TarvoPropertyType::Decimal)
                 editors.back()->SetOperator(TarvoFilterOperator::Between);
