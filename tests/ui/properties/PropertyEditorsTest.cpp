@@ -303,6 +303,20 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              e.CommitValue();
              EXPECT_EQ(e.GetProperty().GetTextValue(), L"/");
          }},
+        {"a day picked in the calendar commits and notifies",
+         TarvoProperty(TarvoPropertyType::Date, L"Day", "d", true, std::string("2024-02-29"), true, false), false,
+         [](Editor& e, RecordingListener& heard)
+         {
+             auto& field = Find<NorlaJuceDateComponent>(e, "d");
+             // What the calendar's pick leaves behind when its pop-up closes.
+             field.SetDate(juce::Time(2024, 2, 1, 12, 0).toMilliseconds());
+             NorlaJuceDateComponent::PopupCallback{&field}(0);
+             EXPECT_EQ(e.GetProperty().GetNarrowValue(), "2024-03-01");
+             EXPECT_EQ(heard.heard, std::vector<std::wstring>{L"2024-03-01"});
+             EXPECT_TRUE(e.IsModified());
+             e.Revert();
+             EXPECT_EQ(field.getText(), "29/02/2024");
+         }},
         {"a read-only row's field is disabled",
          TarvoProperty(TarvoPropertyType::Integer, L"Id", "i", false, 7, true, false), false,
          [](Editor& e, RecordingListener&) { EXPECT_FALSE(Find<juce::TextEditor>(e, "i").isEnabled()); }},
