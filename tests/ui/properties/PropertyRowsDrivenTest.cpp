@@ -8,7 +8,14 @@
 #include "ui/properties/TarvoOperatorFilterComponent.h"
 #include "ui/properties/TarvoPropertyPanel.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "common/TextConversions.h"
+#include "host/kernel/PlugInHost.h"
+#include "host/kernel/PlugInResources.h"
+#include "plugin/NorlaPlugin.h"
+#include "tests/support/TempFolder.h"
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/Palette.h"
 #include "host/ui/XDisplay.h"
@@ -113,13 +120,32 @@ std::string Line(const std::string& dump, const std::string& id)
 class property_rows_driven : public PropertiesFixture
 {
 protected:
-    // The choice lists come from the demo fixture's lookup tables.
+    // The choice lists come from the demo fixture's lookup tables; the real plug-in is loaded into
+    // the host as the runner loads it, so the rows live in the plug-in's own surroundings (its
+    // look-and-feel, catalogue and UI scale).
     void SetUp() override
     {
         if (!host::IsDisplayAvailable())
             GTEST_SKIP() << "no X display";
         ServeDemoFixture();
+        const char* data = std::getenv("TARVO_TEST_DATA");
+        const std::filesystem::path resources =
+            std::filesystem::path(data != nullptr ? data : "tests/data") / ".." / ".." / "plugin" / "TarvoClient.rsc";
+        plugins_ = std::make_unique<host::PlugInHost>(session_);
+        plugins_->Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(resources.string())),
+                         juce::File(folder_.Path().string()));
+        plugins_->Load(true);
+        ASSERT_TRUE(plugins_->IsLoaded());
     }
+    void TearDown() override
+    {
+        if (plugins_ && plugins_->IsLoaded())
+            plugins_->Unload();
+        plugins_.reset();
+    }
+
+    TempFolder folder_{"tarvo-properties-plugin"};
+    std::unique_ptr<host::PlugInHost> plugins_;
 
     PropertiesView& ShowView(RecordingPanelListener& listener)
     {
