@@ -3,6 +3,7 @@
 #include "soap/access/SoapPlugin.h"
 
 #include <algorithm>
+#include <string>
 
 #include <poll.h>
 
@@ -75,6 +76,69 @@ private:
     size_t count_ = 0;
 };
 
+// Reads the start tag of the request's root element as the text arrives, and tells whether it is
+// a SOAP envelope of a version the service does not speak (an Envelope in another namespace).
+class EnvelopeVersionCheck
+{
+public:
+    void Feed(const char* data, size_t length)
+    {
+        for (size_t i = 0; i < length && !done_; ++i)
+        {
+            const char c = data[i];
+            if (!inTag_)
+            {
+                inTag_ = c == '<';
+                tag_.clear();
+            }
+            else if (tag_.empty() && (c == '?' || c == '!'))
+                inTag_ = false; // a declaration, comment or processing instruction comes first
+            else if (c == '>' && quote_ == 0)
+            {
+                done_ = true;
+                Judge();
+            }
+            else if (tag_.size() < kLongestTag)
+            {
+                if ((c == '"' || c == '\'') && (quote_ == 0 || quote_ == c))
+                    quote_ = quote_ == 0 ? c : 0;
+                tag_ += c;
+            }
+        }
+    }
+    bool Mismatch() const { return mismatch_; }
+
+private:
+    static constexpr size_t kLongestTag = 64 * 1024;
+
+    void Judge()
+    {
+        const std::string name = tag_.substr(0, tag_.find_first_of(" \t\r\n/"));
+        const size_t colon = name.find(':');
+        const std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
+        if ((colon == std::string::npos ? name : name.substr(colon + 1)) != "Envelope")
+            return;
+        const std::string declaration = prefix.empty() ? "xmlns=" : "xmlns:" + prefix + "=";
+        std::string space;
+        const size_t at = tag_.find(declaration);
+        if (at != std::string::npos && at + declaration.size() < tag_.size())
+        {
+            const size_t open = at + declaration.size();
+            const size_t close = tag_.find(tag_[open], open + 1);
+            if (close != std::string::npos)
+                space = tag_.substr(open + 1, close - open - 1);
+        }
+        mismatch_ = space != "http://www.w3.org/2003/05/soap-envelope" &&
+                    space != "http://schemas.xmlsoap.org/soap/envelope/";
+    }
+
+    std::string tag_;
+    char quote_ = 0;
+    bool inTag_ = false;
+    bool done_ = false;
+    bool mismatch_ = false;
+};
+
 struct Reading
 {
     SoapInboundLimits limits;
@@ -92,6 +156,7 @@ struct Reading
     bool stalled = false;
     const char* refusal = nullptr;
     AttributeCounter attributes;
+    EnvelopeVersionCheck envelope;
 
     void Begin()
     {
@@ -101,6 +166,7 @@ struct Reading
         bodyLeft = 0;
         refusal = nullptr;
         attributes = {};
+        envelope = {};
     }
 };
 
@@ -186,6 +252,7 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
             return result;
     }
     reading->decompressedBytes += length;
+    reading->envelope.Feed(data, length);
     if (reading->decompressedBytes > reading->limits.maxDecompressedBytes)
         reading->refusal = kTooLarge;
     else if (!reading->attributes.Feed(data, length, reading->limits.maxAttributesPerElement))
@@ -239,6 +306,13 @@ int ExplainSoapInboundFailure(struct soap* context)
     if (reading == nullptr)
         return context->error;
     const char* reason = reading->refusal;
+    if (reason == nullptr && reading->envelope.Mismatch())
+    {
+        // Answered in the version the service speaks, with the code the standard gives.
+        if (context->version == 0)
+            context->version = 2;
+        return context->error = SOAP_VERSIONMISMATCH;
+    }
     if (reason == nullptr && context->error == SOAP_EOF && (reading->wireBytes > 0 || reading->stalled))
         reason = reading->stalled ? kTooLate : kCut;
     if (reason != nullptr)

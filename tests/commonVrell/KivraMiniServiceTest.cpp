@@ -669,4 +669,11 @@ TEST_F(MiniService, FaultsFollowTheStandard)
     EXPECT_TRUE(Contains(fault, "<SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>")) << fault;
     EXPECT_FALSE(Contains(fault, "xsi:type")) << fault;
     EXPECT_TRUE(Contains(fault, "Nonsense")) << fault;
+
+    // An envelope of another SOAP version (or none known) is answered as the standard says.
+    std::string foreign = Envelope("<zz:Command/>");
+    foreign.replace(foreign.find("http://www.w3.org/2003/05/soap-envelope"),
+                    std::string("http://www.w3.org/2003/05/soap-envelope").size(), "urn:not-a-soap-envelope");
+    const HttpReply mismatch = PostSoap(port_, foreign);
+    EXPECT_TRUE(Contains(mismatch.body, "<SOAP-ENV:Value>SOAP-ENV:VersionMismatch</SOAP-ENV:Value>")) << mismatch.body;
 }
