@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 struct SoapInboundLimits
 {
@@ -66,8 +67,16 @@ int ServeWithinLimits(Service& service)
                 return soap_closesock(context);
             return soap_send_fault(context);
         }
+        // The operation's element, for a fault about an operation the service declares but does
+        // not answer (the runtime's own names the envelope instead).
+        const std::string operation = soap_peek_element(context) == SOAP_OK ? context->tag : "";
         if (service.dispatch() != SOAP_OK)
+        {
+            if (context->error == SOAP_NO_METHOD && !operation.empty())
+                soap_sender_fault(context, ("The operation '" + operation + "' is not answered by this service.").c_str(),
+                                  nullptr);
             ExplainSoapInboundFailure(context);
+        }
         if (context->error != SOAP_OK && context->error < SOAP_STOP)
             return soap_send_fault(context);
     } while (context->keep_alive);

@@ -233,3 +233,16 @@ TEST(ContentServer, ARequestCutAtItsAnnouncedLengthGetsItsFaultAtOnce)
     }
     EXPECT_TRUE(server.Requests().empty());
 }
+
+TEST(ContentServer, AnOperationItDeclaresButDoesNotAnswerGetsAFaultNamingIt)
+{
+    ContentServer server{{}};
+    server.Start();
+    const HttpReply reply = PostSoap(
+        server.Port(), "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+                       "xmlns:nskivra=\"urn:dunmark\"><env:Body><nskivra:clientConnect><sessionId>4</sessionId>"
+                       "</nskivra:clientConnect></env:Body></env:Envelope>");
+    EXPECT_NE(reply.body.find("SOAP-ENV:Fault"), std::string::npos) << reply.body;
+    EXPECT_NE(reply.body.find("clientConnect"), std::string::npos) << reply.body;
+    EXPECT_TRUE(server.Requests().empty());
+}
