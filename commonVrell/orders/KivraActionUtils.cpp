@@ -1,5 +1,6 @@
 #include "commonVrell/orders/KivraActionUtils.h"
 
+#include "commonVrell/document/KivraBoxPasses.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/orders/KivraOCheckinDocStyles.h"
@@ -10,11 +11,7 @@
 #include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
-#include "soap/Commands/SCCheckDeletedObjects.h"
-#include "soap/access/TarvoServerCall.h"
 #include "soap/errors/TarvoErrorManager.h"
-#include "soap/records/AssetRecords.h"
-#include "soap/records/TarvoObjectKind.h"
 #include "soap/session/TarvoLoginData.h"
 
 #include "common/MessageCatalog.h"
@@ -235,23 +232,8 @@ void CheckDeletedEIs(KivraDocument& document)
 {
     std::set<int32_t> eis;
     document.GetAllEIIds(eis);
-    SCCheckDeletedObjects command;
-    for (int32_t eiId : eis)
-    {
-        SDObject object;
-        object.Set(SDObject::ObjectId, eiId);
-        object.Set(SDObject::ObjectKind, kObjectKindEI);
-        command.Append(SCCheckDeletedObjects::Objects, object);
-    }
-    TarvoServerCall call;
-    if (!call.Perform(command, nullptr, true))
-        return;
-    std::set<int32_t> deleted;
-    for (int i = 0; i < command.Count(SCCheckDeletedObjects::Deleted); ++i)
-        if (SDObject object; command.GetElement(SCCheckDeletedObjects::Deleted, i, object))
-            deleted.insert(object.Get(SDObject::ObjectId));
-    if (!deleted.empty())
-        document.DetachEIs(deleted);
+    if (const auto deleted = KivraBoxPasses::AskDeletedEIs(eis); deleted && !deleted->empty())
+        document.DetachEIs(*deleted);
 }
 
 void ImportDocumentStyles(KivraDocument& document)
