@@ -52,18 +52,10 @@ protected:
         auto settings = Settings(row.local ? SessionMode::Local : SessionMode::Server);
         settings.allPrivileges = row.privileges;
         MakeSession(settings);
-        LoadPlugin();
-        PluginLoginData::Attach();
-        TarvoPrivileges::Instance().Attach();
+        LoadPluginLoggedIn();
         if (row.disconnected)
             tarvo_->Notices().PostKillUser(7);
         Open(row.front);
-    }
-    void TearDown() override
-    {
-        TarvoPrivileges::Instance().Release();
-        PluginLoginData::Detach();
-        PluginFixture::TearDown();
     }
 
     void Open(Front front)

@@ -35,14 +35,10 @@ protected:
         PluginFixture::SetUp();
         ServeDemoFixture();
         fs::remove_all(Repository());
-        LoadPlugin();
-        PluginLoginData::Attach();
-        TarvoPrivileges::Instance().Attach();
+        LoadPluginLoggedIn();
     }
     void TearDown() override
     {
-        TarvoPrivileges::Instance().Release();
-        PluginLoginData::Detach();
         PluginFixture::TearDown();
         QuietStandInServer();
     }

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         PluginFixture::SetUp();
-        LoadPlugin();
-        PluginLoginData::Attach();
-        TarvoPrivileges::Instance().Attach();
+        LoadPluginLoggedIn();
         Seams().followSelection = [this](host::Document* front, const KivraTagInfo& tag)
         {
             fronts_.push_back(front);
@@ -36,8 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        TarvoPrivileges::Instance().Release();
-        PluginLoginData::Detach();
         PluginFixture::TearDown();
         SelectionHasEIBoxNotCheckedOut = FrontDocIsWritableServerDoc = 0;
         SelectedDocId = SelectedInstPupId = 0;
