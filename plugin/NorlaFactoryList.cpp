@@ -14,6 +14,8 @@ const host::FactoryNode& TarvoObjectPropertyViewFactoryNode();
 const host::FactoryNode& TarvoImportViewFactoryNode();
 const host::FactoryNode& TarvoTemplateBoxViewFactoryNode();
 const host::FactoryNode& TarvoToolInfoViewFactoryNode();
+const host::FactoryNode& KivraActionComponentFactoryNode();
+const host::FactoryNode& NorlaKivraSelectionObserverFactoryNode();
 
 host::FactoryNode*& NorlaFactoryList()
 {
@@ -37,6 +39,8 @@ void RegisterAllImplementations()
         &TarvoImportViewFactoryNode(),
         &TarvoTemplateBoxViewFactoryNode(),
         &TarvoToolInfoViewFactoryNode(),
+        &KivraActionComponentFactoryNode(),
+        &NorlaKivraSelectionObserverFactoryNode(),
     };
     (void)nodes;
 }

@@ -6,6 +6,8 @@
 #include "ui/items/TarvoDisplayStatusManager.h"
 
 #include "host/kernel/Session.h"
+#include "plugin/NorlaImplementationIDs.h"
+#include "plugin/actions/NorlaKivraSelectionObserver.h"
 #include "host/ui/UserInterface.h"
 #include "common/ui/TarvoLookAndFeel.h"
 
@@ -28,6 +30,11 @@ private:
     KivraMiniSSvrImpl service_;
 };
 
+void NotBuilt(const char* what)
+{
+    Logger::Instance().LogFormat(Logger::Warn, "{} is not built yet", what);
+}
+
 SubsystemSeams Defaults()
 {
     SubsystemSeams s;
@@ -47,7 +54,16 @@ SubsystemSeams Defaults()
             Logger::Instance().LogFormat(Logger::Error, "Cannot empty the local repository: {}", e.what());
         }
     };
-    s.attachSelectionObserver = [] {};
+    s.attachSelectionObserver = []
+    {
+        auto* session = host::GetExecutionContextSession();
+        if (auto* observer = session != nullptr ? session->GetApplication().Query<INorlaSelectionObserver>(
+                                                      norla::kSelectionObserverIID)
+                                                : nullptr)
+            observer->AutoAttach();
+    };
+    s.followSelection = [](host::Document*, const KivraTagInfo&) {};
+    s.checkDocumentPassword = [](host::Document&) {};
     s.makeLocalService = [](const std::string& host, int port, int backlog)
     { return std::make_unique<MiniService>(host, port, backlog); };
     s.mathInit = [] {};
@@ -67,6 +83,20 @@ SubsystemSeams Defaults()
     s.handleCheckinNotice = [](int32_t) {};
     s.checkPendingLocalLogin = [] {};
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };
+    s.commitTagChecker = [](KivraDocument&)
+    {
+        NotBuilt("tags not committed: the tag checker");
+        return 1;
+    };
+    s.verifyTags = [](KivraDocument&) { NotBuilt("tags not verified: the tag checker"); };
+    s.updatePlacedImages = [](KivraDocument&) { NotBuilt("placed images not updated: the asset store"); };
+    s.runPresetsDialog = [] { NotBuilt("no presets dialog: the PDF presets dialog"); };
+    s.runLocalLogin = [] { NotBuilt("no local login: the local login"); };
+    s.localLogout = [] { NotBuilt("no local logout: the local login"); };
+    s.isLocalUserLoggedIn = [] { return false; };
+    s.aiDescriptionsEnabled = [] { return false; };
+    s.describeImages = [](KivraDocument&) { NotBuilt("no image descriptions: the AI client"); };
+    s.runDocumentUtility = [](KivraDocument&) { NotBuilt("document utility not run: the host has none"); };
     s.showMessage = [](const std::wstring& title, const std::wstring& text, int icon)
     { return host::CAlert::ModalAlert(text, {L"OK"}, 1, static_cast<host::AlertIcon>(icon), title); };
     return s;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class KivraDocument;
+struct KivraTagInfo;
 namespace host
 {
 class Document;
@@ -47,6 +49,24 @@ struct SubsystemSeams
     std::function<void(int32_t docId)> handleCheckinNotice; // document info, version check, merge offer
     std::function<void()> checkPendingLocalLogin;           // NorlaLocalLoginUtils::CheckPendingLogin
     std::function<std::chrono::steady_clock::time_point()> steadyNow; // the idle task's clock
+
+    // Selection: the palettes that follow it (content, template box, Text Info, import) and the
+    // math manager, with the front document (none) and the tag under the selection; the local
+    // login's check of a document that comes to the front.
+    std::function<void(host::Document*, const KivraTagInfo&)> followSelection;
+    std::function<void(host::Document&)> checkDocumentPassword; // NorlaLocalLoginUtils::CheckDocumentPassword
+
+    // Menu actions of subsystems built later
+    std::function<int(KivraDocument&)> commitTagChecker;      // KivraTagChecker::Commit: 1 on failure
+    std::function<void(KivraDocument&)> verifyTags;           // KivraTagChecker::Verify
+    std::function<void(KivraDocument&)> updatePlacedImages;   // TarvoDAMImageUpdater::Run
+    std::function<void()> runPresetsDialog;                   // NorlaPresetsDialog "Tarvo Presets"
+    std::function<void()> runLocalLogin;                      // NorlaLocalLoginUtils login dialog
+    std::function<void()> localLogout;                        // NorlaLocalLoginUtils::Logout
+    std::function<bool()> isLocalUserLoggedIn;                // NorlaLocalLoginUtils
+    std::function<bool()> aiDescriptionsEnabled;              // AIImageDescription::GetInstance enabled
+    std::function<void(KivraDocument&)> describeImages;       // TarvoImageDescription::DescribeImages
+    std::function<void(KivraDocument&)> runDocumentUtility;   // the host's document utility, operation 6
 
     // Alerts: icon 1 question, 2 warning, 3 information; the first button answers 1.
     std::function<int(const std::wstring& title, const std::wstring& text, int icon)>

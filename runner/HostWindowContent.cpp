@@ -2,6 +2,7 @@
 
 #include "host/kernel/Session.h"
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -185,15 +186,42 @@ juce::PopupMenu HostWindowContent::getMenuForIndex(int index, const juce::String
         menu.addItem(kQuit, "Quit");
         return menu;
     }
+    // Items of a deeper level go into a submenu, placed where its first item comes; an item shows
+    // the name its state gave it.
+    struct Slot
+    {
+        juce::String submenu; // empty for an item of this level
+        juce::PopupMenu::Item item;
+        juce::PopupMenu items;
+    };
+    std::vector<Slot> slots;
     int item = kFirstEntry;
     for (const auto& entry : menus_.GetEntries())
     {
         const juce::String path(entry.path.c_str());
         if (path.upToFirstOccurrenceOf(":", false, false) != name)
             continue;
-        menu.addItem(item, path.fromFirstOccurrenceOf(":", false, false), entry.enabled, entry.checked);
+        const juce::String rest = path.fromFirstOccurrenceOf(":", false, false);
+        juce::PopupMenu::Item made(entry.name.empty() ? rest.fromLastOccurrenceOf(":", false, false)
+                                                      : juce::String(entry.name.c_str()));
+        made.setID(item).setEnabled(entry.enabled).setTicked(entry.checked);
         pathsByItem_[item++] = entry.path;
+        if (!rest.containsChar(':'))
+        {
+            slots.push_back({{}, std::move(made), {}});
+            continue;
+        }
+        const juce::String sub = rest.upToFirstOccurrenceOf(":", false, false);
+        auto slot = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) { return s.submenu == sub; });
+        if (slot == slots.end())
+            slot = slots.insert(slots.end(), Slot{sub, {}, {}});
+        slot->items.addItem(std::move(made));
     }
+    for (Slot& slot : slots)
+        if (slot.submenu.isEmpty())
+            menu.addItem(std::move(slot.item));
+        else
+            menu.addSubMenu(slot.submenu, slot.items);
     return menu;
 }
 

@@ -23,6 +23,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
     {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
     {"close", {0, 0}},  {"notice", {2, 2}}, {"quit", {0, 0}},   {"uicolour", {1, 1}},
+    {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
 };
 
 int64_t Number(const std::string& text)
@@ -127,6 +128,29 @@ RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTic
     return Outcome::Continue;
 }
 
+RunnerScript::Outcome RunnerScript::WaitForDocument(const Line& line, host::Application& app, long& idleTicks)
+{
+    if (line.words[1] != "document")
+        throw std::runtime_error("only a document can be waited for, not " + line.words[1]);
+    if (app.GetFrontDocument() != nullptr)
+    {
+        waitDeadline_.reset();
+        return Outcome::Continue;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!waitDeadline_)
+        waitDeadline_ = now + std::chrono::milliseconds(static_cast<int64_t>(Number(line.words[2]) * 1000));
+    else if (now > *waitDeadline_)
+    {
+        waitDeadline_.reset();
+        throw std::runtime_error("no document opened within " + line.words[2] + " seconds");
+    }
+    // The same line again after one tick.
+    --next_;
+    idleTicks = 1;
+    return Outcome::Idle;
+}
+
 RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, long& idleTicks)
 {
     const std::string& command = line.words[0];
@@ -180,6 +204,24 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
     }
     else if (command == "uicolour")
         SetInterfaceColour(context.session, arg(1));
+    else if (command == "selecttext")
+        app.SetTextSelection(static_cast<host::UID>(Number(arg(1))), static_cast<int>(Number(arg(2))),
+                             static_cast<int>(Number(arg(3))));
+    else if (command == "tool")
+    {
+        if (arg(1) != "text" && arg(1) != "pointer")
+            throw std::runtime_error("tools are text or pointer, not " + arg(1));
+        app.SetActiveTool(arg(1) == "text" ? host::kTextToolClass : host::kPointerToolClass);
+    }
+    else if (command == "uiscaling")
+    {
+        const double value = juce::String(arg(1)).getDoubleValue();
+        if (!(value >= 1.0 && value <= 4.0))
+            throw std::runtime_error("the UI scaling is a number from 1 to 4, not " + arg(1));
+        context.session.GetSettings().SetUIScaling(value);
+    }
+    else if (command == "waitfor")
+        return WaitForDocument(line, app, idleTicks);
     else if (command == "quit")
         return Outcome::Quit;
     else

@@ -13,18 +13,25 @@
 //   notice checkin DOCID     the server's notice that a document was checked in
 //   notice killuser USERID   the server's notice that a user is disconnected
 //   uicolour 0xRRGGBB        the host's interface colour from now on (the next idle call shows it)
+//   selecttext FRAME START END  select the text [START, END) of the text frame's story
+//   tool text | pointer      the active tool of the tool box
+//   uiscaling V              the host's UI scaling preference (1 to 4)
+//   waitfor document SECONDS idle until a document is in front; fails after SECONDS
 //   quit
 //   ui ..., palette ..., snapshot ..., menu PATH, menus: see UiScriptCommands.h
 //
 // Blank lines and lines starting with '#' are skipped.
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace host
 {
+class Application;
 class Session;
 class ScriptedFrontEnd;
 } // namespace host
@@ -69,8 +76,10 @@ public:
 
 private:
     Outcome Execute(const Line& line, Context& context, long& idleTicks);
+    Outcome WaitForDocument(const Line& line, host::Application& app, long& idleTicks);
 
     std::string name_;
     std::vector<Line> lines_;
     std::size_t next_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
 };

@@ -17,6 +17,8 @@ public:
 
     host::UIDRef GetCurrentTarget() const override;
     host::UIDRef GetTextSelectionFrame() const override;
+    bool CanInsertInsPoint() const override;
+    int InsertInsPoint(int32_t storedEIId) override;
 
 private:
     host::Application& application_;

@@ -24,7 +24,18 @@ public:
     bool RemoveTag(const host::UIDRef& text, int start, int end) override;
     void TagRemoved(const TarvoTextTag& tag) override;
     void RefreshTagView(const host::UIDRef& frame) override;
-    void SetTagSwitch(bool value) override { switchValues_.push_back(value); }
+    void SetTagSwitch(bool value) override
+    {
+        switchValues_.push_back(value);
+        switchOne_ = value;
+    }
+    bool GetTagSwitch() const override { return switchOne_; }
+    void SetTagSwitchTwo(bool value) override { switchTwo_ = value; }
+    bool GetTagSwitchTwo() const override { return switchTwo_; }
+    void CommitDocumentTags(const host::UIDRef& document) override { committed_.push_back(document); }
+    const std::vector<host::UIDRef>& GetCommittedDocuments() const { return committed_; }
+    bool AreTagMarksShown() const override { return tagMarksShown_; }
+    void SetTagMarksShown(bool value) override { tagMarksShown_ = value; }
 
     const std::vector<TarvoTextTag>& GetRemovedTags() const { return removed_; }
     const std::vector<host::UIDRef>& GetRefreshedFrames() const { return refreshed_; }
@@ -34,5 +45,9 @@ private:
     std::vector<TarvoTextTag> removed_;
     std::vector<host::UIDRef> refreshed_;
     std::vector<bool> switchValues_;
+    bool switchOne_ = false;
+    bool switchTwo_ = false;
+    bool tagMarksShown_ = true;
+    std::vector<host::UIDRef> committed_;
 };
 } // namespace tarvo::session

@@ -11,7 +11,7 @@ namespace
 {
 const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,  kCheckinNoticeIID,
                                          kKillUserNoticeIID, kSessionDataIID, kContentManagerIID,
-                                         kTagUtilsIID};
+                                         kTagUtilsIID,       kDisplayDefaultsIID};
 const host::InterfaceID kSelectionSuites[] = {kSelectionItemsSuiteIID, kSelectionSuiteIID};
 } // namespace
 
@@ -40,6 +40,7 @@ void TarvoSession::Register(host::Workspace& workspace)
     workspace.AttachInterface(kSessionDataIID, data_.get());
     workspace.AttachInterface(kContentManagerIID, contentManager_.get());
     workspace.AttachInterface(kTagUtilsIID, tagUtils_.get());
+    workspace.AttachInterface(kDisplayDefaultsIID, displaySettings_.get());
 }
 
 void TarvoSession::Register(host::Session& session)

@@ -11,6 +11,7 @@
 #include "session/SessionSettings.h"
 #include "session/SessionTagUtils.h"
 
+#include "session/api/ITarvoDisplaySettings.h"
 #include "session/api/ITarvoContentManager.h"
 #include "session/api/ITarvoLoginData.h"
 #include "session/api/ITarvoPrivileges.h"
@@ -120,6 +121,8 @@ public:
     void SetMergeValue(int32_t value) override { mergeValue_ = value; }
     bool WasLinkRefused() const override { return linkRefused_; }
     void SetLinkRefused(bool refused) override { linkRefused_ = refused; }
+    int32_t GetSelectionEI() const override { return selectionEI_; }
+    void SetSelectionEI(int32_t eiId) override { selectionEI_ = eiId; }
 
     SessionDocRecords& Records() { return records_; }
 
@@ -129,6 +132,7 @@ private:
     bool openingReadOnlyCopy_ = false;
     int32_t mergeValue_ = 0;
     bool linkRefused_ = false;
+    int32_t selectionEI_ = 0;
 };
 
 class SessionContentManager : public ITarvoContentManager
@@ -201,6 +205,23 @@ private:
     std::map<std::pair<int32_t, int32_t>, TarvoContentEntity*> entities_;
 };
 
+// Page frames and insertion points shown, annotations hidden, until the user toggles them.
+class SessionDisplaySettings : public ITarvoDisplaySettings
+{
+public:
+    bool ShowsPageFrames() const override { return pageFrames_; }
+    void SetShowsPageFrames(bool value) override { pageFrames_ = value; }
+    bool ShowsAnnotations() const override { return annotations_; }
+    void SetShowsAnnotations(bool value) override { annotations_ = value; }
+    bool ShowsInsertionPoints() const override { return insertionPoints_; }
+    void SetShowsInsertionPoints(bool value) override { insertionPoints_ = value; }
+
+private:
+    bool pageFrames_ = true;
+    bool annotations_ = false;
+    bool insertionPoints_ = true;
+};
+
 class TarvoSession
 {
 public:
@@ -225,6 +246,7 @@ public:
     SessionContentManager& ContentManager() { return *contentManager_; }
     SessionDocumentStores& DocumentStores() { return documentStores_; }
     SessionTagUtils& TagUtils() { return *tagUtils_; }
+    SessionDisplaySettings& DisplaySettings() { return *displaySettings_; }
     // Null until registered with a session.
     SessionSelectionItemsSuite* SelectionItemsSuite() { return selectionItemsSuite_.get(); }
 
@@ -236,6 +258,7 @@ private:
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;
     std::unique_ptr<SessionTagUtils> tagUtils_;
+    std::unique_ptr<SessionDisplaySettings> displaySettings_ = std::make_unique<SessionDisplaySettings>();
     std::unique_ptr<SessionSelectionItemsSuite> selectionItemsSuite_;
     std::unique_ptr<SessionSelectionSuite> selectionSuite_;
     SessionDocumentStores documentStores_;

@@ -208,6 +208,13 @@ void KivraBoxPasses::CheckDeletedEIs()
     eiIds.merge(EIsOfBoxes(document_, items));
     eiIds.erase(0);
 
+    if (const auto deleted = AskDeletedEIs(eiIds); deleted && !deleted->empty())
+        DetachEIs(*deleted);
+    RemoveOrphanInsPoints();
+}
+
+std::optional<std::set<int32_t>> KivraBoxPasses::AskDeletedEIs(const std::set<int32_t>& eiIds)
+{
     SCCheckDeletedObjects command;
     for (int32_t eiId : eiIds)
     {
@@ -217,16 +224,13 @@ void KivraBoxPasses::CheckDeletedEIs()
         command.Append(SCCheckDeletedObjects::Objects, object);
     }
     TarvoServerCall call;
-    if (call.Perform(command, nullptr, true))
-    {
-        std::set<int32_t> deleted;
-        for (int i = 0; i < command.Count(SCCheckDeletedObjects::Deleted); ++i)
-            if (SDObject object; command.GetElement(SCCheckDeletedObjects::Deleted, i, object))
-                deleted.insert(object.Get(SDObject::ObjectId));
-        if (!deleted.empty())
-            DetachEIs(deleted);
-    }
-    RemoveOrphanInsPoints();
+    if (!call.Perform(command, nullptr, true))
+        return std::nullopt;
+    std::set<int32_t> deleted;
+    for (int i = 0; i < command.Count(SCCheckDeletedObjects::Deleted); ++i)
+        if (SDObject object; command.GetElement(SCCheckDeletedObjects::Deleted, i, object))
+            deleted.insert(object.Get(SDObject::ObjectId));
+    return deleted;
 }
 
 void KivraBoxPasses::RemoveOrphanInsPoints()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 class KivraDocument;
@@ -30,6 +31,8 @@ public:
     // Asks the server which of the document's EIs it deleted and detaches those; orphan
     // insertion points go in any case.
     void CheckDeletedEIs();
+    // Which of the EIs the server deleted; none when the call failed (it was reported).
+    static std::optional<std::set<int32_t>> AskDeletedEIs(const std::set<int32_t>& eiIds);
     // Deletes every insertion point of an EI that has no box in the document.
     void RemoveOrphanInsPoints();
     // The selected boxes, and the boxes tied to them, leave their EI; false without a selection.

@@ -1,7 +1,7 @@
 #include "commonVrell/orders/KivraOClientCloseSession.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraDocumentCheckin.h"
+#include "commonVrell/orders/KivraActionUtils.h"
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
 
@@ -13,7 +13,7 @@ constexpr int kYes = 1;
 
 KivraOClientCloseSession::KivraOClientCloseSession(bool signalWhenDone, CheckIn checkIn)
     : KivraOrden(kOrdenClientCloseSession, signalWhenDone),
-      checkIn_(checkIn ? std::move(checkIn) : CheckIn(CheckInDocument))
+      checkIn_(checkIn ? std::move(checkIn) : CheckIn(KivraActionUtils::CheckInDocument))
 {
 }
 

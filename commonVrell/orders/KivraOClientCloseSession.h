@@ -3,7 +3,7 @@
 // has EIs checked out, and checks them in when the user agrees. It never sets an error code: the
 // check-ins show their own errors.
 
-#include "commonVrell/orders/KivraDocumentCheckin.h"
+#include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/orders/KivraOrden.h"
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
 
+#include "common/Logger.h"
 #include "common/TextConversions.h"
 
 namespace
@@ -36,6 +37,18 @@ WorkflowSeams Defaults()
     s.refreshContentPalette = [] {};
     s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };
     s.applyUpdateGroup = [](const norlas__array*) {};
+    s.sendImagesToDAM = [](KivraDocument&, bool withMessages)
+    {
+        if (withMessages)
+            Logger::Instance().Log(Logger::Warn, "no images sent: the asset store is not built");
+        return true;
+    };
+    s.askNewEI = [](KivraDocument&, int32_t, const std::wstring&)
+    {
+        Logger::Instance().Log(Logger::Warn, "no EI created: the create-EI dialog is not built");
+        return std::optional<WorkflowSeams::NewEI>();
+    };
+    s.showEIInContentPalette = [](int32_t) {};
     return s;
 }
 } // namespace

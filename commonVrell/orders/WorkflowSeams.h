@@ -48,6 +48,21 @@ struct WorkflowSeams
     // no optimised copy was written.
     std::function<bool(const std::wstring& source, const std::wstring& target, int resolution, int quality)>
         optimizePdf;
+    // Sends the document's images to the asset store (NorlaDAMImageProcess::SendImagesToDAM);
+    // false only when the user cancelled the list of images to send.
+    std::function<bool(KivraDocument&, bool withMessages)> sendImagesToDAM;
+    // The create-EI dialog (TarvoCreateEIComponent) for the document and the first page of the
+    // boxes; none when it was cancelled.
+    struct NewEI
+    {
+        std::wstring name;
+        int32_t typeId = 0;
+        int32_t schemaId = 0;
+        bool isTemplate = false;
+    };
+    std::function<std::optional<NewEI>(KivraDocument&, int32_t pageId, const std::wstring& pageName)> askNewEI;
+    // The content palette shows the EI, when it exists (TarvoContentPalette::ShowEI).
+    std::function<void(int32_t eiId)> showEIInContentPalette;
     // Hands a command's update group to the items and their views (TarvoUpdateManager::ApplyUpdateGroup,
     // installed by the plug-in's load).
     std::function<void(const norlas__array* updateGroup)> applyUpdateGroup;

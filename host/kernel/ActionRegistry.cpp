@@ -7,11 +7,6 @@
 
 namespace host
 {
-namespace
-{
-constexpr InterfaceID kActionComponentIID = 0;
-}
-
 ActionRegistry::ActionRegistry(ImplementationRegistry& implementations) : implementations_(implementations) {}
 
 ActionRegistry::~ActionRegistry() = default;
@@ -72,14 +67,27 @@ CActionComponent* ActionRegistry::Component(ImplementationID id)
     return component;
 }
 
+std::wstring ActionRegistry::LookupString(const std::wstring& key) const
+{
+    auto it = strings_.find(key);
+    return it != strings_.end() ? it->second : key;
+}
+
 ActionState ActionRegistry::GetState(ActionID id)
 {
     Action& action = Find(id);
+    ActionState state;
     if (action.component == 0)
-        return action.state ? action.state() : ActionState{};
-    std::vector<std::pair<ActionID, ActionState>> states{{id, ActionState{}}};
-    Component(action.component)->UpdateActionStates(states);
-    return states.front().second;
+        state = action.state ? action.state() : ActionState{};
+    else
+    {
+        std::vector<std::pair<ActionID, ActionState>> states{{id, ActionState{}}};
+        Component(action.component)->UpdateActionStates(states);
+        state = states.front().second;
+    }
+    if (!state.name.empty())
+        state.name = LookupString(state.name);
+    return state;
 }
 
 bool ActionRegistry::DoAction(ActionID id)

@@ -1,6 +1,7 @@
 #pragma once
 // The host's actions: ID -> name and menu place, state from whoever handles the action (a
-// plug-in's action component or a host function), and DoAction.
+// plug-in's action component or a host function), and DoAction. Also the host strings of the
+// plug-ins' resource files, by key, which a state may name its item with.
 
 #include "host/kernel/HostObject.h"
 
@@ -18,7 +19,12 @@ struct ActionState
 {
     bool enabled = true;
     bool checked = false;
+    // A host string key naming the item for now; empty for the action's own name.
+    std::wstring name;
 };
+
+// The interface under which a host object carries an action component.
+inline constexpr InterfaceID kActionComponentIID = 0xD201;
 
 class TARVO_HOST_API CActionComponent : public IPMUnknown
 {
@@ -49,9 +55,13 @@ public:
     // Drops the actions of these components and their host objects (the plug-in goes away).
     void UnregisterComponents(const std::vector<ImplementationID>& components);
 
+    // The text of a host string key; the key itself when no resource file defines it.
+    void AddString(const std::wstring& key, const std::wstring& text) { strings_[key] = text; }
+    std::wstring LookupString(const std::wstring& key) const;
+
     bool Contains(ActionID id) const { return actions_.count(id) != 0; }
     std::vector<ActionInfo> GetActions() const;
-    // Throws HostError for an unknown action.
+    // Throws HostError for an unknown action. A name key in the state comes back as its text.
     ActionState GetState(ActionID id);
     // Runs the action when it is enabled; false when it is disabled. Throws for an unknown one.
     bool DoAction(ActionID id);
@@ -70,5 +80,6 @@ private:
     ImplementationRegistry& implementations_;
     std::map<ActionID, Action> actions_;
     std::map<ImplementationID, std::unique_ptr<HostObject>> components_;
+    std::map<std::wstring, std::wstring> strings_;
 };
 } // namespace host

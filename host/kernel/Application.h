@@ -18,6 +18,10 @@
 
 namespace host
 {
+using ToolClass = uint32_t;
+inline constexpr ToolClass kPointerToolClass = 0x1D001;
+inline constexpr ToolClass kTextToolClass = 0x1D010;
+
 class TARVO_HOST_API Application : public HostObject
 {
 public:
@@ -81,6 +85,10 @@ public:
     void RemoveFrontDocumentListener(int token);
 
     LibraryList& GetLibraries() { return libraries_; }
+    // The tool box: the active tool by its class (kPointerToolClass or kTextToolClass).
+    void SetActiveTool(ToolClass tool) { activeTool_ = tool; }
+    ToolClass GetActiveTool() const { return activeTool_; }
+
     BookList& GetBooks() { return books_; }
     PageItemClipboard& GetClipboard() { return clipboard_; }
     PdfPresetList& GetPdfPresets() { return pdfPresets_; }
@@ -103,6 +111,7 @@ private:
     HostObject selectionManager_{"selection manager"};
     std::vector<std::pair<int, std::function<void(const UIDList&)>>> selectionListeners_;
     std::vector<std::pair<int, std::function<void(Document*)>>> frontListeners_;
+    ToolClass activeTool_ = kPointerToolClass;
     int nextToken_ = 1;
     int sequenceDepth_ = 0;
     juce::String sequenceName_;

@@ -125,6 +125,8 @@ bool PlugInHost::Load(bool withHostObject)
     }
     for (const auto& action : resources_.actions)
         session_.GetActions().Register(action.info, action.component);
+    for (const auto& [key, text] : resources_.strings)
+        session_.GetActions().AddString(key, text);
     for (const auto& palette : resources_.palettes)
         CreatePalette(session_.GetPalettes(), registry, palette);
     return result;

@@ -67,6 +67,9 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
                  Number(*element, "panel"), Number(*element, "view"),
                  element->hasAttribute("dragSource") ? Number(*element, "dragSource") : 0,
                  element->getIntAttribute("width", 260), element->getIntAttribute("height", 360)});
+        else if (element->hasTagName("String"))
+            resources.strings.emplace_back(Wide(element->getStringAttribute("key")),
+                                           Wide(element->getStringAttribute("text")));
         else
             throw HostError("unknown resource element <" + element->getTagName().toStdString() + ">");
     }

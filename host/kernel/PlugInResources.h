@@ -9,6 +9,7 @@
 //     <Action id="0x186201" name="Check In" menu="Tarvo:Check In" component="0x18620C"/>
 //     <Palette name="TextInfo" title="Text Info" panel="0x186244" view="0x186285"
 //              dragSource="0x186236" width="260" height="360"/>
+//     <String key="0x186200kAboutKey" text="Tarvo client"/>
 //   </PlugInResources>
 //
 // AddIn targets: Session, Application, Workspace.
@@ -49,6 +50,7 @@ struct TARVO_HOST_API PlugInResources
     std::vector<Responder> responders;
     std::vector<Action> actions;
     std::vector<PaletteResource> palettes;
+    std::vector<std::pair<std::wstring, std::wstring>> strings;
 
     // Throw HostError on a file that is missing or not a resource file.
     static PlugInResources Parse(const juce::String& xml);

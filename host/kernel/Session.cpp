@@ -1,5 +1,7 @@
 #include "host/kernel/Session.h"
 
+#include "host/kernel/HostPageActions.h"
+
 namespace host
 {
 namespace
@@ -14,6 +16,7 @@ Session::Session()
     AttachInterface(kInterfaceColorsIID, &interfaceColours_);
     AttachInterface(kProgressStatusIID, &progressStatus_);
     idleTasks_.SetErrorHook([this](const std::string& text) { Log("idle task failed: " + text); });
+    HostPageActions::Install(*this);
 }
 
 Session::~Session()

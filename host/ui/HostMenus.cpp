@@ -48,7 +48,8 @@ std::vector<MenuEntry> HostMenus::GetEntries() const
         if (suppressed != nullptr &&
             (suppressed->IsActionDisabled(action.id) || suppressed->IsMenuDisabled(action.menuPath)))
             state.enabled = false;
-        entries.push_back({action.menuPath, action.name, state.enabled, state.checked, action.id, {}});
+        entries.push_back({action.menuPath, state.name.empty() ? action.name : state.name, state.enabled,
+                           state.checked, action.id, {}});
     }
     for (Palette* palette : palettes_.GetPalettes())
         entries.push_back({L"Window:" + palette->GetTitle(), palette->GetTitle(), true, palette->IsShown(), 0,

@@ -11,4 +11,8 @@ public:
     virtual host::UIDRef GetCurrentTarget() const = 0;
     // The null reference when no text is selected.
     virtual host::UIDRef GetTextSelectionFrame() const = 0;
+    // Whether an insertion point can go where the text selection starts.
+    virtual bool CanInsertInsPoint() const = 0;
+    // Puts the EI's insertion point where the text selection starts; 0 when it was made.
+    virtual int InsertInsPoint(int32_t storedEIId) = 0;
 };

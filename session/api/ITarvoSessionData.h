@@ -29,4 +29,8 @@ public:
 
     virtual bool WasLinkRefused() const = 0;
     virtual void SetLinkRefused(bool refused) = 0;
+
+    // The EI the selected boxes share: 0 when none has one, -1 when they differ.
+    virtual int32_t GetSelectionEI() const = 0;
+    virtual void SetSelectionEI(int32_t eiId) = 0;
 };

@@ -49,6 +49,16 @@ public:
     virtual void RefreshTagView(const host::UIDRef& frame) = 0;
 
     // The one-flag switch the check-out hands true after storing the record of a document whose
-    // tags the user may commit.
+    // tags the user may commit (switch one); the menu toggles it and a second switch.
     virtual void SetTagSwitch(bool value) = 0;
+    virtual bool GetTagSwitch() const = 0;
+    virtual void SetTagSwitchTwo(bool value) = 0;
+    virtual bool GetTagSwitchTwo() const = 0;
+
+    // The user commits the document's tags: the session takes them as they are now.
+    virtual void CommitDocumentTags(const host::UIDRef& document) = 0;
+
+    // Whether the layout view marks tagged text.
+    virtual bool AreTagMarksShown() const = 0;
+    virtual void SetTagMarksShown(bool value) = 0;
 };

@@ -3,7 +3,7 @@
 
 #include "tests/commonVrell/CheckinFixture.h"
 
-#include "commonVrell/orders/KivraDocumentCheckin.h"
+#include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "commonVrell/orders/KivraOClientCloseSession.h"
@@ -155,7 +155,7 @@ TEST_F(WholeDocumentCheckin, StagesChosenInTheDialogGoWithTheCheckIn)
                     dialog.buttonClicked(dynamic_cast<juce::Button*>(child));
             return 0;
         });
-    CheckInDocument(doc_, kivra_checkin::kLayoutAndContent);
+    KivraActionUtils::CheckInDocument(doc_, kivra_checkin::kLayoutAndContent);
     ASSERT_EQ(UI().GetRecorded("dialog").size(), 1u) << "the change-stage dialog, and no error";
     EXPECT_EQ(PagesOfSync(), (std::vector<std::pair<int32_t, int32_t>>{{kPage1, 14}, {kPage2, 0}}));
     EXPECT_EQ(CountCommands(SCCheckIn::kCode), 1);
@@ -167,10 +167,16 @@ TEST_F(WholeDocumentCheckin, ARevisionAsksNoStagesAndAFailureIsShown)
     ScriptedReply refused;
     refused.error = {ERR_BLOQUEARDOC, L"Busy"};
     StandInServer().ScriptReply(SCCheckIn::kCode, refused);
-    CheckInDocument(doc_, {.revision = true, .layout = true, .content = true});
+    KivraActionUtils::CheckInDocument(doc_, {.revision = true, .layout = true, .content = true});
+    // The server's error as the call showed it, then the order's as a warning.
     const auto dialogs = UI().GetRecorded("dialog");
-    ASSERT_EQ(dialogs.size(), 2u) << "the server's error as the call showed it, then the order's";
-    EXPECT_EQ(dialogs[1].title, L"Tarvo Error");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, L"Tarvo Error");
+    const auto alerts = UI().GetRecorded("alert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, L"Tarvo");
+    EXPECT_EQ(alerts[0].icon, host::AlertIcon::Warning);
+    EXPECT_FALSE(alerts[0].text.empty());
     EXPECT_EQ(CountCommands(SCUnlockDocument::kCode), 1);
 }
 

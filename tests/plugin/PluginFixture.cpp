@@ -2,6 +2,9 @@
 
 #include "tests/support/StandInServer.h"
 
+#include "plugin/PluginLoginData.h"
+#include "soap/session/TarvoPrivileges.h"
+
 #include "common/Folders.h"
 #include "host/kernel/PlugInResources.h"
 
@@ -26,6 +29,12 @@ void PluginFixture::SetUp()
 
 void PluginFixture::TearDown()
 {
+    if (loggedIn_)
+    {
+        TarvoPrivileges::Instance().Release();
+        PluginLoginData::Detach();
+        loggedIn_ = false;
+    }
     UnloadPlugin();
     tarvo_.reset();
     context_.reset();
@@ -55,6 +64,14 @@ void PluginFixture::MakeSession(const tarvo::session::SessionSettings& settings)
     session_->GetUserInterface().SetFrontEnd(std::move(scripted));
     tarvo_ = std::make_unique<tarvo::session::TarvoSession>(settings);
     tarvo_->Register(*session_);
+}
+
+void PluginFixture::LoadPluginLoggedIn()
+{
+    LoadPlugin();
+    PluginLoginData::Attach();
+    TarvoPrivileges::Instance().Attach();
+    loggedIn_ = true;
 }
 
 void PluginFixture::LoadPlugin(bool withHostObject)

@@ -30,6 +30,9 @@ protected:
     tarvo::session::SessionSettings Settings(SessionMode mode, int32_t sessionId = 4711) const;
     // Loads the plug-in into the session through the host's plug-in loader.
     void LoadPlugin(bool withHostObject = true);
+    // Loads it and attaches the login data and privileges as start-up would, without its server
+    // steps; the tear-down lets them go.
+    void LoadPluginLoggedIn();
     void UnloadPlugin();
 
     // Every seam records its name in calls_.
@@ -42,4 +45,7 @@ protected:
     std::unique_ptr<tarvo::session::TarvoSession> tarvo_;
     host::ScriptedFrontEnd* ui_ = nullptr;
     std::unique_ptr<host::PlugInHost> plugins_;
+
+private:
+    bool loggedIn_ = false;
 };

@@ -56,16 +56,7 @@ protected:
         auto settings = Settings(local ? SessionMode::Local : SessionMode::Server);
         settings.allPrivileges = privileges;
         MakeSession(settings);
-        LoadPlugin();
-        // What start-up would attach, without its server steps.
-        PluginLoginData::Attach();
-        TarvoPrivileges::Instance().Attach();
-    }
-    void TearDown() override
-    {
-        TarvoPrivileges::Instance().Release();
-        PluginLoginData::Detach();
-        PluginFixture::TearDown();
+        LoadPluginLoggedIn();
     }
 
     void Open(Front::Kind kind)

@@ -41,6 +41,7 @@ void InstallContentOperations(ContentServer& server)
     InstallDocumentOperations(server, model);
     InstallStyleAndLibraryOperations(server, model);
     InstallCheckoutOperations(server, model);
+    InstallEntityOperations(server, model);
     InstallImportOperations(server, model);
     InstallPreferenceOperations(server);
 }

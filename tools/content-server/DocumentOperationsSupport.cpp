@@ -164,6 +164,13 @@ void MarkPages(ContentModel& content, const ContentModel::Document& document, bo
     }
 }
 
+void AddEntity(ContentModel::Document& document, int32_t entityId, int32_t pageId, std::wstring name,
+               int32_t kind)
+{
+    EntitiesOfRecord(document).items.push_back(
+        NewEntityEntry(entityId, pageId, DocumentId(document), std::move(name), kind));
+}
+
 void RemoveEntity(ContentModel::Document& document, int32_t entityId)
 {
     auto& entities = EntitiesOfRecord(document).items;

@@ -34,6 +34,9 @@ WireItem CurrentFileItem(const ContentModel::Document& document);
 // check-in also the check-in date.
 void MarkPages(ContentModel& content, const ContentModel::Document& document, bool checkedIn = false);
 void RemoveEntity(ContentModel::Document& document, int32_t entityId);
+// A new entity of the document, listed on the page (its stored id is its id).
+void AddEntity(ContentModel::Document& document, int32_t entityId, int32_t pageId, std::wstring name,
+               int32_t kind);
 void SetEntityStage(ContentModel& content, int32_t entityId, int32_t stageId);
 
 // Applies the pages a check-in reports (one SDInfoSyncDocPages each, in page order) and answers

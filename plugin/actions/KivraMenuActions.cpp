@@ -1,0 +1,194 @@
+#include "plugin/actions/KivraMenuActions.h"
+
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/document/KivraItemUtils.h"
+#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/orders/KivraActionUtils.h"
+#include "commonVrell/orders/KivraEIFromSelection.h"
+#include "commonVrell/orders/TarvoMergeDoc.h"
+#include "commonVrell/orders/WorkflowSeams.h"
+#include "plugin/SubsystemSeams.h"
+#include "plugin/actions/KivraActionContext.h"
+#include "plugin/actions/KivraEIPreview.h"
+#include "plugin/actions/KivraStylesUpdate.h"
+#include "session/api/ITarvoDisplaySettings.h"
+#include "session/api/ITarvoTagUtils.h"
+#include "session/api/SessionInterfaceIDs.h"
+
+#include "host/kernel/Session.h"
+#include "host/ui/UserInterface.h"
+
+#include "common/MessageCatalog.h"
+#include "common/ui/NorlaModalDialogs.h"
+
+#include <functional>
+#include <map>
+
+namespace KivraMenuActions
+{
+namespace
+{
+constexpr int kInformationIcon = 3;
+
+// The context document, when one is in front.
+struct Context
+{
+    std::optional<KivraDocument> document;
+};
+
+using Action = std::function<void(Context&)>;
+
+ITarvoTagUtils* TagUtils()
+{
+    return QuerySessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID);
+}
+
+ITarvoDisplaySettings* Display()
+{
+    return QuerySessionInterface<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID);
+}
+
+void HostAlert(const wchar_t* key)
+{
+    auto* session = host::GetExecutionContextSession();
+    const std::wstring text = session != nullptr ? session->GetActions().LookupString(key) : key;
+    host::CAlert::ModalAlert(text, {L"OK"}, 1, host::AlertIcon::None);
+}
+
+// Runs the action on the context document; without one nothing happens.
+Action WithDocument(std::function<void(KivraDocument&)> action)
+{
+    return [action](Context& context)
+    {
+        if (context.document)
+            action(*context.document);
+    };
+}
+
+Action CheckIn(KivraWholeCheckin what)
+{
+    return [what](Context&) { KivraActionUtils::CheckInFrontDocument(what); };
+}
+
+Action CheckOut(KivraBoxCheckout what)
+{
+    return WithDocument([what](KivraDocument& d) { KivraActionUtils::CheckOutSelectedBoxes(d, what); });
+}
+
+// The display flag becomes its inverse; the marks read it when they are drawn next.
+Action DisplayToggle(bool (ITarvoDisplaySettings::*get)() const, void (ITarvoDisplaySettings::*set)(bool))
+{
+    return [get, set](Context&)
+    {
+        if (ITarvoDisplaySettings* display = Display())
+            (display->*set)(!(display->*get)());
+    };
+}
+
+Action TagToggle(bool (ITarvoTagUtils::*get)() const, void (ITarvoTagUtils::*set)(bool))
+{
+    return [get, set](Context&)
+    {
+        if (ITarvoTagUtils* tags = TagUtils())
+            (tags->*set)(!(tags->*get)());
+    };
+}
+
+void CommitTags(KivraDocument& document)
+{
+    if (ITarvoTagUtils* tags = TagUtils())
+        tags->CommitDocumentTags(document.GetUIDRef());
+    HostAlert(Seams().commitTagChecker(document) == 1 ? kCommitFailKey : kCommitDoneKey);
+}
+
+void LocalLogout()
+{
+    Seams().localLogout();
+    if (auto* session = host::GetExecutionContextSession())
+        session->GetApplication().SetActiveTool(host::kTextToolClass);
+}
+
+void RemoveOrphanInsPoints(KivraDocument& document)
+{
+    document.RemoveOrphanInsPoints();
+    ShowMessage(kInformationIcon, "Tarvo", juce::String(TranslateText(L"Process completed.").c_str()));
+}
+
+const std::map<host::ActionID, Action>& Actions()
+{
+    static const std::map<host::ActionID, Action> actions = {
+        {0x186200, [](Context&) { HostAlert(kAboutKey); }},
+        {0x186202, [](Context&) { HostAlert(kAboutKey); }},
+        {0x18620C, CheckIn({.revision = false, .layout = true, .content = false})},
+        {0x18620D, CheckIn({.revision = false, .layout = false, .content = true})},
+        {0x18620E, CheckIn({.revision = false, .layout = true, .content = true})},
+        {0x18620F, CheckIn({.revision = true, .layout = true, .content = false})},
+        {0x186210, CheckIn({.revision = true, .layout = false, .content = true})},
+        {0x186211, CheckIn({.revision = true, .layout = true, .content = true})},
+        {0x186213, [](Context&) { KivraActionUtils::UndoCheckOutFrontDocument(); }},
+        {0x186215, TagToggle(&ITarvoTagUtils::AreTagMarksShown, &ITarvoTagUtils::SetTagMarksShown)},
+        {0x186219, WithDocument(CommitTags)},
+        {0x18621B,
+         [](Context&)
+         {
+             if (KivraDocument front; front.AttachToFrontDocument())
+                 front.ResetPreviewHashes();
+         }},
+        {0x186222, TagToggle(&ITarvoTagUtils::GetTagSwitch, &ITarvoTagUtils::SetTagSwitch)},
+        {0x186223, TagToggle(&ITarvoTagUtils::GetTagSwitchTwo, &ITarvoTagUtils::SetTagSwitchTwo)},
+        {0x186231, [](Context&) { KivraActionUtils::SendFrontDocumentImagesToDAM(); }},
+        {0x186239, WithDocument([](KivraDocument& d) { Seams().updatePlacedImages(d); })},
+        {0x18623A, DisplayToggle(&ITarvoDisplaySettings::ShowsPageFrames, &ITarvoDisplaySettings::SetShowsPageFrames)},
+        {0x18623F,
+         DisplayToggle(&ITarvoDisplaySettings::ShowsAnnotations, &ITarvoDisplaySettings::SetShowsAnnotations)},
+        {0x186240,
+         [](Context& c)
+         {
+             TarvoMergeDoc merge;
+             merge.Merge(c.document ? c.document->GetDocId() : 0);
+         }},
+        {0x186246, [](Context&) { Seams().runPresetsDialog(); }},
+        {0x186247, [](Context&) { Seams().runLocalLogin(); }},
+        {0x186248, [](Context&) { LocalLogout(); }},
+        {0x186249, WithDocument(KivraEIFromSelection::CreateEIFromSelection)},
+        {0x18624A, WithDocument([](KivraDocument& d) { Seams().runDocumentUtility(d); })},
+        {0x18625D, DisplayToggle(&ITarvoDisplaySettings::ShowsInsertionPoints,
+                                 &ITarvoDisplaySettings::SetShowsInsertionPoints)},
+        {0x18625E, CheckOut({.layout = true, .content = true})},
+        {0x18625F, CheckOut({.layout = true, .content = false})},
+        {0x186260, CheckOut({.layout = false, .content = true})},
+        {0x186261, WithDocument(KivraEIFromSelection::DetachEIsFromMasterPages)},
+        {0x186267, WithDocument(KivraStylesUpdate::UpdateDocumentStyles)},
+        {0x186268, WithDocument(KivraActionUtils::CheckDeletedEIs)},
+        // The host has none of the interfaces the diagnostic asks for, so it changes nothing.
+        {0x18626C, [](Context&) {}},
+        {0x18626D, WithDocument(KivraActionUtils::ImportDocumentStyles)},
+        {0x18626E, WithDocument(KivraEIPreview::PreviewSelectedEI)},
+        {0x18626F, WithDocument(KivraEIFromSelection::RememberInsertionPointEI)},
+        {0x186270, WithDocument([](KivraDocument& d)
+                                { KivraEIFromSelection::CreateInsertionPoint(d, IsTextToolActive()); })},
+        {0x186271, WithDocument([](KivraDocument& d) { KivraEIFromSelection::RemoveSelectionFromEI(d, false); })},
+        {0x186272, WithDocument([](KivraDocument& d) { KivraEIFromSelection::RemoveSelectionFromEI(d, true); })},
+        {0x186273, [](Context&) { KivraItemUtils::QuerySelectionTarget(); }},
+        {0x186274, [](Context&) { KivraActionUtils::CheckInAllDocuments(); }},
+        {0x186275, [](Context&) { KivraActionUtils::UndoCheckOutAllDocuments(); }},
+        {0x186278, WithDocument([](KivraDocument& d) { Seams().verifyTags(d); })},
+        {0x186279, WithDocument(RemoveOrphanInsPoints)},
+        {0x18627A, WithDocument([](KivraDocument& d) { Seams().describeImages(d); })},
+    };
+    return actions;
+}
+} // namespace
+
+void Run(host::ActionID action)
+{
+    auto found = Actions().find(action);
+    if (found == Actions().end())
+        return;
+    Context context;
+    auto* session = host::GetExecutionContextSession();
+    if (host::Document* front = session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr)
+        context.document.emplace(front, host::Database::kRootUID);
+    found->second(context);
+}
+} // namespace KivraMenuActions

@@ -1,0 +1,85 @@
+#include "plugin/actions/KivraStylesUpdate.h"
+
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/orders/TarvoDocStylesUpdater.h"
+
+#include "soap/Commands/SCDownloadDocStyles.h"
+#include "soap/access/SoapUserContext.h"
+#include "soap/access/TarvoServerCall.h"
+
+#include "common/FileUtils.h"
+#include "common/Logger.h"
+#include "common/MessageCatalog.h"
+#include "common/SafePathComponent.h"
+#include "common/TextConversions.h"
+#include "common/ui/NorlaModalDialogs.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kWarningIcon = 2;
+constexpr int kInformationIcon = 3;
+
+juce::String Translated(const wchar_t* text)
+{
+    return juce::String(TranslateText(text).c_str());
+}
+
+// The styles file under the document's Paginas folder, when the server sent one under a plain name.
+std::optional<fs::path> DownloadStylesFile(int32_t docId)
+{
+    const KivraRepositorioLocal repository = KivraRepositorioLocal::ForCurrentUser();
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(repository.GetTempPath());
+    SCDownloadDocStyles command;
+    command.Append(SCDownloadDocStyles::StylesDocumentIds, docId);
+    TarvoServerCall call;
+    if (!call.Perform(command, &transfer, true))
+        return std::nullopt;
+    SDDocStyle styles;
+    if (!command.GetElement(SCDownloadDocStyles::StylesDocuments, 0, styles))
+        return std::nullopt;
+    const auto name = MakeSafePathComponent(styles.Get(SDDocStyle::File));
+    if (!name)
+    {
+        Logger::Instance().Log(Logger::Error, "The server's styles file has no usable name");
+        return std::nullopt;
+    }
+    const fs::path folder = WideToPath(repository.GetPaginasPath(docId));
+    const fs::path target = folder / WideToPath(*name);
+    try
+    {
+        fs::create_directories(folder);
+        // A rename over the old file: the folder never holds half of either.
+        MoveFileIfExists((WideToPath(repository.GetTempPath()) / WideToPath(*name)).string(), target.string(), false);
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+    }
+    return target;
+}
+} // namespace
+
+namespace KivraStylesUpdate
+{
+void UpdateDocumentStyles(KivraDocument& document)
+{
+    std::optional<fs::path> target;
+    if (document.GetDocId() != 0)
+        target = DownloadStylesFile(document.GetDocId());
+    if (target && fs::is_regular_file(*target))
+    {
+        TarvoDocStylesUpdater updater(document.GetUIDRef());
+        updater.UpdateDocumentStyles(PathToWide(*target), true);
+        ShowMessage(kInformationIcon, Translated(L"Document styles"), Translated(L"Document styles succesfully updated"));
+    }
+    else
+        ShowMessage(kWarningIcon, Translated(L"Document styles"), Translated(L"Error: styles document does not exists."));
+}
+} // namespace KivraStylesUpdate

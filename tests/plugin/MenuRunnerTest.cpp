@@ -1,0 +1,76 @@
+// The Tarvo menu in tarvo-host as a user meets it: the companion application checks pages out of
+// the stand-in server, the script waits for the document, reads the menus and picks their items;
+// what the user sees is the host's output (menus, alerts) and what the server received.
+#include "tests/plugin/CompanionRunnerFixture.h"
+
+#include "soap/Commands/SCCheckDeletedObjects.h"
+#include "soap/Commands/SCCheckIn.h"
+#include "tools/content-server/WireRecord.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Has(const std::string& output, const std::string& line)
+{
+    return output.find(line + "\n") != std::string::npos;
+}
+
+int Count(int32_t code)
+{
+    const auto requests = StandInServer().Requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [code](const RecordedRequest& r) { return r.commandType == code; }));
+}
+} // namespace
+
+TEST_F(CompanionWithRunner, TheTarvoMenuChecksTheWorkingCopyIn)
+{
+    ServeDemoFixture();
+    auto host = StartHost("waitfor document 60\n"
+                          "menus\n"
+                          "menu Tarvo:Check Out Selection:Layout\n"
+                          "menu Tarvo:Entities:Check Deleted EIs\n"
+                          "menu Tarvo:Check In:Layout and Content\n"
+                          "menus\n"
+                          "quit\n");
+    const ProgramResult checkout =
+        Companion({"RetirarPagina", "--layout", "--content", "--page", "1001", "--page", "1002"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false);
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+
+    // The working copy's menu: its check-ins open, the tag marks shown, no local login online.
+    const std::string& out = end.out;
+    const auto second = out.rfind("Layout:Insert Pages... [");
+    ASSERT_NE(second, std::string::npos) << out;
+    const std::string before = out.substr(0, second), after = out.substr(second);
+    EXPECT_TRUE(Has(before, "Tarvo:Check In:Layout and Content [enabled]")) << out;
+    EXPECT_TRUE(Has(before, "Tarvo:Undo Check Out [enabled]")) << out;
+    EXPECT_TRUE(Has(before, "Tarvo:Tags:Tag Marks [enabled] Hide Tag Marks")) << out;
+    EXPECT_TRUE(Has(before, "Tarvo:View:Page Frames [enabled, checked]")) << out;
+    EXPECT_TRUE(Has(before, "Tarvo:Local Login... [disabled]")) << out;
+    EXPECT_TRUE(Has(before, "Tarvo:Tags:Commit Tags [enabled]")) << out;
+    // Nothing selected to check out.
+    EXPECT_TRUE(Has(out, "alert: Tarvo: You must select some items to checkout.")) << out;
+    // The check-in closed the working copy: what needs a layout document is off.
+    EXPECT_TRUE(Has(after, "Tarvo:Tags:Commit Tags [disabled]")) << out;
+    EXPECT_TRUE(Has(after, "Tarvo:Entities:Create EI from Selection [disabled]")) << out;
+    EXPECT_TRUE(Has(after, "Layout:Insert Pages... [disabled]")) << out;
+
+    // The server was asked about the copy's entities (by the check-out, then by the menu), then
+    // got the check-in.
+    EXPECT_EQ(Count(SCCheckDeletedObjects::kCode), 2);
+    std::vector<int32_t> asked;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == SCCheckDeletedObjects::kCode)
+        {
+            asked.clear();
+            for (const WireItem& object : wire::Get(request.params, SCCheckDeletedObjects::Objects))
+                asked.push_back(wire::Get(object, SDObject::ObjectId));
+        }
+    EXPECT_TRUE(std::find(asked.begin(), asked.end(), 2001) != asked.end());
+    EXPECT_TRUE(std::find(asked.begin(), asked.end(), 2002) != asked.end());
+    EXPECT_EQ(Count(SCCheckIn::kCode), 1);
+    EXPECT_FALSE(Has(out, "alert: Tarvo Error")) << out;
+}
