@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 

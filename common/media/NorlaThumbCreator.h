@@ -1,7 +1,8 @@
 #pragma once
 // The two PNG thumbnails that travel with a file uploaded as a binary asset: "<stem>_small.png"
 // fitting 200 x 200 pixels and "<stem>_medium.png" fitting 500 x 500, made in a temporary folder
-// (the local repository's Temp folder) and removed after the upload. PostScript, EPS and PDF
+// (the upload passes the local repository's, KivraRepositorioLocal::ForCurrentUser().GetTempPath())
+// and removed after the upload. PostScript, EPS and PDF
 // sources are rasterised at 300 dpi (first page) by the in-process Ghostscript.
 
 #include <string>

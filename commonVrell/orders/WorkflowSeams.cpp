@@ -3,6 +3,8 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
 
+#include "common/media/NorlaPDFOptimizer.h"
+
 #include "common/TextConversions.h"
 
 namespace
@@ -34,7 +36,7 @@ WorkflowSeams Defaults()
     s.annotationSideFile = SideFileBesideTheDocument;
     s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};
     s.refreshContentPalette = [] {};
-    s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };
+    s.optimizePdf = OptimizePdfCopy;
     s.applyUpdateGroup = [](const norlas__array*) {};
     return s;
 }
