@@ -5,7 +5,7 @@
 // whole page. Each run is a process of its own (tarvo-media, mutool, gs), timed from outside, with
 // its peak resident memory:
 //   render at 144 dpi:   tarvo-media render PDF all 2 -   against   mutool draw -r 144 PDF
-//   optimise to 150 dpi: tarvo-media optimize PDF 150 OUT against gs -sDEVICE=pdfwrite downsampling
+//   optimise to 150 dpi: tarvo-media optimize PDF 150 50 OUT against gs -sDEVICE=pdfwrite downsampling
 //                        colour images to 150 dpi
 // and compares with the goals: rendering at most 1.3 x mutool, optimising at most 2 x gs, and the
 // peak memory at 50 pages within 1.1 x that at 25 pages.
@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -40,6 +41,7 @@ struct Run
 // One child process, timed, with its peak resident memory.
 Run Measure(const std::vector<std::string>& command)
 {
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0)
@@ -93,7 +95,8 @@ void WriteBook(const fs::path& path, int pages)
         testpdf::Page page;
         testpdf::PageImage image;
         image.jpeg = PageJpeg(i);
-        image.placements.push_back({0, 0, page.width, page.height});
+        // Across the page at its own proportions: 352 dpi.
+        image.placements.push_back({0, 0, page.width, page.width * kHeight / kWidth});
         page.images.push_back(std::move(image));
         book.push_back(std::move(page));
     }
@@ -127,7 +130,7 @@ int main(int argc, char** argv)
         Report("render at 144 dpi", render, draw, 1.3);
         const fs::path ours = folder / fmt::format("book{}LR.pdf", pages);
         const fs::path theirs = folder / fmt::format("book{}gs.pdf", pages);
-        const Run optimise = Measure({tool, "optimize", pdf.string(), "150", ours.string()});
+        const Run optimise = Measure({tool, "optimize", pdf.string(), "150", "50", ours.string()});
         const Run gs = Measure({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
                                 "-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Bicubic",
                                 "-dColorImageDownsampleThreshold=1.0", "-dColorImageResolution=150",

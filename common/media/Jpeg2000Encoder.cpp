@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace media
 {
@@ -120,6 +121,8 @@ std::vector<unsigned char> EncodeJpeg2000(const Jpeg2000Input& input, int qualit
     std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_compress(OPJ_CODEC_JP2));
     if (!codec || !opj_setup_encoder(codec.get(), &parameters, image.get()))
         throw std::runtime_error("JPEG 2000: encoder set-up failed");
+    // The code blocks are coded on worker threads of the codec's own; the result is the same.
+    opj_codec_set_threads(codec.get(), static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
     MemoryTarget target;
     std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
     opj_stream_set_user_data(stream.get(), &target, nullptr);
