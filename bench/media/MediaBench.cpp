@@ -1,8 +1,8 @@
 // tarvo_media_bench: PDF rendering and recompression against their peers. Prints its
 // measurements; see bench/README.md.
 //
-// Two PDFs, of 25 and of 50 US Letter pages, each page carrying its own 3000 x 2000 JPEG over the
-// whole page. Each run is a process of its own (tarvo-media, mutool, gs), timed from outside, with
+// Two PDFs, of 25 and of 50 pages of 15 x 10 inches, each page filled by its own 3000 x 2000 JPEG
+// (200 dpi). Each run is a process of its own (tarvo-media, mutool, gs), timed from outside, with
 // its peak resident memory:
 //   render at 144 dpi:   tarvo-media render PDF all 2 -   against   mutool draw -r 144 PDF
 //   optimise to 150 dpi: tarvo-media optimize PDF 150 50 OUT against gs -sDEVICE=pdfwrite downsampling
@@ -92,11 +92,14 @@ void WriteBook(const fs::path& path, int pages)
     std::vector<testpdf::Page> book;
     for (int i = 0; i < pages; ++i)
     {
+        // A 15 x 10 inch page filled by its image at 200 dpi: below twice 144 dpi, so rendering
+        // decodes every image whole and 25 pages already fill the 256 MiB store.
         testpdf::Page page;
+        page.width = 1080;
+        page.height = 720;
         testpdf::PageImage image;
         image.jpeg = PageJpeg(i);
-        // Across the page at its own proportions: 352 dpi.
-        image.placements.push_back({0, 0, page.width, page.width * kHeight / kWidth});
+        image.placements.push_back({0, 0, page.width, page.height});
         page.images.push_back(std::move(image));
         book.push_back(std::move(page));
     }
