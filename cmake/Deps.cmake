@@ -29,6 +29,8 @@ add_library(dep::mupdf ALIAS dep_mupdf)
 
 # Ghostscript is loaded at run time; only its headers are needed here.
 find_path(GHOSTSCRIPT_INCLUDE_DIR ghostscript/iapi.h REQUIRED)
+# The system's interpreter library, linked into the plug-in's Resources folder.
+find_file(GHOSTSCRIPT_RUNTIME libgs.so.10 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib REQUIRED)
 
 # gSOAP: the shared runtime (the static one is not position-independent).
 find_program(SOAPCPP2_EXECUTABLE soapcpp2 REQUIRED)

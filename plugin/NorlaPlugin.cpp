@@ -15,6 +15,7 @@
 #include "ui/items/TarvoCacheItems.h"
 #include "ui/items/TarvoUpdateManager.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "common/media/gsloader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -110,6 +111,11 @@ void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
     // The image library gets the folder found, or the empty text when the lookup found none.
     const std::string resources = WideToUtf8(folder);
     Magick::InitializeMagick(resources.c_str());
+    // The image library keeps the client path of its first initialisation; a later load names
+    // its own folder, where the in-process Ghostscript loads the interpreter library on first use.
+    if (!folder.empty())
+        MagickLib::SetClientPath(juce::File(juce::String(folder.c_str())).getFullPathName().toRawUTF8());
+    InitGSDelegates();
     LogStep("Load", "resources folder \"" + resources + "\", image library initialised");
 }
 
@@ -124,6 +130,7 @@ bool NorlaPlugin::Unload()
     juce_.reset();
     Seams().releaseTranscoder();
     xercesc::XMLPlatformUtils::Terminate();
+    FreeGSLib();
     LogStep("Unload", "done");
     return host::PlugIn::Unload();
 }

@@ -4,6 +4,7 @@
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
 
 #include "common/Logger.h"
+#include "common/media/NorlaPDFOptimizer.h"
 #include "common/TextConversions.h"
 
 namespace
@@ -35,7 +36,7 @@ WorkflowSeams Defaults()
     s.annotationSideFile = SideFileBesideTheDocument;
     s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};
     s.refreshContentPalette = [] {};
-    s.optimizePdf = [](const std::wstring&, const std::wstring&, int, int) { return false; };
+    s.optimizePdf = OptimizePdfCopy;
     s.applyUpdateGroup = [](const norlas__array*) {};
     s.sendImagesToDAM = [](KivraDocument&, bool withMessages)
     {

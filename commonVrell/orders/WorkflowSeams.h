@@ -1,7 +1,7 @@
 #pragma once
 // Entry points of subsystems that the workflow orders call but that are built later (the content
-// palette and content processing, the content editor's packages, annotations, image
-// recompression), and of document styles, whose comparison is the default. Each one defaults to
+// palette and content processing, the content editor's packages, annotations), and of document
+// styles and image recompression, whose own work is the default. Each one defaults to
 // what an order does while the subsystem is absent: nothing, or the answer that stops no sound run
 // and passes nothing off as done. Tests replace them to watch the order and inject failures; the
 // work that builds a subsystem puts its entry point here.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -113,4 +114,60 @@ TEST_F(CompanionWithRunner, DepositarPaginaChecksTheWholeDocumentInAndClosesIt)
     EXPECT_EQ(copy.GetDocId(), 100);
     EXPECT_EQ(copy.GetVersion(), 2);
     copy.Close();
+}
+
+TEST_F(CompanionWithRunner, DepositarPaginaWithPdfOptimizeSendsALowResolutionCopy)
+{
+    ServeDemoFixture();
+    // This user's page PDFs get an optimised copy with images at no more than 150 dpi.
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Login]\nCheckInWorkflow=true\nPdfOptimize=150\n");
+    auto host = StartHost("");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult checkin = Companion({"DepositarPagina", "--pages", "1001"});
+    EXPECT_EQ(checkin.status, 0) << checkin.out << checkin.err;
+    EXPECT_EQ(checkin.out, "Success: -1\nWindow: 0\n");
+    EXPECT_EQ(host->Finish(true).status, 0);
+
+    std::map<std::wstring, std::string> pdfs;
+    std::wstring document;
+    for (const RecordedRequest& request : StandInServer().Requests())
+    {
+        if (request.commandType != SCUploadFile::kCode)
+            continue;
+        const WireFile* file = wire::Get(request.params, SCUploadFile::File);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(request.attachments.size(), 1u);
+        if (file->name.ends_with(L".pdf"))
+            pdfs[file->name] = request.attachments.front().bytes;
+        else
+            document = file->name;
+    }
+    const std::wstring stem = PathToWide(WideToPath(document).stem());
+    ASSERT_EQ(pdfs.count(stem + L"_1001.pdf"), 1u) << WideToUtf8(stem);
+    ASSERT_EQ(pdfs.count(stem + L"_1001LR.pdf"), 1u) << "the log names the copy";
+    // The copy is the same page.
+    std::ofstream(home_ / "uploaded.pdf", std::ios::binary) << pdfs[stem + L"_1001.pdf"];
+    std::ofstream(home_ / "uploaded-LR.pdf", std::ios::binary) << pdfs[stem + L"_1001LR.pdf"];
+    const PdfFacts original = ReadWithMuPdf((home_ / "uploaded.pdf").string());
+    const PdfFacts copy = ReadWithMuPdf((home_ / "uploaded-LR.pdf").string());
+    EXPECT_EQ(copy.pages, 1);
+    EXPECT_GT(copy.width, 0);
+    EXPECT_EQ(copy.width, original.width);
+    EXPECT_EQ(copy.height, original.height);
+    EXPECT_EQ(copy.text, original.text);
+
+    // The check-in describes the copy as the page's low-resolution PDF (kind 3), after its page PDF.
+    RecordedRequest sent;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == SCCheckIn::kCode)
+            sent = request;
+    std::vector<std::pair<int32_t, std::wstring>> previews;
+    for (const WireItem& preview : wire::Get(sent.params, SCCheckIn::PagePreviews))
+        previews.emplace_back(wire::Get(preview, SDPagePreviewInfo::PdfKind),
+                              wire::Get(preview, SDPagePreviewInfo::FileName));
+    ASSERT_GE(previews.size(), 2u);
+    EXPECT_EQ(previews[0], std::make_pair(int32_t{1}, stem + L"_1001.pdf"));
+    EXPECT_EQ(previews[1], std::make_pair(int32_t{3}, stem + L"_1001LR.pdf"));
 }

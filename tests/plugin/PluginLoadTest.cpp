@@ -5,6 +5,7 @@
 #include "tests/plugin/PluginFixture.h"
 #include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
 #include "plugin/UILanguage.h"
+#include "common/media/gsloader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +25,19 @@ TEST_F(PluginLoad, WithTheFileLookupFindsTheResourcesFolderAndInstallsItsLookAnd
     UnloadPlugin();
     EXPECT_EQ(NorlaPlugin::Instance().GetLookAndFeel(), nullptr);
     EXPECT_TRUE(NorlaPlugin::Instance().CanUnload());
+}
+
+TEST_F(PluginLoad, FindsGhostscriptInItsResourcesFolderAndFreesItAtUnload)
+{
+    std::filesystem::create_directories(folder_.Path() / "Resources");
+    std::filesystem::create_symlink(TARVO_SYSTEM_LIBGS, folder_.Path() / "Resources" / kGhostscriptLibraryName);
+    LoadPlugin(true);
+    EXPECT_EQ(std::string(MagickLib::GetClientPath()), (folder_.Path() / "Resources").string());
+    EXPECT_NE(FindGSDelegate("gs-color+alpha"), nullptr);
+    InitGSLib();
+    EXPECT_TRUE(GSLibLoaded());
+    UnloadPlugin();
+    EXPECT_FALSE(GSLibLoaded());
 }
 
 TEST_F(PluginLoad, WithoutAHostObjectLoadsWithAnEmptyResourcesFolder)

@@ -1,0 +1,58 @@
+#pragma once
+// Makes a low-resolution copy of a PDF: every image placed at a higher effective resolution than
+// the target is downsampled to it and re-encoded as JPEG 2000. The pages are run once to measure
+// where each image is placed; an image is judged by its lowest-resolution placement. Owns its
+// MuPDF context: one optimiser per thread.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct fz_context;
+struct fz_image;
+struct pdf_document;
+struct pdf_obj;
+
+class NorlaPDFOptimizer
+{
+public:
+    // target resolution in pixels per inch (0 re-encodes nothing); quality 2..100 for JPEG 2000.
+    NorlaPDFOptimizer(int32_t targetResolution, int32_t quality);
+    virtual ~NorlaPDFOptimizer();
+    NorlaPDFOptimizer(const NorlaPDFOptimizer&) = delete;
+    NorlaPDFOptimizer& operator=(const NorlaPDFOptimizer&) = delete;
+
+    void SetQuality(int32_t quality) { quality_ = quality; }
+    // False when the file is missing or no PDF.
+    bool Open(const std::wstring& sourcePath);
+    // Writes the copy; false, leaving no output, on any failure. The source is never written.
+    bool Optimize(const std::wstring& outputPath);
+
+    struct Resolution
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    // Records one placement of the image: a, b, c, d of the matrix it is drawn with.
+    void RecordImageResolution(fz_image* image, float a, float b, float c, float d);
+
+private:
+    void RecordPlacements();
+    void RecompressImages();
+    void RecompressImageObject(int number);
+    // judgedBy: the image whose placements decide (a mask follows the image it masks).
+    void ReencodeImage(pdf_obj* ref, pdf_obj* dict, fz_image* image, fz_image* judgedBy);
+    void ClearResolutions();
+    void Save(const std::string& utf8Path);
+
+    pdf_document* document_ = nullptr;
+    fz_context* context_ = nullptr;
+    std::wstring sourcePath_;
+    // Keys hold a reference, so MuPDF's store keeps handing out the same image object.
+    std::map<fz_image*, Resolution> resolutions_;
+    int32_t targetResolution_ = 0;
+    int32_t quality_ = 0;
+};
+
+// The check-in's default: the optimised copy of source written to target; false when none was.
+bool OptimizePdfCopy(const std::wstring& source, const std::wstring& target, int resolution, int quality);
