@@ -5,6 +5,7 @@
 // goal. Prints its measurements; see bench/README.md.
 #include "commonVrell/ContentManager/CNorlaKivraXMLGenerator.h"
 
+#include "host/kernel/Session.h"
 #include "host/model/Document.h"
 #include "host/text/Hyperlinks.h"
 #include "host/text/TextStories.h"
@@ -16,8 +17,10 @@
 #include <juce_events/juce_events.h>
 
 #include <fmt/format.h>
+#include <fmt/xchar.h>
 
 #include <chrono>
+#include <utility>
 #include <cstdlib>
 
 namespace
@@ -25,8 +28,8 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 // A story of words with a paragraph end every 200 characters and hyperlinks of ten characters
-// spread evenly; the seconds one write of the whole story takes.
-double WriteStory(int characters, int hyperlinks)
+// spread evenly; the seconds one write of the whole story takes, and the nodes written.
+std::pair<double, std::size_t> WriteStory(int characters, int hyperlinks)
 {
     host::Document doc(L"bench");
     const host::UID layer = doc.CreateLayer(L"Capa");
@@ -58,8 +61,9 @@ double WriteStory(int characters, int hyperlinks)
                               dom->getDocumentElement(), 6, 1);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::size_t nodes = dom->getDocumentElement()->getChildNodes()->getLength();
     dom->release();
-    return seconds;
+    return {seconds, nodes};
 }
 } // namespace
 
@@ -67,13 +71,20 @@ int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     xercesc::XMLPlatformUtils::Initialize();
+    // A session without a server: what the text styles would ask the server is reported to
+    // the session's front end, never shown.
+    host::Session session;
+    host::ScopedExecutionContext context(session);
     const int characters = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int hyperlinks = argc > 2 ? std::atoi(argv[2]) : 2000;
-    const double small = WriteStory(characters, hyperlinks);
-    const double large = WriteStory(10 * characters, 10 * hyperlinks);
-    fmt::print("story of {} characters, {} hyperlinks: {:.3f} s\n", characters, hyperlinks, small);
-    fmt::print("story of {} characters, {} hyperlinks: {:.3f} s ({:.2f} x)\n", 10 * characters, 10 * hyperlinks,
-               large, large / small);
+    // A first write of the small story warms up what the text styles look up once.
+    WriteStory(characters, hyperlinks);
+    const auto [small, smallNodes] = WriteStory(characters, hyperlinks);
+    const auto [large, largeNodes] = WriteStory(10 * characters, 10 * hyperlinks);
+    fmt::print("story of {} characters, {} hyperlinks: {:.3f} s, {} nodes\n", characters, hyperlinks, small,
+               smallNodes);
+    fmt::print("story of {} characters, {} hyperlinks: {:.3f} s, {} nodes ({:.2f} x)\n", 10 * characters,
+               10 * hyperlinks, large, largeNodes, large / small);
     fmt::print("goal: ten times both within 12 x the time: {}\n", large <= 12 * small ? "met" : "NOT met");
     xercesc::XMLPlatformUtils::Terminate();
     return 0;

@@ -57,7 +57,8 @@ public:
           end_(end)
     {
         // The first anchor of the story's list at each index.
-        for (const auto& anchor : *AnchorsOfStory(story.database, story.uid))
+        const auto anchors = AnchorsOfStory(story.database, story.uid);
+        for (const auto& anchor : *anchors)
             if (anchor->GetAnchorStory() == story.uid)
                 anchors_.emplace(anchor->GetAnchorPosition(), anchor);
     }

@@ -105,6 +105,12 @@ juce::AffineTransform CellImageMatrix(const host::Document& doc, host::UID frame
                         .followedBy(toSpread));
 }
 
+host::UID InlineObjectAt(const host::UIDRef& text, int index)
+{
+    const auto* doc = dynamic_cast<const host::Document*>(text.database);
+    return doc == nullptr ? host::kInvalidUID : host::TextStories::GetInlineAt(*doc, text.uid, index);
+}
+
 class SilentErrors : public HandlerBase
 {
 public:
@@ -206,19 +212,17 @@ void CNorlaKivraXMLGenerator::WriteCellGraphic(DOMElement* parent, const host::U
                                                          {u"mat02", matrix.mat02}, {u"mat12", matrix.mat12}};
     for (const auto& [name, value] : entries)
         SetAttribute(graphic, name, content_xml::Decimal(value));
-    const host::ImageInfo info = placed.graphic == host::kInvalidUID ? host::ImageInfo{}
-                                                                      : host::Links::GetImageInfo(*doc, placed.graphic);
-    SetAttribute(graphic, u"previewwidth", std::to_wstring(placed.graphic == host::kInvalidUID ? 0 : info.width));
-    SetAttribute(graphic, u"previewheight", std::to_wstring(placed.graphic == host::kInvalidUID ? 0 : info.height));
+    // Without an image the pixel sizes count as 0.
+    const host::ImageInfo info =
+        placed.graphic == host::kInvalidUID ? host::ImageInfo{} : host::Links::GetImageInfo(*doc, placed.graphic);
+    SetAttribute(graphic, u"previewwidth", std::to_wstring(info.width));
+    SetAttribute(graphic, u"previewheight", std::to_wstring(info.height));
     parent->appendChild(graphic);
 }
 
 void CNorlaKivraXMLGenerator::WriteObjectReplacement(const host::UIDRef& text, int index, DOMElement* parent)
 {
-    auto* doc = dynamic_cast<host::Document*>(text.database);
-    if (doc == nullptr)
-        return;
-    const host::UID inlineObject = host::TextStories::GetInlineAt(*doc, text.uid, index);
+    const host::UID inlineObject = InlineObjectAt(text, index);
     if (inlineObject == host::kInvalidUID)
         return;
     ContentXmlSink sink(document_, parent);
@@ -228,12 +232,10 @@ void CNorlaKivraXMLGenerator::WriteObjectReplacement(const host::UIDRef& text, i
 
 void CNorlaKivraXMLGenerator::WriteInlineItem(const host::UIDRef& text, int index, DOMElement* parent)
 {
-    auto* doc = dynamic_cast<host::Document*>(text.database);
-    if (doc == nullptr)
-        return;
-    const host::UID inlineObject = host::TextStories::GetInlineAt(*doc, text.uid, index);
+    const host::UID inlineObject = InlineObjectAt(text, index);
     if (inlineObject == host::kInvalidUID)
         return;
+    auto* doc = dynamic_cast<host::Document*>(text.database);
     // An anchored frame is its own inline object; of a group, the first frame counts.
     host::UID frame = inlineObject;
     if (doc->GetType(inlineObject) == host::ObjectType::Group)

@@ -97,6 +97,23 @@ TEST_F(content_xml_tables, TableOverTwoFramesHasTwoPreviews)
     EXPECT_LT(nodes.rend() - lastPreview - 1, table_ - nodes.begin()) << "the previews come before the table";
 }
 
+TEST_F(content_xml_tables, GraphicCellWithImageMatrixAndPixelSize)
+{
+    const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"\r"));
+    const host::UID table = host::Tables::CreateTable(doc_, story, 0, 1, 1);
+    const host::UID cellFrame =
+        host::Tables::MakeGraphicCell(doc_, host::Tables::GetCellAt(doc_, table, 0, 0), {0, 0, 80, 60});
+    host::Links::PlaceFile(doc_, cellFrame, WritePng("celda.png", 50, 40, juce::Colours::blue));
+    const auto nodes = Nodes(story);
+    const auto cell = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.starts_with("<GRAPHIC"); });
+    ASSERT_NE(cell, nodes.end());
+    EXPECT_EQ(*(cell - 1), "?TABLECELL on:0:0:1:1") << "a graphic cell has no text flow";
+    for (const char* attribute : {" boxid=0 ", " docid=31 ", " preview=inl_", " previewheight=40 ", " previewwidth=50 ",
+                                  " mat00=", " mat01=0.000000 ", " mat10=0.000000 ", " mat11=", " mat02=", " mat12="})
+        EXPECT_THAT(*cell, HasSubstr(attribute));
+    EXPECT_THAT(KivraPageItem(&doc_, cellFrame).GetPreviewName(), StartsWith(L"inl_"));
+}
+
 class content_xml_graphics : public content_xml_writer
 {
 protected:

@@ -8,6 +8,7 @@
 #include "host/text/Composer.h"
 #include "host/text/Footnotes.h"
 #include "host/text/Hyperlinks.h"
+#include "host/text/Tables.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
 
@@ -193,5 +194,51 @@ TEST_F(content_xml_writer, StandaloneDocumentHasItsFourParts)
     const xercesc::DOMElement* root = writer.GetDocument()->getDocumentElement();
     EXPECT_THAT(content_xml_test::Nodes(root), ElementsAre("<CONTENT", "<LAYOUT", "<INTERACTIVE", "<ENTITY"));
     EXPECT_TRUE(xercesc::XMLString::equals(root->getAttribute(u"version"), u"1"));
+}
+} // namespace
+
+namespace
+{
+// Hyperlinks, an anchor with a named entry, a footnote and an insertion point in one story,
+// over two paragraphs.
+TEST_F(content_xml_writer, MarksGolden)
+{
+    const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"Go to the site:\rNote here\uFEFF end."));
+    const host::UID url = host::Hyperlinks::CreateURLDestination(doc_, L"Sitio", L"https://example.org/x:y");
+    host::Hyperlinks::CreateHyperlink(doc_, L"Web", host::Hyperlinks::CreateTextSource(doc_, story, 10, 14), url);
+    const host::UID anchor = host::Hyperlinks::CreateTextAnchor(doc_, L"cap:1", story, 16);
+    host::Hyperlinks::CreateNamedEntry(doc_, L"Chapter:One", anchor);
+    host::Hyperlinks::CreateHyperlink(doc_, L"Back", host::Hyperlinks::CreateTextSource(doc_, story, 0, 2), anchor);
+    host::Footnotes::CreateFootnote(doc_, story, 25, u"Nota");
+    MarkInsPoint({&doc_, story}, 26, 314);
+    ExpectGolden(Write(story, 0, Length(story)), "marks.xml");
+}
+} // namespace
+
+namespace
+{
+TEST_F(content_xml_writer, CellTextNamesItsTableAndAnchoredStoryItsInline)
+{
+    const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"ab"));
+    const host::UID table = host::Tables::CreateTable(doc_, story, 0, 1, 1);
+    const host::UID cellText = host::Tables::GetCellText(doc_, host::Tables::GetCellAt(doc_, table, 0, 0));
+    host::TextStories::SetText(doc_, cellText, u"celda");
+    xercesc::DOMElement* cellNode = Write(cellText, 0, 5);
+    EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(
+                  cellNode->getAttribute(u"tableref")))),
+              juce::String(Ref(table)));
+    EXPECT_THAT(content_xml_test::Nodes(cellNode), testing::Contains("celda"));
+
+    const host::UID inlineFrame =
+        host::TextStories::CreateInlineFrame(doc_, story, 1, {0, 0, 50, 30}, host::FrameContent::Text);
+    host::UID inlineStory = host::TextStories::GetStory(doc_, inlineFrame);
+    if (inlineStory == host::kInvalidUID)
+        inlineStory = host::TextStories::CreateStory(doc_, inlineFrame);
+    host::TextStories::SetText(doc_, inlineStory, u"dentro");
+    xercesc::DOMElement* inlineNode = Write(inlineStory, 0, 6);
+    EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(
+                  inlineNode->getAttribute(u"inlineref")))),
+              juce::String(Ref(inlineFrame)));
+    EXPECT_FALSE(cellNode->hasAttribute(u"inlineref"));
 }
 } // namespace
