@@ -1,11 +1,17 @@
-// The content manager's content entities, each kept with one reference of the manager's own.
+// The content manager's content records, each kept with one reference of the manager's own.
 
 #include "session/TarvoSession.h"
 
+#include "common/Logger.h"
 #include "common/SafeXmlParser.h"
 
+#include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace tarvo::session
 {
@@ -18,6 +24,26 @@ public:
     void fatalError(const xercesc::SAXParseException&) override { failed = true; }
     bool failed = false;
 };
+
+int32_t LastIdOf(xercesc::DOMDocument* document)
+{
+    const xercesc::DOMElement* root = document->getDocumentElement();
+    if (root == nullptr)
+        return 0;
+    const XMLCh* text = root->getAttribute(u"lastid");
+    int32_t value = 0;
+    for (; text != nullptr && *text >= u'0' && *text <= u'9'; ++text)
+        value = value * 10 + (*text - u'0');
+    return text != nullptr && *text == 0 ? value : 0;
+}
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+}
 } // namespace
 
 SessionContentManager::~SessionContentManager()
@@ -26,18 +52,18 @@ SessionContentManager::~SessionContentManager()
         ReleaseContentRecord(entity);
 }
 
-TarvoContentEntity* SessionContentManager::QueryContentEntity(int32_t objectType, int32_t objectId, bool,
-                                                              bool)
+ContentRecord* SessionContentManager::GetContentRecord(int32_t objectKind, int32_t objectId, int32_t, int32_t)
 {
-    const auto found = entities_.find({objectType, objectId});
+    LoadPendingFolder();
+    const auto found = entities_.find({objectKind, objectId});
     if (found == entities_.end())
         return nullptr;
     found->second->AddReference();
     return found->second;
 }
 
-bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectId,
-                                             const std::string& contentXML)
+bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectId, const std::string& contentXML,
+                                             std::string schema, std::wstring schemaName)
 {
     xercesc::XercesDOMParser parser;
     ApplySafeParserSettings(parser);
@@ -56,10 +82,52 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
     parser.setErrorHandler(nullptr);
     if (errors.failed || parser.getDocument() == nullptr)
         return false;
-    auto* entity = new TarvoContentEntity(parser.adoptDocument());
+    auto* record = new ContentRecord(objectType, objectId, parser.adoptDocument());
+    record->SetLastNodeId(LastIdOf(record->GetDocument()));
+    record->SetSchema(std::move(schema), std::move(schemaName));
     auto& kept = entities_[{objectType, objectId}];
     ReleaseContentRecord(kept);
-    kept = entity;
+    kept = record;
     return true;
+}
+
+int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder)
+{
+    static const std::regex name(R"(EI-([0-9]{1,9})\.xml)");
+    int loaded = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        std::smatch match;
+        const std::string file = entry.path().filename().string();
+        if (!entry.is_regular_file() || !std::regex_match(file, match, name))
+            continue;
+        const int32_t eiId = std::stoi(match[1].str());
+        const auto schemaFile = folder / ("EI-" + match[1].str() + ".xsd");
+        std::string schema = std::filesystem::is_regular_file(schemaFile) ? ReadBytes(schemaFile) : std::string();
+        if (PutContentEntity(6, eiId, ReadBytes(entry.path()), std::move(schema), schemaFile.filename().wstring()))
+            ++loaded;
+        else
+            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} is not XML", file);
+    }
+    if (error)
+        Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {}", folder.string(), error.message());
+    return loaded;
+}
+
+void SessionContentManager::LoadPendingFolder()
+{
+    if (contentFolder_.empty())
+        return;
+    const std::filesystem::path folder = std::move(contentFolder_);
+    contentFolder_.clear();
+    LoadContentFolder(folder);
+}
+
+void SessionContentManager::MarkSaved(int32_t eiId)
+{
+    LoadPendingFolder();
+    if (const auto found = entities_.find({6, eiId}); found != entities_.end())
+        found->second->SetModified(false);
 }
 } // namespace tarvo::session

@@ -133,6 +133,15 @@ void ReadServices(SessionSettings& settings, const std::string& name, const std:
         throw std::runtime_error(where + ": unknown key");
 }
 
+void ReadContent(SessionSettings& settings, const std::string& name, const std::string& value,
+                 const std::string& where)
+{
+    if (name == "Folder")
+        settings.contentFolder = std::filesystem::path(std::u8string(value.begin(), value.end()));
+    else
+        throw std::runtime_error(where + ": unknown key");
+}
+
 void ReadPrivilege(SessionSettings& settings, const std::string& name, const std::string& value,
                    const std::string& where)
 {
@@ -163,6 +172,7 @@ SessionSettings SessionSettings::Load(const std::filesystem::path& file)
     const std::pair<std::string_view, Reader> sections[] = {{"Session.", ReadSession},
                                                             {"Login.", ReadLogin},
                                                             {"Services.", ReadServices},
+                                                            {"Content.", ReadContent},
                                                             {"Privileges.", ReadPrivilege}};
 
     IniSettingsFile ini;
@@ -179,6 +189,8 @@ SessionSettings SessionSettings::Load(const std::filesystem::path& file)
             }
         }
     }
+    if (!settings.contentFolder.empty() && settings.contentFolder.is_relative())
+        settings.contentFolder = file.parent_path() / settings.contentFolder;
     return settings;
 }
 } // namespace tarvo::session

@@ -40,6 +40,11 @@
 //   MathImageAddress=http://localhost:8080/formula
 //   MathEditorConfig=
 //
+//   [Content]
+//   ; the entities' content records: EI-<id>.xml with its schema EI-<id>.xsd; a relative
+//   ; folder is taken from the session file's folder
+//   Folder=content
+//
 //   [Privileges]
 //   ; every privilege in every context
 //   All=false
@@ -100,6 +105,8 @@ struct SessionSettings
 
     std::wstring mathImageAddress;
     std::wstring mathEditorConfig;
+
+    std::filesystem::path contentFolder;
 
     bool allPrivileges = false;
     std::map<int32_t, PrivilegeGrant> privileges;

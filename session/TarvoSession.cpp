@@ -22,6 +22,7 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
       data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>()),
       tagUtils_(std::make_unique<SessionTagUtils>())
 {
+    contentManager_->SetContentFolder(settings.contentFolder);
 }
 
 TarvoSession::~TarvoSession()

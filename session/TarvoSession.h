@@ -156,9 +156,11 @@ public:
 
     std::vector<TarvoContentFile> GetContentFiles() const override { return contentFiles_; }
     void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
+    // The record the store holds for the entity counts as stored from then on.
     bool SaveEIContent(int32_t eiId, int32_t) override
     {
         savedContents_.push_back(eiId);
+        MarkSaved(eiId);
         if (brokenContents_.contains(eiId))
             throw std::runtime_error("The content of entity " + std::to_string(eiId) + " cannot be read.");
         return !refusedContents_.contains(eiId);
@@ -183,11 +185,18 @@ public:
     void DropLocalDocumentInfo() override { notices_.push_back(L"droppedLocal"); }
     const std::vector<std::wstring>& GetDocumentNotices() const { return notices_; }
 
-    TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
-                                           bool createMissing) override;
-    // Keeps the content of an object, replacing what was kept; false (keeping nothing) when the
-    // XML does not parse. Needs the XML library initialised.
-    bool PutContentEntity(int32_t objectType, int32_t objectId, const std::string& contentXML);
+    ContentRecord* GetContentRecord(int32_t objectKind, int32_t objectId, int32_t withContent,
+                                    int32_t createMissing) override;
+    // Keeps the content of an object with its schema, replacing what was kept; false (keeping
+    // nothing) when the XML does not parse. The record's last node id is the root's "lastid".
+    // Needs the XML library initialised.
+    bool PutContentEntity(int32_t objectType, int32_t objectId, const std::string& contentXML,
+                          std::string schema = {}, std::wstring schemaName = {});
+    // Keeps every "EI-<id>.xml" of the folder as the content of that entity, with the schema of
+    // "EI-<id>.xsd" beside it when there is one; the number of entities kept.
+    int LoadContentFolder(const std::filesystem::path& folder);
+    // The folder read at the first request for a record, when the XML library is surely ready.
+    void SetContentFolder(std::filesystem::path folder) { contentFolder_ = std::move(folder); }
 
     SessionContentManager() = default;
     ~SessionContentManager() override;
@@ -202,7 +211,11 @@ private:
     std::set<int32_t> brokenContents_;
     std::vector<int32_t> savedContents_;
     std::vector<std::wstring> notices_;
-    std::map<std::pair<int32_t, int32_t>, TarvoContentEntity*> entities_;
+    void LoadPendingFolder();
+    void MarkSaved(int32_t eiId);
+
+    std::map<std::pair<int32_t, int32_t>, ContentRecord*> entities_;
+    std::filesystem::path contentFolder_;
 };
 
 // Page frames and insertion points shown, annotations hidden, until the user toggles them.

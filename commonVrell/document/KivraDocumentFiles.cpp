@@ -87,9 +87,9 @@ bool HoldsForeignBoxes(const KivraPageItem& inlineItem, const KivraPageItem& hol
 }
 
 // Sets or removes the inline object's mark on the first CONTENT element; true when it was set.
-bool MarkInlineObject(TarvoContentEntity& entity, bool foreign, const std::wstring& inlineUID)
+bool MarkInlineObject(ContentRecord& entity, bool foreign, const std::wstring& inlineUID)
 {
-    xercesc::DOMDocument* xml = entity.GetContentXML();
+    xercesc::DOMDocument* xml = entity.GetDocument();
     xercesc::DOMNodeList* contents =
         xml == nullptr ? nullptr : xml->getElementsByTagName(NorlaXMLChConv(L"CONTENT").GetXMLCh());
     if (contents == nullptr || contents->getLength() == 0)
@@ -320,7 +320,7 @@ void KivraDocument::WriteInlineUIDs()
             if (!holder.IsValid())
                 continue;
             const bool foreign = HoldsForeignBoxes(inlineItem, holder);
-            TarvoContentEntity* entity = contentManager->QueryContentEntity(kObjectKindEI, eiId, true, false);
+            ContentRecord* entity = contentManager->GetContentRecord(kObjectKindEI, eiId, 1, 0);
             if (entity == nullptr)
                 continue;
             const host::UID inlineUID = inlineItem.GetInlineUID();

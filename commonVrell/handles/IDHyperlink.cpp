@@ -1,5 +1,6 @@
 #include "commonVrell/handles/IDHyperlink.h"
 
+#include "common/TextConversions.h"
 #include "host/text/Hyperlinks.h"
 
 namespace
@@ -109,5 +110,135 @@ std::shared_ptr<IDHyperlinkDestination> ArrayPtrIDHyperlinkDestination::Find(int
         if (itsKey == key && itsPosition == position)
             return destination;
     }
+    return {};
+}
+
+host::UID IDHyperlink::GetSourceStory()
+{
+    return GetSource()->GetStory();
+}
+
+std::wstring IDHyperlink::GetDestinationName()
+{
+    // The destination's own name, not the one the hyperlink lends its destination wrapper.
+    return IDHyperlinkDestination(database_, GetDestinationUID()).GetName();
+}
+
+std::wstring IDHyperlink::GetDestinationURL()
+{
+    return GetDestination()->GetInfoText();
+}
+
+bool IDHyperlink::IsURL()
+{
+    return GetDestination()->IsKind2();
+}
+
+bool IDHyperlink::IsShared() const
+{
+    const auto* doc = AsDocument(database_);
+    return doc != nullptr && host::Hyperlinks::IsShared(*doc, uid_);
+}
+
+int32_t IDHyperlink::GetDocumentId(int32_t holderDocId) const
+{
+    return IsShared() ? DocumentIdFromSharedName(GetName()) : holderDocId;
+}
+
+int32_t IDHyperlink::DocumentIdFromSharedName(const std::wstring& name)
+{
+    const std::size_t id = name.find(L"-ID");
+    if (id == std::wstring::npos || name.size() - (id + 3) < 2)
+        return 0;
+    const std::size_t version = name.find(L"-V", id + 3);
+    if (version == std::wstring::npos)
+        return 0;
+    // A name is the user's text: one that carries no number names no document, and never
+    // stops the content being written.
+    try
+    {
+        return static_cast<int32_t>(WideToInt(name.substr(id + 3, version - id - 3), "C"));
+    }
+    catch (const std::exception&)
+    {
+        return 0;
+    }
+}
+
+std::shared_ptr<ArrayPtrIDHyperlink> HyperlinksOfStory(host::Database* database, host::UID story)
+{
+    auto list = std::make_shared<ArrayPtrIDHyperlink>();
+    const DocumentHyperlinkList table(database, host::Database::kRootUID);
+    for (host::UID uid : table.GetHyperlinks())
+    {
+        auto hyperlink = std::make_shared<IDHyperlink>(database, uid);
+        if (hyperlink->GetSourceStory() == story)
+            list->push_back(std::move(hyperlink));
+    }
+    return list;
+}
+
+std::shared_ptr<ArrayPtrIDHyperlinkDestination> AnchorsOfStory(host::Database* database, host::UID story)
+{
+    auto list = std::make_shared<ArrayPtrIDHyperlinkDestination>();
+    const auto* doc = AsDocument(database);
+    if (doc == nullptr)
+        return list;
+    const DocumentHyperlinkList table(database, host::Database::kRootUID);
+    const std::vector<host::UID> entries = host::Hyperlinks::GetNamedEntries(*doc);
+    for (host::UID uid : table.GetDestinations())
+    {
+        auto destination = std::make_shared<IDHyperlinkDestination>(database, uid);
+        if (!destination->IsPlain() || destination->GetAnchorStory() != story)
+            continue;
+        for (host::UID entry : entries)
+            if (host::Hyperlinks::GetEntryDestination(*doc, entry) == uid)
+            {
+                destination->SetNameUID(entry);
+                break;
+            }
+        list->push_back(std::move(destination));
+    }
+    return list;
+}
+
+HyperlinkEventIndex::HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::UID story)
+{
+    std::map<int, std::vector<IDHyperlinkEvent>> starts;
+    for (const auto& hyperlink : list)
+    {
+        const auto& source = hyperlink->GetSource();
+        if (source->GetStory() != story)
+            continue;
+        const int start = source->GetRangeStart(), end = source->GetRangeEnd();
+        starts[start].push_back({hyperlink, true});
+        (start == end ? starts[end] : events_[end]).push_back({hyperlink, false});
+    }
+    for (auto& [index, events] : starts)
+    {
+        auto& all = events_[index];
+        all.insert(all.end(), events.begin(), events.end());
+    }
+}
+
+const std::vector<IDHyperlinkEvent>& HyperlinkEventIndex::At(int index) const
+{
+    static const std::vector<IDHyperlinkEvent> kNone;
+    const auto found = events_.find(index);
+    return found == events_.end() ? kNone : found->second;
+}
+
+std::vector<IDHyperlinkEvent> HyperlinkEventsAt(const ArrayPtrIDHyperlink& list, host::UID story, int index)
+{
+    return HyperlinkEventIndex(list, story).At(index);
+}
+
+std::shared_ptr<IDHyperlinkDestination> AnchorAt(const ArrayPtrIDHyperlinkDestination& list, host::UID story,
+                                                 int index)
+{
+    for (const auto& destination : list)
+        if (destination->IsPlain() && destination->GetAnchorStory() == story &&
+            destination->GetAnchorPosition() == index)
+            return destination;
     return {};
 }

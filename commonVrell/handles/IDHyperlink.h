@@ -1,11 +1,12 @@
 #pragma once
 // The hyperlinks of a document and their destinations as shared wrappers, listed by kind
-// (0 text anchor, 1 page, 2 URL). A hyperlink makes its source and destination wrappers on
-// first use.
+// (0 text anchor, 1 page, 2 URL) or by the story that holds them. A hyperlink makes its
+// source and destination wrappers on first use.
 
 #include "commonVrell/handles/IDHyperlinkDestination.h"
 #include "commonVrell/handles/IDHyperlinkSource.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,17 @@ public:
     const std::shared_ptr<IDHyperlinkSource>& GetSource();
     const std::shared_ptr<IDHyperlinkDestination>& GetDestination();
     host::UID GetDestinationUID() const;
+    // The story of the source; none for an item source.
+    host::UID GetSourceStory();
+    std::wstring GetDestinationName();
+    std::wstring GetDestinationURL();
+    bool IsURL();
+    bool IsShared() const;
+    // The server document the hyperlink comes from: for a shared hyperlink the number its name
+    // carries between "-ID" and "-V" (0 when there is none), otherwise the id of the document
+    // that holds it.
+    int32_t GetDocumentId(int32_t holderDocId) const;
+    static int32_t DocumentIdFromSharedName(const std::wstring& name);
 
 private:
     host::Database* database_;
@@ -61,3 +73,35 @@ public:
     // matches one without a target); empty when none.
     std::shared_ptr<IDHyperlinkDestination> Find(int key, int position) const;
 };
+
+// The hyperlinks whose source lies in the story, in the order of the document's hyperlinks.
+std::shared_ptr<ArrayPtrIDHyperlink> HyperlinksOfStory(host::Database* database, host::UID story);
+// The text anchors of the story, each with the named entry that points at it when there is one.
+std::shared_ptr<ArrayPtrIDHyperlinkDestination> AnchorsOfStory(host::Database* database, host::UID story);
+
+// Where a hyperlink's source starts or ends at a text index.
+struct IDHyperlinkEvent
+{
+    std::shared_ptr<IDHyperlink> hyperlink;
+    bool start = false;
+};
+
+// The hyperlink events of a story by text index, found once for writers that visit every
+// index. At an index the ends come first, then the starts, each in list order, so that
+// adjacent hyperlinks keep both their end and their start; a hyperlink with an empty source
+// starts, then ends.
+class HyperlinkEventIndex
+{
+public:
+    HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::UID story);
+    // Empty when nothing starts or ends there.
+    const std::vector<IDHyperlinkEvent>& At(int index) const;
+
+private:
+    std::map<int, std::vector<IDHyperlinkEvent>> events_;
+};
+
+std::vector<IDHyperlinkEvent> HyperlinkEventsAt(const ArrayPtrIDHyperlink& list, host::UID story, int index);
+// The first text anchor of the list at exactly that index of the story; none otherwise.
+std::shared_ptr<IDHyperlinkDestination> AnchorAt(const ArrayPtrIDHyperlinkDestination& list, host::UID story,
+                                                 int index);

@@ -33,7 +33,8 @@ std::wstring IDHyperlinkDestination::GetName() const
     const auto* doc = AsDocument(database_);
     if (!HasDestination() || doc == nullptr)
         return {};
-    if (nameUID_ != host::kInvalidUID && host::Hyperlinks::IsHyperlink(*doc, nameUID_))
+    if (nameUID_ != host::kInvalidUID && (host::Hyperlinks::IsHyperlink(*doc, nameUID_) ||
+                                          host::Hyperlinks::GetEntryDestination(*doc, nameUID_) == destination_))
         return host::Hyperlinks::GetName(*doc, nameUID_);
     return host::Hyperlinks::GetName(*doc, destination_);
 }
@@ -65,4 +66,22 @@ int IDHyperlinkDestination::GetKey() const
     if (!hasKey_ || doc == nullptr)
         return 0;
     return host::Hyperlinks::GetKey(*doc, destination_).value_or(0);
+}
+
+host::UID IDHyperlinkDestination::GetAnchorStory() const
+{
+    const auto* doc = AsDocument(database_);
+    if (!IsPlain())
+        return host::kInvalidUID;
+    const auto target = host::Hyperlinks::GetTarget(*doc, destination_);
+    return target ? target->story : host::kInvalidUID;
+}
+
+int IDHyperlinkDestination::GetAnchorPosition() const
+{
+    const auto* doc = AsDocument(database_);
+    if (!IsPlain())
+        return 0;
+    const auto target = host::Hyperlinks::GetTarget(*doc, destination_);
+    return target ? target->position : 0;
 }

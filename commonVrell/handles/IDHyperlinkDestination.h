@@ -28,8 +28,13 @@ public:
     bool HasTarget() const { return hasTarget_; }
     int GetTargetPosition() const { return targetPosition_; }
     host::UID GetUID() const { return uid_; }
-    // The object whose name stands for the destination's (the hyperlink that points to it).
+    // The object whose name stands for the destination's (a hyperlink or a named entry that
+    // points to it).
     void SetNameUID(host::UID uid) { nameUID_ = uid; }
+    host::UID GetNameUID() const { return nameUID_; }
+    // A text anchor's story and position; none and 0 for other destinations.
+    host::UID GetAnchorStory() const;
+    int GetAnchorPosition() const;
 
 private:
     host::UID uid_;

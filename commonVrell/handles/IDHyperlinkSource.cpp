@@ -9,6 +9,7 @@ IDHyperlinkSource::IDHyperlinkSource(host::Database* database, host::UID uid) : 
         return;
     source_ = uid;
     item_ = host::Hyperlinks::GetSourceItem(*doc, uid);
+    story_ = host::Hyperlinks::GetSourceStory(*doc, uid);
     if (const auto range = host::Hyperlinks::GetSourceRange(*doc, uid))
     {
         rangeStart_ = range->first;

@@ -17,12 +17,15 @@ public:
     bool HasSource() const { return source_ != host::kInvalidUID; }
     // The page item of an item source; none for a text source.
     host::UID GetItem() const { return item_; }
+    // The story of a text source; none for an item source.
+    host::UID GetStory() const { return story_; }
 
 private:
     host::UID uid_;
     host::Database* database_;
     host::UID source_ = host::kInvalidUID;
     host::UID item_ = host::kInvalidUID;
+    host::UID story_ = host::kInvalidUID;
     int rangeStart_ = 0;
     int rangeEnd_ = 0;
 };

@@ -20,6 +20,7 @@ inline const juce::Identifier linkResource{"LinkResource"};
 inline const juce::Identifier hyperlink{"Hyperlink"};
 inline const juce::Identifier hyperlinkSource{"HyperlinkSource"};
 inline const juce::Identifier hyperlinkDestination{"HyperlinkDestination"};
+inline const juce::Identifier hyperlinkEntry{"HyperlinkEntry"};
 inline const juce::Identifier swatch{"Swatch"};
 inline const juce::Identifier styleGroup{"StyleGroup"};
 inline const juce::Identifier style{"ParagraphStyle"};

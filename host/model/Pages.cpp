@@ -2,9 +2,11 @@
 
 #include "host/kernel/CommandSequence.h"
 #include "host/model/LayoutIds.h"
+#include "host/model/Links.h"
 #include "host/model/PageItems.h"
 #include "host/text/TextStories.h"
 
+#include <algorithm>
 #include <map>
 
 namespace host
@@ -188,6 +190,30 @@ juce::AffineTransform Pages::InnerToSpread(const Document& doc, UID uid)
         return {};
     const Bounds b = doc.GetBounds(uid);
     return juce::AffineTransform::translation(static_cast<float>(b.getX()), static_cast<float>(b.getY()));
+}
+
+juce::AffineTransform Pages::InnerToParentMatrix(const Document& doc, UID item)
+{
+    const Bounds b = doc.GetBounds(item);
+    double scaleX = 1.0, scaleY = 1.0;
+    if (doc.GetType(item) == ObjectType::Graphic)
+    {
+        const ImageInfo info = Links::GetImageInfo(doc, item);
+        const double naturalWidth = info.width * 72.0 * 65536.0 / std::max(info.xResolution, 1);
+        const double naturalHeight = info.height * 72.0 * 65536.0 / std::max(info.yResolution, 1);
+        if (naturalWidth > 0.0 && naturalHeight > 0.0)
+        {
+            scaleX = b.getWidth() / naturalWidth;
+            scaleY = b.getHeight() / naturalHeight;
+        }
+    }
+    return juce::AffineTransform::scale(static_cast<float>(scaleX), static_cast<float>(scaleY))
+        .translated(static_cast<float>(b.getX()), static_cast<float>(b.getY()));
+}
+
+juce::AffineTransform Pages::ParentToSpreadMatrix(const Document&, UID)
+{
+    return {};
 }
 
 void Pages::Move(Document& doc, UID item, double dx, double dy)

@@ -57,6 +57,12 @@ public:
     // Geometry: bounds in inner coordinates and the transform to spread coordinates.
     static Bounds GetInnerBounds(const Document& doc, UID uid);
     static juce::AffineTransform InnerToSpread(const Document& doc, UID uid);
+    // An item's own matrices. Every item's bounds are in spread coordinates, so an item's
+    // parent coordinates are spread coordinates and the parent-to-spread matrix is the
+    // identity; the inner coordinates start at the item's top-left, in points of a placed
+    // image's own size (its pixels at its resolution), which the bounds may scale.
+    static juce::AffineTransform InnerToParentMatrix(const Document& doc, UID item);
+    static juce::AffineTransform ParentToSpreadMatrix(const Document& doc, UID item);
 
     // Moves an item with everything in it.
     static void Move(Document& doc, UID item, double dx, double dy);

@@ -4,8 +4,10 @@
 #include "host/text/PinnedFont.h"
 #include "host/text/Tables.h"
 #include "host/text/TextStories.h"
+#include "host/text/TextStrands.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -280,11 +282,28 @@ public:
         }
         result_.composedEnd = static_cast<int>(pos);
         result_.overset = pos < text.size();
+        for (; pos < text.size(); pos += static_cast<std::size_t>(result_.oversetLines.back().length))
+            result_.oversetLines.push_back(FillLine(run_, pos, std::numeric_limits<double>::max(), false));
+        SetForcedBreakKinds(result_.lines);
+        SetForcedBreakKinds(result_.oversetLines);
         PlaceFootnotes();
         return std::move(result_);
     }
 
 private:
+    void SetForcedBreakKinds(std::vector<ComposedLine>& lines) const
+    {
+        for (ComposedLine& line : lines)
+        {
+            if (line.breakKind != LineBreak::ParagraphEnd)
+                continue;
+            const auto start = TextStrands::GetEffectiveAttribute(doc_, story_, line.start + line.length - 1,
+                                                                  Composer::kParagraphStartClass);
+            const int64_t kind = start ? start->AsInt64() : 0;
+            line.forcedBreakKind = kind >= 1 && kind <= 5 ? static_cast<int>(kind) : 0;
+        }
+    }
+
     // Text on a path has one line along the item's top.
     Bounds Box(std::size_t frame) const
     {

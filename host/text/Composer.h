@@ -39,6 +39,10 @@ struct ComposedLine
     // The line ends inside a word that did not fit on a line of its own.
     bool hyphenated = false;
     LineBreak breakKind = LineBreak::Wrapped;
+    // For a line ending its paragraph: where the next text is forced to start, from the
+    // paragraph's start setting (1 next column, 2 next page, 3 next frame, 4 next odd page,
+    // 5 next even page); 0 anywhere.
+    int forcedBreakKind = 0;
 };
 
 // A cell placed in a table part; its lines (indices of the cell's text) in the part's frame.
@@ -76,6 +80,9 @@ struct ComposedStory
     std::vector<ComposedFootnote> footnotes;
     // Text is left over after the last frame.
     bool overset = false;
+    // The text left over, as lines without a frame, broken only at paragraph ends and forced
+    // line breaks.
+    std::vector<ComposedLine> oversetLines;
     // First character that found no place; the story's length without its end when none.
     int composedEnd = 0;
 };
@@ -85,6 +92,8 @@ class TARVO_HOST_API Composer
 public:
     static constexpr double kLeadingFactor = 1.2;
     static constexpr double kCellInset = 4.0;
+    // The paragraph attribute that says where a paragraph starts (see forcedBreakKind).
+    static constexpr uint32_t kParagraphStartClass = 0x1B37;
 
     static ComposedStory Compose(const Document& doc, UID story);
     static bool IsOverset(const Document& doc, UID story);

@@ -14,7 +14,7 @@ namespace
 {
 namespace L = layout;
 
-const juce::Identifier sourceItem{"item"}, textSource{"text"};
+const juce::Identifier sourceItem{"item"}, textSource{"text"}, shared{"shared"};
 
 juce::var Wide(const std::wstring& text)
 {
@@ -97,6 +97,40 @@ UID Hyperlinks::CreateHyperlink(Document& doc, const std::wstring& name, UID sou
     return uid;
 }
 
+bool Hyperlinks::IsShared(const Document& doc, UID hyperlink)
+{
+    return IsHyperlink(doc, hyperlink) && static_cast<bool>(doc.Find(hyperlink).getProperty(shared, false));
+}
+
+void Hyperlinks::SetShared(Document& doc, UID hyperlink, bool isShared)
+{
+    if (!IsHyperlink(doc, hyperlink))
+        throw HostError(fmt::format("no hyperlink with UID {}", hyperlink));
+    doc.SetProperty(hyperlink, shared, isShared);
+}
+
+UID Hyperlinks::CreateNamedEntry(Document& doc, const std::wstring& name, UID destination)
+{
+    if (!IsDestination(doc, destination))
+        throw HostError("a named entry needs a destination");
+    CommandSequence sequence(doc, "New Hyperlink Entry");
+    const UID uid = doc.CreateObject(Database::kRootUID, L::type::hyperlinkEntry);
+    doc.SetProperty(uid, L::name, Wide(name));
+    doc.SetProperty(uid, L::destination, L::UIDVar(destination));
+    return uid;
+}
+
+std::vector<UID> Hyperlinks::GetNamedEntries(const Document& doc)
+{
+    return L::ObjectsOfType(doc, Database::kRootUID, L::type::hyperlinkEntry);
+}
+
+UID Hyperlinks::GetEntryDestination(const Document& doc, UID entry)
+{
+    const auto node = doc.Find(entry);
+    return node.hasType(L::type::hyperlinkEntry) ? L::VarUID(node.getProperty(L::destination, 0)) : kInvalidUID;
+}
+
 std::vector<UID> Hyperlinks::GetHyperlinks(const Document& doc)
 {
     return L::ObjectsOfType(doc, Database::kRootUID, L::type::hyperlink);
@@ -161,6 +195,11 @@ UID Hyperlinks::GetSourceItem(const Document& doc, UID source)
         node.getProperty(L::kind).toString() != sourceItem.toString())
         return kInvalidUID;
     return L::VarUID(node.getProperty(L::item, 0));
+}
+
+UID Hyperlinks::GetSourceStory(const Document& doc, UID source)
+{
+    return GetSourceRange(doc, source) ? L::VarUID(doc.Find(source).getProperty(L::story, 0)) : kInvalidUID;
 }
 
 UID Hyperlinks::FindHyperlinkOfItem(const Document& doc, UID item)

@@ -1,7 +1,8 @@
 #pragma once
 // Hyperlinks: a source (a text range of a story, or a page item), a destination (a text
 // anchor, a page or a URL) and the hyperlink that joins them under a name. A hyperlink's kind
-// is its destination's kind.
+// is its destination's kind. A shared hyperlink is one another document handed over (its name
+// then carries where it came from). Named entries give destinations a name of their own.
 
 #include "host/model/Document.h"
 
@@ -35,6 +36,14 @@ public:
     static UID CreatePageDestination(Document& doc, const std::wstring& name, UID page);
     static UID CreateURLDestination(Document& doc, const std::wstring& name, const std::wstring& url);
     static UID CreateHyperlink(Document& doc, const std::wstring& name, UID source, UID destination);
+    static bool IsShared(const Document& doc, UID hyperlink);
+    static void SetShared(Document& doc, UID hyperlink, bool shared);
+
+    // The named entries of the hyperlink table, in creation order: a name and the destination
+    // it points at.
+    static UID CreateNamedEntry(Document& doc, const std::wstring& name, UID destination);
+    static std::vector<UID> GetNamedEntries(const Document& doc);
+    static UID GetEntryDestination(const Document& doc, UID entry);
 
     static std::vector<UID> GetHyperlinks(const Document& doc);
     static std::vector<UID> GetDestinations(const Document& doc);
@@ -50,6 +59,8 @@ public:
     // Sources: a text range, or an item (none for a text source).
     static std::optional<std::pair<int, int>> GetSourceRange(const Document& doc, UID source);
     static UID GetSourceItem(const Document& doc, UID source);
+    // The story of a text source; none for an item source.
+    static UID GetSourceStory(const Document& doc, UID source);
     // The hyperlink whose source is the item; none when there is none.
     static UID FindHyperlinkOfItem(const Document& doc, UID item);
 

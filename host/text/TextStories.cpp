@@ -482,4 +482,11 @@ int TextStories::GetAnchorPosition(const Document& doc, UID item)
 {
     return static_cast<int>(doc.Find(item).getProperty(L::anchor, -1));
 }
+UID TextStories::GetInlineAt(const Document& doc, UID text, int index)
+{
+    for (UID item : GetOwnedItems(doc, text, index, index + 1))
+        if (const auto type = doc.GetType(item); type == ObjectType::Frame || type == ObjectType::Group)
+            return item;
+    return kInvalidUID;
+}
 } // namespace host

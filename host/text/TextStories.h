@@ -99,6 +99,9 @@ public:
     static std::vector<UID> GetOwnedItems(const Document& doc, UID text, int start, int end);
     // The text an object is anchored in; none for an item on a spread.
     static UID GetAnchorStory(const Document& doc, UID item);
+    // The inline object anchored at exactly the index (a U+FFFC): the anchored frame or group,
+    // which is its own inline object in this host; none when there is none.
+    static UID GetInlineAt(const Document& doc, UID text, int index);
     static int GetAnchorPosition(const Document& doc, UID item);
 
 private:

@@ -4,7 +4,7 @@
 // contents a check-in sends, and the notices of documents checked in and closed.
 
 #include "host/kernel/HostObject.h"
-#include "session/api/TarvoContentEntity.h"
+#include "session/api/ContentRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -27,10 +27,11 @@ public:
     virtual void Startup() = 0;
     // The preview file (a name in the previews folder) of the object of that type and id.
     virtual void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) = 0;
-    // The content entity of the object with one more reference (give it back with
-    // ReleaseContentRecord); null when the manager has none. The plug-in asks with (true, false).
-    virtual TarvoContentEntity* QueryContentEntity(int32_t objectType, int32_t objectId, bool withContent,
-                                                   bool createMissing) = 0;
+    // The content record of the object with one more reference (give it back with
+    // ReleaseContentRecord); null when the manager has none. The plug-in asks with (1, 0): with
+    // its content, none made when missing.
+    virtual ContentRecord* GetContentRecord(int32_t objectKind, int32_t objectId, int32_t withContent,
+                                            int32_t createMissing) = 0;
 
     virtual std::vector<TarvoContentFile> GetContentFiles() const = 0;
     // Saves the entity's content for the check-in of the document; false when it cannot.

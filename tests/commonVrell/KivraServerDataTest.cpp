@@ -47,9 +47,9 @@ protected:
     // The EI's first CONTENT element's inlineUID, "-" without one; and whether it was changed.
     std::pair<std::string, bool> InlineMark(int32_t eiId)
     {
-        TarvoContentEntity* entity = tarvo_.ContentManager().QueryContentEntity(6, eiId, true, false);
+        ContentRecord* entity = tarvo_.ContentManager().GetContentRecord(6, eiId, 1, 0);
         auto* content = static_cast<xercesc::DOMElement*>(
-            entity->GetContentXML()->getElementsByTagName(NorlaXMLChConv(L"CONTENT").GetXMLCh())->item(0));
+            entity->GetDocument()->getElementsByTagName(NorlaXMLChConv(L"CONTENT").GetXMLCh())->item(0));
         const NorlaXMLChConv name(L"inlineUID");
         const std::string mark =
             content->hasAttribute(name.GetXMLCh())

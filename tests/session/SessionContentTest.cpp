@@ -49,11 +49,11 @@ protected:
     }
     std::wstring RootText(int32_t id)
     {
-        TarvoContentEntity* entity = tarvo_.ContentManager().QueryContentEntity(6, id, true, false);
+        ContentRecord* entity = tarvo_.ContentManager().GetContentRecord(6, id, 1, 0);
         if (entity == nullptr)
             return L"(none)";
         const std::wstring text =
-            NorlaXMLChConv(entity->GetContentXML()->getDocumentElement()->getTextContent()).GetWide();
+            NorlaXMLChConv(entity->GetDocument()->getDocumentElement()->getTextContent()).GetWide();
         ReleaseContentRecord(entity);
         return text;
     }
@@ -97,17 +97,17 @@ TEST_F(SessionContent, ContentEntitiesAreCountedAndReplaced)
     SessionContentManager& manager = tarvo_.ContentManager();
     EXPECT_EQ(RootText(5), L"(none)");
     ASSERT_TRUE(manager.PutContentEntity(6, 5, "<EI><CONTENT>uno</CONTENT></EI>"));
-    TarvoContentEntity* held = manager.QueryContentEntity(6, 5, true, false);
+    ContentRecord* held = manager.GetContentRecord(6, 5, 1, 0);
     held->SetModified(true);
     ASSERT_TRUE(manager.PutContentEntity(6, 5, "<EI><CONTENT>dos</CONTENT></EI>"));
-    EXPECT_EQ(NorlaXMLChConv(held->GetContentXML()->getDocumentElement()->getTextContent()).GetWide(),
+    EXPECT_EQ(NorlaXMLChConv(held->GetDocument()->getDocumentElement()->getTextContent()).GetWide(),
               std::wstring(L"uno"))
         << "a holder keeps the entity it was given";
     ReleaseContentRecord(held);
     EXPECT_EQ(RootText(5), L"dos");
     EXPECT_FALSE(manager.PutContentEntity(6, 5, "<EI><CONTENT>"));
     EXPECT_EQ(RootText(5), L"dos") << "XML that does not parse replaces nothing";
-    EXPECT_EQ(manager.QueryContentEntity(16, 5, true, false), nullptr) << "kind and id name the entity";
+    EXPECT_EQ(manager.GetContentRecord(16, 5, 1, 0), nullptr) << "kind and id name the entity";
 }
 
 TEST_F(SessionContent, ContentXMLLoadsNothingFromOutside)
@@ -118,4 +118,45 @@ TEST_F(SessionContent, ContentXMLLoadsNothingFromOutside)
         "<!DOCTYPE EI [<!ENTITY s SYSTEM \"file://" + secret.string() + "\">]><EI>a&s;b</EI>";
     const bool kept = tarvo_.ContentManager().PutContentEntity(6, 9, xml);
     EXPECT_TRUE(!kept || RootText(9).find(L"SECRET") == std::wstring::npos);
+}
+
+namespace
+{
+void WriteFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+} // namespace
+
+TEST_F(SessionContent, RecordsFromTheContentFolderOfTheSessionFile)
+{
+    const auto content = folder_.Path() / "contenido";
+    std::filesystem::create_directories(content);
+    WriteFile(content / "EI-12.xml", R"(<Doc nodeid="1" lastid="8">doce</Doc>)");
+    WriteFile(content / "EI-12.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+    WriteFile(content / "EI-13.xml", "<Doc>");
+    WriteFile(content / "notes.xml", "<Doc/>");
+    WriteFile(folder_.Path() / "session.ini", "[Content]\nFolder=contenido\n");
+    const SessionSettings settings = SessionSettings::Load(folder_.Path() / "session.ini");
+    EXPECT_EQ(settings.contentFolder, content) << "relative to the session file";
+
+    TarvoSession seeded(settings);
+    ContentRecord* record = seeded.ContentManager().GetContentRecord(6, 12, 1, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetObjectKind(), 6);
+    EXPECT_EQ(record->GetObjectId(), 12);
+    EXPECT_EQ(record->GetLastNodeId(), 8);
+    EXPECT_EQ(record->GetSchemaName(), L"EI-12.xsd");
+    EXPECT_NE(record->GetSchemaBytes().find("xs:schema"), std::string::npos);
+    record->SetModified(true);
+    EXPECT_TRUE(seeded.ContentManager().SaveEIContent(12, 3));
+    EXPECT_FALSE(record->IsModified()) << "saved from the same store";
+    ReleaseContentRecord(record);
+    EXPECT_EQ(seeded.ContentManager().GetContentRecord(6, 13, 1, 0), nullptr) << "not XML";
+}
+
+TEST_F(SessionContent, UnknownContentKeyIsRefused)
+{
+    WriteFile(folder_.Path() / "bad.ini", "[Content]\nFolders=x\n");
+    EXPECT_THROW(SessionSettings::Load(folder_.Path() / "bad.ini"), std::runtime_error);
 }

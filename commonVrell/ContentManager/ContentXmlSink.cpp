@@ -1,0 +1,27 @@
+#include "commonVrell/ContentManager/ContentXmlSink.h"
+
+#include "common/NorlaXMLChConv.h"
+#include "common/XmlValueReaders.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+void ContentXmlSink::Flush()
+{
+    if (pending_.empty())
+        return;
+    parent_->appendChild(document_->createTextNode(pending_.c_str()));
+    pending_.clear();
+}
+
+void ContentXmlSink::Instruction(const char16_t* target, const std::wstring& data)
+{
+    Flush();
+    parent_->appendChild(document_->createProcessingInstruction(target, NorlaXMLChConv(data).GetXMLCh()));
+}
+
+void ContentXmlSink::FilteredInstruction(const char16_t* target, const std::wstring& data)
+{
+    Flush();
+    const std::u16string filtered = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
+    parent_->appendChild(document_->createProcessingInstruction(target, filtered.c_str()));
+}
