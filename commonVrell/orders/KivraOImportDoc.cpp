@@ -1,4 +1,5 @@
 #include "commonVrell/orders/KivraOImportDoc.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/orders/KivraOrderAlerts.h"
@@ -196,6 +197,8 @@ void KivraOImportDoc::Complete(KivraDocument& document, const SCRegisterDocPages
     }
     document.SaveRecord();
     document.RefreshLayout();
+    // The imported document's entities are the server's now: the content palette shows them.
+    Workflow().refreshContentPalette();
     Status(L"Finalizando");
     RemoveTemporaryCopy();
 }
