@@ -60,8 +60,11 @@ std::string NorlaIdleTask::TaskName()
     return "0x186200kNorlaIdleTaskKey";
 }
 
-uint32_t NorlaIdleTask::RunTask(uint32_t appFlags, host::IdleTimer*)
+uint32_t NorlaIdleTask::RunTask(uint32_t appFlags, host::IdleTimer* timer)
 {
+    tickTime_.reset();
+    if (timer != nullptr)
+        tickTime_ = timer->callTime;
     if ((appFlags & kSkipFlags) != 0)
         return kSkipped;
     if (busy_)
@@ -89,6 +92,11 @@ void NorlaIdleTask::RunOrder()
         host::RequestIdleCycle();
 }
 
+std::chrono::steady_clock::time_point NorlaIdleTask::Now() const
+{
+    return tickTime_ ? *tickTime_ : Seams().steadyNow();
+}
+
 void NorlaIdleTask::AutoSave()
 {
     SubsystemSeams& seams = Seams();
@@ -96,9 +104,10 @@ void NorlaIdleTask::AutoSave()
     if (interval <= 0)
         return;
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(seams.steadyNow() - lastAutosave_);
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Now() - lastAutosave_);
     if (elapsed.count() / 60000000000LL < interval)
         return;
+    const auto roundStart = seams.steadyNow();
     if (auto* session = host::GetExecutionContextSession())
     {
         for (host::Document* document : session->GetApplication().GetDocuments())
@@ -109,7 +118,8 @@ void NorlaIdleTask::AutoSave()
             RunStep("autosave of a document", [&] { seams.saveDocument(*document); });
         }
     }
-    lastAutosave_ = seams.steadyNow();
+    // Counted from the end of the round.
+    lastAutosave_ = tickTime_ ? *tickTime_ + (seams.steadyNow() - roundStart) : seams.steadyNow();
 }
 
 void NorlaIdleTask::WarnRefusedLink()

@@ -7,6 +7,7 @@
 #include "host/kernel/IdleTask.h"
 
 #include <chrono>
+#include <optional>
 
 class NorlaIdleTask : public host::CIdleTask
 {
@@ -30,6 +31,11 @@ private:
     void HandleCheckinNotice();
     void HandleKillUserNotice();
 
+    // The tick's time: the host's call time when the host gives one, so that the autosave
+    // interval runs on the host's clock.
+    std::chrono::steady_clock::time_point Now() const;
+
     bool busy_ = false;
     std::chrono::steady_clock::time_point lastAutosave_;
+    std::optional<std::chrono::steady_clock::time_point> tickTime_;
 };

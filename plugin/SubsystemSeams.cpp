@@ -1,6 +1,10 @@
 #include "plugin/SubsystemSeams.h"
 
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/handles/VrellDocument.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
+#include "plugin/NorlaCheckinNotice.h"
+#include "soap/session/TarvoPrivileges.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/items/TarvoDisplayStatusManager.h"
@@ -12,6 +16,7 @@
 #include "common/ui/TarvoLookAndFeel.h"
 
 #include "common/Logger.h"
+#include "common/TextConversions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -70,17 +75,23 @@ SubsystemSeams Defaults()
     s.mathShutdown = [] {};
     s.makeAIClient = [] {};
     s.stopThumbnailWorker = [] {};
-    s.releasePrivileges = [] {};
+    s.releasePrivileges = [] { TarvoPrivileges::Instance().Release(); };
     s.clearCurrentSelection = [] { TarvoCurrentSelection::Instance().Clear(); };
     s.followHostBrightness = [] { TarvoLookAndFeel::FollowHostBrightness(); };
-    s.isWritableServerDocument = [](host::Document&) { return false; };
+    s.isWritableServerDocument = [](host::Document& document)
+    {
+        const KivraDocument server(&document, host::Database::kRootUID);
+        return server.GetDocId() != 0 && !server.IsReadOnly();
+    };
     s.saveDocument = [](host::Document& document)
     {
-        if (auto* session = host::GetExecutionContextSession())
-            session->GetApplication().SaveDocument(document);
+        VrellDocument handle(&document, host::Database::kRootUID);
+        if (!handle.Save())
+            Logger::Instance().LogFormat(Logger::Error, "Autosave: {} could not be saved",
+                                         WideToUtf8(handle.GetName()));
     };
     s.runTagTasks = [] {};
-    s.handleCheckinNotice = [](int32_t) {};
+    s.handleCheckinNotice = [](int32_t docId) { HandleServerCheckinNotice(docId); };
     s.checkPendingLocalLogin = [] {};
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };
     s.commitTagChecker = [](KivraDocument&)

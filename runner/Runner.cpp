@@ -153,12 +153,23 @@ int Runner::Run()
         session_->GetApplication().CloseAll();
         Print("host: shutdown");
         plugIns_->Shutdown();
+        PrintPrivilegesState();
         plugIns_->Unload();
     }
     plugIns_.reset();
     tarvoSession_.reset();
     session_.reset();
     return status_;
+}
+
+// What the session substitute saw of the plug-in's hold on the privileges, once it shut down.
+void Runner::PrintPrivilegesState() const
+{
+    const auto& privileges = tarvoSession_->Privileges();
+    if (privileges.CountHolders() > 0)
+        Print("session: the privileges are still held");
+    else if (privileges.CountReleases() > 0)
+        Print("session: the privileges were released");
 }
 
 uint32_t Runner::CurrentIdleFlags() const

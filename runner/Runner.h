@@ -49,6 +49,7 @@ private:
     bool ScriptMayRun() const;
     void Finish(int status);
     uint32_t CurrentIdleFlags() const;
+    void PrintPrivilegesState() const;
     void Print(const std::string& line) const;
     void SetEngineMode(bool engine) const;
 

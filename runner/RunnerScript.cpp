@@ -22,8 +22,8 @@ namespace
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
     {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
-    {"close", {0, 0}},  {"notice", {2, 2}}, {"quit", {0, 0}},   {"uicolour", {1, 1}},
-    {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
+    {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
+    {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
 };
 
 int64_t Number(const std::string& text)
@@ -192,6 +192,21 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         app.SaveDocumentAs(Front(context.session), AbsoluteFile(arg(1)));
     else if (command == "close")
         app.CloseDocument(Front(context.session));
+    else if (command == "name")
+    {
+        std::string name = arg(2);
+        for (std::size_t i = 3; i < line.words.size(); ++i)
+            name += " " + arg(i);
+        Front(context.session).SetObjectName(static_cast<host::UID>(Number(arg(1))),
+                                             juce::String::fromUTF8(name.c_str()).toWideCharPointer());
+    }
+    else if (command == "later")
+    {
+        // The host's idle clock runs ahead of the wall clock from now on.
+        clockAhead_ += std::chrono::minutes(Number(arg(1)));
+        context.session.GetIdleTasks().SetClock([ahead = clockAhead_]
+                                                { return std::chrono::steady_clock::now() + ahead; });
+    }
     else if (command == "notice")
     {
         const auto id = static_cast<int32_t>(Number(arg(2)));

@@ -10,6 +10,8 @@
 //   choose PATH | cancel     the next file chooser gives PATH, or is cancelled
 //   idle [N]                 pump N idle ticks (default 1) before the next command
 //   save | saveas PATH | close
+//   name UID TEXT...         names an item of the front document (an edit, as a user makes one)
+//   later MINUTES            the host's idle clock moves MINUTES ahead (an interval has passed)
 //   notice checkin DOCID     the server's notice that a document was checked in
 //   notice killuser USERID   the server's notice that a user is disconnected
 //   uicolour 0xRRGGBB        the host's interface colour from now on (the next idle call shows it)
@@ -82,4 +84,5 @@ private:
     std::vector<Line> lines_;
     std::size_t next_ = 0;
     std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
+    std::chrono::minutes clockAhead_{0};
 };

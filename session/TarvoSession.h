@@ -90,6 +90,15 @@ public:
     {
         return Granted(code, {id1, id2, id3});
     }
+    void AddRef() override { ++holders_; }
+    void Release() override
+    {
+        if (holders_ > 0 && --holders_ == 0)
+            ++releases_;
+    }
+    // Whether someone holds the interface now, and how often the last holder let go of it.
+    int CountHolders() const { return holders_; }
+    int CountReleases() const { return releases_; }
 
 private:
     bool Granted(int32_t code, const std::vector<int32_t>& context) const
@@ -103,6 +112,8 @@ private:
 
     bool all_;
     std::map<int32_t, PrivilegeGrant> grants_;
+    int holders_ = 0;
+    int releases_ = 0;
 };
 
 class SessionData : public ITarvoSessionData

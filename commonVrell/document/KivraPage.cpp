@@ -149,6 +149,11 @@ void KivraPage::PlaceAdverts(const SDApplyDocPage& layout) const
 {
     const int columns = layout.Get(SDApplyDocPage::ModuleColumns);
     const int rows = layout.Get(SDApplyDocPage::ModuleRows);
+    const int count = layout.Count(SDApplyDocPage::Adverts);
+    // Without a grid the modules have no size: nothing is placed, nothing already there is touched
+    // (the import warns of it before it calls).
+    if (count > 0 && (columns <= 0 || rows <= 0))
+        return;
     double width = 0.0, height = 0.0;
     GetMarginAreaSize(width, height);
     constexpr double kPointsPerMicrometre = 72.0 / 25400.0;
@@ -162,7 +167,6 @@ void KivraPage::PlaceAdverts(const SDApplyDocPage& layout) const
         if (item.GetItemKind() == 1)
             placed.insert_or_assign(item.GetItemId(), item);
 
-    const int count = layout.Count(SDApplyDocPage::Adverts);
     if (count > 0)
     {
         const double pitchX = (width - (columns - 1) * columnGutter) / columns + columnGutter;

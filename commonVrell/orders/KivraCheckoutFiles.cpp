@@ -18,6 +18,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
+fs::path AsidePath(const fs::path& path)
+{
+    fs::path aside = path;
+    aside += ".previous";
+    return aside;
+}
+
 std::wstring Refused(const std::wstring& name)
 {
     Logger::Instance().LogFormat(Logger::Error, "Refused the server's file name \"{}\"", WideToUtf8(name));
@@ -80,7 +87,10 @@ std::wstring KivraCheckoutFiles::MoveIntoPlace(const KivraServerDocument& docume
                     kAlertInformation);
     try
     {
-        // A rename replaces the old file in one step: the folder never holds a partial copy.
+        // The previous copy stays aside until the new one has opened.
+        if (fs::exists(target))
+            fs::rename(target, AsidePath(target));
+        // A rename moves the file in one step: the folder never holds a partial copy.
         fs::rename(WideToPath(source), target);
     }
     catch (const fs::filesystem_error& e)
@@ -89,4 +99,22 @@ std::wstring KivraCheckoutFiles::MoveIntoPlace(const KivraServerDocument& docume
         return fail(Utf8ToWide(e.what()), kAlertWarning);
     }
     return PathToWide(target);
+}
+
+void KivraCheckoutFiles::KeepMoved(const std::wstring& path)
+{
+    std::error_code ignored;
+    fs::remove(AsidePath(WideToPath(path)), ignored);
+}
+
+void KivraCheckoutFiles::DropMoved(const std::wstring& path)
+{
+    const fs::path moved = WideToPath(path);
+    std::error_code error;
+    fs::remove(moved, error);
+    if (!error && fs::exists(AsidePath(moved)))
+        fs::rename(AsidePath(moved), moved, error);
+    if (error)
+        Logger::Instance().LogFormat(Logger::Error, "Cannot put back the previous copy of {}: {}", moved.string(),
+                                     error.message());
 }

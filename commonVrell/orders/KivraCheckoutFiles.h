@@ -28,7 +28,13 @@ public:
     // Moves the document's download into its folder and returns the new path. Empty when it
     // cannot: an open document has that file, a name is refused, or the file system failed; the
     // user has been told, and `problem` holds the same text.
+    // A local copy that the download replaces is kept aside until the new file has opened.
     std::wstring MoveIntoPlace(const KivraServerDocument& document, std::wstring& problem) const;
+    // After the moved file opened: the copy kept aside is no longer needed.
+    static void KeepMoved(const std::wstring& path);
+    // After the moved file could not be opened (a damaged or foreign file): it is removed and the
+    // copy kept aside, if any, is back in its place.
+    static void DropMoved(const std::wstring& path);
 
 private:
     KivraRepositorioLocal repository_;

@@ -1,4 +1,5 @@
 #include "commonVrell/orders/KivraOImportDoc.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/orders/KivraOrderAlerts.h"
@@ -196,6 +197,8 @@ void KivraOImportDoc::Complete(KivraDocument& document, const SCRegisterDocPages
     }
     document.SaveRecord();
     document.RefreshLayout();
+    // The imported document's entities are the server's now: the content palette shows them.
+    Workflow().refreshContentPalette();
     Status(L"Finalizando");
     RemoveTemporaryCopy();
 }
@@ -351,6 +354,13 @@ void KivraOImportDoc::ApplyTemplatesAndAdverts(KivraDocument& document, const SC
             if (const KivraPage page = document.GetPageByServerId(layout.Get(SDApplyDocPage::Item0));
                 page.IsValid())
             {
+                // Modules of a grid without columns or rows have no size.
+                if (layout.Count(SDApplyDocPage::Adverts) > 0 &&
+                    (layout.Get(SDApplyDocPage::ModuleColumns) <= 0 || layout.Get(SDApplyDocPage::ModuleRows) <= 0))
+                {
+                    WarnAdvertsSkipped(layout);
+                    continue;
+                }
                 page.PlaceAdverts(layout);
                 page.SetAdvertsMark(true);
             }
@@ -365,6 +375,19 @@ void KivraOImportDoc::ApplyTemplatesAndAdverts(KivraDocument& document, const SC
                                      e.what());
         SetError(ERR_FICHERO_NO_EXISTE, Utf8ToWide(e.what()));
     }
+}
+
+void KivraOImportDoc::WarnAdvertsSkipped(const SDApplyDocPage& layout)
+{
+    const std::wstring text = fmt::format(
+        L"The adverts of the layout of page {} were not placed: its grid has {} columns and {} rows.",
+        layout.Get(SDApplyDocPage::Item0), layout.Get(SDApplyDocPage::ModuleColumns),
+        layout.Get(SDApplyDocPage::ModuleRows));
+    Logger::Instance().LogFormat(Logger::Warn, "Import of {}: {}", WideToUtf8(request_->m_NombreDoc),
+                                 WideToUtf8(text));
+    // A warning: the import goes on.
+    if (!HasError())
+        SetError(ERR_FICHERO_NO_EXISTE, text);
 }
 
 bool KivraOImportDoc::SaveWorkingCopy(KivraDocument& document, const SDInfoDoc& record,

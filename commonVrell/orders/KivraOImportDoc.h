@@ -15,6 +15,7 @@
 
 class mkivra__ImportDocument_Request;
 class SCRegisterDocPages;
+class SDApplyDocPage;
 class SDInfoDoc;
 
 class KivraOImportDoc : public KivraOrden
@@ -35,6 +36,7 @@ private:
     void Bind(KivraDocument& document, const SCRegisterDocPages& command, const SDInfoDoc& record,
               const BoxGroups& groups) const;
     void ApplyTemplatesAndAdverts(KivraDocument& document, const SCRegisterDocPages& command);
+    void WarnAdvertsSkipped(const SDApplyDocPage& layout);
     bool SaveWorkingCopy(KivraDocument& document, const SDInfoDoc& record, const std::wstring& extension);
     void RemoveTemporaryCopy() const;
     // The document leaves whatever server state it had: tracked changes accepted, page data and

@@ -282,7 +282,11 @@ bool KivraORetirarPagina::TakeDocument(const KivraServerDocument& server, const 
         Fail(ERR_ABRIRDOC, problem);
         return false;
     }
-    return OpenFile(path, document);
+    const bool opened = OpenFile(path, document);
+    // A download that cannot be opened is no local copy: it goes, an earlier copy comes back.
+    if (!presentLocally)
+        opened ? KivraCheckoutFiles::KeepMoved(path) : KivraCheckoutFiles::DropMoved(path);
+    return opened;
 }
 
 bool KivraORetirarPagina::OpenFile(const std::wstring& path, KivraDocument& document)

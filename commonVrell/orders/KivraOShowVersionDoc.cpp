@@ -115,10 +115,23 @@ void KivraOShowVersionDoc::Ejecutar()
     const KivraRepositorioLocal repository = KivraRepositorioLocal::ForCurrentUser();
     for (const Version& version : versions_)
     {
-        if (version.local)
-            ShowLocalVersion(repository, version);
-        else
-            ShowServerVersion(repository, version);
+        // A file-system failure belongs to its entry: it is reported for it and the others run.
+        try
+        {
+            if (version.local)
+                ShowLocalVersion(repository, version);
+            else
+                ShowServerVersion(repository, version);
+        }
+        catch (const std::exception& e)
+        {
+            Logger::Instance().LogFormat(Logger::Error, "Version {} of document {}: {}", version.version,
+                                         version.documentId, e.what());
+            // Every entry that failed so is named, not only the last one.
+            const std::wstring earlier = HasError() ? GetMessage() + L"\n" : std::wstring();
+            SetError(ERR_ABRIRDOC, earlier + fmt::format(L"Version {} of document {}: {}", version.version,
+                                                         version.documentId, Utf8ToWide(e.what())));
+        }
         NorlaProgressManager::StepTask();
     }
 }

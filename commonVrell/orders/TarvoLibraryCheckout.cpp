@@ -81,7 +81,33 @@ bool PlaceLibrary(const std::wstring& downloaded, const std::wstring& serverName
     return true;
 }
 
-// Opens each library of the answer from its downloaded file; stops at the first failure.
+// Opens one library of the answer from its downloaded file; false when the loop must stop.
+bool OpenCheckedOutLibrary(const SDLibrary& record, const std::wstring& temp, bool readOnly, bool replaceOpen,
+                           bool report)
+{
+    const int32_t id = record.Get(SDLibrary::Id);
+    const std::wstring serverName = record.Get(SDLibrary::File);
+    // A file that did not arrive (or whose name cannot name one) opens no library.
+    const auto downloaded = ReceivedServerFile(temp, serverName);
+    if (!downloaded)
+    {
+        if (report)
+            ShowErrorWithoutDetails(ERR_ABRIRDOC, serverName);
+        return false;
+    }
+
+    if (TarvoLibrary open(id, readOnly); open.IsValid() && replaceOpen)
+        open.CloseAndDelete();
+    if (TarvoLibrary(id, readOnly).IsValid())
+    {
+        RemoveQuietly(*downloaded);
+        return true;
+    }
+    return PlaceLibrary(*downloaded, serverName, id, readOnly, report);
+}
+
+// Opens each library of the answer; stops at the first failure. The update group is applied
+// after every record read, also when its library could not be opened: the server checked it out.
 void OpenCheckedOutLibraries(const SCCheckoutLibraries& command, const std::wstring& temp, bool readOnly,
                              bool replaceOpen, bool report)
 {
@@ -95,25 +121,9 @@ void OpenCheckedOutLibraries(const SCCheckoutLibraries& command, const std::wstr
                 ShowErrorWithoutDetails(ERR_ERROR_INTERNO, L"");
             return;
         }
-        const int32_t id = record.Get(SDLibrary::Id);
-        const std::wstring serverName = record.Get(SDLibrary::File);
-        // A file that did not arrive (or whose name cannot name one) opens no library.
-        const auto downloaded = ReceivedServerFile(temp, serverName);
-        if (!downloaded)
-        {
-            if (report)
-                ShowErrorWithoutDetails(ERR_ABRIRDOC, serverName);
-            return;
-        }
-
-        if (TarvoLibrary open(id, readOnly); open.IsValid() && replaceOpen)
-            open.CloseAndDelete();
-        if (TarvoLibrary(id, readOnly).IsValid())
-        {
-            RemoveQuietly(*downloaded);
-            continue;
-        }
-        if (!PlaceLibrary(*downloaded, serverName, id, readOnly, report))
+        const bool goOn = OpenCheckedOutLibrary(record, temp, readOnly, replaceOpen, report);
+        Workflow().applyUpdateGroup(command.GetUpdateGroup());
+        if (!goOn)
             return;
     }
 }
@@ -176,6 +186,4 @@ void CheckoutLibraries(const std::set<int32_t>& ids, const TarvoLibraryCheckoutM
     }
     if (!ids.empty())
         OpenCheckedOutLibraries(command, temp, readOnly, replaceOpen, report);
-    // The server checked the libraries out even when one could not be opened here: views follow.
-    Workflow().applyUpdateGroup(command.GetUpdateGroup());
 }

@@ -215,9 +215,9 @@ bool TarvoMergeDoc::MergeEditorPackage(const std::wstring& package, KivraDocumen
     MergeValueOn mergeValue;
     std::set<int32_t> edited;
     target.GetEditedEIIds(edited);
-    Workflow().mergeEditorPackage(target, package, edited);
+    const bool merged = Workflow().mergeEditorPackage(target, package, edited);
     target.ApplyEILocks(MayEditLayout(target));
     target.BringToFront();
     target.RefreshLayout();
-    return true;
+    return merged;
 }

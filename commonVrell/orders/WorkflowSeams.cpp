@@ -1,5 +1,8 @@
 #include "commonVrell/orders/WorkflowSeams.h"
 
+#include "common/Logger.h"
+#include "common/TextConversions.h"
+
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
 
@@ -34,7 +37,13 @@ WorkflowSeams Defaults()
     };
     s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
     s.annotationSideFile = SideFileBesideTheDocument;
-    s.mergeEditorPackage = [](KivraDocument&, const std::wstring&, const std::set<int32_t>&) {};
+    // The content editor is not built: its package is not merged, and the merge says so.
+    s.mergeEditorPackage = [](KivraDocument&, const std::wstring& package, const std::set<int32_t>&)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "Editor package {} not merged: the content editor is not built",
+                                     WideToUtf8(package));
+        return false;
+    };
     s.refreshContentPalette = [] {};
     s.optimizePdf = OptimizePdfCopy;
     s.applyUpdateGroup = [](const norlas__array*) {};

@@ -39,8 +39,9 @@ struct WorkflowSeams
     // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
     // The default names it as the annotation store does: the document's file with ".mvl".
     std::function<std::wstring(KivraDocument&)> annotationSideFile;
-    // Merges the EIs of an editor package into the document (TarvoContentManagerUtil::MakeMerge).
-    std::function<void(KivraDocument&, const std::wstring& package, const std::set<int32_t>& eiIds)>
+    // Merges the EIs of an editor package into the document (TarvoContentManagerUtil::MakeMerge);
+    // false when nothing was merged.
+    std::function<bool(KivraDocument&, const std::wstring& package, const std::set<int32_t>& eiIds)>
         mergeEditorPackage;
     // Refreshes the content palette when it is showing (TarvoContentPalette::RefreshIfShowing).
     std::function<void()> refreshContentPalette;

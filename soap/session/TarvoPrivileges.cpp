@@ -21,13 +21,27 @@ public:
     }
     void Attach() override
     {
-        privileges_ = nullptr;
-        if (auto* session = host::GetExecutionContextSession())
-            privileges_ = session->GetWorkspace().Query<ITarvoPrivileges>(tarvo::session::kPrivilegesIID);
+        // A session that went away (a test's) is not told; only shutdown releases.
+        privileges_ = Current();
+        if (privileges_ != nullptr)
+            privileges_->AddRef();
     }
-    void Detach() override { privileges_ = nullptr; }
+    void Detach() override
+    {
+        // Only the session still running gets the release: an earlier one may be gone.
+        if (privileges_ != nullptr && privileges_ == Current())
+            privileges_->Release();
+        privileges_ = nullptr;
+    }
 
 private:
+    static ITarvoPrivileges* Current()
+    {
+        auto* session = host::GetExecutionContextSession();
+        return session != nullptr ? session->GetWorkspace().Query<ITarvoPrivileges>(tarvo::session::kPrivilegesIID)
+                                  : nullptr;
+    }
+
     ITarvoPrivileges* privileges_ = nullptr;
 };
 } // namespace

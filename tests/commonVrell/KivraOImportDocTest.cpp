@@ -6,6 +6,7 @@
 #include "tests/commonVrell/OrderServerFixture.h"
 
 #include "commonVrell/orders/KivraOImportDoc.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 
@@ -125,7 +126,11 @@ TEST_F(ImportDoc, TheOpenDocumentIsRegisteredBoundAndSavedAsItsWorkingCopy)
     host::TrackChanges::SetTracking(D(), {tracked}, true);
     host::TextStories::ReplaceText(D(), tracked, 0, 0, u"Y ");
     ASSERT_EQ(host::TrackChanges::CountChanges(D(), tracked), 1);
+    int refreshed = 0;
+    Workflow().refreshContentPalette = [&] { ++refreshed; };
     Run();
+    ResetWorkflowSeams();
+    EXPECT_EQ(refreshed, 1) << "the content palette shows the imported entities";
     EXPECT_FALSE(host::TrackChanges::IsTracking(D(), tracked));
     EXPECT_EQ(host::TrackChanges::CountChanges(D(), tracked), 0);
     EXPECT_EQ(host::TextStories::GetText(D(), tracked).substr(0, 7), u"Y Sigue");

@@ -5,6 +5,8 @@
 #include "tests/commonVrell/OrderServerFixture.h"
 
 #include "commonVrell/orders/KivraOShowVersionDoc.h"
+
+#include <fmt/xchar.h>
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 
@@ -229,4 +231,47 @@ TEST_F(ShowVersion, ACopyThatDoesNotOpenAsksToDropTheLocalInformation)
     EXPECT_EQ(alerts[0].text, L"Can not find document:\n" + PathToWide(VersionControl() / "Roto.indd") +
                                   L"\nDo you want to remove local document information?");
     EXPECT_EQ(tarvo_.ContentManager().GetDocumentNotices(), std::vector<std::wstring>{L"droppedLocal"});
+}
+
+TEST_F(ShowVersion, AFileSystemErrorIsReportedForItsEntryAndTheLaterEntriesStillRun)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t version;
+        bool local;
+        std::wstring fileName;
+        fs::path blocked; // a folder where the copy would go
+    };
+    const fs::path backups = Repository() / "Copias" / "Paginas" / "100";
+    fs::create_directories(backups);
+    WriteBoundCopy(backups / "Blocked.tdoc");
+    WriteBoundCopy(backups / "Later.tdoc");
+    const std::vector<Case> cases = {
+        {"a local copy", 0, true, L"Blocked.tdoc", VersionControl() / "Blocked.tdoc"},
+        {"a server version", 1, false, L"", VersionControl()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(VersionControl());
+        App().CloseAll();
+        // The server's copy goes under its shown name: its folder is blocked by a file there.
+        if (c.local)
+            fs::create_directories(c.blocked / "inside");
+        else
+            WriteWholeFile(c.blocked, "a file where the folder goes");
+
+        KivraOShowVersionDoc order(false);
+        order.AddVersion(kDocument, c.version, c.local, c.fileName);
+        order.AddVersion(kDocument, 0, true, L"Later.tdoc");
+        order.Run();
+        EXPECT_EQ(order.GetErrorCode(), ERR_ABRIRDOC);
+        EXPECT_NE(order.GetMessage().find(fmt::format(L"Version {} of document 100: ", c.version)),
+                  std::wstring::npos)
+            << WideToUtf8(order.GetMessage());
+        if (c.local)
+            ExpectDetached(VersionControl() / "Later.tdoc");
+        fs::remove_all(VersionControl());
+    }
 }

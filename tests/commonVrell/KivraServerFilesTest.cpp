@@ -161,6 +161,25 @@ TEST_F(KivraServerFiles, AdvertsFollowTheLayoutOfThePage)
     EXPECT_NEAR(placed.at(1).second.getX(), 36.0, 0.001);
     EXPECT_NEAR(placed.at(1).second.getY(), 36.0 + 114.0, 0.001);
 
+    // A grid of no columns or no rows places nothing and keeps what is there.
+    struct Grid
+    {
+        int columns;
+        int rows;
+    };
+    for (const Grid& grid : {Grid{0, 2}, Grid{4, 0}, Grid{0, 0}, Grid{-1, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << grid.columns << "x" << grid.rows);
+        SDApplyDocPage zero = layout({{1, 1, 1, 1, 1}, {3, 0, 0, 1, 1}});
+        zero.Set(SDApplyDocPage::ModuleColumns, grid.columns);
+        zero.Set(SDApplyDocPage::ModuleRows, grid.rows);
+        page.PlaceAdverts(zero);
+        placed = adverts();
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed.at(1).first, frameOfFirst);
+        EXPECT_TRUE(std::isfinite(placed.at(1).second.getX()) && std::isfinite(placed.at(1).second.getWidth()));
+    }
+
     page.PlaceAdverts(layout({}));
     EXPECT_TRUE(adverts().empty());
     EXPECT_TRUE(StandInServer().Requests().empty()) << "adverts without a virtual path download nothing";

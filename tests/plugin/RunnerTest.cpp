@@ -1,4 +1,5 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
+#include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/StandInServer.h"
 #include "tests/support/TempFolder.h"
@@ -53,12 +54,7 @@ HostRun RunHost(const std::vector<std::string>& arguments)
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix = {})
 {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
+    return LinesStartingWith(text, prefix);
 }
 
 // The plug-in's step lines ("Load: ...", "Start-up: ...") without the line's prefix.

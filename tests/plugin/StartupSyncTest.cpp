@@ -322,3 +322,37 @@ TEST_F(StartupSync, TheCheckOutHandsItsUpdateGroupToTheViews)
     EXPECT_EQ(TarvoCacheItems::Instance().GetCount(), cached) << "the broadcast's items outlived it";
     EXPECT_TRUE(ui_->GetRecorded().empty());
 }
+
+TEST_F(StartupSync, TheUpdateGroupIsAppliedAfterEveryLibraryReadAlsoOneThatCannotBeOpened)
+{
+    PluginLoginData::Attach();
+    const fs::path junk = folder_ / "server" / "junk.tlib";
+    WriteWholeFile(junk, "not a library");
+    struct Case
+    {
+        const char* name;
+        bool secondOpens;
+        size_t applied;
+        int32_t firstId; // each case its own libraries: the first case's stay open
+    };
+    for (const Case& c :
+         {Case{"every library opens", true, 3u, 47}, Case{"the second cannot be opened", false, 2u, 57}})
+    {
+        SCOPED_TRACE(c.name);
+        HeardLibraries view;
+        const int32_t first = c.firstId, second = c.firstId + 1, third = c.firstId + 2;
+        std::vector<WireItem> rows = {LibraryRow(first, LibraryFile("e.tlib"), L"Uno.tlib")};
+        rows.push_back(c.secondOpens ? LibraryRow(second, LibraryFile("f.tlib"), L"Dos.tlib")
+                                     : LibraryRow(second, junk, L"Dos.tlib"));
+        // After a library that cannot be opened the loop ends: the third is not reached.
+        rows.push_back(LibraryRow(third, LibraryFile("g.tlib"), L"Tres.tlib"));
+        ScriptCheckout(std::move(rows),
+                       WireItem::Array({WireItem::Array({LibraryObject(first, L"Uno", 7)}), WireItem::Array({}),
+                                        WireItem::Array({})}));
+
+        CheckoutLibraries({first, second, third}, {.replaceOpen = true, .report = false});
+
+        EXPECT_EQ(view.changed.size(), c.applied);
+        EXPECT_EQ(TarvoLibrary(third, false).IsValid(), c.secondOpens);
+    }
+}

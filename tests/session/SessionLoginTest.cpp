@@ -42,6 +42,21 @@ TEST(SessionLogin, PrivilegesAreGrantedExactlyAsListed)
     EXPECT_FALSE(SessionPrivileges(LoadText("[Session]\nUserId=2\n")).HasPrivilege(13, 0, 0));
 }
 
+TEST(SessionLogin, PrivilegesRecordWhenTheirLastHolderLetsGo)
+{
+    SessionPrivileges privileges(SessionSettings::Default());
+    privileges.Release(); // nobody held them: nothing to record
+    EXPECT_EQ(privileges.CountReleases(), 0);
+    privileges.AddRef();
+    privileges.AddRef();
+    privileges.Release();
+    EXPECT_EQ(privileges.CountHolders(), 1);
+    EXPECT_EQ(privileges.CountReleases(), 0);
+    privileges.Release();
+    EXPECT_EQ(privileges.CountHolders(), 0);
+    EXPECT_EQ(privileges.CountReleases(), 1);
+}
+
 TEST(SessionLogin, LoginValuesHaveDefaultsAndRefuseWhatCannotBeRead)
 {
     const SessionSettings defaults = LoadText("[Session]\nUserId=2\n");

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -75,4 +76,14 @@ ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const s
 {
     ChildProgram program(arguments, folder);
     return program.Finish(false);
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
 }

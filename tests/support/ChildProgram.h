@@ -39,3 +39,6 @@ private:
 
 // Starts it and waits for its end.
 ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+
+// The lines of a program's output that start with the prefix (every line without one).
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix = {});

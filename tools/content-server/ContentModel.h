@@ -26,6 +26,7 @@ public:
         std::map<int32_t, std::pair<bool, bool>> checkedOut;
         std::map<int32_t, std::filesystem::path> versions; // version -> file
         std::map<int32_t, int32_t> handedVersions;         // user -> version last handed out
+        int32_t editorDocument = 0; // the related editor document a check-in must send with it
     };
     struct Library
     {

@@ -121,7 +121,8 @@ void SyncDocPages(const RecordedRequest& request, ScriptedReply& reply, ContentM
     if (wire::Get(params, SCSyncDocPages::DocumentVersion) < ContentModel::CurrentVersion(document))
         newer = AnswerRecord(document, request.userId, true);
     reply.data = WireItem::Array(
-        {WireItem::Array(std::move(rows)), std::move(newer), WireItem::Bool(true), WireItem::Int(0)});
+        {WireItem::Array(std::move(rows)), std::move(newer), WireItem::Bool(true),
+         WireItem::Int(document.editorDocument)});
 }
 
 void CheckIn(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)

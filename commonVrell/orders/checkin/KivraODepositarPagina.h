@@ -86,7 +86,7 @@ private:
     // What is sent.
     Outcome UploadDocument(RunState& run);
     Outcome UploadContentAndPdfs(RunState& run);
-    void AttachEditorPackage(RunState& run);
+    Outcome AttachEditorPackage(RunState& run);
     Outcome DescribeEIs(RunState& run);
     void DescribeDocument(RunState& run);
     Outcome CheckIn(RunState& run);

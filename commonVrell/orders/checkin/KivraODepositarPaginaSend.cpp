@@ -20,6 +20,8 @@
 
 #include <filesystem>
 
+#include <fmt/xchar.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -43,8 +45,7 @@ void KivraODepositarPagina::Send(RunState& run)
     if (UploadDocument(run) == Outcome::Stop || UploadContentAndPdfs(run) == Outcome::Stop)
         return;
     Status(L"Generating related document");
-    AttachEditorPackage(run);
-    if (DescribeEIs(run) == Outcome::Stop)
+    if (AttachEditorPackage(run) == Outcome::Stop || DescribeEIs(run) == Outcome::Stop)
         return;
     Status(L"Generating association of binaries");
     DescribeDocument(run);
@@ -129,15 +130,23 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::UploadContentAndPdfs(RunSt
     return run.uploadFailed ? Outcome::Stop : Outcome::Go;
 }
 
-void KivraODepositarPagina::AttachEditorPackage(RunState& run)
+KivraODepositarPagina::Outcome KivraODepositarPagina::AttachEditorPackage(RunState& run)
 {
     if (relatedEditorDoc_ == 0)
-        return;
+        return Outcome::Go;
     const auto package = Workflow().makeEditorPackage(document_, relatedEditorDoc_);
     if (!package)
-        return;
+    {
+        // Without the package the server's editor document would no longer match the layout.
+        SetError(ERR_ERROR_INTERNO,
+                 fmt::format(L"The editor document {} of this document cannot be made by this version; the "
+                             L"check-in was not sent.",
+                             relatedEditorDoc_));
+        return Outcome::Stop;
+    }
     editorPackagePath_ = *package;
     run.checkIn.SetFile(SCCheckIn::EditorDocument, editorPackagePath_, SCCheckIn::kEditorDocumentType);
+    return Outcome::Go;
 }
 
 KivraODepositarPagina::Outcome KivraODepositarPagina::DescribeEIs(RunState& run)
