@@ -42,5 +42,6 @@ void InstallContentOperations(ContentServer& server)
     InstallStyleAndLibraryOperations(server, model);
     InstallCheckoutOperations(server, model);
     InstallImportOperations(server, model);
+    InstallQueryOperations(server, model);
     InstallPreferenceOperations(server);
 }

@@ -21,6 +21,8 @@ void InstallLookups(ContentServer& server, const std::shared_ptr<ContentModel>& 
 void InstallDocumentOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallStyleAndLibraryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 void InstallCheckoutOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+// Stored queries from queries/ (QueryOperations.cpp).
+void InstallQueryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // User preferences per user of the request, type and key, in memory (PreferenceOperations.cpp).
 void InstallPreferenceOperations(ContentServer& server);
 // Replaces the document operations' import (ImportOperations.cpp).
