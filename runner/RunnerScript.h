@@ -14,6 +14,7 @@
 //   notice killuser USERID   the server's notice that a user is disconnected
 //   uicolour 0xRRGGBB        the host's interface colour from now on (the next idle call shows it)
 //   quit
+//   query run ID [FIRST] [VALUES]  runs a stored query as a panel does (served by the plug-in)
 //   ui ..., palette ..., snapshot ..., menu PATH, menus: see UiScriptCommands.h
 //
 // Blank lines and lines starting with '#' are skipped.
