@@ -117,10 +117,8 @@ juce::Component* TarvoQueryParameterChoice::CreateEditor()
     box->addListener(this);
     if (selectedId_ != kNoChoiceId)
     {
-        box->setSelectedId(selectedId_ == 0 ? 2147483647 : selectedId_, juce::dontSendNotification);
-        // A selected id of 0 that is no choice shows no entry.
-        if (selectedId_ == 0 && choices_.count(0) == 0)
-            box->setSelectedId(0, juce::dontSendNotification);
+        // The box holds no id 0, so a selected id of 0 shows no entry.
+        box->setSelectedId(selectedId_, juce::dontSendNotification);
         comboBoxChanged(box);
     }
     return box;

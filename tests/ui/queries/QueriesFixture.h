@@ -1,19 +1,13 @@
 #pragma once
-// A host session with the session substitute (user 5, "ana", pages of 50) against the test
-// program's stand-in server serving the demo fixture: its lookups, its stored queries and the
-// entities they find. Each test starts with no request recorded; scripted definitions go at its
-// end.
+// The items' session (user 5, "ana", pages of 50) against the stand-in server serving the demo
+// fixture: its lookups, its stored queries and the entities they find. Each test starts with no
+// request recorded; scripted definitions go at its end.
 
 #include "tests/support/StandInServer.h"
+#include "tests/ui/items/ItemsFixture.h"
 
 #include "common/ui/TarvoLookAndFeel.h"
-#include "host/kernel/Session.h"
-#include "host/ui/ScriptedFrontEnd.h"
-#include "host/ui/UserInterface.h"
-#include "session/TarvoSession.h"
 #include "soap/Commands/SCGetQueryDef.h"
-#include "soap/session/TarvoLoginData.h"
-#include "ui/items/TarvoCacheItems.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/queries/TarvoQueryExecuter.h"
 
@@ -32,44 +26,19 @@ struct QueryLine
     std::wstring second = L"";
 };
 
-class QueriesFixture : public testing::Test
+class QueriesFixture : public ItemsFixture
 {
 protected:
     QueriesFixture()
     {
         lookAndFeel_ = std::make_unique<TarvoLookAndFeel>(true);
         juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel_.get());
-        auto scripted = std::make_unique<host::ScriptedFrontEnd>();
-        ui_ = scripted.get();
-        session_.GetUserInterface().SetFrontEnd(std::move(scripted));
-        tarvo_.Register(session_);
-        TarvoLoginData::Instance().Attach();
         ServeDemoFixture();
     }
     ~QueriesFixture() override
     {
         StandInServer().ClearScript(SCGetQueryDef::kCode);
-        QuietStandInServer();
-        TarvoLoginData::Instance().Detach();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
-    static tarvo::session::SessionSettings Settings()
-    {
-        tarvo::session::SessionSettings settings;
-        settings.userId = 5;
-        settings.sessionId = 4711;
-        settings.loginName = L"ana";
-        return settings;
-    }
-
-    static std::vector<RecordedRequest> RequestsOf(int32_t commandType)
-    {
-        std::vector<RecordedRequest> requests;
-        for (RecordedRequest& request : StandInServer().Requests())
-            if (request.commandType == commandType)
-                requests.push_back(std::move(request));
-        return requests;
     }
 
     // The next definitions answer with these lines.
@@ -89,10 +58,6 @@ protected:
     }
 
     std::unique_ptr<TarvoLookAndFeel> lookAndFeel_;
-    host::Session session_;
-    host::ScopedExecutionContext context_{session_};
-    tarvo::session::TarvoSession tarvo_{Settings()};
-    host::ScriptedFrontEnd* ui_ = nullptr;
 };
 
 // Keeps every item it is given, in order, and counts the finished calls.

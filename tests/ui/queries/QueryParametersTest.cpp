@@ -98,7 +98,7 @@ TEST_F(query_parameters, editors_write_their_values_when_made)
     std::vector<std::unique_ptr<juce::Component>> editors;
     for (auto& parameter : parameters)
         editors.emplace_back(parameter->CreateEditor());
-    EXPECT_EQ(parameters[0]->GetValueText(), L"0") << "the id-0 choice is shown";
+    EXPECT_EQ(parameters[0]->GetValueText(), L"0");
     EXPECT_EQ(parameters[2]->GetValueText(), L"0.000000");
     EXPECT_EQ(parameters[3]->GetValueText(), L"0.00");
     EXPECT_EQ(parameters[4]->GetValueText(), L"0");
@@ -113,6 +113,10 @@ TEST_F(query_parameters, editors_write_their_values_when_made)
     EXPECT_EQ(box->getItemText(1), "Luis Gómez");
     EXPECT_EQ(box->getItemText(2), "marta Sanz");
     EXPECT_EQ(box->getItemText(3), "zero");
+    EXPECT_EQ(box->getSelectedItemIndex(), -1) << "a selected id of 0 shows no entry";
+    box->setSelectedItemIndex(3, juce::sendNotificationSync);
+    EXPECT_EQ(parameters[0]->GetValueText(), L"0") << "the id-0 choice";
+    EXPECT_EQ(parameters[0]->GetDisplayText(), L"zero");
 }
 
 TEST_F(query_parameters, the_dialog_shows_one_row_per_kind_and_its_editors_are_driven_by_id)
