@@ -10,7 +10,9 @@
 #include "plugin/NorlaImplementationIDs.h"
 #include "plugin/NorlaPostInit.h"
 #include "plugin/PluginLoginData.h"
+#include "host/kernel/ScriptHooks.h"
 #include "host/kernel/Session.h"
+#include "ui/queries/QueryRunScriptCommand.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "plugin/SubsystemSeams.h"
 #include "common/TarvoClientConfig.h"
@@ -51,6 +53,8 @@ void NorlaStartupShutdown::Startup()
 
     LogStep(kPhase, "attach the login data");
     PluginLoginData::Attach();
+    // No panel of this build runs a stored query yet; scripts run one through this command.
+    host::ScriptHooks::Instance().Register("query", RunQueryScriptCommand);
     const bool local = PluginLoginData::IsLocalLogin();
     const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
     Logger::Instance().LogFormat(Logger::Info, "{}: mode {}", kPhase,
@@ -134,6 +138,7 @@ void NorlaStartupShutdown::Shutdown()
     constexpr const char* kPhase = "Shutdown";
     host::Session& session = CurrentSession();
     SubsystemSeams& seams = Seams();
+    host::ScriptHooks::Instance().Unregister("query");
 
     LogStep(kPhase, "stop the thumbnail worker");
     seams.stopThumbnailWorker();

@@ -6,12 +6,14 @@
 #include "host/kernel/HostError.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
+#include "host/kernel/ScriptHooks.h"
 #include "session/TarvoSession.h"
 #include "runner/UiScriptCommands.h"
 
 #include <juce_core/juce_core.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +26,8 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
     {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
     {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
+    // Served by the plug-in through a script hook.
+    {"query", {2, 1000}},
 };
 
 int64_t Number(const std::string& text)
@@ -239,6 +243,14 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         return WaitForDocument(line, app, idleTicks);
     else if (command == "quit")
         return Outcome::Quit;
+    else if (const auto* hook = host::ScriptHooks::Instance().Find(command))
+    {
+        // A dialog the command opens stays open for the script's next lines, as with ui commands.
+        host::ScriptedFrontEnd::LiveDialogScope live(context.scripted);
+        (*hook)(line.words, std::cout);
+    }
+    else if (kCommands.count(command) != 0)
+        throw std::runtime_error("no plug-in serves " + command);
     else
         RunUiScriptCommand(line.words, context);
     return Outcome::Continue;

@@ -20,6 +20,7 @@
 //   uiscaling V              the host's UI scaling preference (1 to 4)
 //   waitfor document SECONDS idle until a document is in front; fails after SECONDS
 //   quit
+//   query run ID [FIRST] [VALUES]  runs a stored query as a panel does (served by the plug-in)
 //   ui ..., palette ..., snapshot ..., menu PATH, menus: see UiScriptCommands.h
 //
 // Blank lines and lines starting with '#' are skipped.

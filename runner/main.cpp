@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { Runner::RequestQuit(); });
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (!options.headless)
+    // Headless runs with a display still give a driven dialog a short-lived window.
+    if (!options.headless || host::IsDisplayAvailable())
         host::InstallTolerantXErrorHandler();
     juce::ScopedJuceInitialiser_GUI juce;
     return Runner(std::move(options)).Run();

@@ -28,6 +28,7 @@ NorlaJuceDialogComponent::NorlaJuceDialogComponent(int buttonsMode) : buttonsMod
     if (buttonsMode == 1 || buttonsMode == 3 || buttonsMode == 4)
     {
         okButton_ = std::make_unique<juce::TextButton>("btOk");
+        okButton_->setComponentID("btOk");
         addAndMakeVisible(*okButton_);
         okButton_->setButtonText(Translated(buttonsMode == 4 ? L"Yes" : L"Ok"));
         okButton_->addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
@@ -37,6 +38,7 @@ NorlaJuceDialogComponent::NorlaJuceDialogComponent(int buttonsMode) : buttonsMod
     if (buttonsMode == 2 || buttonsMode == 3 || buttonsMode == 4)
     {
         cancelButton_ = std::make_unique<juce::TextButton>("btCancel");
+        cancelButton_->setComponentID("btCancel");
         addAndMakeVisible(*cancelButton_);
         cancelButton_->setButtonText(Translated(buttonsMode == 4 ? L"No" : L"Cancel"));
         cancelButton_->addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));

@@ -5,6 +5,9 @@
 #include "tests/support/TempFolder.h"
 #include "host/ui/XDisplay.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCExecuteQuery.h"
+#include "soap/Commands/SCGetQueryDef.h"
+#include "tools/content-server/WireRecord.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
 #include "soap/Commands/SCGetUserPref.h"
 #include "soap/Commands/SCSetUserPref.h"
@@ -522,4 +525,74 @@ TEST_F(Runner, AScriptShowsDocksAndDumpsPalettesListsMenusAndTakesSnapshots)
     EXPECT_EQ(wholeImage.getWidth(), 900 + 8 + 260);
     EXPECT_EQ(oneImage.getWidth(), 260);
     EXPECT_EQ(oneImage.getHeight(), 360);
+}
+
+namespace
+{
+// The parameter values of each query run the server received, in order.
+std::vector<std::vector<std::wstring>> SentQueryValues()
+{
+    std::vector<std::vector<std::wstring>> runs;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == SCExecuteQuery::kCode)
+        {
+            runs.emplace_back();
+            for (const WireItem& entry : wire::Get(request.params, SCExecuteQuery::Parameters))
+                runs.back().push_back(wire::Get(entry, SDQueryParameter::Value));
+        }
+    return runs;
+}
+} // namespace
+
+TEST_F(Runner, AQueryRunsPageByPageWithPresetValuesOrThroughItsParametersDialog)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    ServeDemoFixture();
+    const auto session = home_.Path() / "s.ini";
+    WriteWholeFile(session, "[Session]\nUserId=5\nSessionId=4711\nLoginName=ana\nMode=server\n");
+    const auto script = home_.Path() / "query.script";
+    // Query 15 finds every entity, 8 a user's entities with a text since a day, 2 by a text it
+    // asks for. An idle after a dialog closes lets the run end before the next line.
+    WriteWholeFile(script, "query run 15\n"
+                           "query run 15 50\n"
+                           "query run 8 0 4,Nota 1,0\n"
+                           "query run 2\n"
+                           "ui dump dialog\n"
+                           "ui set value.1 Nota 12\n"
+                           "ui press btOk\n"
+                           "idle 3\n"
+                           "idle 1\n"
+                           "query run 2\n"
+                           "ui press btCancel\n"
+                           "idle 3\n"
+                           "idle 1\n"
+                           "quit\n");
+    const HostRun run = RunHost({"--headless", "--session", session.string(), "--script", script.string()});
+    const auto sent = SentQueryValues();
+    const size_t definitions = CountRequests(SCGetQueryDef::kCode);
+    QuietStandInServer();
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto totals = Lines(run.output, "query: ");
+    ASSERT_EQ(totals.size(), 5u) << run.output;
+    EXPECT_EQ(totals[0], "query: total 150");
+    EXPECT_EQ(totals[1], "query: total 150");
+    EXPECT_EQ(totals[3], "query: total 10");
+    EXPECT_EQ(totals[4], "query: not run");
+    const auto items = Lines(run.output, "item: ");
+    const int eighth = std::stoi(totals[2].substr(std::string("query: total ").size()));
+    ASSERT_EQ(items.size(), 50u + 50u + static_cast<size_t>(eighth) + 10u) << run.output;
+    EXPECT_EQ(items[0], "item: 6 2001 Página 1");
+    EXPECT_EQ(items[50].rfind("item: 6 ", 0), 0u);
+    EXPECT_NE(items[0], items[50]) << "the second page starts after the first";
+    EXPECT_EQ(items.back(), "item: 6 4128 Nota 128");
+    EXPECT_NE(run.output.find("value.1 TarvoTextEditor"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("btOk juce::TextButton"), std::string::npos);
+
+    EXPECT_EQ(definitions, 5u);
+    ASSERT_EQ(sent.size(), 4u) << "the cancelled run sends nothing";
+    EXPECT_EQ(sent[0], std::vector<std::wstring>{L"5"});
+    EXPECT_EQ(sent[2], (std::vector<std::wstring>{L"5", L"4", L"Nota 1", L"0"}));
+    EXPECT_EQ(sent[3], (std::vector<std::wstring>{L"5", L"Nota 12"}));
 }

@@ -43,5 +43,6 @@ void InstallContentOperations(ContentServer& server)
     InstallCheckoutOperations(server, model);
     InstallEntityOperations(server, model);
     InstallImportOperations(server, model);
+    InstallQueryOperations(server, model);
     InstallPreferenceOperations(server);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <fstream>
 #include <stdexcept>
 
 namespace
@@ -66,7 +67,7 @@ void FixtureStore::Add(const std::filesystem::path& folder)
                           });
         }
     }
-    for (const char* name : {"documents", "libraries"})
+    for (const char* name : {"documents", "libraries", "queries"})
         if (fs::is_directory(folder / name))
             ForEachRecord(folder / name,
                           [&](int id, WireItem record)
@@ -222,4 +223,72 @@ WireItem FixtureStore::ReadRecordFile(const std::filesystem::path& file)
 {
     return ReadSoapDocument(file, soap_new_norlas__array,
                             [](norlas__array& array) { return ReadWireItem(&array); });
+}
+
+namespace
+{
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void WriteItem(std::ostream& out, const WireItem& item, int depth)
+{
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    const auto plain = [&](const char* type, const std::string& value)
+    { out << indent << "<item xsi:type=\"" << type << "\">" << Escaped(value) << "</item>\n"; };
+    switch (item.kind)
+    {
+    case WireItem::Kind::Int:
+        return plain("xsd:int", std::to_string(item.integer));
+    case WireItem::Kind::Boolean:
+        return plain("xsd:boolean", item.flag ? "true" : "false");
+    case WireItem::Kind::String:
+        return plain("xsd:string", WideToUtf8(item.text));
+    case WireItem::Kind::CString:
+        return plain("xsd:cstring", item.narrow);
+    case WireItem::Kind::DateTime:
+        return plain("xsd:dateTime", item.narrow);
+    case WireItem::Kind::Array:
+        out << indent << "<item xsi:type=\"norlas:array\">\n";
+        for (const WireItem& entry : item.items)
+            WriteItem(out, entry, depth + 1);
+        out << indent << "</item>\n";
+        return;
+    default:
+        out << indent << "<item xsi:type=\"norlas:empty\"/>\n";
+    }
+}
+} // namespace
+
+void FixtureStore::WriteRecordFile(const std::filesystem::path& file, const WireItem& record)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<record xmlns:norlas=\"http://tempuri.org/norlas.xsd\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"
+           "        xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
+    for (const WireItem& item : record.items)
+        WriteItem(out, item, 1);
+    out << "</record>\n";
+    if (!out)
+        throw std::runtime_error("Cannot write " + file.string());
 }

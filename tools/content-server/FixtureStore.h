@@ -46,6 +46,8 @@ public:
     static std::optional<int> KindOfName(const std::string& name);
     // Reads one norlas:array document (the fixture format of a record).
     static WireItem ReadRecordFile(const std::filesystem::path& file);
+    // Writes one in that format (the record's plain items and nested arrays).
+    static void WriteRecordFile(const std::filesystem::path& file, const WireItem& record);
 
 private:
     void AttachFilesLocked(WireItem& item) const;

@@ -9,6 +9,7 @@
 #include "soap/Commands/SCGetActions.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
 #include "soap/Commands/SCGetBinaryFileType.h"
+#include "soap/Commands/SCGetBinFileProperties.h"
 #include "soap/Commands/SCGetBinaryStage.h"
 #include "soap/Commands/SCGetCE.h"
 #include "soap/Commands/SCGetCEPageStages.h"
@@ -92,6 +93,7 @@ const LookupTable kTables[] = {
     {SCGetBinaryFileType::kCode, "BinaryFileTypes", false, Shape::List},
     {SCGetBinaryStage::kCode, "BinaryStages", true, Shape::List},
     {SCGetFileTypes::kCode, "FileTypes", false, Shape::List},
+    {SCGetBinFileProperties::kCode, "BinFileProperties", true, Shape::List},
     {SCGetPossibleObjectFunction::kCode, "ObjectFunctions", false, Shape::List},
     {SCGetAutoloadLibrary::kCode, "AutoloadLibraries", true, Shape::List},
 };

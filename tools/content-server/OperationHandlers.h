@@ -23,6 +23,8 @@ void InstallStyleAndLibraryOperations(ContentServer& server, const std::shared_p
 void InstallCheckoutOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // Entities the client creates (EntityOperations.cpp).
 void InstallEntityOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+// Stored queries from queries/ (QueryOperations.cpp).
+void InstallQueryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // User preferences per user of the request, type and key, in memory (PreferenceOperations.cpp).
 void InstallPreferenceOperations(ContentServer& server);
 // Replaces the document operations' import (ImportOperations.cpp).

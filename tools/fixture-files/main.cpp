@@ -2,8 +2,10 @@
 // not hold, with the substitute host: each layout document of documents/ with its pages and a
 // frame per entity, each styles document with its paragraph styles, each library of libraries/,
 // a preview of every page ("page-<page id>.png"), the images of the binaries and a few files of
-// virtual paths. They go to OUT/files and OUT/virtual, a fixture folder the server takes after
+// virtual paths; and the stored queries with the entities they page through. All go to OUT, a
+// fixture folder the server takes after
 // the first (--fixture FIXTURE --fixture OUT). Files FIXTURE/files already holds are not made.
+#include "tools/fixture-files/DemoQueries.h"
 #include "tools/content-server/FixtureStore.h"
 #include "tools/content-server/WireRecord.h"
 
@@ -30,6 +32,7 @@ constexpr double kPageHeight = 842.0;
 constexpr double kPreviewScale = 0.4;
 constexpr int32_t kStylesDocument = 9;
 constexpr int32_t kPageEntity = 1;
+constexpr int kGeneratedEntities = 128;
 
 const char16_t* const kBody =
     u"La redacción cierra la edición con las últimas noticias de la jornada. El texto de prueba "
@@ -144,6 +147,9 @@ int Run(const fs::path& fixture, const fs::path& out)
     }
     MakeImage(out / "virtual" / "1" / "logos" / "logo-edn.png", juce::Colours::darkred, "EDN");
     MakeImage(out / "virtual" / "2" / "anuncios" / "faldon-1.png", juce::Colours::darkgreen, "Anuncio");
+    // Enough entities for three pages of 50 with the fixture's own.
+    WriteGeneratedEntities(out, kGeneratedEntities);
+    WriteDemoQueries(out);
     return 0;
 }
 } // namespace

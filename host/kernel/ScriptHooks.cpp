@@ -1,0 +1,10 @@
+#include "host/kernel/ScriptHooks.h"
+
+namespace host
+{
+ScriptHooks& ScriptHooks::Instance()
+{
+    static ScriptHooks hooks;
+    return hooks;
+}
+} // namespace host
