@@ -1,6 +1,7 @@
 #include "plugin/actions/NorlaKivraSelectionObserver.h"
 
 #include "commonVrell/document/KivraDocument.h"
+#include "ui/items/TarvoFrontDocumentIds.h"
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "plugin/NorlaFactoryList.h"
@@ -135,6 +136,8 @@ void RefreshNow(host::Session& session)
     }
     SelectedDocId = document.GetDocId();
     SelectedInstPupId = document.GetInstPupId();
+    // Queries name the front server document to the server.
+    TarvoFrontDocumentIds::Record(SelectedDocId, SelectedInstPupId);
     MarkEdited(document, tag);
     Seams().followSelection(front, tag);
 }

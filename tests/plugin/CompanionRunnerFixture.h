@@ -60,6 +60,18 @@ protected:
         return file;
     }
 
+    // Runs the host with a script that ends it (with `quit`), to its end.
+    ProgramResult RunHostScript(const std::string& script)
+    {
+        WriteWholeFile(home_ / "run.script", script);
+        std::vector<std::string> command = hostPrefix_;
+        for (const std::string& argument :
+             {companion_runner::Host(), std::string("--headless"), std::string("--session"), (home_ / "s.ini").string(),
+              std::string("--script"), (home_ / "run.script").string()})
+            command.push_back(argument);
+        return RunChildProgram(command, home_.Path());
+    }
+
     // Starts the host with the script and waits until its service answers and the script has run:
     // the script's first steps save a marker file, and orders run only after the whole script.
     std::unique_ptr<ChildProgram> StartHost(const std::string& script)

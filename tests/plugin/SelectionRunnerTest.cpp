@@ -37,7 +37,8 @@ TEST_F(CompanionWithRunner, TheSelectionDecidesEditsAndWhereAnInsertionPointGoes
         session_->GetApplication().CloseAll();
     }
     const std::string uid = std::to_string(frame);
-    auto host = StartHost("open " + file.string() + "\n"
+    // The script ends the host: it is run to its end, not waited for as a service.
+    const ProgramResult end = RunHostScript("open " + file.string() + "\n"
                           "waitfor document 5\n"
                           "select " + uid + "\n"
                           "suppressed action 0x2C05\n"
@@ -51,7 +52,6 @@ TEST_F(CompanionWithRunner, TheSelectionDecidesEditsAndWhereAnInsertionPointGoes
                           "menu Tarvo:Entities:Create Insertion Point\n"
                           "saveas " + saved.string() + "\n"
                           "quit\n");
-    const ProgramResult end = host->Finish(false);
     ASSERT_EQ(end.status, 0) << end.out << end.err;
     const std::string& out = end.out;
 
