@@ -64,12 +64,18 @@ protected:
     ProgramResult RunHostScript(const std::string& script)
     {
         WriteWholeFile(home_ / "run.script", script);
+        return RunChildProgram(HostCommand(), home_.Path());
+    }
+
+    // The host with the session file and run.script, behind the prefix (a debugger, a limit).
+    std::vector<std::string> HostCommand() const
+    {
         std::vector<std::string> command = hostPrefix_;
         for (const std::string& argument :
              {companion_runner::Host(), std::string("--headless"), std::string("--session"), (home_ / "s.ini").string(),
               std::string("--script"), (home_ / "run.script").string()})
             command.push_back(argument);
-        return RunChildProgram(command, home_.Path());
+        return command;
     }
 
     // Starts the host with the script and waits until its service answers and the script has run:
@@ -79,12 +85,7 @@ protected:
         const auto marker = home_ / "marker.tdoc";
         std::filesystem::remove(marker);
         WriteWholeFile(home_ / "run.script", "new Marker\nsaveas " + marker.string() + "\nclose\n" + script);
-        std::vector<std::string> command = hostPrefix_;
-        for (const std::string& argument :
-             {companion_runner::Host(), std::string("--headless"), std::string("--session"), (home_ / "s.ini").string(),
-              std::string("--script"), (home_ / "run.script").string()})
-            command.push_back(argument);
-        auto host = std::make_unique<ChildProgram>(command, home_.Path());
+        auto host = std::make_unique<ChildProgram>(HostCommand(), home_.Path());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline)
         {
