@@ -1,7 +1,8 @@
 # Helpers that give every project target the same warnings and options.
 
 function(tarvo_apply_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # -Winvalid-pch: a shared precompiled header that does not fit a target says so.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Winvalid-pch)
   if(TARVO_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -12,14 +13,17 @@ function(tarvo_apply_options target)
   endif()
 endfunction()
 
-# Precompiled headers: each target precompiles the third-party headers of what it uses. JUCE's
-# headers dominate the compile time of every translation unit that includes them, so the targets
-# that reach JUCE precompile them once; the others get the standard and formatting headers only,
-# so a target without JUCE never sees a JUCE declaration.
+# Precompiled headers: JUCE's headers dominate the compile time of every translation unit that
+# includes them, so they are precompiled; a target without JUCE gets the standard and formatting
+# headers only, so it never sees a JUCE declaration. One precompiled header serves every target of
+# a kind (library or test program, with or without JUCE, sanitized or not): each weighs a few
+# hundred megabytes, and one per target filled the disk of a clean build.
 option(TARVO_PCH "Precompile the heavy third-party headers" ON)
 set(TARVO_PCH_BASE_HEADERS
   <fmt/format.h> <algorithm> <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <vector>)
 set(TARVO_PCH_JUCE_HEADERS <juce_gui_basics/juce_gui_basics.h>)
+set(TARVO_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+set(TARVO_SANITIZE_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 # True when the target reaches JUCE through its link libraries (targets defined so far).
 function(_tarvo_reaches_juce target out)
@@ -54,16 +58,64 @@ function(_tarvo_reaches_juce target out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
+# The target that holds the precompiled header of one kind, made on first use. It is compiled as
+# its users are (a library's code is position-independent, a program's position-independent
+# executable code; the precompiled header is only valid for the same settings).
+function(_tarvo_pch_holder kind out)
+  set(_name tarvo_pch_${kind})
+  string(REPLACE "_" ";" _traits ${kind})
+  if(NOT TARGET ${_name})
+    set(_source ${CMAKE_BINARY_DIR}/pch/${_name}.cpp)
+    if("program" IN_LIST _traits)
+      file(CONFIGURE OUTPUT ${_source} CONTENT "int main() { return 0; }\n")
+      add_executable(${_name} ${_source})
+    else()
+      file(CONFIGURE OUTPUT ${_source} CONTENT "namespace { int tarvoPchHolder = 0; }\n")
+      add_library(${_name} STATIC ${_source})
+    endif()
+    set(_headers)
+    if("juce" IN_LIST _traits)
+      target_link_libraries(${_name} PRIVATE tarvo_juce)
+      list(APPEND _headers ${TARVO_PCH_JUCE_HEADERS})
+    endif()
+    list(APPEND _headers ${TARVO_PCH_BASE_HEADERS})
+    target_link_libraries(${_name} PRIVATE fmt::fmt)
+    if("program" IN_LIST _traits)
+      target_link_libraries(${_name} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND _headers ${TARVO_PCH_TEST_HEADERS})
+    endif()
+    if("sanitized" IN_LIST _traits)
+      target_compile_options(${_name} PRIVATE ${TARVO_SANITIZE_OPTIONS})
+      target_link_options(${_name} PRIVATE -fsanitize=address,undefined)
+    endif()
+    tarvo_apply_options(${_name})
+    target_precompile_headers(${_name} PRIVATE ${_headers})
+  endif()
+  set(${out} ${_name} PARENT_SCOPE)
+endfunction()
+
+# tarvo_precompile(<target> [PROGRAM] [SANITIZED])
 function(tarvo_precompile target)
   if(NOT TARVO_PCH)
     return()
   endif()
+  cmake_parse_arguments(ARG "PROGRAM;SANITIZED" "" "" ${ARGN})
   _tarvo_reaches_juce(${target} _uses_juce)
-  if(_uses_juce)
-    target_precompile_headers(${target} PRIVATE ${TARVO_PCH_JUCE_HEADERS} ${TARVO_PCH_BASE_HEADERS} ${ARGN})
+  set(_kind)
+  if(ARG_PROGRAM)
+    list(APPEND _kind program)
   else()
-    target_precompile_headers(${target} PRIVATE ${TARVO_PCH_BASE_HEADERS} ${ARGN})
+    list(APPEND _kind library)
   endif()
+  if(_uses_juce)
+    list(APPEND _kind juce)
+  endif()
+  if(ARG_SANITIZED)
+    list(APPEND _kind sanitized)
+  endif()
+  list(JOIN _kind "_" _kind)
+  _tarvo_pch_holder(${_kind} _holder)
+  target_precompile_headers(${target} REUSE_FROM ${_holder})
 endfunction()
 
 # tarvo_layer(<target> [SHARED|STATIC] DIRS <dir>... [SOURCES <file>...] [EXCLUDE <file>...]
@@ -96,7 +148,8 @@ function(tarvo_test name)
   # SERIAL: a gtest filter of tests that run alone. A popup menu closes itself when its program
   # loses the focus or the machine is too busy to follow the click in time, so tests that open
   # one do not share the display or the processors with others.
-  cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
+  # SANITIZED: built with AddressSanitizer and UBSan whatever the rest of the build is.
+  cmake_parse_arguments(ARG "SANITIZED" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
   set(_sources)
   foreach(s IN LISTS ARG_SOURCES)
     file(GLOB _s CONFIGURE_DEPENDS ${s})
@@ -105,7 +158,13 @@ function(tarvo_test name)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock tarvo_test_support)
   tarvo_apply_options(${name})
-  tarvo_precompile(${name} <gtest/gtest.h> <gmock/gmock.h>)
+  set(_sanitized)
+  if(ARG_SANITIZED)
+    target_compile_options(${name} PRIVATE ${TARVO_SANITIZE_OPTIONS})
+    target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+    set(_sanitized SANITIZED)
+  endif()
+  tarvo_precompile(${name} PROGRAM ${_sanitized})
   set(_filter "*")
   if(ARG_SERIAL)
     set(_filter "-${ARG_SERIAL}")
