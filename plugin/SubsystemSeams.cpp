@@ -108,6 +108,7 @@ SubsystemSeams Defaults()
     s.aiDescriptionsEnabled = [] { return false; };
     s.describeImages = [](KivraDocument&) { NotBuilt("no image descriptions: the AI client"); };
     s.runDocumentUtility = [](KivraDocument&) { NotBuilt("document utility not run: the host has none"); };
+    s.drawAnnotations = [](juce::Graphics&, host::Document&, int) {};
     s.showMessage = [](const std::wstring& title, const std::wstring& text, int icon)
     { return host::CAlert::ModalAlert(text, {L"OK"}, 1, static_cast<host::AlertIcon>(icon), title); };
     return s;

@@ -18,8 +18,9 @@ class Document;
 }
 namespace juce
 {
+class Graphics;
 class LookAndFeel;
-}
+} // namespace juce
 
 struct SubsystemSeams
 {
@@ -67,6 +68,10 @@ struct SubsystemSeams
     std::function<bool()> aiDescriptionsEnabled;              // AIImageDescription::GetInstance enabled
     std::function<void(KivraDocument&)> describeImages;       // TarvoImageDescription::DescribeImages
     std::function<void(KivraDocument&)> runDocumentUtility;   // the host's document utility, operation 6
+
+    // Drawing in the layout view: the annotations of one spread, drawn over its pages. The
+    // graphics context maps the spread's coordinates (points) to the view.
+    std::function<void(juce::Graphics&, host::Document&, int spreadIndex)> drawAnnotations; // NorlaAnnotShapeList::Draw
 
     // Alerts: icon 1 question, 2 warning, 3 information; the first button answers 1.
     std::function<int(const std::wstring& title, const std::wstring& text, int icon)>
