@@ -5,6 +5,7 @@
 // (default 100); a second check-out of a 10 MB document shows whether the host's peak memory
 // follows the file's size. Beside it, curl fetches the same large file from python's http.server on
 // loopback in the same run. Prints its measurements; see bench/README.md.
+#include "bench/support/BenchProcess.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
 
@@ -35,6 +36,10 @@ namespace fs = std::filesystem;
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using bench::Child;
+using bench::FreePort;
+using bench::ReadFile;
+using bench::WaitForLine;
 
 // The fixture's documents of pages 1001 and 1003, replaced by files of the sizes measured.
 constexpr const char* kLargeFile = "edn-20260302-p01.indd";
@@ -116,92 +121,6 @@ LargeFileTimes TimeLargeFile(host::Application& app, const fs::path& source, int
     t.saveOneEdit = Seconds(Clock::now() - save);
     app.CloseDocument(opened);
     return t;
-}
-
-struct Child
-{
-    pid_t pid = -1;
-
-    // Output to the file; the environment gets the pairs.
-    static Child Start(std::vector<std::string> arguments, const fs::path& output,
-                       const std::vector<std::pair<std::string, std::string>>& environment = {})
-    {
-        Child child;
-        child.pid = ::fork();
-        if (child.pid == 0)
-        {
-            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-            for (const auto& [name, value] : environment)
-                ::setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> argv;
-            for (auto& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return child;
-    }
-
-    struct End
-    {
-        int status = -1;
-        long peakKiB = 0;
-        double cpuSeconds = 0; // user and system
-    };
-
-    // Once it has ended: its exit status, peak memory and processor time.
-    End Wait()
-    {
-        rusage usage{};
-        int status = 0;
-        ::wait4(pid, &status, 0, &usage);
-        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
-                seconds(usage.ru_utime) + seconds(usage.ru_stime)};
-    }
-
-    End Stop()
-    {
-        ::kill(pid, SIGTERM);
-        return Wait();
-    }
-};
-
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The first line of the file that holds the text, waiting up to 30 seconds; empty when none came.
-std::string WaitForLine(const fs::path& file, const std::string& text)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline)
-    {
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);)
-            if (line.find(text) != std::string::npos)
-                return line;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
-}
-
-uint16_t FreePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
 }
 
 // The high-water mark of a running process's resident memory, KiB.

@@ -15,7 +15,7 @@
 #include "host/kernel/HostErrorCode.h"
 #include "host/model/PageItems.h"
 #include "host/model/Pages.h"
-#include "host/text/PinnedFont.h"
+#include "host/text/TextFonts.h"
 #include "host/text/Tables.h"
 #include "host/text/TextStories.h"
 
@@ -306,7 +306,7 @@ bool VrellDocument::HasMissingFonts() const
     if (doc == nullptr)
         return false;
     for (host::UID story : host::TextStories::GetStories(*doc))
-        if (!host::PinnedFont::IsInstalled(host::TextStories::GetFontName(*doc, story)))
+        if (!host::ApplicationFonts::IsInstalled(host::TextStories::GetFontName(*doc, story)))
             return true;
     return false;
 }

@@ -2,11 +2,12 @@
 #include "commonVrell/orders/WorkflowSeams.h"
 
 #include "commonVrell/document/KivraItemUtils.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/document/RetagItemsToObject.h"
+#include "commonVrell/document/TarvoDocFromServer.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
+#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 
 #include "host/kernel/CommandSequence.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
@@ -26,8 +27,10 @@
 #include "common/TextConversions.h"
 
 #include <filesystem>
+#include <set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <fmt/xchar.h>
 
 namespace fs = std::filesystem;
@@ -343,27 +346,37 @@ void KivraOImportDoc::Bind(KivraDocument& document, const SCRegisterDocPages& co
 void KivraOImportDoc::ApplyTemplatesAndAdverts(KivraDocument& document, const SCRegisterDocPages& command)
 {
     Status(L"Aplicando plantilla y publicidad");
+    std::vector<SDApplyDocPage> layouts;
+    for (int i = 0; i < command.Count(SCRegisterDocPages::PageLayouts); ++i)
+        if (SDApplyDocPage layout; command.GetElement(SCRegisterDocPages::PageLayouts, i, layout))
+            layouts.push_back(std::move(layout));
+    // What a failure stops, for the warning; empty while nothing is named.
+    std::wstring failing;
     try
     {
-        for (int i = 0; i < command.Count(SCRegisterDocPages::PageLayouts); ++i)
+        TarvoDocFromServer models;
+        std::set<int32_t> modelIds;
+        for (const SDApplyDocPage& layout : layouts)
         {
-            SDApplyDocPage layout;
-            if (!command.GetElement(SCRegisterDocPages::PageLayouts, i, layout) ||
-                !layout.Get(SDApplyDocPage::Item6))
-                continue;
-            if (const KivraPage page = document.GetPageByServerId(layout.Get(SDApplyDocPage::Item0));
-                page.IsValid())
+            if (UsesModelPage(layout))
             {
-                // Modules of a grid without columns or rows have no size.
-                if (layout.Count(SDApplyDocPage::Adverts) > 0 &&
-                    (layout.Get(SDApplyDocPage::ModuleColumns) <= 0 || layout.Get(SDApplyDocPage::ModuleRows) <= 0))
-                {
-                    WarnAdvertsSkipped(layout);
-                    continue;
-                }
-                page.PlaceAdverts(layout);
-                page.SetAdvertsMark(true);
+                models.AddDocumentId(layout.Get(SDApplyDocPage::Item1));
+                modelIds.insert(layout.Get(SDApplyDocPage::Item1));
             }
+            if (layout.Get(SDApplyDocPage::Item6))
+                PlaceAdverts(document, layout);
+        }
+        if (!modelIds.empty())
+        {
+            failing = fmt::format(L"The model documents {} could not be fetched",
+                                  fmt::join(modelIds.begin(), modelIds.end(), L", "));
+            // The models as they are on the server: none of the fetch's options.
+            constexpr bool kWithOption3 = false, kWithOption4 = false, kWithOption5 = false,
+                           kWithOption8 = false;
+            models.GetDocuments(kWithOption3, kWithOption4, kWithOption5, kWithOption8);
+            failing.clear();
+            ApplyModelPages(document, layouts, models);
+            models.CloseDocuments(true);
         }
         if (TarvoCEManager::Instance().IsTemplateCE(document.GetCEId()))
             document.SortPages();
@@ -371,9 +384,61 @@ void KivraOImportDoc::ApplyTemplatesAndAdverts(KivraDocument& document, const SC
     catch (const std::exception& e)
     {
         // The document is on the server already: the import goes on, and says what was left undone.
+        const std::wstring reason = Utf8ToWide(e.what());
+        const std::wstring text = failing.empty() ? reason : failing + L": " + reason;
         Logger::Instance().LogFormat(Logger::Warn, "Import of {}: {}", WideToUtf8(request_->m_NombreDoc),
-                                     e.what());
-        SetError(ERR_FICHERO_NO_EXISTE, Utf8ToWide(e.what()));
+                                     WideToUtf8(text));
+        SetError(ERR_FICHERO_NO_EXISTE, text);
+    }
+}
+
+bool KivraOImportDoc::UsesModelPage(const SDApplyDocPage& layout)
+{
+    return layout.Get(SDApplyDocPage::Item5) && layout.Get(SDApplyDocPage::Item1) != 0;
+}
+
+void KivraOImportDoc::PlaceAdverts(KivraDocument& document, const SDApplyDocPage& layout)
+{
+    const KivraPage page = document.GetPageByServerId(layout.Get(SDApplyDocPage::Item0));
+    if (!page.IsValid())
+        return;
+    // Modules of a grid without columns or rows have no size.
+    if (layout.Count(SDApplyDocPage::Adverts) > 0 &&
+        (layout.Get(SDApplyDocPage::ModuleColumns) <= 0 || layout.Get(SDApplyDocPage::ModuleRows) <= 0))
+    {
+        WarnAdvertsSkipped(layout);
+        return;
+    }
+    page.PlaceAdverts(layout);
+    page.SetAdvertsMark(true);
+}
+
+void KivraOImportDoc::ApplyModelPages(KivraDocument& document, const std::vector<SDApplyDocPage>& layouts,
+                                      const TarvoDocFromServer& models)
+{
+    for (const SDApplyDocPage& layout : layouts)
+    {
+        if (!UsesModelPage(layout))
+            continue;
+        KivraPage page = document.GetPageByServerId(layout.Get(SDApplyDocPage::Item0));
+        if (!page.IsValid())
+            continue;
+        KivraPage model;
+        try
+        {
+            models.GetPage(layout.Get(SDApplyDocPage::Item1), layout.Get(SDApplyDocPage::Item2) != 0, model);
+        }
+        catch (const NorlaSoapException&)
+        {
+            continue; // the server did not answer that model: its page is left as it is
+        }
+        if (!model.IsValid())
+            continue;
+        page.ApplyTemplateBoxes(model);
+        page.ReplaceTags(layout);
+        page.SetOrder(layout.Get(SDApplyDocPage::Item2));
+        page.SetTemplateMarkB(true);
+        page.SetTemplateMarkA(true);
     }
 }
 

@@ -17,6 +17,7 @@ class mkivra__ImportDocument_Request;
 class SCRegisterDocPages;
 class SDApplyDocPage;
 class SDInfoDoc;
+class TarvoDocFromServer;
 
 class KivraOImportDoc : public KivraOrden
 {
@@ -36,6 +37,12 @@ private:
     void Bind(KivraDocument& document, const SCRegisterDocPages& command, const SDInfoDoc& record,
               const BoxGroups& groups) const;
     void ApplyTemplatesAndAdverts(KivraDocument& document, const SCRegisterDocPages& command);
+    static bool UsesModelPage(const SDApplyDocPage& layout);
+    void PlaceAdverts(KivraDocument& document, const SDApplyDocPage& layout);
+    // Each page whose layout names a model page gets the model's template boxes, the layout's tag
+    // texts, the order and the template marks.
+    static void ApplyModelPages(KivraDocument& document, const std::vector<SDApplyDocPage>& layouts,
+                                const TarvoDocFromServer& models);
     void WarnAdvertsSkipped(const SDApplyDocPage& layout);
     bool SaveWorkingCopy(KivraDocument& document, const SDInfoDoc& record, const std::wstring& extension);
     void RemoveTemporaryCopy() const;

@@ -2,6 +2,10 @@
 
 #include "host/model/LayoutIds.h"
 
+#include <juce_graphics/juce_graphics.h>
+
+#include <set>
+
 namespace host
 {
 namespace
@@ -70,6 +74,20 @@ bool ApplicationFonts::HasFamily(const std::wstring& family)
         if (face.family == family)
             return true;
     return false;
+}
+
+bool ApplicationFonts::IsInstalled(const std::wstring& family)
+{
+    if (HasFamily(family))
+        return true;
+    static const std::set<std::wstring> system = []
+    {
+        std::set<std::wstring> names;
+        for (const juce::String& name : juce::Font::findAllTypefaceNames())
+            names.insert(name.toWideCharPointer());
+        return names;
+    }();
+    return system.contains(family);
 }
 
 UID DocumentFonts::FindFamily(const Document& doc, const std::wstring& family)

@@ -30,6 +30,9 @@ public:
     static std::optional<FontFace> Find(const std::wstring& family, const std::wstring& style);
     static std::optional<FontFace> FindByFullName(const std::wstring& fullName);
     static bool HasFamily(const std::wstring& family);
+    // A family the application has, or one the system's font list holds (read once): text in
+    // any other has a missing font.
+    static bool IsInstalled(const std::wstring& family);
 };
 
 class TARVO_HOST_API DocumentFonts

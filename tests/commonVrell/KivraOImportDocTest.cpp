@@ -10,11 +10,15 @@
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "soap/records/DocumentRecords.h"
-#include "soap/Commands/SCRegisterDocPages.h"
-#include "soap/bindings/SoapBindings.h"
+#include "host/kernel/ObjectInterfaces.h"
 #include "host/text/TextStories.h"
 #include "host/text/TrackChanges.h"
+#include "session/api/ITarvoPageMarks.h"
+#include "soap/Commands/SCGetDocuments.h"
+#include "soap/Commands/SCRegisterDocPages.h"
+#include "soap/bindings/SoapBindings.h"
+#include "soap/records/DocumentRecords.h"
+#include "tools/content-server/FixtureStore.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "common/SCErrorTypes.h"
@@ -219,6 +223,118 @@ TEST_F(ImportDoc, TheOpenDocumentIsRegisteredBoundAndSavedAsItsWorkingCopy)
     EXPECT_EQ(saved.GetDocId(), docId);
     EXPECT_TRUE(saved.IsEICheckedOut(newEI));
     EXPECT_TRUE(fs::is_empty(Repository() / "Temp"));
+}
+
+namespace
+{
+constexpr int32_t kModelDocument = 105;
+
+// An import layout for every page of instance 1: model page 1 of the model document, with a tag
+// text to put in.
+WireItem ModelPageLayouts()
+{
+    WireItem tag = wire::New<SDReplaceTag>();
+    wire::Set(tag, SDReplaceTag::Tag, std::wstring(L"[FECHA]"));
+    wire::Set(tag, SDReplaceTag::Replacement, std::wstring(L"2 de marzo"));
+    std::vector<WireItem> layouts;
+    for (int page = 0; page < 2; ++page)
+    {
+        WireItem layout = wire::New<SDApplyDocPage>();
+        wire::Set(layout, SDApplyDocPage::Item1, kModelDocument);
+        wire::Set(layout, SDApplyDocPage::Item2, 1);
+        wire::Put(layout, SDApplyDocPage::Tags.kPosition, WireItem::Array({tag}));
+        wire::Set(layout, SDApplyDocPage::Item5, true);
+        layouts.push_back(std::move(layout));
+    }
+    return WireItem::Array({WireItem::Array(std::move(layouts))});
+}
+} // namespace
+
+// Pages whose import layout names a model page take the model's template boxes, with the tag
+// texts put in, its order and both template marks; a model that cannot be fetched is a warning
+// naming it, and the import still succeeds.
+TEST_F(ImportDoc, ModelPagesGiveTemplateBoxesTagsOrderAndMarks)
+{
+    TempFolder models("import-models");
+    const fs::path modelFile = models / "Modelo.indd";
+    {
+        host::Document& model = App().NewDocument(L"Modelo", 1, 595, 842);
+        const auto frame = [&](const std::u16string& text, double top, bool isTemplate)
+        {
+            const host::UID box = host::TextStories::CreateTextFrame(
+                model, model.GetSpreads().front(), model.GetLayers().front(), {40, top, 300, 40}, text);
+            NorlaVrellItemData data(VrellPageItem(&model, box));
+            data.SetIsTemplate(isTemplate);
+            data.SetReplaceTags(true);
+        };
+        frame(u"Edición del [FECHA]", 20, true);
+        frame(u"Borrador", 100, false);
+        App().SaveDocumentAs(model, juce::File(modelFile.string()));
+        App().CloseDocument(model);
+    }
+    fs::create_directories(models / "fixture" / "lookups" / "ImportLayouts");
+    FixtureStore::WriteRecordFile(models / "fixture" / "lookups" / "ImportLayouts" / "1.xml",
+                                  ModelPageLayouts());
+    Model().Store().Add(models / "fixture");
+    WireItem row = wire::New<SDGDInfoDoc>();
+    wire::Set(row, SDGDInfoDoc::DocumentId, kModelDocument);
+    wire::Set(row, SDGDInfoDoc::Version, 1);
+    wire::Put(row, SDGDInfoDoc::File.kPosition, WireItem::AttachedFile(modelFile, L"Modelo.indd", ""));
+    WireItem entities = wire::New<SDArrayInfoEI>();
+    wire::Put(entities, SDArrayInfoEI::EIs.kPosition, WireItem::Array({}));
+    ScriptedReply answer;
+    answer.data = WireItem::Array({WireItem::Array({row}), entities});
+    StandInServer().ScriptReply(SCGetDocuments::kCode, answer);
+
+    BuildLocalDocument();
+    Run();
+    StandInServer().ClearScript(SCGetDocuments::kCode);
+    const auto fetched = RequestsOf(SCGetDocuments::kCode);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(wire::Get(fetched[0].params, SCGetDocuments::Item1), std::vector<int32_t>{kModelDocument});
+
+    const KivraDocument document(&D(), host::Database::kRootUID);
+    for (int index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE(index);
+        const KivraPage page(&D(), document.GetPageByIndex(index).GetUID());
+        std::vector<KivraPageItem> items;
+        page.GetPageItems(items, true, true, true, true);
+        std::vector<std::u16string> templates;
+        for (const KivraPageItem& item : items)
+            if (item.IsTemplate())
+                templates.push_back(
+                    host::TextStories::GetText(D(), host::TextStories::GetStory(D(), item.GetUID())));
+        ASSERT_EQ(templates.size(), 1u) << "the model's template box alone";
+        EXPECT_EQ(templates[0].rfind(u"Edición del 2 de marzo", 0), 0u)
+            << WideToUtf8(Utf16ToWide(templates[0].data(), templates[0].size()));
+        EXPECT_EQ(page.GetOrder(), 1);
+        const auto marks =
+            host::QueryObjectInterface<ITarvoPageMarks>(page.GetUIDRef(), tarvo::session::kPageMarksIID);
+        ASSERT_NE(marks, nullptr);
+        EXPECT_TRUE(marks->GetTemplateMarkA());
+        EXPECT_TRUE(marks->GetTemplateMarkB());
+    }
+    EXPECT_EQ(KivraDocument(kModelDocument, kKivraDocLayout).IsValid(), false) << "the model is closed again";
+}
+
+TEST_F(ImportDoc, AModelThatCannotBeFetchedIsAWarningNamingIt)
+{
+    TempFolder models("import-models");
+    fs::create_directories(models / "fixture" / "lookups" / "ImportLayouts");
+    FixtureStore::WriteRecordFile(models / "fixture" / "lookups" / "ImportLayouts" / "1.xml",
+                                  ModelPageLayouts());
+    Model().Store().Add(models / "fixture");
+    ScriptedReply refusal;
+    refusal.error = {ERR_NODOC, L"No such document."};
+    StandInServer().ScriptReply(SCGetDocuments::kCode, refusal);
+
+    BuildLocalDocument();
+    Run(ERR_FICHERO_NO_EXISTE);
+    StandInServer().ClearScript(SCGetDocuments::kCode);
+    EXPECT_EQ(order_->GetMessage(), L"The model documents 105 could not be fetched: No such document.");
+    const KivraDocument document(&D(), host::Database::kRootUID);
+    EXPECT_NE(document.GetDocId(), 0) << "the document is on the server all the same";
 }
 
 TEST_F(ImportDoc, AnUnknownNameIsError9AndNothingIsSent)

@@ -224,6 +224,9 @@ TEST_F(VrellFixture, MissingFontsStoriesAndFrontDocument)
     VrellDocument doc = BuildFixture(u);
     EXPECT_FALSE(doc.HasMissingFonts());
     host::Document& d = Doc(doc);
+    // A family of the system's font list (installed with the project's packages) is not missing.
+    host::TextStories::SetFontName(d, host::TextStories::GetStory(d, u.headline), L"Nimbus Sans");
+    EXPECT_FALSE(doc.HasMissingFonts());
     host::TextStories::SetFontName(d, host::TextStories::GetStory(d, u.headline), L"Minion Pro");
     EXPECT_TRUE(doc.HasMissingFonts());
 

@@ -1,6 +1,8 @@
 // Query fields and objects over the demo fixture's lookups.
 #include "tests/ui/queries/QueriesFixture.h"
 
+#include "soap/Commands/SCGetCE.h"
+#include "soap/Commands/SCGetCEPageStages.h"
 #include "soap/Commands/SCGetDefAuxDataInstPub.h"
 #include "ui/queries/TarvoQueryObjectManager.h"
 
@@ -65,6 +67,34 @@ TEST_F(query_objects, fixed_choice_sources_and_lookups_fill_their_choices)
     TarvoQueryObjectManager::Instance().FindField(3, 0, 8)->FillChoices(none);
     TarvoQueryObjectManager::Instance().FindField(6, 0, 2)->FillChoices(none);
     EXPECT_TRUE(none.empty());
+}
+
+// Two workflows whose page-stage lists both hold stage 7 "Proof": the workflow visited last (in
+// ascending id) names the one choice.
+TEST_F(query_objects, a_stage_in_two_workflows_is_named_by_the_later_workflow)
+{
+    const auto workflow = [](int32_t id, const wchar_t* name)
+    {
+        std::vector<WireItem> items(16, WireItem::Int(0));
+        items[0] = WireItem::Int(id);
+        items[1] = WireItem::String(name);
+        return WireItem::Array(std::move(items));
+    };
+    ScriptedReply workflows;
+    workflows.data = WireItem::Array({WireItem::Array({workflow(2, L"Weekly"), workflow(1, L"Daily")})});
+    StandInServer().ScriptReply(SCGetCE::kCode, workflows);
+    ScriptedReply stages;
+    stages.data =
+        WireItem::Array({WireItem::Array({WireItem::Array({WireItem::Int(7), WireItem::String(L"Proof"),
+                                                           WireItem::Int(0xFF0000), WireItem::Int(1)})}),
+                         WireItem::Int(7)});
+    StandInServer().ScriptReply(SCGetCEPageStages::kCode, stages);
+
+    std::map<int32_t, std::wstring> choices;
+    TarvoQueryObjectManager::Instance().FindField(5, 0, 14)->FillChoices(choices);
+    StandInServer().ClearScript(SCGetCE::kCode);
+    StandInServer().ClearScript(SCGetCEPageStages::kCode);
+    EXPECT_EQ(choices, (std::map<int32_t, std::wstring>{{7, L"Weekly-Proof"}}));
 }
 
 TEST_F(query_objects, binary_aux_data_objects_are_named_by_the_file_types_extension)

@@ -1,0 +1,110 @@
+#pragma once
+// What the benchmarks that run the project's programs share: a child process with its output in
+// a file, waiting for a line of that output, and a free loopback port.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bench
+{
+struct Child
+{
+    pid_t pid = -1;
+
+    // Output to the file; the environment gets the pairs.
+    static Child Start(std::vector<std::string> arguments, const std::filesystem::path& output,
+                       const std::vector<std::pair<std::string, std::string>>& environment = {})
+    {
+        Child child;
+        child.pid = ::fork();
+        if (child.pid == 0)
+        {
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            for (const auto& [name, value] : environment)
+                ::setenv(name.c_str(), value.c_str(), 1);
+            std::vector<char*> argv;
+            for (auto& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    struct End
+    {
+        int status = -1;
+        long peakKiB = 0;
+        double cpuSeconds = 0; // user and system
+    };
+
+    // Once it has ended: its exit status, peak memory and processor time.
+    End Wait()
+    {
+        rusage usage{};
+        int status = 0;
+        ::wait4(pid, &status, 0, &usage);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
+                seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    }
+
+    End Stop()
+    {
+        ::kill(pid, SIGTERM);
+        return Wait();
+    }
+};
+
+inline std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first line of the file that holds the text, waiting up to 30 seconds; empty when none came.
+inline std::string WaitForLine(const std::filesystem::path& file, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(text) != std::string::npos)
+                return line;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+inline uint16_t FreePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+} // namespace bench
