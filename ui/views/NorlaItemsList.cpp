@@ -292,6 +292,11 @@ void NorlaItemsList::BuildThumbnails()
 void NorlaItemsList::SetFixedSortKeys(const TarvoSortKeys& keys)
 {
     fixedSortKeys_ = keys;
+    Resort();
+}
+
+void NorlaItemsList::Resort()
+{
     if (table_ != nullptr)
     {
         const juce::TableHeaderComponent& header = table_->getHeader();
@@ -551,14 +556,7 @@ void NorlaItemsList::Refresh()
         return;
     }
     RefreshContent();
-    if (table_ != nullptr)
-    {
-        const juce::TableHeaderComponent& header = table_->getHeader();
-        sortOrderChanged(header.getSortColumnId(), header.isSortedForwards());
-        table_->repaint();
-    }
-    else if (thumbnails_ != nullptr)
-        thumbnails_->resized();
+    Resort();
 }
 
 void NorlaItemsList::RefreshContent()

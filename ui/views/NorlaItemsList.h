@@ -156,6 +156,8 @@ private:
     void BuildTable();
     void BuildThumbnails();
     void RefreshContent();
+    // Sorts again by the header's column and direction (or the fixed keys); relayouts a grid.
+    void Resort();
     void HandleClick(const juce::MouseEvent& event, int selectedCount);
     void NotifySelectionChanged(TarvoItem* item);
     void ClosePreview();
