@@ -81,7 +81,7 @@ int NorlaItemsList::FindIndexById(int32_t id) const
 
 bool NorlaItemsList::AddItem(TarvoItem* item)
 {
-    if (FindIndexById(item->GetId()) >= 0)
+    if (!ids_.insert(item->GetId()).second)
         return false;
     item->Retain();
     items_.push_back(item);
@@ -100,6 +100,8 @@ void NorlaItemsList::EraseAt(int index)
     if (thumbnails_ != nullptr)
         thumbnails_->RemoveItem(item);
     items_.erase(items_.begin() + index);
+    if (FindIndexById(item->GetId()) < 0)
+        ids_.erase(item->GetId());
     item->Release();
     RefreshContent();
 }
@@ -126,6 +128,7 @@ void NorlaItemsList::Clear()
         thumbnails_->ClearTiles();
     TarvoItem::ReleaseItems(items_);
     items_.clear();
+    ids_.clear();
     if (table_ != nullptr)
         table_->updateContent();
 }
@@ -133,12 +136,12 @@ void NorlaItemsList::Clear()
 bool NorlaItemsList::ContainsAll(const Items& items) const
 {
     return !items.empty() && std::all_of(items.begin(), items.end(),
-                                         [this](TarvoItem* item) { return FindIndexById(item->GetId()) >= 0; });
+                                         [this](TarvoItem* item) { return ids_.count(item->GetId()) != 0; });
 }
 
 bool NorlaItemsList::ContainsAny(const Items& items) const
 {
-    return std::any_of(items.begin(), items.end(), [this](TarvoItem* item) { return FindIndexById(item->GetId()) >= 0; });
+    return std::any_of(items.begin(), items.end(), [this](TarvoItem* item) { return ids_.count(item->GetId()) != 0; });
 }
 
 void NorlaItemsList::GetSelectedItems(Items& items) const

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class TarvoItem;
@@ -170,6 +171,8 @@ private:
     int32_t objFuncType_;
     int32_t subType_;
     Items items_;
+    // The listed ids, so a page of thousands fills without a search per item.
+    std::unordered_set<int32_t> ids_;
     int displayMode_ = kTable;
     std::unique_ptr<juce::TableListBox> table_;
     std::unique_ptr<TarvoThumbnailsPanel> thumbnails_;

@@ -119,9 +119,16 @@ NorlaItemsList* TarvoItemsView::GetOrCreateList(int32_t kind, int32_t objFuncTyp
 {
     if (NorlaItemsList* list = FindList(kind, objFuncType, subType))
         return list;
+    // A tab bar takes no nameless tab (its list would be lost): an item without a type name
+    // gets its kind's name.
+    juce::String name = title;
+    if (name.isEmpty())
+        name = juce::String(TarvoItem::GetTypeNameForType(kind).c_str());
+    if (name.isEmpty())
+        name = juce::String(kind);
     auto* list = new NorlaItemsList(kind, objFuncType, subType);
     addingTab_ = true;
-    addTab(title, TabColour(), list, true);
+    addTab(name, TabColour(), list, true);
     addingTab_ = false;
     list->AddListener(this);
     list->SetOwnerView(this);

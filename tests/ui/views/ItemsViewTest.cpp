@@ -65,6 +65,24 @@ TEST_F(items_view, AQueryGivesATabPerKindWithItsItems)
     EXPECT_TRUE(view_.GetItemsOf(7, 0).empty());
 }
 
+TEST_F(items_view, ObjectFunctionsGetATabPerFunctionTypeAndAnItemOnce)
+{
+    for (const auto& [id, type] : std::vector<std::pair<int32_t, int32_t>>{{61, 1}, {62, 2}, {63, 1}, {61, 1}})
+    {
+        TarvoItem* function = TarvoItem::Create(RecordBuilder(4, id).Int(3, type).Record(), false);
+        made_.push_back(function);
+        view_.OnQueryItem(function);
+    }
+    ASSERT_EQ(view_.getNumTabs(), 2);
+    EXPECT_EQ(view_.GetList(0)->GetObjFuncType(), 1);
+    EXPECT_EQ(view_.GetList(0)->GetItemCount(), 2);
+    EXPECT_EQ(view_.GetList(1)->GetObjFuncType(), 2);
+    EXPECT_EQ(view_.GetItemsOf(4, 2).size(), 1u);
+    EXPECT_EQ(view_.GetItemsOf(4, 3).size(), 0u);
+    EXPECT_TRUE(view_.SelectItem(4, 2, 0, 62, false));
+    EXPECT_EQ(view_.GetList(1)->getComponentID(), "TarvoItemsList(4)(2)(0)");
+}
+
 TEST_F(items_view, AnEmptyResultGivesAnEmptyTabOfTheQuerysKind)
 {
     view_.ExecuteQuery(kPagesByName, L"no page is called this", 0, true);
