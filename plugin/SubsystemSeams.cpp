@@ -8,6 +8,7 @@
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/views/ThumbnailDownloader.h"
 
 #include "host/kernel/Session.h"
 #include "plugin/NorlaImplementationIDs.h"
@@ -74,7 +75,7 @@ SubsystemSeams Defaults()
     s.mathInit = [] {};
     s.mathShutdown = [] {};
     s.makeAIClient = [] {};
-    s.stopThumbnailWorker = [] {};
+    s.stopThumbnailWorker = [] { ThumbnailDownloader::Stop(); };
     s.releasePrivileges = [] { TarvoPrivileges::Instance().Release(); };
     s.clearCurrentSelection = [] { TarvoCurrentSelection::Instance().Clear(); };
     s.followHostBrightness = [] { TarvoLookAndFeel::FollowHostBrightness(); };

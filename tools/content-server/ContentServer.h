@@ -86,6 +86,7 @@ struct ScriptedFault
         SoapFault,       // a SOAP fault with code, subcode, reason and detail
         CloseConnection, // the connection closes without an answer
         CutAttachments,  // the answer breaks off after so many bytes of its attachments
+        Stall,           // the answer is held back until the client gives up or the fault is cleared
     };
     Kind kind = Kind::SoapFault;
     bool receiver = true; // SOAP-ENV:Receiver, else SOAP-ENV:Sender

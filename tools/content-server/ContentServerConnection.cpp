@@ -6,6 +6,8 @@
 #include "soap/bindings/SoapBindings.h"
 #include "soap/access/SoapInboundLimits.h"
 
+#include <poll.h>
+
 #include <cstring>
 #include <strings.h>
 #include <sys/socket.h>
@@ -180,6 +182,13 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
         case ScriptedFault::Kind::CutAttachments:
             cutAfterBytes_ = std::max<size_t>(fault->cutAfterBytes, 1);
             break;
+        case ScriptedFault::Kind::Stall:
+            if (!HoldAnswerBack(request.commandType))
+            {
+                keep_alive = 0;
+                return SOAP_EOF;
+            }
+            break;
         }
     }
 
@@ -233,4 +242,20 @@ int ContentServerConnection::testConnection(int& value)
     server_.Record(Record("testConnection", nullptr));
     value = 1;
     return SOAP_OK;
+}
+
+bool ContentServerConnection::HoldAnswerBack(int32_t commandType)
+{
+    // Waits in short rounds: the client closing its side or the server stopping ends the wait
+    // without an answer; a cleared fault lets the answer go.
+    while (!server_.quit_.load())
+    {
+        const auto fault = server_.FaultFor(commandType);
+        if (!fault || fault->kind != ScriptedFault::Kind::Stall)
+            return true;
+        pollfd peer{socket, POLLIN | POLLRDHUP, 0};
+        if (::poll(&peer, 1, 20) > 0 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            return false;
+    }
+    return false;
 }

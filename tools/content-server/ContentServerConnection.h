@@ -21,6 +21,8 @@ public:
     int testConnection(int& value) override;
 
 private:
+    // False when the wait for a stalled answer ended without one (client gone, server stopping).
+    bool HoldAnswerBack(int32_t commandType);
     static int ParseHeader(struct soap* context, const char* key, const char* value);
     static size_t ReadAttachment(struct soap* context, void* handle, char* buffer, size_t count);
     void BeginRequest();

@@ -1,0 +1,118 @@
+// tarvo_views_bench: what an items list of 10,000 rows costs beside making its items, and which
+// pictures it reads. Prints its measurements; see bench/README.md. Needs a display (Xvfb).
+//
+// 10,000 page records become items (the answer's cost on the list's side), then fill a list in
+// table mode; the table is painted at ten scroll positions, then the list is switched to
+// thumbnails and painted at ten scroll positions. A counting strategy tells how many pictures
+// were read; the peak resident memory closes the run.
+#include "ui/displays/TarvoItemDisplay.h"
+#include "ui/items/TarvoItem.h"
+#include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoThumbnailsPanel.h"
+
+#include "soap/records/NorlasItemAccess.h"
+#include "soap/records/ServerObjects.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPages = 10000;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double PeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Two columns and a decoded picture per tile, counting the pictures read.
+class CountingDisplay : public TarvoItemDisplay
+{
+public:
+    int GetColumnCount(int32_t) const override { return 2; }
+    juce::String GetColumnTitle(int column, int32_t) const override { return column == 0 ? "Name" : "Id"; }
+    juce::String GetCellText(const TarvoItem* item, int column) const override
+    {
+        return column == 0 ? juce::String(item->GetName().c_str()) : juce::String(item->GetId());
+    }
+    juce::Image GetThumbnail(TarvoItem* item) const override
+    {
+        ++picturesRead;
+        juce::Image image(juce::Image::RGB, 120, 90, true);
+        juce::Graphics(image).fillAll(juce::Colour(static_cast<juce::uint32>(0xff000000 | item->GetId() * 2654435761u)));
+        return image;
+    }
+    mutable int picturesRead = 0;
+};
+
+void PaintAt(juce::Viewport& viewport, NorlaItemsList& list, int steps, int pitch)
+{
+    for (int i = 0; i < steps; ++i)
+    {
+        viewport.setViewPosition(0, i * pitch);
+        list.createComponentSnapshot(list.getLocalBounds());
+    }
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceUp;
+    CountingDisplay display;
+    TarvoItemDisplay::ScopedOverride pages(5, &display);
+
+    const Clock::time_point start = Clock::now();
+    std::vector<TarvoItem*> items;
+    items.reserve(kPages);
+    for (int id = 1; id <= kPages; ++id)
+    {
+        SOPage record;
+        SetIntItem(record.GetArray(), 1, id);
+        SetIntItem(record.GetArray(), 16, id);
+        items.push_back(TarvoItem::Create(record, false));
+    }
+    const Clock::time_point made = Clock::now();
+
+    NorlaItemsList list(5, 0, 0);
+    list.setSize(800, 600);
+    for (TarvoItem* item : items)
+        list.AddItem(item);
+    list.Refresh();
+    const Clock::time_point filled = Clock::now();
+
+    PaintAt(*list.GetTable()->getViewport(), list, 10, 20 * 900);
+    const int readInTable = display.picturesRead;
+    const Clock::time_point scrolled = Clock::now();
+
+    list.SetDisplayMode(NorlaItemsList::kThumbnails);
+    PaintAt(list.GetThumbnailsPanel()->GetViewport(), list, 10, 102 * 90);
+    const Clock::time_point tiles = Clock::now();
+
+    std::printf("%s", fmt::format("items made from {} page records: {:.1f} ms\n", kPages,
+                                  Milliseconds(made - start)).c_str());
+    std::printf("%s", fmt::format("table filled and sorted: {:.1f} ms ({:.2f} x making the items)\n",
+                                  Milliseconds(filled - made), Milliseconds(filled - made) / Milliseconds(made - start))
+                          .c_str());
+    std::printf("%s", fmt::format("table painted at 10 scroll positions: {:.1f} ms, pictures read: {}\n",
+                                  Milliseconds(scrolled - filled), readInTable).c_str());
+    std::printf("%s", fmt::format("thumbnails painted at 10 scroll positions: {:.1f} ms, pictures read: {} of {}\n",
+                                  Milliseconds(tiles - scrolled), display.picturesRead - readInTable, kPages).c_str());
+    std::printf("%s", fmt::format("peak resident memory: {:.1f} MiB\n", PeakMiB()).c_str());
+    TarvoItem::ReleaseItems(items);
+    return 0;
+}

@@ -1,0 +1,289 @@
+// The items list in table and thumbnail mode with the test strategy for pages: columns, sorting
+// that keeps the selection, the layout's round trip, the drop marker, the hover preview, and the
+// thumbnail grid's layout and selection.
+#include "tests/ui/views/ViewsFixture.h"
+
+#include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoThumbnailsPanel.h"
+
+namespace
+{
+class items_list : public ViewsFixture
+{
+protected:
+    items_list()
+    {
+        list_.setSize(400, 300);
+        // Named by their numbers, which sort naturally: 1, 2, 9, 10.
+        for (const auto& [id, number] : std::vector<std::pair<int32_t, int32_t>>{{11, 10}, {12, 9}, {13, 2}, {14, 1}})
+            list_.AddItem(Page(id, number));
+    }
+
+    std::vector<int32_t> Order() const
+    {
+        std::vector<int32_t> ids;
+        for (TarvoItem* item : list_.GetItems())
+            ids.push_back(item->GetId());
+        return ids;
+    }
+    std::vector<int32_t> SelectedIds() const
+    {
+        std::vector<TarvoItem*> selected;
+        list_.GetSelectedItems(selected);
+        std::vector<int32_t> ids;
+        for (TarvoItem* item : selected)
+            ids.push_back(item->GetId());
+        return ids;
+    }
+    size_t RequestCount() const { return StandInServer().Requests().size(); }
+
+    NorlaItemsList list_{5, 0, 0};
+};
+
+class Listener : public NorlaItemsList::NorlaItemsListListener
+{
+public:
+    void ItemSelected(TarvoItem* item) override { selected.push_back(item != nullptr ? item->GetId() : 0); }
+    std::vector<int32_t> selected;
+};
+} // namespace
+
+TEST_F(items_list, TheTableHasTheStrategysColumnsAndAnItemOnlyOnce)
+{
+    EXPECT_EQ(list_.getComponentID(), "TarvoItemsList(5)(0)(0)");
+    juce::TableHeaderComponent& header = list_.GetTable()->getHeader();
+    ASSERT_EQ(header.getNumColumns(false), 2);
+    EXPECT_EQ(header.getColumnName(1), "Name");
+    EXPECT_EQ(header.getColumnWidth(1), 140);
+    EXPECT_EQ(header.getColumnWidth(2), 60);
+    EXPECT_FALSE(list_.AddItem(Page(12, 9)));
+    EXPECT_EQ(list_.GetItemCount(), 4);
+
+    NorlaItemsList none(17, 0, 0);
+    EXPECT_EQ(none.GetTable()->getHeader().getNumColumns(false), 0);
+    EXPECT_EQ(none.getDragSourceDescription({}).toString(), "");
+}
+
+TEST_F(items_list, AHeaderClickSortsNaturallyAndKeepsTheSelection)
+{
+    Listener listener;
+    list_.AddListener(&listener);
+    ASSERT_TRUE(list_.SelectItemById(12));
+    ASSERT_TRUE(list_.SelectItemById(14));
+    // The header tells the list asynchronously, as after a click.
+    list_.GetTable()->getHeader().setSortColumnId(1, true);
+    EXPECT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{14, 13, 12, 11}; }));
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{14, 12}));
+
+    list_.GetTable()->getHeader().setSortColumnId(2, true);
+    EXPECT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{11, 12, 13, 14}; }));
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{12, 14}));
+    list_.RemoveListener(&listener);
+}
+
+TEST_F(items_list, FixedKeysOverrideTheClickedColumn)
+{
+    list_.SetFixedSortKeys({{1, 0}});
+    EXPECT_EQ(Order(), (std::vector<int32_t>{14, 13, 12, 11}));
+    EXPECT_FALSE(list_.CanReorder());
+
+    // Clicking "Name" descending would give 11, 12, 13, 14; the re-sort shows in the selection
+    // it restores.
+    Listener listener;
+    list_.AddListener(&listener);
+    list_.SelectItemById(12);
+    const std::size_t heard = listener.selected.size();
+    list_.GetTable()->getHeader().setSortColumnId(1, false);
+    ASSERT_TRUE(PumpUntil([&] { return listener.selected.size() > heard; }));
+    EXPECT_EQ(Order(), (std::vector<int32_t>{14, 13, 12, 11}));
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{12}));
+    list_.RemoveListener(&listener);
+}
+
+TEST_F(items_list, TheLayoutRoundTripRestoresWidthsAndSort)
+{
+    juce::TableHeaderComponent& header = list_.GetTable()->getHeader();
+    header.setColumnWidth(2, 90);
+    header.setSortColumnId(2, false);
+    ASSERT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{14, 13, 12, 11}; }));
+    const std::wstring state = list_.GetStatus();
+    EXPECT_EQ(state.find(L"<ITEMLISTLAYOUT><TABLELAYOUT sortedCol=\"2\" sortForwards=\"0\">"), 0u) << state;
+    EXPECT_EQ(state.find(L'\n'), std::wstring::npos);
+
+    NorlaItemsList again(5, 0, 0);
+    for (TarvoItem* item : list_.GetItems())
+        again.AddItem(item);
+    again.SetStatus(L"<OTHER/>");
+    EXPECT_EQ(again.GetTable()->getHeader().getSortColumnId(), 0);
+    again.SetStatus(state);
+    EXPECT_EQ(again.GetTable()->getHeader().getColumnWidth(2), 90);
+    EXPECT_EQ(again.GetTable()->getHeader().getSortColumnId(), 2);
+    EXPECT_FALSE(again.IsSortedForwards());
+    auto order = [&] {
+        std::vector<int32_t> ids;
+        for (TarvoItem* item : again.GetItems())
+            ids.push_back(item->GetId());
+        return ids;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return order() == std::vector<int32_t>{14, 13, 12, 11}; }));
+
+    again.SetDisplayMode(NorlaItemsList::kThumbnails);
+    EXPECT_EQ(again.GetStatus(), L"<ITEMLISTLAYOUT/>");
+}
+
+TEST_F(items_list, ADropRemovesTheMarkerAndSendsNothing)
+{
+    const size_t before = RequestCount();
+    list_.SetDropMode(true, true);
+    juce::DragAndDropTarget::SourceDetails details("pages", &list_, {30, 45});
+    list_.itemDragMove(details);
+    ASSERT_NE(list_.GetInsertPointHighlight(), nullptr);
+    EXPECT_TRUE(list_.GetInsertPointHighlight()->IsBetweenRows());
+
+    list_.setVisible(true);
+    const juce::Image marked = list_.GetTable()->createComponentSnapshot(list_.GetTable()->getLocalBounds());
+    const juce::Rectangle<int> bar = list_.GetInsertPointHighlight()->getBounds();
+    EXPECT_EQ(marked.getPixelAt(bar.getX() + 10, bar.getY()), juce::Colour(0xffff0000));
+
+    list_.itemDropped(details);
+    EXPECT_EQ(list_.GetInsertPointHighlight(), nullptr);
+    EXPECT_EQ(list_.GetItemCount(), 4);
+    EXPECT_EQ(RequestCount(), before);
+}
+
+TEST_F(items_list, ThePageListAsAUserSeesIt)
+{
+    juce::DocumentWindow window("pages", juce::Colours::black, 0);
+    window.setContentNonOwned(&list_, true);
+    window.setVisible(true);
+    list_.GetTable()->getHeader().setSortColumnId(1, true);
+    ASSERT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{14, 13, 12, 11}; }));
+    list_.SelectItemById(13);
+    const juce::Image image = list_.createComponentSnapshot(list_.getLocalBounds());
+    WritePng(image, "items-list-pages");
+    // The marker of the odd id in the first column of its row (row 2, after the icon).
+    EXPECT_EQ(image.getPixelAt(30, 20 + 20 + 10), juce::Colours::orange);
+    window.clearContentComponent();
+}
+
+TEST_F(items_list, PreviewOnClickOpensForOneRowAndClosesWhenTheMouseLeaves)
+{
+    juce::DocumentWindow window("pages", juce::Colours::black, 0);
+    window.setContentNonOwned(&list_, true);
+    window.setTopLeftPosition(100, 100);
+    window.setVisible(true);
+    list_.SetPreviewOnClick(true);
+    ASSERT_TRUE(PumpUntil([&] { return window.isShowing(); }));
+    juce::Desktop::setMousePosition(list_.getScreenBounds().getCentre());
+    list_.GetTable()->grabKeyboardFocus();
+
+    list_.SelectItemById(12);
+    list_.SelectItemById(14);
+    list_.cellClicked(0, 1, ClickOn(list_, {}));
+    EXPECT_FALSE(list_.IsPreviewOpen());
+
+    list_.SelectItemById(0);
+    list_.SelectItemById(12);
+    list_.cellClicked(0, 1, ClickOn(list_, {}));
+    EXPECT_TRUE(list_.IsPreviewOpen());
+
+    // The mouse inside keeps it open; the first check after the mouse left (every 200 ms)
+    // closes it.
+    EXPECT_EQ(list_.getTimerInterval(), NorlaItemsList::kPreviewCheckMs);
+    list_.timerCallback();
+    EXPECT_TRUE(list_.IsPreviewOpen());
+    juce::Desktop::setMousePosition({5, 900});
+    ASSERT_TRUE(PumpUntil([&] { return !list_.getScreenBounds().contains(juce::Desktop::getMousePosition()); }));
+    list_.timerCallback();
+    EXPECT_FALSE(list_.IsPreviewOpen());
+    EXPECT_FALSE(list_.isTimerRunning());
+
+    list_.cellClicked(0, 1, ClickOn(list_, {}));
+    ASSERT_TRUE(list_.IsPreviewOpen());
+    ASSERT_TRUE(PumpUntil([&] { return !list_.IsPreviewOpen(); }));
+    window.clearContentComponent();
+}
+
+TEST_F(items_list, ThumbnailModeKeepsTheItemsAndReadsPicturesWhenPainted)
+{
+    list_.SetDisplayMode(NorlaItemsList::kThumbnails);
+    TarvoThumbnailsPanel* panel = list_.GetThumbnailsPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(list_.GetTable(), nullptr);
+    EXPECT_EQ(panel->GetTileCount(), 4);
+    EXPECT_EQ(pages_.thumbnailsRead, 0);
+    EXPECT_FALSE(list_.SelectItemById(0));
+
+    list_.setSize(272, 300);
+    const juce::Image image = list_.createComponentSnapshot(list_.getLocalBounds());
+    WritePng(image, "items-grid-pages");
+    EXPECT_EQ(pages_.thumbnailsRead, 4);
+    // Tile 2 (id 12) shows its picture, tile 1 (id 11) the no-image icon in the text colour.
+    EXPECT_EQ(image.getPixelAt(136 + 60, 40), juce::Colours::steelblue);
+
+    ASSERT_TRUE(list_.RemoveItemById(11));
+    EXPECT_EQ(panel->GetTileCount(), 3);
+    EXPECT_EQ(panel->GetTile(0)->GetItem()->GetId(), 12);
+    EXPECT_EQ(panel->GetTile(0)->getX(), 0);
+}
+
+struct RowCase
+{
+    int width;
+    int tilesInFirstRow;
+};
+
+TEST_F(items_list, TheGridHoldsWholeTilesPerRow)
+{
+    list_.SetDisplayMode(NorlaItemsList::kThumbnails);
+    TarvoThumbnailsPanel* panel = list_.GetThumbnailsPanel();
+    for (const RowCase& row : {RowCase{135, 1}, RowCase{271, 1}, RowCase{272, 2}, RowCase{600, 4}})
+    {
+        list_.setSize(row.width, 300);
+        int inFirstRow = 0;
+        for (int i = 0; i < panel->GetTileCount(); ++i)
+            inFirstRow += panel->GetTile(i)->getY() == 0 ? 1 : 0;
+        EXPECT_EQ(inFirstRow, row.tilesInFirstRow) << row.width << " px";
+        const int rows = (panel->GetTileCount() + row.tilesInFirstRow - 1) / row.tilesInFirstRow;
+        EXPECT_EQ(panel->GetViewport().getViewedComponent()->getHeight(), rows * 102) << row.width << " px";
+    }
+}
+
+TEST_F(items_list, TileSelectionFollowsTheListBoxConventions)
+{
+    list_.SetDisplayMode(NorlaItemsList::kThumbnails);
+    TarvoThumbnailsPanel* panel = list_.GetThumbnailsPanel();
+    auto click = [&](int index, juce::ModifierKeys mods) {
+        panel->TileClicked(panel->GetTile(index), ClickOn(*panel->GetTile(index), mods));
+    };
+    auto selected = [&] {
+        std::vector<TarvoItem*> items;
+        panel->GetSelectedItems(items);
+        std::vector<int32_t> ids;
+        for (TarvoItem* item : items)
+            ids.push_back(item->GetId());
+        return ids;
+    };
+
+    // Shift without an anchor selects the clicked tile alone.
+    click(2, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{13}));
+    click(0, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{11, 12, 13}));
+    click(3, juce::ModifierKeys::commandModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{11, 12, 13, 14}));
+    click(3, juce::ModifierKeys::commandModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{11, 12, 13}));
+
+    // A popup click on a selected tile keeps the selection for the menu.
+    TestMenuAction::performed = 0;
+    click(1, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{11, 12, 13}));
+    EXPECT_EQ(list_.GetSelectedItem()->GetId(), 12);
+    EXPECT_EQ(pages_.menuShownFor, 3u);
+    click(3, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{14}));
+
+    click(1, {});
+    EXPECT_EQ(selected(), (std::vector<int32_t>{12}));
+}

@@ -1,0 +1,161 @@
+// The tabbed items view running the demo fixture's stored queries: its tabs, the layouts it
+// keeps on the server around its runs, and the item broadcasts it follows.
+#include "tests/ui/views/ViewsFixture.h"
+
+#include "common/TextConversions.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
+#include "tools/content-server/WireRecord.h"
+#include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/items/TarvoItemContainer.h"
+#include "ui/views/TarvoItemsView.h"
+
+namespace
+{
+constexpr int32_t kAllEntities = 15;
+constexpr int32_t kDocuments = 14;
+constexpr int32_t kPagesByName = 12;
+
+class items_view : public ViewsFixture
+{
+protected:
+    items_view() { view_.setSize(500, 300); }
+    ~items_view() override { TarvoDisplayStatusManager::Instance().SetDisabled(false); }
+
+    std::vector<std::wstring> SavedKeys() const
+    {
+        std::vector<std::wstring> keys;
+        for (const RecordedRequest& request : RequestsOf(SCSetUserPref::kCode))
+            for (const WireItem& record : wire::Get(request.params, SCSetUserPref::Preferences))
+                keys.push_back(wire::Get(record, TextField<11>{}));
+        return keys;
+    }
+    std::vector<std::wstring> LoadedKeys() const
+    {
+        std::vector<std::wstring> keys;
+        for (const RecordedRequest& request : RequestsOf(SCGetUserPref::kCode))
+            for (const WireItem& record : wire::Get(request.params, SCGetUserPref::Wanted))
+                keys.push_back(wire::Get(record, SDUserPref::Key));
+        return keys;
+    }
+
+    TarvoItemsView view_;
+};
+
+class SelectionListener : public TarvoItemsView::TarvoItemsViewListener
+{
+public:
+    void ItemSelected(TarvoItem* item) override { selected.push_back(item != nullptr ? item->GetId() : 0); }
+    std::vector<int32_t> selected;
+};
+} // namespace
+
+TEST_F(items_view, AQueryGivesATabPerKindWithItsItems)
+{
+    int32_t total = 0;
+    view_.ExecuteQuery(kAllEntities, L"", 0, true, &total);
+    EXPECT_EQ(total, 150);
+    ASSERT_EQ(view_.getNumTabs(), 1);
+    EXPECT_EQ(view_.getComponentID(), "TarvoItemsView15");
+    NorlaItemsList* list = view_.GetList(0);
+    EXPECT_EQ(list->GetItemType(), 6);
+    EXPECT_EQ(list->GetItemCount(), 50);
+    EXPECT_EQ(view_.getTabNames()[0], juce::String(TarvoItem::GetTypeNameForType(6).c_str()));
+    EXPECT_EQ(view_.GetItemsOf(6, 0).size(), 50u);
+    EXPECT_TRUE(view_.GetItemsOf(7, 0).empty());
+}
+
+TEST_F(items_view, ObjectFunctionsGetATabPerFunctionTypeAndAnItemOnce)
+{
+    for (const auto& [id, type] : std::vector<std::pair<int32_t, int32_t>>{{61, 1}, {62, 2}, {63, 1}, {61, 1}})
+    {
+        TarvoItem* function = TarvoItem::Create(RecordBuilder(4, id).Int(3, type).Record(), false);
+        made_.push_back(function);
+        view_.OnQueryItem(function);
+    }
+    ASSERT_EQ(view_.getNumTabs(), 2);
+    EXPECT_EQ(view_.GetList(0)->GetObjFuncType(), 1);
+    EXPECT_EQ(view_.GetList(0)->GetItemCount(), 2);
+    EXPECT_EQ(view_.GetList(1)->GetObjFuncType(), 2);
+    EXPECT_EQ(view_.GetItemsOf(4, 2).size(), 1u);
+    EXPECT_EQ(view_.GetItemsOf(4, 3).size(), 0u);
+    EXPECT_TRUE(view_.SelectItem(4, 2, 0, 62, false));
+    EXPECT_EQ(view_.GetList(1)->getComponentID(), "TarvoItemsList(4)(2)(0)");
+}
+
+TEST_F(items_view, AnEmptyResultGivesAnEmptyTabOfTheQuerysKind)
+{
+    view_.ExecuteQuery(kPagesByName, L"no page is called this", 0, true);
+    ASSERT_EQ(view_.getNumTabs(), 1);
+    EXPECT_EQ(view_.GetList(0)->GetItemType(), 5);
+    EXPECT_EQ(view_.GetList(0)->GetItemCount(), 0);
+    EXPECT_EQ(view_.GetList(0)->GetTable()->getHeader().getNumColumns(false), 2);
+}
+
+TEST_F(items_view, ASecondQuerySavesUnderTheFirstQuerysKeysAndLoadsUnderItsOwn)
+{
+    view_.EnableStatus(true);
+    view_.ExecuteQuery(kAllEntities, L"", 0, true);
+    EXPECT_TRUE(SavedKeys().empty()) << "the first query saves nothing before it runs";
+    EXPECT_EQ(LoadedKeys(), (std::vector<std::wstring>{L"TarvoItemsView15/TarvoItemsList(6)(0)(0)",
+                                                       L"TarvoItemsView15"}));
+    StandInServer().ClearRequests();
+
+    view_.ExecuteQuery(kDocuments, L"", 0, true);
+    const std::vector<std::wstring> saved = SavedKeys();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0], L"TarvoItemsView15/TarvoItemsList(6)(0)(0)");
+    EXPECT_EQ(saved[1], L"TarvoItemsView15");
+    for (const std::wstring& key : LoadedKeys())
+        EXPECT_EQ(key.rfind(L"TarvoItemsView14", 0), 0u) << WideToUtf8(key);
+    view_.EnableStatus(false);
+}
+
+TEST_F(items_view, TheStateSelectsTheRememberedTab)
+{
+    view_.ExecuteQuery(kAllEntities, L"", 0, true);
+    view_.AddTab(5, 0, 0);
+    ASSERT_EQ(view_.getNumTabs(), 2);
+    view_.setCurrentTabIndex(1);
+    const std::wstring state = view_.GetStatus();
+    EXPECT_EQ(state, L"<ITEMSVIEW ActiveItemType=\"5\" ActiveObjFuncType=\"0\"/>");
+    view_.setCurrentTabIndex(0);
+    view_.SetStatus(L"<ITEMSVIEW ActiveItemType=\"9\"/>");
+    EXPECT_EQ(view_.getCurrentTabIndex(), 0);
+    view_.SetStatus(state);
+    EXPECT_EQ(view_.getCurrentTabIndex(), 1);
+}
+
+TEST_F(items_view, ARemovedBroadcastTakesTheItemOut)
+{
+    SelectionListener listener;
+    view_.AddListener(&listener);
+    view_.ExecuteQuery(kAllEntities, L"", 0, true);
+    NorlaItemsList* list = view_.GetList(0);
+    TarvoItem* first = list->GetItems()[0];
+    first->Retain();
+    TarvoItem* stranger = Page(999);
+
+    TarvoItemContainer::BroadcastRemoved({stranger});
+    EXPECT_EQ(list->GetItemCount(), 50);
+    TarvoItemContainer::BroadcastRemoved({first});
+    EXPECT_EQ(list->GetItemCount(), 49);
+    EXPECT_TRUE(view_.GetItemsOf(6, 0).size() == 49u);
+    first->Release();
+
+    list->SelectItemById(list->GetItems()[3]->GetId());
+    EXPECT_EQ(listener.selected.back(), list->GetItems()[3]->GetId());
+    view_.RemoveListener(&listener);
+}
+
+TEST_F(items_view, LocalModeSendsNoPreferences)
+{
+    TarvoDisplayStatusManager::Instance().SetDisabled(true);
+    view_.EnableStatus(true);
+    view_.ExecuteQuery(kAllEntities, L"", 0, true);
+    view_.ExecuteQuery(kDocuments, L"", 0, true);
+    view_.setCurrentTabIndex(0);
+    EXPECT_TRUE(RequestsOf(SCSetUserPref::kCode).empty());
+    EXPECT_TRUE(RequestsOf(SCGetUserPref::kCode).empty());
+    view_.EnableStatus(false);
+}
