@@ -9,7 +9,7 @@
 
 namespace host
 {
-struct LayoutDrawContext
+struct TARVO_HOST_API LayoutDrawContext
 {
     // Either may be null: no hooks of that kind.
     const DrawEventDispatcher* events = nullptr;

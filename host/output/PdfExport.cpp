@@ -99,33 +99,37 @@ fz_image* LoadImage(fz_context* ctx, const PlainOp& op)
     return image;
 }
 
+// Fills the path, or strokes it with the line width.
+void PaintPath(fz_context* ctx, fz_device* dev, fz_path* path, bool fill, const float* colour, float lineWidth)
+{
+    if (fill)
+    {
+        fz_fill_path(ctx, dev, path, 0, fz_identity, fz_device_rgb(ctx), colour, 1.0f, fz_default_color_params);
+        return;
+    }
+    fz_stroke_state* stroke = fz_new_stroke_state(ctx);
+    fz_try(ctx)
+    {
+        stroke->linewidth = lineWidth;
+        fz_stroke_path(ctx, dev, path, stroke, fz_identity, fz_device_rgb(ctx), colour, 1.0f,
+                       fz_default_color_params);
+    }
+    fz_always(ctx) fz_drop_stroke_state(ctx, stroke);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
 void DrawOne(fz_context* ctx, fz_device* dev, fz_font* font, const PlainOp& op)
 {
     {
         if (op.kind == DrawOp::Kind::Fill || op.kind == DrawOp::Kind::Stroke)
         {
             fz_path* path = fz_new_path(ctx);
-            fz_stroke_state* stroke = nullptr;
-            fz_var(stroke);
             fz_try(ctx)
             {
                 fz_rectto(ctx, path, op.x0, op.y0, op.x1, op.y1);
-                if (op.kind == DrawOp::Kind::Fill)
-                    fz_fill_path(ctx, dev, path, 0, fz_identity, fz_device_rgb(ctx), op.colour, 1.0f,
-                                 fz_default_color_params);
-                else
-                {
-                    stroke = fz_new_stroke_state(ctx);
-                    stroke->linewidth = op.strokeWeight;
-                    fz_stroke_path(ctx, dev, path, stroke, fz_identity, fz_device_rgb(ctx), op.colour, 1.0f,
-                                   fz_default_color_params);
-                }
+                PaintPath(ctx, dev, path, op.kind == DrawOp::Kind::Fill, op.colour, op.strokeWeight);
             }
-            fz_always(ctx)
-            {
-                fz_drop_stroke_state(ctx, stroke);
-                fz_drop_path(ctx, path);
-            }
+            fz_always(ctx) fz_drop_path(ctx, path);
             fz_catch(ctx) fz_rethrow(ctx);
         }
         else if (op.kind == DrawOp::Kind::Text)
@@ -169,8 +173,6 @@ void DrawOne(fz_context* ctx, fz_device* dev, fz_font* font, const PlainOp& op)
 void DrawPath(fz_context* ctx, fz_device* dev, const PlainPath& plain)
 {
     fz_path* path = fz_new_path(ctx);
-    fz_stroke_state* stroke = nullptr;
-    fz_var(stroke);
     fz_try(ctx)
     {
         const float* point = plain.points;
@@ -187,22 +189,9 @@ void DrawPath(fz_context* ctx, fz_device* dev, const PlainPath& plain)
                 fz_lineto(ctx, path, point[0], point[1]);
             point += 2;
         }
-        if (plain.fill != 0)
-            fz_fill_path(ctx, dev, path, 0, fz_identity, fz_device_rgb(ctx), plain.colour, 1.0f,
-                         fz_default_color_params);
-        else
-        {
-            stroke = fz_new_stroke_state(ctx);
-            stroke->linewidth = plain.lineWidth;
-            fz_stroke_path(ctx, dev, path, stroke, fz_identity, fz_device_rgb(ctx), plain.colour, 1.0f,
-                           fz_default_color_params);
-        }
+        PaintPath(ctx, dev, path, plain.fill != 0, plain.colour, plain.lineWidth);
     }
-    fz_always(ctx)
-    {
-        fz_drop_stroke_state(ctx, stroke);
-        fz_drop_path(ctx, path);
-    }
+    fz_always(ctx) fz_drop_path(ctx, path);
     fz_catch(ctx) fz_rethrow(ctx);
 }
 

@@ -40,7 +40,8 @@ void Guarded(Call&& call)
 
 TextAttributeStrand::TextAttributeStrand(const Document& doc, UID text)
     : runs_(TextStrands::GetRuns(doc, text, Strand::Character)),
-      ranges_(CustomTextAttributes::GetRanges(doc, text)), length_(TextStories::GetLength(doc, text))
+      ranges_(CustomTextAttributes::GetRanges(doc, text)),
+      length_(runs_.empty() ? 0 : static_cast<int>(TextStories::GetText(doc, text).size()))
 {
 }
 

@@ -29,7 +29,7 @@ public:
     // and the run they cover, as TextStrands::GetCharacterRunAt gives them; an empty run
     // outside the text.
     StrandRun LocalAttributesAt(int index) const;
-    // Characters of the text model, its end included.
+    // Characters of the text as its lines show them.
     int GetTextLength() const { return length_; }
 
 private:

@@ -149,8 +149,9 @@ KivraTaggedRange KivraTaggedRange::AtRun(const host::TextRunDrawData& run)
         if (s > 0)
             if (const host::StrandRun before = strand.LocalAttributesAt(s - 1); TagOf(before.attributes) == tag)
                 start = before.start;
+        // The run that follows, counted from the end (the run itself when the line cut it short).
         if (const host::StrandRun after = strand.LocalAttributesAt(end); TagOf(after.attributes) == tag)
-            end += after.length;
+            end = after.start + after.length;
         range.start = std::max(start, 0);
         range.end = std::max(end, range.start);
     }

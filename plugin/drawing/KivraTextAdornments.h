@@ -19,24 +19,28 @@ struct KivraTaggedRange
     static KivraTaggedRange AtRun(const host::TextRunDrawData& run);
 };
 
-class CNorlaKivraTextAdornment : public host::CPMUnknown<host::ITextAdornment>
+// What the two run adornments share: their priority, and nothing else to say to the host.
+class KivraRunAdornment : public host::CPMUnknown<host::ITextAdornment>
 {
 public:
     using CPMUnknown::CPMUnknown;
     uint32_t GetDrawPriority() override { return 0xBFFF8000; }
     void AdornmentChanged() override {}
-    void Draw(const host::TextDrawArgs& args, const host::TextRunDrawData* run) override;
     int32_t GetInkBoundsExtent() override { return 0; }
 };
 
-class TarvoInsPointAdornment : public host::CPMUnknown<host::ITextAdornment>
+class CNorlaKivraTextAdornment : public KivraRunAdornment
 {
 public:
-    using CPMUnknown::CPMUnknown;
-    uint32_t GetDrawPriority() override { return 0xBFFF8000; }
-    void AdornmentChanged() override {}
+    using KivraRunAdornment::KivraRunAdornment;
     void Draw(const host::TextDrawArgs& args, const host::TextRunDrawData* run) override;
-    int32_t GetInkBoundsExtent() override { return 0; }
+};
+
+class TarvoInsPointAdornment : public KivraRunAdornment
+{
+public:
+    using KivraRunAdornment::KivraRunAdornment;
+    void Draw(const host::TextDrawArgs& args, const host::TextRunDrawData* run) override;
 };
 
 class TarvoGTAServiceProvider : public host::CPMUnknown<host::CServiceProvider>

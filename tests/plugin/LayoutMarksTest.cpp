@@ -327,7 +327,8 @@ TEST_F(LayoutMarks, UntaggedTextOfLayoutDocumentsIsPaintedInTheUsersColour)
     registry.DrawLine({&graphics, host::kDrawFlagPrint, host::DrawOutput::Print}, doc, line,
                       host::TextAdornmentRegistry::Layer::BehindText);
     registry.Remove(&highlight);
-    ASSERT_EQ(port.GetPainted().size(), 2u) << "\"free \" and the tag of value 0, not the tagged run nor in print";
+    ASSERT_EQ(port.GetPainted().size(), 3u)
+        << "\"free \", \" \" and the tag of value 0; not the tagged run, nor anything in print";
     for (const auto& painted : port.GetPainted())
     {
         EXPECT_EQ(painted.colour, juce::Colour(0x33, 0x66, 0xCC));
