@@ -36,8 +36,8 @@ constexpr int32_t kStylesDocument = 9;
 constexpr int32_t kPageEntity = 1;
 constexpr int kGeneratedEntities = 128;
 constexpr int32_t kEntityObjectType = 6;
-// The body's first words are tagged as the entity's text; an insertion point not yet bound to an
-// entity (EI 0, which a check-out keeps) follows them.
+// The body's first words are tagged as the entity's text; an insertion point of the entity
+// follows them.
 constexpr int kTaggedLength = 29;
 constexpr int kInsertionPoint = 34;
 
@@ -92,7 +92,7 @@ void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs
                                             host::AttributeValue::Int32(entityId), host::AttributeValue::Int32(1),
                                             host::AttributeValue::Text(wire::Get(entity, SDInfoEI::Name))}));
             host::CustomTextAttributes::Apply(doc, story, kInsertionPoint, 1, tarvo::session::kInsPointAttributeClass,
-                                              host::AttributeValue::Int32(0));
+                                              host::AttributeValue::Int32(entityId));
             top += 240.0;
         }
         const host::UID page = doc.GetPages(spreads[i]).front();
