@@ -89,26 +89,22 @@ void Bar(host::IGraphicsPort& port, double x, double top, double bottom)
 
 void StartMark(host::IGraphicsPort& port, double x, double top, double bottom)
 {
-    FillThenStroke(port, [&] {
-        Bar(port, x, top, bottom);
-        port.MoveTo(x + kBarWidth, top);
-        port.LineTo(x + kBarWidth + kSerifLength, top);
-        port.MoveTo(x + kBarWidth, bottom);
-        port.LineTo(x + kBarWidth + kSerifLength, bottom);
-        port.ClosePath();
-    });
+    Bar(port, x, top, bottom);
+    port.MoveTo(x + kBarWidth, top);
+    port.LineTo(x + kBarWidth + kSerifLength, top);
+    port.MoveTo(x + kBarWidth, bottom);
+    port.LineTo(x + kBarWidth + kSerifLength, bottom);
+    port.ClosePath();
 }
 
 void EndMark(host::IGraphicsPort& port, double x, double top, double bottom)
 {
-    FillThenStroke(port, [&] {
-        Bar(port, x, top, bottom);
-        port.MoveTo(x, top);
-        port.LineTo(x - kSerifLength, top);
-        port.MoveTo(x, bottom);
-        port.LineTo(x - kSerifLength, bottom);
-        port.ClosePath();
-    });
+    Bar(port, x, top, bottom);
+    port.MoveTo(x, top);
+    port.LineTo(x - kSerifLength, top);
+    port.MoveTo(x, bottom);
+    port.LineTo(x - kSerifLength, bottom);
+    port.ClosePath();
 }
 
 void TableMark(host::IGraphicsPort& port, double x, double top)
@@ -176,11 +172,17 @@ void CNorlaKivraTextAdornment::Draw(const host::TextDrawArgs& args, const host::
             return;
         }
         const KivraTaggedRange range = KivraTaggedRange::AtRun(*run);
+        const bool ends = range.endsHere && run->glyphs != nullptr;
+        if (!range.startsHere && !ends)
+            return;
+        // A run that starts and ends a range gets both marks in one path.
         port.SetLineWidth(1.0);
-        if (range.startsHere)
-            StartMark(port, run->originX, top, bottom);
-        if (range.endsHere && run->glyphs != nullptr)
-            EndMark(port, run->originX + RunWidth(*run->glyphs) - kBarWidth, top, bottom);
+        FillThenStroke(port, [&] {
+            if (range.startsHere)
+                StartMark(port, run->originX, top, bottom);
+            if (ends)
+                EndMark(port, run->originX + RunWidth(*run->glyphs) - kBarWidth, top, bottom);
+        });
     });
 }
 
