@@ -16,6 +16,13 @@ const host::FactoryNode& TarvoTemplateBoxViewFactoryNode();
 const host::FactoryNode& TarvoToolInfoViewFactoryNode();
 const host::FactoryNode& KivraActionComponentFactoryNode();
 const host::FactoryNode& NorlaKivraSelectionObserverFactoryNode();
+const host::FactoryNode& KivraDrawEHSrvcFactoryNode();
+const host::FactoryNode& KivraDrawEvtHandlerFactoryNode();
+const host::FactoryNode& CNorlaKivraTextAdornmentFactoryNode();
+const host::FactoryNode& TarvoInsPointAdornmentFactoryNode();
+const host::FactoryNode& TarvoGTAServiceProviderFactoryNode();
+const host::FactoryNode& TarvoGlobalTextAdornmentFactoryNode();
+const host::FactoryNode& KivraCommandInterceptorFactoryNode();
 
 host::FactoryNode*& NorlaFactoryList()
 {
@@ -41,6 +48,13 @@ void RegisterAllImplementations()
         &TarvoToolInfoViewFactoryNode(),
         &KivraActionComponentFactoryNode(),
         &NorlaKivraSelectionObserverFactoryNode(),
+        &KivraDrawEHSrvcFactoryNode(),
+        &KivraDrawEvtHandlerFactoryNode(),
+        &CNorlaKivraTextAdornmentFactoryNode(),
+        &TarvoInsPointAdornmentFactoryNode(),
+        &TarvoGTAServiceProviderFactoryNode(),
+        &TarvoGlobalTextAdornmentFactoryNode(),
+        &KivraCommandInterceptorFactoryNode(),
     };
     (void)nodes;
 }

@@ -7,6 +7,13 @@
   <AddIn to="Session" interface="0x3D01" implementation="0x18620E"/>
   <!-- The selection observer, which start-up attaches. -->
   <AddIn to="Application" interface="0x186208" implementation="0x186217"/>
+  <!-- The layout's marks: page frames and annotations by draw events, untagged text by the
+       global text adornment, tag marks and insertion-point pins by the text attributes. -->
+  <ServiceProvider provider="0x186210" implementation="0x186211"/>
+  <ServiceProvider provider="0x18623D" implementation="0x18623E"/>
+  <TextAdornment implementation="0x186219" attribute="0xC1A09"/>
+  <TextAdornment implementation="0x186286" attribute="0xC1A5B"/>
+  <CommandInterceptor implementation="0x18620D"/>
   <Palette name="Content" title="Content" panel="0x186244" view="0x186246" dragSource="0x186236"/>
   <Palette name="Assets" title="Assets" panel="0x186244" view="0x18624C" dragSource="0x186236"/>
   <Palette name="Annotations" title="Annotations" panel="0x186244" view="0x18625C" dragSource="0x186236"/>

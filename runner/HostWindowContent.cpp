@@ -1,6 +1,7 @@
 #include "runner/HostWindowContent.h"
 
 #include "host/kernel/Session.h"
+#include "host/ui/LayoutView.h"
 
 #include <algorithm>
 #include <map>
@@ -9,78 +10,6 @@ namespace
 {
 constexpr int kMenuHeight = 24;
 constexpr int kDockWidth = 260;
-constexpr double kPasteboardMargin = 20.0;
-
-// Draws the front document's spreads one under the other: pages as white sheets, frames as
-// outlines, groups as dashed bounds.
-class DocumentView : public juce::Component
-{
-public:
-    explicit DocumentView(host::Session& session) : session_(session) { setComponentID("layoutview"); }
-
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(findColour(juce::ResizableWindow::backgroundColourId).darker(0.3f));
-        host::Document* document = session_.GetApplication().GetFrontDocument();
-        if (document == nullptr)
-        {
-            g.setColour(findColour(juce::Label::textColourId));
-            g.drawText("No document", getLocalBounds(), juce::Justification::centred);
-            return;
-        }
-        double top = kPasteboardMargin;
-        const float scale = 0.4f;
-        for (host::UID spread : document->GetSpreads())
-        {
-            double height = 0;
-            for (host::UID page : document->GetPages(spread))
-            {
-                const auto b = document->GetBounds(page);
-                const auto r = Transform(b, top, scale);
-                g.setColour(juce::Colours::white);
-                g.fillRect(r);
-                g.setColour(juce::Colours::black);
-                g.drawRect(r);
-                height = std::max(height, b.getBottom());
-            }
-            DrawItems(g, *document, spread, top, scale);
-            top += height * scale + kPasteboardMargin;
-        }
-    }
-
-private:
-    static juce::Rectangle<float> Transform(const host::Bounds& b, double top, float scale)
-    {
-        return {static_cast<float>(kPasteboardMargin + b.getX() * scale),
-                static_cast<float>(top + b.getY() * scale), static_cast<float>(b.getWidth() * scale),
-                static_cast<float>(b.getHeight() * scale)};
-    }
-
-    void DrawItems(juce::Graphics& g, host::Document& document, host::UID parent, double top, float scale)
-    {
-        const auto& selection = session_.GetApplication().GetSelection().uids;
-        for (host::UID item : document.GetPageItems(parent))
-        {
-            const auto r = Transform(document.GetBounds(item), top, scale);
-            const bool selected = std::count(selection.begin(), selection.end(), item) != 0;
-            g.setColour(selected ? juce::Colours::orange : juce::Colours::steelblue);
-            if (document.GetType(item) == host::ObjectType::Group)
-            {
-                const float dashes[] = {4.0f, 3.0f};
-                juce::Path outline;
-                outline.addRectangle(r);
-                juce::Path dashed;
-                juce::PathStrokeType(1.0f).createDashedStroke(dashed, outline, dashes, 2);
-                g.fillPath(dashed);
-                DrawItems(g, document, item, top, scale);
-            }
-            else
-                g.drawRect(r, 1.5f);
-        }
-    }
-
-    host::Session& session_;
-};
 } // namespace
 
 // Docked palettes one under the other, sharing the dock's height.
@@ -130,7 +59,7 @@ enum FileItem
 
 HostWindowContent::HostWindowContent(host::Session& session, std::function<void()> onQuit)
     : session_(session), onQuit_(std::move(onQuit)), menus_(session.GetActions(), session.GetPalettes(), &session),
-      view_(std::make_unique<DocumentView>(session)), dock_(std::make_unique<Dock>())
+      view_(std::make_unique<host::LayoutView>(session)), dock_(std::make_unique<Dock>())
 {
     menuBar_.setComponentID("menubar");
     menuBar_.setModel(this);

@@ -6,6 +6,7 @@
 #include "host/kernel/HostError.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
+#include "host/kernel/SessionHooks.h"
 #include "host/kernel/ScriptHooks.h"
 #include "session/TarvoSession.h"
 #include "runner/UiScriptCommands.h"
@@ -201,8 +202,12 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         std::string name = arg(2);
         for (std::size_t i = 3; i < line.words.size(); ++i)
             name += " " + arg(i);
-        Front(context.session).SetObjectName(static_cast<host::UID>(Number(arg(1))),
-                                             juce::String::fromUTF8(name.c_str()).toWideCharPointer());
+        // Through the command processor, as the host's edits go: interceptors see it.
+        host::Command edit{host::command_id::kSetItemName,
+                           &Front(context.session),
+                           {std::to_wstring(static_cast<host::UID>(Number(arg(1)))),
+                            juce::String::fromUTF8(name.c_str()).toWideCharPointer()}};
+        host::SessionHooks::Of(context.session).commands.Process(edit);
     }
     else if (command == "later")
     {

@@ -122,6 +122,15 @@ void ReadLogin(SessionSettings& settings, const std::string& name, const std::st
         throw std::runtime_error(where + ": unknown key");
 }
 
+void ReadDisplay(SessionSettings& settings, const std::string& name, const std::string& value,
+                 const std::string& where)
+{
+    if (name == "UntaggedHighlight")
+        settings.untaggedHighlight = Number(value, where);
+    else
+        throw std::runtime_error(where + ": unknown key");
+}
+
 void ReadServices(SessionSettings& settings, const std::string& name, const std::string& value,
                   const std::string& where)
 {
@@ -172,6 +181,7 @@ SessionSettings SessionSettings::Load(const std::filesystem::path& file)
     const std::pair<std::string_view, Reader> sections[] = {{"Session.", ReadSession},
                                                             {"Login.", ReadLogin},
                                                             {"Services.", ReadServices},
+                                                            {"Display.", ReadDisplay},
                                                             {"Content.", ReadContent},
                                                             {"Privileges.", ReadPrivilege}};
 

@@ -36,6 +36,10 @@
 //   ListStylePrefixN=List
 //   ListStylePrefixB=Bullet
 //
+//   [Display]
+//   ; 1: untagged text of layout documents is painted in GlobalTextColour
+//   UntaggedHighlight=0
+//
 //   [Services]
 //   MathImageAddress=http://localhost:8080/formula
 //   MathEditorConfig=
@@ -105,6 +109,8 @@ struct SessionSettings
 
     std::wstring mathImageAddress;
     std::wstring mathEditorConfig;
+
+    int32_t untaggedHighlight = 0;
 
     std::filesystem::path contentFolder;
 

@@ -23,6 +23,7 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
       tagUtils_(std::make_unique<SessionTagUtils>())
 {
     contentManager_->SetContentFolder(settings.contentFolder);
+    displaySettings_->SetUntaggedHighlight(settings.untaggedHighlight);
 }
 
 TarvoSession::~TarvoSession()

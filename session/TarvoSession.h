@@ -239,11 +239,14 @@ public:
     void SetShowsAnnotations(bool value) override { annotations_ = value; }
     bool ShowsInsertionPoints() const override { return insertionPoints_; }
     void SetShowsInsertionPoints(bool value) override { insertionPoints_ = value; }
+    int32_t GetUntaggedHighlight() const override { return untaggedHighlight_; }
+    void SetUntaggedHighlight(int32_t value) override { untaggedHighlight_ = value; }
 
 private:
     bool pageFrames_ = true;
     bool annotations_ = false;
     bool insertionPoints_ = true;
+    int32_t untaggedHighlight_ = 0;
 };
 
 class TarvoSession

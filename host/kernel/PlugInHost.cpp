@@ -129,6 +129,8 @@ bool PlugInHost::Load(bool withHostObject)
         session_.GetActions().AddString(key, text);
     for (const auto& palette : resources_.palettes)
         CreatePalette(session_.GetPalettes(), registry, palette);
+    hooks_ = std::make_unique<PlugInHooks>(session_);
+    hooks_->Bind(resources_);
     return result;
 }
 
@@ -170,6 +172,7 @@ void PlugInHost::Unload()
     if (!loaded_)
         return;
     // The plug-in's implementations and palettes go before its code can.
+    hooks_.reset();
     services_.clear();
     session_.GetPalettes().RemoveAll();
     session_.RemoveImplementations();

@@ -5,6 +5,7 @@
 // plug-in's implementations, Unload, close the library.
 
 #include "host/kernel/PlugIn.h"
+#include "host/kernel/PlugInHooks.h"
 #include "host/kernel/PlugInResources.h"
 #include "host/kernel/Session.h"
 
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<HostObject> hostObject_;
     std::unique_ptr<FileLookup> fileLookup_;
     std::vector<std::unique_ptr<HostObject>> services_;
+    std::unique_ptr<PlugInHooks> hooks_;
     bool loaded_ = false;
 };
 } // namespace host

@@ -56,6 +56,14 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
         else if (element->hasTagName("Responder"))
             resources.responders.push_back(
                 {Number(*element, "provider"), Number(*element, "implementation")});
+        else if (element->hasTagName("ServiceProvider"))
+            resources.serviceProviders.push_back(
+                {Number(*element, "provider"), Number(*element, "implementation")});
+        else if (element->hasTagName("TextAdornment"))
+            resources.textAdornments.push_back(
+                {Number(*element, "implementation"), Number(*element, "attribute")});
+        else if (element->hasTagName("CommandInterceptor"))
+            resources.commandInterceptors.push_back(Number(*element, "implementation"));
         else if (element->hasTagName("Action"))
             resources.actions.push_back(
                 {ActionInfo{Number(*element, "id"), Wide(element->getStringAttribute("name")),

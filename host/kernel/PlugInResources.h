@@ -10,9 +10,14 @@
 //     <Palette name="TextInfo" title="Text Info" panel="0x186244" view="0x186285"
 //              dragSource="0x186236" width="260" height="360"/>
 //     <String key="0x186200kAboutKey" text="Tarvo client"/>
+//     <ServiceProvider provider="0x186210" implementation="0x186211"/>
+//     <TextAdornment implementation="0x186219" attribute="0xC1A09"/>
+//     <CommandInterceptor implementation="0x18620D"/>
 //   </PlugInResources>
 //
-// AddIn targets: Session, Application, Workspace.
+// AddIn targets: Session, Application, Workspace. A service provider's services (draw events,
+// global text adornments) say where the host hooks its implementation in; a text adornment is
+// handed the runs of text that carry its attribute class.
 
 #include "host/kernel/ActionRegistry.h"
 #include "host/ui/PaletteViews.h"
@@ -37,6 +42,11 @@ struct TARVO_HOST_API PlugInResources
         ImplementationID provider = 0;
         ImplementationID implementation = 0;
     };
+    struct TextAdornment
+    {
+        ImplementationID implementation = 0;
+        uint32_t attributeClass = 0;
+    };
     struct Action
     {
         ActionInfo info;
@@ -48,6 +58,9 @@ struct TARVO_HOST_API PlugInResources
     std::vector<ImplementationID> startupServices;
     std::vector<AddIn> addIns;
     std::vector<Responder> responders;
+    std::vector<Responder> serviceProviders;
+    std::vector<TextAdornment> textAdornments;
+    std::vector<ImplementationID> commandInterceptors;
     std::vector<Action> actions;
     std::vector<PaletteResource> palettes;
     std::vector<std::pair<std::wstring, std::wstring>> strings;

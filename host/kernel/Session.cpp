@@ -1,5 +1,7 @@
 #include "host/kernel/Session.h"
 
+#include "host/kernel/SessionHooks.h"
+
 #include "host/kernel/HostPageActions.h"
 
 namespace host
@@ -23,6 +25,7 @@ Session::~Session()
 {
     // Add-ins first, while the idle manager and the application they use still exist.
     DestroyImplementations();
+    SessionHooks::Release(*this);
     palettes_.RemoveAll();
     RemoveInterface(kProgressStatusIID);
     RemoveInterface(kInterfaceColorsIID);

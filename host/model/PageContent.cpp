@@ -56,7 +56,8 @@ std::string LineText(const Document& doc, UID text, const std::u16string& conten
         .toStdString();
 }
 
-void AddLines(const Document& doc, UID text, const std::vector<ComposedLine>& lines, std::vector<DrawOp>& ops)
+void AddLines(const Document& doc, UID text, const std::vector<ComposedLine>& lines, std::vector<DrawOp>& ops,
+              bool inTable = false)
 {
     const std::u16string content = TextStories::GetText(doc, text);
     const double size = TextStories::GetPointSize(doc, text);
@@ -66,6 +67,10 @@ void AddLines(const Document& doc, UID text, const std::vector<ComposedLine>& li
         op.baseline = line.baseline;
         op.pointSize = size;
         op.utf8 = LineText(doc, text, content, line);
+        op.text = text;
+        op.textStart = line.start;
+        op.textLength = line.length;
+        op.inTable = inTable;
         if (!op.utf8.empty())
             ops.push_back(op);
     }
@@ -102,7 +107,7 @@ void AddStory(const Document& doc, UID story, UID frame, std::vector<DrawOp>& op
         for (const auto& cell : part.cells)
         {
             if (const UID text = Tables::GetCellText(doc, cell.cell); text != kInvalidUID)
-                AddLines(doc, text, cell.lines, ops);
+                AddLines(doc, text, cell.lines, ops, true);
             else if (const UID graphic = Links::GetGraphic(doc, Tables::GetCellItem(doc, cell.cell));
                      graphic != kInvalidUID)
                 AddGraphic(doc, graphic, cell.bounds.reduced(Composer::kCellInset), cell.bounds, ops);

@@ -30,6 +30,12 @@ struct DrawOp
     double pointSize = 0.0;
     std::string utf8;
     UID graphic = kInvalidUID;
+    // A text line: the text it shows (a story, a cell's or a footnote's text), its characters
+    // and whether it lies in a table cell, for the drawing hooks of text.
+    UID text = kInvalidUID;
+    int textStart = 0;
+    int textLength = 0;
+    bool inTable = false;
 };
 
 class TARVO_HOST_API PageContent

@@ -3,6 +3,7 @@
 #include "host/kernel/HostError.h"
 #include "host/model/Links.h"
 #include "host/model/PageContent.h"
+#include "host/output/LayoutDrawing.h"
 #include "host/text/PinnedFont.h"
 
 #include <cmath>
@@ -34,6 +35,18 @@ struct PlainOp
     int targetHeight;
 };
 
+// A path painted by a drawing hook: verbs 'm' (move), 'l' (line), 'c' (close), each with its
+// point (none for close).
+struct PlainPath
+{
+    const char* verbs;
+    const float* points;
+    size_t verbCount;
+    float colour[3];
+    float lineWidth;
+    int fill;
+};
+
 struct PlainPage
 {
     float width, height;
@@ -42,6 +55,8 @@ struct PlainPage
     const char* options;
     const PlainOp* ops;
     size_t count;
+    const PlainPath* paths;
+    size_t pathCount;
 };
 
 fz_image* LoadImage(fz_context* ctx, const PlainOp& op)
@@ -84,33 +99,37 @@ fz_image* LoadImage(fz_context* ctx, const PlainOp& op)
     return image;
 }
 
+// Fills the path, or strokes it with the line width.
+void PaintPath(fz_context* ctx, fz_device* dev, fz_path* path, bool fill, const float* colour, float lineWidth)
+{
+    if (fill)
+    {
+        fz_fill_path(ctx, dev, path, 0, fz_identity, fz_device_rgb(ctx), colour, 1.0f, fz_default_color_params);
+        return;
+    }
+    fz_stroke_state* stroke = fz_new_stroke_state(ctx);
+    fz_try(ctx)
+    {
+        stroke->linewidth = lineWidth;
+        fz_stroke_path(ctx, dev, path, stroke, fz_identity, fz_device_rgb(ctx), colour, 1.0f,
+                       fz_default_color_params);
+    }
+    fz_always(ctx) fz_drop_stroke_state(ctx, stroke);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
 void DrawOne(fz_context* ctx, fz_device* dev, fz_font* font, const PlainOp& op)
 {
     {
         if (op.kind == DrawOp::Kind::Fill || op.kind == DrawOp::Kind::Stroke)
         {
             fz_path* path = fz_new_path(ctx);
-            fz_stroke_state* stroke = nullptr;
-            fz_var(stroke);
             fz_try(ctx)
             {
                 fz_rectto(ctx, path, op.x0, op.y0, op.x1, op.y1);
-                if (op.kind == DrawOp::Kind::Fill)
-                    fz_fill_path(ctx, dev, path, 0, fz_identity, fz_device_rgb(ctx), op.colour, 1.0f,
-                                 fz_default_color_params);
-                else
-                {
-                    stroke = fz_new_stroke_state(ctx);
-                    stroke->linewidth = op.strokeWeight;
-                    fz_stroke_path(ctx, dev, path, stroke, fz_identity, fz_device_rgb(ctx), op.colour, 1.0f,
-                                   fz_default_color_params);
-                }
+                PaintPath(ctx, dev, path, op.kind == DrawOp::Kind::Fill, op.colour, op.strokeWeight);
             }
-            fz_always(ctx)
-            {
-                fz_drop_stroke_state(ctx, stroke);
-                fz_drop_path(ctx, path);
-            }
+            fz_always(ctx) fz_drop_path(ctx, path);
             fz_catch(ctx) fz_rethrow(ctx);
         }
         else if (op.kind == DrawOp::Kind::Text)
@@ -151,10 +170,37 @@ void DrawOne(fz_context* ctx, fz_device* dev, fz_font* font, const PlainOp& op)
     }
 }
 
+void DrawPath(fz_context* ctx, fz_device* dev, const PlainPath& plain)
+{
+    fz_path* path = fz_new_path(ctx);
+    fz_try(ctx)
+    {
+        const float* point = plain.points;
+        for (size_t i = 0; i < plain.verbCount; ++i)
+        {
+            if (plain.verbs[i] == 'c')
+            {
+                fz_closepath(ctx, path);
+                continue;
+            }
+            if (plain.verbs[i] == 'm')
+                fz_moveto(ctx, path, point[0], point[1]);
+            else
+                fz_lineto(ctx, path, point[0], point[1]);
+            point += 2;
+        }
+        PaintPath(ctx, dev, path, plain.fill != 0, plain.colour, plain.lineWidth);
+    }
+    fz_always(ctx) fz_drop_path(ctx, path);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
 void DrawOps(fz_context* ctx, fz_device* dev, fz_font* font, const PlainPage& page)
 {
     for (size_t i = 0; i < page.count; ++i)
         DrawOne(ctx, dev, font, page.ops[i]);
+    for (size_t i = 0; i < page.pathCount; ++i)
+        DrawPath(ctx, dev, page.paths[i]);
 }
 
 // Empty text on success, else MuPDF's message.
@@ -208,6 +254,49 @@ void ToPlain(const DrawOp& op, juce::Point<double> origin, PlainOp& plain)
     plain.size = static_cast<float>(op.pointSize);
     plain.utf8 = op.utf8.c_str();
 }
+// The paths the drawing hooks painted for output, flattened, in the page's coordinates.
+struct HookPaths
+{
+    std::vector<std::string> verbs;
+    std::vector<std::vector<float>> points;
+    std::vector<PlainPath> plain;
+
+    HookPaths(const std::vector<RecordingGraphicsPort::Painted>& painted, juce::Point<double> origin)
+    {
+        for (const auto& one : painted)
+        {
+            std::string v;
+            std::vector<float> p;
+            for (juce::Path::Iterator it(one.path); it.next();)
+            {
+                if (it.elementType == juce::Path::Iterator::closePath)
+                {
+                    v += 'c';
+                    continue;
+                }
+                // Curves are flattened to their end point: the hooks draw straight lines.
+                float x = it.x1, y = it.y1;
+                if (it.elementType == juce::Path::Iterator::quadraticTo)
+                    x = it.x2, y = it.y2;
+                else if (it.elementType == juce::Path::Iterator::cubicTo)
+                    x = it.x3, y = it.y3;
+                v += it.elementType == juce::Path::Iterator::startNewSubPath ? 'm' : 'l';
+                p.push_back(x - static_cast<float>(origin.x));
+                p.push_back(y - static_cast<float>(origin.y));
+            }
+            verbs.push_back(std::move(v));
+            points.push_back(std::move(p));
+        }
+        for (std::size_t i = 0; i < painted.size(); ++i)
+            plain.push_back({verbs[i].c_str(),
+                             points[i].data(),
+                             verbs[i].size(),
+                             {painted[i].colour.getFloatRed(), painted[i].colour.getFloatGreen(),
+                              painted[i].colour.getFloatBlue()},
+                             painted[i].lineWidth,
+                             painted[i].fill ? 1 : 0});
+    }
+};
 } // namespace
 
 void PdfExport::ExportPage(const Document& doc, UID page, const PdfPreset& preset, const juce::File& file)
@@ -241,6 +330,10 @@ void PdfExport::ExportPage(const Document& doc, UID page, const PdfPreset& prese
                 static_cast<int>(std::ceil(ops[i].rect.getHeight() / 72.0 * preset.imageResolution));
         }
     }
+    // The drawing hooks run as for print: what they draw only on screen stays out.
+    const HookPaths hooks(LayoutDrawing::RunOutputHooks(const_cast<Document&>(doc), page,
+                                                        LayoutDrawContext::ForOutput(DrawOutput::Pdf)),
+                          bounds.getTopLeft());
     const std::string fontPath = PinnedFont::Path();
     juce::TemporaryFile temporary(file);
     const std::string path = temporary.getFile().getFullPathName().toStdString();
@@ -251,7 +344,9 @@ void PdfExport::ExportPage(const Document& doc, UID page, const PdfPreset& prese
                               path.c_str(),
                               options.c_str(),
                               plain.data(),
-                              plain.size()};
+                              plain.size(),
+                              hooks.plain.data(),
+                              hooks.plain.size()};
     char error[512];
     WritePdf(plainPage, error, sizeof(error));
     if (error[0] != '\0')

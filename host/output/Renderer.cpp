@@ -35,7 +35,7 @@ juce::Image Canvas(const Bounds& area, double sx, double sy, double resolution,
 }
 } // namespace
 
-void Renderer::Draw(juce::Graphics& g, const Document& doc, const std::vector<DrawOp>& ops)
+void Renderer::Draw(juce::Graphics& g, const Document& doc, const std::vector<DrawOp>& ops, const TextHooks* hooks)
 {
     for (const DrawOp& op : ops)
     {
@@ -51,11 +51,15 @@ void Renderer::Draw(juce::Graphics& g, const Document& doc, const std::vector<Dr
             break;
         case DrawOp::Kind::Text:
         {
+            if (hooks != nullptr && hooks->before)
+                hooks->before(op);
             juce::GlyphArrangement glyphs;
             glyphs.addLineOfText(PinnedFont::Get(op.pointSize), juce::String::fromUTF8(op.utf8.c_str()),
                                  static_cast<float>(op.rect.getX()), static_cast<float>(op.baseline));
             g.setColour(juce::Colours::black);
             glyphs.draw(g);
+            if (hooks != nullptr && hooks->after)
+                hooks->after(op);
             break;
         }
         case DrawOp::Kind::Image:

@@ -7,6 +7,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace host
 {
 class TARVO_HOST_API Renderer
@@ -23,8 +25,15 @@ public:
                                   double scaleY, double resolution);
     static juce::Image RenderPage(const Document& doc, UID page, double scale, double resolution);
 
+    // Called before and after each text line is drawn (the text adornments of the screen).
+    struct TextHooks
+    {
+        std::function<void(const DrawOp&)> before;
+        std::function<void(const DrawOp&)> after;
+    };
     // Draws the operations with the graphics context in spread coordinates.
-    static void Draw(juce::Graphics& g, const Document& doc, const std::vector<DrawOp>& ops);
+    static void Draw(juce::Graphics& g, const Document& doc, const std::vector<DrawOp>& ops,
+                     const TextHooks* hooks = nullptr);
     // Atomically (temporary file, then rename); false when the file cannot be written.
     static bool WritePng(const juce::Image& image, const juce::File& file);
 };

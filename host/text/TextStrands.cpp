@@ -1,5 +1,7 @@
 #include "host/text/TextStrands.h"
 
+#include "host/text/TextAdornments.h"
+
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/model/LayoutIds.h"
@@ -103,26 +105,7 @@ StrandRun TextStrands::GetRunAt(const Document& doc, UID text, Strand strand, in
 
 StrandRun TextStrands::GetCharacterRunAt(const Document& doc, UID text, int index)
 {
-    StrandRun run = GetRunAt(doc, text, Strand::Character, index);
-    if (run.length == 0)
-        return run;
-    int from = run.start, to = run.start + run.length;
-    for (const CustomRange& range : CustomTextAttributes::GetRanges(doc, text))
-    {
-        const int end = range.start + range.length;
-        if (range.start <= index && index < end)
-            run.attributes[range.attributeClass] = range.value;
-        for (int boundary : {range.start, end})
-        {
-            if (boundary <= index)
-                from = std::max(from, boundary);
-            else
-                to = std::min(to, boundary);
-        }
-    }
-    run.start = from;
-    run.length = to - from;
-    return run;
+    return TextAttributeStrand(doc, text).LocalAttributesAt(index);
 }
 
 void TextStrands::ApplyStyle(Document& doc, UID text, Strand strand, int start, int length, UID style)

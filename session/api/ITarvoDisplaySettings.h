@@ -14,4 +14,7 @@ public:
     virtual void SetShowsAnnotations(bool value) = 0;
     virtual bool ShowsInsertionPoints() const = 0;
     virtual void SetShowsInsertionPoints(bool value) = 0;
+    // Untagged text of layout documents is painted in the user's colour when this is exactly 1.
+    virtual int32_t GetUntaggedHighlight() const = 0;
+    virtual void SetUntaggedHighlight(int32_t value) = 0;
 };

@@ -13,10 +13,12 @@
 #include "soap/records/ServerObjects.h"
 #include "soap/records/StyleRecords.h"
 #include "common/TextConversions.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 #include "host/kernel/Application.h"
 #include "host/output/Renderer.h"
 #include "host/kernel/Session.h"
+#include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
 
@@ -33,6 +35,11 @@ constexpr double kPreviewScale = 0.4;
 constexpr int32_t kStylesDocument = 9;
 constexpr int32_t kPageEntity = 1;
 constexpr int kGeneratedEntities = 128;
+constexpr int32_t kEntityObjectType = 6;
+// The body's first words are tagged as the entity's text; an insertion point of the entity
+// follows them.
+constexpr int kTaggedLength = 29;
+constexpr int kInsertionPoint = 34;
 
 const char16_t* const kBody =
     u"La redacción cierra la edición con las últimas noticias de la jornada. El texto de prueba "
@@ -75,7 +82,17 @@ void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs
                 continue;
             host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top, 515, 40},
                                                Utf16(wire::Get(entity, SDInfoEI::Name)));
-            host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top + 50, 515, 160}, kBody);
+            const host::UID body =
+                host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top + 50, 515, 160}, kBody);
+            const host::UID story = host::TextStories::GetStory(doc, body);
+            const int32_t entityId = wire::Get(entity, SDInfoEI::EIId);
+            host::CustomTextAttributes::Apply(
+                doc, story, 0, kTaggedLength, tarvo::session::kTagAttributeClass,
+                host::AttributeValue::List({host::AttributeValue::Int32(kEntityObjectType),
+                                            host::AttributeValue::Int32(entityId), host::AttributeValue::Int32(1),
+                                            host::AttributeValue::Text(wire::Get(entity, SDInfoEI::Name))}));
+            host::CustomTextAttributes::Apply(doc, story, kInsertionPoint, 1, tarvo::session::kInsPointAttributeClass,
+                                              host::AttributeValue::Int32(entityId));
             top += 240.0;
         }
         const host::UID page = doc.GetPages(spreads[i]).front();

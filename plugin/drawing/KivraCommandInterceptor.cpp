@@ -1,0 +1,5 @@
+#include "plugin/drawing/KivraCommandInterceptor.h"
+
+#include "plugin/NorlaFactoryList.h"
+
+NORLA_REGISTER_IMPLEMENTATION(KivraCommandInterceptor, 0x18620D)
