@@ -163,12 +163,7 @@ void NorlaAnnotBezier::GetBounds(double& x, double& y, double& w, double& h)
 
 void NorlaAnnotBezier::GetInvalidBounds(double& x, double& y, double& w, double& h)
 {
-    GetBounds(x, y, w, h);
-    const double m = std::max(GetLineWidth(), 6.0);
-    x -= m / 2;
-    y -= m / 2;
-    w += m;
-    h += m;
+    GrownBounds(x, y, w, h);
 }
 
 bool NorlaAnnotBezier::HitTest(int& code, double px, double py)

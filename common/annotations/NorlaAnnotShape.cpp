@@ -6,6 +6,7 @@
 #include "common/annotations/NorlaDrawContext.h"
 #include "common/NorlaSerializer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -160,6 +161,16 @@ void NorlaAnnotShape::Touch()
         created_ = modified_;
         Notify();
     }
+}
+
+void NorlaAnnotShape::GrownBounds(double& x, double& y, double& w, double& h)
+{
+    GetBounds(x, y, w, h);
+    const double m = std::max(lineWidth_, 6.0);
+    x -= m / 2;
+    y -= m / 2;
+    w += m;
+    h += m;
 }
 
 void NorlaAnnotShape::Notify()

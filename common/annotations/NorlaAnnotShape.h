@@ -84,6 +84,8 @@ public:
 
 protected:
     void Notify();
+    // GetBounds grown by half the line width (at least 3) on each side: what drawing touches.
+    void GrownBounds(double& x, double& y, double& w, double& h);
 
 private:
     int32_t kind_;

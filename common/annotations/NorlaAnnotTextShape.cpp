@@ -90,12 +90,7 @@ void NorlaAnnotTextShape::GetBounds(double& x, double& y, double& w, double& h)
 
 void NorlaAnnotTextShape::GetInvalidBounds(double& x, double& y, double& w, double& h)
 {
-    GetBounds(x, y, w, h);
-    const double m = std::max(GetLineWidth(), 6.0);
-    x -= m / 2;
-    y -= m / 2;
-    w += m;
-    h += m;
+    GrownBounds(x, y, w, h);
 }
 
 void NorlaAnnotTextShape::Normalize()

@@ -79,38 +79,32 @@ void NorlaAnnotDefaultValues::SetFontSize(double size, bool save)
 
 void NorlaAnnotDefaultValues::SetLineColor(uint32_t argb, bool save)
 {
-    line_.Set(argb);
-    Saved(save);
+    SetColour(line_, argb, save);
 }
 
 void NorlaAnnotDefaultValues::SetLineColor(const NorlaAnnotColor& colour, bool save)
 {
-    line_.Set(colour);
-    Saved(save);
+    SetColour(line_, colour, save);
 }
 
 void NorlaAnnotDefaultValues::SetBackgroundColor(uint32_t argb, bool save)
 {
-    background_.Set(argb);
-    Saved(save);
+    SetColour(background_, argb, save);
 }
 
 void NorlaAnnotDefaultValues::SetBackgroundColor(const NorlaAnnotColor& colour, bool save)
 {
-    background_.Set(colour);
-    Saved(save);
+    SetColour(background_, colour, save);
 }
 
 void NorlaAnnotDefaultValues::SetTextColor(uint32_t argb, bool save)
 {
-    text_.Set(argb);
-    Saved(save);
+    SetColour(text_, argb, save);
 }
 
 void NorlaAnnotDefaultValues::SetTextColor(const NorlaAnnotColor& colour, bool save)
 {
-    text_.Set(colour);
-    Saved(save);
+    SetColour(text_, colour, save);
 }
 
 void NorlaAnnotDefaultValues::Load()

@@ -70,6 +70,12 @@ private:
         void Set(const NorlaAnnotColor& c);
     };
     void Saved(bool save);
+    template <class Value>
+    void SetColour(Colour& colour, const Value& value, bool save)
+    {
+        colour.Set(value);
+        Saved(save);
+    }
 
     std::unique_ptr<NorlaAnnotDefaultValuesImplement> backEnd_;
     double lineWidth_ = 1.0;

@@ -43,28 +43,26 @@ void NorlaAnnotDoc::ForEachList(const std::function<void(host::UID, NorlaAnnotSh
             visit(spread, *list);
 }
 
-void NorlaAnnotDoc::DeselectAll()
+void NorlaAnnotDoc::ChangeSelection(void (NorlaAnnotShapeList::*change)())
 {
     ForEachList(
-        [this](host::UID, NorlaAnnotShapeList& list)
+        [this, change](host::UID, NorlaAnnotShapeList& list)
         {
             const auto selected = list.CopySelected();
-            list.ClearSelection();
+            (list.*change)();
             for (NorlaAnnotShape* shape : selected)
                 InvalidateShape(shape);
         });
 }
 
+void NorlaAnnotDoc::DeselectAll()
+{
+    ChangeSelection(&NorlaAnnotShapeList::ClearSelection);
+}
+
 void NorlaAnnotDoc::DeleteSelected()
 {
-    ForEachList(
-        [this](host::UID, NorlaAnnotShapeList& list)
-        {
-            const auto selected = list.CopySelected();
-            list.DeleteSelected();
-            for (NorlaAnnotShape* shape : selected)
-                InvalidateShape(shape);
-        });
+    ChangeSelection(&NorlaAnnotShapeList::DeleteSelected);
 }
 
 void NorlaAnnotDoc::GetAll(std::vector<NorlaAnnotShape*>& shapes)

@@ -44,6 +44,8 @@ public:
 
 private:
     void ForEachList(const std::function<void(host::UID, NorlaAnnotShapeList&)>& visit);
+    // The change on every spread's list, then each shape that was selected is drawn again.
+    void ChangeSelection(void (NorlaAnnotShapeList::*change)());
 
     host::Document& document_;
 };

@@ -145,7 +145,8 @@ void NorlaLocalLoginUtils::CheckDocumentPassword(const host::UIDRef& document)
     NorlaLocalUsers known;
     NorlaLocalLoginDocData(document).GetUsers(known);
     auto entry = known.find(name);
-    if (entry != known.end() && !MatchesCurrentUser(entry->second))
+    // Only a logged-in user can be logged out; before any login there is nothing to warn about.
+    if (entry != known.end() && IsLoggedIn() && !MatchesCurrentUser(entry->second))
     {
         ShowMessage(kWarningIcon, "Indications Layer", juce::String(TranslateText(kConflictText).c_str()));
         SetLoggedIn(false);
