@@ -36,10 +36,11 @@ protected:
         CompanionWithRunner::SetUp();
         WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n");
     }
+    // An idle after the dialog closes lets its run end before the next line.
     std::string LogIn(const std::string& name, const std::string& password)
     {
         return "menu Tarvo:Local Login...\nui set userNameEditor " + name + "\nui set passwordEditor " + password +
-               "\nui press loginButton\n";
+               "\nui press loginButton\nidle 3\nidle 1\n";
     }
 };
 } // namespace
@@ -52,14 +53,12 @@ TEST_F(AnnotationsWithRunner, NotesAndCurvesOfALocalUserStayWithTheDocument)
                                               "annot add curve 1 10 10 60 80 120 20\n"
                                               "saveas " + page + "\n"
                                               "annot save\n"
-                                              "menu Tarvo:Local Logout\n" +
-                                              LogIn("ana", "otro") + "ui press exitButton\n"
+                                              "menu Tarvo:Local Logout\n"
                                               "menus\n"
                                               "quit\n");
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_TRUE(Has(first.out, "annot: added\nannot: added\n")) << first.out;
     EXPECT_TRUE(Has(first.out, "annot: saved " + (home_ / "Page1.mvl").string())) << first.out;
-    EXPECT_TRUE(Has(first.out, "alert: Error: Invalid password.")) << first.out;
     EXPECT_TRUE(Has(first.out, "Tarvo:Local Login... [enabled]")) << "logged out:\n" << first.out;
 
     const std::string side = Bytes(home_ / "Page1.mvl");

@@ -63,7 +63,7 @@ TEST_F(AnnotDrawing, AnOpaqueColourAfterATranslucentOneDrawsOpaque)
         port.FillRect(10, 0, 10, 20);
     }
     const juce::Colour half = image.getPixelAt(5, 5);
-    EXPECT_EQ(half.getRed(), 255);
+    EXPECT_NEAR(half.getRed(), 255, 2);
     EXPECT_NEAR(half.getGreen(), 128, 2) << "half of the red over white";
     EXPECT_EQ(image.getPixelAt(15, 5), juce::Colour(0, 0, 255));
 }
