@@ -3,6 +3,7 @@
 #include "session/api/ITarvoContentManager.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "plugin/LogStep.h"
+#include "plugin/NorlaAnnotServices.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
@@ -55,6 +56,7 @@ void NorlaStartupShutdown::Startup()
     PluginLoginData::Attach();
     // No panel of this build runs a stored query yet; scripts run one through this command.
     host::ScriptHooks::Instance().Register("query", RunQueryScriptCommand);
+    NorlaAnnotServices::Install(session);
     const bool local = PluginLoginData::IsLocalLogin();
     const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
     Logger::Instance().LogFormat(Logger::Info, "{}: mode {}", kPhase,
@@ -66,6 +68,15 @@ void NorlaStartupShutdown::Startup()
     {
         LogStep(kPhase, "switch the UI-state store off");
         seams.setDisplayStatusDisabled(true);
+        // The local login is asked at idle time and checked when another document comes to the
+        // front; without these two nothing would ever ask for it.
+        if (host::CIdleTask* idleTask = SessionIdleTask(session))
+        {
+            LogStep(kPhase, "install the idle task");
+            idleTask->InstallTask(0);
+            LogStep(kPhase, "attach the selection observer");
+            seams.attachSelectionObserver();
+        }
     }
     else if (!engine)
     {
@@ -139,6 +150,7 @@ void NorlaStartupShutdown::Shutdown()
     host::Session& session = CurrentSession();
     SubsystemSeams& seams = Seams();
     host::ScriptHooks::Instance().Unregister("query");
+    NorlaAnnotServices::Remove(session);
 
     LogStep(kPhase, "stop the thumbnail worker");
     seams.stopThumbnailWorker();
@@ -159,6 +171,14 @@ void NorlaStartupShutdown::Shutdown()
             LogStep(kPhase, "stop the local service");
             localService_->Stop();
             localService_.reset();
+        }
+    }
+    else if (local)
+    {
+        if (host::CIdleTask* idleTask = SessionIdleTask(session))
+        {
+            LogStep(kPhase, "uninstall the idle task");
+            idleTask->UninstallTask();
         }
     }
     LogStep(kPhase, "release the privileges");

@@ -1,5 +1,7 @@
 #include "plugin/SubsystemSeams.h"
 
+#include "commonVrell/annotations/NorlaAnnotSpreadDrawing.h"
+#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/handles/VrellDocument.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
@@ -69,7 +71,8 @@ SubsystemSeams Defaults()
             observer->AutoAttach();
     };
     s.followSelection = [](host::Document*, const KivraTagInfo&) {};
-    s.checkDocumentPassword = [](host::Document&) {};
+    s.checkDocumentPassword = [](host::Document& document)
+    { NorlaLocalLoginUtils::GetInstance().CheckDocumentPassword({&document, host::Database::kRootUID}); };
     s.makeLocalService = [](const std::string& host, int port, int backlog)
     { return std::make_unique<MiniService>(host, port, backlog); };
     s.mathInit = [] {};
@@ -93,7 +96,7 @@ SubsystemSeams Defaults()
     };
     s.runTagTasks = [] {};
     s.handleCheckinNotice = [](int32_t docId) { HandleServerCheckinNotice(docId); };
-    s.checkPendingLocalLogin = [] {};
+    s.checkPendingLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().CheckPendingLogin(); };
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };
     s.commitTagChecker = [](KivraDocument&)
     {
@@ -103,13 +106,13 @@ SubsystemSeams Defaults()
     s.verifyTags = [](KivraDocument&) { NotBuilt("tags not verified: the tag checker"); };
     s.updatePlacedImages = [](KivraDocument&) { NotBuilt("placed images not updated: the asset store"); };
     s.runPresetsDialog = [] { NotBuilt("no presets dialog: the PDF presets dialog"); };
-    s.runLocalLogin = [] { NotBuilt("no local login: the local login"); };
-    s.localLogout = [] { NotBuilt("no local logout: the local login"); };
-    s.isLocalUserLoggedIn = [] { return false; };
+    s.runLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().ShowLoginDialog(); };
+    s.localLogout = [] { NorlaLocalLoginUtils::GetInstance().Logout(); };
+    s.isLocalUserLoggedIn = [] { return NorlaLocalLoginUtils::GetInstance().IsLoggedIn(); };
     s.aiDescriptionsEnabled = [] { return false; };
     s.describeImages = [](KivraDocument&) { NotBuilt("no image descriptions: the AI client"); };
     s.runDocumentUtility = [](KivraDocument&) { NotBuilt("document utility not run: the host has none"); };
-    s.drawAnnotations = [](juce::Graphics&, host::Document&, int) {};
+    s.drawAnnotations = DrawSpreadAnnotations;
     s.showMessage = [](const std::wstring& title, const std::wstring& text, int icon)
     { return host::CAlert::ModalAlert(text, {L"OK"}, 1, static_cast<host::AlertIcon>(icon), title); };
     return s;

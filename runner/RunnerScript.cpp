@@ -28,7 +28,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
     {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
     // Served by the plug-in through a script hook.
-    {"query", {2, 1000}},
+    {"query", {2, 1000}}, {"annot", {1, 1000}},
 };
 
 int64_t Number(const std::string& text)

@@ -177,6 +177,20 @@ private:
     NorlaAnnotShapeList& list_;
 };
 
+// The list kept in the document, or an empty one; marks the document modified when it changes.
+std::unique_ptr<SessionAnnotList> LoadAnnotations(host::Database& database, host::UID spread)
+{
+    auto list = std::make_unique<SessionAnnotList>();
+    if (auto payload = ReadFramedPayload(database, spread, kSpreadAnnotationListIID))
+    {
+        NorlaMemSerializer reader(payload->getData(), payload->getSize(), 0);
+        list->Read(reader);
+    }
+    list->SetClean();
+    list->SetOnChange([&database] { database.SetModified(true); });
+    return list;
+}
+
 const host::InterfaceID kInterfaces[] = {kPageDataIID,  kTextFlowDataIID,  kDocumentDataIID,
                                          kPageMarksIID, kDocumentStateIID, kSpreadAnnotationListIID};
 } // namespace
@@ -226,9 +240,27 @@ void SessionDocumentStores::Register(host::ObjectInterfaceRegistry& registry)
                          return nullptr;
                      auto& list = StateOf(&db).annotations[uid];
                      if (list == nullptr)
-                         list = std::make_unique<NorlaAnnotShapeList>();
+                         list = LoadAnnotations(db, uid);
                      return std::make_unique<AnnotationList>(*list);
                  });
+}
+
+void SessionDocumentStores::StoreAnnotations(host::Database& database)
+{
+    auto open = open_.find(&database);
+    if (open == open_.end())
+        return;
+    for (auto& [spread, list] : open->second.annotations)
+    {
+        if (!list->IsDirty() || DocumentOf(database, spread, host::ObjectType::Spread) == nullptr)
+            continue;
+        NorlaMemSerializer writer(nullptr, 0, 1);
+        if (!list->Write(writer))
+            continue;
+        WriteFramedPayload(database, spread, kSpreadAnnotationListIID, kTag, writer.Data(),
+                           static_cast<std::size_t>(writer.Size()));
+        list->SetClean();
+    }
 }
 
 void SessionDocumentStores::Unregister(host::ObjectInterfaceRegistry& registry)

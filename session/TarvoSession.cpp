@@ -62,6 +62,13 @@ void TarvoSession::Register(host::Session& session)
                                                          data_->Records().Forget(signal.document);
                                                          documentStores_.Forget(signal.document);
                                                      });
+    const auto storeAnnotations = [this](const host::SignalData& signal)
+    {
+        if (signal.document != nullptr)
+            documentStores_.StoreAnnotations(*signal.document);
+    };
+    saveResponders_[0] = application.GetResponders().Add(host::DocumentSignal::BeforeSave, storeAnnotations);
+    saveResponders_[1] = application.GetResponders().Add(host::DocumentSignal::BeforeSaveAs, storeAnnotations);
 }
 
 void TarvoSession::Unregister()
@@ -70,6 +77,8 @@ void TarvoSession::Unregister()
     {
         documentStores_.Unregister(session_->GetObjectInterfaces());
         session_->GetApplication().GetResponders().Remove(closeResponder_);
+        for (int responder : saveResponders_)
+            session_->GetApplication().GetResponders().Remove(responder);
         for (host::InterfaceID iid : kSelectionSuites)
             session_->GetApplication().GetSelectionManager().RemoveInterface(iid);
         session_ = nullptr;

@@ -11,7 +11,7 @@
 #include "session/SessionSettings.h"
 #include "session/SessionTagUtils.h"
 
-#include "session/api/ITarvoDisplaySettings.h"
+#include "session/SessionDisplaySettings.h"
 #include "session/api/ITarvoContentManager.h"
 #include "session/api/ITarvoLoginData.h"
 #include "session/api/ITarvoPrivileges.h"
@@ -229,26 +229,6 @@ private:
     std::filesystem::path contentFolder_;
 };
 
-// Page frames and insertion points shown, annotations hidden, until the user toggles them.
-class SessionDisplaySettings : public ITarvoDisplaySettings
-{
-public:
-    bool ShowsPageFrames() const override { return pageFrames_; }
-    void SetShowsPageFrames(bool value) override { pageFrames_ = value; }
-    bool ShowsAnnotations() const override { return annotations_; }
-    void SetShowsAnnotations(bool value) override { annotations_ = value; }
-    bool ShowsInsertionPoints() const override { return insertionPoints_; }
-    void SetShowsInsertionPoints(bool value) override { insertionPoints_ = value; }
-    int32_t GetUntaggedHighlight() const override { return untaggedHighlight_; }
-    void SetUntaggedHighlight(int32_t value) override { untaggedHighlight_ = value; }
-
-private:
-    bool pageFrames_ = true;
-    bool annotations_ = false;
-    bool insertionPoints_ = true;
-    int32_t untaggedHighlight_ = 0;
-};
-
 class TarvoSession
 {
 public:
@@ -292,5 +272,6 @@ private:
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;
     int closeResponder_ = 0;
+    int saveResponders_[2] = {};
 };
 } // namespace tarvo::session

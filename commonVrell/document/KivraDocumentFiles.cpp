@@ -352,12 +352,10 @@ void KivraDocument::CopyAnnotationsFrom(const KivraDocument& source, int32_t use
     const host::Document* from = source.Doc();
     if (doc == nullptr || from == nullptr)
         return;
-    const auto foreign = [userId](const NorlaAnnotShape& shape)
-    { return shape.GetAuthorId() != 0 && shape.GetAuthorId() != userId; };
 
     for (host::UID spread : doc->GetSpreads())
         if (const auto list = AnnotationList({database_, spread}))
-            NorlaAnnotShapeList::RemoveForeignShapes(list->GetList(), userId);
+            list->GetList().RemoveForeignShapes(userId);
 
     for (host::UID spread : from->GetSpreads())
     {
@@ -365,19 +363,20 @@ void KivraDocument::CopyAnnotationsFrom(const KivraDocument& source, int32_t use
         if (list == nullptr)
             continue;
         std::vector<NorlaAnnotShape*> shapes;
-        NorlaAnnotShapeList::GetShapes(list->GetList(), shapes);
+        list->GetList().AppendAll(shapes);
         for (const NorlaAnnotShape* shape : shapes)
         {
-            if (!foreign(*shape))
+            if (shape->GetAuthorId() == 0 || shape->GetAuthorId() == userId)
                 continue;
-            const auto target = AnnotationList({database_, shape->GetSpreadUID()});
+            const auto target = AnnotationList({database_, static_cast<host::UID>(shape->GetSpreadUID())});
             if (target == nullptr)
                 continue;
+            // The copy is made through the shared record, as any other reader of it would.
             NorlaMemSerializer record(nullptr, 0, 1);
             if (!shape->Write(record))
                 continue;
             record.Rewind();
-            NorlaAnnotShapeList::Add(target->GetList(), NorlaAnnotShape::ReadNew(record));
+            target->GetList().Add(NorlaAnnotShape::ReadFromStream(record).release());
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "commonVrell/orders/KivraOShowVersionDoc.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/KivraServerDownload.h"
@@ -75,6 +76,7 @@ void DetachVersionCopy(KivraDocument& document)
         page.ClearPageData();
     document.ResetRecord();
     document.ClearEIs();
+    Workflow().clearAnnotations(document);
     document.Save();
 
     std::vector<KivraPageItem> items;

@@ -5,6 +5,8 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
+#include "commonVrell/annotations/NorlaAnnotDoc.h"
+#include "host/model/Document.h"
 
 #include "common/Logger.h"
 #include "common/media/NorlaPDFOptimizer.h"
@@ -14,12 +16,14 @@ namespace
 {
 std::wstring SideFileBesideTheDocument(KivraDocument& document)
 {
-    std::wstring path;
-    if (!document.GetFilePath(path) || path.empty())
-        return {};
-    std::filesystem::path side = WideToPath(path);
-    side.replace_extension(".mvl");
-    return PathToWide(side);
+    auto* host = dynamic_cast<host::Document*>(document.GetDatabase());
+    return host != nullptr ? NorlaAnnotDoc(*host).GetSideFilePath() : std::wstring();
+}
+
+void ClearDocumentAnnotations(KivraDocument& document)
+{
+    if (auto* host = dynamic_cast<host::Document*>(document.GetDatabase()))
+        NorlaAnnotDoc(*host).ClearAll();
 }
 
 WorkflowSeams Defaults()
@@ -37,6 +41,7 @@ WorkflowSeams Defaults()
     };
     s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
     s.annotationSideFile = SideFileBesideTheDocument;
+    s.clearAnnotations = ClearDocumentAnnotations;
     // The content editor is not built: its package is not merged, and the merge says so.
     s.mergeEditorPackage = [](KivraDocument&, const std::wstring& package, const std::set<int32_t>&)
     {

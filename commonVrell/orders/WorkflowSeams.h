@@ -37,8 +37,9 @@ struct WorkflowSeams
     // (TarvoContentManagerUtil::GenerateEditorFileDocument).
     std::function<std::optional<std::wstring>(KivraDocument&, int32_t relatedEditorDocId)> makeEditorPackage;
     // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
-    // The default names it as the annotation store does: the document's file with ".mvl".
     std::function<std::wstring(KivraDocument&)> annotationSideFile;
+    // Deletes every annotation of the document, removed ones too (INorlaAnnotDoc::ClearAll).
+    std::function<void(KivraDocument&)> clearAnnotations;
     // Merges the EIs of an editor package into the document (TarvoContentManagerUtil::MakeMerge);
     // false when nothing was merged.
     std::function<bool(KivraDocument&, const std::wstring& package, const std::set<int32_t>& eiIds)>

@@ -2,7 +2,7 @@
 // The session plug-in's annotation list of a spread (interface 0xC1A1E on the spread).
 
 #include "host/kernel/HostObject.h"
-#include "session/api/NorlaAnnotShapeList.h"
+#include "common/annotations/NorlaAnnotShapeList.h"
 
 class TARVO_HOST_API ITarvoAnnotationList : public host::IPMUnknown
 {

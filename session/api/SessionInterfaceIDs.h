@@ -24,6 +24,9 @@ inline constexpr host::InterfaceID kMergePlacerIID = 0xC1A39;
 inline constexpr host::InterfaceID kTextFlowDataIID = 0xC1A3D;
 inline constexpr host::InterfaceID kKillUserNoticeIID = 0xC1A3E;
 
+// Commands of the session plug-in.
+inline constexpr uint32_t kSaveAnnotDefaultsCmd = 0xC1A44;
+
 // Text attribute classes of the session's tags and insertion points; the tag utilities give
 // their values a meaning.
 inline constexpr uint32_t kTagAttributeClass = 0xC1A09;

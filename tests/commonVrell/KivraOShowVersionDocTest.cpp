@@ -19,6 +19,8 @@
 #include "tools/content-server/WireRecord.h"
 
 #include "common/SCErrorTypes.h"
+#include "common/annotations/NorlaAnnotTextShape.h"
+#include "commonVrell/annotations/NorlaAnnotDoc.h"
 
 #include <filesystem>
 
@@ -60,6 +62,9 @@ protected:
         }
         host::PageItems::SetLocked(d, {&d, {frame}}, true);
         host::PageItems::SetContentLocks(d, frame, true, true);
+        auto* note = new NorlaAnnotTextShape(5, 5, 50, 20);
+        note->SetAuthor(3, L"Eva", L"");
+        SpreadAnnotations(d, d.GetSpreads().front())->Add(note);
         doc.SaveRecord();
         ASSERT_TRUE(doc.SaveAs(PathToWide(path), false));
         doc.Close();
@@ -85,6 +90,9 @@ protected:
         EXPECT_TRUE(
             host::CustomTextAttributes::GetRanges(d, host::TextStories::GetStory(d, items[0].GetUID()))
                 .empty());
+        std::vector<NorlaAnnotShape*> annotations;
+        NorlaAnnotDoc(d).GetAll(annotations);
+        EXPECT_TRUE(annotations.empty()) << "a shown version carries no annotations";
         EXPECT_FALSE(d.IsModified());
     }
 

@@ -4,6 +4,7 @@
 
 #include "tests/commonVrell/KivraBoxesFixture.h"
 
+#include "common/annotations/NorlaAnnotTextShape.h"
 #include "session/api/ITarvoAnnotationList.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/text/Tables.h"
@@ -21,29 +22,17 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// A note written on a spread, as the annotation tools would make one.
-class NoteShape : public NorlaAnnotShape
+// Counts the changes a list reports.
+class CountingListener : public NorlaAnnotChangeListener
 {
 public:
-    static constexpr int32_t kKind = 7001;
-    std::wstring text;
-
-    int32_t GetKind() const override { return kKind; }
-
-protected:
-    bool WriteShape(NorlaSerializer& s) const override { return s.WriteWString(text); }
-    bool ReadShape(NorlaSerializer& s) override { return s.ReadWString(text); }
+    void Changed() override { ++count; }
+    int count = 0;
 };
 
 class KivraServerData : public KivraBoxes
 {
 protected:
-    KivraServerData()
-    {
-        NorlaAnnotShape::RegisterKind(NoteShape::kKind, [] { return std::make_unique<NoteShape>(); });
-    }
-    ~KivraServerData() override { NorlaAnnotShape::UnregisterKind(NoteShape::kKind); }
-
     // The EI's first CONTENT element's inlineUID, "-" without one; and whether it was changed.
     std::pair<std::string, bool> InlineMark(int32_t eiId)
     {
@@ -69,23 +58,23 @@ protected:
     }
     static void AddNote(const KivraDocument& doc, host::UID spread, int32_t author, const std::wstring& text)
     {
-        auto note = std::make_unique<NoteShape>();
-        note->SetAuthorId(author);
-        note->SetSpreadUID(spread);
-        note->text = text;
-        NorlaAnnotShapeList::Add(Annotations(doc, spread), std::move(note));
+        auto* note = new NorlaAnnotTextShape(10, 10, 100, 40);
+        note->SetAuthor(author, L"author", L"");
+        note->SetSpreadUID(static_cast<int32_t>(spread));
+        note->SetText(text);
+        Annotations(doc, spread).Add(note);
     }
     // "author:text" of each note of the spread, in list order.
     static std::vector<std::string> Notes(const KivraDocument& doc, host::UID spread)
     {
         std::vector<NorlaAnnotShape*> shapes;
-        NorlaAnnotShapeList::GetShapes(Annotations(doc, spread), shapes);
+        Annotations(doc, spread).AppendAll(shapes);
         std::vector<std::string> notes;
         for (const NorlaAnnotShape* shape : shapes)
         {
-            EXPECT_EQ(shape->GetSpreadUID(), spread);
+            EXPECT_EQ(shape->GetSpreadUID(), static_cast<int32_t>(spread));
             notes.push_back(fmt::format("{}:{}", shape->GetAuthorId(),
-                                        WideToUtf8(dynamic_cast<const NoteShape*>(shape)->text)));
+                                        WideToUtf8(dynamic_cast<const NorlaAnnotTextShape*>(shape)->GetText())));
         }
         return notes;
     }
@@ -148,8 +137,7 @@ TEST_F(KivraServerData, OtherUsersAnnotationsBecomeTheServerCopys)
     AddNote(doc_, spreads[0], 0, L"anonymous");
     AddNote(doc_, spreads[0], 8, L"old of 8");
     AddNote(doc_, spreads[1], 9, L"gone");
-    int notices = 0;
-    Annotations(doc_, spreads[0]).SetObserver([&] { ++notices; });
+    CountingListener notices;
     ASSERT_TRUE(doc_.SaveAs(Path("working.tdoc"), false));
     fs::copy_file(folder_ / "working.tdoc", folder_ / "server.tdoc");
     KivraDocument server;
@@ -160,19 +148,24 @@ TEST_F(KivraServerData, OtherUsersAnnotationsBecomeTheServerCopys)
     AddNote(server, spreads[1], 8, L"new of 8");
     {
         // A shape that names no spread of the working copy.
-        auto stray = std::make_unique<NoteShape>();
-        stray->SetAuthorId(8);
-        stray->SetSpreadUID(Host().GetAllPages().front());
-        NorlaAnnotShapeList::Add(Annotations(server, spreads[2]), std::move(stray));
+        auto* stray = new NorlaAnnotTextShape(0, 0, 50, 50);
+        stray->SetAuthor(8, L"stray", L"");
+        stray->SetSpreadUID(static_cast<int32_t>(Host().GetAllPages().front()));
+        Annotations(server, spreads[2]).Add(stray);
     }
+    Annotations(doc_, spreads[0]).SetChangeListener(&notices);
 
     doc_.CopyAnnotationsFrom(server, 5);
 
-    EXPECT_EQ(Notes(doc_, spreads[0]), (std::vector<std::string>{"5:mine", "0:anonymous", "11:of 11"}));
-    EXPECT_EQ(Notes(doc_, spreads[1]), std::vector<std::string>{"8:new of 8"});
+    // The server copy was saved with the working copy's notes, so it brings "old of 8" and "gone"
+    // back as its own.
+    EXPECT_EQ(Notes(doc_, spreads[0]),
+              (std::vector<std::string>{"5:mine", "0:anonymous", "8:old of 8", "11:of 11"}));
+    EXPECT_EQ(Notes(doc_, spreads[1]), (std::vector<std::string>{"9:gone", "8:new of 8"}));
     EXPECT_TRUE(Notes(doc_, spreads[2]).empty());
-    EXPECT_EQ(notices, 2) << "the removal and the one copy";
-    EXPECT_EQ(Notes(server, spreads[0]).size(), 3u) << "the server copy keeps its own";
+    EXPECT_EQ(notices.count, 3) << "the removal and the two copies";
+    EXPECT_EQ(Notes(server, spreads[0]).size(), 6u) << "the server copy keeps its own";
+    Annotations(doc_, spreads[0]).SetChangeListener(nullptr);
 }
 
 TEST_F(KivraServerData, StoriesTrackChangesOnRequestAndTheirChangesAreAccepted)

@@ -62,7 +62,8 @@ TEST_F(StartupShutdown, EachModeRunsItsStepsInOrder)
          {"selection observer", "make local service", "math init", "AI client"},
          serverShutdown,
          true},
-        {"local", SessionMode::Local, 4711, {"display status off"}, otherShutdown, false},
+        // The local login needs the idle task and the selection observer.
+        {"local", SessionMode::Local, 4711, {"display status off", "selection observer"}, otherShutdown, true},
     };
     for (const auto& c : cases)
     {

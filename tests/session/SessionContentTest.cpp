@@ -1,6 +1,7 @@
 // The session's content entities and the annotation lists it keeps for the spreads of open
 // documents.
 
+#include "common/annotations/NorlaAnnotTextShape.h"
 #include "session/api/ITarvoAnnotationList.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
@@ -26,16 +27,6 @@ class XercesScope
 public:
     XercesScope() { xercesc::XMLPlatformUtils::Initialize(); }
     ~XercesScope() { xercesc::XMLPlatformUtils::Terminate(); }
-};
-
-class Mark : public NorlaAnnotShape
-{
-public:
-    int32_t GetKind() const override { return 1; }
-
-protected:
-    bool WriteShape(NorlaSerializer&) const override { return true; }
-    bool ReadShape(NorlaSerializer&) override { return true; }
 };
 
 class SessionContent : public testing::Test
@@ -67,29 +58,37 @@ protected:
 };
 } // namespace
 
-TEST_F(SessionContent, AnnotationListsBelongToTheSpreadsOfOpenDocuments)
+TEST_F(SessionContent, AnnotationListsBelongToTheSpreadsAndAreKeptInTheDocument)
 {
     host::Document& doc = session_.GetApplication().NewDocument(L"a", 2);
     const std::vector<host::UID> spreads = doc.GetSpreads();
-    auto mark = std::make_unique<Mark>();
-    mark->SetAuthorId(4);
-    NorlaAnnotShapeList::Add(ListOf(doc, spreads[0])->GetList(), std::move(mark));
+    auto* mark = new NorlaAnnotTextShape(5, 6, 70, 30);
+    mark->SetAuthor(4, L"Ana", L"");
+    mark->SetText(L"kept");
+    ListOf(doc, spreads[0])->GetList().Add(mark);
 
     std::vector<NorlaAnnotShape*> shapes;
-    NorlaAnnotShapeList::GetShapes(ListOf(doc, spreads[0])->GetList(), shapes);
+    ListOf(doc, spreads[0])->GetList().AppendAll(shapes);
     ASSERT_EQ(shapes.size(), 1u) << "every query reaches the one list of the spread";
     EXPECT_EQ(shapes[0]->GetList(), &ListOf(doc, spreads[0])->GetList());
     shapes.clear();
-    NorlaAnnotShapeList::GetShapes(ListOf(doc, spreads[1])->GetList(), shapes);
+    ListOf(doc, spreads[1])->GetList().AppendAll(shapes);
     EXPECT_TRUE(shapes.empty());
     EXPECT_EQ(ListOf(doc, doc.GetPages(spreads[0]).front()), nullptr) << "pages have none";
+    EXPECT_TRUE(doc.IsModified()) << "a change of a list changes the document";
 
     const juce::File file((folder_.Path() / "a.tdoc").string());
     session_.GetApplication().SaveDocumentAs(doc, file);
     session_.GetApplication().CloseDocument(doc);
     host::Document& again = session_.GetApplication().OpenDocument(file);
-    NorlaAnnotShapeList::GetShapes(ListOf(again, spreads[0])->GetList(), shapes);
-    EXPECT_TRUE(shapes.empty()) << "the session keeps them only while the document is open";
+    ListOf(again, spreads[0])->GetList().AppendAll(shapes);
+    ASSERT_EQ(shapes.size(), 1u) << "the saved document keeps its annotations";
+    const auto* note = dynamic_cast<NorlaAnnotTextShape*>(shapes[0]);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetText(), L"kept");
+    EXPECT_EQ(note->GetAuthorName(), L"Ana");
+    EXPECT_EQ(note->GetList(), &ListOf(again, spreads[0])->GetList());
+    EXPECT_FALSE(again.IsModified()) << "reading the kept list changes nothing";
 }
 
 TEST_F(SessionContent, ContentEntitiesAreCountedAndReplaced)

@@ -1,0 +1,15 @@
+#pragma once
+// The annotation services the plug-in adds to the host while it runs: the document-level
+// annotation interface (0x18621B) on documents, the runner's `annot` command, and the local
+// users written into a document as it is saved in local mode.
+
+namespace host
+{
+class Session;
+}
+
+namespace NorlaAnnotServices
+{
+void Install(host::Session& session);
+void Remove(host::Session& session);
+} // namespace NorlaAnnotServices

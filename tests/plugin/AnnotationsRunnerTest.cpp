@@ -1,0 +1,86 @@
+// Annotations and the local login in tarvo-host as a user meets them, in a local session: the
+// login dialog driven through its fields, a note and a curve on two spreads kept in the saved
+// document and in its side file, read again by a fresh host, a default kept for the next run,
+// and a front document that knows the user with another password.
+#include "tests/plugin/CompanionRunnerFixture.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+bool Has(const std::string& output, const std::string& text)
+{
+    return output.find(text) != std::string::npos;
+}
+
+std::string Bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool HoldsUtf16(const std::string& bytes, const std::string& ascii)
+{
+    std::string wide;
+    for (char c : ascii)
+        wide += std::string{c, '\0'};
+    return bytes.find(wide) != std::string::npos;
+}
+
+class AnnotationsWithRunner : public CompanionWithRunner
+{
+protected:
+    void SetUp() override
+    {
+        CompanionWithRunner::SetUp();
+        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n");
+    }
+    // An idle after the dialog closes lets its run end before the next line.
+    std::string LogIn(const std::string& name, const std::string& password)
+    {
+        return "menu Tarvo:Local Login...\nui set userNameEditor " + name + "\nui set passwordEditor " + password +
+               "\nui press loginButton\nidle 3\nidle 1\n";
+    }
+};
+} // namespace
+
+TEST_F(AnnotationsWithRunner, NotesAndCurvesOfALocalUserStayWithTheDocument)
+{
+    const std::string page = (home_ / "Page1.tdoc").string();
+    const ProgramResult first = RunHostScript("new Page1 3\n" + LogIn("ana", "secreto") +
+                                              "annot add note 0 20 30 160 60 Hola mundo\n"
+                                              "annot add curve 1 10 10 60 80 120 20\n"
+                                              "saveas " + page + "\n"
+                                              "annot save\n"
+                                              "menu Tarvo:Local Logout\n"
+                                              "menus\n"
+                                              "quit\n");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_TRUE(Has(first.out, "annot: added\nannot: added\n")) << first.out;
+    EXPECT_TRUE(Has(first.out, "annot: saved " + (home_ / "Page1.mvl").string())) << first.out;
+    EXPECT_TRUE(Has(first.out, "Tarvo:Local Login... [enabled]")) << "logged out:\n" << first.out;
+
+    const std::string side = Bytes(home_ / "Page1.mvl");
+    ASSERT_GE(side.size(), 8u);
+    EXPECT_EQ(side.substr(0, 8), std::string("\x01\0\0\0\x03\0\0\0", 8));
+    EXPECT_TRUE(HoldsUtf16(side, "pbkdf2-sha256$")) << "the shapes carry their author's verifier";
+    for (const auto& file : {home_ / "Page1.mvl", home_ / "Page1.tdoc"})
+        EXPECT_FALSE(HoldsUtf16(Bytes(file), "secreto")) << file;
+
+    // A fresh host finds both shapes in the document.
+    const ProgramResult second = RunHostScript("open " + page + "\nannot dump\nquit\n");
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_TRUE(Has(second.out, "annot: spread 0 note bounds 20 30 160 60 author 0 \"ana\"")) << second.out;
+    EXPECT_TRUE(Has(second.out, "text \"Hola mundo\"")) << second.out;
+    EXPECT_TRUE(Has(second.out, "annot: spread 1 curve bounds ")) << second.out;
+
+    // Another run where "ana" chose another password: the document logs her out.
+    const ProgramResult third = RunHostScript("new Other\n" + LogIn("ana", "nuevo") + "open " + page +
+                                              "\nmenus\nquit\n");
+    ASSERT_EQ(third.status, 0) << third.out << third.err;
+    EXPECT_TRUE(Has(third.out, "alert: Indications Layer: Morvel will do logout because this document uses your "
+                               "user name but different password."))
+        << third.out;
+    EXPECT_TRUE(Has(third.out, "Tarvo:Local Login... [enabled]")) << third.out;
+}
