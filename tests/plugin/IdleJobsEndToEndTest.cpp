@@ -208,7 +208,7 @@ TEST_F(IdleJobs, ADownloadedDocumentThatCannotBeOpenedIsNotLeftAsTheLocalCopy)
     EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << "the damaged file stays no local copy";
 }
 
-TEST_F(IdleJobs, ACheckinThatWouldLeaveTheServersEditorDocumentBehindIsAnErrorNotASuccess)
+TEST_F(IdleJobs, ACheckinOfADocumentWithAnEditorDocumentSendsItsPackage)
 {
     model_->Documents().at(100).editorDocument = 300;
     auto host = StartHost("");
@@ -216,9 +216,15 @@ TEST_F(IdleJobs, ACheckinThatWouldLeaveTheServersEditorDocumentBehindIsAnErrorNo
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
 
     const ProgramResult checkin = Companion({"DepositarPagina", "--pages", "1001"});
-    EXPECT_NE(checkin.status, 0);
-    EXPECT_EQ(checkin.out, "Error 36: The editor document 300 of this document cannot be made by this version; the "
-                           "check-in was not sent.\n");
-    EXPECT_EQ(CountRequests(SCCheckIn::kCode), 0u);
+    EXPECT_EQ(checkin.status, 0) << checkin.out << checkin.err;
+    EXPECT_EQ(checkin.out, "Success: -1\nWindow: 0\n");
+    ASSERT_EQ(CountRequests(SCCheckIn::kCode), 1u);
     EXPECT_EQ(host->Finish(true).status, 0);
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == SCCheckIn::kCode)
+        {
+            const WireFile* package = wire::Get(request.params, SCCheckIn::EditorDocument);
+            ASSERT_NE(package, nullptr);
+            EXPECT_EQ(package->contentType, SCCheckIn::kEditorDocumentType);
+        }
 }
