@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
+#include <fstream>
 #include <locale.h>
 
 #include <archive.h>
@@ -74,7 +76,7 @@ bool TarvoCompression::OpenForWrite()
     return open_;
 }
 
-bool TarvoCompression::AddEntry(const std::wstring& name, const void* data, std::size_t size)
+bool TarvoCompression::BeginEntry(const std::wstring& name, std::size_t size)
 {
     if (handle_ == nullptr || !writing_)
         return false;
@@ -84,14 +86,52 @@ bool TarvoCompression::AddEntry(const std::wstring& name, const void* data, std:
     archive_entry_set_size(entry, static_cast<la_int64_t>(size));
     archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, 0644);
-    bool ok = archive_write_header(handle_, entry) == ARCHIVE_OK;
-    if (ok && size > 0)
-        ok = archive_write_data(handle_, data, size) == static_cast<la_ssize_t>(size);
-    if (ok)
-        ok = archive_write_finish_entry(handle_) == ARCHIVE_OK;
+    const bool ok = archive_write_header(handle_, entry) == ARCHIVE_OK;
     archive_entry_free(entry);
     writeFailed_ = writeFailed_ || !ok;
     return ok;
+}
+
+bool TarvoCompression::FinishEntry(bool ok)
+{
+    if (ok)
+        ok = archive_write_finish_entry(handle_) == ARCHIVE_OK;
+    writeFailed_ = writeFailed_ || !ok;
+    return ok;
+}
+
+bool TarvoCompression::AddEntry(const std::wstring& name, const void* data, std::size_t size)
+{
+    if (!BeginEntry(name, size))
+        return false;
+    const bool ok = size == 0 || archive_write_data(handle_, data, size) == static_cast<la_ssize_t>(size);
+    return FinishEntry(ok);
+}
+
+bool TarvoCompression::AddFileEntry(const std::wstring& name, const std::wstring& filePath)
+{
+    if (handle_ == nullptr || !writing_)
+        return false;
+    const std::filesystem::path path = WideToPath(filePath);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || !std::filesystem::is_regular_file(path, error) || !file)
+        return false;
+    if (!BeginEntry(name, static_cast<std::size_t>(size)))
+        return false;
+    constexpr std::size_t kBlock = 256 * 1024;
+    std::vector<char> block(kBlock);
+    std::uintmax_t copied = 0;
+    bool ok = true;
+    while (ok && copied < size)
+    {
+        file.read(block.data(), static_cast<std::streamsize>(std::min<std::uintmax_t>(kBlock, size - copied)));
+        const auto got = static_cast<std::size_t>(file.gcount());
+        ok = got > 0 && archive_write_data(handle_, block.data(), got) == static_cast<la_ssize_t>(got);
+        copied += got;
+    }
+    return FinishEntry(ok && copied == size);
 }
 
 bool TarvoCompression::OpenForRead()

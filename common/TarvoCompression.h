@@ -21,6 +21,10 @@ public:
     // A regular file with mode 0644. False when there is no writer or the entry could not be
     // written whole; the archive is then incomplete and Close reports it.
     bool AddEntry(const std::wstring& name, const void* data, std::size_t size);
+    // The file's bytes as a regular entry, copied in blocks so that no whole image is held in
+    // memory. False, adding nothing, when the file cannot be read; false too when it changed
+    // size while being copied (the archive is then incomplete).
+    bool AddFileEntry(const std::wstring& name, const std::wstring& filePath);
 
     bool OpenForRead();
     // Moves forward to the first entry named exactly `name`. Names that are absolute or climb
@@ -33,6 +37,10 @@ public:
     bool Close();
 
 private:
+    // Writes the header of a regular entry of that size.
+    bool BeginEntry(const std::wstring& name, std::size_t size);
+    bool FinishEntry(bool ok);
+
     std::wstring archivePath_;
     archive* handle_ = nullptr;
     bool writing_ = false;

@@ -1,5 +1,6 @@
 #include "plugin/SubsystemSeams.h"
 
+#include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/annotations/NorlaAnnotSpreadDrawing.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
@@ -98,12 +99,8 @@ SubsystemSeams Defaults()
     s.handleCheckinNotice = [](int32_t docId) { HandleServerCheckinNotice(docId); };
     s.checkPendingLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().CheckPendingLogin(); };
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };
-    s.commitTagChecker = [](KivraDocument&)
-    {
-        NotBuilt("tags not committed: the tag checker");
-        return 1;
-    };
-    s.verifyTags = [](KivraDocument&) { NotBuilt("tags not verified: the tag checker"); };
+    s.commitTagChecker = [](KivraDocument& document) { return KivraTagChecker(document).Commit(); };
+    s.verifyTags = [](KivraDocument& document) { KivraTagChecker(document).Verify(); };
     s.updatePlacedImages = [](KivraDocument&) { NotBuilt("placed images not updated: the asset store"); };
     s.runPresetsDialog = [] { NotBuilt("no presets dialog: the PDF presets dialog"); };
     s.runLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().ShowLoginDialog(); };

@@ -91,6 +91,19 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
     return true;
 }
 
+void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content)
+{
+    LoadPendingFolder();
+    auto* record = new ContentRecord(objectType, objectId, content);
+    record->SetLastNodeId(LastIdOf(content));
+    auto& kept = entities_[{objectType, objectId}];
+    if (kept != nullptr)
+        record->SetSchema(kept->GetSchemaBytes(), kept->GetSchemaName());
+    record->SetModified(true);
+    ReleaseContentRecord(kept);
+    kept = record;
+}
+
 int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder)
 {
     static const std::regex name(R"(EI-([0-9]{1,9})\.xml)");
@@ -122,6 +135,23 @@ void SessionContentManager::LoadPendingFolder()
     const std::filesystem::path folder = std::move(contentFolder_);
     contentFolder_.clear();
     LoadContentFolder(folder);
+}
+
+void SessionContentManager::SetTablePreview(int32_t objectType, int32_t objectId, const std::wstring& path)
+{
+    tablePreviews_.push_back({objectType, objectId, path});
+}
+
+std::vector<TarvoContentFile> SessionContentManager::GetContentFiles() const
+{
+    // Content type 2 marks a table preview; the file goes by its name in the temporary folder.
+    constexpr int32_t kTablePreviewType = 2;
+    constexpr int32_t kUploaded = 1;
+    std::vector<TarvoContentFile> files = contentFiles_;
+    for (const Preview& preview : tablePreviews_)
+        files.push_back({preview.objectId, kTablePreviewType,
+                         std::filesystem::path(preview.fileName).filename().wstring(), kUploaded});
+    return files;
 }
 
 void SessionContentManager::MarkSaved(int32_t eiId)

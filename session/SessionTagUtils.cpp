@@ -101,6 +101,33 @@ void SessionTagUtils::TagRemoved(const TarvoTextTag& tag)
     removed_.push_back(tag);
 }
 
+std::wstring SessionTagUtils::QueryTagName(const host::UIDRef& text, int index) const
+{
+    if (!QueryTag(text, index))
+        return {};
+    const auto value = ValueAt(text, index, kTagAttributeClass);
+    const auto& items = value->AsList();
+    return items.size() > 3 && items[3].GetType() == host::AttributeType::Text ? items[3].AsText() : std::wstring();
+}
+
+bool SessionTagUtils::ApplyTag(const host::UIDRef& text, int start, int length, const TarvoTextTag& tag,
+                               const std::wstring& name)
+{
+    auto* doc = const_cast<host::Document*>(TextDocument(text, start));
+    if (doc == nullptr || length < 1 || start + length > host::TextStories::GetLength(*doc, text.uid))
+        return false;
+    host::CustomTextAttributes::Apply(*doc, text.uid, start, length, kTagAttributeClass, TagValue(tag, name));
+    return true;
+}
+
+bool SessionTagUtils::RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end)
+{
+    if (refusedObjects_.contains(tag.objectId))
+        return false;
+    registrations_.push_back({tag, owner, start, end});
+    return true;
+}
+
 void SessionTagUtils::RefreshTagView(const host::UIDRef& frame)
 {
     refreshed_.push_back(frame);

@@ -6,6 +6,7 @@
 
 #include "session/api/ITarvoTagUtils.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     std::optional<TarvoTextTag> QueryTag(const host::UIDRef& text, int index) const override;
     bool RemoveTag(const host::UIDRef& text, int start, int end) override;
     void TagRemoved(const TarvoTextTag& tag) override;
+    std::wstring QueryTagName(const host::UIDRef& text, int index) const override;
+    bool ApplyTag(const host::UIDRef& text, int start, int length, const TarvoTextTag& tag,
+                  const std::wstring& name) override;
+    bool RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end) override;
     void RefreshTagView(const host::UIDRef& frame) override;
     void SetTagSwitch(bool value) override
     {
@@ -37,6 +42,20 @@ public:
     bool AreTagMarksShown() const override { return tagMarksShown_; }
     void SetTagMarksShown(bool value) override { tagMarksShown_ = value; }
 
+    // One accepted registration.
+    struct Registration
+    {
+        TarvoTextTag tag;
+        host::UIDRef owner;
+        int start = 0;
+        int end = 0;
+        friend bool operator==(const Registration&, const Registration&) = default;
+    };
+    const std::vector<Registration>& GetRegistrations() const { return registrations_; }
+    // Registrations of tags of that object id are refused from now on (a registry that is full
+    // or that knows the object no longer).
+    void RefuseRegistrationsOf(int32_t objectId) { refusedObjects_.insert(objectId); }
+
     const std::vector<TarvoTextTag>& GetRemovedTags() const { return removed_; }
     const std::vector<host::UIDRef>& GetRefreshedFrames() const { return refreshed_; }
     const std::vector<bool>& GetSwitchValues() const { return switchValues_; }
@@ -49,5 +68,7 @@ private:
     bool switchTwo_ = false;
     bool tagMarksShown_ = true;
     std::vector<host::UIDRef> committed_;
+    std::vector<Registration> registrations_;
+    std::set<int32_t> refusedObjects_;
 };
 } // namespace tarvo::session

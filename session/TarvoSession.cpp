@@ -11,7 +11,7 @@ namespace
 {
 const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,  kCheckinNoticeIID,
                                          kKillUserNoticeIID, kSessionDataIID, kContentManagerIID,
-                                         kTagUtilsIID,       kDisplayDefaultsIID};
+                                         kTagUtilsIID,       kDisplayDefaultsIID, kMergePlacerIID};
 const host::InterfaceID kSelectionSuites[] = {kSelectionItemsSuiteIID, kSelectionSuiteIID};
 } // namespace
 
@@ -20,7 +20,8 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
       privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
       data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>()),
-      tagUtils_(std::make_unique<SessionTagUtils>())
+      tagUtils_(std::make_unique<SessionTagUtils>()),
+      mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_))
 {
     contentManager_->SetContentFolder(settings.contentFolder);
     displaySettings_->SetUntaggedHighlight(settings.untaggedHighlight);
@@ -43,6 +44,7 @@ void TarvoSession::Register(host::Workspace& workspace)
     workspace.AttachInterface(kContentManagerIID, contentManager_.get());
     workspace.AttachInterface(kTagUtilsIID, tagUtils_.get());
     workspace.AttachInterface(kDisplayDefaultsIID, displaySettings_.get());
+    workspace.AttachInterface(kMergePlacerIID, mergePlacer_.get());
 }
 
 void TarvoSession::Register(host::Session& session)

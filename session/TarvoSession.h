@@ -5,6 +5,7 @@
 
 #include "session/SessionDocRecords.h"
 #include "session/SessionDocumentStores.h"
+#include "session/SessionMergePlacer.h"
 #include "session/SessionNotices.h"
 #include "session/SessionSelectionItemsSuite.h"
 #include "session/SessionSelectionSuite.h"
@@ -165,7 +166,10 @@ public:
     }
     const std::vector<Preview>& GetPreviews() const { return previews_; }
 
-    std::vector<TarvoContentFile> GetContentFiles() const override { return contentFiles_; }
+    void SetTablePreview(int32_t objectType, int32_t objectId, const std::wstring& path) override;
+    const std::vector<Preview>& GetTablePreviews() const { return tablePreviews_; }
+    // The files set by a test, then one kind-1 file per table preview.
+    std::vector<TarvoContentFile> GetContentFiles() const override;
     void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
     // The record the store holds for the entity counts as stored from then on.
     bool SaveEIContent(int32_t eiId, int32_t) override
@@ -203,6 +207,8 @@ public:
     // Needs the XML library initialised.
     bool PutContentEntity(int32_t objectType, int32_t objectId, const std::string& contentXML,
                           std::string schema = {}, std::wstring schemaName = {});
+    // Keeps the parsed content (taken over) as the object's, with the schema it had.
+    void AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content);
     // Keeps every "EI-<id>.xml" of the folder as the content of that entity, with the schema of
     // "EI-<id>.xsd" beside it when there is one; the number of entities kept.
     int LoadContentFolder(const std::filesystem::path& folder);
@@ -218,6 +224,7 @@ private:
     int startups_ = 0;
     std::vector<Preview> previews_;
     std::vector<TarvoContentFile> contentFiles_;
+    std::vector<Preview> tablePreviews_;
     std::set<int32_t> refusedContents_;
     std::set<int32_t> brokenContents_;
     std::vector<int32_t> savedContents_;
@@ -253,6 +260,7 @@ public:
     SessionContentManager& ContentManager() { return *contentManager_; }
     SessionDocumentStores& DocumentStores() { return documentStores_; }
     SessionTagUtils& TagUtils() { return *tagUtils_; }
+    SessionMergePlacer& MergePlacer() { return *mergePlacer_; }
     SessionDisplaySettings& DisplaySettings() { return *displaySettings_; }
     // Null until registered with a session.
     SessionSelectionItemsSuite* SelectionItemsSuite() { return selectionItemsSuite_.get(); }
@@ -265,6 +273,7 @@ private:
     std::unique_ptr<SessionData> data_;
     std::unique_ptr<SessionContentManager> contentManager_;
     std::unique_ptr<SessionTagUtils> tagUtils_;
+    std::unique_ptr<SessionMergePlacer> mergePlacer_;
     std::unique_ptr<SessionDisplaySettings> displaySettings_ = std::make_unique<SessionDisplaySettings>();
     std::unique_ptr<SessionSelectionItemsSuite> selectionItemsSuite_;
     std::unique_ptr<SessionSelectionSuite> selectionSuite_;

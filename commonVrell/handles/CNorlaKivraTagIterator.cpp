@@ -35,6 +35,7 @@ CNorlaKivraTagIterator::~CNorlaKivraTagIterator() = default;
 bool CNorlaKivraTagIterator::Next()
 {
     current_.reset();
+    currentName_.clear();
     runStart_ = runEnd_ = -1;
     const host::Document* doc = TextModel(range_);
     const ITarvoTagUtils* utils = TagUtils();
@@ -54,6 +55,7 @@ bool CNorlaKivraTagIterator::Next()
         if (auto tag = utils->QueryTag(range_.text, at))
         {
             current_ = tag;
+            currentName_ = utils->QueryTagName(range_.text, at);
             runStart_ = at;
             runEnd_ = runEnd;
             return true;
@@ -70,6 +72,22 @@ uint32_t CNorlaKivraTagIterator::GetTagObjectType() const
 int32_t CNorlaKivraTagIterator::GetTagObjectId() const
 {
     return current_ ? current_->objectId : 0;
+}
+
+int32_t CNorlaKivraTagIterator::GetTagIndex() const
+{
+    return current_ ? current_->index : 0;
+}
+
+bool CNorlaKivraTagIterator::Retag(uint32_t objectType, int32_t objectId, int32_t tagIndex)
+{
+    ITarvoTagUtils* utils = TagUtils();
+    const TarvoTextTag tag{objectType, objectId, tagIndex};
+    if (!current_ || utils == nullptr ||
+        !utils->ApplyTag(range_.text, runStart_, runEnd_ - runStart_, tag, currentName_))
+        return false;
+    current_ = tag;
+    return true;
 }
 
 bool CNorlaKivraTagIterator::RemoveTag()

@@ -3,7 +3,7 @@
 
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
-#include "commonVrell/document/RetagItemsToObject.h"
+#include "commonVrell/document/RetagImportedItems.h"
 #include "commonVrell/document/TarvoDocFromServer.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
 #include "commonVrell/orders/KivraOrderAlerts.h"
@@ -194,9 +194,9 @@ void KivraOImportDoc::Complete(KivraDocument& document, const SCRegisterDocPages
     if (request.m_createTarvoEditorDocument)
     {
         Status(L"Creando documento TarvoEditor");
-        // The editor package is the content editor's; without it there is no editor document.
-        SetError(ERR_FICHERO_NO_EXISTE,
-                 L"The editor document could not be made: the content editor is not available.");
+        // The layout is imported either way; the requester hears that its editor document is not.
+        if (!Workflow().uploadEditorPackage(document))
+            SetError(ERR_ERROR_INTERNO, L"The editor document could not be made.");
     }
     document.SaveRecord();
     document.RefreshLayout();
@@ -292,7 +292,7 @@ void KivraOImportDoc::Bind(KivraDocument& document, const SCRegisterDocPages& co
         for (const KivraPageItem& box : boxes)
             list.uids.push_back(box.GetUID());
         KivraItemUtils::SetEIOnItems(list, 0, answer->second.eiType, answer->second.boxEIId);
-        RetagItemsToObject(boxes, answer->second.boxEIId, kObjectKindEI);
+        RetagImportedItems(boxes, answer->second.boxEIId, kObjectKindEI);
     }
 
     document.ClearEIs();

@@ -3,6 +3,10 @@
 #include "common/Logger.h"
 #include "common/TextConversions.h"
 
+#include "commonVrell/ContentManager/KivraTagChecker.h"
+#include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
+#include "commonVrell/ContentManager/TarvoContentProcess.h"
+#include "common/NorlaException.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
 #include "commonVrell/annotations/NorlaAnnotDoc.h"
@@ -30,8 +34,9 @@ WorkflowSeams Defaults()
 {
     WorkflowSeams s;
     s.finishContentEdit = [] {};
-    s.commitTags = [](KivraDocument&) {};
-    s.processContent = [](KivraDocument&, const std::wstring&) {};
+    s.commitTags = [](KivraDocument& document) { return KivraTagChecker(document).Commit() == 0; };
+    s.processContent = [](KivraDocument& document, const std::wstring& folder)
+    { TarvoContentProcess(document.GetDatabase(), document.GetUID(), folder).Process(); };
     s.compareStyles = [](KivraDocument& document, const std::wstring& stylesPath)
     {
         TarvoDocStylesUpdater updater(document.GetUIDRef());
@@ -39,15 +44,30 @@ WorkflowSeams Defaults()
         return WorkflowSeams::StylesComparison{updater.HasObsoleteStyles(), updater.HasModifiedStyles(),
                                                updater.BuildReport()};
     };
-    s.makeEditorPackage = [](KivraDocument&, int32_t) { return std::optional<std::wstring>(); };
+    s.makeEditorPackage = [](KivraDocument& document, int32_t relatedEditorDocId)
+    {
+        TarvoContentManagerUtil writer(document, relatedEditorDocId);
+        return writer.GenerateEditorFileDocument() ? std::optional<std::wstring>(writer.GetPackagePath())
+                                                   : std::optional<std::wstring>();
+    };
+    s.uploadEditorPackage = [](KivraDocument& document) { return TarvoContentManagerUtil(document, 0).UploadEditorDocument(); };
     s.annotationSideFile = SideFileBesideTheDocument;
     s.clearAnnotations = ClearDocumentAnnotations;
-    // The content editor is not built: its package is not merged, and the merge says so.
-    s.mergeEditorPackage = [](KivraDocument&, const std::wstring& package, const std::set<int32_t>&)
+    s.mergeEditorPackage = [](KivraDocument& document, const std::wstring& package, const std::set<int32_t>& edited)
     {
-        Logger::Instance().LogFormat(Logger::Warn, "Editor package {} not merged: the content editor is not built",
-                                     WideToUtf8(package));
-        return false;
+        TarvoContentManagerUtil merge(document, 0);
+        merge.SetEIs(edited);
+        try
+        {
+            merge.MakeMerge(package);
+            return true;
+        }
+        catch (const NorlaException& e)
+        {
+            Logger::Instance().LogFormat(Logger::Error, "Editor package {} not merged: {}", WideToUtf8(package),
+                                         e.what());
+            return false;
+        }
     };
     s.refreshContentPalette = [] {};
     s.optimizePdf = OptimizePdfCopy;

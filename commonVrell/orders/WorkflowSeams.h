@@ -27,8 +27,9 @@ struct WorkflowSeams
 
     // Content palette: ends the current edit and refreshes (TarvoContentPalette::FinishEditAndRefresh).
     std::function<void()> finishContentEdit;
-    // Hands the document's tags to the session's tag utilities (KivraTagChecker::Commit).
-    std::function<void(KivraDocument&)> commitTags;
+    // Hands the document's tags to the session's tag utilities (KivraTagChecker::Commit); false
+    // when the session refused one.
+    std::function<bool(KivraDocument&)> commitTags;
     // Writes the content files of the document's entities into the folder (TarvoContentProcess).
     std::function<void(KivraDocument&, const std::wstring& folder)> processContent;
     // Compares the document's styles with the styles document at the path (TarvoDocStylesUpdater).
@@ -36,12 +37,16 @@ struct WorkflowSeams
     // Writes the editor package of the related editor document; its path, or none
     // (TarvoContentManagerUtil::GenerateEditorFileDocument).
     std::function<std::optional<std::wstring>(KivraDocument&, int32_t relatedEditorDocId)> makeEditorPackage;
+    // Creates the document's related editor document on the server and uploads its package
+    // (TarvoContentManagerUtil::UploadEditorDocument); false when either failed.
+    std::function<bool(KivraDocument&)> uploadEditorPackage;
     // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
     std::function<std::wstring(KivraDocument&)> annotationSideFile;
     // Deletes every annotation of the document, removed ones too (INorlaAnnotDoc::ClearAll).
     std::function<void(KivraDocument&)> clearAnnotations;
-    // Merges the EIs of an editor package into the document (TarvoContentManagerUtil::MakeMerge);
-    // false when nothing was merged.
+    // Merges the EIs of an editor package into the document, leaving out the EIs given
+    // (TarvoContentManagerUtil::MakeMerge); false, with the reason in the log, when the merge
+    // failed.
     std::function<bool(KivraDocument&, const std::wstring& package, const std::set<int32_t>& eiIds)>
         mergeEditorPackage;
     // Refreshes the content palette when it is showing (TarvoContentPalette::RefreshIfShowing).

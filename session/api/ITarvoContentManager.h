@@ -33,6 +33,10 @@ public:
     virtual ContentRecord* GetContentRecord(int32_t objectKind, int32_t objectId, int32_t withContent,
                                             int32_t createMissing) = 0;
 
+    // The preview image rendered for a table graphic of the object (a file of the repository's
+    // temporary folder); it travels with the check-in's content files.
+    virtual void SetTablePreview(int32_t objectType, int32_t objectId, const std::wstring& path) = 0;
+
     virtual std::vector<TarvoContentFile> GetContentFiles() const = 0;
     // Saves the entity's content for the check-in of the document; false when it cannot.
     virtual bool SaveEIContent(int32_t eiId, int32_t docId) = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 // The attribute object of one insertion point; the value is what the text carries under the
 // insertion-point attribute class.
@@ -44,6 +45,15 @@ public:
     virtual bool RemoveTag(const host::UIDRef& text, int start, int end) = 0;
     // A tag went from the text: the session forgets what it kept for it.
     virtual void TagRemoved(const TarvoTextTag& tag) = 0;
+    // The name the tag of the character at the index carries; empty when it carries none.
+    virtual std::wstring QueryTagName(const host::UIDRef& text, int index) const = 0;
+    // Puts a new tag with that name on [start, start + length) of the text; false when the text
+    // cannot take it.
+    virtual bool ApplyTag(const host::UIDRef& text, int start, int length, const TarvoTextTag& tag,
+                          const std::wstring& name) = 0;
+    // The session learns that the box (range 0 to 1) or the run [start, end) of the story carries
+    // the tag; false when it refuses the registration.
+    virtual bool RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end) = 0;
 
     // The tags shown on a text frame are drawn anew.
     virtual void RefreshTagView(const host::UIDRef& frame) = 0;

@@ -276,6 +276,34 @@ TEST_F(ArchiveTest, ExternalEntitiesAndDtdsAreNotLoaded)
     }
 }
 
+TEST_F(ArchiveTest, AFileEntryIsCopiedWholeAndAMissingFileAddsNothing)
+{
+    // Larger than one copy block, and not a multiple of it.
+    const std::string image = Pattern(600000);
+    WriteWholeFile(folder / "image.png", image);
+    const fs::path path = folder / "files.tarvoe";
+    {
+        TarvoCompression package(path.wstring());
+        ASSERT_TRUE(package.OpenForWrite());
+        EXPECT_TRUE(package.AddFileEntry(L"embedded/image.png", (folder / "image.png").wstring()));
+        EXPECT_FALSE(package.AddFileEntry(L"embedded/none.png", (folder / "none.png").wstring()));
+        EXPECT_FALSE(package.AddFileEntry(L"embedded/folder", folder.Path().wstring()));
+        EXPECT_TRUE(package.Close());
+    }
+    const CommandResult listing = RunCommand("tar -tzf " + Quoted(path.string()));
+    EXPECT_EQ(listing.output, "embedded/image.png\n");
+    TarvoCompression reader(path.wstring());
+    ASSERT_TRUE(reader.OpenForRead());
+    ASSERT_TRUE(reader.FindEntry(L"embedded/image.png"));
+    std::string read;
+    const void* block = nullptr;
+    std::size_t size = 0;
+    int64_t offset = 0;
+    while (reader.ReadBlock(&block, &size, &offset))
+        read.append(static_cast<const char*>(block), size);
+    EXPECT_EQ(read, image);
+}
+
 TEST_F(ArchiveTest, WritesThatFailAreFailures)
 {
     WriteWholeFile(folder / "plain", "x");

@@ -4,7 +4,6 @@
 // companion's answers and the server's request log.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
-#include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCGetDocumentInfo.h"
 #include "soap/Commands/SCGetLastDocument.h"
 #include "tools/content-server/ContentModel.h"
@@ -206,19 +205,4 @@ TEST_F(IdleJobs, ADownloadedDocumentThatCannotBeOpenedIsNotLeftAsTheLocalCopy)
     EXPECT_NE(end.out.find("Error opening document"), std::string::npos) << end.out;
     const fs::path folder = home_.Path() / "Tarvo-LOCAL" / "ana" / "Paginas" / "100";
     EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << "the damaged file stays no local copy";
-}
-
-TEST_F(IdleJobs, ACheckinThatWouldLeaveTheServersEditorDocumentBehindIsAnErrorNotASuccess)
-{
-    model_->Documents().at(100).editorDocument = 300;
-    auto host = StartHost("");
-    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
-    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
-
-    const ProgramResult checkin = Companion({"DepositarPagina", "--pages", "1001"});
-    EXPECT_NE(checkin.status, 0);
-    EXPECT_EQ(checkin.out, "Error 36: The editor document 300 of this document cannot be made by this version; the "
-                           "check-in was not sent.\n");
-    EXPECT_EQ(CountRequests(SCCheckIn::kCode), 0u);
-    EXPECT_EQ(host->Finish(true).status, 0);
 }

@@ -218,6 +218,7 @@ TEST_F(MenuActions, AnActionsExceptionEndsInTheLogsAndOneMessage)
 TEST_F(MenuActions, CommitTagsTellsTheSessionAndShowsTheCheckersResult)
 {
     OpenLayout(3001, 3);
+    Seams().commitTagChecker = [](KivraDocument&) { return 1; };
     Pick(0x186219);
     Seams().commitTagChecker = [](KivraDocument&) { return 0; };
     Pick(0x186219);

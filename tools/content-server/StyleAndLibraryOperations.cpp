@@ -250,12 +250,14 @@ void DeleteLibraries(const RecordedRequest& request, ScriptedReply&, ContentMode
     }
 }
 
-// The editor package of a layout document is a document of kind 10 of its own.
+// The editor package of a layout document is a document of kind 10 of its own; from then on the
+// layout's check-ins must send its package.
 void CreateRelatedEditorDocument(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
 {
     const int32_t documentId = wire::Get(request.params, SCCreateRelatedEditorDocument::DocumentId);
-    ExpectDocument(content, documentId);
+    ContentModel::Document& layout = ExpectDocument(content, documentId);
     const int32_t id = AddDocument(content, kEditorPackage, fmt::format(L"editor-{}.tarvoe", documentId), {});
+    layout.editorDocument = id;
     reply.data = WireItem::Array({WireItem::Int(id), WireItem::Int(documentId)});
 }
 

@@ -104,7 +104,11 @@ void KivraODepositarPagina::RunSteps(RunState& run)
         SetErrorCode(ERR_ERROR_INTERNO);
         return;
     }
-    Workflow().commitTags(document_);
+    if (!Workflow().commitTags(document_))
+    {
+        SetError(ERR_ERROR_INTERNO, TranslateText(L"The tags could not be committed."));
+        return;
+    }
     if (!skipChecks_ && CheckProblems(run) == Outcome::Stop)
         return;
     if (CheckDocStyles(run) == Outcome::Stop)

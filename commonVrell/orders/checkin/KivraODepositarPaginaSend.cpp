@@ -139,8 +139,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::AttachEditorPackage(RunSta
     {
         // Without the package the server's editor document would no longer match the layout.
         SetError(ERR_ERROR_INTERNO,
-                 fmt::format(L"The editor document {} of this document cannot be made by this version; the "
-                             L"check-in was not sent.",
+                 fmt::format(L"The editor document {} of this document cannot be made; the check-in was not sent.",
                              relatedEditorDoc_));
         return Outcome::Stop;
     }

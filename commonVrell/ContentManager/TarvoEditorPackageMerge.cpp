@@ -1,0 +1,185 @@
+// The editor package's two trips: the import's upload to a new related editor document, and
+// the merge of a package the editor side produced into the open layout document.
+
+#include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
+
+#include "commonVrell/document/TarvoSessionInterfaces.h"
+
+#include "common/NorlaException.h"
+#include "common/NorlaXMLChConv.h"
+#include "common/SafeXmlParser.h"
+#include "common/TextConversions.h"
+#include "common/XercesArchiveInputSource.h"
+#include "host/model/Document.h"
+#include "session/api/ITarvoMergePlacer.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "soap/access/TarvoServerCall.h"
+#include "soap/Commands/SCCreateRelatedEditorDocument.h"
+#include "soap/Commands/SCUploadEditorDocument.h"
+
+#include <filesystem>
+#include <memory>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+
+using xercesc::DOMDocument;
+using xercesc::DOMElement;
+
+namespace
+{
+class ThrowingErrorHandler : public xercesc::HandlerBase
+{
+public:
+    void error(const xercesc::SAXParseException& e) override { throw e; }
+    void fatalError(const xercesc::SAXParseException& e) override { throw e; }
+};
+
+// The entry parsed; the caller owns the document. Throws for an entry that is missing or no XML.
+DOMDocument* ParseEntry(const std::wstring& packagePath, const std::wstring& entry)
+{
+    xercesc::XercesDOMParser parser;
+    ApplySafeParserSettings(parser);
+    ThrowingErrorHandler errors;
+    parser.setErrorHandler(&errors);
+    XercesArchiveInputSource source(packagePath, entry);
+    try
+    {
+        parser.parse(source);
+    }
+    catch (const xercesc::SAXParseException& e)
+    {
+        throw NorlaException(L"The entry " + entry + L" of the editor package is not XML: " +
+                             NorlaXMLChConv(e.getMessage()).GetWide());
+    }
+    catch (const xercesc::XMLException& e)
+    {
+        throw NorlaException(L"The entry " + entry + L" of the editor package cannot be read: " +
+                             NorlaXMLChConv(e.getMessage()).GetWide());
+    }
+    DOMDocument* document = parser.adoptDocument();
+    if (document == nullptr || document->getDocumentElement() == nullptr)
+    {
+        if (document != nullptr)
+            document->release();
+        throw NorlaException(L"The editor package has no readable " + entry);
+    }
+    return document;
+}
+
+// A whole number; 0 for a missing or empty attribute. Throws for one that is not a number.
+int32_t IntAttribute(const DOMElement* element, const char16_t* name)
+{
+    const std::wstring text = NorlaXMLChConv(element->getAttribute(name)).GetWide();
+    if (text.empty())
+        return 0;
+    try
+    {
+        std::size_t used = 0;
+        const long value = std::stol(text, &used);
+        if (used == text.size())
+            return static_cast<int32_t>(value);
+    }
+    catch (const std::exception&)
+    {
+    }
+    throw NorlaException(L"The editor package's document.xml holds a number that is none: " + text);
+}
+} // namespace
+
+bool TarvoContentManagerUtil::UploadEditorDocument()
+{
+    TarvoServerCall call;
+    SCCreateRelatedEditorDocument create;
+    create.Set(SCCreateRelatedEditorDocument::DocumentId, document_.GetDocId());
+    double width = 0, height = 0;
+    std::vector<KivraPage> pages;
+    document_.GetPages(pages);
+    if (!pages.empty())
+    {
+        const auto* doc = dynamic_cast<const host::Document*>(document_.GetDatabase());
+        const host::Bounds bounds = doc->GetBounds(pages.front().GetUID());
+        width = bounds.getWidth();
+        height = bounds.getHeight();
+    }
+    create.Set(SCCreateRelatedEditorDocument::FirstDimension, static_cast<float>(width));
+    create.Set(SCCreateRelatedEditorDocument::SecondDimension, static_cast<float>(height));
+    if (!call.Perform(create, nullptr, true))
+        return false;
+    docId_ = create.Get(SCCreateRelatedEditorDocument::EditorDocumentId);
+    if (!GenerateEditorFileDocument())
+        return false;
+    SCUploadEditorDocument upload;
+    upload.Set(SCUploadEditorDocument::EditorDocumentId, docId_);
+    upload.Set(SCUploadEditorDocument::Item1, create.Get(SCCreateRelatedEditorDocument::Item1));
+    bool uploaded = false;
+    try
+    {
+        upload.SetFile(SCUploadEditorDocument::EditorPackage, packagePath_, SCUploadEditorDocument::kEditorPackageType);
+        uploaded = call.Perform(upload, nullptr, true);
+    }
+    catch (const NorlaException&)
+    {
+        uploaded = false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(WideToPath(packagePath_), ignored);
+    return uploaded;
+}
+
+void TarvoContentManagerUtil::MakeMerge(const std::wstring& packagePath)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(WideToPath(packagePath), error))
+        throw NorlaException(L"Invalid file: " + packagePath);
+    std::map<int32_t, EIFile> files;
+    {
+        const std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
+            ParseEntry(packagePath, L"document.xml"), [](DOMDocument* d) { d->release(); });
+        ReadEIFiles(document.get(), files);
+    }
+    for (const auto& [eiId, file] : files)
+    {
+        const auto mapped = mergeIds_.find(eiId);
+        MergeEIFile(packagePath, L"EI-" + std::to_wstring(document_.LinkedIdFromEIId(eiId)) + L".xml",
+                    mapped == mergeIds_.end() ? eiId : mapped->second, file.contentId);
+    }
+}
+
+void TarvoContentManagerUtil::ReadEIFiles(const DOMDocument* document, std::map<int32_t, EIFile>& files) const
+{
+    const xercesc::DOMNodeList* lists = document->getDocumentElement()->getElementsByTagName(u"EIFILES");
+    if (lists == nullptr || lists->getLength() == 0)
+        return;
+    const auto* list = static_cast<const DOMElement*>(lists->item(0));
+    const xercesc::DOMNodeList* entries = list->getElementsByTagName(u"EIFILE");
+    for (XMLSize_t i = 0; i < entries->getLength(); ++i)
+    {
+        const auto* entry = static_cast<const DOMElement*>(entries->item(i));
+        const std::wstring type = NorlaXMLChConv(entry->getAttribute(u"type")).GetWide();
+        if (type.empty() || IntAttribute(entry, u"type") == 1)
+            continue;
+        const int32_t eiId = document_.EIIdFromLinkedId(IntAttribute(entry, u"idei"));
+        const int32_t contentId = IntAttribute(entry, u"contentid");
+        if (mergeLeftOut_.contains(eiId))
+            continue;
+        files.try_emplace(eiId, EIFile{eiId, contentId});
+    }
+}
+
+void TarvoContentManagerUtil::MergeEIFile(const std::wstring& packagePath, const std::wstring& entry,
+                                          int32_t targetEIId, int32_t contentId)
+{
+    DOMDocument* content = ParseEntry(packagePath, entry);
+    auto* merge = QuerySessionInterface<ITarvoMergePlacer>(tarvo::session::kMergePlacerIID);
+    if (merge == nullptr)
+    {
+        content->release();
+        throw NorlaException("The session cannot merge content");
+    }
+    const ITarvoMergePlacer::MergeToken token =
+        merge->PrepareMerge(mergeSourceNumber_, packagePath, mergeSourcePath_);
+    // The merge takes the content over whatever it answers.
+    if (!merge->MergeEIContent(document_.GetDocId(), content, 10, targetEIId, contentId, token))
+        throw NorlaException(L"The content of EI " + std::to_wstring(targetEIId) + L" could not be merged");
+}
