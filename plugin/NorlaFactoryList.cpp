@@ -16,6 +16,8 @@ const host::FactoryNode& TarvoTemplateBoxViewFactoryNode();
 const host::FactoryNode& TarvoToolInfoViewFactoryNode();
 const host::FactoryNode& KivraActionComponentFactoryNode();
 const host::FactoryNode& NorlaKivraSelectionObserverFactoryNode();
+const host::FactoryNode& DocWchResponderFactoryNode();
+const host::FactoryNode& DocWchServiceProviderFactoryNode();
 
 host::FactoryNode*& NorlaFactoryList()
 {
@@ -41,6 +43,8 @@ void RegisterAllImplementations()
         &TarvoToolInfoViewFactoryNode(),
         &KivraActionComponentFactoryNode(),
         &NorlaKivraSelectionObserverFactoryNode(),
+        &DocWchResponderFactoryNode(),
+        &DocWchServiceProviderFactoryNode(),
     };
     (void)nodes;
 }

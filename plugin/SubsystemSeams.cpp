@@ -8,6 +8,7 @@
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/presets/NorlaPresetsDialog.h"
 
 #include "host/kernel/Session.h"
 #include "plugin/NorlaImplementationIDs.h"
@@ -101,7 +102,11 @@ SubsystemSeams Defaults()
     };
     s.verifyTags = [](KivraDocument&) { NotBuilt("tags not verified: the tag checker"); };
     s.updatePlacedImages = [](KivraDocument&) { NotBuilt("placed images not updated: the asset store"); };
-    s.runPresetsDialog = [] { NotBuilt("no presets dialog: the PDF presets dialog"); };
+    s.runPresetsDialog = [] { RunPresetsDialog(); };
+    s.storeLocalUsers = [](host::Document&) { NotBuilt("local users: storing them in the document"); };
+    s.mergeLocalUsers = [](host::Document&) { NotBuilt("local users: merging a document's into the session"); };
+    // Without the annotation palette there is nothing to empty.
+    s.clearAnnotationPalette = [] {};
     s.runLocalLogin = [] { NotBuilt("no local login: the local login"); };
     s.localLogout = [] { NotBuilt("no local logout: the local login"); };
     s.isLocalUserLoggedIn = [] { return false; };

@@ -7,6 +7,8 @@
   <AddIn to="Session" interface="0x3D01" implementation="0x18620E"/>
   <!-- The selection observer, which start-up attaches. -->
   <AddIn to="Application" interface="0x186208" implementation="0x186217"/>
+  <!-- The document watch responder hears the signals its provider lists. -->
+  <Responder provider="0x186204" implementation="0x186203"/>
   <Palette name="Content" title="Content" panel="0x186244" view="0x186246" dragSource="0x186236"/>
   <Palette name="Assets" title="Assets" panel="0x186244" view="0x18624C" dragSource="0x186236"/>
   <Palette name="Annotations" title="Annotations" panel="0x186244" view="0x18625C" dragSource="0x186236"/>
