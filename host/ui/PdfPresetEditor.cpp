@@ -58,6 +58,11 @@ void PdfPresetEditor::resized()
     description_.setBounds(area);
 }
 
+void PdfPresetEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(findColour(juce::ResizableWindow::backgroundColourId));
+}
+
 void PdfPresetEditor::buttonClicked(juce::Button* button)
 {
     Finish(button == &ok_ ? 1 : 0);

@@ -19,6 +19,8 @@ public:
     bool IsChanged() const;
 
     void resized() override;
+    // A window's background, so that the labels read on it wherever the editor is shown.
+    void paint(juce::Graphics& g) override;
 
 private:
     void buttonClicked(juce::Button* button) override;
