@@ -56,6 +56,7 @@ protected:
         explicit Driven(host::Session& session) : driver(session.GetPalettes())
         {
             dialog.setBounds(0, 0, 415, 300);
+            dialog.setVisible(true);
             driver.AddWindow("presets", &dialog);
         }
         ~Driven() { driver.RemoveWindow(&dialog); }
