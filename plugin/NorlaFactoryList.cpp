@@ -23,6 +23,8 @@ const host::FactoryNode& TarvoInsPointAdornmentFactoryNode();
 const host::FactoryNode& TarvoGTAServiceProviderFactoryNode();
 const host::FactoryNode& TarvoGlobalTextAdornmentFactoryNode();
 const host::FactoryNode& KivraCommandInterceptorFactoryNode();
+const host::FactoryNode& DocWchResponderFactoryNode();
+const host::FactoryNode& DocWchServiceProviderFactoryNode();
 
 host::FactoryNode*& NorlaFactoryList()
 {
@@ -55,6 +57,8 @@ void RegisterAllImplementations()
         &TarvoGTAServiceProviderFactoryNode(),
         &TarvoGlobalTextAdornmentFactoryNode(),
         &KivraCommandInterceptorFactoryNode(),
+        &DocWchResponderFactoryNode(),
+        &DocWchServiceProviderFactoryNode(),
     };
     (void)nodes;
 }

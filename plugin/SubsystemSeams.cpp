@@ -12,6 +12,7 @@
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/views/ThumbnailDownloader.h"
+#include "ui/presets/NorlaPresetsDialog.h"
 
 #include "host/kernel/Session.h"
 #include "plugin/NorlaImplementationIDs.h"
@@ -102,7 +103,11 @@ SubsystemSeams Defaults()
     s.commitTagChecker = [](KivraDocument& document) { return KivraTagChecker(document).Commit(); };
     s.verifyTags = [](KivraDocument& document) { KivraTagChecker(document).Verify(); };
     s.updatePlacedImages = [](KivraDocument&) { NotBuilt("placed images not updated: the asset store"); };
-    s.runPresetsDialog = [] { NotBuilt("no presets dialog: the PDF presets dialog"); };
+    s.runPresetsDialog = [] { RunPresetsDialog(); };
+    s.storeLocalUsers = [](host::Document&) { NotBuilt("local users: storing them in the document"); };
+    s.mergeLocalUsers = [](host::Document&) { NotBuilt("local users: merging a document's into the session"); };
+    // Without the annotation palette there is nothing to empty.
+    s.clearAnnotationPalette = [] {};
     s.runLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().ShowLoginDialog(); };
     s.localLogout = [] { NorlaLocalLoginUtils::GetInstance().Logout(); };
     s.isLocalUserLoggedIn = [] { return NorlaLocalLoginUtils::GetInstance().IsLoggedIn(); };

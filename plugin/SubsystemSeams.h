@@ -73,6 +73,12 @@ struct SubsystemSeams
     // graphics context maps the spread's coordinates (points) to the view.
     std::function<void(juce::Graphics&, host::Document&, int spreadIndex)> drawAnnotations; // NorlaAnnotShapeList::Draw
 
+    // Document watch: the local users kept in documents in local mode, and the annotation
+    // palette, which a closed document's shapes leave.
+    std::function<void(host::Document&)> storeLocalUsers; // NorlaLocalLoginUtils::StoreUsersInDocument
+    std::function<void(host::Document&)> mergeLocalUsers; // NorlaLocalLoginUtils::MergeDocumentUsers
+    std::function<void()> clearAnnotationPalette;         // TarvoAnnotPanel::SetShapes, none
+
     // Alerts: icon 1 question, 2 warning, 3 information; the first button answers 1.
     std::function<int(const std::wstring& title, const std::wstring& text, int icon)>
         showMessage; // ShowMessage

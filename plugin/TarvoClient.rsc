@@ -14,6 +14,8 @@
   <TextAdornment implementation="0x186219" attribute="0xC1A09"/>
   <TextAdornment implementation="0x186286" attribute="0xC1A5B"/>
   <CommandInterceptor implementation="0x18620D"/>
+  <!-- The document watch responder hears the signals its provider lists. -->
+  <Responder provider="0x186204" implementation="0x186203"/>
   <Palette name="Content" title="Content" panel="0x186244" view="0x186246" dragSource="0x186236"/>
   <Palette name="Assets" title="Assets" panel="0x186244" view="0x18624C" dragSource="0x186236"/>
   <Palette name="Annotations" title="Annotations" panel="0x186244" view="0x18625C" dragSource="0x186236"/>

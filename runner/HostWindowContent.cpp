@@ -53,6 +53,7 @@ enum FileItem
     kSaveAs,
     kClose,
     kQuit,
+    kSaveACopy,
     kFirstEntry = 1000,
 };
 } // namespace
@@ -110,6 +111,7 @@ juce::PopupMenu HostWindowContent::getMenuForIndex(int index, const juce::String
         menu.addItem(kOpen, "Open...");
         menu.addItem(kSave, "Save", open);
         menu.addItem(kSaveAs, "Save As...", open);
+        menu.addItem(kSaveACopy, "Save a Copy...", open);
         menu.addItem(kClose, "Close", open);
         menu.addSeparator();
         menu.addItem(kQuit, "Quit");
@@ -177,6 +179,10 @@ void HostWindowContent::RunFileItem(int item)
     case kSaveAs:
         if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save As", {}, L"*.tdoc"}))
             app.SaveDocumentAs(*app.GetFrontDocument(), *file);
+        break;
+    case kSaveACopy:
+        if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save a Copy", {}, L"*.tdoc"}))
+            app.SaveACopy(*app.GetFrontDocument(), *file);
         break;
     case kClose:
         app.CloseDocument(*app.GetFrontDocument());

@@ -25,7 +25,7 @@ namespace
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
     {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
-    {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
+    {"savecopy", {1, 1}}, {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
     {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
     // Served by the plug-in through a script hook.
     {"query", {2, 1000}}, {"annot", {1, 1000}},
@@ -176,6 +176,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
     }
     else if (command == "action")
     {
+        // A dialog the action opens stays open for the script's next lines.
+        host::ScriptedFrontEnd::LiveDialogScope live(context.scripted);
         if (!context.session.GetActions().DoAction(static_cast<host::ActionID>(Number(arg(1)))))
             throw std::runtime_error("the action is disabled");
     }
@@ -195,6 +197,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         app.SaveDocument(Front(context.session));
     else if (command == "saveas")
         app.SaveDocumentAs(Front(context.session), AbsoluteFile(arg(1)));
+    else if (command == "savecopy")
+        app.SaveACopy(Front(context.session), AbsoluteFile(arg(1)));
     else if (command == "close")
         app.CloseDocument(Front(context.session));
     else if (command == "name")

@@ -9,7 +9,7 @@
 //   dialog N                 the next modal dialog ends with result code N
 //   choose PATH | cancel     the next file chooser gives PATH, or is cancelled
 //   idle [N]                 pump N idle ticks (default 1) before the next command
-//   save | saveas PATH | close
+//   save | saveas PATH | savecopy PATH | close
 //   name UID TEXT...         names an item of the front document (an edit, as a user makes one)
 //   later MINUTES            the host's idle clock moves MINUTES ahead (an interval has passed)
 //   notice checkin DOCID     the server's notice that a document was checked in

@@ -110,6 +110,8 @@ void ReadLogin(SessionSettings& settings, const std::string& name, const std::st
         settings.damInsertDefault = flag;
     else if (name == "VerifyBinaries")
         settings.verifyBinaries = flag;
+    else if (name == "SessionOption")
+        settings.sessionOption = flag;
     else if (name == "NormalFontStyle")
         settings.normalFontStyle = Utf8ToWide(value);
     else if (name == "BoldFontStyle")

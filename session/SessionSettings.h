@@ -30,6 +30,9 @@
 //   AdvertFrameSetting=0
 //   DamInsertDefault=true
 //   VerifyBinaries=false
+//   ; a saved document's local users join the session's (local mode); images go to the asset
+//   ; server before a menu check-in
+//   SessionOption=false
 //   NormalFontStyle=Regular
 //   BoldFontStyle=Bold
 //   ; paragraph styles whose names begin so are numbered (N) and bulleted (B) list styles
@@ -102,6 +105,7 @@ struct SessionSettings
     int32_t advertFrameSetting = 0;
     bool damInsertDefault = true;
     bool verifyBinaries = false;
+    bool sessionOption = false;
     std::wstring normalFontStyle = L"Regular";
     std::wstring boldFontStyle = L"Bold";
     std::wstring listStylePrefixN;

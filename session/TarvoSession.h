@@ -59,6 +59,7 @@ public:
     int32_t GetAdvertFrameSetting() const override { return settings_.advertFrameSetting; }
     bool GetDamInsertDefault() const override { return settings_.damInsertDefault; }
     bool GetVerifyBinaries() const override { return settings_.verifyBinaries; }
+    bool GetSessionOptionFlag() const override { return settings_.sessionOption; }
     const std::wstring& GetMathEditorConfig() const override { return settings_.mathEditorConfig; }
     const std::wstring& GetListStylePrefixN() const override { return settings_.listStylePrefixN; }
     const std::wstring& GetListStylePrefixB() const override { return settings_.listStylePrefixB; }

@@ -218,6 +218,12 @@ public:
     void ResetRecordAndPages();
     // ClearServerData, then RemoveTagsAndInsPoints.
     void DetachFromServer();
+    // The whole document leaves the server: item data reset (binary ids kept), items unlocked,
+    // page data and the stored record gone, content tags removed. A saved copy of a server
+    // document must not pass for it.
+    void RemoveServerBinding() { DetachFromServer(); }
+    // Only the stored record and the pages' data go; the items keep theirs. GetDocId gives 0.
+    void DetachRecord() { ResetRecordAndPages(); }
     // Clears every tag and deletes every insertion point of every story.
     void RemoveTagsAndInsPoints();
 

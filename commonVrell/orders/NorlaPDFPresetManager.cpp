@@ -2,6 +2,7 @@
 
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetPresets.h"
+#include "soap/Commands/SCSetPresets.h"
 #include "soap/access/TarvoServerCall.h"
 #include "commonVrell/handles/VrellHost.h"
 
@@ -48,6 +49,34 @@ std::wstring JobOptionsName(const std::wstring& presetName)
 }
 } // namespace
 
+// The name comes from the server or the host: it names one file of the temporary folder, or
+// nothing.
+fs::path NorlaPDFPresetManager::TemporaryFile(const std::wstring& presetName)
+{
+    const auto fileName = MakeSafePathComponent(JobOptionsName(presetName));
+    if (!fileName)
+    {
+        errorText_ = fmt::format(L"Nombre de preset no valido: {}", presetName);
+        return {};
+    }
+    try
+    {
+        return WideToPath(KivraRepositorioLocal::ForCurrentUser().GetTempPath()) / WideToPath(*fileName);
+    }
+    catch (const std::exception& e)
+    {
+        errorText_ = Utf8ToWide(e.what());
+        return {};
+    }
+}
+
+void NorlaPDFPresetManager::SetExchangeError(const SoapCommand& command)
+{
+    errorText_ = command.HasError()
+                     ? fmt::format(L"Error {:d}: {}", command.GetErrorCode(), command.GetErrorText())
+                     : L"Error de comunicacion con el server";
+}
+
 bool NorlaPDFPresetManager::SetName(const std::wstring& name)
 {
     name_ = name;
@@ -73,38 +102,14 @@ bool NorlaPDFPresetManager::InstallPreset(int32_t presetId, const std::wstring& 
             return false;
     }
 
-    TarvoServerCall call;
-    SCGetPresets command;
-    command.Set(SCGetPresets::PresetId, presetId);
-    command.Set(SCGetPresets::Item1, false);
-    if (!call.Perform(command, nullptr, false))
-    {
-        errorText_ = command.HasError()
-                         ? fmt::format(L"Error {:d}: {}", command.GetErrorCode(), command.GetErrorText())
-                         : L"Error de comunicacion con el server";
+    FetchedPreset fetched;
+    if (!FetchPreset(presetId, false, fetched))
         return false;
-    }
-    SDPresetInfo record;
-    command.GetElement(SCGetPresets::Presets, 0, record);
-    const auto content = record.Get(SDPresetInfo::Content);
+    const auto& content = fetched.content;
 
-    // The name comes from the server: it names one file of the temporary folder, or nothing.
-    const auto fileName = MakeSafePathComponent(JobOptionsName(name_));
-    if (!fileName)
-    {
-        errorText_ = fmt::format(L"Nombre de preset no valido: {}", name_);
+    const fs::path path = TemporaryFile(name_);
+    if (path.empty())
         return false;
-    }
-    fs::path path;
-    try
-    {
-        path = WideToPath(KivraRepositorioLocal::ForCurrentUser().GetTempPath()) / WideToPath(*fileName);
-    }
-    catch (const std::exception& e)
-    {
-        errorText_ = Utf8ToWide(e.what());
-        return false;
-    }
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(content.data()),
@@ -195,14 +200,159 @@ int NorlaPDFPresetManager::AddToHost(const std::wstring& path, int32_t version)
     return 0;
 }
 
-std::wstring NorlaPDFPresetManager::GetDefaultPresetName()
+bool NorlaPDFPresetManager::FetchPreset(int32_t presetId, bool infoOnly, FetchedPreset& fetched)
+{
+    TarvoServerCall call;
+    SCGetPresets command;
+    command.Set(SCGetPresets::PresetId, presetId);
+    command.Set(SCGetPresets::Item1, infoOnly);
+    if (!call.Perform(command, nullptr, false))
+    {
+        SetExchangeError(command);
+        return false;
+    }
+    // An empty list reads as a record of empty items.
+    SDPresetInfo record;
+    command.GetElement(SCGetPresets::Presets, 0, record);
+    fetched.name = record.Get(SDPresetInfo::Name);
+    fetched.version = record.Get(SDPresetInfo::Version);
+    const auto content = record.Get(SDPresetInfo::Content);
+    fetched.content.assign(content.begin(), content.end());
+    return true;
+}
+
+bool NorlaPDFPresetManager::Download(int32_t presetId)
+{
+    FetchedPreset fetched;
+    return FetchPreset(presetId, true, fetched) && InstallPreset(presetId, fetched.name, fetched.version);
+}
+
+void NorlaPDFPresetManager::StampVersion(int hostIndex, int32_t version)
+{
+    host::PdfPresetList* presets = Presets();
+    const auto preset = presets == nullptr ? std::nullopt : presets->At(hostIndex);
+    if (!preset)
+        return;
+    try
+    {
+        presets->SetDescription(hostIndex, Stamped(preset->description, version));
+    }
+    catch (const host::HostError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+    }
+}
+
+bool NorlaPDFPresetManager::ExportToFile(int hostIndex, const fs::path& path)
+{
+    host::PdfPresetList* presets = Presets();
+    if (presets == nullptr || !presets->At(hostIndex))
+        return true;
+    try
+    {
+        presets->SaveToFile(hostIndex, path);
+        return false;
+    }
+    catch (const host::HostError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+        return true;
+    }
+}
+
+bool NorlaPDFPresetManager::Upload(int hostIndex, int32_t presetId, const std::wstring& name)
+{
+    const fs::path path = TemporaryFile(name);
+    if (path.empty())
+        return false;
+    if (presetId == 0)
+        StampVersion(hostIndex, 1);
+    if (ExportToFile(hostIndex, path))
+        return false;
+
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in)
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof())
+        {
+            errorText_ = L"Error leyendo archivo JobOptions del disco.";
+            return false;
+        }
+    }
+    TarvoServerCall call;
+    SCSetPresets command;
+    command.Set(SCSetPresets::PresetId, presetId);
+    command.Set(SCSetPresets::Name, name);
+    command.Set(SCSetPresets::Content, bytes);
+    if (!call.Perform(command, nullptr, false))
+    {
+        // The file stays in the temporary folder, which is emptied at the next start.
+        SetExchangeError(command);
+        return false;
+    }
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return true;
+}
+
+bool NorlaPDFPresetManager::UploadCurrent()
+{
+    host::PdfPresetList* presets = Presets();
+    if (!nameSet_ || presets == nullptr)
+        return false;
+    const int index = presets->IndexOf(name_);
+    return index >= 0 && Upload(index, presetId_, name_);
+}
+
+bool NorlaPDFPresetManager::EditInHost()
+{
+    host::PdfPresetList* presets = Presets();
+    if (!nameSet_ || presets == nullptr)
+        return false;
+    try
+    {
+        return presets->Edit(presets->IndexOf(name_));
+    }
+    catch (const host::HostError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+        return false;
+    }
+}
+
+int32_t NorlaPDFPresetManager::EditPreset(int32_t presetId)
+{
+    if (!Download(presetId))
+        return -1;
+    if (!EditInHost())
+        return 0;
+    if (!UploadCurrent())
+        return -1;
+    // The server gave the stored edit a new version: installed again, the stamp follows it.
+    return Download(presetId) ? 1 : -1;
+}
+
+void NorlaPDFPresetManager::ListHostPresets(std::vector<std::wstring>& names, bool all)
 {
     host::PdfPresetList* presets = Presets();
     if (presets == nullptr)
-        return {};
-    const auto all = presets->GetPresets();
-    for (const host::PdfPreset& preset : all)
-        if (preset.userDefined)
-            return preset.name;
-    return all.empty() ? std::wstring() : all.front().name;
+        return;
+    const auto list = presets->GetPresets();
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        const auto [first, second] = presets->GetFlags(static_cast<int>(i));
+        if (all || first || second)
+            names.push_back(list[i].name);
+    }
+}
+
+std::wstring NorlaPDFPresetManager::GetDefaultPresetName()
+{
+    std::vector<std::wstring> names;
+    ListHostPresets(names, false);
+    if (names.empty())
+        ListHostPresets(names, true);
+    return names.empty() ? std::wstring() : names.front();
 }

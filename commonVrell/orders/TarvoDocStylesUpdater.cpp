@@ -61,19 +61,25 @@ host::AttributeList ComparedAttributes(const host::Document& doc, UID style)
     return attributes;
 }
 
-bool SameBasedOn(const host::Document& styles, UID reference, const host::Document& target, UID style)
+// Whether two related styles (based-on, next) name the same full name, or are both absent.
+bool SameRelative(const host::Document& styles, UID referenceRelative, const host::Document& target,
+                  UID relative)
 {
-    const UID referenceBase = TextStyles::GetBasedOn(styles, reference);
-    const UID base = TextStyles::GetBasedOn(target, style);
-    if (referenceBase == host::kInvalidUID || base == host::kInvalidUID)
-        return referenceBase == base;
-    return TextStyles::GetFullName(styles, referenceBase) == TextStyles::GetFullName(target, base);
+    if (referenceRelative == host::kInvalidUID || relative == host::kInvalidUID)
+        return referenceRelative == relative;
+    return TextStyles::GetFullName(styles, referenceRelative) == TextStyles::GetFullName(target, relative);
 }
 
 // Whether the target style looks as the styles document's style does.
 bool SameStyle(const host::Document& styles, UID reference, const host::Document& target, UID style)
 {
-    if (!SameBasedOn(styles, reference, target, style))
+    if (!SameRelative(styles, TextStyles::GetBasedOn(styles, reference), target, TextStyles::GetBasedOn(target, style)))
+        return false;
+    if (TextStyles::GetKind(styles, reference) == StyleKind::Paragraph &&
+        !SameRelative(styles, TextStyles::GetNextStyle(styles, reference), target,
+                      TextStyles::GetKind(target, style) == StyleKind::Paragraph
+                          ? TextStyles::GetNextStyle(target, style)
+                          : host::kInvalidUID))
         return false;
     const host::AttributeList referenceAttributes = ComparedAttributes(styles, reference);
     const host::AttributeList attributes = ComparedAttributes(target, style);

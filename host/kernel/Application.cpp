@@ -98,6 +98,27 @@ void Application::SaveDocumentAs(Document& document, const juce::File& file)
     Signal(DocumentSignal::AfterSaveAs, &document, file);
 }
 
+void Application::SaveACopy(Document& document, const juce::File& file)
+{
+    if (file == document.GetFile() || FindDocument(file) != nullptr)
+        throw HostError("a copy cannot replace an open document's file");
+    Signal(DocumentSignal::BeforeSaveACopy, &document, file);
+    // Written whole, so the document stays bound to its own file with its pending changes.
+    DocumentFile::Write(file, FileKind::Document, document.GetRoot());
+    Document& copy = OpenDocument(file, false);
+    try
+    {
+        SaveDocument(copy);
+    }
+    catch (...)
+    {
+        CloseDocument(copy);
+        throw;
+    }
+    CloseDocument(copy);
+    Signal(DocumentSignal::AfterSaveACopy, &document, file);
+}
+
 void Application::CloseDocument(Document& document)
 {
     auto it = std::find_if(documents_.begin(), documents_.end(),

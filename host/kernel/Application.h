@@ -40,6 +40,11 @@ public:
     // Throws HostError for a document that was never saved; see SaveDocumentAs.
     void SaveDocument(Document& document);
     void SaveDocumentAs(Document& document, const juce::File& file);
+    // Writes the document to another file and leaves it as it was. Between the signals before and
+    // after, the copy is opened without a layout view (so responders hear its open), saved and
+    // closed, so what they change in it on opening is in the file. Throws HostError for the
+    // document's own file.
+    void SaveACopy(Document& document, const juce::File& file);
     void CloseDocument(Document& document);
     void CloseAll();
 
@@ -88,6 +93,9 @@ public:
     // The tool box: the active tool by its class (kPointerToolClass or kTextToolClass).
     void SetActiveTool(ToolClass tool) { activeTool_ = tool; }
     ToolClass GetActiveTool() const { return activeTool_; }
+
+    // The substitute never converts documents in the background while opening them.
+    bool IsConvertingDocuments() const { return false; }
 
     BookList& GetBooks() { return books_; }
     PageItemClipboard& GetClipboard() { return clipboard_; }

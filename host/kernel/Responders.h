@@ -26,6 +26,8 @@ enum class DocumentSignal : ServiceID
     AfterSave = 0xE11,
     BeforeSaveAs = 0xE12,
     AfterSaveAs = 0xE13,
+    BeforeSaveACopy = 0xE14,
+    AfterSaveACopy = 0xE16,
     BeforeClose = 0xE17,
     AfterClose = 0xE19,
 };

@@ -90,6 +90,9 @@ public:
     // What the application knows of the open document beyond its contents; never saved.
     DocumentState& State() { return state_; }
     const DocumentState& State() const { return state_; }
+    bool IsReadOnly() const { return state_.readOnly; }
+    // Opened only to be read or changed by code, with no layout view.
+    bool IsOpenedWithoutWindow() const { return !state_.hasLayoutView; }
 
 private:
     std::vector<UID> ChildrenOfType(UID parent, std::initializer_list<ObjectType> types) const;

@@ -106,6 +106,7 @@ inline const juce::Identifier colour{"colour"};
 inline const juce::Identifier role{"role"};
 inline const juce::Identifier styleKind{"styleKind"};
 inline const juce::Identifier basedOn{"basedOn"};
+inline const juce::Identifier nextStyle{"nextStyle"};
 // Document preferences.
 inline const juce::Identifier pageWidth{"pageWidth"};
 inline const juce::Identifier pageHeight{"pageHeight"};

@@ -26,7 +26,7 @@ bool IsObjectReference(const juce::Identifier& name)
 {
     return name == L::story || name == L::link || name == L::resource || name == L::content ||
            name == L::attachedStory || name == L::fill || name == L::stroke || name == L::tableStyle ||
-           name == L::basedOn;
+           name == L::basedOn || name == L::nextStyle;
 }
 
 // The value with every reference in it passed through the map. Runs whose style maps to none
@@ -180,7 +180,7 @@ void ObjectCopier::AddReferences(const Document& doc, juce::ValueTree& scrap, co
         if (style)
         {
             // A style brings its chain and whatever its attributes name.
-            std::vector<UID> more{TextStyles::GetBasedOn(doc, uid)};
+            std::vector<UID> more{TextStyles::GetBasedOn(doc, uid), TextStyles::GetNextStyle(doc, uid)};
             for (const auto& [attributeClass, value] : TextStyles::GetAttributes(doc, uid))
                 codec::MapUIDs(value, [&](UID inner) { return more.emplace_back(inner); });
             AddReferences(doc, scrap, more);
@@ -248,6 +248,14 @@ UID ObjectCopier::ReferenceMap::MapStyle(const juce::ValueTree& entry)
     const UID basedOn = Map(L::VarUID(entry.getProperty(L::basedOn, 0)));
     if (basedOn != kInvalidUID && TextStyles::GetKind(doc_, basedOn) == kind)
         TextStyles::SetBasedOn(doc_, style, basedOn);
+    if (kind == StyleKind::Paragraph)
+    {
+        // Known before its next style is mapped: a style is often its own next style.
+        resolved_[UIDOf(entry)] = style;
+        const UID next = Map(L::VarUID(entry.getProperty(L::nextStyle, 0)));
+        if (next != kInvalidUID && TextStyles::GetKind(doc_, next) == kind)
+            TextStyles::SetNextStyle(doc_, style, next);
+    }
     return style;
 }
 

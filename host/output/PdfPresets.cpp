@@ -2,6 +2,8 @@
 
 #include "host/kernel/HostError.h"
 #include "host/kernel/PlatformServices.h"
+#include "host/ui/PdfPresetEditor.h"
+#include "host/ui/UserInterface.h"
 
 #include <algorithm>
 #include <regex>
@@ -173,5 +175,64 @@ bool PdfPresetList::Remove(const std::wstring& name) const
 {
     const auto preset = Find(name);
     return preset && preset->userDefined && std::filesystem::remove(preset->file);
+}
+
+int PdfPresetList::Count() const
+{
+    return static_cast<int>(GetPresets().size());
+}
+
+int PdfPresetList::IndexOf(const std::wstring& exactName) const
+{
+    const auto presets = GetPresets();
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == exactName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<PdfPreset> PdfPresetList::At(int index) const
+{
+    auto presets = GetPresets();
+    if (index < 0 || index >= static_cast<int>(presets.size()))
+        return std::nullopt;
+    return std::move(presets[static_cast<std::size_t>(index)]);
+}
+
+std::pair<bool, bool> PdfPresetList::GetFlags(int index) const
+{
+    const auto preset = At(index);
+    const bool userDefined = preset && preset->userDefined;
+    return {userDefined, userDefined};
+}
+
+void PdfPresetList::SaveToFile(int index, const std::filesystem::path& file) const
+{
+    const auto preset = At(index);
+    if (!preset)
+        throw HostError(fmt::format("there is no PDF preset at position {}", index));
+    if (!juce::File(file.string()).replaceWithText(preset->ToJobOptions()))
+        throw HostError("Cannot write the PDF preset to " + file.string());
+}
+
+void PdfPresetList::SetDescription(int index, const std::wstring& description) const
+{
+    auto preset = At(index);
+    if (!preset || !preset->userDefined)
+        throw HostError(fmt::format("there is no user-defined PDF preset at position {}", index));
+    preset->description = description;
+    Install(*preset);
+}
+
+bool PdfPresetList::Edit(int index) const
+{
+    const auto preset = At(index);
+    if (!preset || !preset->userDefined)
+        return false;
+    PdfPresetEditor editor(*preset);
+    if (CurrentUserInterface().RunModal(editor, L"PDF Preset: " + preset->name) != 1 || !editor.IsChanged())
+        return false;
+    Install(editor.GetEdited());
+    return true;
 }
 } // namespace host

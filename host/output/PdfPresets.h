@@ -45,6 +45,22 @@ public:
     void Install(const PdfPreset& preset) const;
     bool Remove(const std::wstring& name) const;
 
+    // The list by position, as GetPresets orders it.
+    int Count() const;
+    // -1 when no preset has the name.
+    int IndexOf(const std::wstring& exactName) const;
+    std::optional<PdfPreset> At(int index) const;
+    // The two per-preset flags: both mark a user-defined preset, the ones worth sending to a
+    // server and offering for page PDFs.
+    std::pair<bool, bool> GetFlags(int index) const;
+    // Writes the preset at the index to the file as job options. Throws HostError.
+    void SaveToFile(int index, const std::filesystem::path& file) const;
+    // Changes the description of a user-defined preset in its file. Throws HostError.
+    void SetDescription(int index, const std::wstring& description) const;
+    // Lets the user edit a user-defined preset in a modal editor; true when the user changed it
+    // (it is saved then). False for a built-in preset or an index outside the list.
+    bool Edit(int index) const;
+
 private:
     std::filesystem::path folder_;
 };

@@ -274,6 +274,14 @@ void TextStyles::LoadStyles(Document& target, const Document& source, StyleKind 
         if (const UID basedOn = GetBasedOn(source, from); basedOn != kInvalidUID)
             SetBasedOn(target, to, FindByFullName(target, GetFullName(source, basedOn), kind));
     }
+    // Next styles once every style is there, since they may name a style loaded later.
+    if (kind == StyleKind::Paragraph)
+        for (const auto& [from, to] : loaded)
+        {
+            const UID next = GetNextStyle(source, from);
+            SetNextStyle(target, to,
+                         next == kInvalidUID ? kInvalidUID : FindByFullName(target, GetFullName(source, next), kind));
+        }
 }
 
 void TextStyles::SetBasedOn(Document& doc, UID style, UID basedOn)
@@ -289,6 +297,21 @@ void TextStyles::SetBasedOn(Document& doc, UID style, UID basedOn)
                 throw HostError("a style cannot be based on itself");
     }
     doc.SetProperty(style, L::basedOn, L::UIDVar(basedOn));
+}
+
+void TextStyles::SetNextStyle(Document& doc, UID style, UID next)
+{
+    if (!IsStyle(doc, style) || GetKind(doc, style) != StyleKind::Paragraph)
+        throw HostError(fmt::format("UID {} is not a paragraph style", style));
+    if (next != kInvalidUID && (!IsStyle(doc, next) || GetKind(doc, next) != StyleKind::Paragraph))
+        throw HostError("the next style of a paragraph style is a paragraph style");
+    doc.SetProperty(style, L::nextStyle, L::UIDVar(next));
+}
+
+UID TextStyles::GetNextStyle(const Document& doc, UID style)
+{
+    const UID next = L::VarUID(doc.Find(style).getProperty(L::nextStyle, 0));
+    return IsStyle(doc, next) ? next : kInvalidUID;
 }
 
 UID TextStyles::GetBasedOn(const Document& doc, UID style)

@@ -61,7 +61,7 @@ public:
     // another style or group of the same group has.
     static void Rename(Document& doc, UID uid, const std::wstring& name);
     // Every style of the kind in the source, its groups made where missing, into the target:
-    // a style of the same full name takes the source's attributes and based-on style, the
+    // a style of the same full name takes the source's attributes, based-on and next style, the
     // others are made. Colours travel as swatches of the same name; other references to
     // objects of the source are left out. The root style keeps its own attributes.
     static void LoadStyles(Document& target, const Document& source, StyleKind kind);
@@ -70,6 +70,10 @@ public:
     // one that would make the chain a loop.
     static void SetBasedOn(Document& doc, UID style, UID basedOn);
     static UID GetBasedOn(const Document& doc, UID style);
+    // The paragraph style that follows a paragraph of this one when the user starts a new
+    // paragraph; none when unset. Throws HostError unless both are paragraph styles.
+    static void SetNextStyle(Document& doc, UID style, UID next);
+    static UID GetNextStyle(const Document& doc, UID style);
 
     static void SetAttribute(Document& doc, UID style, uint32_t attributeClass, const AttributeValue& value);
     static void RemoveAttribute(Document& doc, UID style, uint32_t attributeClass);

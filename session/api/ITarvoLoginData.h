@@ -33,6 +33,9 @@ public:
     virtual int32_t GetAdvertFrameSetting() const = 0;
     virtual bool GetDamInsertDefault() const = 0;
     virtual bool GetVerifyBinaries() const = 0;
+    // The login session's option: a saved document's local users join the session's in local
+    // mode; a menu check-in sends the document's images first.
+    virtual bool GetSessionOptionFlag() const = 0;
     virtual const std::wstring& GetMathEditorConfig() const = 0;
     // Beginnings of the paragraph style names of numbered and bulleted list paragraphs.
     virtual const std::wstring& GetListStylePrefixN() const = 0;

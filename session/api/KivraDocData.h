@@ -15,6 +15,9 @@ public:
     virtual bool GetFlagA() const = 0;
     virtual void SetFlagB(bool value) = 0;
     virtual bool GetFlagB() const = 0;
+    // Flag A also says how a saved copy of the document leaves the server: only its record and
+    // page data go, its items keep theirs.
+    bool CopiesKeepItemData() const { return GetFlagA(); }
     virtual void SetClosing(bool value) = 0;
     virtual bool IsClosing() const = 0;
     virtual void SetWorkflowId(int32_t value) = 0;

@@ -86,6 +86,7 @@ public:
     }
     bool GetDamInsertDefault() const override { return data_ != nullptr && data_->GetDamInsertDefault(); }
     bool GetVerifyBinaries() const override { return data_ != nullptr && data_->GetVerifyBinaries(); }
+    bool GetSessionOptionFlag() const override { return data_ != nullptr && data_->GetSessionOptionFlag(); }
     const std::wstring& GetMathEditorConfig() const override
     {
         return data_ != nullptr ? data_->GetMathEditorConfig() : empty_;

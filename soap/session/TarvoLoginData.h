@@ -38,6 +38,7 @@ public:
         virtual int32_t GetAdvertFrameSetting() const = 0;
         virtual bool GetDamInsertDefault() const = 0;
         virtual bool GetVerifyBinaries() const = 0;
+        virtual bool GetSessionOptionFlag() const = 0;
         virtual const std::wstring& GetMathEditorConfig() const = 0;
         virtual const std::wstring& GetListStylePrefixN() const = 0;
         virtual const std::wstring& GetListStylePrefixB() const = 0;
@@ -79,6 +80,9 @@ public:
     int32_t GetAdvertFrameSetting() const { return impl_->GetAdvertFrameSetting(); }
     bool GetDamInsertDefault() const { return impl_->GetDamInsertDefault(); }
     bool GetVerifyBinaries() const { return impl_->GetVerifyBinaries(); }
+    // The login session's option: local users of saved documents merge into the session's
+    // (local mode), images go to the asset server before a menu check-in.
+    bool GetSessionOptionFlag() const { return impl_->GetSessionOptionFlag(); }
     const std::wstring& GetMathEditorConfig() const { return impl_->GetMathEditorConfig(); }
     // Beginnings of the paragraph style names of numbered (N) and bulleted (B) list paragraphs.
     const std::wstring& GetListStylePrefixN() const { return impl_->GetListStylePrefixN(); }

@@ -132,6 +132,31 @@ TEST_F(DocStylesTest, BasedOnStylesAreComparedByFullNameAlongTheChain)
     EXPECT_EQ(Name(tLone), L"!!!Lone");
 }
 
+TEST_F(DocStylesTest, NextStylesOfParagraphStylesAreComparedByFullName)
+{
+    const auto [sBody, tBody] = Twins(L"Body");
+    const auto [sHead, tHead] = Twins(L"Head");
+    // Equal but for the next style: Body against Head.
+    const auto [sTitle, tTitle] = Twins(L"Title");
+    TextStyles::SetNextStyle(styles_, sTitle, sBody);
+    TextStyles::SetNextStyle(target_, tTitle, tHead);
+    // The same next style by name, in each document.
+    const auto [sLead, tLead] = Twins(L"Lead");
+    TextStyles::SetNextStyle(styles_, sLead, sBody);
+    TextStyles::SetNextStyle(target_, tLead, tBody);
+    // A next style on one side only.
+    const auto [sKicker, tKicker] = Twins(L"Kicker");
+    TextStyles::SetNextStyle(styles_, sKicker, sKicker);
+
+    TarvoDocStylesUpdater updater = Updater();
+    updater.CompareWithStylesDocument(SaveStyles(), true);
+    EXPECT_TRUE(updater.HasModifiedStyles());
+    EXPECT_EQ(Name(tTitle), L"!!!Title");
+    EXPECT_EQ(Name(tLead), L"Lead");
+    EXPECT_EQ(Name(tKicker), L"!!!Kicker");
+    EXPECT_EQ(updater.BuildReport(), L"Modifyed paragraph styles:\n    Title\n    Kicker\n");
+}
+
 TEST_F(DocStylesTest, ObsoleteStylesGroupsAndMarkersFollowTheStylesDocument)
 {
     const UID sMain = TextStyles::CreateGroup(styles_, TextStyles::GetRootGroup(styles_), L"Main");
@@ -219,6 +244,7 @@ TEST_F(DocStylesTest, TheUpdateLoadsTheStylesThenComparesOneUndoStep)
     const UID sHead = Style(styles_, L"Head", StyleKind::Paragraph, sMain);
     TextStyles::SetAttribute(styles_, sHead, kSize, AttributeValue::Real(24));
     const auto [sBody, tBody] = Twins(L"Body", {{kSize, AttributeValue::Real(10)}});
+    TextStyles::SetNextStyle(styles_, sHead, sBody);
     TextStyles::SetAttribute(target_, tBody, kSize, AttributeValue::Real(11));
     TextStyles::Rename(target_, tBody, L"!!!Body");
     const UID mine = Style(target_, L"Mine");
@@ -238,6 +264,7 @@ TEST_F(DocStylesTest, TheUpdateLoadsTheStylesThenComparesOneUndoStep)
                                                              TextStyles::kStyleGroupSeparator + L"Head");
     ASSERT_NE(head, host::kInvalidUID);
     EXPECT_EQ(TextStyles::GetAttributes(target_, head).at(kSize), AttributeValue::Real(24));
+    EXPECT_EQ(TextStyles::GetNextStyle(target_, head), tBody);
     EXPECT_EQ(Name(mine), L"***Mine");
     EXPECT_EQ(updater.BuildReport(), L"Obsolete paragraph styles:\n    Mine\n");
 

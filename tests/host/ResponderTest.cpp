@@ -44,6 +44,10 @@ const char* Name(DocumentSignal s)
         return "BeforeSaveAs";
     case DocumentSignal::AfterSaveAs:
         return "AfterSaveAs";
+    case DocumentSignal::BeforeSaveACopy:
+        return "BeforeSaveACopy";
+    case DocumentSignal::AfterSaveACopy:
+        return "AfterSaveACopy";
     case DocumentSignal::BeforeClose:
         return "BeforeClose";
     case DocumentSignal::AfterClose:
@@ -96,6 +100,54 @@ TEST(Responders, DocumentOperationsSignalInOrderWithTheirDocumentAndFile)
                                                "BeforeClose doc a.tdoc",
                                                "AfterClose a.tdoc"};
     EXPECT_EQ(signals, expected);
+}
+
+TEST(Responders, ACopyIsOpenedWithoutAWindowSavedAndClosedBetweenItsSignals)
+{
+    TempFolder folder;
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    std::vector<std::string> signals;
+    std::vector<int> tokens;
+    for (DocumentSignal s : {DocumentSignal::BeforeSaveACopy, DocumentSignal::AfterSaveACopy, DocumentSignal::AfterOpen,
+                             DocumentSignal::BeforeSave, DocumentSignal::AfterClose})
+        tokens.push_back(app.GetResponders().Add(s,
+                                [&signals](const SignalData& d)
+                                {
+                                    std::string line = Name(d.signal);
+                                    if (d.document != nullptr)
+                                    {
+                                        line += " " + juce::String(d.document->GetName().c_str()).toStdString();
+                                        if (d.document->IsOpenedWithoutWindow())
+                                            line += " (no window)";
+                                        // What a responder changes in the copy as it opens is saved.
+                                        if (d.signal == DocumentSignal::AfterOpen)
+                                            d.document->SetObjectName(d.document->GetSpreads().front(), L"Marked");
+                                    }
+                                    signals.push_back(line + " " + d.file.getFileName().toStdString());
+                                }));
+
+    const juce::File file((folder / "a.tdoc").string()), copyFile((folder / "b.tdoc").string());
+    Document& doc = app.NewDocument(L"a");
+    app.SaveDocumentAs(doc, file);
+    doc.SetObjectName(doc.GetSpreads().front(), L"Unsaved");
+    app.SaveACopy(doc, copyFile);
+
+    EXPECT_EQ(signals, (std::vector<std::string>{"BeforeSaveACopy a b.tdoc", "AfterOpen b (no window) b.tdoc",
+                                                 "BeforeSave b (no window) b.tdoc", "AfterClose b.tdoc",
+                                                 "AfterSaveACopy a b.tdoc"}));
+    // The document stays bound to its own file, its change still unsaved.
+    EXPECT_EQ(doc.GetFile(), file);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(app.GetDocuments().size(), 1u);
+    EXPECT_THROW(app.SaveACopy(doc, file), HostError);
+    for (int token : tokens)
+        app.GetResponders().Remove(token);
+    Document& copy = app.OpenDocument(copyFile, false);
+    EXPECT_EQ(copy.GetObjectName(copy.GetSpreads().front()), L"Marked");
+    Document& reread = app.OpenDocument(file, false);
+    EXPECT_EQ(&reread, &doc);
 }
 
 TEST(Responders, APlugInResponderIsMadePerSignalThroughTheFactoryList)

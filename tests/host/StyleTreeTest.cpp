@@ -2,6 +2,7 @@
 
 #include "host/model/Document.h"
 #include "host/kernel/HostError.h"
+#include "host/model/ObjectCopier.h"
 #include "host/text/TextStyles.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +129,36 @@ TEST(StyleTree, LoadingBasedOnLinksThatRunTheOtherWayMakesNoLoop)
     TextStyles::LoadStyles(target.doc, source.doc, StyleKind::Paragraph);
     EXPECT_EQ(TextStyles::GetBasedOn(target.doc, ta), kInvalidUID);
     EXPECT_EQ(TextStyles::GetBasedOn(target.doc, tb), ta);
+}
+
+TEST(StyleTree, NextStylesAreParagraphStylesAndTravelWithLoadingAndCopies)
+{
+    StyleDoc source(L"source"), target(L"target"), pasted(L"pasted");
+    const UID head = TextStyles::CreateStyle(source.doc, source.Root(), L"Head");
+    const UID body = TextStyles::CreateStyle(source.doc, source.Root(), L"Body");
+    TextStyles::SetNextStyle(source.doc, head, body);
+    TextStyles::SetNextStyle(source.doc, body, body);
+    EXPECT_EQ(TextStyles::GetNextStyle(source.doc, head), body);
+    TextStyles::EnsureDefaults(source.doc, StyleKind::Character);
+    const UID emphasis =
+        TextStyles::CreateStyle(source.doc, TextStyles::GetRootGroup(source.doc, StyleKind::Character), L"Emphasis");
+    EXPECT_THROW(TextStyles::SetNextStyle(source.doc, head, emphasis), HostError);
+    EXPECT_THROW(TextStyles::SetNextStyle(source.doc, emphasis, head), HostError);
+
+    // Loading: the next style names the target's style of the same full name, itself included.
+    TextStyles::LoadStyles(target.doc, source.doc, StyleKind::Paragraph);
+    const UID loadedHead = TextStyles::FindByFullName(target.doc, L"Head");
+    const UID loadedBody = TextStyles::FindByFullName(target.doc, L"Body");
+    EXPECT_EQ(TextStyles::GetNextStyle(target.doc, loadedHead), loadedBody);
+    EXPECT_EQ(TextStyles::GetNextStyle(target.doc, loadedBody), loadedBody);
+
+    // A copy brings the style's next style along.
+    juce::ValueTree scrap("Scrap");
+    ObjectCopier::AddReferences(source.doc, scrap, {head});
+    ObjectCopier::ReferenceMap map(pasted.doc, scrap);
+    const UID pastedHead = map.Map(head);
+    const UID pastedBody = TextStyles::GetNextStyle(pasted.doc, pastedHead);
+    ASSERT_NE(pastedBody, kInvalidUID);
+    EXPECT_EQ(TextStyles::GetName(pasted.doc, pastedBody), L"Body");
+    EXPECT_EQ(TextStyles::GetNextStyle(pasted.doc, pastedBody), pastedBody);
 }

@@ -132,7 +132,9 @@ TEST_F(CompanionOrders, ABookListsTheOpenDocumentsInPageOrder)
     std::vector<fs::path> files;
     for (host::UID entry : book.GetContents())
         files.push_back(book.GetContentFile(entry).getFullPathName().toStdString());
-    EXPECT_EQ(files, (std::vector<fs::path>{first, second}));
+    // Opened server documents are kept in the repository's pages folders, where the book finds them.
+    EXPECT_EQ(files, (std::vector<fs::path>{Repository() / "Paginas" / "77" / "Portada.indd",
+                                            Repository() / "Paginas" / "78" / "Deportes.indd"}));
 }
 
 TEST_F(CompanionOrders, ALocalDocumentIsImportedIntoTheServer)

@@ -120,6 +120,8 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
         "host: load",
         "host: registered implementation 0x186200",
         "host: registered implementation 0x186202",
+        "host: registered implementation 0x186203",
+        "host: registered implementation 0x186204",
         "host: registered implementation 0x18620C",
         "host: registered implementation 0x18620D",
         "host: registered implementation 0x18620E",

@@ -31,6 +31,7 @@ GlobalTextColour=0xFF8000
 AdvertFrameSetting=2
 DamInsertDefault=false
 VerifyBinaries=true
+SessionOption=true
 NormalFontStyle=Roman
 BoldFontStyle=Black
 ListStylePrefixN=List
@@ -77,6 +78,7 @@ TEST(LoginSession, TheFacadeGivesWhatTheSessionFileSays)
     EXPECT_EQ(login.GetAdvertFrameSetting(), 2);
     EXPECT_FALSE(login.GetDamInsertDefault());
     EXPECT_TRUE(login.GetVerifyBinaries());
+    EXPECT_TRUE(login.GetSessionOptionFlag());
     EXPECT_EQ(login.GetNormalFontStyle(), L"Roman");
     EXPECT_EQ(login.GetBoldFontStyle(), L"Black");
     EXPECT_EQ(login.GetListStylePrefixN(), L"List");

@@ -1,0 +1,89 @@
+// The PDF preset list by position: its flags, a preset written to a file, a description set in
+// place, and the editor that says whether the user changed the preset.
+
+#include "host/kernel/Application.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace host;
+
+namespace
+{
+class PresetList : public testing::Test
+{
+protected:
+    PresetList()
+    {
+        auto scripted = std::make_unique<ScriptedFrontEnd>();
+        ui_ = scripted.get();
+        session_.GetUserInterface().SetFrontEnd(std::move(scripted));
+        list_.SetFolder(folder_ / "presets");
+        PdfPreset mine;
+        mine.name = L"Mine";
+        mine.description = L"Mine, 150 ppi";
+        mine.imageResolution = 150;
+        list_.Install(mine);
+    }
+    // The editor's answer: fields set as given, then the button.
+    void Answer(const juce::String& resolution, int button)
+    {
+        ui_->QueueDialogAnswer(
+            [resolution, button](juce::Component& editor)
+            {
+                if (auto* field = dynamic_cast<juce::TextEditor*>(editor.findChildWithID("resolution")))
+                    field->setText(resolution);
+                return button;
+            });
+    }
+
+    TempFolder folder_;
+    Session session_;
+    ScopedExecutionContext context_{session_};
+    ScriptedFrontEnd* ui_ = nullptr;
+    PdfPresetList& list_ = session_.GetApplication().GetPdfPresets();
+};
+} // namespace
+
+TEST_F(PresetList, PositionsFlagsAndFilesFollowTheList)
+{
+    // The two built-in presets, then the folder's.
+    ASSERT_EQ(list_.Count(), 3);
+    EXPECT_EQ(list_.IndexOf(L"Mine"), 2);
+    EXPECT_EQ(list_.IndexOf(L"Other"), -1);
+    EXPECT_EQ(list_.GetFlags(0), std::make_pair(false, false));
+    EXPECT_EQ(list_.GetFlags(2), std::make_pair(true, true));
+    EXPECT_FALSE(list_.At(3).has_value());
+
+    const auto file = folder_ / "out.joboptions";
+    list_.SaveToFile(2, file);
+    const PdfPreset read = PdfPreset::FromJobOptions(L"x", ReadWholeFile(file));
+    EXPECT_EQ(read.description, L"Mine, 150 ppi");
+    EXPECT_EQ(read.imageResolution, 150);
+    EXPECT_THROW(list_.SaveToFile(7, file), HostError);
+
+    const std::wstring longText(5000, L'd');
+    list_.SetDescription(2, longText);
+    EXPECT_EQ(list_.At(2)->description, longText);
+    EXPECT_THROW(list_.SetDescription(0, L"built-in"), HostError);
+}
+
+TEST_F(PresetList, TheEditorAnswersWhetherTheUserChangedThePreset)
+{
+    Answer("150", 1); // OK, nothing changed
+    EXPECT_FALSE(list_.Edit(2));
+    Answer("300", 0); // a change, cancelled
+    EXPECT_FALSE(list_.Edit(2));
+    EXPECT_EQ(list_.At(2)->imageResolution, 150);
+    Answer("300", 1);
+    EXPECT_TRUE(list_.Edit(2));
+    EXPECT_EQ(list_.At(2)->imageResolution, 300);
+    // Built-in presets and positions outside the list are not edited.
+    EXPECT_FALSE(list_.Edit(0));
+    EXPECT_FALSE(list_.Edit(9));
+    EXPECT_EQ(ui_->GetRecorded("dialog").size(), 3u);
+    EXPECT_EQ(ui_->GetRecorded("dialog").back().title, L"PDF Preset: Mine");
+}
