@@ -166,7 +166,7 @@ void PdfPresetList::Install(const PdfPreset& preset) const
         throw HostError("Cannot create the PDF presets folder " + GetFolder().string());
     const juce::File file = folder.getChildFile(name + ".joboptions");
     juce::TemporaryFile temporary(file);
-    if (!temporary.getFile().replaceWithText(preset.ToJobOptions()) ||
+    if (!temporary.getFile().replaceWithText(preset.ToJobOptions(), false, false, "\n") ||
         !temporary.overwriteTargetFileWithTemporary())
         throw HostError("Cannot write the PDF preset " + file.getFullPathName().toStdString());
 }
@@ -211,7 +211,7 @@ void PdfPresetList::SaveToFile(int index, const std::filesystem::path& file) con
     const auto preset = At(index);
     if (!preset)
         throw HostError(fmt::format("there is no PDF preset at position {}", index));
-    if (!juce::File(file.string()).replaceWithText(preset->ToJobOptions()))
+    if (!juce::File(file.string()).replaceWithText(preset->ToJobOptions(), false, false, "\n"))
         throw HostError("Cannot write the PDF preset to " + file.string());
 }
 

@@ -124,17 +124,23 @@ TEST_F(IdleJobs, AnEditedWorkingCopyIsSavedOnceTheAutosaveIntervalHasPassedARead
         SCOPED_TRACE(c.minutesLater);
         const Copy writable = SaveWorkingCopy("Trabajo", 100, 1, false);
         const Copy readOnly = SaveWorkingCopy("Lectura", 101, 1, true);
-        const std::string writableBefore = ReadWholeFile(writable.file);
         const std::string readOnlyBefore = ReadWholeFile(readOnly.file);
+        // Opening a writable server document keeps it in the repository (once the open is over,
+        // hence the idle before the edit); the autosave then saves that copy.
+        const fs::path kept = home_ / "Tarvo-LOCAL" / "ana" / "Paginas" / "100" / "Trabajo.indd";
+        fs::remove(kept);
 
         const ProgramResult run =
-            RunHost("open " + writable.file.string() + "\nname " + std::to_string(writable.frame) +
-                        " Edited here\nopen " + readOnly.file.string() + "\nname " +
+            RunHost("open " + writable.file.string() + "\nidle 1\nname " + std::to_string(writable.frame) +
+                        " Edited here\nopen " + readOnly.file.string() + "\nidle 1\nname " +
                         std::to_string(readOnly.frame) + " Edited too\nidle 2\nlater " +
                         std::to_string(c.minutesLater) + "\nidle 2\nquit\n",
                     "AutosaveMinutes=3\n");
         ASSERT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(ReadWholeFile(writable.file) != writableBefore, c.saved);
+        ASSERT_TRUE(fs::exists(kept)) << run.out;
+        host::Document& saved = App().OpenDocument(juce::File(kept.string()), false);
+        EXPECT_EQ(saved.GetObjectName(writable.frame) == L"Edited here", c.saved);
+        App().CloseAll();
         EXPECT_EQ(ReadWholeFile(readOnly.file), readOnlyBefore) << "a read-only copy is never saved";
     }
 }

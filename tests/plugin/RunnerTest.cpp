@@ -200,17 +200,21 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
     EXPECT_EQ(LogSteps(log), steps);
 }
 
-TEST_F(Runner, LocalModeInstallsNoIdleTaskAndOpensNoService)
+// Local mode opens no service; its idle task and selection observer run the local login's
+// pending login and document checks.
+TEST_F(Runner, LocalModeOpensNoServiceButRunsTheIdleTaskAndTheSelectionObserver)
 {
     const HostRun run = RunHost({"--headless", "--session", WriteSession("local").string(), "--ticks", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto steps = LogSteps(Log());
     const std::vector<std::string> expected = {
         "Start-up: attach the login data",         "Start-up: mode local",
-        "Start-up: switch the UI-state store off", "Start-up: close open server documents",
+        "Start-up: switch the UI-state store off", "Start-up: install the idle task",
+        "Start-up: attach the selection observer", "Start-up: close open server documents",
         "Start-up: run the post-initialisations",  "Start-up: done",
-        "Shutdown: stop the thumbnail worker",     "Shutdown: release the privileges",
-        "Shutdown: clear the current selection",   "Shutdown: detach the login data",
+        "Shutdown: stop the thumbnail worker",     "Shutdown: uninstall the idle task",
+        "Shutdown: release the privileges",        "Shutdown: clear the current selection",
+        "Shutdown: detach the login data",
     };
     std::vector<std::string> startupAndShutdown;
     for (const auto& s : steps)
