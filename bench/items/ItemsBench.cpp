@@ -4,6 +4,7 @@
 // 10,000 information entities with extra properties and channels are written as the data of a
 // query answer and parsed back, made into items, made again while cached (a refresh), and
 // released. Two rounds, each with its peak resident memory.
+#include "bench/support/BenchProcess.h"
 #include "ui/items/TarvoCacheItems.h"
 #include "ui/items/TarvoItem.h"
 
@@ -29,20 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kEntities = 10000;
 
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+using bench::Seconds;
 
-// The resident memory now, in MiB.
-double ResidentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using bench::ResidentMiB;
 
 WireItem Entity(int32_t id)
 {

@@ -48,19 +48,9 @@ constexpr int kSmallPage = 50;
 // Finds every entity (the demo fixture's stored query).
 constexpr int32_t kAllEntities = 15;
 
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+using bench::Seconds;
 
-double ResidentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using bench::ResidentMiB;
 
 // Counts what it is given; keeps nothing.
 class CountingListener : public TarvoQueryExecuterListener

@@ -1,6 +1,7 @@
 #pragma once
-// What the benchmarks that run the project's programs share: a child process with its output in
-// a file, waiting for a line of that output, and a free loopback port.
+// What the benchmarks share: seconds of a steady-clock span, this process's resident memory, a
+// child process with its output in a file, waiting for a line of that output, and a free
+// loopback port.
 
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +23,21 @@
 
 namespace bench
 {
+inline double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// The resident memory now, in MiB.
+inline double ResidentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 struct Child
 {
     pid_t pid = -1;
