@@ -26,8 +26,10 @@ NorlaFileSerializer::~NorlaFileSerializer()
 
 void NorlaFileSerializer::Rewind()
 {
-    if (stream_)
-        stream_.seekg(0);
+    if (!stream_)
+        return;
+    stream_.seekg(0);
+    position_ = 0;
 }
 
 bool NorlaFileSerializer::Write(const void* data, std::size_t size)
@@ -39,25 +41,23 @@ bool NorlaFileSerializer::Write(const void* data, std::size_t size)
 bool NorlaFileSerializer::Read(void* destination, std::size_t size)
 {
     stream_.read(static_cast<char*>(destination), static_cast<std::streamsize>(size));
+    position_ += static_cast<uint64_t>(stream_.gcount());
     return !stream_.fail();
 }
 
 void NorlaFileSerializer::StepBack(std::size_t size)
 {
-    if (!stream_)
+    if (!stream_ || position_ < size)
         return;
-    const std::streamoff position = stream_.tellg();
-    if (position >= 0 && static_cast<uint64_t>(position) >= size)
-        stream_.seekg(position - static_cast<std::streamoff>(size));
+    position_ -= size;
+    stream_.seekg(static_cast<std::streamoff>(position_));
 }
 
 uint32_t NorlaFileSerializer::Remaining()
 {
     if (Mode() == 1 || !stream_)
         return 0;
-    const std::streamoff position = stream_.tellg();
-    if (position < 0 || static_cast<uint64_t>(position) >= fileSize_)
+    if (position_ >= fileSize_)
         return 0;
-    return static_cast<uint32_t>(std::min<uint64_t>(fileSize_ - static_cast<uint64_t>(position),
-                                                    std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(std::min<uint64_t>(fileSize_ - position_, std::numeric_limits<uint32_t>::max()));
 }

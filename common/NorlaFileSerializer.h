@@ -25,4 +25,6 @@ public:
 private:
     std::fstream stream_;
     uint64_t fileSize_ = 0;
+    // The read position, kept here: asking the stream for it costs a system call.
+    uint64_t position_ = 0;
 };

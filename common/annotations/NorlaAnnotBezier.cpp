@@ -88,7 +88,7 @@ bool NorlaAnnotBezier::Read(NorlaSerializer& s)
         if (!p.Read(s))
             return false;
     points_ = std::move(points);
-    ComputeControlPoints();
+    geometryStale_ = true;
     Notify();
     return true;
 }
@@ -98,11 +98,19 @@ void NorlaAnnotBezier::AddPoint(double x, double y)
     const NorlaAnnotPoint point(x, y);
     if (points_.empty() || !(points_.back() == point))
         points_.push_back(point);
-    ComputeControlPoints();
+    geometryStale_ = true;
     Notify();
 }
 
-void NorlaAnnotBezier::ComputeControlPoints()
+void NorlaAnnotBezier::EnsureGeometry() const
+{
+    if (!geometryStale_)
+        return;
+    geometryStale_ = false;
+    ComputeControlPoints();
+}
+
+void NorlaAnnotBezier::ComputeControlPoints() const
 {
     const std::size_t n = points_.size();
     if (n < 3)
@@ -127,7 +135,7 @@ void NorlaAnnotBezier::ComputeControlPoints()
     ComputeBounds();
 }
 
-void NorlaAnnotBezier::ComputeBounds()
+void NorlaAnnotBezier::ComputeBounds() const
 {
     const std::size_t n = points_.size();
     if (n < 3)
@@ -155,6 +163,7 @@ void NorlaAnnotBezier::ComputeBounds()
 
 void NorlaAnnotBezier::GetBounds(double& x, double& y, double& w, double& h)
 {
+    EnsureGeometry();
     x = minX_;
     y = minY_;
     w = maxX_ - minX_;
@@ -186,7 +195,7 @@ void NorlaAnnotBezier::MoveBy(double dx, double dy)
         p.x += dx;
         p.y += dy;
     }
-    ComputeControlPoints();
+    geometryStale_ = true;
 }
 
 void NorlaAnnotBezier::MoveTo(double x, double y)
@@ -203,7 +212,7 @@ void NorlaAnnotBezier::Draw(NorlaDrawContext& ctx)
     if (n < 3)
         return;
     const auto& p = points_;
-    const auto& c = controlPoints_;
+    const auto& c = GetControlPoints();
     ctx.NewPath();
     ctx.MoveTo(p[0].x, p[0].y);
     ctx.QuadTo(c[0].x, c[0].y, p[1].x, p[1].y);

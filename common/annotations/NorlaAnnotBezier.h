@@ -24,16 +24,24 @@ public:
     // A point equal to the last one is not added again.
     void AddPoint(double x, double y);
     const std::vector<NorlaAnnotPoint>& GetPoints() const { return points_; }
-    const std::vector<NorlaAnnotPoint>& GetControlPoints() const { return controlPoints_; }
-
-    void ComputeControlPoints();
-    void ComputeBounds();
+    const std::vector<NorlaAnnotPoint>& GetControlPoints() const
+    {
+        EnsureGeometry();
+        return controlPoints_;
+    }
 
 private:
+    // The control points and bounds follow the points; they are derived when first asked for
+    // after a change, so reading a large list does not pay for curves nobody draws.
+    void EnsureGeometry() const;
+    void ComputeControlPoints() const;
+    void ComputeBounds() const;
+
     std::vector<NorlaAnnotPoint> points_;
-    std::vector<NorlaAnnotPoint> controlPoints_;
-    double minX_ = 0.0;
-    double minY_ = 0.0;
-    double maxX_ = 0.0;
-    double maxY_ = 0.0;
+    mutable bool geometryStale_ = true;
+    mutable std::vector<NorlaAnnotPoint> controlPoints_;
+    mutable double minX_ = 0.0;
+    mutable double minY_ = 0.0;
+    mutable double maxX_ = 0.0;
+    mutable double maxY_ = 0.0;
 };
