@@ -3,12 +3,13 @@
 // its entities renumbered in boxes and insertion points, saved as the working copy; and what
 // stays of the open document when the registration fails.
 
+#include "tests/commonVrell/ImportModelServer.h"
 #include "tests/commonVrell/OrderServerFixture.h"
 
-#include "commonVrell/orders/KivraOImportDoc.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
+#include "commonVrell/orders/KivraOImportDoc.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/text/TextStories.h"
@@ -225,30 +226,7 @@ TEST_F(ImportDoc, TheOpenDocumentIsRegisteredBoundAndSavedAsItsWorkingCopy)
     EXPECT_TRUE(fs::is_empty(Repository() / "Temp"));
 }
 
-namespace
-{
-constexpr int32_t kModelDocument = 105;
-
-// An import layout for every page of instance 1: model page 1 of the model document, with a tag
-// text to put in.
-WireItem ModelPageLayouts()
-{
-    WireItem tag = wire::New<SDReplaceTag>();
-    wire::Set(tag, SDReplaceTag::Tag, std::wstring(L"[FECHA]"));
-    wire::Set(tag, SDReplaceTag::Replacement, std::wstring(L"2 de marzo"));
-    std::vector<WireItem> layouts;
-    for (int page = 0; page < 2; ++page)
-    {
-        WireItem layout = wire::New<SDApplyDocPage>();
-        wire::Set(layout, SDApplyDocPage::Item1, kModelDocument);
-        wire::Set(layout, SDApplyDocPage::Item2, 1);
-        wire::Put(layout, SDApplyDocPage::Tags.kPosition, WireItem::Array({tag}));
-        wire::Set(layout, SDApplyDocPage::Item5, true);
-        layouts.push_back(std::move(layout));
-    }
-    return WireItem::Array({WireItem::Array(std::move(layouts))});
-}
-} // namespace
+using import_model::kModelDocument;
 
 // Pages whose import layout names a model page take the model's template boxes, with the tag
 // texts put in, its order and both template marks; a model that cannot be fetched is a warning
@@ -256,35 +234,7 @@ WireItem ModelPageLayouts()
 TEST_F(ImportDoc, ModelPagesGiveTemplateBoxesTagsOrderAndMarks)
 {
     TempFolder models("import-models");
-    const fs::path modelFile = models / "Modelo.indd";
-    {
-        host::Document& model = App().NewDocument(L"Modelo", 1, 595, 842);
-        const auto frame = [&](const std::u16string& text, double top, bool isTemplate)
-        {
-            const host::UID box = host::TextStories::CreateTextFrame(
-                model, model.GetSpreads().front(), model.GetLayers().front(), {40, top, 300, 40}, text);
-            NorlaVrellItemData data(VrellPageItem(&model, box));
-            data.SetIsTemplate(isTemplate);
-            data.SetReplaceTags(true);
-        };
-        frame(u"Edición del [FECHA]", 20, true);
-        frame(u"Borrador", 100, false);
-        App().SaveDocumentAs(model, juce::File(modelFile.string()));
-        App().CloseDocument(model);
-    }
-    fs::create_directories(models / "fixture" / "lookups" / "ImportLayouts");
-    FixtureStore::WriteRecordFile(models / "fixture" / "lookups" / "ImportLayouts" / "1.xml",
-                                  ModelPageLayouts());
-    Model().Store().Add(models / "fixture");
-    WireItem row = wire::New<SDGDInfoDoc>();
-    wire::Set(row, SDGDInfoDoc::DocumentId, kModelDocument);
-    wire::Set(row, SDGDInfoDoc::Version, 1);
-    wire::Put(row, SDGDInfoDoc::File.kPosition, WireItem::AttachedFile(modelFile, L"Modelo.indd", ""));
-    WireItem entities = wire::New<SDArrayInfoEI>();
-    wire::Put(entities, SDArrayInfoEI::EIs.kPosition, WireItem::Array({}));
-    ScriptedReply answer;
-    answer.data = WireItem::Array({WireItem::Array({row}), entities});
-    StandInServer().ScriptReply(SCGetDocuments::kCode, answer);
+    import_model::ServeLayoutsAndModel(App(), models.Path(), Model().Store());
 
     BuildLocalDocument();
     Run();
@@ -321,10 +271,7 @@ TEST_F(ImportDoc, ModelPagesGiveTemplateBoxesTagsOrderAndMarks)
 TEST_F(ImportDoc, AModelThatCannotBeFetchedIsAWarningNamingIt)
 {
     TempFolder models("import-models");
-    fs::create_directories(models / "fixture" / "lookups" / "ImportLayouts");
-    FixtureStore::WriteRecordFile(models / "fixture" / "lookups" / "ImportLayouts" / "1.xml",
-                                  ModelPageLayouts());
-    Model().Store().Add(models / "fixture");
+    import_model::ServeLayouts(models.Path(), Model().Store());
     ScriptedReply refusal;
     refusal.error = {ERR_NODOC, L"No such document."};
     StandInServer().ScriptReply(SCGetDocuments::kCode, refusal);

@@ -1,18 +1,19 @@
 // The companion application's workflow requests, sent with tarvo-companion to tarvo-host with the
 // plug-in, against the stand-in server serving the demo fixture: styles documents checked out,
 // versions shown, books built and local documents imported, as the user and the server see them.
+#include "tests/commonVrell/ImportModelServer.h"
 #include "tests/plugin/CompanionRunnerFixture.h"
 
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 
 #include "host/model/Book.h"
-#include "tools/content-server/ContentModel.h"
 #include "host/text/CustomTextAttributes.h"
-#include "soap/records/DocumentRecords.h"
-#include "soap/Commands/SCRegisterDocPages.h"
-#include "session/api/SessionInterfaceIDs.h"
 #include "host/text/TextStories.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "soap/Commands/SCRegisterDocPages.h"
+#include "soap/records/DocumentRecords.h"
+#include "tools/content-server/ContentModel.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "common/TextConversions.h"
@@ -220,4 +221,44 @@ TEST_F(CompanionOrders, ALocalDocumentIsImportedIntoTheServer)
                             [](const KivraPageItem& item)
                             { return item.GetItemKind() == 1 && item.GetItemId() == 7001; }),
               1);
+}
+
+// The import's model pages in the running program: the working copy that tarvo-host saves holds
+// the model's template box, with the server's tag text put in, on each page.
+TEST_F(CompanionOrders, AnImportedDocumentTakesItsLayoutsModelPages)
+{
+    {
+        host::Document& doc = App().NewDocument(L"Local", 2);
+        host::TextStories::CreateTextFrame(doc, doc.GetSpreads()[0], doc.GetLayers().front(),
+                                           {40, 300, 300, 60}, u"Titular");
+        App().SaveDocumentAs(doc, juce::File((home_ / "Portada.tdoc").string()));
+        App().CloseAll();
+    }
+    TempFolder models("import-models");
+    import_model::ServeLayoutsAndModel(App(), models.Path(), model_->Store());
+    auto host = StartHost("open " + (home_ / "Portada.tdoc").string() + "\n");
+    ExpectAnswer({"ImportDocument", "--name", "Portada", "--inst-pub", "1", "--page-info",
+                  "1,0,0,1,0,4,4,4,4000,4000", "--page-info", "2,0,0,1,0,4,4,4,4000,4000"},
+                 0, "Done.\n");
+    const ProgramResult end = host->Finish(true);
+    StandInServer().ClearScript(SCGetDocuments::kCode);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    int32_t docId = 0;
+    for (const auto& [id, document] : model_->Documents())
+        if (wire::Get(document.record, SDInfoDoc::DocumentName) == L"Portada")
+            docId = id;
+    ASSERT_NE(docId, 0);
+    host::Document& saved = App().OpenDocument(
+        juce::File((Repository() / "Paginas" / std::to_string(docId) / "Portada").string()));
+    for (host::UID spread : saved.GetSpreads())
+    {
+        std::vector<std::u16string> templates;
+        for (host::UID box : saved.GetPageItems(spread))
+            if (NorlaVrellItemData(VrellPageItem(&saved, box)).GetIsTemplate())
+                templates.push_back(
+                    host::TextStories::GetText(saved, host::TextStories::GetStory(saved, box)));
+        ASSERT_EQ(templates.size(), 1u) << end.out;
+        EXPECT_EQ(templates[0].rfind(u"Edición del 2 de marzo", 0), 0u);
+    }
 }
