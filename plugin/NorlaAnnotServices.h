@@ -1,7 +1,7 @@
 #pragma once
 // The annotation services the plug-in adds to the host while it runs: the document-level
-// annotation interface (0x18621B) on documents, the runner's `annot` command, and the local
-// users written into a document as it is saved in local mode.
+// annotation interface (0x18621B) on documents and the runner's `annot` command. (The document
+// watch responder writes the local users into a document as it is saved in local mode.)
 
 namespace host
 {

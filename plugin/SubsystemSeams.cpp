@@ -104,8 +104,15 @@ SubsystemSeams Defaults()
     s.verifyTags = [](KivraDocument& document) { KivraTagChecker(document).Verify(); };
     s.updatePlacedImages = [](KivraDocument&) { NotBuilt("placed images not updated: the asset store"); };
     s.runPresetsDialog = [] { RunPresetsDialog(); };
-    s.storeLocalUsers = [](host::Document&) { NotBuilt("local users: storing them in the document"); };
-    s.mergeLocalUsers = [](host::Document&) { NotBuilt("local users: merging a document's into the session"); };
+    s.storeLocalUsers = [](host::Document& document)
+    {
+        // The document's own users are kept beside those of this run.
+        const host::UIDRef root{&document, host::Database::kRootUID};
+        NorlaLocalLoginUtils::GetInstance().MergeDocumentUsers(root);
+        NorlaLocalLoginUtils::GetInstance().StoreUsersInDocument(root);
+    };
+    s.mergeLocalUsers = [](host::Document& document)
+    { NorlaLocalLoginUtils::GetInstance().MergeDocumentUsers({&document, host::Database::kRootUID}); };
     // Without the annotation palette there is nothing to empty.
     s.clearAnnotationPalette = [] {};
     s.runLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().ShowLoginDialog(); };

@@ -22,7 +22,5 @@ public:
     static juce::Font Get(double pointSize);
     static float Advance(juce::juce_wchar character, double pointSize);
     static float Ascent(double pointSize);
-    // The host has this one family; text in any other has a missing font.
-    static bool IsInstalled(const std::wstring& family) { return family == L"DejaVu Sans"; }
 };
 } // namespace host
