@@ -80,6 +80,50 @@ private:
     SessionDisplaySettings& settings_;
     AnnotDefaults data_;
 };
+
+// A command that shows or hides one kind of mark: its data starts as the settings' flags, and
+// processing hands over the flag of its kind.
+class DisplayFlagCommand : public ITarvoSessionCommand, private ITarvoDisplayFlags
+{
+public:
+    using Flag = bool (ITarvoDisplayFlags::*)() const;
+    using SetFlag = void (ITarvoDisplayFlags::*)(bool);
+
+    DisplayFlagCommand(SessionDisplaySettings& settings, uint32_t id, Flag get, SetFlag set)
+        : settings_(settings), id_(id), get_(get), set_(set), pageFrames_(settings.ShowsPageFrames()),
+          annotations_(settings.ShowsAnnotations()), insertionPoints_(settings.ShowsInsertionPoints())
+    {
+    }
+
+    ITarvoAnnotDefaultsData* QueryAnnotDefaultsData(host::InterfaceID) override { return nullptr; }
+    ITarvoDisplayFlags* QueryDisplayFlags(host::InterfaceID iid) override
+    {
+        return iid == kDisplayDefaultsIID ? this : nullptr;
+    }
+    bool Process() override
+    {
+        ITarvoDisplayFlags& target = settings_;
+        (target.*set_)((this->*get_)());
+        settings_.CountProcessed(id_);
+        return true;
+    }
+
+private:
+    bool ShowsPageFrames() const override { return pageFrames_; }
+    void SetShowsPageFrames(bool value) override { pageFrames_ = value; }
+    bool ShowsAnnotations() const override { return annotations_; }
+    void SetShowsAnnotations(bool value) override { annotations_ = value; }
+    bool ShowsInsertionPoints() const override { return insertionPoints_; }
+    void SetShowsInsertionPoints(bool value) override { insertionPoints_ = value; }
+
+    SessionDisplaySettings& settings_;
+    uint32_t id_;
+    Flag get_;
+    SetFlag set_;
+    bool pageFrames_;
+    bool annotations_;
+    bool insertionPoints_;
+};
 } // namespace
 
 std::filesystem::path SessionDisplaySettings::DefaultsFile()
@@ -164,9 +208,22 @@ void SessionDisplaySettings::SetTextColor(double r, double g, double b, double a
 
 std::unique_ptr<ITarvoSessionCommand> SessionDisplaySettings::CreateCommand(uint32_t commandId)
 {
-    if (commandId != kSaveAnnotDefaultsCmd)
+    switch (commandId)
+    {
+    case kSaveAnnotDefaultsCmd:
+        return std::make_unique<SaveDefaultsCommand>(*this);
+    case kShowPageFramesCmd:
+        return std::make_unique<DisplayFlagCommand>(*this, commandId, &ITarvoDisplayFlags::ShowsPageFrames,
+                                                    &ITarvoDisplayFlags::SetShowsPageFrames);
+    case kShowAnnotationsCmd:
+        return std::make_unique<DisplayFlagCommand>(*this, commandId, &ITarvoDisplayFlags::ShowsAnnotations,
+                                                    &ITarvoDisplayFlags::SetShowsAnnotations);
+    case kShowInsertionPointsCmd:
+        return std::make_unique<DisplayFlagCommand>(*this, commandId, &ITarvoDisplayFlags::ShowsInsertionPoints,
+                                                    &ITarvoDisplayFlags::SetShowsInsertionPoints);
+    default:
         return nullptr;
-    return std::make_unique<SaveDefaultsCommand>(*this);
+    }
 }
 
 int SessionDisplaySettings::ProcessedCommands(uint32_t commandId) const

@@ -109,6 +109,8 @@ public:
     bool GetFlagB() const override { return values_.Get(kFlagB) != 0; }
     void SetClosing(bool value) override { state_.closing = value; }
     bool IsClosing() const override { return state_.closing; }
+    void SetBusy(bool value) override { state_.busy = value; }
+    bool IsBusy() const override { return state_.busy; }
     void SetWorkflowId(int32_t value) override { values_.Set(kWorkflow, value); }
     int32_t GetWorkflowId() const override { return values_.Get(kWorkflow); }
     void SetSecondContextId(int32_t value) override { values_.Set(kContext, value); }

@@ -30,6 +30,7 @@ public:
 
     struct OpenState
     {
+        bool busy = false;
         bool closing = false;
         bool following = true;
         bool openedForMerge = false;

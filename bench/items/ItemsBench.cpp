@@ -102,8 +102,12 @@ std::string WriteAnswer()
 struct Round
 {
     double parse = 0;
+    // Records read from the answer and items made of them, first and while cached; the records'
+    // share is the same in both passes, so the cache is judged by the items' share alone.
     double make = 0;
     double cached = 0;
+    double makeItems = 0;
+    double cachedItems = 0;
     double release = 0;
     double peakMiB = 0;
     std::size_t leftInCache = 0;
@@ -127,20 +131,28 @@ Round RunRound(const std::string& xml)
     norlas__array* objects = GetSubArray(response->mData, 2);
     std::vector<TarvoItem*> items;
     items.reserve(kEntities);
+    // Returns the time spent making items, the records' reading left out.
     const auto makeAll = [&]
     {
+        Clock::duration itemsTime{};
         for (int i = 0; i < ItemCount(objects); ++i)
             if (const std::unique_ptr<SOBase> record = SOBase::Create(GetSubArray(objects, i)))
-                if (TarvoItem* item = TarvoItem::Create(*record, false))
+            {
+                const auto itemStart = Clock::now();
+                TarvoItem* item = TarvoItem::Create(*record, false);
+                itemsTime += Clock::now() - itemStart;
+                if (item != nullptr)
                     items.push_back(item);
+            }
+        return Seconds(itemsTime);
     };
     start = Clock::now();
-    makeAll();
+    round.makeItems = makeAll();
     round.make = Seconds(Clock::now() - start);
     round.peakMiB = std::max(round.peakMiB, ResidentMiB());
 
     start = Clock::now();
-    makeAll();
+    round.cachedItems = makeAll();
     round.cached = Seconds(Clock::now() - start);
     round.peakMiB = std::max(round.peakMiB, ResidentMiB());
 
@@ -155,8 +167,10 @@ void Print(const char* name, const Round& r)
 {
     fmt::print("{}:\n", name);
     fmt::print("  parse the answer        {:8.1f} ms\n", r.parse * 1e3);
-    fmt::print("  make the items          {:8.1f} ms\n", r.make * 1e3);
-    fmt::print("  make them again cached  {:8.1f} ms\n", r.cached * 1e3);
+    fmt::print("  make the items          {:8.1f} ms (of it the items alone {:.1f} ms)\n", r.make * 1e3,
+               r.makeItems * 1e3);
+    fmt::print("  make them again cached  {:8.1f} ms (of it the items alone {:.1f} ms)\n", r.cached * 1e3,
+               r.cachedItems * 1e3);
     fmt::print("  release them            {:8.1f} ms\n", r.release * 1e3);
     fmt::print("  peak resident memory    {:8.1f} MiB, items left in the cache {}\n", r.peakMiB,
                r.leftInCache);
@@ -172,7 +186,8 @@ int main()
     Print("first round", first);
     Print("second round", second);
     fmt::print("make / parse time: {:.2f} (goal: at most 0.5)\n", first.make / first.parse);
-    fmt::print("cached / first make time: {:.2f} (goal: at most 1)\n", first.cached / first.make);
+    fmt::print("cached / first make time: {:.2f}; the items alone: {:.2f} (goal: at most 1)\n",
+               first.cached / first.make, first.cachedItems / first.makeItems);
     fmt::print("second / first round peak: {:.2f} (goal: at most 1.1)\n", second.peakMiB / first.peakMiB);
     fmt::print("cache empty after each round: {}\n",
                first.leftInCache == 0 && second.leftInCache == 0 ? "yes" : "no");

@@ -85,29 +85,35 @@ bool VrellDocument::SaveAs(const std::wstring& path, bool scheduled)
     if (doc == nullptr)
         return false;
     const juce::File file = FileOf(path);
+    // The save-as command would start the document's setting again: it carries the current one.
+    const uint32_t setting = doc->GetSaveAsSetting();
     if (scheduled)
     {
         // Runs on the message thread after the caller's command; the document may be gone then.
         juce::MessageManager::callAsync(
-            [doc, file]
+            [doc, file, setting]
             {
                 host::Application* current = HostApplication();
                 if (current == nullptr || !current->IsOpen(doc))
                     return;
                 try
                 {
-                    current->SaveDocumentAs(*doc, file);
+                    current->SaveDocumentAs(*doc, file, setting);
                 }
                 catch (const host::HostError& e)
                 {
                     host::SetGlobalErrorCode(host::kFailure, e.what());
                 }
             });
+        if (doc->GetSaveAsSetting() != setting)
+            doc->SetSaveAsSetting(setting);
         return true;
     }
     try
     {
-        app->SaveDocumentAs(*doc, file);
+        app->SaveDocumentAs(*doc, file, setting);
+        if (doc->GetSaveAsSetting() != setting)
+            doc->SetSaveAsSetting(setting);
         return true;
     }
     catch (const host::HostError& e)

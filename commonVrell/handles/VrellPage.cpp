@@ -14,6 +14,7 @@
 
 #include "common/Logger.h"
 #include "common/TextConversions.h"
+#include "soap/session/TarvoLoginData.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -344,10 +345,17 @@ bool VrellPage::ExportPDF(const std::wstring& path, const std::wstring& presetNa
         LogWideFormat(Logger::Error, pattern.data(), pattern.size(), presetName);
         return false;
     }
-    (void)pageText;
+    host::PdfExportRequest request;
+    request.pageText = pageText;
+    // The login's PDF-export flag asks for two further settings of the export's preferences.
+    if (TarvoLoginData::Instance().GetPdfExportFlag())
+    {
+        request.settings[1] = 1;
+        request.settings[2] = 2;
+    }
     try
     {
-        host::PdfExport::ExportPage(*doc, uid_, *chosen, juce::File(juce::String(path.c_str())));
+        host::PdfExport::ExportPage(*doc, uid_, *chosen, juce::File(juce::String(path.c_str())), request);
         return true;
     }
     catch (const host::HostError& e)

@@ -88,9 +88,11 @@ void Application::SaveDocument(Document& document)
     Signal(DocumentSignal::AfterSave, &document, document.GetFile());
 }
 
-void Application::SaveDocumentAs(Document& document, const juce::File& file)
+void Application::SaveDocumentAs(Document& document, const juce::File& file, std::optional<uint32_t> saveAsSetting)
 {
     Signal(DocumentSignal::BeforeSaveAs, &document, file);
+    if (document.GetSaveAsSetting() != saveAsSetting.value_or(0))
+        document.SetSaveAsSetting(saveAsSetting.value_or(0));
     DocumentFile::Save(document, file, FileKind::Document);
     document.SetFile(file);
     document.SetName(file.getFileNameWithoutExtension().toWideCharPointer());

@@ -12,6 +12,7 @@
 #include "host/output/PdfPresets.h"
 #include "host/kernel/Responders.h"
 
+#include <optional>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,7 +40,8 @@ public:
     Document& OpenDocument(const juce::File& file, bool withLayoutView = true);
     // Throws HostError for a document that was never saved; see SaveDocumentAs.
     void SaveDocument(Document& document);
-    void SaveDocumentAs(Document& document, const juce::File& file);
+    // The document's save-as setting becomes the command's (0 unless given).
+    void SaveDocumentAs(Document& document, const juce::File& file, std::optional<uint32_t> saveAsSetting = {});
     // Writes the document to another file and leaves it as it was. Between the signals before and
     // after, the copy is opened without a layout view (so responders hear its open), saved and
     // closed, so what they change in it on opening is in the file. Throws HostError for the

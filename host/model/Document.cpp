@@ -316,4 +316,13 @@ void Document::SetObjectName(UID uid, const std::wstring& name)
 {
     SetProperty(uid, nameId, WideVar(name));
 }
+uint32_t Document::GetSaveAsSetting() const
+{
+    return static_cast<uint32_t>(static_cast<juce::int64>(GetProperty(kRootUID, "saveAsSetting", 0)));
+}
+
+void Document::SetSaveAsSetting(uint32_t value)
+{
+    SetProperty(kRootUID, "saveAsSetting", static_cast<juce::int64>(value));
+}
 } // namespace host

@@ -87,6 +87,12 @@ public:
     std::wstring GetObjectName(UID uid) const;
     void SetObjectName(UID uid, const std::wstring& name);
 
+    // A 32-bit setting of the document (interface 0x16319 of its root), saved with it. A save-as
+    // command starts it again from its own value (0 unless the command is given one), so a
+    // caller that wants it kept carries it across.
+    uint32_t GetSaveAsSetting() const;
+    void SetSaveAsSetting(uint32_t value);
+
     // What the application knows of the open document beyond its contents; never saved.
     DocumentState& State() { return state_; }
     const DocumentState& State() const { return state_; }

@@ -7,10 +7,13 @@
 #include "host/text/PinnedFont.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 extern "C"
 {
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 }
 
 namespace host
@@ -45,6 +48,14 @@ struct PlainPath
     float colour[3];
     float lineWidth;
     int fill;
+};
+
+// Document information entries: names and texts, both UTF-8.
+struct PlainInfo
+{
+    const char* const* names;
+    const char* const* texts;
+    size_t count;
 };
 
 struct PlainPage
@@ -235,6 +246,73 @@ void WritePdf(const PlainPage& page, char* error, size_t errorSize)
     fz_drop_context(ctx);
 }
 
+// Appends the entries to the written file's document information as an incremental update
+// (the document writer has no call for them). Empty text on success, else MuPDF's message.
+void WriteInfo(const char* path, const PlainInfo& info, char* error, size_t errorSize)
+{
+    error[0] = '\0';
+    if (info.count == 0)
+        return;
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (ctx == nullptr)
+    {
+        snprintf(error, errorSize, "cannot create a PDF context");
+        return;
+    }
+    pdf_document* doc = nullptr;
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        doc = pdf_open_document(ctx, path);
+        pdf_obj* dict = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info));
+        if (dict == nullptr)
+        {
+            // Adding the object opens the update's section with its own trailer, so the trailer
+            // is asked for again.
+            dict = pdf_add_new_dict(ctx, doc, static_cast<int>(info.count));
+            pdf_dict_put_drop(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), dict);
+        }
+        for (size_t i = 0; i < info.count; ++i)
+            pdf_dict_puts_drop(ctx, dict, info.names[i], pdf_new_text_string(ctx, info.texts[i]));
+        pdf_write_options options = pdf_default_write_options;
+        options.do_incremental = 1;
+        pdf_save_document(ctx, doc, path, &options);
+    }
+    fz_always(ctx) pdf_drop_document(ctx, doc);
+    fz_catch(ctx) snprintf(error, errorSize, "%s", fz_caught_message(ctx));
+    fz_drop_context(ctx);
+}
+
+// The request as document information: the page text as the subject, each setting under its
+// number.
+struct RequestInfo
+{
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+    std::vector<const char*> namePointers;
+    std::vector<const char*> textPointers;
+
+    explicit RequestInfo(const PdfExportRequest& request)
+    {
+        if (!request.pageText.empty())
+        {
+            names.emplace_back("Subject");
+            texts.push_back(juce::String(request.pageText.c_str()).toStdString());
+        }
+        for (const auto& [number, value] : request.settings)
+        {
+            names.push_back("ExportSetting" + std::to_string(number));
+            texts.push_back(std::to_string(value));
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+        {
+            namePointers.push_back(names[i].c_str());
+            textPointers.push_back(texts[i].c_str());
+        }
+    }
+    PlainInfo Plain() const { return {namePointers.data(), textPointers.data(), names.size()}; }
+};
+
 void ToPlain(const DrawOp& op, juce::Point<double> origin, PlainOp& plain)
 {
     plain.kind = op.kind;
@@ -299,7 +377,8 @@ struct HookPaths
 };
 } // namespace
 
-void PdfExport::ExportPage(const Document& doc, UID page, const PdfPreset& preset, const juce::File& file)
+void PdfExport::ExportPage(const Document& doc, UID page, const PdfPreset& preset, const juce::File& file,
+                           const PdfExportRequest& request)
 {
     if (doc.GetType(page) != ObjectType::Page)
         throw HostError("only a page can be exported as PDF");
@@ -349,6 +428,11 @@ void PdfExport::ExportPage(const Document& doc, UID page, const PdfPreset& prese
                               hooks.plain.size()};
     char error[512];
     WritePdf(plainPage, error, sizeof(error));
+    if (error[0] == '\0')
+    {
+        const RequestInfo info(request);
+        WriteInfo(path.c_str(), info.Plain(), error, sizeof(error));
+    }
     if (error[0] != '\0')
         throw HostError("Cannot export " + file.getFullPathName().toStdString() + " as PDF: " + error);
     if (!temporary.overwriteTargetFileWithTemporary())

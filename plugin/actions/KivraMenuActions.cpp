@@ -75,13 +75,24 @@ Action CheckOut(KivraBoxCheckout what)
     return WithDocument([what](KivraDocument& d) { KivraActionUtils::CheckOutSelectedBoxes(d, what); });
 }
 
-// The display flag becomes its inverse; the marks read it when they are drawn next.
-Action DisplayToggle(bool (ITarvoDisplaySettings::*get)() const, void (ITarvoDisplaySettings::*set)(bool))
+// The display flag becomes its inverse through the session's command for it; the marks read it
+// when they are drawn next.
+Action DisplayToggle(uint32_t commandId, bool (ITarvoDisplayFlags::*get)() const,
+                     void (ITarvoDisplayFlags::*set)(bool))
 {
-    return [get, set](Context&)
+    return [commandId, get, set](Context&)
     {
-        if (ITarvoDisplaySettings* display = Display())
-            (display->*set)(!(display->*get)());
+        ITarvoDisplaySettings* display = Display();
+        const bool shown = display != nullptr && (static_cast<ITarvoDisplayFlags&>(*display).*get)();
+        if (display == nullptr)
+            return;
+        const auto command = display->CreateCommand(commandId);
+        ITarvoDisplayFlags* data =
+            command ? command->QueryDisplayFlags(tarvo::session::kDisplayDefaultsIID) : nullptr;
+        if (data == nullptr)
+            return;
+        (data->*set)(!shown);
+        command->Process();
     };
 }
 
@@ -138,9 +149,10 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186223, TagToggle(&ITarvoTagUtils::GetTagSwitchTwo, &ITarvoTagUtils::SetTagSwitchTwo)},
         {0x186231, [](Context&) { KivraActionUtils::SendFrontDocumentImagesToDAM(); }},
         {0x186239, WithDocument([](KivraDocument& d) { Seams().updatePlacedImages(d); })},
-        {0x18623A, DisplayToggle(&ITarvoDisplaySettings::ShowsPageFrames, &ITarvoDisplaySettings::SetShowsPageFrames)},
-        {0x18623F,
-         DisplayToggle(&ITarvoDisplaySettings::ShowsAnnotations, &ITarvoDisplaySettings::SetShowsAnnotations)},
+        {0x18623A, DisplayToggle(tarvo::session::kShowPageFramesCmd, &ITarvoDisplayFlags::ShowsPageFrames,
+                                 &ITarvoDisplayFlags::SetShowsPageFrames)},
+        {0x18623F, DisplayToggle(tarvo::session::kShowAnnotationsCmd, &ITarvoDisplayFlags::ShowsAnnotations,
+                                 &ITarvoDisplayFlags::SetShowsAnnotations)},
         {0x186240,
          [](Context& c)
          {
@@ -152,8 +164,8 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186248, [](Context&) { LocalLogout(); }},
         {0x186249, WithDocument(KivraEIFromSelection::CreateEIFromSelection)},
         {0x18624A, WithDocument([](KivraDocument& d) { Seams().runDocumentUtility(d); })},
-        {0x18625D, DisplayToggle(&ITarvoDisplaySettings::ShowsInsertionPoints,
-                                 &ITarvoDisplaySettings::SetShowsInsertionPoints)},
+        {0x18625D, DisplayToggle(tarvo::session::kShowInsertionPointsCmd, &ITarvoDisplayFlags::ShowsInsertionPoints,
+                                 &ITarvoDisplayFlags::SetShowsInsertionPoints)},
         {0x18625E, CheckOut({.layout = true, .content = true})},
         {0x18625F, CheckOut({.layout = true, .content = false})},
         {0x186260, CheckOut({.layout = false, .content = true})},

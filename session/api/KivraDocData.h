@@ -1,8 +1,8 @@
 #pragma once
 // The session plug-in's settings of one document (interface 0xC1A29 on its root): the closing
-// mark and two close flags, the workflow and context ids the server gave the document, and
-// its preview settings. Kept with the document, except the closing mark, which lives as long
-// as the document is open.
+// mark, the busy flag and two close flags, the workflow and context ids the server gave the
+// document, and its preview settings. Kept with the document, except the closing mark and the
+// busy flag, which live as long as the document is open.
 
 #include "host/kernel/HostObject.h"
 
@@ -20,6 +20,9 @@ public:
     bool CopiesKeepItemData() const { return GetFlagA(); }
     virtual void SetClosing(bool value) = 0;
     virtual bool IsClosing() const = 0;
+    // Set while the plug-in works on the document; like the closing mark, kept while it is open.
+    virtual void SetBusy(bool value) = 0;
+    virtual bool IsBusy() const = 0;
     virtual void SetWorkflowId(int32_t value) = 0;
     virtual int32_t GetWorkflowId() const = 0;
     virtual void SetSecondContextId(int32_t value) = 0;

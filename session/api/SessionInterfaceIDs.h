@@ -26,6 +26,9 @@ inline constexpr host::InterfaceID kKillUserNoticeIID = 0xC1A3E;
 
 // Commands of the session plug-in.
 inline constexpr uint32_t kSaveAnnotDefaultsCmd = 0xC1A44;
+inline constexpr uint32_t kShowPageFramesCmd = 0xC1A30;
+inline constexpr uint32_t kShowAnnotationsCmd = 0xC1A3A;
+inline constexpr uint32_t kShowInsertionPointsCmd = 0xC1A4D;
 
 // Text attribute classes of the session's tags and insertion points; the tag utilities give
 // their values a meaning.

@@ -155,13 +155,33 @@ TEST_F(VrellFixture, CloseDropsChangesOrStaysWhenRefused)
 TEST_F(VrellFixture, ScheduledSaveAsRunsAfterTheCaller)
 {
     host::Document& doc = App().NewDocument(L"later");
+    doc.SetSaveAsSetting(0x2A);
     VrellDocument handle(&doc, host::Database::kRootUID);
     ASSERT_TRUE(handle.SaveAs(Path("later.tdoc"), true));
     EXPECT_FALSE(File("later.tdoc").exists());
+    EXPECT_EQ(doc.GetSaveAsSetting(), 0x2Au);
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
     while (!File("later.tdoc").exists() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_TRUE(File("later.tdoc").existsAsFile());
+    EXPECT_EQ(doc.GetSaveAsSetting(), 0x2Au);
+}
+
+TEST_F(VrellFixture, SaveAsCarriesTheDocumentsSettingWhichTheHostsSaveAsWouldStartAgain)
+{
+    host::Document& doc = App().NewDocument(L"carried");
+    doc.SetSaveAsSetting(0xC0FFEEu);
+    VrellDocument handle(&doc, host::Database::kRootUID);
+    ASSERT_TRUE(handle.SaveAs(Path("carried.tdoc"), false));
+    EXPECT_EQ(doc.GetSaveAsSetting(), 0xC0FFEEu);
+    handle.Close();
+    VrellDocument again;
+    ASSERT_TRUE(again.Open(Path("carried.tdoc"), true));
+    EXPECT_EQ(Doc(again).GetSaveAsSetting(), 0xC0FFEEu) << "the saved file keeps it";
+
+    // The host's own save-as, as the user's File menu runs it, starts it again.
+    App().SaveDocumentAs(Doc(again), File("plain.tdoc"));
+    EXPECT_EQ(Doc(again).GetSaveAsSetting(), 0u);
 }
 
 TEST_F(VrellFixture, PageByIndexAndCurrentPage)

@@ -6,6 +6,8 @@
 #include "host/model/Pages.h"
 #include "host/output/PdfPresets.h"
 #include "host/text/TextStories.h"
+#include "session/TarvoSession.h"
+#include "soap/session/TarvoLoginData.h"
 
 #include "tests/support/PdfTestTools.h"
 
@@ -181,6 +183,37 @@ TEST_F(VrellFixture, PageExportedWithAPresetIsARealPdf)
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->description, L"Server preset \u00e9 (version 7)");
     EXPECT_TRUE(juce::File(found->file.string()).getFileName() == "Tarvo Print.joboptions");
+}
+
+// The page's export text and, when the login asks for them, the two further export settings
+// reach the written file's document information.
+TEST_F(VrellFixture, PageExportCarriesItsTextAndTheLoginsExportSettings)
+{
+    FixtureUIDs u;
+    VrellDocument doc = BuildFixture(u);
+    host::PdfPreset preset;
+    preset.name = L"Tarvo Print";
+    App().GetPdfPresets().Install(preset);
+    for (const bool flag : {false, true})
+    {
+        SCOPED_TRACE(flag ? "PDF-export flag set" : "PDF-export flag clear");
+        tarvo::session::SessionSettings settings = tarvo::session::SessionSettings::Default();
+        settings.pdfExport = flag;
+        tarvo::session::TarvoSession substitute(settings);
+        substitute.Register(session_.GetWorkspace());
+        TarvoLoginData::Instance().Attach();
+        const std::string name = flag ? "flagged.pdf" : "plain.pdf";
+        const bool exported =
+            VrellPage(doc.GetDatabase(), u.page1).ExportPDF(Path(name), L"Tarvo Print", nullptr, nullptr, L"P\u00e1g 7");
+        TarvoLoginData::Instance().Detach();
+        ASSERT_TRUE(exported);
+        const std::string info =
+            RunCommand("pdfinfo -custom '" + File(name).getFullPathName().toStdString() + "' 2>&1");
+        EXPECT_TRUE(std::regex_search(info, std::regex("Subject:\\s+P\xc3\xa1g 7\n"))) << info;
+        EXPECT_EQ(std::regex_search(info, std::regex("ExportSetting1:\\s+1\n")), flag) << info;
+        EXPECT_EQ(std::regex_search(info, std::regex("ExportSetting2:\\s+2\n")), flag) << info;
+        EXPECT_EQ(ReadWithMuPdf(File(name).getFullPathName().toStdString()).pages, 1);
+    }
 }
 
 TEST_F(VrellFixture, MissingPresetFailsAndIsLogged)

@@ -199,6 +199,14 @@ TEST_F(MenuActions, DisplayAndTagTogglesFlipTheSessionsFlags)
     EXPECT_TRUE(tarvo_->DisplaySettings().ShowsAnnotations());
     EXPECT_FALSE(tarvo_->TagUtils().AreTagMarksShown());
     EXPECT_TRUE(tarvo_->TagUtils().GetTagSwitchTwo());
+    // Each display flag went through the session's own command for it.
+    for (const uint32_t command : {0xC1A30u, 0xC1A3Au, 0xC1A4Du})
+        EXPECT_EQ(tarvo_->DisplaySettings().ProcessedCommands(command), 1) << std::hex << command;
+    Pick(0x18623A);
+    EXPECT_TRUE(tarvo_->DisplaySettings().ShowsPageFrames());
+    EXPECT_FALSE(tarvo_->DisplaySettings().ShowsInsertionPoints()) << "another command's flag stays";
+    EXPECT_TRUE(session_->GetActions().GetState(0x18623A).checked);
+    Pick(0x18623A);
     EXPECT_FALSE(session_->GetActions().GetState(0x18623A).checked);
     EXPECT_TRUE(session_->GetActions().GetState(0x18623F).checked);
 }

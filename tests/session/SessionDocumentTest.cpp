@@ -220,7 +220,9 @@ TEST_F(SessionDocuments, SettingsAndMarksAreSavedWithTheDocumentButNotTheClosing
         data->SetPreviewScale(500);
         data->SetPreviewWidth(600);
         data->SetClosing(true);
+        data->SetBusy(true);
         EXPECT_TRUE(host::QueryObjectInterface<KivraDocData>(Root(doc), kDocumentDataIID)->IsClosing());
+        EXPECT_TRUE(host::QueryObjectInterface<KivraDocData>(Root(doc), kDocumentDataIID)->IsBusy());
         auto state = host::QueryObjectInterface<ITarvoDocumentState>(Root(doc), kDocumentStateIID);
         state->SetState(false);
         auto marks =
@@ -240,6 +242,7 @@ TEST_F(SessionDocuments, SettingsAndMarksAreSavedWithTheDocumentButNotTheClosing
     EXPECT_EQ(data->GetPreviewScale(), 500);
     EXPECT_EQ(data->GetPreviewWidth(), 600);
     EXPECT_FALSE(data->IsClosing());
+    EXPECT_FALSE(data->IsBusy());
     EXPECT_TRUE(host::QueryObjectInterface<ITarvoDocumentState>(Root(doc), kDocumentStateIID)->GetState());
     auto marks =
         host::QueryObjectInterface<ITarvoPageMarks>({&doc, doc.GetAllPages().front()}, kPageMarksIID);

@@ -27,7 +27,6 @@ void TarvoItemEi::Fill(const SOBase& record)
     stageId_ = record.Get(R::StageId);
     ceId_ = record.Get(R::Item11);
     stageColour_ = record.Get(R::Item5);
-    kept_.Clear();
     kept_.KeepInt(record, {6, 7, 9, 10, 13, 21, 23, 29, 30, 31, 32, 33, 34, 36});
     schemaId_ = record.Get(R::SchemaId);
     contentFlag_ = record.Get(R::Item12);

@@ -10,7 +10,6 @@ void TarvoItemObjFunc::Fill(const SOBase& record)
     observations_ = record.Get(R::Observations);
     objFuncType_ = record.Get(R::Item3);
     colourId_ = record.Get(R::Colour);
-    kept_.Clear();
     kept_.KeepInt(record, {7, 9, 11, 14, 16, 19, 26, 32, 33});
     stageId_ = record.Get(R::StageId);
     classId_ = record.Get(R::ClassId);

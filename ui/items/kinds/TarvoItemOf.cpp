@@ -25,14 +25,6 @@ void TarvoParentItem::Reset()
     item_ = nullptr;
 }
 
-void TarvoKeptValues::Clear()
-{
-    ints_.clear();
-    texts_.clear();
-    flags_.clear();
-    dates_.clear();
-}
-
 void TarvoKeptValues::KeepInt(const SOBase& record, std::initializer_list<int> positions)
 {
     for (int p : positions)

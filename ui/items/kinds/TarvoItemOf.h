@@ -54,11 +54,11 @@ private:
     TarvoItem* item_ = nullptr;
 };
 
-// Record values the displays show that have no name of their own, by record position.
+// Record values the displays show that have no name of their own, by record position. A class
+// keeps the same positions at every refresh, so a refresh overwrites its values in place.
 class TarvoKeptValues
 {
 public:
-    void Clear();
     void KeepInt(const SOBase& record, std::initializer_list<int> positions);
     void KeepText(const SOBase& record, std::initializer_list<int> positions);
     void KeepFlag(const SOBase& record, std::initializer_list<int> positions);

@@ -59,7 +59,6 @@ void TarvoItemPage::Fill(const SOBase& record)
     pdfValid_ = record.Get(SOPage::PdfValid);
     side_ = record.Get(SOPage::Item42);
     documentName_ = record.Get(SOPage::Item44);
-    kept_.Clear();
     kept_.KeepInt(record, {5, 9, 10, 11, 14, 33, 43});
     kept_.KeepFlag(record, {15, 41});
     kept_.KeepText(record, {21, 26});

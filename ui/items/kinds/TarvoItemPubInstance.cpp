@@ -23,7 +23,6 @@ void TarvoItemPubInstance::Fill(const SOBase& record)
     observations_ = record.Get(R::Observations);
     stageId_ = record.Get(R::StageId);
     ceId_ = record.Get(R::Item9);
-    kept_.Clear();
     kept_.KeepInt(record, {3, 8, 11, 12, 14, 21});
     identityCode_ = record.Get(R::Item10);
     schemaId_ = record.Get(R::SchemaId);

@@ -41,7 +41,6 @@ void TarvoItemTask::Fill(const SOBase& record)
     obsolete_ = record.Get(R::Obsolete);
     acceptedState_ = record.Get(R::AcceptanceState);
     identityCode_ = record.Get(R::Item29);
-    kept_.Clear();
     kept_.KeepInt(record, {3, 14, 15, 24, 27, 28});
     kept_.KeepText(record, {16, 23});
     kept_.KeepDateTime(record, {10, 11, 19, 20, 21, 22});
