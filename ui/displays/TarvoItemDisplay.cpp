@@ -3,6 +3,7 @@
 #include "common/DateUtils.h"
 #include "common/ui/TarvoColourId.h"
 #include "ui/displays/JuceIcons.h"
+#include "ui/items/TarvoItem.h"
 
 #include <memory>
 
@@ -33,17 +34,33 @@ void TarvoItemDisplay::PerformMenuChoice(int menuId, const Items& selectedItems)
 
 void TarvoItemDisplay::ShowActionMenu(const Items& selectedItems) const
 {
-    int chosen = 0;
+    juce::PopupMenu menu;
     {
         std::unique_ptr<TarvoMenuAction> action(CreateMenuAction());
         if (action == nullptr)
             return;
-        juce::PopupMenu menu;
         action->AddItems(selectedItems, menu);
-        if (HasEntries(menu))
-            chosen = menu.show();
     }
-    PerformMenuChoice(chosen, selectedItems);
+    ShowMenuThen(std::move(menu), selectedItems, [self = juce::WeakReference<TarvoItemDisplay>(const_cast<TarvoItemDisplay*>(this))](
+                                          int chosen, const Items& items) {
+        if (self != nullptr)
+            self->PerformMenuChoice(chosen, items);
+    });
+}
+
+void TarvoItemDisplay::ShowMenuThen(juce::PopupMenu menu, const Items& selectedItems,
+                                    std::function<void(int chosen, const Items& items)> then) const
+{
+    if (!HasEntries(menu))
+    {
+        then(0, selectedItems);
+        return;
+    }
+    TarvoItem::RetainItems(selectedItems);
+    menu.showMenuAsync(juce::PopupMenu::Options(), [then = std::move(then), held = selectedItems](int chosen) {
+        then(chosen, held);
+        TarvoItem::ReleaseItems(held);
+    });
 }
 
 void TarvoItemDisplay::PerformWithAction(int menuId, const Items& selectedItems, const int* modifierFlags) const
@@ -65,12 +82,17 @@ int32_t TarvoItemDisplay::CompareTexts(const juce::String& a, const juce::String
 
 int32_t TarvoItemDisplay::CompareNumbers(int32_t a, int32_t b)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int32_t TarvoItemDisplay::CompareTimes(int64_t a, int64_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
 }
 
 int32_t TarvoItemDisplay::CompareDates(const std::string& a, const std::string& b)
 {
-    return static_cast<int32_t>(static_cast<int64_t>(ParseDateTime(a)) - static_cast<int64_t>(ParseDateTime(b)));
+    return CompareTimes(ParseDateTime(a), ParseDateTime(b));
 }
 
 bool TarvoItemDisplay::HasEntries(const juce::PopupMenu& menu)
