@@ -16,6 +16,7 @@
 #include "ui/displays/TarvoReorderDrag.h"
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/views/NorlaItemsList.h"
+#include "ui/views/ThumbnailDownloader.h"
 
 #include <vector>
 
@@ -24,7 +25,12 @@ namespace
 class drop_steps : public QueriesFixture
 {
 protected:
-    ~drop_steps() override { TarvoItem::ReleaseItems(made_); }
+    ~drop_steps() override
+    {
+        // The lists' queries start the thumbnail worker.
+        ThumbnailDownloader::Stop();
+        TarvoItem::ReleaseItems(made_);
+    }
 
     TarvoItem* Make(const RecordBuilder& record)
     {
