@@ -78,9 +78,8 @@ std::vector<TarvoItem*> MakeEntities()
     items.reserve(kEntities);
     for (int i = 0; i < kEntities; ++i)
     {
-        SOInfEntity record;
+        SOBase record(6, nullptr, 40);
         norlas__array* a = record.GetArray();
-        SetIntItem(a, 0, 6);
         SetIntItem(a, 1, 100000 + static_cast<int32_t>(random() % 900000));
         SetTextItem(a, 8, fmt::format(L"{} {}", words[random() % 6], random() % 500));
         SetIntItem(a, 3, 1 + static_cast<int32_t>(random() % 4));

@@ -214,4 +214,10 @@ TEST_F(displays, TheComparisonConventions)
     EXPECT_EQ(ScriptedDisplay::CompareNumbers(7, 7), 0);
     EXPECT_EQ(ScriptedDisplay::CompareDates("2024-01-01 10:00:00", "2024-01-01 09:59:00"), 1);
     EXPECT_EQ(ScriptedDisplay::CompareDates("not a date", "not a date either"), 0);
+    EXPECT_EQ(ScriptedDisplay::CompareDates("2024-03-01 00:00", "2024-02-29 23:59:59"), 1);
+    EXPECT_EQ(ScriptedDisplay::CompareDates("2024-02-29 23:59:59", "2024-03-01 00:00:00"), -1);
+    // A day the month does not have counts as the time the clock makes of it: 29 February 2023
+    // is 1 March.
+    EXPECT_EQ(ScriptedDisplay::CompareDates("2023-02-29 10:00:00", "2023-03-01 09:00:00"), 1);
+    EXPECT_EQ(ScriptedDisplay::CompareDates("", "2023-03-01 09:00:00"), -1);
 }

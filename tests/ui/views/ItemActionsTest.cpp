@@ -5,6 +5,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
+#include "tests/ui/views/DialogAnswers.h"
 
 #include "commonVrell/document/TarvoLibrary.h"
 #include "common/TarvoClientConfig.h"
@@ -64,24 +65,6 @@ protected:
         return WideToPath(path);
     }
 
-    // The next error dialog is closed, its message kept in `message`.
-    void CatchErrorDialog(std::wstring& message)
-    {
-        ui_->QueueDialogAnswer([&message](juce::Component& dialog) {
-            std::vector<juce::Component*> pending{&dialog};
-            while (!pending.empty())
-            {
-                juce::Component* next = pending.back();
-                pending.pop_back();
-                if (auto* label = dynamic_cast<juce::Label*>(next); label != nullptr && next->getName() == "ErrorLabel")
-                    message = label->getText().toWideCharPointer();
-                for (juce::Component* child : next->getChildren())
-                    pending.push_back(child);
-            }
-            return 1;
-        });
-    }
-
     std::vector<TarvoItem*> made_;
 };
 } // namespace
@@ -129,7 +112,7 @@ TEST_F(item_actions, ARemovedLibraryFileIsNamedAndTheLibraryStaysClosed)
     libraries.Save(*open);
     std::filesystem::remove(file);
     std::wstring message;
-    CatchErrorDialog(message);
+    CatchErrorDialog(*ui_, message);
     TarvoMenuActionLibrary().Perform(TarvoMenuActionLibrary::kCheckin, {library});
     EXPECT_TRUE(RequestsOf(SCCheckinLibraries::kCode).empty());
     EXPECT_EQ(message.rfind(L"2 ", 0), 0u) << WideToUtf8(message);
@@ -140,12 +123,7 @@ TEST_F(item_actions, ARemovedLibraryFileIsNamedAndTheLibraryStaysClosed)
 TEST_F(item_actions, ARenamedEntityShowsItsNewNameWherever)
 {
     TarvoItem* entity = Make(std::move(RecordBuilder(6, 2001, 40).Text(8, L"Apertura")));
-    ui_->QueueDialogAnswer([](juce::Component& dialog) {
-        for (juce::Component* child : dialog.getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*>(child); field != nullptr && field->getName() == "text")
-                field->setText(juce::String(L"Apertura del día"), false);
-        return 1;
-    });
+    AnswerText(*ui_, L"Apertura del día");
     TarvoMenuActionEI().Perform(TarvoMenuActionEI::kRename, {entity});
     EXPECT_EQ(entity->GetName(), L"Apertura del día");
 }

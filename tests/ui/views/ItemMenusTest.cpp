@@ -5,6 +5,7 @@
 #include "common/TextConversions.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
+#include "tests/ui/views/DialogAnswers.h"
 
 #include "commonVrell/document/TarvoLibrary.h"
 #include "soap/Commands/SCCheckinLibraries.h"
@@ -81,24 +82,6 @@ protected:
         granted_ = std::make_unique<tarvo::session::TarvoSession>(settings);
         granted_->Register(session_);
         TarvoPrivileges::Instance().Attach();
-    }
-
-    // The next error dialog is closed, its message kept in `message`.
-    void CatchErrorDialog(std::wstring& message)
-    {
-        ui_->QueueDialogAnswer([&message](juce::Component& dialog) {
-            std::vector<juce::Component*> pending{&dialog};
-            while (!pending.empty())
-            {
-                juce::Component* next = pending.back();
-                pending.pop_back();
-                if (auto* label = dynamic_cast<juce::Label*>(next); label != nullptr && next->getName() == "ErrorLabel")
-                    message = label->getText().toWideCharPointer();
-                for (juce::Component* child : next->getChildren())
-                    pending.push_back(child);
-            }
-            return 1;
-        });
     }
 
     TarvoItem* Make(const RecordBuilder& record)
@@ -251,12 +234,7 @@ TEST_F(item_menus, RenameSendsTheNameAnsweredEvenEmpty)
     {
         QuietStandInServer();
         ServeDemoFixture();
-        ui_->QueueDialogAnswer([answer](juce::Component& dialog) {
-            for (juce::Component* child : dialog.getChildren())
-                if (auto* field = dynamic_cast<juce::TextEditor*>(child); field != nullptr && field->getName() == "text")
-                    field->setText(juce::String(answer.c_str()), false);
-            return 1;
-        });
+        AnswerText(*ui_, answer);
         TarvoMenuActionEI().Perform(TarvoMenuActionEI::kRename, {entity});
         const auto requests = RequestsOf(SCSetProperty::kCode);
         ASSERT_EQ(requests.size(), 1u);
@@ -273,7 +251,7 @@ TEST_F(item_menus, CheckInOfALibraryNotOpenSendsNothing)
 {
     TarvoItem* library = Library(7);
     std::wstring message;
-    CatchErrorDialog(message);
+    CatchErrorDialog(*ui_, message);
     TarvoMenuActionLibrary().Perform(TarvoMenuActionLibrary::kCheckin, {library});
     EXPECT_TRUE(RequestsOf(SCCheckinLibraries::kCode).empty());
     EXPECT_EQ(message.rfind(L"9 ", 0), 0u) << WideToUtf8(message);
