@@ -1,5 +1,6 @@
-// What the item lists' menus and drops ask: renaming an entity, assigning a task, and the
-// binary assets' holder, check-out, undo and deletion. Each change comes back as an update
+// What the item lists' menus and drops ask: renaming an entity, moving it or an object function
+// in its contents sequence, assigning a task, and the binary assets' holder, check-out, undo and
+// deletion. Each change comes back as an update
 // group (changed, added and removed objects) so the client's lists follow.
 #include "tools/content-server/OperationHandlers.h"
 
@@ -9,6 +10,7 @@
 #include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
+#include "soap/Commands/SCModifyContentSequence.h"
 #include "soap/Commands/SCSetProperty.h"
 #include "soap/Commands/SCUndoCheckoutBinaries.h"
 #include "soap/records/AssetRecords.h"
@@ -69,6 +71,44 @@ void AssignTask(const RecordedRequest& request, ScriptedReply& reply, ContentMod
         reply.updateGroup = UpdateGroup({task});
     }
     reply.data = WireItem::Array({WireItem::Bool(pagesCheckedOut)});
+}
+
+// The moved entity or object function takes the reference's place in the contents sequence
+// (one sequence per kind here) and those between close up.
+void ModifyContentSequence(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
+{
+    const int32_t kind = wire::Get(request.params, SCModifyContentSequence::ObjectKind);
+    if (kind != SOInfEntity::kKind && kind != SOObjFuncReal::kKind)
+        Fail(ERR_ERROR_INTERNO, fmt::format(L"Objects of kind {} have no contents sequence.", kind));
+    const int position =
+        kind == SOInfEntity::kKind ? SOInfEntity::ContentsSequence.kPosition : SOObjFuncReal::ContentsSequence.kPosition;
+    const auto sequenceOf = [position](const WireItem& object) {
+        const WireItem* item = wire::At(object, position);
+        return item != nullptr ? item->integer : 0;
+    };
+    const int32_t id = wire::Get(request.params, SCModifyContentSequence::ObjectId);
+    const int32_t from = sequenceOf(ExpectObject(content, kind, id));
+    const int32_t to =
+        sequenceOf(ExpectObject(content, kind, wire::Get(request.params, SCModifyContentSequence::NeighbourId)));
+    std::vector<WireItem> changed;
+    for (int32_t other : content.Store().Ids(kind))
+    {
+        WireItem object = *content.Store().Find(kind, other);
+        const int32_t sequence = sequenceOf(object);
+        int32_t moved = sequence;
+        if (other == id)
+            moved = to;
+        else if (from < to && sequence > from && sequence <= to)
+            moved = sequence - 1;
+        else if (from > to && sequence >= to && sequence < from)
+            moved = sequence + 1;
+        if (moved == sequence)
+            continue;
+        wire::Put(object, position, WireItem::Int(moved));
+        content.Store().Put(kind, other, object);
+        changed.push_back(std::move(object));
+    }
+    reply.updateGroup = UpdateGroup(std::move(changed));
 }
 
 // A binary's item 4 is the id of the user who has it checked out (0: nobody).
@@ -147,6 +187,7 @@ void DeleteBinaries(const RecordedRequest& request, ScriptedReply& reply, Conten
 void InstallItemActionOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model)
 {
     Handle(server, model, SCSetProperty::kCode, SetProperty);
+    Handle(server, model, SCModifyContentSequence::kCode, ModifyContentSequence);
     Handle(server, model, SCAssignTask::kCode, AssignTask);
     Handle(server, model, SCGetBinaryInfo::kCode, GetBinaryInfo);
     Handle(server, model, SCCheckOutBinaries::kCode, CheckOutBinaries);
