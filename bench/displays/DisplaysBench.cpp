@@ -4,6 +4,7 @@
 // bench/README.md. The stage and type names come from tarvo-content-server serving the demo
 // fixture, as the lookups of a session would fetch them.
 #include "bench/support/BenchProcess.h"
+#include "bench/support/FixtureServer.h"
 
 #include "session/TarvoSession.h"
 #include "soap/records/NorlasItemAccess.h"
@@ -13,7 +14,6 @@
 #include "ui/displays/TarvoItemSorter.h"
 #include "ui/items/TarvoItem.h"
 
-#include "common/Folders.h"
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -120,20 +120,9 @@ int main()
 {
     const fs::path root = fs::temp_directory_path() / fmt::format("tarvo-displays-bench-{}", ::getpid());
     fs::create_directories(root / "config");
-    bench::Child server = bench::Child::Start({TARVO_CONTENT_SERVER, "--port", "0", "--fixture", TARVO_DEMO_FIXTURE},
-                                              root / "server.out");
-    const std::string listening = bench::WaitForLine(root / "server.out", "listening on ");
-    if (listening.empty())
-    {
-        fmt::print("could not start the server:\n{}\n", bench::ReadFile(root / "server.out"));
+    std::optional<bench::Child> server = bench::StartFixtureServer(TARVO_CONTENT_SERVER, root, {TARVO_DEMO_FIXTURE});
+    if (!server)
         return 1;
-    }
-    const int port = std::stoi(listening.substr(listening.rfind(':') + 1));
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    fs::create_directories(GetPreferencesFolder());
-    std::ofstream(fs::path(GetPreferencesFolder()) / "TarvoClient.cfg")
-        << fmt::format("[HOST]\nHost=127.0.0.1\nPort={}\n", port);
 
     juce::ScopedJuceInitialiser_GUI juce;
     int status = 0;
@@ -159,7 +148,7 @@ int main()
         }
         TarvoItem::ReleaseItems(items);
     }
-    server.Stop();
+    server->Stop();
     fs::remove_all(root);
     return status;
 }
