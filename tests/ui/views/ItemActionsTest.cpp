@@ -1,7 +1,8 @@
 // What the list menus run, against the stand-in server serving the demo fixture: libraries
 // checked out, checked in (with the file, leaving none behind, or reopened as a new version)
 // and refused when their file is gone; an entity renamed so its shared item shows the new name;
-// a document's pages checked out and opened; binaries edited in their application.
+// a document's pages checked out and opened; binaries edited in their application, their
+// check-out undone and deleted.
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
@@ -13,7 +14,10 @@
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCCheckinLibraries.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCDeleteBinaries.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
+#include "soap/Commands/SCUndoCheckoutBinaries.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetPagesToCheckout.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/assets/TarvoBinaryActions.h"
@@ -178,4 +182,29 @@ TEST_F(item_actions, EditingRunsTheApplicationWithTheFileAndStopsAtTheFirstRefus
     EXPECT_NE(text.find("portada.png\n"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_EQ(text.find("mapa-tranvia"), std::string::npos) << text;
+}
+
+TEST_F(item_actions, UndoingABinaryCheckOutDropsItsFileAndDeletionSendsOnlyBinaries)
+{
+    TarvoItem* binary = Make(std::move(RecordBuilder(16, 5001, 16).Text(3, L"Foto").Text(5, L"portada.png")));
+    std::wstring fileName;
+    ASSERT_TRUE(DAMCheckOutBinaries(*TarvoItemDisplayBinaries::Own(binary), false, fileName, -1));
+    const std::filesystem::path local =
+        WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(false)) / WideToPath(fileName);
+    ASSERT_TRUE(std::filesystem::exists(local));
+
+    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kUndoCheckOut, {binary});
+    ASSERT_EQ(RequestsOf(SCUndoCheckoutBinaries::kCode).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(local));
+
+    // Cancel sends nothing; OK deletes the binary only, not the library selected with it.
+    TarvoItem* library = Make(std::move(RecordBuilder(8, 1).Text(5, L"Elementos")));
+    ui_->QueueAlertAnswer(2);
+    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kDelete, {binary, library});
+    EXPECT_TRUE(RequestsOf(SCDeleteBinaries::kCode).empty());
+    ui_->QueueAlertAnswer(1);
+    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kDelete, {binary, library});
+    const auto deletions = RequestsOf(SCDeleteBinaries::kCode);
+    ASSERT_EQ(deletions.size(), 1u);
+    EXPECT_EQ(wire::Get(deletions[0].params, SCDeleteBinaries::BinaryId), 5001);
 }
