@@ -6,6 +6,7 @@
 // through the query executer (records made into items and handed to a listener) and as the same
 // exchange alone (sent, received and parsed, no items).
 #include "bench/support/BenchProcess.h"
+#include "bench/support/FixtureServer.h"
 #include "tools/fixture-files/DemoQueries.h"
 
 #include "session/TarvoSession.h"
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,21 +178,10 @@ int main()
     WriteGeneratedEntities(generated, kEntities);
     WriteDemoQueries(generated);
 
-    bench::Child server = bench::Child::Start({TARVO_CONTENT_SERVER, "--port", "0", "--fixture",
-                                               TARVO_DEMO_FIXTURE, "--fixture", generated.string()},
-                                              root / "server.out");
-    const std::string listening = bench::WaitForLine(root / "server.out", "listening on ");
-    if (listening.empty())
-    {
-        fmt::print("could not start the server:\n{}\n", bench::ReadFile(root / "server.out"));
+    std::optional<bench::Child> server =
+        bench::StartFixtureServer(TARVO_CONTENT_SERVER, root, {TARVO_DEMO_FIXTURE, generated.string()});
+    if (!server)
         return 1;
-    }
-    const int port = std::stoi(listening.substr(listening.rfind(':') + 1));
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    fs::create_directories(GetPreferencesFolder());
-    std::ofstream(fs::path(GetPreferencesFolder()) / "TarvoClient.cfg")
-        << fmt::format("[HOST]\nHost=127.0.0.1\nPort={}\n", port);
 
     juce::ScopedJuceInitialiser_GUI juce;
     int status = 0;
@@ -253,7 +244,7 @@ int main()
         if (executed.items < kEntities)
             status = 1;
     }
-    server.Stop();
+    server->Stop();
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return status;

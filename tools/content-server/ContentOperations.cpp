@@ -44,5 +44,6 @@ void InstallContentOperations(ContentServer& server)
     InstallEntityOperations(server, model);
     InstallImportOperations(server, model);
     InstallQueryOperations(server, model);
+    InstallItemActionOperations(server, model);
     InstallPreferenceOperations(server);
 }

@@ -27,5 +27,8 @@ void InstallEntityOperations(ContentServer& server, const std::shared_ptr<Conten
 void InstallQueryOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // User preferences per user of the request, type and key, in memory (PreferenceOperations.cpp).
 void InstallPreferenceOperations(ContentServer& server);
+// The item lists' menus and drops: entity names, task assignment, binary check-outs and
+// deletion (ItemActionOperations.cpp).
+void InstallItemActionOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // Replaces the document operations' import (ImportOperations.cpp).
 void InstallImportOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);

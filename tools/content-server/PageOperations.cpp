@@ -56,7 +56,7 @@ void GetPagesToCheckout(const RecordedRequest& request, ScriptedReply& reply, Co
 
 // Renumbers the pages of the instance that holds the moved pages, with the moved ones between
 // the two neighbours.
-void ModifyPageOrder(const RecordedRequest& request, ScriptedReply&, ContentModel& content)
+void ModifyPageOrder(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
 {
     const std::vector<int32_t> moved = wire::Get(request.params, SCModifyPageOrder::MovedPageIds);
     if (moved.empty())
@@ -78,12 +78,17 @@ void ModifyPageOrder(const RecordedRequest& request, ScriptedReply&, ContentMode
         at = following;
     order.insert(at, moved.begin(), moved.end());
     int32_t number = 0;
+    std::vector<WireItem> changed;
     for (int32_t pageId : order)
         if (auto page = content.Store().Find(SOPage::kKind, pageId))
         {
             wire::Set(*page, SOPage::ServerNumber, ++number);
+            changed.push_back(*page);
             content.Store().Put(SOPage::kKind, pageId, std::move(*page));
         }
+    // The renumbered pages as changed objects, so the client's lists follow.
+    reply.updateGroup =
+        WireItem::Array({WireItem::Array(std::move(changed)), WireItem::Array({}), WireItem::Array({})});
 }
 
 void DownloadPreview(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)

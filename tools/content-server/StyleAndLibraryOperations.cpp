@@ -216,8 +216,9 @@ void CheckoutLibraries(const RecordedRequest& request, ScriptedReply& reply, Con
         WireItem::Array({WireItem::Array(std::move(changed)), WireItem::Array({}), WireItem::Array({})});
 }
 
-void CheckinLibraries(const RecordedRequest& request, ScriptedReply&, ContentModel& content)
+void CheckinLibraries(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
 {
+    std::vector<WireItem> changed;
     const bool undo = wire::Get(request.params, SCCheckinLibraries::UndoCheckOut);
     for (const WireItem& row : wire::Get(request.params, SCCheckinLibraries::Libraries))
     {
@@ -235,19 +236,26 @@ void CheckinLibraries(const RecordedRequest& request, ScriptedReply&, ContentMod
                 library.file.empty() ? file->name : PathToWide(library.file.filename()));
         }
         library.lockedBy = 0;
+        changed.push_back(LibraryObject(wire::Get(row, SDLibrary::Id), library));
     }
+    reply.updateGroup =
+        WireItem::Array({WireItem::Array(std::move(changed)), WireItem::Array({}), WireItem::Array({})});
 }
 
-void DeleteLibraries(const RecordedRequest& request, ScriptedReply&, ContentModel& content)
+void DeleteLibraries(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
 {
+    std::vector<WireItem> removed;
     for (int32_t id : wire::Get(request.params, SCDeleteLibraries::LibraryIds))
     {
         const ContentModel::Library& library = ExpectLibrary(content, id);
         if (library.lockedBy != 0 && library.lockedBy != request.userId)
             Fail(ERR_UNLOCKLIBRARIES,
                  fmt::format(L"Library {} is checked out by {}.", id, content.UserName(library.lockedBy)));
+        removed.push_back(LibraryObject(id, library));
         content.Libraries().erase(id);
     }
+    reply.updateGroup =
+        WireItem::Array({WireItem::Array({}), WireItem::Array({}), WireItem::Array(std::move(removed))});
 }
 
 // The editor package of a layout document is a document of kind 10 of its own; from then on the

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,15 @@ public:
     // modifierFlags: the JUCE modifier bits held when the entry was chosen.
     virtual void PerformMenuItem(int menuId, const Items& selectedItems, const int* modifierFlags) const {}
 
+    // The comparison conventions of every strategy: natural text without regard to case;
+    // numbers and dates three-way (-1, 0, 1), so no difference overflows and sorts get a strict
+    // weak order.
+    static int32_t CompareTexts(const juce::String& a, const juce::String& b);
+    static int32_t CompareNumbers(int32_t a, int32_t b);
+    // Server date texts; one that does not parse counts as 0.
+    static int32_t CompareDates(const std::string& a, const std::string& b);
+    static int32_t CompareTimes(int64_t a, int64_t b);
+
     // Nothing for id 0 (a dismissed menu); otherwise the entry with the modifier keys held now.
     void PerformMenuChoice(int menuId, const Items& selectedItems) const;
 
@@ -94,14 +104,14 @@ protected:
     // The context menu through a menu action of the strategy's own class: shown only when it
     // holds an entry that is not a separator, then the choice is performed (0 when dismissed).
     void ShowActionMenu(const Items& selectedItems) const;
+    // Shows the menu at the mouse when it holds an entry that is not a separator and hands the
+    // choice (0 when dismissed) to `then` once the menu closes; the items are held until then.
+    // The menu runs asynchronously, so scripts and the host's event loop can drive it.
+    void ShowMenuThen(juce::PopupMenu menu, const Items& selectedItems,
+                      std::function<void(int chosen, const Items& items)> then) const;
     // Runs the entry on a fresh action with the modifier states of the flags.
     void PerformWithAction(int menuId, const Items& selectedItems, const int* modifierFlags) const;
 
-    // The comparison conventions of every strategy.
-    static int32_t CompareTexts(const juce::String& a, const juce::String& b);
-    static int32_t CompareNumbers(int32_t a, int32_t b);
-    // Server date texts; one that does not parse counts as 0.
-    static int32_t CompareDates(const std::string& a, const std::string& b);
     // True when a menu holds an entry that is not a separator.
     static bool HasEntries(const juce::PopupMenu& menu);
 

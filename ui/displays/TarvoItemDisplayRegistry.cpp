@@ -1,7 +1,19 @@
-// The strategy of each object kind. The per-kind strategies fill their rows as they are built;
-// until then their kinds have none, and lists of them show no columns, no menu and no drag.
+// The strategy of each object kind: one shared instance per strategy class, for the life of the
+// process. Kinds outside the table have none.
 
 #include "ui/displays/TarvoItemDisplay.h"
+#include "ui/displays/TarvoItemDisplayAd.h"
+#include "ui/displays/TarvoItemDisplayBinaries.h"
+#include "ui/displays/TarvoItemDisplayDocument.h"
+#include "ui/displays/TarvoItemDisplayEI.h"
+#include "ui/displays/TarvoItemDisplayInstGroup.h"
+#include "ui/displays/TarvoItemDisplayInstPub.h"
+#include "ui/displays/TarvoItemDisplayLibrary.h"
+#include "ui/displays/TarvoItemDisplayObjFunc.h"
+#include "ui/displays/TarvoItemDisplayPage.h"
+#include "ui/displays/TarvoItemDisplayPublication.h"
+#include "ui/displays/TarvoItemDisplayTask.h"
+#include "ui/displays/TarvoItemDisplayUser.h"
 
 #include "soap/records/TarvoObjectKind.h"
 
@@ -10,6 +22,18 @@
 namespace
 {
 TarvoItemDisplay baseDisplay;
+TarvoItemDisplayEI entityDisplay;
+TarvoItemDisplayInstGroup instanceGroupDisplay;
+TarvoItemDisplayInstPub publicationInstanceDisplay;
+TarvoItemDisplayObjFunc objectFunctionDisplay;
+TarvoItemDisplayPage pageDisplay;
+TarvoItemDisplayPublication publicationDisplay;
+TarvoItemDisplayTask taskDisplay;
+TarvoItemDisplayBinaries binariesDisplay;
+TarvoItemDisplayLibrary libraryDisplay;
+TarvoItemDisplayDocument documentDisplay;
+TarvoItemDisplayAd advertisementDisplay;
+TarvoItemDisplayUser userDisplay;
 
 constexpr int32_t kKindCount = kObjectKindBinary + 1;
 
@@ -20,6 +44,18 @@ std::array<TarvoItemDisplay*, kKindCount>& Registry()
         for (int32_t kind : {kObjectKindNone, kObjectKindFolder, kObjectKindAdvancePage, kObjectKindDepartment,
                              kObjectKindAuxDataInstPut})
             rows[kind] = &baseDisplay;
+        rows[kObjectKindPublication] = &publicationDisplay;
+        rows[kObjectKindInstanceGroup] = &instanceGroupDisplay;
+        rows[kObjectKindInstancePub] = &publicationInstanceDisplay;
+        rows[kObjectKindObjFunc] = &objectFunctionDisplay;
+        rows[kObjectKindPage] = &pageDisplay;
+        rows[kObjectKindEI] = &entityDisplay;
+        rows[kObjectKindDocument] = &documentDisplay;
+        rows[kObjectKindLibrary] = &libraryDisplay;
+        rows[kObjectKindAd] = &advertisementDisplay;
+        rows[kObjectKindTask] = &taskDisplay;
+        rows[kObjectKindUser] = &userDisplay;
+        rows[kObjectKindBinary] = &binariesDisplay;
         return rows;
     }();
     return registry;

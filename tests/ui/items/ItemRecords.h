@@ -29,6 +29,17 @@ public:
         SetBoolItem(record_.GetArray(), position, value);
         return *this;
     }
+    // Server date and date-time texts ("%Y-%m-%d", "%Y-%m-%d %H:%M:%S").
+    RecordBuilder& Date(int position, const std::string& value)
+    {
+        SetDateItem(record_.GetArray(), position, value);
+        return *this;
+    }
+    RecordBuilder& DateTime(int position, const std::string& value)
+    {
+        SetDateTimeItem(record_.GetArray(), position, value);
+        return *this;
+    }
     // A list of records at the position.
     RecordBuilder& List(int position, std::initializer_list<const RecordBuilder*> entries)
     {

@@ -207,8 +207,17 @@ TEST_F(displays, TheComparisonConventions)
         const int32_t r = ScriptedDisplay::CompareTexts(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " against " << c.b;
     }
-    EXPECT_EQ(ScriptedDisplay::CompareNumbers(3, 10), -7);
-    EXPECT_EQ(ScriptedDisplay::CompareNumbers(INT32_MIN, 1), INT32_MAX);
-    EXPECT_EQ(ScriptedDisplay::CompareDates("2024-01-01 10:00:00", "2024-01-01 09:59:00"), 60);
+    // Three-way, so the extremes keep their order instead of overflowing.
+    EXPECT_EQ(ScriptedDisplay::CompareNumbers(3, 10), -1);
+    EXPECT_EQ(ScriptedDisplay::CompareNumbers(INT32_MIN, 1), -1);
+    EXPECT_EQ(ScriptedDisplay::CompareNumbers(INT32_MAX, -1), 1);
+    EXPECT_EQ(ScriptedDisplay::CompareNumbers(7, 7), 0);
+    EXPECT_EQ(ScriptedDisplay::CompareDates("2024-01-01 10:00:00", "2024-01-01 09:59:00"), 1);
     EXPECT_EQ(ScriptedDisplay::CompareDates("not a date", "not a date either"), 0);
+    EXPECT_EQ(ScriptedDisplay::CompareDates("2024-03-01 00:00", "2024-02-29 23:59:59"), 1);
+    EXPECT_EQ(ScriptedDisplay::CompareDates("2024-02-29 23:59:59", "2024-03-01 00:00:00"), -1);
+    // A day the month does not have counts as the time the clock makes of it: 29 February 2023
+    // is 1 March.
+    EXPECT_EQ(ScriptedDisplay::CompareDates("2023-02-29 10:00:00", "2023-03-01 09:00:00"), 1);
+    EXPECT_EQ(ScriptedDisplay::CompareDates("", "2023-03-01 09:00:00"), -1);
 }

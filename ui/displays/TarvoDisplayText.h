@@ -1,0 +1,25 @@
+#pragma once
+// The texts of cells, titles and menu entries, as JUCE strings.
+
+#include "common/MessageCatalog.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+
+namespace display_cells
+{
+inline juce::String Text(const std::wstring& text)
+{
+    return juce::String(text.c_str());
+}
+inline juce::String Number(int32_t value)
+{
+    return juce::String(value);
+}
+inline juce::String Translated(const wchar_t* text)
+{
+    return juce::String(TranslateText(text).c_str());
+}
+} // namespace display_cells

@@ -1,0 +1,112 @@
+#include "ui/displays/TarvoItemDisplayEI.h"
+
+#include "common/DateUtils.h"
+#include "soap/lookups/TarvoCEManager.h"
+#include "soap/session/TarvoPrivileges.h"
+#include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoPageProgressPainter.h"
+#include "ui/displays/TarvoReorderDrag.h"
+#include "ui/views/NorlaItemsList.h"
+
+using namespace display_cells;
+
+namespace
+{
+using E = TarvoItemEi;
+
+juce::String StageName(const E& e)
+{
+    return Text(TarvoCEManager::Instance().GetEiStageName(e.GetCEId(), e.GetStageId()));
+}
+
+juce::String DayMonthYear(const std::string& date)
+{
+    return Text(FormatServerDateTime(date, L"%d/%m/%Y"));
+}
+
+int32_t TextsOf(std::wstring (E::*field)() const, const E& a, const E& b)
+{
+    return TarvoItemDisplay::CompareTexts(Text((a.*field)()), Text((b.*field)()));
+}
+} // namespace
+
+juce::Colour TarvoItemDisplayEI::GetMarkerColour(const TarvoItem* item, int column) const
+{
+    const E* entity = Own(item);
+    return entity != nullptr && column == kStageColumn ? OpaqueRgb(entity->GetStageColour()) : juce::Colour();
+}
+
+const juce::Path& TarvoItemDisplayEI::GetIcon(const TarvoItem* item) const
+{
+    return JuceIcons::Instance().GetIconForType(kObjectKindEI);
+}
+
+juce::String TarvoItemDisplayEI::GetDragDescription(NorlaItemsList& list) const
+{
+    return DescriptionWhenSelected(list, kDragDescription);
+}
+
+bool TarvoItemDisplayEI::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
+                                            NorlaItemsList& list) const
+{
+    return AcceptOwnReorderDrag(details, list, kDragDescription, kObjectKindEI);
+}
+
+bool TarvoItemDisplayEI::CanReorder(int column, const Items& selectedItems) const
+{
+    if (column != kSequenceColumn || selectedItems.size() != 1)
+        return false;
+    const E* entity = Own(selectedItems.front());
+    return entity != nullptr && TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, entity->GetCEId(),
+                                                                         entity->GetKeptValues().GetInt(7));
+}
+
+void TarvoItemDisplayEI::ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
+                                      const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const
+{
+    if (details.description.toString() != kDragDescription || draggedItems.size() != 1)
+        return;
+    const E* dragged = Own(draggedItems.front());
+    const E* before = Own(itemBefore);
+    const E* after = Own(itemAfter);
+    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) || (itemAfter != nullptr && after == nullptr))
+        return;
+    const auto neighbour = [](const E* e) {
+        return e != nullptr ? TarvoSequenceNeighbour{e->GetId(), e->GetContentsSequence()} : TarvoSequenceNeighbour{};
+    };
+    const int32_t reference = ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(),
+                                                      neighbour(before), neighbour(after), list.IsSortedForwards());
+    if (reference != 0)
+        SendSequenceMove(list, kObjectKindEI, dragged->GetId(), reference);
+}
+
+std::span<const TarvoItemDisplayEI::Column> TarvoItemDisplayEI::Columns() const
+{
+    static const Column columns[] = {
+        {L"Name", 0, [](const E& e) { return Text(e.GetName()); },
+         [](const E& a, const E& b) { return TextsOf(&E::GetName, a, b); }},
+        {L"Type", 0, [](const E& e) { return Text(e.GetEntityTypeName()); },
+         [](const E& a, const E& b) { return TextsOf(&E::GetEntityTypeName, a, b); }},
+        {L"Stage", 0, [](const E& e) { return StageName(e); },
+         [](const E& a, const E& b) { return CompareTexts(StageName(a), StageName(b)); }},
+        {L"Publication Instance", 0, [](const E& e) { return Text(e.GetPublicationInstanceName()); },
+         [](const E& a, const E& b) { return TextsOf(&E::GetPublicationInstanceName, a, b); }},
+        {L"Checked out layout by", 0, [](const E& e) { return Text(e.GetLayoutCheckedOutBy()); },
+         [](const E& a, const E& b) { return TextsOf(&E::GetLayoutCheckedOutBy, a, b); }},
+        {L"Checked out content by", 0, [](const E& e) { return Text(e.GetContentCheckedOutBy()); },
+         [](const E& a, const E& b) { return TextsOf(&E::GetContentCheckedOutBy, a, b); }},
+        {L"Last check in date", 0, [](const E& e) { return DayMonthYear(e.GetLastCheckInDate()); },
+         [](const E& a, const E& b) { return CompareDates(a.GetLastCheckInDate(), b.GetLastCheckInDate()); }},
+        {L"Created by", 0, [](const E& e) { return Text(e.GetCreatedBy()); },
+         [](const E& a, const E& b) { return TextsOf(&E::GetCreatedBy, a, b); }},
+        {L"Creation date", 0, [](const E& e) { return DayMonthYear(e.GetCreationDate()); },
+         [](const E& a, const E& b) { return CompareDates(a.GetCreationDate(), b.GetCreationDate()); }},
+        {L"ID", 0, [](const E& e) { return Number(e.GetId()); },
+         [](const E& a, const E& b) { return CompareNumbers(a.GetId(), b.GetId()); }},
+        {L"Contents sequence", 0, [](const E& e) { return Number(e.GetContentsSequence()); },
+         [](const E& a, const E& b) { return CompareNumbers(a.GetContentsSequence(), b.GetContentsSequence()); }},
+        {L"Page Indesign", 0, [](const E& e) { return Number(e.GetInDesignPage()); },
+         [](const E& a, const E& b) { return CompareNumbers(a.GetInDesignPage(), b.GetInDesignPage()); }},
+    };
+    return columns;
+}

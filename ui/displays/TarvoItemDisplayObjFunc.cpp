@@ -1,0 +1,87 @@
+#include "ui/displays/TarvoItemDisplayObjFunc.h"
+
+#include "soap/session/TarvoPrivileges.h"
+#include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoPageProgressPainter.h"
+#include "ui/displays/TarvoReorderDrag.h"
+#include "ui/views/NorlaItemsList.h"
+
+using namespace display_cells;
+
+namespace
+{
+using F = TarvoItemObjFunc;
+} // namespace
+
+const juce::Path& TarvoItemDisplayObjFunc::GetIcon(const TarvoItem* item) const
+{
+    const F* function = Own(item);
+    if (function != nullptr && function->GetKeptValues().GetInt(33) != 0)
+        return JuceIcons::Instance().GetObjFuncAlternateIcon();
+    return JuceIcons::Instance().GetIconForType(kObjectKindObjFunc);
+}
+
+juce::String TarvoItemDisplayObjFunc::GetDragDescription(NorlaItemsList& list) const
+{
+    return DescriptionWhenSelected(list, kDragDescription);
+}
+
+bool TarvoItemDisplayObjFunc::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
+                                                 NorlaItemsList& list) const
+{
+    return AcceptOwnReorderDrag(details, list, kDragDescription, kObjectKindObjFunc);
+}
+
+bool TarvoItemDisplayObjFunc::CanReorder(int column, const Items& selectedItems) const
+{
+    if (column != kSequenceColumn || selectedItems.size() != 1)
+        return false;
+    const F* function = Own(selectedItems.front());
+    return function != nullptr && TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, function->GetCEId(),
+                                                                           function->GetKeptValues().GetInt(9));
+}
+
+void TarvoItemDisplayObjFunc::ItemsDropped(NorlaItemsList& list,
+                                           const juce::DragAndDropTarget::SourceDetails& details,
+                                           const Items& draggedItems, TarvoItem* itemBefore,
+                                           TarvoItem* itemAfter) const
+{
+    if (details.description.toString() != kDragDescription || draggedItems.size() != 1)
+        return;
+    const F* dragged = Own(draggedItems.front());
+    const F* before = Own(itemBefore);
+    const F* after = Own(itemAfter);
+    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) || (itemAfter != nullptr && after == nullptr))
+        return;
+    const auto neighbour = [](const F* f) {
+        return f != nullptr ? TarvoSequenceNeighbour{f->GetId(), f->GetContentsSequence()} : TarvoSequenceNeighbour{};
+    };
+    const int32_t reference = ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(),
+                                                      neighbour(before), neighbour(after), list.IsSortedForwards());
+    if (reference != 0)
+        SendSequenceMove(list, kObjectKindObjFunc, dragged->GetId(), reference);
+}
+
+void TarvoItemDisplayObjFunc::PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
+                                              int height) const
+{
+    if (const F* function = Own(item))
+        PaintPageProgress(g, x, y, width, height, function->GetCEId(), function->GetPageStages());
+}
+
+std::span<const TarvoItemDisplayObjFunc::Column> TarvoItemDisplayObjFunc::Columns() const
+{
+    static const Column columns[] = {
+        {L"Name", 200, [](const F& f) { return Text(f.GetName()); },
+         [](const F& a, const F& b) { return CompareTexts(Text(a.GetName()), Text(b.GetName())); }},
+        {L"ID", 0, [](const F& f) { return Number(f.GetId()); },
+         [](const F& a, const F& b) { return CompareNumbers(a.GetId(), b.GetId()); }},
+        {L"Publication instance", 200, [](const F& f) { return Text(f.GetPublicationInstanceName()); },
+         [](const F& a, const F& b) {
+             return CompareTexts(Text(a.GetPublicationInstanceName()), Text(b.GetPublicationInstanceName()));
+         }},
+        {L"ContentsSequence", 0, [](const F& f) { return Number(f.GetContentsSequence()); },
+         [](const F& a, const F& b) { return CompareNumbers(a.GetContentsSequence(), b.GetContentsSequence()); }},
+    };
+    return columns;
+}

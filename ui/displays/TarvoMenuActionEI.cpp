@@ -1,0 +1,53 @@
+#include "ui/displays/TarvoMenuActionEI.h"
+
+#include "commonVrell/document/KivraDocument.h"
+#include "ui/displays/TarvoDisplayText.h"
+#include "common/ui/NorlaModalDialogs.h"
+#include "soap/Commands/SCSetProperty.h"
+#include "soap/access/TarvoServerCall.h"
+#include "ui/items/TarvoItem.h"
+#include "ui/items/TarvoUpdateManager.h"
+#include "soap/records/TarvoObjectKind.h"
+
+using display_cells::Translated;
+
+void TarvoMenuActionEI::AddItems(const std::vector<TarvoItem*>& selectedItems, juce::PopupMenu& menu)
+{
+    menu.addItem(kRename, Translated(L"Rename"), selectedItems.size() == 1 && CanRename(selectedItems));
+}
+
+void TarvoMenuActionEI::Perform(int menuId, const std::vector<TarvoItem*>& selectedItems)
+{
+    if (menuId == kRename)
+        Rename(selectedItems);
+}
+
+bool TarvoMenuActionEI::CanRename(const std::vector<TarvoItem*>& selectedItems)
+{
+    KivraDocument front;
+    if (selectedItems.empty() || !front.AttachToFrontDocument())
+        return false;
+    for (const TarvoItem* item : selectedItems)
+        if (item->GetType() != kObjectKindEI || !front.IsEIFlagB(item->GetId()) || !front.IsEIFlagA(item->GetId()))
+            return false;
+    return true;
+}
+
+void TarvoMenuActionEI::Rename(const std::vector<TarvoItem*>& selectedItems)
+{
+    if (selectedItems.empty() || selectedItems.front()->GetType() != kObjectKindEI)
+        return;
+    const TarvoItem& entity = *selectedItems.front();
+    std::wstring name = entity.GetName();
+    if (AskText(1, Translated(L"Tarvo Rename EI"), Translated(L"Enter the new name for the IE:"), name) != 1)
+        return;
+    TarvoServerCall call;
+    SCSetProperty command;
+    command.Set(SCSetProperty::ObjectKind, kObjectKindEI);
+    command.Append(SCSetProperty::ObjectIds, entity.GetId());
+    command.Set(SCSetProperty::Key, std::string("Ei.ItemName"));
+    // An empty name is sent too: the server decides.
+    command.Set(SCSetProperty::TextValue, name);
+    if (call.Perform(command, nullptr, true))
+        TarvoUpdateManager::Instance().ApplyUpdateGroup(command.GetUpdateGroup());
+}
