@@ -140,7 +140,10 @@ int Runner::Run()
                     juce::MessageManager::callAsync([this] { RequestedCycle(); });
             });
         startTimer(kIdlePeriodMs);
-        juce::MessageManager::getInstance()->runDispatchLoop();
+        // The loop ends when the run finishes, whether or not the quit message posted from inside
+        // a dialog's modal loop reaches this loop.
+        while (!finished_)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(kIdlePeriodMs);
         stopTimer();
         host::SetIdleCycleRequester(nullptr);
     }

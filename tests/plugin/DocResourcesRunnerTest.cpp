@@ -72,9 +72,8 @@ TEST_F(doc_watch_host, an_opened_server_document_is_kept_and_its_saved_copy_leav
     app.CloseAll();
 }
 
-// Disabled: in this test program the plug-in reports the server as unreachable, so the menu action
-// stays disabled; the same script against the stand-in server as a process opens and drives the dialog.
-TEST_F(presets_host, DISABLED_the_menu_action_opens_the_dialog_and_add_sends_a_host_preset)
+// The preset editor opens inside the presets dialog, and the script ends the host from inside both.
+TEST_F(presets_host, the_menu_action_opens_the_dialog_and_add_sends_a_host_preset)
 {
     ServeDemoFixture();
     // The dialog is offered to a user with the presets privilege.
