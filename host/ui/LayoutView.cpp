@@ -1,5 +1,6 @@
 #include "host/ui/LayoutView.h"
 
+#include "host/ui/ComponentDriver.h"
 #include "host/ui/EventDispatcher.h"
 #include "host/ui/HostCursors.h"
 #include "host/ui/SessionTools.h"
@@ -373,8 +374,7 @@ void LayoutView::DrawSelection(juce::Graphics& g, Document& doc, UID spread) con
 
 void LayoutView::mouseDown(const juce::MouseEvent& event)
 {
-    if (isShowing())
-        grabKeyboardFocus();
+    RequestKeyboardFocus(*this);
     if (!StartTracker(event.position))
         SelectItemAt(event.position);
 }

@@ -22,7 +22,7 @@ juce::String ShortName(const std::string& key)
 ToolBar::ToolBar(Session& session) : session_(session)
 {
     setComponentID("toolbar");
-    listenerToken_ = SessionTools::Of(session_).toolBox.AddToolsListener([this] { Rebuild(); });
+    listenerToken_ = SessionTools::Of(session_).toolBox.AddToolsListener([this] { Refresh(); });
     Rebuild();
     startTimerHz(4); // the active tool may change without the tool box knowing (host tools)
 }
@@ -30,6 +30,21 @@ ToolBar::ToolBar(Session& session) : session_(session)
 ToolBar::~ToolBar()
 {
     SessionTools::Of(session_).toolBox.RemoveToolsListener(listenerToken_);
+}
+
+void ToolBar::Refresh()
+{
+    // A switch of tools only changes which button is down: the clicked button must outlive its click.
+    std::vector<ToolClass> shown;
+    for (const auto& entry : buttons_)
+        shown.push_back(entry.first);
+    std::vector<ToolClass> wanted{kPointerToolClass, kTextToolClass};
+    for (ToolClass toolClass : SessionTools::Of(session_).toolBox.GetTools())
+        wanted.push_back(toolClass);
+    if (shown == wanted)
+        timerCallback();
+    else
+        Rebuild();
 }
 
 void ToolBar::Rebuild()
@@ -40,8 +55,9 @@ void ToolBar::Rebuild()
     {
         auto button = std::make_unique<juce::TextButton>(text, tip);
         button->setComponentID(id);
-        button->setClickingTogglesState(false);
-        button->setSize(width, 24);
+        button->setClickingTogglesState(true);
+        // At least the widget's width, and wide enough for its name.
+        button->setSize(std::max(width, button->getBestWidthForHeight(24)), 24);
         button->onClick = [this, toolClass]
         {
             const ScopedExecutionContext context(session_);
@@ -50,15 +66,15 @@ void ToolBar::Rebuild()
         addAndMakeVisible(*button);
         buttons_.emplace_back(toolClass, std::move(button));
     };
-    add(kPointerToolClass, "Pointer", "tool.pointer", "Selection tool", 60);
-    add(kTextToolClass, "Text", "tool.text", "Type tool", 40);
+    add(kPointerToolClass, "Pointer", "tool.pointer", "Selection tool", 0);
+    add(kTextToolClass, "Text", "tool.text", "Type tool", 0);
     ToolBox& toolBox = SessionTools::Of(session_).toolBox;
     for (ToolClass toolClass : toolBox.GetTools())
     {
         const CTool* tool = toolBox.FindTool(toolClass);
         const juce::String name = ShortName(tool->GetName());
         add(toolClass, name, "tool.0x" + juce::String::toHexString(static_cast<int>(tool->GetWidgetID())).toUpperCase(),
-            juce::String(tool->GetName()), std::max(tool->GetWidgetBounds().getWidth(), name.length() * 7 + 10));
+            juce::String(tool->GetName()), tool->GetWidgetBounds().getWidth());
     }
     timerCallback();
     resized();

@@ -24,6 +24,7 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
+    void Refresh();
     void Rebuild();
     void timerCallback() override;
 

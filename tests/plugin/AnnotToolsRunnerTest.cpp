@@ -67,6 +67,7 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
                                             "drag 340 475 340 475 1\n"
                                             "ui key backspace\n"
                                             "annot dump\n"
+                                            "idle 1\n"
                                             "quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::regex note(R"(annot: spread 0 note bounds 70 80 150 80 author 7 "Ana Autora" created (\d+) modified (\d+) selected)");
@@ -76,14 +77,14 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
     EXPECT_NE(match[1], "0");
     EXPECT_TRUE(Has(run.out, "selected text \"Hola\"")) << "typed into the palette lands in the note\n" << run.out;
     // The palette shows one note of the user: every control enabled, the editor holding the text.
-    for (const std::string& line : {"lineColourButton TextButton", "backgroundButton TextButton", "textColourButton TextButton"})
+    for (const std::string& line : {"lineColourButton juce::TextButton", "backgroundButton juce::TextButton", "textColourButton juce::TextButton"})
         EXPECT_TRUE(std::regex_search(run.out, std::regex(line + R"( [-\d,]+ enabled)"))) << line << "\n" << run.out;
-    EXPECT_TRUE(Has(run.out, "CreatedBy Label")) << run.out;
+    EXPECT_TRUE(Has(run.out, "CreatedBy juce::Label")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"Created by: Ana Autora\"")) << run.out;
     // The select tool is the active one on the tool bar.
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(tool\.0x186223 TextButton [-\d,]+ enabled "AnnotSelect" on)")))
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(tool\.0x186223 juce::TextButton [-\d,]+ enabled "AnnotSelect" on)")))
         << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(tool\.0x186221 TextButton [-\d,]+ enabled "AnnotText" off)")))
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(tool\.0x186221 juce::TextButton [-\d,]+ enabled "AnnotText" off)")))
         << run.out;
     // At zoom 2 the click made nothing; the drag up and left made a note of positive size.
     EXPECT_TRUE(Has(run.out, "annot: spread 0 note bounds 300 450 80 50 author 7")) << run.out;

@@ -7,6 +7,7 @@
 #include "common/MessageCatalog.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "host/ui/ComponentDriver.h"
 
 #include <algorithm>
 
@@ -154,8 +155,8 @@ void NorlaAnnotMainComp::ShowOneShape(NorlaAnnotShape& shape, bool focusText)
         SetEditState(2);
     if (!CanEditAnnotation(shape))
         SetEditState(4);
-    else if (focusText && editor_.isShowing())
-        editor_.grabKeyboardFocus();
+    else if (focusText)
+        host::RequestKeyboardFocus(editor_);
 }
 
 void NorlaAnnotMainComp::EnableControls(bool line, bool noteOnly)
