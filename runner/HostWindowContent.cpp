@@ -2,6 +2,7 @@
 
 #include "host/kernel/Session.h"
 #include "host/ui/LayoutView.h"
+#include "host/ui/ToolBar.h"
 
 #include <algorithm>
 #include <map>
@@ -9,6 +10,7 @@
 namespace
 {
 constexpr int kMenuHeight = 24;
+constexpr int kToolBarHeight = 28;
 constexpr int kDockWidth = 260;
 } // namespace
 
@@ -60,11 +62,13 @@ enum FileItem
 
 HostWindowContent::HostWindowContent(host::Session& session, std::function<void()> onQuit)
     : session_(session), onQuit_(std::move(onQuit)), menus_(session.GetActions(), session.GetPalettes(), &session),
-      view_(std::make_unique<host::LayoutView>(session)), dock_(std::make_unique<Dock>())
+      toolBar_(std::make_unique<host::ToolBar>(session)), view_(std::make_unique<host::LayoutView>(session)),
+      dock_(std::make_unique<Dock>())
 {
     menuBar_.setComponentID("menubar");
     menuBar_.setModel(this);
     addAndMakeVisible(menuBar_);
+    addAndMakeVisible(*toolBar_);
     addAndMakeVisible(*view_);
     addAndMakeVisible(*dock_);
     session_.GetPalettes().SetDock(dock_.get());
@@ -89,6 +93,7 @@ void HostWindowContent::resized()
     const juce::Rectangle<int> dockArea = area.removeFromRight(dock_->HasShown() ? kDockWidth : 0);
     if (dock_->getBounds() != dockArea)
         dock_->setBounds(dockArea);
+    toolBar_->setBounds(area.removeFromTop(kToolBarHeight));
     view_->setBounds(area);
 }
 

@@ -37,6 +37,7 @@ private:
     std::function<void()> onQuit_;
     host::HostMenus menus_;
     juce::MenuBarComponent menuBar_;
+    std::unique_ptr<juce::Component> toolBar_;
     std::unique_ptr<juce::Component> view_;
     std::unique_ptr<Dock> dock_;
     std::map<int, std::wstring> pathsByItem_;

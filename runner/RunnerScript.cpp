@@ -10,6 +10,8 @@
 #include "host/kernel/ScriptHooks.h"
 #include "session/TarvoSession.h"
 #include "runner/UiScriptCommands.h"
+#include "runner/LayoutScriptCommands.h"
+#include "host/ui/SessionTools.h"
 
 #include <juce_core/juce_core.h>
 
@@ -61,6 +63,19 @@ void SetInterfaceColour(host::Session& session, const std::string& text)
     session.GetInterfaceColours().SetPanelColour(ParseInterfaceColour(text));
 }
 
+// The host's text and pointer tools, or a plug-in's tool by the end of its name key: "annotselect"
+// is the tool named "...kAnnotSelectToolStringKey".
+void ChooseTool(host::Session& session, const std::string& name)
+{
+    host::ToolClass tool = name == "text" ? host::kTextToolClass : name == "pointer" ? host::kPointerToolClass : 0;
+    if (tool == 0)
+        tool = host::SessionTools::Of(session).toolBox.FindToolByName("k" + name + "ToolStringKey");
+    if (tool == 0)
+        throw std::runtime_error("no tool " + name + " (text, pointer or a plug-in's tool)");
+    const host::ScopedExecutionContext scope(session);
+    host::SessionTools::ActivateTool(session, tool);
+}
+
 host::ScriptedFrontEnd& Scripted(RunnerScript::Context& context)
 {
     if (context.scripted == nullptr)
@@ -100,6 +115,8 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
             arity = &it->second;
         else if (auto ui = UiCommandArity().find(line.words.front()); ui != UiCommandArity().end())
             arity = &ui->second;
+        else if (auto layout = LayoutCommandArity().find(line.words.front()); layout != LayoutCommandArity().end())
+            arity = &layout->second;
         const std::size_t count = line.words.size() - 1;
         if (arity == nullptr)
             throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " +
@@ -236,11 +253,7 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         app.SetTextSelection(static_cast<host::UID>(Number(arg(1))), static_cast<int>(Number(arg(2))),
                              static_cast<int>(Number(arg(3))));
     else if (command == "tool")
-    {
-        if (arg(1) != "text" && arg(1) != "pointer")
-            throw std::runtime_error("tools are text or pointer, not " + arg(1));
-        app.SetActiveTool(arg(1) == "text" ? host::kTextToolClass : host::kPointerToolClass);
-    }
+        ChooseTool(context.session, arg(1));
     else if (command == "uiscaling")
     {
         const double value = juce::String(arg(1)).getDoubleValue();
@@ -260,6 +273,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
     }
     else if (kCommands.count(command) != 0)
         throw std::runtime_error("no plug-in serves " + command);
+    else if (LayoutCommandArity().count(command) != 0)
+        RunLayoutScriptCommand(line.words, context);
     else
         RunUiScriptCommand(line.words, context);
     return Outcome::Continue;

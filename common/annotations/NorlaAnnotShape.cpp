@@ -26,6 +26,27 @@ bool ReadTime(NorlaSerializer& s, int32_t version, int64_t& time)
 }
 } // namespace
 
+namespace
+{
+NorlaAnnotShape::GoneObserver goneObserver = nullptr;
+}
+
+void NorlaAnnotShape::SetGoneObserver(GoneObserver observer)
+{
+    goneObserver = observer;
+}
+
+void NorlaAnnotShape::TellGone(NorlaAnnotShape* shape)
+{
+    if (goneObserver != nullptr)
+        goneObserver(shape);
+}
+
+NorlaAnnotShape::~NorlaAnnotShape()
+{
+    TellGone(this);
+}
+
 NorlaAnnotShape::NorlaAnnotShape(int32_t kind, double x, double y) : kind_(kind), x_(x), y_(y) {}
 
 bool NorlaAnnotShape::Write(NorlaSerializer& s) const

@@ -32,7 +32,8 @@ class NorlaAnnotShape : public NorlaSerializable
 {
 public:
     NorlaAnnotShape(int32_t kind, double x, double y);
-    ~NorlaAnnotShape() override = default;
+    // Tells the gone-observer first.
+    ~NorlaAnnotShape() override;
     NorlaAnnotShape(const NorlaAnnotShape&) = delete;
     NorlaAnnotShape& operator=(const NorlaAnnotShape&) = delete;
 
@@ -77,6 +78,12 @@ public:
     std::wstring GetAuthorPassword() const { return localPassword_; }
     int64_t GetCreated() const { return created_; }
     int64_t GetModified() const { return modified_; }
+    // Who must forget a shape that leaves its list for good (deleted, or moved to the list's
+    // removed shapes): the palette, which holds shapes it shows. One observer; null for none.
+    using GoneObserver = void (*)(NorlaAnnotShape* shape);
+    static void SetGoneObserver(GoneObserver observer);
+    static void TellGone(NorlaAnnotShape* shape);
+
     // Modified now; created too when it was never set.
     void Touch();
     NorlaAnnotShapeList* GetList() const { return list_; }

@@ -85,6 +85,7 @@ void NorlaAnnotShapeList::DeleteSelected()
         {
             shape->SetSelected(false);
             removed_.push_back(shape);
+            NorlaAnnotShape::TellGone(shape);
         }
         else
             kept.push_back(shape);

@@ -8,6 +8,7 @@
 #include "common/ui/NorlaModalDialogs.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
+#include "host/ui/SessionTools.h"
 
 #include <openssl/crypto.h>
 
@@ -80,7 +81,7 @@ void NorlaLocalLoginUtils::CheckPendingLogin()
     if (ShowLoginDialog())
         return;
     if (auto* session = host::GetExecutionContextSession())
-        session->GetApplication().SetActiveTool(host::kTextToolClass);
+        host::SessionTools::ActivateTool(*session, host::kTextToolClass);
 }
 
 bool NorlaLocalLoginUtils::CheckOrRegisterUser(const std::wstring& name, const std::wstring& password)

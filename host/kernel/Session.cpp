@@ -3,6 +3,7 @@
 #include "host/kernel/SessionHooks.h"
 
 #include "host/kernel/HostPageActions.h"
+#include "host/ui/SessionTools.h"
 
 namespace host
 {
@@ -26,6 +27,7 @@ Session::~Session()
     // Add-ins first, while the idle manager and the application they use still exist.
     DestroyImplementations();
     SessionHooks::Release(*this);
+    SessionTools::Release(*this);
     palettes_.RemoveAll();
     RemoveInterface(kProgressStatusIID);
     RemoveInterface(kInterfaceColorsIID);

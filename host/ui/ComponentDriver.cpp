@@ -279,9 +279,15 @@ void ComponentDriver::Key(const std::vector<std::string>& keys)
 {
     for (const auto& description : keys)
     {
-        const auto key = juce::KeyPress::createFromDescription(juce::String::fromUTF8(description.c_str()));
+        auto key = juce::KeyPress::createFromDescription(juce::String::fromUTF8(description.c_str()));
         if (!key.isValid())
             throw HostError("not a key: " + description);
+        // A character key (or the space bar) types its character, as a keyboard's does.
+        const juce::String typed = juce::String::fromUTF8(description.c_str());
+        if (typed.length() == 1 && typed[0] > ' ')
+            key = juce::KeyPress(key.getKeyCode(), key.getModifiers(), typed[0]);
+        else if (key.getKeyCode() == juce::KeyPress::spaceKey && !key.getModifiers().isAnyModifierKeyDown())
+            key = juce::KeyPress(key.getKeyCode(), key.getModifiers(), ' ');
         juce::Component* target = LastFocused().getComponent();
         if (target == nullptr || !target->isVisible())
             target = juce::Component::getCurrentlyFocusedComponent();
@@ -366,5 +372,12 @@ void ComponentDriver::Popup(const std::string& id, const std::string& item)
     menu->exitModalState(0);
     DeliverPendingMessages();
     throw HostError("the pop-up menu of " + id + " has no item " + item);
+}
+void RequestKeyboardFocus(juce::Component& component)
+{
+    if (component.isShowing())
+        component.grabKeyboardFocus();
+    if (!component.hasKeyboardFocus(false))
+        LastFocused() = &component;
 }
 } // namespace host

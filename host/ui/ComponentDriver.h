@@ -19,6 +19,10 @@ namespace host
 {
 class PaletteManager;
 
+// Gives the component the keyboard focus; when its window cannot take it (off-screen in a
+// headless run, or not the active window) the next key the user types goes there all the same.
+TARVO_HOST_API void RequestKeyboardFocus(juce::Component& component);
+
 class TARVO_HOST_API ComponentDriver
 {
 public:

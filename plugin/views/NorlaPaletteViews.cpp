@@ -12,7 +12,6 @@ namespace
 {
 constexpr char kContent[] = "Content";
 constexpr char kAssets[] = "Assets";
-constexpr char kAnnotations[] = "Annotations";
 constexpr char kObjectProperties[] = "ObjectProperties";
 constexpr char kImport[] = "Import";
 constexpr char kTemplateBox[] = "TemplateBox";
@@ -21,7 +20,6 @@ constexpr char kTextInfo[] = "TextInfo";
 
 using NorlaContentView = EmptyPaletteView<kContent>;
 using TarvoDAMView = EmptyPaletteView<kAssets>;
-using NorlaAnnotView = EmptyPaletteView<kAnnotations>;
 using TarvoImportView = EmptyPaletteView<kImport>;
 using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
 using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
@@ -43,7 +41,6 @@ protected:
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaContentView, 0x186246)
 NORLA_REGISTER_IMPLEMENTATION(TarvoDAMView, 0x18624C)
-NORLA_REGISTER_IMPLEMENTATION(NorlaAnnotView, 0x18625C)
 NORLA_REGISTER_IMPLEMENTATION(TarvoObjectPropertyView, 0x186282)
 NORLA_REGISTER_IMPLEMENTATION(TarvoImportView, 0x186283)
 NORLA_REGISTER_IMPLEMENTATION(TarvoTemplateBoxView, 0x186284)

@@ -1,0 +1,71 @@
+#pragma once
+// The three annotation tools of the tool box. They differ only in their settings; selecting any
+// of them asks for the local login at the next idle (in local mode). The select tool also
+// clears the page-item selection and installs its Backspace handler while it is selected, and
+// on leaving deselects every document's annotations and empties the palette.
+
+#include "plugin/annotations/NorlaAnnotSelectEventHandler.h"
+
+#include "host/ui/ToolBox.h"
+
+namespace host
+{
+class Session;
+}
+
+struct AnnotToolSettings
+{
+    int kind;
+    int cursorKind;
+    int selectionTool;
+    const char* nameKey;
+    uint32_t widgetID;
+};
+
+class AnnotTool : public host::CTool
+{
+public:
+    explicit AnnotTool(const AnnotToolSettings& settings);
+
+    void Init() override;
+    void Select() override;
+    uint32_t GetToolCategory() const override;
+
+    static constexpr uint32_t kPluginID = 0x186200;
+
+private:
+    const AnnotToolSettings& settings_;
+};
+
+class AnnotSketchTool : public AnnotTool
+{
+public:
+    static const AnnotToolSettings kSettings;
+    AnnotSketchTool() : AnnotTool(kSettings) {}
+};
+
+class AnnotTextTool : public AnnotTool
+{
+public:
+    static const AnnotToolSettings kSettings;
+    AnnotTextTool() : AnnotTool(kSettings) {}
+};
+
+class AnnotSelectTool : public AnnotTool
+{
+public:
+    static const AnnotToolSettings kSettings;
+    AnnotSelectTool() : AnnotTool(kSettings) {}
+    ~AnnotSelectTool() override;
+
+    void Select() override;
+    void Deselect() override;
+
+    void InstallKeyHandler();
+    void RemoveKeyHandler();
+
+private:
+    NorlaAnnotSelectEventHandler handler_;
+    // The session whose dispatcher holds the handler; null while it is not installed.
+    host::Session* installedIn_ = nullptr;
+};
