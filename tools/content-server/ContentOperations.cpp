@@ -45,4 +45,5 @@ void InstallContentOperations(ContentServer& server)
     InstallImportOperations(server, model);
     InstallQueryOperations(server, model);
     InstallPreferenceOperations(server);
+    InstallObjectPropertyOperations(server, model);
 }
