@@ -3,6 +3,10 @@
 #include "tests/ui/filters/ObjectPropertiesFixture.h"
 
 #include "soap/Commands/SCSetProperty.h"
+#include "ui/properties/TarvoPropertyComponent.h"
+#include "ui/items/kinds/TarvoItemBinary.h"
+
+#include <functional>
 #include "soap/lookups/TarvoGlobalData.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/properties/objects/TarvoPropertyItemPanel.h"
@@ -17,6 +21,29 @@ TarvoPropertyComponent* EditorOf(TarvoPropertyPanel& panel, const std::string& k
         if (editor->GetProperty().GetKey() == key)
             return editor;
     return nullptr;
+}
+
+// What a user does in the row's widget: types the text, ticks the box or picks the entry.
+void Type(TarvoPropertyComponent& editor, const juce::String& value)
+{
+    std::function<bool(juce::Component&)> visit = [&](juce::Component& component) {
+        if (auto* text = dynamic_cast<juce::TextEditor*>(&component))
+            text->setText(value, false);
+        else if (auto* toggle = dynamic_cast<juce::ToggleButton*>(&component))
+            toggle->setToggleState(value == "1", juce::dontSendNotification);
+        else if (auto* combo = dynamic_cast<juce::ComboBox*>(&component);
+                 combo != nullptr && combo->getComponentID() == TarvoPropertyComponent::WidgetId(editor.GetProperty()))
+            combo->setSelectedId(value.getIntValue(), juce::dontSendNotification);
+        else
+        {
+            for (juce::Component* child : component.getChildren())
+                if (visit(*child))
+                    return true;
+            return false;
+        }
+        return true;
+    };
+    visit(editor);
 }
 
 class CountingListener : public TarvoPropertyItemPanel::Listener
@@ -47,9 +74,8 @@ TEST_F(property_save, OneEditOfThreeObjectsIsOneCommandWithTheirIds)
     TarvoPropertyComponent* name = EditorOf(panel_, "Library.ItemName");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetProperty().GetTextValue(), L"") << "the values differ, so the row is empty";
-    name->SetValueText(L"Cabeceras", L"");
-    name->CommitValue();
-    name->NotifyChanged();
+    Type(*name, "Cabeceras");
+    name->CommitIfModified();
     const auto requests = RequestsOf(SCSetProperty::kCode);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(wire::Get(requests[0].params, SCSetProperty::ObjectKind), 8);
@@ -70,13 +96,13 @@ TEST_F(property_save, ABooleanTravelsAsIntPlainAndAsBooleanInAuxData)
     const std::vector<TarvoItem*> items{library.get()};
     auto plain = CreatePropertyComponent(
         TarvoProperty(TarvoPropertyType::Boolean, L"Flag", "Library.Flag", true, false, true, false), false);
-    plain->SetValueText(L"1", L"");
+    Type(*plain, "1");
     plain->CommitValue();
     panel_.SaveProperty(items, plain.get());
     auto aux = CreatePropertyComponent(
         TarvoProperty(4, TarvoPropertyType::Boolean, L"Uso", "Library.AuxData", 0, false, true, nullptr, true, false),
         false);
-    aux->SetValueText(L"1", L"");
+    Type(*aux, "1");
     aux->CommitValue();
     panel_.SaveProperty(items, aux.get());
     const auto requests = RequestsOf(SCSetProperty::kCode);
@@ -104,9 +130,8 @@ TEST_F(property_save, AFailedSaveRevertsAndIsShownOnce)
     TarvoPropertyComponent* name = EditorOf(panel_, "Library.ItemName");
     ASSERT_NE(name, nullptr);
     ui_->ClearRecorded();
-    name->SetValueText(L"Otro nombre", L"");
-    name->CommitValue();
-    name->NotifyChanged();
+    Type(*name, "Otro nombre");
+    name->CommitIfModified();
     EXPECT_EQ(name->GetProperty().GetTextValue(), L"Elementos del diario");
     size_t shown = 0;
     for (const auto& recorded : ui_->GetRecorded())
@@ -134,25 +159,28 @@ TEST_F(property_save, SavingTheFileTypeRebuildsWithTheNewTypesStages)
     object.items[15] = WireItem::Int(2);
     changed.updateGroup = WireItem::Array({WireItem::Array({object}), WireItem::Array({}), WireItem::Array({})});
     StandInServer().ScriptReply(SCSetProperty::kCode, changed);
-    fileType->SetValueText(L"2", L"");
-    fileType->CommitValue();
-    fileType->NotifyChanged();
+    Type(*fileType, "2");
+    fileType->CommitIfModified();
+    ASSERT_EQ(RequestsOf(SCSetProperty::kCode).size(), 1u);
+    EXPECT_EQ(static_cast<TarvoItemBinary*>(binary.get())->GetFileTypeId(), 2) << "refreshed from the update group";
+    const auto& expected = TarvoGlobalData::Instance().GetBinaryStages(2);
+    ASSERT_FALSE(expected.empty());
+    // Rebuilt after the notification returned: the stage row then offers the new type's stages.
     ASSERT_TRUE(PumpUntil([&] {
-        TarvoPropertyComponent* editor = EditorOf(panel_, "Binary.ID_BINFILETYPE");
-        return editor != nullptr && editor != fileType && editor->GetProperty().GetIntValue() == 2;
+        TarvoPropertyComponent* stage = EditorOf(panel_, "Binary.Stage");
+        return stage != nullptr && !stage->GetProperty().GetChoices().empty() &&
+               stage->GetProperty().GetChoices().front().Id == expected.front().id;
     }));
     TarvoPropertyComponent* stage = EditorOf(panel_, "Binary.Stage");
-    ASSERT_NE(stage, nullptr);
-    const auto& expected = TarvoGlobalData::Instance().GetBinaryStages(2);
-    ASSERT_EQ(stage->GetProperty().GetChoices().size(), expected.size());
-    EXPECT_EQ(stage->GetProperty().GetChoices().front().Id, expected.front().id);
+    EXPECT_EQ(stage->GetProperty().GetChoices().size(), expected.size());
+    EXPECT_EQ(EditorOf(panel_, "Binary.ID_BINFILETYPE")->GetProperty().GetIntValue(), 2);
 }
 
 TEST_F(property_save, NothingIsSentWithoutItems)
 {
     auto editor = CreatePropertyComponent(
         TarvoProperty(TarvoPropertyType::Text, L"Name", "Library.ItemName", true, std::wstring(), true, false), false);
-    editor->SetValueText(L"x", L"");
+    Type(*editor, "x");
     editor->CommitValue();
     panel_.SaveProperty({}, editor.get());
     EXPECT_TRUE(RequestsOf(SCSetProperty::kCode).empty());

@@ -166,7 +166,11 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items, 
                 return;
         }
         else
+        {
+            // The row shows its last saved value again, and its record holds that value too.
             editor->Revert();
+            editor->CommitValue();
+        }
     }
     saving_ = wasSaving;
 }
