@@ -8,6 +8,8 @@ TarvoChoiseFilterNameDialog::TarvoChoiseFilterNameDialog(const std::wstring& ini
       name_("teTemplateName")
 {
     name_.setComponentID("teTemplateName");
+    GetOkButton()->setComponentID("ok");
+    GetCancelButton()->setComponentID("cancel");
     addAndMakeVisible(label_);
     addAndMakeVisible(name_);
     rows_.AddRow(label_, name_);

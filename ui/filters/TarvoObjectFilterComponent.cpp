@@ -112,6 +112,8 @@ void TarvoObjectFilterComponent::ApplyFilter()
     std::vector<TarvoFilterLine> lines;
     for (TarvoPropertyComponent* editor : editors_)
     {
+        // A value still being typed counts as entered.
+        editor->CommitValue();
         if (editor->GetOperator() == kUnused)
             continue;
         const TarvoProperty& property = editor->GetProperty();
@@ -183,6 +185,8 @@ void TarvoObjectFilterComponent::SaveFilter(bool asDefault)
     }
     if (name.empty())
         return;
+    for (TarvoPropertyComponent* editor : editors_)
+        editor->CommitValue();
     const int32_t id = store_->Save(asDefault, name, TarvoLoginData::Instance().GetUserId(),
                                     objectProperty_->GetKind(), editors_);
     if (!asDefault && id != 0)

@@ -9,6 +9,8 @@
 #include "ui/properties/objects/TarvoObjectPropertyMgr.h"
 #include "ui/views/TarvoImagePreviewComponent.h"
 
+#include <array>
+
 namespace
 {
 constexpr int32_t kObjectPropertiesPrivilege = 1087;
@@ -34,7 +36,7 @@ TarvoObjectPropertyComponent::TarvoObjectPropertyComponent()
     chooser_->setTextWhenNoChoicesAvailable(TranslateText(L"(no choices)").c_str());
     chooser_->addListener(this);
     addAndMakeVisible(*chooser_);
-    list_->setComponentID("objectList");
+    NameTable();
     list_->AddListener(this);
     addAndMakeVisible(*list_);
     tabs_->setComponentID("objectTabs");
@@ -43,6 +45,10 @@ TarvoObjectPropertyComponent::TarvoObjectPropertyComponent()
     tabs_->addTab(TranslateText(L"Filter").c_str(), background, filter_.get(), false);
     tabs_->addTab(TranslateText(L"Properties").c_str(), background, itemPanel_.get(), false);
     tabs_->addTab(TranslateText(L"Preview").c_str(), background, preview_.get(), false);
+    // Scripts press the tabs by name.
+    for (int i = 0; i < tabs_->getNumTabs(); ++i)
+        tabs_->getTabbedButtonBar().getTabButton(i)->setComponentID(
+            "objectTabs." + juce::String(std::array{"Filter", "Properties", "Preview"}[static_cast<size_t>(i)]));
     tabs_->setCurrentTabIndex(kFilterTab, true);
     tabs_->AddListener(this);
     addAndMakeVisible(*tabs_);
@@ -111,6 +117,14 @@ void TarvoObjectPropertyComponent::AddObjectPropertyListener(ObjectPropertyListe
 void TarvoObjectPropertyComponent::SetItemType(int32_t kind)
 {
     list_->SetItemType(kind);
+    NameTable();
+}
+
+void TarvoObjectPropertyComponent::NameTable()
+{
+    // The list names itself after its kind; scripts reach its table under one name.
+    if (juce::TableListBox* table = list_->GetTable())
+        table->setComponentID("objectTable");
 }
 
 void TarvoObjectPropertyComponent::EnableStatus(bool enabled)
@@ -142,6 +156,7 @@ void TarvoObjectPropertyComponent::KindChanged()
     if (kind == 0)
         return;
     list_->SetItemType(kind);
+    NameTable();
     const TarvoObjectProperty* description = TarvoObjectPropertyMgr::Instance().GetObjectProperty(kind);
     listeners_.call([description](ObjectPropertyListener& l) { l.ObjectKindChanged(description); });
     filter_->SetObjectProperty(description);

@@ -62,6 +62,7 @@ public:
 
 private:
     void KindChanged();
+    void NameTable();
 
     juce::ListenerList<ObjectPropertyListener> listeners_;
     juce::StretchableLayoutManager layout_;
