@@ -66,6 +66,8 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
                                               "ui set Library.ItemName Cabeceras\n"
                                               "ui key return\n"
                                               "snapshot " + shot.string() + " ObjectProperties\n"
+                                              "ui press objectTabs.Filter\n"
+                                              "ui set filterscombo Mine\n"
                                               "quit\n");
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_TRUE(Has(first.out, "l.NAME.operator TarvoOperatorFilterComponent")) << first.out;
@@ -103,8 +105,12 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
                                                "ui dump ObjectProperties\n"
                                                "quit\n");
     ASSERT_EQ(second.status, 0) << second.out << second.err;
-    EXPECT_TRUE(Has(second.out, "\"Mine\"")) << second.out;
-    EXPECT_TRUE(Has(second.out, "\"Library\"")) << second.out;
+    EXPECT_TRUE(Has(second.out, "filterscombo juce::ComboBox")) << second.out;
+    EXPECT_TRUE(Has(second.out, "\"Mine\" rows=[0]")) << second.out;
+    EXPECT_TRUE(Has(second.out, "\"Library\" rows=[1]")) << second.out;
+    const auto reapplied = RequestsOf(SCGetLibraries::kCode);
+    ASSERT_EQ(reapplied.size(), 1u) << second.out;
+    EXPECT_EQ(FilterKeys(reapplied[0]), (std::vector<std::string>{"l.NAME"}));
 }
 
 TEST_F(object_properties_host, without_the_palette_right_the_chooser_is_empty_and_the_palette_disabled)

@@ -52,11 +52,9 @@ TarvoObjectFilterComponent::TarvoObjectFilterComponent(NorlaItemsList& itemsList
 
 TarvoObjectFilterComponent::~TarvoObjectFilterComponent()
 {
-    if (persistence_)
-    {
+    // Saved here unless the plug-in's shutdown already did.
+    if (persistence_ && TarvoDisplayStatusManager::Instance().Unregister(this))
         TarvoDisplayStatusManager::Instance().SaveStatus(*this);
-        TarvoDisplayStatusManager::Instance().Unregister(this);
-    }
     combo_->removeListener(this);
     combo_.reset();
     remove_.reset();

@@ -72,13 +72,12 @@ TarvoObjectPropertyComponent::TarvoObjectPropertyComponent()
 
 TarvoObjectPropertyComponent::~TarvoObjectPropertyComponent()
 {
-    if (statusEnabled_)
-    {
-        TarvoDisplayStatusManager::Instance().SaveStatus(*this);
-        TarvoDisplayStatusManager::Instance().SaveStatus(*list_);
-        TarvoDisplayStatusManager::Instance().Unregister(this);
-        TarvoDisplayStatusManager::Instance().Unregister(list_.get());
-    }
+    // Saved here unless the plug-in's shutdown already did.
+    auto& statusManager = TarvoDisplayStatusManager::Instance();
+    if (statusEnabled_ && statusManager.Unregister(this))
+        statusManager.SaveStatus(*this);
+    if (statusEnabled_ && statusManager.Unregister(list_.get()))
+        statusManager.SaveStatus(*list_);
     chooser_->removeListener(this);
     list_->RemoveListener(this);
     tabs_->RemoveListener(this);
