@@ -59,15 +59,16 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
                                               "ui set teTemplateName Mine\n"
                                               "ui press ok\n"
                                               "idle 1\n"
-                                              "ui set l.NAME.operator Unused\n"
-                                              "ui press applyFilter\n"
-                                              "ui select objectTable 0 1\n"
-                                              "ui press objectTabs.Properties\n"
-                                              "ui set Library.ItemName Cabeceras\n"
-                                              "ui key return\n"
-                                              "snapshot " + shot.string() + " ObjectProperties\n"
-                                              "ui press objectTabs.Filter\n"
-                                              "ui set filterscombo Mine\n"
+                                              "ui dump ObjectProperties\n"
+                                              "ui set l.NAME.operator Unused\nidle 0\n"
+                                              "ui press applyFilter\nidle 0\n"
+                                              "ui select objectTable 0 1\nidle 0\n"
+                                              "ui press objectTabs.Properties\nidle 0\n"
+                                              "ui set Library.ItemName Cabeceras\nidle 0\n"
+                                              "ui key return\nidle 0\n"
+                                              "snapshot " + shot.string() + " ObjectProperties\nidle 0\n"
+                                              "ui press objectTabs.Filter\nidle 0\n"
+                                              "ui set filterscombo Mine\nidle 0\n"
                                               "quit\n");
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_TRUE(Has(first.out, "l.NAME.operator TarvoOperatorFilterComponent")) << first.out;
@@ -110,7 +111,7 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
     EXPECT_TRUE(Has(second.out, "\"Library\" rows=[1]")) << second.out;
     const auto reapplied = RequestsOf(SCGetLibraries::kCode);
     ASSERT_EQ(reapplied.size(), 1u) << second.out;
-    EXPECT_EQ(FilterKeys(reapplied[0]), (std::vector<std::string>{"l.NAME"}));
+    EXPECT_EQ(FilterKeys(reapplied[0]), (std::vector<std::string>{"l.NAME"})) << first.out << second.out;
 }
 
 TEST_F(object_properties_host, without_the_palette_right_the_chooser_is_empty_and_the_palette_disabled)
