@@ -91,6 +91,8 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
 
     const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
     ASSERT_TRUE(image.isValid());
+    // Kept beside the build for a look at the palette.
+    fs::copy_file(shot, companion_runner::BuildDir() / "object-properties.png", fs::copy_options::overwrite_existing);
 
     // Closing stored the layout: the library kind, and the chosen filter of the kind.
     std::string stored;

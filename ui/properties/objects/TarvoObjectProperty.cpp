@@ -178,6 +178,16 @@ void TarvoObjectProperty::RunFilterQuery(SoapOperation& command, const std::vect
         TarvoDisplayStatusManager::Instance().LoadStatus(list);
 }
 
+std::optional<int32_t> KeyedPrivilege(const std::map<std::string, int32_t>& rules, const std::string& key,
+                                      const std::string& channelPrefix)
+{
+    if (key.starts_with(channelPrefix))
+        return 1093;
+    if (const auto found = rules.find(key); found != rules.end())
+        return found->second;
+    return std::nullopt;
+}
+
 std::string PropertyTypeKey(const TarvoItem& item)
 {
     // The object-kind table names kind 6 "EI"; the server's property keys spell it "Ei".

@@ -8,11 +8,14 @@
 #include "ui/properties/TarvoProperty.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ui/items/TarvoItem.h"
+
 class NorlaItemsList;
-class TarvoItem;
 class SoapOperation;
 struct norlas__array;
 
@@ -86,6 +89,19 @@ public:
     bool CanImport() const override { return false; }
     void Import() const override {}
 };
+
+// The item as its kind's class when it is of that class and kind code, else null.
+template <class T>
+const T* ItemOfKind(const TarvoItem* item, int32_t kind)
+{
+    const auto* typed = dynamic_cast<const T*>(item);
+    return typed != nullptr && item->GetType() == kind ? typed : nullptr;
+}
+
+// The privilege a keyed edit rule names for the key: the channel rows' code for keys under the
+// channel prefix, the table's entry (0: never editable) for its keys, nothing for other keys.
+std::optional<int32_t> KeyedPrivilege(const std::map<std::string, int32_t>& rules, const std::string& key,
+                                      const std::string& channelPrefix);
 
 // The prefix of an item's property keys: its kind's name, except "Ei" for information entities.
 std::string PropertyTypeKey(const TarvoItem& item);

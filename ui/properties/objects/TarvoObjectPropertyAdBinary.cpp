@@ -11,11 +11,6 @@
 
 #include <fmt/format.h>
 
-std::wstring TarvoObjectPropertyAd::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 TarvoObjectPropertyAd::TarvoObjectPropertyAd()
 {
     LoadFilterProperties();
@@ -39,8 +34,8 @@ void TarvoObjectPropertyAd::LoadFilterProperties()
 
 void TarvoObjectPropertyAd::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* advert = dynamic_cast<const TarvoItemPublicity*>(item);
-    if (advert == nullptr || item->GetType() != GetKind())
+    const auto* advert = ItemOfKind<TarvoItemPublicity>(item, GetKind());
+    if (advert == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     rows.push_back(TextRow(L"Code", "Ad.Code", true, advert->GetCode()));
@@ -70,15 +65,10 @@ void TarvoObjectPropertyAd::GetProperties(std::vector<TarvoProperty>& rows, cons
             }
 }
 
-std::wstring TarvoObjectPropertyBinary::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyBinary::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* binary = dynamic_cast<const TarvoItemBinary*>(item);
-    if (binary == nullptr || item->GetType() != GetKind())
+    const auto* binary = ItemOfKind<TarvoItemBinary>(item, GetKind());
+    if (binary == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     rows.push_back(TextRow(L"Checked out by", "Binary.Checkoutby", IsEditable("Binary.Checkoutby", *item),
@@ -103,7 +93,7 @@ bool TarvoObjectPropertyBinary::IsEditable(const std::string& key, const TarvoIt
 {
     if (!BaseIsEditable(key, item))
         return false;
-    if (dynamic_cast<const TarvoItemBinary*>(&item) == nullptr || item.GetType() != GetKind())
+    if (ItemOfKind<TarvoItemBinary>(&item, GetKind()) == nullptr)
         return true;
     if (key == "Binary.Checkoutby" || key == "Binary.FileName")
         return false;

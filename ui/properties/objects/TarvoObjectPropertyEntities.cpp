@@ -37,11 +37,6 @@ TarvoProperty::Choices ReachableStages(int32_t ceId, int32_t currentStage)
 }
 } // namespace
 
-std::wstring TarvoObjectPropertyEI::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 TarvoObjectPropertyEI::TarvoObjectPropertyEI()
 {
     LoadFilterProperties();
@@ -73,8 +68,8 @@ void TarvoObjectPropertyEI::ApplyFilter(const std::vector<TarvoFilterLine>& line
 
 void TarvoObjectPropertyEI::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* entity = dynamic_cast<const TarvoItemEi*>(item);
-    if (entity == nullptr || item->GetType() != GetKind())
+    const auto* entity = ItemOfKind<TarvoItemEi>(item, GetKind());
+    if (entity == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
@@ -133,12 +128,3 @@ bool TarvoObjectPropertyEI::IsEditable(const std::string& key, const TarvoItem& 
     return BaseIsEditable(key, item);
 }
 
-std::wstring TarvoObjectPropertyDepartment::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
-std::wstring TarvoObjectPropertyFolder::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}

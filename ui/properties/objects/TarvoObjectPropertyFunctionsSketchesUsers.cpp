@@ -23,16 +23,11 @@ TarvoProperty::Choices StartingBlank()
 }
 } // namespace
 
-std::wstring TarvoObjectPropertyRealFunctionObject::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyRealFunctionObject::GetProperties(std::vector<TarvoProperty>& rows,
                                                           const TarvoItem* item) const
 {
-    const auto* object = dynamic_cast<const TarvoItemObjFunc*>(item);
-    if (object == nullptr || item->GetType() != GetKind())
+    const auto* object = ItemOfKind<TarvoItemObjFunc>(item, GetKind());
+    if (object == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
@@ -65,33 +60,23 @@ bool TarvoObjectPropertyRealFunctionObject::IsEditable(const std::string& key, c
 {
     if (!BaseIsEditable(key, item))
         return false;
-    const auto* object = dynamic_cast<const TarvoItemObjFunc*>(&item);
-    if (object == nullptr || item.GetType() != GetKind())
+    const auto* object = ItemOfKind<TarvoItemObjFunc>(&item, GetKind());
+    if (object == nullptr)
         return true;
     static const std::map<std::string, int32_t> rules = {{"ObjFunc.ContentsSequence", 0},
                                                          {"ObjFunc.Stage", 27},
                                                          {"ObjFunc.TrackChanges", 1086},
                                                          {"ObjFunc.DocStylesName", 0}};
-    int32_t code = -1;
-    if (key.starts_with("ObjFunc.Channel"))
-        code = 1093;
-    else if (const auto found = rules.find(key); found != rules.end())
-        code = found->second;
-    if (code < 0)
+    const std::optional<int32_t> code = KeyedPrivilege(rules, key, "ObjFunc.Channel");
+    if (!code)
         return true;
-    return code != 0 &&
-           TarvoPrivileges::Instance().HasPrivilege(code, object->GetCEId(), object->GetKeptValues().GetInt(11));
-}
-
-std::wstring TarvoObjectPropertySketch::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
+    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, object->GetCEId(), object->GetKeptValues().GetInt(11));
 }
 
 void TarvoObjectPropertySketch::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* sketch = dynamic_cast<const TarvoItemSketch*>(item);
-    if (sketch == nullptr || item->GetType() != GetKind())
+    const auto* sketch = ItemOfKind<TarvoItemSketch>(item, GetKind());
+    if (sketch == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     rows.push_back(TextRow(L"Propietary", "Sketch.Propietary", IsEditable("Sketch.Propietary", *item),
@@ -108,15 +93,10 @@ bool TarvoObjectPropertySketch::IsEditable(const std::string& key, const TarvoIt
     return BaseIsEditable(key, item);
 }
 
-std::wstring TarvoObjectPropertyUser::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyUser::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* user = dynamic_cast<const TarvoItemUser*>(item);
-    if (user == nullptr || item->GetType() != GetKind())
+    const auto* user = ItemOfKind<TarvoItemUser>(item, GetKind());
+    if (user == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     rows.push_back(TextRow(L"Login", "User.Login", IsEditable("User.Login", *item), user->GetLogin()));

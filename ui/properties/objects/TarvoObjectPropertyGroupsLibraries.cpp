@@ -25,15 +25,10 @@ TarvoProperty::Choices AllUsers()
 }
 } // namespace
 
-std::wstring TarvoObjectPropertyGroupInstance::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyGroupInstance::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* group = dynamic_cast<const TarvoItemInstanceGroup*>(item);
-    if (group == nullptr || item->GetType() != GetKind())
+    const auto* group = ItemOfKind<TarvoItemInstanceGroup>(item, GetKind());
+    if (group == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
@@ -61,8 +56,8 @@ bool TarvoObjectPropertyGroupInstance::IsEditable(const std::string& key, const 
 {
     if (!BaseIsEditable(key, item))
         return false;
-    const auto* group = dynamic_cast<const TarvoItemInstanceGroup*>(&item);
-    if (group == nullptr || item.GetType() != GetKind())
+    const auto* group = ItemOfKind<TarvoItemInstanceGroup>(&item, GetKind());
+    if (group == nullptr)
         return true;
     // The group's context: its CE (record item 4) and record item 3.
     auto granted = [&](int32_t code) {
@@ -77,11 +72,6 @@ bool TarvoObjectPropertyGroupInstance::IsEditable(const std::string& key, const 
     if (key == "InstanceGroup.CopyNumber")
         return granted(1107) && group->GetManualNumeration();
     return true;
-}
-
-std::wstring TarvoObjectPropertyLibrary::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
 }
 
 TarvoObjectPropertyLibrary::TarvoObjectPropertyLibrary()

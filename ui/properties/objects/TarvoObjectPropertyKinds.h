@@ -1,12 +1,12 @@
 #pragma once
 // The descriptions of the object kinds, one class each; the manager makes one of every class.
 
+#include "common/MessageCatalog.h"
 #include "ui/properties/objects/TarvoObjectProperty.h"
 
 #define TARVO_KIND_BASICS(Kind, Name)                                                                               \
     int32_t GetKind() const override { return Kind; }                                                               \
-    std::wstring GetDisplayName() const override;                                                                   \
-    static constexpr const wchar_t* kDisplayName = Name
+    std::wstring GetDisplayName() const override { return TranslateText(Name); }
 
 class TarvoObjectPropertyAd : public TarvoPlainObjectProperty
 {

@@ -30,15 +30,10 @@ TarvoProperty::Choices PageStageChoices(int32_t ceId, int32_t currentStage)
 }
 } // namespace
 
-std::wstring TarvoObjectPropertyPage::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyPage::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* page = dynamic_cast<const TarvoItemPage*>(item);
-    if (page == nullptr || item->GetType() != GetKind())
+    const auto* page = ItemOfKind<TarvoItemPage>(item, GetKind());
+    if (page == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
@@ -92,8 +87,8 @@ bool TarvoObjectPropertyPage::IsEditable(const std::string& key, const TarvoItem
 {
     if (!BaseIsEditable(key, item))
         return false;
-    const auto* page = dynamic_cast<const TarvoItemPage*>(&item);
-    if (page == nullptr || item.GetType() != GetKind())
+    const auto* page = ItemOfKind<TarvoItemPage>(&item, GetKind());
+    if (page == nullptr)
         return true;
     static const std::set<std::string> readOnly = {
         "Page.DocId",           "Page.NumPagDoc",      "Page.LayoutCheckedoutBy", "Page.ContentCheckedoutBy",

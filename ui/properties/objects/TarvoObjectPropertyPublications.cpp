@@ -41,15 +41,10 @@ TarvoProperty::Choices FixedChoices(std::initializer_list<std::pair<int32_t, con
 }
 } // namespace
 
-std::wstring TarvoObjectPropertyPublication::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyPublication::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* publication = dynamic_cast<const TarvoItemPublication*>(item);
-    if (publication == nullptr || item->GetType() != GetKind())
+    const auto* publication = ItemOfKind<TarvoItemPublication>(item, GetKind());
+    if (publication == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     rows.push_back(TextRow(L"Styles doc", "Publication.DocStylesName", IsEditable("Publication.DocStylesName", *item),
@@ -66,16 +61,11 @@ bool TarvoObjectPropertyPublication::IsEditable(const std::string& key, const Ta
     return !(isPublication && key == "Publication.DocStylesName");
 }
 
-std::wstring TarvoObjectPropertyPublicationInstance::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyPublicationInstance::GetProperties(std::vector<TarvoProperty>& rows,
                                                            const TarvoItem* item) const
 {
-    const auto* instance = dynamic_cast<const TarvoItemPubInstance*>(item);
-    if (instance == nullptr || item->GetType() != GetKind())
+    const auto* instance = ItemOfKind<TarvoItemPubInstance>(item, GetKind());
+    if (instance == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
@@ -130,8 +120,8 @@ bool TarvoObjectPropertyPublicationInstance::IsEditable(const std::string& key, 
 {
     if (!BaseIsEditable(key, item))
         return false;
-    const auto* instance = dynamic_cast<const TarvoItemPubInstance*>(&item);
-    if (instance == nullptr || item.GetType() != GetKind())
+    const auto* instance = ItemOfKind<TarvoItemPubInstance>(&item, GetKind());
+    if (instance == nullptr)
         return true;
     // 0 = never; other codes are asked in the instance's context.
     static const std::map<std::string, int32_t> rules = {
@@ -139,13 +129,8 @@ bool TarvoObjectPropertyPublicationInstance::IsEditable(const std::string& key, 
         {"InstancePub.ClosedBy", 0},        {"InstancePub.IdentityCode", 0},  {"InstancePub.TrackChanges", 1086},
         {"InstancePub.Price", 1105},        {"InstancePub.UseNumFolio", 1108}, {"InstancePub.DummyLayoutId", 1136},
     };
-    int32_t code = -1;
-    if (key.starts_with("InstancePub.Channel"))
-        code = 1093;
-    else if (const auto found = rules.find(key); found != rules.end())
-        code = found->second;
-    if (code < 0)
+    const std::optional<int32_t> code = KeyedPrivilege(rules, key, "InstancePub.Channel");
+    if (!code)
         return true;
-    return code != 0 &&
-           TarvoPrivileges::Instance().HasPrivilege(code, instance->GetCEId(), instance->GetKeptValues().GetInt(8));
+    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, instance->GetCEId(), instance->GetKeptValues().GetInt(8));
 }

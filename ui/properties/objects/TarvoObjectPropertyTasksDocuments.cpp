@@ -32,15 +32,10 @@ std::wstring Receptor(const TarvoItemTask& task)
 }
 } // namespace
 
-std::wstring TarvoObjectPropertyTask::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
-}
-
 void TarvoObjectPropertyTask::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
 {
-    const auto* task = dynamic_cast<const TarvoItemTask*>(item);
-    if (task == nullptr || item->GetType() != GetKind())
+    const auto* task = ItemOfKind<TarvoItemTask>(item, GetKind());
+    if (task == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
@@ -83,7 +78,7 @@ bool TarvoObjectPropertyTask::IsEditable(const std::string& key, const TarvoItem
 {
     if (!BaseIsEditable(key, item))
         return false;
-    if (dynamic_cast<const TarvoItemTask*>(&item) == nullptr || item.GetType() != GetKind())
+    if (ItemOfKind<TarvoItemTask>(&item, GetKind()) == nullptr)
         return true;
     static const std::set<std::string> readOnly = {"Task.ItemName",      "Task.AssignationDate",
                                                    "Task.ReceptionDate", "Task.ConfirmationDate",
@@ -94,11 +89,6 @@ bool TarvoObjectPropertyTask::IsEditable(const std::string& key, const TarvoItem
     if (key == "Task.Obsolete")
         return TarvoPrivileges::Instance().HasPrivilege(605, 0, 0);
     return true;
-}
-
-std::wstring TarvoObjectPropertyDocument::GetDisplayName() const
-{
-    return TranslateText(kDisplayName);
 }
 
 TarvoObjectPropertyDocument::TarvoObjectPropertyDocument()
