@@ -5,6 +5,8 @@
 #include "tests/plugin/CompanionRunnerFixture.h"
 
 #include "soap/Commands/SCGetLibraries.h"
+#include "soap/Commands/SCDownloadPreview.h"
+#include "soap/Commands/SCGetTemplates.h"
 #include "soap/Commands/SCLoadFilter.h"
 #include "soap/Commands/SCSaveFilter.h"
 #include "soap/Commands/SCSetProperty.h"
@@ -125,4 +127,22 @@ TEST_F(object_properties_host, without_the_palette_right_the_chooser_is_empty_an
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "SelectorPalette TarvoObjectPropertyPalette 0,0,260,360 disabled")) << run.out;
     EXPECT_TRUE(Has(run.out, "objectKind juce::ComboBox 64,8,188,24 disabled \"\" rows=[]")) << run.out;
+}
+
+TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1087=*\n1095=*\n1007=*\n");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
+                                            "ui set objectKind Document\n"
+                                            "ui press applyFilter\n"
+                                            "ui select objectTable 0\n"
+                                            "ui press objectTabs.Preview\n"
+                                            "idle 2\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_EQ(RequestsOf(SCGetTemplates::kCode).size(), 1u) << run.out;
+    EXPECT_FALSE(RequestsOf(SCDownloadPreview::kCode).empty()) << run.out;
 }
