@@ -4,6 +4,7 @@
 #include "tests/ui/filters/ObjectPropertiesFixture.h"
 
 #include "soap/Commands/SCDeleteFilter.h"
+#include "soap/Commands/SCGetEIs.h"
 #include "soap/Commands/SCGetLibraries.h"
 #include "soap/Commands/SCLoadFilter.h"
 #include "soap/Commands/SCSaveFilter.h"
@@ -225,4 +226,49 @@ TEST_F(filter_bar, TheNameDialogLooksRight)
     EXPECT_EQ(dialog.getWidth(), 340);
     EXPECT_EQ(dialog.getHeight(), 100);
     EXPECT_EQ(dialog.GetName(), L"Mine");
+}
+
+class object_filter_query : public ObjectPropertiesFixture
+{
+protected:
+    void SetUp() override { LogIn(true); }
+};
+
+TEST_F(object_filter_query, TheKindsFilterRowsEndWithTheServersAuxDataDefinitions)
+{
+    // The demo fixture defines one filterable library datum, "Uso" (20).
+    const auto& rows = Libraries()->GetFilterProperties();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].GetKey(), "l.NAME");
+    EXPECT_EQ(rows[1].GetKey(), "l.CHECKEDOUTBY");
+    EXPECT_EQ(rows[2].GetKey(), "l.AUXDATA");
+    EXPECT_EQ(rows[2].GetAuxFieldId(), 20);
+    EXPECT_EQ(rows[2].GetFilterKey(), "l.AUXDATA_20");
+    const auto& entityRows = TarvoObjectPropertyMgr::Instance().GetObjectProperty(6)->GetFilterProperties();
+    ASSERT_GE(entityRows.size(), 10u);
+    EXPECT_EQ(entityRows[7].GetKey(), "cast(from_unixtime(ei.FECHA_ULTIMO_DEPOSITAR,'%Y-%m-%d') as DATE)");
+    const auto& documentRows = TarvoObjectPropertyMgr::Instance().GetObjectProperty(7)->GetFilterProperties();
+    ASSERT_GE(documentRows.size(), 2u);
+    EXPECT_EQ(documentRows[1].GetKey(), "CHECKEDOUT");
+}
+
+TEST_F(object_filter_query, EntityLinesTravelInOrderAndNarrowTheList)
+{
+    NorlaItemsList list(6, 0, 0);
+    const std::vector<TarvoFilterLine> lines{{0, 17, "ei.ID", L"3001", L"", false, 2},
+                                             {0, 8, "ei.ID", L"3004", L"", false, 2}};
+    TarvoObjectPropertyMgr::Instance().GetObjectProperty(6)->ApplyFilter(lines, list);
+    const auto requests = RequestsOf(SCGetEIs::kCode);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& sent = wire::Get(requests[0].params, SCGetEIs::Filters);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(wire::Get(sent[0], SDFilterParameter::Operator), 17);
+    EXPECT_EQ(wire::Get(sent[1], SDFilterParameter::Operator), 8);
+    EXPECT_EQ(wire::Get(sent[1], SDFilterParameter::Value), L"3004");
+    std::vector<int32_t> ids;
+    for (TarvoItem* item : list.GetItems())
+        ids.push_back(item->GetId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{3001, 3002, 3003}));
+    list.Clear();
 }
