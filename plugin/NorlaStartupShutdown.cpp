@@ -1,5 +1,7 @@
 #include "plugin/NorlaStartupShutdown.h"
 
+#include "ui/items/TarvoDisplayStatusManager.h"
+
 #include "session/api/ITarvoContentManager.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "plugin/LogStep.h"
@@ -151,6 +153,9 @@ void NorlaStartupShutdown::Shutdown()
     SubsystemSeams& seams = Seams();
     host::ScriptHooks::Instance().Unregister("query");
     NorlaAnnotServices::Remove(session);
+    // The palettes go after the shutdown; their layouts are stored while the server is there.
+    if (!PluginLoginData::IsLocalLogin())
+        TarvoDisplayStatusManager::Instance().SaveAllAndUnregister();
 
     LogStep(kPhase, "stop the thumbnail worker");
     seams.stopThumbnailWorker();

@@ -2,6 +2,7 @@
 
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
+#include "plugin/views/TarvoObjectPropertyPalette.h"
 
 std::string PalettePanelID(const char* palette)
 {
@@ -12,7 +13,6 @@ namespace
 {
 constexpr char kContent[] = "Content";
 constexpr char kAssets[] = "Assets";
-constexpr char kObjectProperties[] = "ObjectProperties";
 constexpr char kImport[] = "Import";
 constexpr char kTemplateBox[] = "TemplateBox";
 constexpr char kTextInfo[] = "TextInfo";
@@ -25,17 +25,17 @@ using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
 using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
 
 // The object properties need the server: in local mode the palette stays empty.
-class TarvoObjectPropertyView : public EmptyPaletteView<kObjectProperties>
+class TarvoObjectPropertyView : public JuceView
 {
 public:
-    using EmptyPaletteView::EmptyPaletteView;
+    using JuceView::JuceView;
 
 protected:
     std::unique_ptr<JuceIDPanel> CreateComponent() override
     {
         if (PluginLoginData::IsLocalLogin())
             return nullptr;
-        return EmptyPaletteView::CreateComponent();
+        return std::make_unique<TarvoObjectPropertyPalette>();
     }
 };
 

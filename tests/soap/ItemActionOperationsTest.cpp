@@ -65,7 +65,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ItemActionOperationsTest, AnEntityIsRenamedAndOtherPropertiesAreRefused)
+TEST_F(ItemActionOperationsTest, AnEntityIsRenamedAndAnUnknownOneRefused)
 {
     SCSetProperty rename;
     rename.Set(SCSetProperty::ObjectKind, 6);
@@ -77,13 +77,13 @@ TEST_F(ItemActionOperationsTest, AnEntityIsRenamedAndOtherPropertiesAreRefused)
     SOInfEntity renamed(GetSubArray(GetSubArray(rename.GetUpdateGroup(), 0), 0));
     EXPECT_EQ(renamed.Get(SOInfEntity::Name), L"Crónica nueva");
 
-    SCSetProperty other;
-    other.Set(SCSetProperty::ObjectKind, 6);
-    other.Append(SCSetProperty::ObjectIds, 3001);
-    other.Set(SCSetProperty::Key, std::string("Ei.Observations"));
-    other.Set(SCSetProperty::TextValue, std::wstring(L"x"));
-    EXPECT_FALSE(Send(other));
-    EXPECT_EQ(other.GetErrorCode(), ERR_ERROR_INTERNO);
+    SCSetProperty unknown;
+    unknown.Set(SCSetProperty::ObjectKind, 6);
+    unknown.Append(SCSetProperty::ObjectIds, 999999);
+    unknown.Set(SCSetProperty::Key, std::string("Ei.ItemName"));
+    unknown.Set(SCSetProperty::TextValue, std::wstring(L"x"));
+    EXPECT_FALSE(Send(unknown));
+    EXPECT_EQ(unknown.GetErrorCode(), ERR_UPDATEDB);
 }
 
 TEST_F(ItemActionOperationsTest, ATaskIsKeptWhileItsDocumentIsCheckedOut)

@@ -46,4 +46,5 @@ void InstallContentOperations(ContentServer& server)
     InstallQueryOperations(server, model);
     InstallItemActionOperations(server, model);
     InstallPreferenceOperations(server);
+    InstallObjectPropertyOperations(server, model);
 }

@@ -11,7 +11,6 @@
 #include "soap/Commands/SCDeleteBinaries.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
 #include "soap/Commands/SCModifyContentSequence.h"
-#include "soap/Commands/SCSetProperty.h"
 #include "soap/Commands/SCUndoCheckoutBinaries.h"
 #include "soap/records/AssetRecords.h"
 #include "soap/records/ServerObjects.h"
@@ -33,25 +32,6 @@ WireItem ExpectObject(ContentModel& content, int32_t kind, int32_t id)
     if (!found)
         Fail(ERR_ERROR_INTERNO, fmt::format(L"Object {} of kind {} does not exist.", id, kind));
     return *found;
-}
-
-// Only entity names are set here; other properties are not kept by the stand-in.
-void SetProperty(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
-{
-    const WireItem* key = wire::At(request.params, SCSetProperty::Key.kPosition);
-    const int32_t kind = wire::Get(request.params, SCSetProperty::ObjectKind);
-    if (key == nullptr || key->narrow != "Ei.ItemName" || kind != SOInfEntity::kKind)
-        Fail(ERR_ERROR_INTERNO, L"The stand-in server sets only Ei.ItemName of entities.");
-    const std::wstring name = wire::Get(request.params, SCSetProperty::TextValue);
-    std::vector<WireItem> changed;
-    for (int32_t id : wire::Get(request.params, SCSetProperty::ObjectIds))
-    {
-        WireItem entity = ExpectObject(content, kind, id);
-        wire::Set(entity, SOInfEntity::Name, name);
-        content.Store().Put(kind, id, entity);
-        changed.push_back(std::move(entity));
-    }
-    reply.updateGroup = UpdateGroup(std::move(changed));
 }
 
 // A task's item 3 names the document whose pages are its elements: while one of them is
@@ -186,7 +166,6 @@ void DeleteBinaries(const RecordedRequest& request, ScriptedReply& reply, Conten
 
 void InstallItemActionOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model)
 {
-    Handle(server, model, SCSetProperty::kCode, SetProperty);
     Handle(server, model, SCModifyContentSequence::kCode, ModifyContentSequence);
     Handle(server, model, SCAssignTask::kCode, AssignTask);
     Handle(server, model, SCGetBinaryInfo::kCode, GetBinaryInfo);

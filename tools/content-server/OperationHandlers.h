@@ -32,3 +32,7 @@ void InstallPreferenceOperations(ContentServer& server);
 void InstallItemActionOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // Replaces the document operations' import (ImportOperations.cpp).
 void InstallImportOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+// Object lists by filter, property changes and saved filters (ObjectPropertyOperations.cpp).
+void InstallObjectPropertyOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+// A library as a server object (StyleAndLibraryOperations.cpp).
+WireItem LibraryObject(int32_t id, const ContentModel::Library& library);

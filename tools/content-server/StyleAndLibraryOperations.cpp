@@ -2,6 +2,7 @@
 // and PDF export presets. Check-outs lock for the user; check-ins store the attached file as the
 // next version and unlock; undoing a check-out only unlocks.
 #include "tools/content-server/DocumentOperationsSupport.h"
+#include "tools/content-server/ObjectFilterMatching.h"
 
 #include "soap/Commands/SCCheckinDocStyles.h"
 #include "soap/Commands/SCCheckinLibraries.h"
@@ -170,6 +171,8 @@ void ImportLibraries(const RecordedRequest& request, ScriptedReply&, ContentMode
     }
 }
 
+} // namespace
+
 WireItem LibraryObject(int32_t id, const ContentModel::Library& library)
 {
     WireItem object = wire::NewRecord(9);
@@ -182,12 +185,15 @@ WireItem LibraryObject(int32_t id, const ContentModel::Library& library)
     return object;
 }
 
-// Every library as a server object; the filters are not applied.
-void GetLibraries(const RecordedRequest&, ScriptedReply& reply, ContentModel& content)
+namespace
+{
+// The libraries that pass the request's filters, as server objects.
+void GetLibraries(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
 {
     std::vector<WireItem> objects;
     for (const auto& [id, library] : content.Libraries())
         objects.push_back(LibraryObject(id, library));
+    KeepMatchingObjects(request.params, SOLibrary::kKind, content.Store(), objects);
     reply.data = WireItem::Array({WireItem::Array(std::move(objects))});
 }
 

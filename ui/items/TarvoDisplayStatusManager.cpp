@@ -53,6 +53,15 @@ void TarvoDisplayStatusManager::LoadStatus(TarvoComponentStatus& component)
     component.SetStatus(command.GetValue(request));
 }
 
+void TarvoDisplayStatusManager::SaveAllAndUnregister()
+{
+    const std::set<TarvoComponentStatus*> components = registered_;
+    for (TarvoComponentStatus* component : components)
+        if (registered_.contains(component))
+            SaveStatus(*component);
+    registered_.clear();
+}
+
 void TarvoDisplayStatusManager::SetDisabled(bool disabled)
 {
     if (disabled && !disabled_)

@@ -25,6 +25,10 @@ public:
     // Hands the stored text (empty when none) to the component; a failed call leaves it alone.
     void LoadStatus(TarvoComponentStatus& component);
 
+    // Saves every registered component's state and forgets them: the plug-in's shutdown, while
+    // the server is still there, for panels that outlive it.
+    void SaveAllAndUnregister();
+
     void SetDisabled(bool disabled);
     bool IsDisabled() const { return disabled_; }
 

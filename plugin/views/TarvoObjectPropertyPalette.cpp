@@ -1,0 +1,65 @@
+#include "plugin/views/TarvoObjectPropertyPalette.h"
+
+#include "common/MessageCatalog.h"
+#include "plugin/PluginLoginData.h"
+#include "soap/session/TarvoPrivileges.h"
+#include "ui/properties/objects/TarvoObjectProperty.h"
+
+TarvoObjectPropertyPalette::TarvoObjectPropertyPalette()
+{
+    setOpaque(true);
+    setWantsKeyboardFocus(false);
+    setMouseClickGrabsKeyboardFocus(false);
+    setEnabled(false);
+    setComponentID("SelectorPalette");
+    if (!NorlaPostInitManager::Instance().Register(this))
+        PostInit();
+}
+
+TarvoObjectPropertyPalette::~TarvoObjectPropertyPalette()
+{
+    NorlaPostInitManager::Instance().Unregister(this);
+    import_.reset();
+    component_.reset();
+}
+
+void TarvoObjectPropertyPalette::PostInit()
+{
+    import_ = std::make_unique<juce::TextButton>(TranslateText(L"Import").c_str());
+    import_->setComponentID("importObjects");
+    import_->addListener(this);
+    addAndMakeVisible(*import_);
+    component_ = std::make_unique<TarvoObjectPropertyComponent>();
+    addAndMakeVisible(*component_);
+    component_->AddObjectPropertyListener(this);
+    if (!PluginLoginData::IsLocalLogin() && TarvoPrivileges::Instance().HasPrivilege(1087, 0, 0))
+    {
+        component_->EnableStatus(true);
+        setEnabled(true);
+    }
+    resized();
+}
+
+void TarvoObjectPropertyPalette::resized()
+{
+    if (component_ != nullptr)
+        component_->setBounds(0, 0, getWidth(), getHeight() - 32);
+    if (import_ != nullptr)
+        import_->setBounds(8, getHeight() - 28, 120, 24);
+}
+
+void TarvoObjectPropertyPalette::ObjectKindChanged(const TarvoObjectProperty* objectProperty)
+{
+    kind_ = objectProperty;
+    if (kind_ == nullptr)
+        return;
+    import_->setButtonText((TranslateText(L"Import ") + kind_->GetDisplayName()).c_str());
+    import_->setEnabled(kind_->CanImport());
+    component_->SetItemType(kind_->GetKind());
+}
+
+void TarvoObjectPropertyPalette::buttonClicked(juce::Button* button)
+{
+    if (button == import_.get() && kind_ != nullptr)
+        kind_->Import();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The object-property palette: the object-property component with the chosen kind's import
+// button under it. Set up once the login session exists; disabled without the palette's right.
+
+#include "plugin/NorlaPostInit.h"
+#include "plugin/views/JuceIDPanel.h"
+#include "ui/properties/objects/TarvoObjectPropertyComponent.h"
+
+#include <memory>
+
+class TarvoObjectPropertyPalette : public JuceIDPanel,
+                                   public juce::Button::Listener,
+                                   public TarvoObjectPropertyComponent::ObjectPropertyListener,
+                                   public NorlaPostInit
+{
+public:
+    TarvoObjectPropertyPalette();
+    ~TarvoObjectPropertyPalette() override;
+
+    void buttonClicked(juce::Button* button) override;
+    void ObjectKindChanged(const TarvoObjectProperty* objectProperty) override;
+    void PostInit() override;
+    void resized() override;
+
+    TarvoObjectPropertyComponent* GetComponent() const { return component_.get(); }
+    juce::TextButton* GetImportButton() const { return import_.get(); }
+
+private:
+    std::unique_ptr<TarvoObjectPropertyComponent> component_;
+    std::unique_ptr<juce::TextButton> import_;
+    const TarvoObjectProperty* kind_ = nullptr;
+};

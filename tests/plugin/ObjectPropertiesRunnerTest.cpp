@@ -1,0 +1,148 @@
+// The object-property palette in tarvo-host with the plug-in against the stand-in server, as a
+// user drives it: libraries filtered by name, the filter saved and found again in the next run,
+// two libraries renamed at once; checked by the request log, the palette's dump and its snapshot.
+
+#include "tests/plugin/CompanionRunnerFixture.h"
+
+#include "soap/Commands/SCGetLibraries.h"
+#include "soap/Commands/SCDownloadPreview.h"
+#include "soap/Commands/SCGetTemplates.h"
+#include "soap/Commands/SCLoadFilter.h"
+#include "soap/Commands/SCSaveFilter.h"
+#include "soap/Commands/SCSetProperty.h"
+#include "soap/Commands/SCSetUserPref.h"
+#include "soap/records/QueryRecords.h"
+#include "tools/content-server/WireRecord.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using object_properties_host = CompanionWithRunner;
+
+std::vector<RecordedRequest> RequestsOf(int32_t code)
+{
+    std::vector<RecordedRequest> found;
+    for (RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == code)
+            found.push_back(std::move(request));
+    return found;
+}
+
+bool Has(const std::string& output, const std::string& text)
+{
+    return output.find(text) != std::string::npos;
+}
+
+// The keys of a library query's filter lines.
+std::vector<std::string> FilterKeys(const RecordedRequest& request)
+{
+    std::vector<std::string> keys;
+    for (const WireItem& line : wire::Get(request.params, SCGetLibraries::Filters))
+        keys.push_back(wire::At(line, SDFilterParameter::Key.kPosition)->narrow);
+    return keys;
+}
+} // namespace
+
+TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_renamed_together)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1087=*\n1090=*\n1091=*\n1007=*\n");
+    const fs::path shot = home_ / "objects.png";
+    StandInServer().ClearRequests();
+    const ProgramResult first = RunHostScript("palette show ObjectProperties\n"
+                                              "ui set objectKind Library\n"
+                                              "ui set l.NAME.operator Contain\n"
+                                              "ui set l.NAME diario\n"
+                                              "ui press applyFilter\n"
+                                              "ui dump ObjectProperties\n"
+                                              "ui press saveFilter\n"
+                                              "ui set teTemplateName Mine\n"
+                                              "ui press ok\n"
+                                              "idle 1\n"
+                                              "ui dump ObjectProperties\n"
+                                              "ui set l.NAME.operator Unused\nidle 0\n"
+                                              "ui press applyFilter\nidle 0\n"
+                                              "ui select objectTable 0 1\nidle 0\n"
+                                              "ui press objectTabs.Properties\nidle 0\n"
+                                              "ui set Library.ItemName Cabeceras\nidle 0\n"
+                                              "ui key return\nidle 0\n"
+                                              "snapshot " + shot.string() + " ObjectProperties\nidle 0\n"
+                                              "ui press objectTabs.Filter\nidle 0\n"
+                                              "ui set filterscombo Mine\nidle 0\n"
+                                              "quit\n");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_TRUE(Has(first.out, "l.NAME.operator TarvoOperatorFilterComponent")) << first.out;
+
+    const auto queries = RequestsOf(SCGetLibraries::kCode);
+    ASSERT_GE(queries.size(), 2u) << first.out;
+    EXPECT_EQ(FilterKeys(queries[0]), (std::vector<std::string>{"l.NAME"}));
+    EXPECT_FALSE(RequestsOf(SCLoadFilter::kCode).empty());
+    const auto saves = RequestsOf(SCSaveFilter::kCode);
+    ASSERT_FALSE(saves.empty());
+    EXPECT_EQ(wire::Get(wire::Get(saves[0].params, SCSaveFilter::Filters).at(0), SDFilter::Name), L"Mine");
+
+    const auto edits = RequestsOf(SCSetProperty::kCode);
+    ASSERT_EQ(edits.size(), 1u) << first.out;
+    EXPECT_EQ(wire::Get(edits[0].params, SCSetProperty::ObjectKind), 8);
+    auto ids = wire::Get(edits[0].params, SCSetProperty::ObjectIds);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(wire::Get(edits[0].params, SCSetProperty::TextValue), L"Cabeceras");
+
+    const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
+    ASSERT_TRUE(image.isValid());
+    // Kept beside the build for a look at the palette.
+    fs::copy_file(shot, companion_runner::BuildDir() / "object-properties.png", fs::copy_options::overwrite_existing);
+
+    // Closing stored the layout: the library kind, and the chosen filter of the kind.
+    std::string stored;
+    for (const RecordedRequest& request : RequestsOf(SCSetUserPref::kCode))
+        stored += Describe(request.params) + "\n";
+    EXPECT_TRUE(Has(stored, "OBJECTPROPERTYCOMP")) << stored;
+    EXPECT_TRUE(Has(stored, "ObjectFilterComponent(8)")) << stored;
+
+    // The next start lists "Mine", restores the library kind and applies the chosen filter.
+    StandInServer().ClearRequests();
+    const ProgramResult second = RunHostScript("palette show ObjectProperties\n"
+                                               "idle 2\n"
+                                               "ui dump ObjectProperties\n"
+                                               "quit\n");
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_TRUE(Has(second.out, "filterscombo juce::ComboBox")) << second.out;
+    EXPECT_TRUE(Has(second.out, "\"Mine\" rows=[0]")) << second.out;
+    EXPECT_TRUE(Has(second.out, "\"Library\" rows=[1]")) << second.out;
+    const auto reapplied = RequestsOf(SCGetLibraries::kCode);
+    ASSERT_EQ(reapplied.size(), 1u) << second.out;
+    EXPECT_EQ(FilterKeys(reapplied[0]), (std::vector<std::string>{"l.NAME"})) << first.out << second.out;
+}
+
+TEST_F(object_properties_host, without_the_palette_right_the_chooser_is_empty_and_the_palette_disabled)
+{
+    ServeDemoFixture();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
+                                            "ui dump ObjectProperties\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, "SelectorPalette TarvoObjectPropertyPalette 0,0,260,360 disabled")) << run.out;
+    EXPECT_TRUE(Has(run.out, "objectKind juce::ComboBox 64,8,188,24 disabled \"\" rows=[]")) << run.out;
+}
+
+TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1087=*\n1095=*\n1007=*\n");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
+                                            "ui set objectKind Document\n"
+                                            "ui press applyFilter\n"
+                                            "ui select objectTable 0\n"
+                                            "ui press objectTabs.Preview\n"
+                                            "idle 2\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_EQ(RequestsOf(SCGetTemplates::kCode).size(), 1u) << run.out;
+    EXPECT_FALSE(RequestsOf(SCDownloadPreview::kCode).empty()) << run.out;
+}

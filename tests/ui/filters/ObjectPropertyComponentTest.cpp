@@ -1,0 +1,80 @@
+// The object-property component's kind chooser and layout state, and the library import, under
+// Xvfb against the stand-in server.
+
+#include "tests/ui/filters/ObjectPropertiesFixture.h"
+
+#include "soap/Commands/SCImportLibraries.h"
+#include "tests/support/TempFolder.h"
+#include "tools/content-server/WireRecord.h"
+#include "ui/properties/objects/TarvoLibraryImport.h"
+#include "ui/properties/objects/TarvoObjectPropertyComponent.h"
+
+#include <fstream>
+
+class object_property_component : public ObjectPropertiesFixture
+{
+};
+
+TEST_F(object_property_component, TheChooserOffersDocumentThenLibraryWithTheRight)
+{
+    LogIn(false, {1087});
+    TarvoObjectPropertyComponent component;
+    juce::ComboBox& chooser = component.GetKindChooser();
+    ASSERT_EQ(chooser.getNumItems(), 2);
+    EXPECT_EQ(chooser.getItemId(0), 7);
+    EXPECT_EQ(chooser.getItemText(1), "Library");
+    EXPECT_EQ(chooser.getSelectedId(), 0);
+    EXPECT_EQ(component.getComponentID(), "ObjectProperty");
+}
+
+TEST_F(object_property_component, WithoutTheRightTheChooserHasNoChoices)
+{
+    LogIn(false);
+    TarvoObjectPropertyComponent component;
+    EXPECT_EQ(component.GetKindChooser().getNumItems(), 0);
+    EXPECT_EQ(component.GetKindChooser().getTextWhenNoChoicesAvailable(), "(no choices)");
+}
+
+TEST_F(object_property_component, TheStoredStateRestoresTheKindAndTheLabelWidth)
+{
+    LogIn(true);
+    TarvoObjectPropertyComponent component;
+    component.SetStatus(L"<OBJECTPROPERTYCOMP itemType=\"8\" splitProp=\"150\" dividerPos=\"0\"/>");
+    ASSERT_TRUE(PumpUntil([&] { return component.GetFilterBar().GetObjectProperty() != nullptr; }));
+    EXPECT_EQ(component.GetKindChooser().getSelectedId(), 8);
+    EXPECT_EQ(component.GetItemsList().GetItemType(), 8);
+    EXPECT_DOUBLE_EQ(component.GetItemPanel().GetLabelWidth(), 150.0);
+    EXPECT_EQ(component.GetFilterBar().getComponentID(), "ObjectFilterComponent(8)");
+    const std::wstring state = component.GetStatus();
+    EXPECT_NE(state.find(L"itemType=\"8\""), std::wstring::npos) << state;
+    EXPECT_NE(state.find(L"splitProp=\"150"), std::wstring::npos) << state;
+}
+
+TEST_F(object_property_component, AnImportSendsTheExistingFilesAndNamesTheMissingOne)
+{
+    LogIn(true);
+    TempFolder folder;
+    std::vector<juce::File> files;
+    for (const char* name : {"cabeceras.indl", "gone.indl", "iconos.indl"})
+        files.emplace_back((folder.Path() / name).string());
+    for (const juce::File& file : {files[0], files[2]})
+        file.replaceWithText("library " + file.getFileName());
+    ui_->ClearRecorded();
+    EXPECT_TRUE(ImportLibraryFiles(files));
+    const auto imports = RequestsOf(SCImportLibraries::kCode);
+    ASSERT_EQ(imports.size(), 1u);
+    const auto& records = wire::Get(imports[0].params, SCImportLibraries::Libraries);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(wire::Get(records[0], SDLibrary::Name), L"cabeceras");
+    EXPECT_EQ(wire::Get(records[1], SDLibrary::Name), L"iconos");
+    ASSERT_NE(wire::Get(records[0], SDLibrary::File), nullptr);
+    EXPECT_EQ(wire::Get(records[0], SDLibrary::File)->bytes, "library cabeceras.indl");
+    const auto alerts = ui_->GetRecorded("alert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].text.find(L"gone.indl"), std::wstring::npos);
+
+    // With none left nothing is sent.
+    StandInServer().ClearRequests();
+    EXPECT_FALSE(ImportLibraryFiles({files[1]}));
+    EXPECT_TRUE(RequestsOf(SCImportLibraries::kCode).empty());
+}

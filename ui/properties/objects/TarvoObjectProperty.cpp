@@ -1,0 +1,237 @@
+#include "ui/properties/objects/TarvoObjectProperty.h"
+
+#include "common/MessageCatalog.h"
+#include "soap/access/SoapOperation.h"
+#include "soap/access/TarvoServerCall.h"
+#include "soap/records/NorlasItemAccess.h"
+#include "soap/records/QueryRecords.h"
+#include "soap/records/SOAuxData.h"
+#include "soap/records/SOBase.h"
+#include "soap/records/WorkflowRecords.h"
+#include "soap/session/TarvoPrivileges.h"
+#include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/items/TarvoItem.h"
+#include "ui/views/NorlaItemsList.h"
+
+#include <charconv>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+namespace
+{
+constexpr int32_t kEditObjectsPrivilege = 1007;
+
+// The nested records of the extra-properties array, in order; other elements are skipped.
+template <class Visit>
+void ForEachAuxRecord(const norlas__array* extra, Visit visit)
+{
+    if (extra == nullptr)
+        return;
+    auto* array = const_cast<norlas__array*>(extra);
+    for (int i = 0; i < ItemCount(array); ++i)
+        if (norlas__array* nested = GetSubArray(array, i))
+            visit(SOAuxData(nested));
+}
+
+// The first record with the field id; false when there is none.
+bool FindAuxData(const norlas__array* extra, int32_t fieldId, bool& editable)
+{
+    bool found = false;
+    ForEachAuxRecord(extra, [&](const SOAuxData& record) {
+        if (!found && record.GetId() == fieldId)
+        {
+            found = true;
+            editable = record.GetFlag5();
+        }
+    });
+    return found;
+}
+} // namespace
+
+void TarvoObjectProperty::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
+{
+    if (item == nullptr)
+        return;
+    const std::string type = PropertyTypeKey(*item);
+    const std::string idKey = type + ".ItemId";
+    rows.push_back(IntRow(L"ID", idKey, IsEditable(idKey, *item), item->GetId()));
+    const std::string nameKey = type + ".ItemName";
+    rows.push_back(TextRow(L"Name", nameKey, IsEditable(nameKey, *item), item->GetName()));
+    if (HasObservations())
+    {
+        const std::string key = type + ".Observations";
+        rows.push_back(TextRow(L"Observations", key, IsEditable(key, *item), item->GetObservations(), false));
+    }
+    AppendAuxDataRows(rows, *item, {}, [&](const std::string& key, bool) { return IsEditable(key, *item); });
+    for (const auto& [id, channel] : item->GetChannels())
+    {
+        const std::string key = fmt::format("{}.Channel{:d}", type, id);
+        TarvoProperty row(TarvoPropertyType::Boolean, TranslateText(L"Channel ") + channel.GetName(), key,
+                          IsEditable(key, *item), channel.IsAssigned(), true, false);
+        rows.push_back(row);
+    }
+}
+
+void TarvoObjectProperty::AppendAuxDataRowsWith(std::vector<TarvoProperty>& rows, const TarvoItem& item,
+                                                const std::string& key,
+                                                bool (*editable)(const void*, const std::string&, bool),
+                                                const void* rule)
+{
+    ForEachAuxRecord(item.GetExtraProperties(), [&](const SOAuxData& record) {
+        if (!record.IsProperty())
+            return;
+        const std::string rowKey =
+            key.empty() ? fmt::format("{}.AuxData{:d}", PropertyTypeKey(item), record.GetId()) : key;
+        rows.emplace_back(record.GetId(), record.GetType(), record.GetLabel(), rowKey, record.GetInt8(),
+                          record.GetFlag3(), editable(rule, rowKey, record.GetFlag5()), record.GetValue(), true,
+                          false);
+    });
+}
+
+bool TarvoObjectProperty::IsEditable(const std::string& key, const TarvoItem& item) const
+{
+    return BaseIsEditable(key, item);
+}
+
+bool TarvoObjectProperty::BaseIsEditable(const std::string& key, const TarvoItem& item)
+{
+    const std::string type = PropertyTypeKey(item);
+    if (key == type + ".ItemId")
+        return false;
+    if (!TarvoPrivileges::Instance().HasPrivilege(kEditObjectsPrivilege, 0, 0))
+        return false;
+    const norlas__array* extra = item.GetExtraProperties();
+    const std::string prefix = type + ".AuxData";
+    if (extra == nullptr || !key.starts_with(prefix))
+        return true;
+    const std::string number = key.substr(prefix.size());
+    int32_t fieldId = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fieldId);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+        return true;
+    bool editable = true;
+    if (!FindAuxData(extra, fieldId, editable))
+        return true;
+    return editable;
+}
+
+void TarvoObjectProperty::LoadAuxDataFilterProperties(SoapOperation& definitions, const std::string& key)
+{
+    TarvoServerCall call;
+    if (!call.Perform(definitions, nullptr, false))
+        return;
+    // Every definitions command answers its records in result list 0.
+    constexpr Result<ListField<0, SDDefAuxData>> kDefinitions{};
+    for (int i = 0; i < definitions.Count(kDefinitions); ++i)
+    {
+        SDDefAuxData definition;
+        if (!definitions.GetElement(kDefinitions, i, definition) || !definition.Get(SDDefAuxData::Offered))
+            continue;
+        AddFilterProperty(TarvoProperty(definition.Get(SDDefAuxData::DefinitionId),
+                                        definition.Get(SDDefAuxData::ValueType),
+                                        definition.Get(SDDefAuxData::Name), key,
+                                        definition.Get(SDDefAuxData::ChoiceListId),
+                                        definition.Get(SDDefAuxData::Item4), definition.Get(SDDefAuxData::Item7),
+                                        definition.Get(SDDefAuxData::InitialValue), true, false));
+    }
+}
+
+void TarvoObjectProperty::RunFilterQuery(SoapOperation& command, const std::vector<TarvoFilterLine>& lines,
+                                         NorlaItemsList& list)
+{
+    TarvoServerCall call;
+    const bool keepsStatus = list.GetSaveStatusOnTypeChange();
+    if (keepsStatus && list.GetItemCount() > 0)
+        TarvoDisplayStatusManager::Instance().SaveStatus(list);
+    // Filter lines go into the parameter list one record each, in editor order.
+    constexpr Param<ListField<0, SDFilterParameter>> kFilters{};
+    for (const TarvoFilterLine& line : lines)
+    {
+        SDFilterParameter parameter;
+        parameter.Set(SDFilterParameter::Operator, line.op);
+        parameter.Set(SDFilterParameter::AuxDataFieldId, line.auxFieldId);
+        parameter.Set(SDFilterParameter::AuxDataFlag, line.auxData);
+        parameter.Set(SDFilterParameter::PropertyType, line.type);
+        parameter.Set(SDFilterParameter::Value, line.value);
+        parameter.Set(SDFilterParameter::SecondValue, line.secondValue);
+        parameter.Set(SDFilterParameter::Key,
+                      line.auxData ? fmt::format("{}_{:d}", line.key, line.auxFieldId) : line.key);
+        command.Append(kFilters, parameter);
+    }
+    list.Clear();
+    if (call.Perform(command, nullptr, true))
+    {
+        constexpr Result<ObjectListField<0>> kObjects{};
+        for (int i = 0; i < command.Count(kObjects); ++i)
+        {
+            const std::unique_ptr<SOBase> object = command.GetObject(kObjects, i);
+            if (object == nullptr)
+                continue;
+            if (TarvoItem* item = TarvoItem::Create(*object, false))
+            {
+                list.AddItem(item);
+                item->Release();
+            }
+        }
+    }
+    if (keepsStatus)
+        TarvoDisplayStatusManager::Instance().LoadStatus(list);
+}
+
+std::optional<int32_t> KeyedPrivilege(const std::map<std::string, int32_t>& rules, const std::string& key,
+                                      const std::string& channelPrefix)
+{
+    if (key.starts_with(channelPrefix))
+        return 1093;
+    if (const auto found = rules.find(key); found != rules.end())
+        return found->second;
+    return std::nullopt;
+}
+
+std::string PropertyTypeKey(const TarvoItem& item)
+{
+    // The object-kind table names kind 6 "EI"; the server's property keys spell it "Ei".
+    return item.GetType() == 6 ? std::string("Ei") : item.GetTypeKey();
+}
+
+TarvoProperty TextRow(const wchar_t* label, const std::string& key, bool editable, const std::wstring& value,
+                      bool isInline)
+{
+    return TarvoProperty(TarvoPropertyType::Text, TranslateText(label), key, editable, value, isInline, false);
+}
+
+TarvoProperty IntRow(const wchar_t* label, const std::string& key, bool editable, int32_t value)
+{
+    return TarvoProperty(TarvoPropertyType::Integer, TranslateText(label), key, editable, value, true, false);
+}
+
+TarvoProperty BoolRow(const wchar_t* label, const std::string& key, bool editable, bool value)
+{
+    return TarvoProperty(TarvoPropertyType::Boolean, TranslateText(label), key, editable, value, true, false);
+}
+
+TarvoProperty DateRow(const wchar_t* label, const std::string& key, bool editable, const std::string& value)
+{
+    return TarvoProperty(TarvoPropertyType::Date, TranslateText(label), key, editable, value, true, false);
+}
+
+TarvoProperty ListRow(const TarvoProperty::Choices& choices, const wchar_t* label, const std::string& key,
+                      bool editable, int32_t value, bool reload)
+{
+    return TarvoProperty(choices, TarvoPropertyType::List, TranslateText(label), key, editable, value, true, reload);
+}
+
+TarvoProperty FilterRow(int32_t type, const wchar_t* label, const std::string& key)
+{
+    switch (type)
+    {
+    case TarvoPropertyType::Integer:
+        return TarvoProperty(type, TranslateText(label), key, true, int32_t{0}, true, false);
+    case TarvoPropertyType::Boolean:
+        return TarvoProperty(type, TranslateText(label), key, true, false, true, false);
+    case TarvoPropertyType::Date:
+        return TarvoProperty(type, TranslateText(label), key, true, std::string(), true, false);
+    default:
+        return TarvoProperty(type, TranslateText(label), key, true, std::wstring(), true, false);
+    }
+}

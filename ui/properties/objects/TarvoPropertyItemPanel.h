@@ -1,0 +1,48 @@
+#pragma once
+// The properties of the selected server objects, each committed edit sent to the server at once
+// for all of them (one SCSetProperty), the answer's update group handed on so every list follows.
+
+#include "ui/properties/TarvoPropertyPanel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+class TarvoItem;
+
+class TarvoPropertyItemPanel : public TarvoPropertyPanel
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // After an edit was saved.
+        virtual void ItemPropertiesChanged() = 0;
+    };
+
+    TarvoPropertyItemPanel();
+    ~TarvoPropertyItemPanel() override;
+
+    // Null empties the panel.
+    void SetItem(TarvoItem* item);
+    // The first item's kind builds the rows; the others dim the rows whose values differ.
+    void SetItems(const std::vector<TarvoItem*>& items);
+    const std::vector<TarvoItem*>& GetItems() const { return items_; }
+    // One command for the items of the first item's kind; the editor reverts when it fails.
+    void SaveProperty(const std::vector<TarvoItem*>& items, TarvoPropertyComponent* editor);
+
+    void AddListener(Listener* listener) { listeners_.add(listener); }
+    void RemoveListener(Listener* listener) { listeners_.remove(listener); }
+
+    void PropertyChanged(TarvoPropertyComponent* editor) override;
+
+private:
+    void Rebuild();
+    void SaveModified();
+    void ReleaseItems();
+
+    std::vector<TarvoItem*> items_;
+    juce::ListenerList<Listener> listeners_;
+    bool saving_ = false;
+};
