@@ -92,6 +92,17 @@ void SendMouse(PeerScope& scope, juce::Component& target, juce::Point<float> loc
                           juce::Time::currentTimeMillis());
 }
 
+// The component itself when it is a list, else the first list among its descendants.
+juce::ListBox* FindListBox(juce::Component& c)
+{
+    if (auto* list = dynamic_cast<juce::ListBox*>(&c))
+        return list;
+    for (auto* child : c.getChildren())
+        if (juce::ListBox* found = FindListBox(*child))
+            return found;
+    return nullptr;
+}
+
 void ClickAt(juce::Component& target, juce::Point<float> local, juce::ModifierKeys button)
 {
     // Over, down, up: the component sees the mouse enter before the button goes down.
@@ -346,32 +357,43 @@ void ComponentDriver::Drag(const std::string& fromId, const std::string& toId)
 void ComponentDriver::Popup(const std::string& id, const std::string& item)
 {
     juce::Component& c = Require(id);
-    ClickAt(c, c.getLocalBounds().toFloat().getCentre(),
+    // A list is right-clicked on its first selected row, as a user does; anything else (and a
+    // list without a selection) in its middle.
+    juce::Component* target = &c;
+    if (juce::ListBox* list = FindListBox(c); list != nullptr && list->getNumSelectedRows() > 0)
+        if (juce::Component* row = list->getComponentForRowNumber(list->getSelectedRow(0)))
+            target = row;
+    ClickAt(*target, target->getLocalBounds().toFloat().getCentre(),
             juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
     auto& modal = *juce::ModalComponentManager::getInstance();
     juce::Component* menu = modal.getNumModalComponents() > 0 ? modal.getModalComponent(0) : nullptr;
     if (menu == nullptr || !IsPopupMenuWindow(*menu))
         throw HostError(id + " opened no pop-up menu");
     const juce::String wanted = juce::String::fromUTF8(item.c_str());
+    juce::StringArray offered;
     std::vector<juce::Component*> pending{menu};
     while (!pending.empty())
     {
         juce::Component* next = pending.back();
         pending.pop_back();
-        if (auto* handler = next->getAccessibilityHandler();
-            handler != nullptr && next != menu && handler->getTitle() == wanted &&
-            handler->getActions().contains(juce::AccessibilityActionType::press))
+        auto* handler = next->getAccessibilityHandler();
+        const bool pressable = handler != nullptr && next != menu &&
+                               handler->getActions().contains(juce::AccessibilityActionType::press);
+        if (pressable && handler->getTitle() == wanted)
         {
             handler->getActions().invoke(juce::AccessibilityActionType::press);
             DeliverPendingMessages();
             return;
         }
+        if (pressable)
+            offered.add(handler->getTitle());
         for (auto* child : next->getChildren())
             pending.push_back(child);
     }
     menu->exitModalState(0);
     DeliverPendingMessages();
-    throw HostError("the pop-up menu of " + id + " has no item " + item);
+    throw HostError("the pop-up menu of " + id + " has no item " + item + " (it offers: " +
+                    offered.joinIntoString(", ").toStdString() + ")");
 }
 void RequestKeyboardFocus(juce::Component& component)
 {

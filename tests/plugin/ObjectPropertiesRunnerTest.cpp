@@ -1,9 +1,11 @@
 // The object-property palette in tarvo-host with the plug-in against the stand-in server, as a
 // user drives it: libraries filtered by name, the filter saved and found again in the next run,
-// two libraries renamed at once; checked by the request log, the palette's dump and its snapshot.
+// two libraries renamed at once, a library checked out from its context menu; checked by the
+// request log, the palette's dump and its snapshot.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
 
+#include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCGetLibraries.h"
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetTemplates.h"
@@ -145,4 +147,26 @@ TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ASSERT_EQ(RequestsOf(SCGetTemplates::kCode).size(), 1u) << run.out;
     EXPECT_FALSE(RequestsOf(SCDownloadPreview::kCode).empty()) << run.out;
+}
+
+TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_host)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1087=*\n1088=*\n");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
+                                            "ui set objectKind Library\n"
+                                            "ui press applyFilter\nidle 1\n"
+                                            "ui select objectTable 0\nidle 0\n"
+                                            "ui popup TarvoItemsList(8)(0)(0) Check out\n"
+                                            "idle 2\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // Start-up's synchronisation sends its own 160 without ids; the menu's names the chosen row.
+    std::vector<std::vector<int32_t>> named;
+    for (const RecordedRequest& request : RequestsOf(SCCheckoutLibraries::kCode))
+        if (std::vector<int32_t> ids = wire::Get(request.params, SCCheckoutLibraries::LibraryIds); !ids.empty())
+            named.push_back(std::move(ids));
+    EXPECT_EQ(named, (std::vector<std::vector<int32_t>>{{1}})) << run.out;
 }
