@@ -100,7 +100,7 @@ void SessionSelectionSuite::GetTagInfo(KivraTagInfo& info) const
             info.name = tags_.QueryTagName(story, i);
         }
         else if (!(*tag == *first))
-            info.hasMultipleTags = true;
+            info.multiple = true;
     }
     if (!first)
         return;

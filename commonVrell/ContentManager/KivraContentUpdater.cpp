@@ -20,7 +20,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 
@@ -42,13 +42,13 @@ float MatrixEntry(const DOMElement& graphic, const char16_t* name, float identit
     const std::string text = WideToUtf8(NorlaXMLChConv(graphic.getAttribute(name)).GetWide());
     if (text.empty())
         return identity;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    return end != nullptr && *end == 0 ? static_cast<float>(value) : identity;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? static_cast<float>(value) : identity;
 }
+} // namespace
 
-// The downloaded preview, or nothing when the name is not a plain file name or the call failed.
-std::optional<std::wstring> DownloadPreview(const std::wstring& previewName)
+std::optional<std::wstring> DownloadContentPreview(const std::wstring& previewName)
 {
     const auto safe = MakeSafePathComponent(previewName);
     if (!safe || *safe != previewName)
@@ -63,6 +63,9 @@ std::optional<std::wstring> DownloadPreview(const std::wstring& previewName)
         return std::nullopt;
     return (std::filesystem::path(folder) / *safe).wstring();
 }
+
+namespace
+{
 
 // The item that carries the placed image: the frame itself or its only child.
 host::UID ImageItem(const host::Document& doc, host::UID frame)
@@ -176,7 +179,7 @@ void KivraContentUpdater::UpdateGraphics(const host::UIDRef& frame, const DOMEle
     const std::wstring preview = NorlaXMLChConv(graphic->getAttribute(u"preview")).GetWide();
     if (preview.empty())
         return;
-    const auto file = DownloadPreview(preview);
+    const auto file = DownloadContentPreview(preview);
     if (!file || !item.PlaceContentFile(*file, false, false))
         return;
     if (auto* doc = dynamic_cast<host::Document*>(frame.database))

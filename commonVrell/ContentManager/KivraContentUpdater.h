@@ -7,8 +7,14 @@
 #include "host/kernel/HostTypes.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include <xercesc/dom/DOMElement.hpp>
+
+// Downloads the named preview into the user's temporary folder; its path there, or nothing
+// when the name is not a plain file name or the call failed (the call reports its error).
+std::optional<std::wstring> DownloadContentPreview(const std::wstring& previewName);
 
 class TarvoBaseContentUpdater
 {

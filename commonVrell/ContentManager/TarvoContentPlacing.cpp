@@ -9,11 +9,9 @@
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/ScopedCommandSequence.h"
 #include "commonVrell/handles/VrellHost.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 
 #include "common/Logger.h"
 #include "common/NorlaXMLChConv.h"
-#include "common/SafePathComponent.h"
 #include "common/ui/NorlaModalDialogs.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/CommandSequence.h"
@@ -22,13 +20,8 @@
 #include "session/api/ITarvoMergePlacer.h"
 #include "session/api/ITarvoSelectionItemsSuite.h"
 #include "session/api/SessionInterfaceIDs.h"
-#include "soap/Commands/SCGetObjectPreview.h"
-#include "soap/access/SoapUserContext.h"
-#include "soap/access/TarvoServerCall.h"
 
 #include <xercesc/dom/DOM.hpp>
-
-#include <filesystem>
 
 namespace
 {
@@ -45,19 +38,13 @@ bool PlacePreview(const std::wstring& previewName)
     host::UIDList selected;
     if (suite != nullptr)
         suite->GetSelectedItems(selected);
-    const auto safe = MakeSafePathComponent(previewName);
-    if (selected.uids.size() != 1 || !safe || *safe != previewName)
+    if (selected.uids.size() != 1)
         return false;
-    const std::wstring folder = KivraRepositorioLocal::ForCurrentUser().GetTempPath();
-    TarvoServerCall call;
-    SCGetObjectPreview command;
-    command.Set(SCGetObjectPreview::Preview, previewName);
-    SoapUserContext context;
-    context.SetTargetFolder(folder);
-    if (!call.Perform(command, &context, true))
+    const auto file = DownloadContentPreview(previewName);
+    if (!file)
         return false;
     KivraPageItem box(selected.GetRef(0));
-    return box.PlaceContentFile((std::filesystem::path(folder) / *safe).wstring(), false, false);
+    return box.PlaceContentFile(*file, false, false);
 }
 
 // Replaces the selected text by the node's text, in one named command sequence that is undone

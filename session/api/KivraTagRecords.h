@@ -29,23 +29,26 @@ private:
     std::wstring tagName_;
 };
 
-class KivraTagInfo
+// The tag of a text selection; the plug-in's selection observer hands it on to the palettes that
+// follow the selection, with its own note of whether the tagged EI's content is checked out.
+struct KivraTagInfo
 {
-public:
     virtual ~KivraTagInfo() = default;
 
     // What the text-info palette shows of the record.
     std::wstring Dump() const
     {
         return fmt::format(L"TagInfo\nName: {}\n", name) + fmt::format(L"Has Tag: {:d}\n", hasTag ? 1 : 0) +
-               fmt::format(L"Has Multipe Tag: {:d}\n", hasMultipleTags ? 1 : 0) + fmt::format(L"Index: {:d}\n", index) +
+               fmt::format(L"Has Multipe Tag: {:d}\n", multiple ? 1 : 0) + fmt::format(L"Index: {:d}\n", index) +
                fmt::format(L"Object Type: {:d}\n", objectType) + fmt::format(L"Object ID: {:d}\n\n", objectId);
     }
 
     std::wstring name;
     bool hasTag = false;
-    bool hasMultipleTags = false;
+    bool multiple = false;
     int32_t index = 0;
     int32_t objectType = 0;
     int32_t objectId = 0;
+    // Not part of the session's record: set by the plug-in for an EI whose content is checked out.
+    bool edited = false;
 };

@@ -242,3 +242,59 @@ TEST_F(content_placing, TheTextTagRecordDumpsFiveLines)
     EXPECT_EQ(info.Dump(), L"TagInfo\nName: Headline\nHas Tag: 1\nHas Multipe Tag: 0\nIndex: 3\n"
                            L"Object Type: 6\nObject ID: 120\n\n");
 }
+
+TEST_F(content_placing, InstructionsWhoseNumbersDoNotParseThrowAndOthersAreConsumed)
+{
+    struct Case
+    {
+        const char16_t* target;
+        const char16_t* data;
+        bool throws;
+        std::u16string pending;
+    };
+    const Case cases[] = {
+        {u"TEXTINBOX", u"12", false, u""},        {u"TEXTINBOX", u"1x", true, u""},
+        {u"LABELSTART", u"1:2:3:4:texto", false, u""}, {u"LABELFINISH", u"1::x:4", true, u""},
+        {u"TARVOINSPOINT", u"1:20", false, u""},  {u"TARVOINSPOINT", u"1:b", true, u""},
+        {u"TARVOINSPOINT", u"2:b", false, u""},   {u"BREAKPAGE", u"", false, u""},
+        {u"PAGENUMBER", u"", false, u"\u0018"},   {u"emspace", u"", false, u""},
+        {u"HYPERLINK", u"off:1_2", false, u""},
+    };
+    xercesc::DOMDocument* dom = record_->GetDocument();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.target, c.target + std::char_traits<char16_t>::length(c.target)));
+        ContentTextState state(D());
+        xercesc::DOMProcessingInstruction* instruction = dom->createProcessingInstruction(c.target, c.data);
+        if (c.throws)
+            EXPECT_THROW(ContentTextApplyInstruction(state, *instruction), std::bad_cast);
+        else
+            EXPECT_NO_THROW(ContentTextApplyInstruction(state, *instruction));
+        EXPECT_EQ(state.pendingCharacters, c.pending);
+        instruction->release();
+    }
+}
+
+TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTags)
+{
+    App().SetSelection({box_});
+    palette_.InsertSelectedBoxes();
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Please, select an information entity first."});
+    palette_.SetCurrentEI({6, 40, 0});
+    palette_.InsertSelectedBoxes();
+    EXPECT_EQ(Alerts().back(), L"The selected boxs have been correctly inserted in the information entity.");
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 40);
+    palette_.RemoveSelectedBoxes();
+    EXPECT_EQ(Alerts().back(), L"The selected boxes have been correctly removed from the information entity.");
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 0);
+
+    palette_.FillDocumentId(record_);
+    EXPECT_EQ(record_->ChangedDocuments(), std::set<int32_t>{70});
+    EXPECT_TRUE(record_->IsModified());
+
+    Tag(story_, 0, 10, {6, 40, 2});
+    SelectText(0, 4);
+    palette_.UnmarkSelection();
+    EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 2), std::nullopt);
+    EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 6), (TarvoTextTag{6, 40, 2}));
+}
