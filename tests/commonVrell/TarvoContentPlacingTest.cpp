@@ -298,3 +298,34 @@ TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTa
     EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 2), std::nullopt);
     EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 6), (TarvoTextTag{6, 40, 2}));
 }
+
+TEST_F(content_placing, GraphicsTakeTheTagAndThePreviewAndCopiesCarryTheirEI)
+{
+    TempFolder fixture("previews");
+    std::filesystem::create_directories(fixture / "files");
+    WritePng("prev_40_4.png", 40, 30, juce::Colours::green)
+        .copyFileTo(juce::File((fixture / "files/prev_40_4.png").string()));
+    StandInServer().Store().Add(fixture.Path());
+
+    KivraContentUpdater updater(&D());
+    updater.UpdateGraphics({&D(), box_}, *Node(u"4"), 4, 6, 40);
+    const KivraPageItem box(&D(), box_);
+    EXPECT_EQ(box.GetTagObjectType(), 6u);
+    EXPECT_EQ(box.GetTagObjectId(), 40);
+    EXPECT_EQ(box.GetTagIndex(), 4);
+    EXPECT_EQ(box.GetStoredEIId(), 40);
+    EXPECT_NE(host::Links::GetGraphic(D(), box_), host::kInvalidUID);
+
+    // An empty preview name changes the record only.
+    updater.UpdateGraphics({&D(), other_}, *Node(u"5"), 5, 6, 40);
+    EXPECT_EQ(KivraPageItem(&D(), other_).GetTagIndex(), 5);
+    EXPECT_EQ(host::Links::GetGraphic(D(), other_), host::kInvalidUID);
+
+    KivraPageItem(&D(), box_).SetEIType(1);
+    const host::UIDRef copy = updater.DuplicateItem({&D(), box_});
+    ASSERT_FALSE(copy.IsNull());
+    EXPECT_NE(copy.uid, box_);
+    EXPECT_EQ(D().GetBounds(copy.uid).getTopLeft(), D().GetBounds(box_).getTopLeft().translated(20.0, 20.0));
+    EXPECT_EQ(KivraPageItem(copy).GetStoredEIId(), 40);
+    EXPECT_EQ(KivraPageItem(copy).GetEIType(), 1);
+}
