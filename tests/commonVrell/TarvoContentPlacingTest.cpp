@@ -79,6 +79,14 @@ protected:
         return texts;
     }
     void SelectText(int start, int end) { App().SetTextSelection(text_, start, end); }
+    // The stand-in server holds the preview of EI 40's image node.
+    void ServePreview()
+    {
+        std::filesystem::create_directories(previews_ / "files");
+        WritePng("prev_40_4.png", 40, 30, juce::Colours::green)
+            .copyFileTo(juce::File((previews_ / "files/prev_40_4.png").string()));
+        StandInServer().Store().Add(previews_.Path());
+    }
 
     KivraDocument doc_;
     ContentRecord* record_ = nullptr;
@@ -87,6 +95,7 @@ protected:
     host::UID other_ = host::kInvalidUID;
     host::UIDRef story_;
     TarvoContentPalette palette_;
+    TempFolder previews_{"previews"};
 };
 } // namespace
 
@@ -195,11 +204,7 @@ TEST_F(content_placing, ABoxOfAnotherEIIsRefusedAndTwoBoxesAreAFailure)
 
 TEST_F(content_placing, APreviewIsPlacedFromTheServerIntoTheSelectedBox)
 {
-    TempFolder fixture("previews");
-    std::filesystem::create_directories(fixture / "files");
-    WritePng("prev_40_4.png", 40, 30, juce::Colours::green)
-        .copyFileTo(juce::File((fixture / "files/prev_40_4.png").string()));
-    StandInServer().Store().Add(fixture.Path());
+    ServePreview();
 
     App().SetSelection({box_});
     palette_.PlaceContent(Node(u"4"), record_);
@@ -301,11 +306,7 @@ TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTa
 
 TEST_F(content_placing, GraphicsTakeTheTagAndThePreviewAndCopiesCarryTheirEI)
 {
-    TempFolder fixture("previews");
-    std::filesystem::create_directories(fixture / "files");
-    WritePng("prev_40_4.png", 40, 30, juce::Colours::green)
-        .copyFileTo(juce::File((fixture / "files/prev_40_4.png").string()));
-    StandInServer().Store().Add(fixture.Path());
+    ServePreview();
 
     KivraContentUpdater updater(&D());
     updater.UpdateGraphics({&D(), box_}, *Node(u"4"), 4, 6, 40);
