@@ -3,9 +3,13 @@
 #include "session/TarvoSession.h"
 
 #include "common/Logger.h"
+#include "common/NorlaXMLChConv.h"
+#include "common/SafePathComponent.h"
+#include "common/TarvoClientConfig.h"
 #include "common/SafeXmlParser.h"
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 
@@ -148,10 +152,63 @@ std::vector<TarvoContentFile> SessionContentManager::GetContentFiles() const
     constexpr int32_t kTablePreviewType = 2;
     constexpr int32_t kUploaded = 1;
     std::vector<TarvoContentFile> files = contentFiles_;
+    for (const TarvoContentFile& saved : savedFiles_)
+        if (WriteEIContent(saved.id))
+            files.push_back(saved);
     for (const Preview& preview : tablePreviews_)
         files.push_back({preview.objectId, kTablePreviewType,
                          std::filesystem::path(preview.fileName).filename().wstring(), kUploaded});
     return files;
+}
+
+bool SessionContentManager::WriteEIContent(int32_t eiId) const
+{
+    const auto found = entities_.find({6, eiId});
+    const auto user = login_ == nullptr ? std::nullopt : MakeSafePathComponent(login_->GetUserName());
+    if (found == entities_.end() || found->second->GetDocument() == nullptr || !user)
+        return true;
+    const std::filesystem::path temp = std::filesystem::path(LocalDataFolder(*user)) / "Temp";
+    const std::wstring name = L"EI-" + std::to_wstring(eiId) + L".xml";
+    std::error_code error;
+    std::filesystem::create_directories(temp, error);
+    xercesc::DOMImplementation* dom = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
+    xercesc::DOMLSSerializer* writer = static_cast<xercesc::DOMImplementationLS*>(dom)->createLSSerializer();
+    xercesc::DOMLSOutput* output = static_cast<xercesc::DOMImplementationLS*>(dom)->createLSOutput();
+    const std::u16string path = NorlaXMLChConv((temp / name).wstring()).GetXMLCh();
+    xercesc::LocalFileFormatTarget* target = nullptr;
+    bool written = false;
+    try
+    {
+        target = new xercesc::LocalFileFormatTarget(path.c_str());
+        output->setByteStream(target);
+        output->setEncoding(u"UTF-8");
+        written = writer->write(found->second->GetDocument(), output);
+    }
+    catch (const xercesc::XMLException&)
+    {
+        written = false;
+    }
+    delete target;
+    output->release();
+    writer->release();
+    if (!written)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content of EI {} cannot be written to {}", eiId,
+                                     (temp / name).string());
+        return false;
+    }
+    return true;
+}
+
+void SessionContentManager::ListSavedContent(int32_t eiId)
+{
+    const auto found = entities_.find({6, eiId});
+    if (login_ == nullptr || !MakeSafePathComponent(login_->GetUserName()) || found == entities_.end() ||
+        found->second->GetDocument() == nullptr)
+        return;
+    std::erase_if(savedFiles_, [&](const TarvoContentFile& file) { return file.id == eiId; });
+    // Type 1: the XML of an entity; kind 1: uploaded from the Temp folder.
+    savedFiles_.push_back({eiId, 1, L"EI-" + std::to_wstring(eiId) + L".xml", 1});
 }
 
 void SessionContentManager::MarkSaved(int32_t eiId)

@@ -5,6 +5,7 @@
 
 #include "session/api/ITarvoSelectionItemsSuite.h"
 
+#include <string>
 #include <vector>
 
 namespace host
@@ -26,11 +27,39 @@ public:
 
     const std::vector<host::UIDRef>& GetRefreshedItems() const { return refreshed_; }
 
+    // A box selection of one item or more can be tagged; the tag goes to every selected item
+    // and is kept here. Node checks answer as a test sets them.
+    bool CanTag() const override;
+    void TagBox(const KivraTagCajaInfo& info) override;
+    void GetBoxTagInfo(KivraTagCajaInfo& info) const override;
+    int CheckNodeForBox(xercesc::DOMDocument* content, const xercesc::DOMElement* node, int32_t docId,
+                        ContentRecord* record) override;
+    void UntagSelection() override;
+
+    struct BoxTag
+    {
+        host::UIDRef item;
+        int32_t objectType = 0;
+        int32_t objectId = 0;
+        int32_t tagIndex = 0;
+        std::wstring tagName;
+        friend bool operator==(const BoxTag&, const BoxTag&) = default;
+    };
+    const std::vector<BoxTag>& GetBoxTags() const { return boxTags_; }
+    void SetCanTag(bool can) { canTag_ = can; }
+    void SetNodeCheckAnswer(int answer) { nodeCheckAnswer_ = answer; }
+    // The document server id of each box node check, in order.
+    const std::vector<int32_t>& GetCheckedDocIds() const { return checkedDocIds_; }
+
     // The target of the application's selection; shared with the text suite.
     static host::UIDRef TargetOf(const host::Application& application);
 
 private:
     host::Application& application_;
     std::vector<host::UIDRef> refreshed_;
+    std::vector<BoxTag> boxTags_;
+    bool canTag_ = true;
+    int nodeCheckAnswer_ = 0;
+    std::vector<int32_t> checkedDocIds_;
 };
 } // namespace tarvo::session

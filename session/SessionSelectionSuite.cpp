@@ -1,6 +1,7 @@
 #include "session/SessionSelectionSuite.h"
 
 #include "session/SessionSelectionItemsSuite.h"
+#include "session/SessionTagUtils.h"
 
 #include "session/api/SessionInterfaceIDs.h"
 
@@ -8,6 +9,10 @@
 #include "host/kernel/HostError.h"
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <algorithm>
 
 namespace tarvo::session
 {
@@ -46,5 +51,77 @@ int SessionSelectionSuite::InsertInsPoint(int32_t storedEIId)
         return 1;
     }
     return 0;
+}
+
+host::UIDRef SessionSelectionSuite::SelectedStory() const
+{
+    auto* doc = application_.GetFrontDocument();
+    const auto& selection = application_.GetTextSelection();
+    if (doc == nullptr || selection.frame == host::kInvalidUID)
+        return {};
+    return {doc, host::TextStories::GetStory(*doc, selection.frame)};
+}
+
+bool SessionSelectionSuite::RefusesTagging() const
+{
+    // A caret holds no text to tag.
+    const auto& selection = application_.GetTextSelection();
+    return selection.frame == host::kInvalidUID || selection.end <= selection.start;
+}
+
+int SessionSelectionSuite::ApplyTag(const TarvoTagObject& tag)
+{
+    const host::UIDRef story = SelectedStory();
+    const auto& selection = application_.GetTextSelection();
+    if (story.uid == host::kInvalidUID || RefusesTagging())
+        return 1;
+    if (!tags_.ApplyTag(story, selection.start, selection.end - selection.start, tag.tag, tag.name))
+        return 1;
+    return tags_.RegisterTag(tag.tag, story, selection.start, selection.end) ? 0 : 1;
+}
+
+void SessionSelectionSuite::GetTagInfo(KivraTagInfo& info) const
+{
+    info = KivraTagInfo();
+    const host::UIDRef story = SelectedStory();
+    const auto& selection = application_.GetTextSelection();
+    if (story.uid == host::kInvalidUID)
+        return;
+    const int end = std::max(selection.end, selection.start + 1);
+    std::optional<TarvoTextTag> first;
+    for (int i = selection.start; i < end; ++i)
+    {
+        const auto tag = tags_.QueryTag(story, i);
+        if (!tag)
+            continue;
+        if (!first)
+        {
+            first = tag;
+            info.name = tags_.QueryTagName(story, i);
+        }
+        else if (!(*tag == *first))
+            info.multiple = true;
+    }
+    if (!first)
+        return;
+    info.hasTag = true;
+    info.index = first->index;
+    info.objectType = static_cast<int32_t>(first->objectType);
+    info.objectId = first->objectId;
+}
+
+void SessionSelectionSuite::UntagSelection()
+{
+    const host::UIDRef story = SelectedStory();
+    const auto& selection = application_.GetTextSelection();
+    if (story.uid != host::kInvalidUID && selection.end > selection.start)
+        tags_.RemoveTag(story, selection.start, selection.end);
+}
+
+int SessionSelectionSuite::CheckNodeForText(xercesc::DOMDocument*, const xercesc::DOMElement* node, ContentRecord*)
+{
+    const XMLCh* id = node == nullptr ? u"" : node->getAttribute(u"nodeid");
+    checkedNodes_.emplace_back(id, id + std::char_traits<char16_t>::length(id));
+    return nodeCheckAnswer_;
 }
 } // namespace tarvo::session

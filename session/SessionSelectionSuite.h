@@ -3,6 +3,9 @@
 
 #include "session/api/ITarvoSelectionSuite.h"
 
+#include <string>
+#include <vector>
+
 namespace host
 {
 class Application;
@@ -10,17 +13,43 @@ class Application;
 
 namespace tarvo::session
 {
+class SessionTagUtils;
+
+// Tags go on the selected text through the tag utilities; node checks answer as a test sets
+// them and are recorded.
 class SessionSelectionSuite : public ITarvoSelectionSuite
 {
 public:
-    explicit SessionSelectionSuite(host::Application& application) : application_(application) {}
+    SessionSelectionSuite(host::Application& application, SessionTagUtils& tags)
+        : application_(application), tags_(tags)
+    {
+    }
 
     host::UIDRef GetCurrentTarget() const override;
     host::UIDRef GetTextSelectionFrame() const override;
     bool CanInsertInsPoint() const override;
     int InsertInsPoint(int32_t storedEIId) override;
 
+    bool RefusesTagging() const override;
+    bool RefusesTaggingHere() const override { return refuseHere_; }
+    int ApplyTag(const TarvoTagObject& tag) override;
+    void GetTagInfo(KivraTagInfo& info) const override;
+    void UntagSelection() override;
+    int CheckNodeForText(xercesc::DOMDocument* content, const xercesc::DOMElement* node,
+                         ContentRecord* record) override;
+
+    void SetRefusesTaggingHere(bool refuse) { refuseHere_ = refuse; }
+    void SetNodeCheckAnswer(int answer) { nodeCheckAnswer_ = answer; }
+    // The "nodeid" of each node checked, in order.
+    const std::vector<std::wstring>& GetCheckedNodes() const { return checkedNodes_; }
+
 private:
+    host::UIDRef SelectedStory() const;
+
     host::Application& application_;
+    SessionTagUtils& tags_;
+    bool refuseHere_ = false;
+    int nodeCheckAnswer_ = 0;
+    std::vector<std::wstring> checkedNodes_;
 };
 } // namespace tarvo::session

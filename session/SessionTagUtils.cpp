@@ -120,6 +120,15 @@ bool SessionTagUtils::ApplyTag(const host::UIDRef& text, int start, int length, 
     return true;
 }
 
+std::shared_ptr<const TarvoTagObject> SessionTagUtils::CreateTag(const std::wstring& name, int32_t index,
+                                                                 int32_t objectType, int32_t objectId)
+{
+    if (refusedObjects_.contains(objectId))
+        return nullptr;
+    return std::make_shared<const TarvoTagObject>(
+        TarvoTagObject{name, {static_cast<uint32_t>(objectType), objectId, index}});
+}
+
 bool SessionTagUtils::RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end)
 {
     if (refusedObjects_.contains(tag.objectId))

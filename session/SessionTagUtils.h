@@ -27,6 +27,8 @@ public:
     std::wstring QueryTagName(const host::UIDRef& text, int index) const override;
     bool ApplyTag(const host::UIDRef& text, int start, int length, const TarvoTextTag& tag,
                   const std::wstring& name) override;
+    std::shared_ptr<const TarvoTagObject> CreateTag(const std::wstring& name, int32_t index, int32_t objectType,
+                                                    int32_t objectId) override;
     bool RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end) override;
     void RefreshTagView(const host::UIDRef& frame) override;
     void SetTagSwitch(bool value) override

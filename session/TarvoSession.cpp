@@ -24,6 +24,7 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
       mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_))
 {
     contentManager_->SetContentFolder(settings.contentFolder);
+    contentManager_->SetLoginData(loginData_.get());
     displaySettings_->SetUntaggedHighlight(settings.untaggedHighlight);
 }
 
@@ -54,7 +55,7 @@ void TarvoSession::Register(host::Session& session)
     documentStores_.Register(session.GetObjectInterfaces());
     host::Application& application = session.GetApplication();
     selectionItemsSuite_ = std::make_unique<SessionSelectionItemsSuite>(application);
-    selectionSuite_ = std::make_unique<SessionSelectionSuite>(application);
+    selectionSuite_ = std::make_unique<SessionSelectionSuite>(application, *tagUtils_);
     application.GetSelectionManager().AttachInterface(kSelectionItemsSuiteIID, selectionItemsSuite_.get());
     application.GetSelectionManager().AttachInterface(kSelectionSuiteIID, selectionSuite_.get());
     closeResponder_ =

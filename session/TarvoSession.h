@@ -173,14 +173,22 @@ public:
     std::vector<TarvoContentFile> GetContentFiles() const override;
     void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
     // The record the store holds for the entity counts as stored from then on.
+    // The record is written as "EI-<id>.xml" into the user's Temp folder and listed from then
+    // on as a content file the check-in uploads; each listing writes its content anew, as the
+    // Temp folder may have been emptied since.
     bool SaveEIContent(int32_t eiId, int32_t) override
     {
         savedContents_.push_back(eiId);
         MarkSaved(eiId);
         if (brokenContents_.contains(eiId))
             throw std::runtime_error("The content of entity " + std::to_string(eiId) + " cannot be read.");
-        return !refusedContents_.contains(eiId);
+        if (refusedContents_.contains(eiId) || !WriteEIContent(eiId))
+            return false;
+        ListSavedContent(eiId);
+        return true;
     }
+    // Whose Temp folder the saved contents go to; without it nothing is written.
+    void SetLoginData(const ITarvoLoginData* login) { login_ = login; }
     // Saving these entities' content fails.
     void RefuseEIContent(std::set<int32_t> eiIds) { refusedContents_ = std::move(eiIds); }
     // Saving these entities' content throws, as a content model that cannot be read does.
@@ -232,6 +240,11 @@ private:
     std::vector<std::wstring> notices_;
     void LoadPendingFolder();
     void MarkSaved(int32_t eiId);
+    bool WriteEIContent(int32_t eiId) const;
+    void ListSavedContent(int32_t eiId);
+
+    const ITarvoLoginData* login_ = nullptr;
+    std::vector<TarvoContentFile> savedFiles_;
 
     std::map<std::pair<int32_t, int32_t>, ContentRecord*> entities_;
     std::filesystem::path contentFolder_;

@@ -23,7 +23,7 @@ NORLA_REGISTER_IMPLEMENTATION(NorlaKivraSelectionObserver, 0x186217)
 
 namespace
 {
-constexpr uint32_t kEIObjectType = 6;
+constexpr int32_t kEIObjectType = 6;
 
 std::optional<TarvoTextTag> TagAt(ITarvoTagUtils& tags, const host::UIDRef& story, int index)
 {
@@ -44,7 +44,7 @@ KivraTagInfo TextSelectionTag(host::Application& application)
         return info;
     info.hasTag = true;
     info.index = first->index;
-    info.objectType = first->objectType;
+    info.objectType = static_cast<int32_t>(first->objectType);
     info.objectId = first->objectId;
     const auto last = TagAt(*tags, story, std::max(selection.start, selection.end - 1));
     info.multiple = !last || !(*last == *first);
@@ -61,7 +61,7 @@ KivraTagInfo BoxTag(const host::UIDList& items)
         return info;
     info.hasTag = true;
     info.index = box.GetTagIndex();
-    info.objectType = box.GetTagObjectType();
+    info.objectType = static_cast<int32_t>(box.GetTagObjectType());
     info.objectId = box.GetTagObjectId();
     return info;
 }

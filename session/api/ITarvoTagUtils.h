@@ -30,6 +30,13 @@ struct TarvoTextTag
     friend bool operator==(const TarvoTextTag&, const TarvoTextTag&) = default;
 };
 
+// A tag made for a text selection: the node's name and what the run will stand for.
+struct TarvoTagObject
+{
+    std::wstring name;
+    TarvoTextTag tag;
+};
+
 class TARVO_HOST_API ITarvoTagUtils : public host::IPMUnknown
 {
 public:
@@ -51,6 +58,10 @@ public:
     // cannot take it.
     virtual bool ApplyTag(const host::UIDRef& text, int start, int length, const TarvoTextTag& tag,
                           const std::wstring& name) = 0;
+    // A tag object for (name, tag index, object type, object id); null when the registry refuses
+    // the object.
+    virtual std::shared_ptr<const TarvoTagObject> CreateTag(const std::wstring& name, int32_t index,
+                                                            int32_t objectType, int32_t objectId) = 0;
     // The session learns that the box (range 0 to 1) or the run [start, end) of the story carries
     // the tag; false when it refuses the registration.
     virtual bool RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end) = 0;

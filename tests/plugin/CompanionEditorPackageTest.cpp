@@ -34,14 +34,6 @@ protected:
         CompanionWithRunner::TearDown();
     }
 
-    std::vector<RecordedRequest> RequestsOf(int32_t command) const
-    {
-        std::vector<RecordedRequest> found;
-        for (const RecordedRequest& request : StandInServer().Requests())
-            if (request.commandType == command)
-                found.push_back(request);
-        return found;
-    }
     // The "document.xml" of an attached package; empty when it does not unpack.
     std::string DocumentXmlOf(const WireFile& attachment, const std::string& name)
     {

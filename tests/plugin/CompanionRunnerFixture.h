@@ -114,6 +114,15 @@ protected:
                                home_.Path());
     }
 
+    // The stand-in server's requests of one command, in the order they came.
+    static std::vector<RecordedRequest> RequestsOf(int32_t command)
+    {
+        std::vector<RecordedRequest> found;
+        for (const RecordedRequest& request : StandInServer().Requests())
+            if (request.commandType == command)
+                found.push_back(request);
+        return found;
+    }
     // Runs before the host's own command line, e.g. a shell that lowers a limit first.
     std::vector<std::string> hostPrefix_;
     uint16_t port_ = FreeLoopbackPort();

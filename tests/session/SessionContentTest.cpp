@@ -159,3 +159,23 @@ TEST_F(SessionContent, UnknownContentKeyIsRefused)
     WriteFile(folder_.Path() / "bad.ini", "[Content]\nFolders=x\n");
     EXPECT_THROW(SessionSettings::Load(folder_.Path() / "bad.ini"), std::runtime_error);
 }
+
+TEST_F(SessionContent, SavedContentIsWrittenToTheTempFolderAndListedForTheCheckIn)
+{
+    ScopedEnv home("HOME", folder_.Path().string());
+    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 5, "<EI><CONTENT>uno &amp; dos</CONTENT></EI>"));
+    EXPECT_TRUE(tarvo_.ContentManager().GetContentFiles().empty()) << "nothing saved yet";
+    EXPECT_TRUE(tarvo_.ContentManager().SaveEIContent(5, 70));
+    EXPECT_TRUE(tarvo_.ContentManager().SaveEIContent(6, 70)) << "no content: nothing to write";
+    const std::filesystem::path saved = folder_.Path() / "Tarvo-LOCAL" / "tarvo" / "Temp" / "EI-5.xml";
+    std::filesystem::remove(saved);
+    // Each listing writes the content as it is then.
+    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 5, "<EI><CONTENT>tres</CONTENT></EI>"));
+    EXPECT_EQ(tarvo_.ContentManager().GetContentFiles(), (std::vector<TarvoContentFile>{{5, 1, L"EI-5.xml", 1}}));
+    std::ifstream stream(saved);
+    const std::string xml((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<CONTENT>tres</CONTENT>"), std::string::npos) << xml;
+
+    tarvo_.ContentManager().RefuseEIContent({5});
+    EXPECT_FALSE(tarvo_.ContentManager().SaveEIContent(5, 70));
+}

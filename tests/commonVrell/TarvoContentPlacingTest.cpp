@@ -1,0 +1,332 @@
+// Placing node content into the layout (text runs with their special characters, previews from
+// the server, one EI into another) and tagging the selection with a node under the rules that
+// decide which node types and which boxes fit.
+
+#include "tests/commonVrell/OrderServerFixture.h"
+
+#include "commonVrell/ContentManager/ContentTextState.h"
+#include "commonVrell/ContentManager/KivraContentUpdater.h"
+#include "commonVrell/ContentManager/TarvoContentPalette.h"
+
+#include "host/model/Links.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "host/ui/UserInterface.h"
+#include "session/api/KivraTagRecords.h"
+#include "soap/Commands/SCGetObjectPreview.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+namespace
+{
+// EI 40's content: text nodes with and without instructions, an image with a preview, math.
+constexpr const char* kContent =
+    R"(<Doc nodeid="1" lastid="9" nodeType="structure">)"
+    R"(<P nodeid="2" nodeType="text">Hello<?EMSPACE?>World</P>)"
+    R"(<B nodeid="3" nodeType="text">Bad<?TEXTINBOX x?>Box</B>)"
+    R"(<IMG nodeid="4" nodeType="image"><GRAPHIC preview="prev_40_4.png"/></IMG>)"
+    R"(<M nodeid="5" nodeType="math"/><G nodeid="6" nodeType="geometry"/>)"
+    R"(<U nodeid="7" nodeType="image"><GRAPHIC preview="../x.png"/></U>)"
+    R"(<S nodeid="8" nodeType="text">a<?UNKNOWNCHAR?>b<?TEXTCHARNULL?>c<?emspace?>d<?EMSPACE?></S>)"
+    R"(<X nodeid="9"/></Doc>)";
+
+class content_placing : public OrderServerFixture
+{
+protected:
+    content_placing() : doc_(NewServerDocument(L"placing", 1, 70))
+    {
+        doc_.SetEIInfo(40, 40, 1001, true, true);
+        EXPECT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 40, kContent));
+        record_ = tarvo_.ContentManager().GetContentRecord(6, 40, 1, 0);
+        host::Document& d = D();
+        text_ = host::TextStories::CreateTextFrame(d, d.GetSpreads().front(), d.GetLayers().front(),
+                                                   {0, 0, 300, 100}, u"0123456789 end");
+        story_ = {&d, host::TextStories::GetStory(d, text_)};
+        box_ = NewBox(200);
+        other_ = NewBox(400);
+    }
+    ~content_placing() override { ReleaseContentRecord(record_); }
+
+    host::Document& D() { return *dynamic_cast<host::Document*>(doc_.GetDatabase()); }
+    host::UID NewBox(double top)
+    {
+        return D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(), {0, top, 100, top + 100},
+                               host::FrameContent::Unassigned);
+    }
+    xercesc::DOMElement* Node(const char16_t* nodeId)
+    {
+        xercesc::DOMNodeList* all = record_->GetDocument()->getElementsByTagName(u"*");
+        for (XMLSize_t i = 0; i < all->getLength(); ++i)
+        {
+            auto* element = static_cast<xercesc::DOMElement*>(all->item(i));
+            if (std::u16string_view(element->getAttribute(u"nodeid")) == nodeId)
+                return element;
+        }
+        return nullptr;
+    }
+    static std::wstring Name(xercesc::DOMElement* node)
+    {
+        const std::u16string_view name = node->getNodeName();
+        return std::wstring(name.begin(), name.end());
+    }
+    std::u16string Text() { return host::TextStories::GetText(D(), story_.uid); }
+    int UndoLevels() { return D().CountUndoLevels(); }
+    std::vector<std::wstring> Alerts()
+    {
+        std::vector<std::wstring> texts;
+        auto& ui = dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
+        for (const host::RecordedUI& alert : ui.GetRecorded("alert"))
+            texts.push_back(alert.text);
+        return texts;
+    }
+    void SelectText(int start, int end) { App().SetTextSelection(text_, start, end); }
+    // The stand-in server holds the preview of EI 40's image node.
+    void ServePreview()
+    {
+        std::filesystem::create_directories(previews_ / "files");
+        WritePng("prev_40_4.png", 40, 30, juce::Colours::green)
+            .copyFileTo(juce::File((previews_ / "files/prev_40_4.png").string()));
+        StandInServer().Store().Add(previews_.Path());
+    }
+
+    KivraDocument doc_;
+    ContentRecord* record_ = nullptr;
+    host::UID text_ = host::kInvalidUID;
+    host::UID box_ = host::kInvalidUID;
+    host::UID other_ = host::kInvalidUID;
+    host::UIDRef story_;
+    TarvoContentPalette palette_;
+    TempFolder previews_{"previews"};
+};
+} // namespace
+
+TEST_F(content_placing, SpecialCharactersGoInFrontOfTheNextRunAndTheCountIncludesThem)
+{
+    int inserted = -1;
+    ASSERT_EQ(KivraContentUpdater(&D()).InsertNodeText(*Node(u"2"), story_, 10, &inserted), 0);
+    EXPECT_EQ(inserted, 11);
+    EXPECT_EQ(Text().substr(10, 12), u"Hello\u2003World ");
+
+    // Null characters for both spellings, a lower-case name ignored, a trailing one dropped.
+    ASSERT_EQ(KivraContentUpdater(&D()).InsertNodeText(*Node(u"8"), story_, 0, &inserted), 0);
+    EXPECT_EQ(inserted, 6);
+    EXPECT_EQ(Text().substr(0, 7), std::u16string(u"a\0b\0cd0", 7));
+}
+
+TEST_F(content_placing, TextReplacesTheSelectionAsOneUndoStep)
+{
+    SelectText(2, 8);
+    const int levels = UndoLevels();
+    palette_.PlaceContent(Node(u"2"), record_);
+    EXPECT_EQ(Text(), u"01Hello\u2003World89 end");
+    EXPECT_EQ(UndoLevels(), levels + 1);
+    EXPECT_TRUE(record_->IsModified());
+    EXPECT_TRUE(Alerts().empty());
+    ASSERT_TRUE(D().Undo());
+    EXPECT_EQ(Text(), u"0123456789 end");
+
+    // A caret deletes nothing and inserts at the caret.
+    SelectText(4, 4);
+    palette_.PlaceContent(Node(u"2"), record_);
+    EXPECT_EQ(Text(), u"0123Hello\u2003World456789 end");
+}
+
+TEST_F(content_placing, ABadInstructionLeavesTheStoryAndTheUndoListAsTheyWere)
+{
+    SelectText(2, 8);
+    const int levels = UndoLevels();
+    palette_.PlaceContent(Node(u"3"), record_);
+    EXPECT_EQ(Text(), u"0123456789 end");
+    EXPECT_EQ(UndoLevels(), levels);
+    EXPECT_FALSE(record_->IsModified());
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Content can not be placed."});
+}
+
+TEST_F(content_placing, NodeTypesMustFitTheSelection)
+{
+    struct Case
+    {
+        const char* name;
+        bool text;
+        const char16_t* node;
+        bool result;
+        const wchar_t* alert;
+    };
+    const Case cases[] = {
+        {"text on text", true, u"2", true, nullptr},
+        {"math on text", true, u"5", false, L"This node is not of type text"},
+        {"math on a box", false, u"5", true, nullptr},
+        {"geometry on a box", false, u"6", true, nullptr},
+        {"text on a box", false, u"2", false, L"This node is not of type image or geometry"},
+        {"no type", false, u"9", false, L"Unable to determine nodeType. Check the schema definition."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t alerts = Alerts().size();
+        if (c.text)
+            SelectText(0, 5);
+        else
+            App().SetSelection({box_});
+        EXPECT_EQ(palette_.CheckNodeType(Node(c.node), Name(Node(c.node)), record_), c.result);
+        const auto now = Alerts();
+        if (c.alert == nullptr)
+            EXPECT_EQ(now.size(), alerts);
+        else
+            EXPECT_EQ(now.back(), c.alert);
+    }
+    EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 2), (TarvoTextTag{6, 40, 2}));
+    EXPECT_EQ(tarvo_.TagUtils().QueryTagName(story_, 2), L"P");
+    // Geometry is tagged without asking the session about the node.
+    EXPECT_EQ(tarvo_.SelectionItemsSuite()->GetCheckedDocIds(), std::vector<int32_t>{70});
+    using BoxTag = tarvo::session::SessionSelectionItemsSuite::BoxTag;
+    EXPECT_EQ(tarvo_.SelectionItemsSuite()->GetBoxTags(),
+              (std::vector<BoxTag>{{{&D(), box_}, 6, 40, 6, L"G"}}));
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 40);
+}
+
+TEST_F(content_placing, ABoxOfAnotherEIIsRefusedAndTwoBoxesAreAFailure)
+{
+    KivraPageItem(&D(), other_).SetEIId(77);
+    App().SetSelection({other_});
+    EXPECT_FALSE(TarvoContentPalette::AssignBoxesToEI({&D(), other_}, record_, false));
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"The box belongs to another information entity."});
+    EXPECT_EQ(KivraPageItem(&D(), other_).GetStoredEIId(), 77);
+    EXPECT_EQ(KivraPageItem(&D(), other_).GetEIType(), 0);
+
+    // The box's own EI passes and is not stamped again.
+    KivraPageItem(&D(), box_).SetEIId(40);
+    EXPECT_TRUE(TarvoContentPalette::AssignBoxesToEI({&D(), box_}, record_, false));
+
+    App().SetSelection({box_, other_});
+    EXPECT_FALSE(palette_.CheckNodeType(Node(u"4"), L"IMG", record_));
+    EXPECT_TRUE(tarvo_.SelectionItemsSuite()->GetBoxTags().empty());
+}
+
+TEST_F(content_placing, APreviewIsPlacedFromTheServerIntoTheSelectedBox)
+{
+    ServePreview();
+
+    App().SetSelection({box_});
+    palette_.PlaceContent(Node(u"4"), record_);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_NE(host::Links::GetGraphic(D(), box_), host::kInvalidUID);
+    const auto requests = RequestsOf(SCGetObjectPreview::kCode);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(record_->IsModified()) << "a preview does not change the record";
+
+    // A name that leaves the folder asks nothing and places nothing.
+    App().SetSelection({other_});
+    palette_.PlaceContent(Node(u"7"), record_);
+    EXPECT_EQ(RequestsOf(SCGetObjectPreview::kCode).size(), 1u);
+    EXPECT_EQ(host::Links::GetGraphic(D(), other_), host::kInvalidUID);
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Content can not be placed."});
+}
+
+TEST_F(content_placing, OneEIIsPlacedIntoTheBoxesOfAnother)
+{
+    KivraPageItem(&D(), box_).SetEIId(41);
+    App().SetSelection({box_});
+    palette_.PlaceNodeContent(40, 10);
+    using Placing = tarvo::session::SessionMergePlacer::Placing;
+    EXPECT_EQ(tarvo_.MergePlacer().GetPlacings(), (std::vector<Placing>{{70, 40, 10, 41}}));
+    EXPECT_TRUE(Alerts().empty());
+
+    palette_.PlaceNodeContent(41, 0);
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Content can not be placed."});
+    EXPECT_EQ(tarvo_.MergePlacer().GetPlacings().size(), 1u);
+}
+
+TEST_F(content_placing, TheTextTagRecordDumpsFiveLines)
+{
+    KivraTagInfo info;
+    info.name = L"Headline";
+    info.hasTag = true;
+    info.index = 3;
+    info.objectType = 6;
+    info.objectId = 120;
+    EXPECT_EQ(info.Dump(), L"TagInfo\nName: Headline\nHas Tag: 1\nHas Multipe Tag: 0\nIndex: 3\n"
+                           L"Object Type: 6\nObject ID: 120\n\n");
+}
+
+TEST_F(content_placing, InstructionsWhoseNumbersDoNotParseThrowAndOthersAreConsumed)
+{
+    struct Case
+    {
+        const char16_t* target;
+        const char16_t* data;
+        bool throws;
+        std::u16string pending;
+    };
+    const Case cases[] = {
+        {u"TEXTINBOX", u"12", false, u""},        {u"TEXTINBOX", u"1x", true, u""},
+        {u"LABELSTART", u"1:2:3:4:texto", false, u""}, {u"LABELFINISH", u"1::x:4", true, u""},
+        {u"TARVOINSPOINT", u"1:20", false, u""},  {u"TARVOINSPOINT", u"1:b", true, u""},
+        {u"TARVOINSPOINT", u"2:b", false, u""},   {u"BREAKPAGE", u"", false, u""},
+        {u"PAGENUMBER", u"", false, u"\u0018"},   {u"emspace", u"", false, u""},
+        {u"HYPERLINK", u"off:1_2", false, u""},
+    };
+    xercesc::DOMDocument* dom = record_->GetDocument();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.target, c.target + std::char_traits<char16_t>::length(c.target)));
+        ContentTextState state(D());
+        xercesc::DOMProcessingInstruction* instruction = dom->createProcessingInstruction(c.target, c.data);
+        if (c.throws)
+            EXPECT_THROW(ContentTextApplyInstruction(state, *instruction), std::bad_cast);
+        else
+            EXPECT_NO_THROW(ContentTextApplyInstruction(state, *instruction));
+        EXPECT_EQ(state.pendingCharacters, c.pending);
+        instruction->release();
+    }
+}
+
+TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTags)
+{
+    App().SetSelection({box_});
+    palette_.InsertSelectedBoxes();
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Please, select an information entity first."});
+    palette_.SetCurrentEI({6, 40, 0});
+    palette_.InsertSelectedBoxes();
+    EXPECT_EQ(Alerts().back(), L"The selected boxs have been correctly inserted in the information entity.");
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 40);
+    palette_.RemoveSelectedBoxes();
+    EXPECT_EQ(Alerts().back(), L"The selected boxes have been correctly removed from the information entity.");
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 0);
+
+    palette_.FillDocumentId(record_);
+    EXPECT_EQ(record_->ChangedDocuments(), std::set<int32_t>{70});
+    EXPECT_TRUE(record_->IsModified());
+
+    Tag(story_, 0, 10, {6, 40, 2});
+    SelectText(0, 4);
+    palette_.UnmarkSelection();
+    EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 2), std::nullopt);
+    EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 6), (TarvoTextTag{6, 40, 2}));
+}
+
+TEST_F(content_placing, GraphicsTakeTheTagAndThePreviewAndCopiesCarryTheirEI)
+{
+    ServePreview();
+
+    KivraContentUpdater updater(&D());
+    updater.UpdateGraphics({&D(), box_}, *Node(u"4"), 4, 6, 40);
+    const KivraPageItem box(&D(), box_);
+    EXPECT_EQ(box.GetTagObjectType(), 6u);
+    EXPECT_EQ(box.GetTagObjectId(), 40);
+    EXPECT_EQ(box.GetTagIndex(), 4);
+    EXPECT_EQ(box.GetStoredEIId(), 40);
+    EXPECT_NE(host::Links::GetGraphic(D(), box_), host::kInvalidUID);
+
+    // An empty preview name changes the record only.
+    updater.UpdateGraphics({&D(), other_}, *Node(u"5"), 5, 6, 40);
+    EXPECT_EQ(KivraPageItem(&D(), other_).GetTagIndex(), 5);
+    EXPECT_EQ(host::Links::GetGraphic(D(), other_), host::kInvalidUID);
+
+    KivraPageItem(&D(), box_).SetEIType(1);
+    const host::UIDRef copy = updater.DuplicateItem({&D(), box_});
+    ASSERT_FALSE(copy.IsNull());
+    EXPECT_NE(copy.uid, box_);
+    EXPECT_EQ(D().GetBounds(copy.uid).getTopLeft(), D().GetBounds(box_).getTopLeft().translated(20.0, 20.0));
+    EXPECT_EQ(KivraPageItem(copy).GetStoredEIId(), 40);
+    EXPECT_EQ(KivraPageItem(copy).GetEIType(), 1);
+}
