@@ -84,3 +84,27 @@ TEST_F(AnnotationsWithRunner, NotesAndCurvesOfALocalUserStayWithTheDocument)
         << third.out;
     EXPECT_TRUE(Has(third.out, "Tarvo:Local Login... [enabled]")) << third.out;
 }
+
+TEST_F(AnnotationsWithRunner, TheLoginDialogRefusesAnotherPasswordAndAnEmptyName)
+{
+    const ProgramResult run = RunHostScript("new Other\n" + LogIn("ana", "secreto") +
+                                            "menu Tarvo:Local Logout\n"
+                                            "menu Tarvo:Local Login...\n"
+                                            "ui set userNameEditor ana\n"
+                                            "ui set passwordEditor otra\n"
+                                            "ui press loginButton\n"
+                                            "ui set userNameEditor\n"
+                                            "ui press loginButton\n"
+                                            "ui press exitButton\n"
+                                            "idle 3\nidle 1\n"
+                                            "menus\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const auto invalid = run.out.find("Invalid password.");
+    const auto empty = run.out.find("The user name can't empty.");
+    ASSERT_NE(invalid, std::string::npos) << run.out;
+    ASSERT_NE(empty, std::string::npos) << run.out;
+    EXPECT_LT(invalid, empty);
+    // Still logged out: the login is offered again.
+    EXPECT_TRUE(Has(run.out.substr(empty), "Tarvo:Local Login... [enabled]")) << run.out;
+}
