@@ -109,7 +109,7 @@ double SortSeconds(const std::vector<TarvoItem*>& items, int column)
         TarvoItemSorter sorter;
         sorter.SetSortKey(column, 1);
         const auto start = Clock::now();
-        std::sort(rows.begin(), rows.end(), [&sorter](TarvoItem* a, TarvoItem* b) { return sorter.Precedes(a, b); });
+        sorter.Sort(rows);
         best = std::min(best, bench::Seconds(Clock::now() - start));
     }
     return best;

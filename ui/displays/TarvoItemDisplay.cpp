@@ -3,6 +3,7 @@
 #include "common/DateUtils.h"
 #include "common/ui/TarvoColourId.h"
 #include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoSortValue.h"
 #include "ui/items/TarvoItem.h"
 
 #include <array>
@@ -136,6 +137,38 @@ int32_t TarvoItemDisplay::CompareDates(const std::string& a, const std::string& 
         return (r > 0) - (r < 0);
     }
     return CompareTimes(ParseDateTime(a), ParseDateTime(b));
+}
+
+TarvoSortValue TarvoSortValue::Date(const std::string& value)
+{
+    TarvoSortValue date{Kind::Date, false, 0, {}, {}};
+    if (const auto plain = PlainServerDateTime(value))
+    {
+        // The digits in order, as one number, sort as the plain texts do.
+        date.plainDate = true;
+        for (const char c : *plain)
+            if (std::isdigit(static_cast<unsigned char>(c)))
+                date.number = date.number * 10 + (c - '0');
+        date.dateText = value;
+    }
+    else
+        date.number = ParseDateTime(value);
+    return date;
+}
+
+int32_t TarvoSortValue::Compare(const TarvoSortValue& a, const TarvoSortValue& b)
+{
+    if (a.kind != b.kind || a.kind == Kind::None)
+        return 0;
+    if (a.kind == Kind::Text)
+        return TarvoItemDisplay::CompareTexts(a.text, b.text);
+    if (a.kind == Kind::Date && a.plainDate != b.plainDate)
+    {
+        const auto time = [](const TarvoSortValue& d)
+        { return d.plainDate ? ParseDateTime(d.dateText) : d.number; };
+        return TarvoItemDisplay::CompareTimes(time(a), time(b));
+    }
+    return TarvoItemDisplay::CompareTimes(a.number, b.number);
 }
 
 bool TarvoItemDisplay::HasEntries(const juce::PopupMenu& menu)

@@ -5,11 +5,13 @@
 // columns; the per-kind strategies override what differs.
 
 #include "ui/displays/TarvoMenuAction.h"
+#include "ui/displays/TarvoSortValue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ public:
     virtual juce::String GetColumnTitle(int column, int32_t subType) const { return {}; }
     // Negative when a precedes b ascending; 0 for items of another kind or an unknown column.
     virtual int32_t Compare(const TarvoItem* a, const TarvoItem* b, int column) const { return 0; }
+    // The item's value in the column, comparing as Compare does; none when the column has no such
+    // values (sorts then call Compare).
+    virtual std::optional<TarvoSortValue> GetSortValue(const TarvoItem* item, int column) const
+    {
+        return std::nullopt;
+    }
     // 0 keeps the table's default width.
     virtual int GetColumnWidth(int column, int32_t subType) const { return 0; }
     // A null image shows the placeholder icon.

@@ -24,9 +24,10 @@ juce::String DayMonthYear(const std::string& date)
     return Text(FormatServerDateTime(date, L"%d/%m/%Y"));
 }
 
-int32_t TextsOf(std::wstring (E::*field)() const, const E& a, const E& b)
+template <auto field>
+TarvoSortValue TextOf(const E& e)
 {
-    return TarvoItemDisplay::CompareTexts(Text((a.*field)()), Text((b.*field)()));
+    return TarvoSortValue::Text(Text((e.*field)()));
 }
 } // namespace
 
@@ -83,30 +84,29 @@ void TarvoItemDisplayEI::ItemsDropped(NorlaItemsList& list, const juce::DragAndD
 std::span<const TarvoItemDisplayEI::Column> TarvoItemDisplayEI::Columns() const
 {
     static const Column columns[] = {
-        {L"Name", 0, [](const E& e) { return Text(e.GetName()); },
-         [](const E& a, const E& b) { return TextsOf(&E::GetName, a, b); }},
-        {L"Type", 0, [](const E& e) { return Text(e.GetEntityTypeName()); },
-         [](const E& a, const E& b) { return TextsOf(&E::GetEntityTypeName, a, b); }},
-        {L"Stage", 0, [](const E& e) { return StageName(e); },
-         [](const E& a, const E& b) { return CompareTexts(StageName(a), StageName(b)); }},
-        {L"Publication Instance", 0, [](const E& e) { return Text(e.GetPublicationInstanceName()); },
-         [](const E& a, const E& b) { return TextsOf(&E::GetPublicationInstanceName, a, b); }},
-        {L"Checked out layout by", 0, [](const E& e) { return Text(e.GetLayoutCheckedOutBy()); },
-         [](const E& a, const E& b) { return TextsOf(&E::GetLayoutCheckedOutBy, a, b); }},
-        {L"Checked out content by", 0, [](const E& e) { return Text(e.GetContentCheckedOutBy()); },
-         [](const E& a, const E& b) { return TextsOf(&E::GetContentCheckedOutBy, a, b); }},
-        {L"Last check in date", 0, [](const E& e) { return DayMonthYear(e.GetLastCheckInDate()); },
-         [](const E& a, const E& b) { return CompareDates(a.GetLastCheckInDate(), b.GetLastCheckInDate()); }},
-        {L"Created by", 0, [](const E& e) { return Text(e.GetCreatedBy()); },
-         [](const E& a, const E& b) { return TextsOf(&E::GetCreatedBy, a, b); }},
-        {L"Creation date", 0, [](const E& e) { return DayMonthYear(e.GetCreationDate()); },
-         [](const E& a, const E& b) { return CompareDates(a.GetCreationDate(), b.GetCreationDate()); }},
-        {L"ID", 0, [](const E& e) { return Number(e.GetId()); },
-         [](const E& a, const E& b) { return CompareNumbers(a.GetId(), b.GetId()); }},
-        {L"Contents sequence", 0, [](const E& e) { return Number(e.GetContentsSequence()); },
-         [](const E& a, const E& b) { return CompareNumbers(a.GetContentsSequence(), b.GetContentsSequence()); }},
-        {L"Page Indesign", 0, [](const E& e) { return Number(e.GetInDesignPage()); },
-         [](const E& a, const E& b) { return CompareNumbers(a.GetInDesignPage(), b.GetInDesignPage()); }},
+        {L"Name", 0, [](const E& e) { return Text(e.GetName()); }, nullptr, TextOf<&E::GetName>},
+        {L"Type", 0, [](const E& e) { return Text(e.GetEntityTypeName()); }, nullptr,
+         TextOf<&E::GetEntityTypeName>},
+        {L"Stage", 0, [](const E& e) { return StageName(e); }, nullptr,
+         [](const E& e) { return TarvoSortValue::Text(StageName(e)); }},
+        {L"Publication Instance", 0, [](const E& e) { return Text(e.GetPublicationInstanceName()); }, nullptr,
+         TextOf<&E::GetPublicationInstanceName>},
+        {L"Checked out layout by", 0, [](const E& e) { return Text(e.GetLayoutCheckedOutBy()); }, nullptr,
+         TextOf<&E::GetLayoutCheckedOutBy>},
+        {L"Checked out content by", 0, [](const E& e) { return Text(e.GetContentCheckedOutBy()); }, nullptr,
+         TextOf<&E::GetContentCheckedOutBy>},
+        {L"Last check in date", 0, [](const E& e) { return DayMonthYear(e.GetLastCheckInDate()); }, nullptr,
+         [](const E& e) { return TarvoSortValue::Date(e.GetLastCheckInDate()); }},
+        {L"Created by", 0, [](const E& e) { return Text(e.GetCreatedBy()); }, nullptr,
+         TextOf<&E::GetCreatedBy>},
+        {L"Creation date", 0, [](const E& e) { return DayMonthYear(e.GetCreationDate()); }, nullptr,
+         [](const E& e) { return TarvoSortValue::Date(e.GetCreationDate()); }},
+        {L"ID", 0, [](const E& e) { return Number(e.GetId()); }, nullptr,
+         [](const E& e) { return TarvoSortValue::Number(e.GetId()); }},
+        {L"Contents sequence", 0, [](const E& e) { return Number(e.GetContentsSequence()); }, nullptr,
+         [](const E& e) { return TarvoSortValue::Number(e.GetContentsSequence()); }},
+        {L"Page Indesign", 0, [](const E& e) { return Number(e.GetInDesignPage()); }, nullptr,
+         [](const E& e) { return TarvoSortValue::Number(e.GetInDesignPage()); }},
     };
     return columns;
 }

@@ -3,6 +3,10 @@
 #include "ui/displays/TarvoItemDisplay.h"
 #include "ui/items/TarvoItem.h"
 
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
 bool TarvoItemSorter::Precedes(const TarvoItem* a, const TarvoItem* b) const
 {
     TarvoItemDisplay* display = TarvoItemDisplay::ForType(a->GetType());
@@ -15,4 +19,93 @@ bool TarvoItemSorter::Precedes(const TarvoItem* a, const TarvoItem* b) const
             return key.IsAscending() ? result < 0 : result > 0;
     }
     return false;
+}
+
+namespace
+{
+struct TextHash
+{
+    std::size_t operator()(const juce::String& text) const { return text.hash(); }
+};
+
+// Replaces the texts of key `k` by their ranks: the natural comparison is slow, and a list holds
+// the same text many times (stages, types, holders), so each distinct text is sorted once.
+void RankTexts(std::vector<TarvoSortValue>& values, std::size_t keyCount, std::size_t k)
+{
+    std::unordered_map<juce::String, std::size_t, TextHash> indexOf;
+    std::vector<const juce::String*> distinct;
+    for (std::size_t at = k; at < values.size(); at += keyCount)
+    {
+        if (values[at].kind != TarvoSortValue::Kind::Text)
+            return;
+        if (indexOf.emplace(values[at].text, distinct.size()).second)
+            distinct.push_back(&values[at].text);
+    }
+    std::vector<std::size_t> order(distinct.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&distinct](std::size_t a, std::size_t b)
+              { return TarvoItemDisplay::CompareTexts(*distinct[a], *distinct[b]) < 0; });
+    // Texts that compare equal share a rank.
+    std::vector<int64_t> rankOf(distinct.size());
+    int64_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        if (i > 0 && TarvoItemDisplay::CompareTexts(*distinct[order[i - 1]], *distinct[order[i]]) != 0)
+            ++rank;
+        rankOf[order[i]] = rank;
+    }
+    std::vector<int64_t> ranks;
+    for (std::size_t at = k; at < values.size(); at += keyCount)
+        ranks.push_back(rankOf[indexOf.at(values[at].text)]);
+    for (std::size_t at = k, i = 0; at < values.size(); at += keyCount, ++i)
+        values[at] = TarvoSortValue::Number(ranks[i]);
+}
+} // namespace
+
+void TarvoItemSorter::Sort(std::vector<TarvoItem*>& items) const
+{
+    if (items.empty())
+        return;
+    // Row by row, each key's value; none when a column has no values or the kinds are mixed
+    // (each comparison then asks the strategy of its first item's kind).
+    const int32_t kind = items.front()->GetType();
+    const TarvoItemDisplay* display = TarvoItemDisplay::ForType(kind);
+    const std::size_t keyCount = keys_.size();
+    std::vector<TarvoSortValue> values;
+    values.reserve(items.size() * keyCount);
+    for (const TarvoItem* item : items)
+        for (const TarvoSortKey& key : keys_)
+        {
+            std::optional<TarvoSortValue> value;
+            if (display != nullptr && item->GetType() == kind)
+                value = display->GetSortValue(item, key.column);
+            if (!value)
+            {
+                std::sort(items.begin(), items.end(), *this);
+                return;
+            }
+            values.push_back(std::move(*value));
+        }
+    for (std::size_t k = 0; k < keyCount; ++k)
+        RankTexts(values, keyCount, k);
+    std::vector<std::size_t> rows(items.size());
+    std::iota(rows.begin(), rows.end(), std::size_t{0});
+    std::sort(rows.begin(), rows.end(),
+              [&](std::size_t a, std::size_t b)
+              {
+                  for (std::size_t k = 0; k < keyCount; ++k)
+                  {
+                      const int32_t result =
+                          TarvoSortValue::Compare(values[a * keyCount + k], values[b * keyCount + k]);
+                      if (result != 0)
+                          return keys_[k].IsAscending() ? result < 0 : result > 0;
+                  }
+                  return false;
+              });
+    std::vector<TarvoItem*> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t row : rows)
+        sorted.push_back(items[row]);
+    items = std::move(sorted);
 }

@@ -4,6 +4,8 @@
 
 #include "ui/displays/TarvoSortKey.h"
 
+#include <vector>
+
 class TarvoItem;
 
 class TarvoItemSorter
@@ -21,6 +23,10 @@ public:
     // False for a kind without strategy and when every key compares equal.
     bool Precedes(const TarvoItem* a, const TarvoItem* b) const;
     bool operator()(const TarvoItem* a, const TarvoItem* b) const { return Precedes(a, b); }
+
+    // Sorts in the order Precedes gives, reading each item's values once when every key's
+    // column has sort values.
+    void Sort(std::vector<TarvoItem*>& items) const;
 
 private:
     // A new table sorts by its first column, descending.

@@ -18,7 +18,9 @@ struct TarvoDisplayColumn
     const wchar_t* title;
     int width;
     juce::String (*cell)(const ItemT& item);
+    // Null when the column gives sort values instead.
     int32_t (*compare)(const ItemT& a, const ItemT& b);
+    TarvoSortValue (*sortValue)(const ItemT& item) = nullptr;
 };
 
 template <class ItemT>
@@ -49,7 +51,19 @@ public:
         const ItemT* first = Own(a);
         const ItemT* second = Own(b);
         const Column* found = At(column);
-        return first != nullptr && second != nullptr && found != nullptr ? found->compare(*first, *second) : 0;
+        if (first == nullptr || second == nullptr || found == nullptr)
+            return 0;
+        return found->sortValue != nullptr
+                   ? TarvoSortValue::Compare(found->sortValue(*first), found->sortValue(*second))
+                   : found->compare(*first, *second);
+    }
+    std::optional<TarvoSortValue> GetSortValue(const TarvoItem* item, int column) const override
+    {
+        const Column* found = At(column);
+        if (found == nullptr || found->sortValue == nullptr)
+            return std::nullopt;
+        const ItemT* own = Own(item);
+        return own != nullptr ? found->sortValue(*own) : TarvoSortValue{};
     }
 
     // The item as the strategy's own class; null for another kind.

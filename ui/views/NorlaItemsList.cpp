@@ -436,7 +436,7 @@ void NorlaItemsList::sortOrderChanged(int columnId, bool forwards)
         sorter_.SetSortKey(columnId - 1, forwards ? TarvoSortKey::kAscending : 0);
     else
         sorter_.SetSortKeys(fixedSortKeys_);
-    std::sort(items_.begin(), items_.end(), TarvoItemSorter(sorter_));
+    sorter_.Sort(items_);
     if (table_ == nullptr)
         return;
     table_->updateContent();

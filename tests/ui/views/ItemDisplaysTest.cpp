@@ -322,3 +322,24 @@ TEST_F(item_displays, TheUnusedPaintersDrawNothingWithoutPages)
     for (int x = 0; x < 200; ++x)
         ASSERT_EQ(image.getPixelAt(x, 10).getAlpha(), 0) << "x " << x;
 }
+
+TEST_F(item_displays, SortingEntitiesKeepsTheOrderOfTheirComparisons)
+{
+    const std::wstring names[] = {L"a10", L"A2", L"b 2", L"", L"B 10", L"a2", L" a3", L"x-1"};
+    const std::string dates[] = {"2024-01-02 00:00:00", "2023-12-31 23:59", "",
+                                 "2024-01-02 00:00:01", "not a date",       "2024-02-30 00:00:00"};
+    std::vector<TarvoItem*> entities;
+    for (int32_t i = 0; i < 24; ++i)
+        entities.push_back(Make(Entity(100 - i * 7 % 23, names[i % 8], 40 + i % 3, 0, dates[i % 6])));
+    const TarvoItemDisplay& display = *TarvoItemDisplay::ForType(6);
+    for (int column = 0; column < display.GetColumnCount(0); ++column)
+        for (const TarvoSortKeys& keys : {TarvoSortKeys{{column, 1}}, TarvoSortKeys{{column, 0}, {9, 1}}})
+        {
+            TarvoItemSorter sorter;
+            sorter.SetSortKeys(keys);
+            std::vector<TarvoItem*> sorted = entities;
+            sorter.Sort(sorted);
+            EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), entities.begin())) << column;
+            EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), sorter)) << column;
+        }
+}
