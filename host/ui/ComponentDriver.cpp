@@ -286,19 +286,31 @@ void ComponentDriver::Select(const std::string& id, const std::vector<int>& rows
     DeliverPendingMessages();
 }
 
+juce::KeyPress KeyFromDescription(const std::string& description)
+{
+    juce::String text = juce::String::fromUTF8(description.c_str());
+    // JUCE knows the space bar only as "spacebar"; "space" would parse as the key 'E'.
+    const juce::String last = text.fromLastOccurrenceOf("+", false, false).trim();
+    if (last.equalsIgnoreCase("space"))
+        text = text.dropLastCharacters(last.length() + (text.length() - text.trimEnd().length())) + "spacebar";
+    auto key = juce::KeyPress::createFromDescription(text);
+    if (!key.isValid())
+        return key;
+    // A character key (or the space bar) types its character, as a keyboard's does.
+    if (text.length() == 1 && text[0] > ' ')
+        return juce::KeyPress(key.getKeyCode(), key.getModifiers(), text[0]);
+    if (key.getKeyCode() == juce::KeyPress::spaceKey && !key.getModifiers().isAnyModifierKeyDown())
+        return juce::KeyPress(key.getKeyCode(), key.getModifiers(), ' ');
+    return key;
+}
+
 void ComponentDriver::Key(const std::vector<std::string>& keys)
 {
     for (const auto& description : keys)
     {
-        auto key = juce::KeyPress::createFromDescription(juce::String::fromUTF8(description.c_str()));
+        const juce::KeyPress key = KeyFromDescription(description);
         if (!key.isValid())
             throw HostError("not a key: " + description);
-        // A character key (or the space bar) types its character, as a keyboard's does.
-        const juce::String typed = juce::String::fromUTF8(description.c_str());
-        if (typed.length() == 1 && typed[0] > ' ')
-            key = juce::KeyPress(key.getKeyCode(), key.getModifiers(), typed[0]);
-        else if (key.getKeyCode() == juce::KeyPress::spaceKey && !key.getModifiers().isAnyModifierKeyDown())
-            key = juce::KeyPress(key.getKeyCode(), key.getModifiers(), ' ');
         juce::Component* target = LastFocused().getComponent();
         if (target == nullptr || !target->isVisible())
             target = juce::Component::getCurrentlyFocusedComponent();

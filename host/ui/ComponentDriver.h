@@ -23,6 +23,11 @@ class PaletteManager;
 // headless run, or not the active window) the next key the user types goes there all the same.
 TARVO_HOST_API void RequestKeyboardFocus(juce::Component& component);
 
+// A key in JUCE's description form ("return", "ctrl + A", "a"), with "space" also naming the
+// space bar (JUCE calls it "spacebar"); a character key and the plain space bar type their
+// character. An invalid KeyPress when the description names no key.
+TARVO_HOST_API juce::KeyPress KeyFromDescription(const std::string& description);
+
 class TARVO_HOST_API ComponentDriver
 {
 public:

@@ -479,6 +479,11 @@ void LayoutView::AbortTracking()
     repaint();
 }
 
+void LayoutView::focusLost(FocusChangeType)
+{
+    AbortTracking();
+}
+
 bool LayoutView::keyPressed(const juce::KeyPress& key)
 {
     if (tracker_ != nullptr && key == juce::KeyPress::escapeKey)

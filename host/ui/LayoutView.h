@@ -44,6 +44,9 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // The view takes the keyboard focus on mouse down; losing it mid-drag (the window
+    // deactivated, another component or window taking over) means the drag is not ours any more.
+    void focusLost(FocusChangeType cause) override;
 
     // Where each spread lies in the view: spread coordinates (points) to the view's pixels.
     std::vector<juce::AffineTransform> GetSpreadTransforms(const Document& doc) const;

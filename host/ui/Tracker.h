@@ -40,7 +40,7 @@ public:
     // Points are pasteboard coordinates; changed is false when the mouse did not move.
     virtual void ContinueTracking(juce::Point<double> point, bool changed) = 0;
     virtual bool StopTracking(juce::Point<double> point) = 0;
-    // The host ends tracking before mouse up (Escape, lost capture, a modal dialog).
+    // The host ends tracking before mouse up (Escape, the view losing the focus, a modal dialog).
     virtual void AbortTracking() {}
     // The view scrolled while the mouse was at its edge; the returned point replaces to.
     virtual juce::Point<double> AutoScroll(juce::Point<double> from, juce::Point<double> to);

@@ -172,6 +172,35 @@ TEST_F(ComponentDriverTest, DISABLED_KeysGoToTheFocusedComponent)
     EXPECT_EQ(panel_->field.getText(), "xz");
 }
 
+TEST(KeyFromDescription, NamesTheKeysAScriptTypes)
+{
+    struct Case
+    {
+        const char* description;
+        int keyCode;
+        juce::ModifierKeys modifiers;
+        juce::juce_wchar typed;
+    };
+    const Case cases[] = {
+        {"space", juce::KeyPress::spaceKey, {}, ' '},
+        {"Space", juce::KeyPress::spaceKey, {}, ' '},
+        {"spacebar", juce::KeyPress::spaceKey, {}, ' '},
+        {"shift + space", juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0},
+        {"x", 'X', {}, 'x'},
+        {"H", 'H', {}, 'H'},
+        {"backspace", juce::KeyPress::backspaceKey, {}, 0},
+        {"ctrl + A", 'A', juce::ModifierKeys::ctrlModifier, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const juce::KeyPress key = KeyFromDescription(c.description);
+        EXPECT_EQ(key.getKeyCode(), c.keyCode) << c.description;
+        EXPECT_EQ(key.getModifiers(), c.modifiers) << c.description;
+        EXPECT_EQ(key.getTextCharacter(), c.typed) << c.description;
+    }
+    EXPECT_FALSE(KeyFromDescription("").isValid());
+}
+
 TEST_F(ComponentDriverTest, PopupChoosesAMenuItemByItsText)
 {
     std::string chosen;

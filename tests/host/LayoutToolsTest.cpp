@@ -8,8 +8,11 @@
 #include "host/ui/LayoutView.h"
 #include "host/ui/SessionTools.h"
 #include "host/ui/Sprite.h"
+#include "host/ui/XDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace host;
 
@@ -167,6 +170,47 @@ TEST_F(LayoutToolsTest, TheViewRunsTheActiveToolsTrackerFromMouseDownToUp)
     view.mouseDown(Event({10, 20}));
     view.AbortTracking();
     EXPECT_EQ(log, (std::vector<std::string>{"start 10,20", "abort", "start 10,20", "abort"}));
+}
+
+// The view in a window of its own beside another focusable component: a drag ends when the
+// view loses the keyboard focus it took on mouse down, however that happens.
+TEST_F(LayoutToolsTest, LosingTheFocusMidDragAbortsTheTracker)
+{
+    if (!IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    struct Case
+    {
+        const char* how;
+        std::function<void(juce::Component& window, juce::Component& other)> loseFocus;
+    };
+    const Case cases[] = {
+        {"another component takes the focus", [](juce::Component&, juce::Component& other) { other.grabKeyboardFocus(); }},
+        {"the window loses the focus", [](juce::Component& window, juce::Component&) { window.getPeer()->handleFocusLoss(); }},
+        {"the view is hidden", [this](juce::Component&, juce::Component&) { view.setVisible(false); }},
+    };
+    SessionTools::ActivateTool(session, kToolClass);
+    for (const Case& c : cases)
+    {
+        juce::Component window, other;
+        other.setWantsKeyboardFocus(true);
+        window.setSize(500, 900);
+        view.setVisible(true);
+        window.addAndMakeVisible(view);
+        window.addAndMakeVisible(other);
+        other.setBounds(400, 0, 100, 100);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        log.clear();
+        view.mouseDown(Event({10, 20}));
+        ASSERT_TRUE(view.hasKeyboardFocus(false)) << c.how;
+        view.mouseDrag(Event({30, 40}));
+        c.loseFocus(window, other);
+        EXPECT_FALSE(view.IsTracking()) << c.how;
+        view.mouseDrag(Event({50, 60}));
+        view.mouseUp(Event({50, 60}));
+        EXPECT_EQ(log, (std::vector<std::string>{"start 10,20", "move 30,40", "abort"})) << c.how;
+        window.removeChildComponent(&view);
+    }
 }
 
 TEST_F(LayoutToolsTest, ATrackerThatDoesNotStartSeesNoMoreAndHostToolsStillSelectItems)

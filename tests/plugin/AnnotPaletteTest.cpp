@@ -203,6 +203,34 @@ TEST_F(AnnotPalette, ThePanelIsAtLeast390By250AndFindable)
     EXPECT_EQ(panel_.getComponentID(), "Annotations.panel");
 }
 
+// Docked the palette gets the dock's width only; floating at least 390 x 250. At each size every
+// control lies wholly inside the palette and none covers another.
+TEST_F(AnnotPalette, EveryControlIsInViewDockedAndFloating)
+{
+    for (const juce::Rectangle<int> size : {juce::Rectangle<int>(260, 330), juce::Rectangle<int>(390, 250), juce::Rectangle<int>(600, 400)})
+    {
+        SCOPED_TRACE(size.toString());
+        panel_.setBounds(size);
+        NorlaAnnotMainComp& content = panel_.GetContent();
+        ASSERT_EQ(content.getLocalBounds(), size);
+        std::vector<juce::Component*> shown;
+        for (juce::Component* child : content.getChildren())
+            if (child->isVisible())
+                shown.push_back(child);
+        ASSERT_GE(shown.size(), 16u);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+        {
+            const juce::Rectangle<int> bounds = shown[i]->getBounds();
+            const juce::String name = shown[i]->getComponentID() + " " + shown[i]->getName();
+            EXPECT_FALSE(bounds.isEmpty()) << name;
+            EXPECT_TRUE(size.contains(bounds)) << name << " at " << bounds.toString();
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(bounds.intersects(shown[j]->getBounds()))
+                    << name << " covers " << shown[j]->getComponentID() << " " << shown[j]->getName();
+        }
+    }
+}
+
 TEST(ColourDialog, ShowsTheColourAndReportsOkAndCancel)
 {
     NorlaColourSelectorDialog dialog(juce::Colour(0x7F102030u));

@@ -1,8 +1,8 @@
 // The annotation tools in tarvo-host as a user meets them, in a server session of user 7: a note
 // drawn with the text tool lands selected in the document and in the palette, whose editor takes
 // what the user types; the select tool is then active. A click at zoom 2 makes nothing, a drag
-// up and to the left makes a note of positive size, and Backspace on the layout view deletes
-// the selected note.
+// up and to the left makes a note of positive size, Backspace on the layout view deletes the
+// selected note, and the colour dialog opened from the palette closes with Ok.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
                                             "tool annottext\n"
                                             "drag 70 80 220 160 10\n"
                                             "annot dump\n"
-                                            "ui key H o l a\n"
+                                            "ui key H o l a space m u n d o\n"
                                             "annot dump\n"
                                             "ui dump Annotations\n"
                                             "ui dump window\n"
@@ -67,7 +67,9 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
                                             "drag 340 475 340 475 1\n"
                                             "ui key backspace\n"
                                             "annot dump\n"
-                                            "idle 1\n"
+                                            "ui press lineColourButton\n"
+                                            "ui dump dialog\n"
+                                            "ui press colourOk\n"
                                             "quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::regex note(R"(annot: spread 0 note bounds 70 80 150 80 author 7 "Ana Autora" created (\d+) modified (\d+) selected)");
@@ -75,7 +77,7 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
     ASSERT_TRUE(std::regex_search(run.out, match, note)) << run.out;
     EXPECT_EQ(match[1], match[2]) << "created and modified together";
     EXPECT_NE(match[1], "0");
-    EXPECT_TRUE(Has(run.out, "selected text \"Hola\"")) << "typed into the palette lands in the note\n" << run.out;
+    EXPECT_TRUE(Has(run.out, "selected text \"Hola mundo\"")) << "typed into the palette lands in the note\n" << run.out;
     // The palette shows one note of the user: every control enabled, the editor holding the text.
     for (const std::string& line : {"lineColourButton juce::TextButton", "backgroundButton juce::TextButton", "textColourButton juce::TextButton"})
         EXPECT_TRUE(std::regex_search(run.out, std::regex(line + R"( [-\d,]+ enabled)"))) << line << "\n" << run.out;
@@ -94,4 +96,6 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
     EXPECT_TRUE(std::regex_search(dumps[3], std::regex("bounds 300 450 80 50 .* removed"))) << "Backspace deleted the clicked note\n"
                                                                                           << dumps[3];
     EXPECT_TRUE(std::regex_search(dumps[3], std::regex("bounds 70 80 150 80 .* shown"))) << dumps[3];
+    // The colour dialog came up over the palette; closed with Ok, the script still ends at its quit.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(colourOk juce::TextButton [-\d,]+ enabled "Ok")"))) << run.out;
 }

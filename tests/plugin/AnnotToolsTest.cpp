@@ -11,6 +11,7 @@
 
 #include "common/annotations/NorlaAnnotBezier.h"
 #include "host/ui/Sprite.h"
+#include "host/ui/XDisplay.h"
 
 #include <limits>
 
@@ -318,6 +319,44 @@ TEST_F(AnnotTools, AnAbortedMovePutsEveryShapeBackInItsListWhereItBegan)
     Move(120, 380);
     view_.AbortTracking();
     EXPECT_EQ(All().size(), 3u);
+}
+
+// The view on the screen, its window losing the focus mid-drag (another window activated): the
+// drag is aborted as by Escape.
+TEST_F(AnnotTools, AWindowLosingTheFocusMidDragAbortsIt)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    view_.addToDesktop(0);
+    view_.setVisible(true);
+    const auto loseFocus = [this]
+    {
+        ASSERT_TRUE(view_.hasKeyboardFocus(false));
+        view_.getPeer()->handleFocusLoss();
+        EXPECT_FALSE(view_.IsTracking());
+    };
+    NorlaAnnotTextShape* a = AddNote(20, 20, 80, 50);
+    List().Select(a);
+    UseTool(kAnnotSelectToolClass);
+    Down(60, 45);
+    Move(90, 75);
+    loseFocus();
+    Up(90, 75);
+    EXPECT_EQ(All(), std::vector<NorlaAnnotShape*>{a});
+    EXPECT_EQ(Bounds(a), juce::Rectangle<double>(20, 20, 80, 50));
+    EXPECT_TRUE(a->IsSelected());
+
+    for (const uint32_t tool : {kAnnotSketchToolClass, kAnnotTextToolClass})
+    {
+        UseTool(tool);
+        Down(20, 300);
+        Move(60, 340);
+        Move(120, 380);
+        loseFocus();
+        Up(120, 380);
+        EXPECT_EQ(All().size(), 1u) << "an aborted sketch or note makes nothing";
+    }
+    view_.removeFromDesktop();
 }
 
 TEST_F(AnnotTools, BackspaceDeletesOnlyAnEditableSelection)

@@ -222,20 +222,28 @@ void NorlaAnnotMainComp::resized()
     author_.setBounds(10, 10, w - 20, 15);
     created_.setBounds(10, 25, w - 20, 15);
     modified_.setBounds(10, 40, w - 20, 15);
-    editor_.setBounds(10, 60, w - 20, h - 170);
-    lineWidthCaption_.setBounds(10, h - 100, 120, 15);
-    lineWidth_.setBounds(10, h - 80, 100, 20);
-    line_.caption.setBounds(140, h - 100, 120, 15);
-    line_.swatch.setBounds(140, h - 80, 20, 20);
-    line_.button.setBounds(165, h - 80, 50, 20);
-    background_.caption.setBounds(270, h - 100, 120, 15);
-    background_.swatch.setBounds(270, h - 80, 20, 20);
-    background_.button.setBounds(295, h - 80, 50, 20);
-    textSizeCaption_.setBounds(10, h - 50, 120, 15);
-    textSize_.setBounds(10, h - 30, 100, 20);
-    text_.caption.setBounds(140, h - 50, 120, 15);
-    text_.swatch.setBounds(140, h - 30, 20, 20);
-    text_.button.setBounds(165, h - 30, 50, 20);
+    // Under the editor, cells of a caption over its control in rows of three; narrower (docked)
+    // rows of two, the background colour in a third row, so that every control stays in view.
+    const bool narrow = w < kThreeCellWidth;
+    const int rows = narrow ? 3 : 2;
+    editor_.setBounds(10, 60, w - 20, std::max(kCellHeight, h - 70 - kCellHeight * rows));
+    const auto cellAt = [&](int column, int row) { return juce::Point<int>(10 + kCellWidth * column, h - kCellHeight * (rows - row)); };
+    const auto placeSlider = [](juce::Label& caption, juce::Slider& slider, juce::Point<int> at)
+    {
+        caption.setBounds(at.x, at.y, 120, 15);
+        slider.setBounds(at.x, at.y + 20, 100, 20);
+    };
+    const auto placeColour = [](ColourRow& row, juce::Point<int> at)
+    {
+        row.caption.setBounds(at.x, at.y, 120, 15);
+        row.swatch.setBounds(at.x, at.y + 20, 20, 20);
+        row.button.setBounds(at.x + 25, at.y + 20, 50, 20);
+    };
+    placeSlider(lineWidthCaption_, lineWidth_, cellAt(0, 0));
+    placeColour(line_, cellAt(1, 0));
+    placeSlider(textSizeCaption_, textSize_, cellAt(0, 1));
+    placeColour(text_, cellAt(1, 1));
+    placeColour(background_, narrow ? cellAt(0, 2) : cellAt(2, 0));
     for (juce::Slider* slider : {&lineWidth_, &textSize_})
         slider->setTextBoxStyle(juce::Slider::TextBoxLeft, false, 50, 20);
 }

@@ -63,6 +63,11 @@ public:
     static juce::Colour ToColour(double r, double g, double b, double a);
 
 private:
+    // A caption over its control; three of them side by side need the palette's floating width.
+    static constexpr int kCellWidth = 130;
+    static constexpr int kCellHeight = 50;
+    static constexpr int kThreeCellWidth = 390;
+
     struct ColourRow
     {
         juce::Label caption;
