@@ -118,13 +118,27 @@ bool NorlaSerializer::ReadWString(std::wstring& text)
     uint32_t length = 0;
     if (!ReadCheckedLength(length))
         return false;
-    std::vector<unsigned char> bytes(length);
-    if (length > 0 && !ReadRaw(bytes.data(), length))
+    // Names and notes are short: they are decoded on the stack, not in two heap buffers each.
+    constexpr uint32_t kStackBytes = 512;
+    unsigned char stackBytes[kStackBytes];
+    char16_t stackUnits[kStackBytes / 2];
+    std::vector<unsigned char> heapBytes;
+    std::u16string heapUnits;
+    unsigned char* bytes = stackBytes;
+    char16_t* units = stackUnits;
+    if (length > kStackBytes)
+    {
+        heapBytes.resize(length);
+        heapUnits.resize(length / 2);
+        bytes = heapBytes.data();
+        units = heapUnits.data();
+    }
+    if (length > 0 && !ReadRaw(bytes, length))
         return false;
-    std::u16string units(length / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
+    const std::size_t count = length / 2;
+    for (std::size_t i = 0; i < count; ++i)
         units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    text = Utf16ToWide(units.data(), units.size());
+    text = Utf16ToWide(units, count);
     return true;
 }
 

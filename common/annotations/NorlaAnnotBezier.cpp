@@ -74,19 +74,25 @@ bool NorlaAnnotBezier::Write(NorlaSerializer& s) const
     return true;
 }
 
-bool NorlaAnnotBezier::Read(NorlaSerializer& s)
+bool NorlaAnnotBezier::ReadFields(NorlaSerializer& s)
 {
     int32_t version = 0;
     int32_t count = 0;
-    if (!NorlaAnnotShape::Read(s) || !s.ReadInt32(version) || !s.ReadInt32(count))
+    if (!NorlaAnnotShape::ReadFields(s) || !s.ReadInt32(version) || !s.ReadInt32(count))
         return false;
     // A count beyond the bytes left is refused before anything is allocated.
     if (count < 0 || static_cast<uint64_t>(count) * kPointBytes > s.Remaining())
         return false;
-    std::vector<NorlaAnnotPoint> points(static_cast<std::size_t>(count));
-    for (NorlaAnnotPoint& p : points)
+    // Reserved, not sized: zeroing points about to be overwritten costs as much as reading them.
+    std::vector<NorlaAnnotPoint> points;
+    points.reserve(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        NorlaAnnotPoint p;
         if (!p.Read(s))
             return false;
+        points.push_back(p);
+    }
     points_ = std::move(points);
     geometryStale_ = true;
     Notify();

@@ -12,7 +12,6 @@ public:
     NorlaAnnotBezier(double x, double y);
 
     bool Write(NorlaSerializer& s) const override;
-    bool Read(NorlaSerializer& s) override;
 
     void Draw(NorlaDrawContext& ctx) override;
     bool HitTest(int& code, double x, double y) override;
@@ -29,6 +28,9 @@ public:
         EnsureGeometry();
         return controlPoints_;
     }
+
+protected:
+    bool ReadFields(NorlaSerializer& s) override;
 
 private:
     // The control points and bounds follow the points; they are derived when first asked for

@@ -61,8 +61,13 @@ bool NorlaAnnotShape::Write(NorlaSerializer& s) const
 bool NorlaAnnotShape::Read(NorlaSerializer& s)
 {
     uint32_t kind = 0;
+    return s.ReadUInt32(kind) && ReadFields(s);
+}
+
+bool NorlaAnnotShape::ReadFields(NorlaSerializer& s)
+{
     int32_t version = 0;
-    return s.ReadUInt32(kind) && s.ReadInt32(version) && s.ReadInt32(reservedA_) && s.ReadInt32(spreadUID_) &&
+    return s.ReadInt32(version) && s.ReadInt32(reservedA_) && s.ReadInt32(spreadUID_) &&
            s.ReadInt32(reservedB_) && s.ReadInt32(authorId_) && s.ReadWString(authorName_) &&
            ReadTime(s, version, created_) && ReadTime(s, version, modified_) && s.ReadDouble(x_) &&
            s.ReadDouble(y_) && ReadAnnotColor(s, colour_) && s.ReadDouble(lineWidth_) &&
@@ -128,8 +133,7 @@ std::unique_ptr<NorlaAnnotShape> NorlaAnnotShape::ReadFromStream(NorlaSerializer
     auto shape = Create(kind);
     if (shape == nullptr)
         return nullptr;
-    s.StepBack(4);
-    if (!shape->Read(s))
+    if (!shape->ReadFields(s))
         return nullptr;
     return shape;
 }

@@ -39,7 +39,8 @@ public:
 
     // The common part of the record; the kinds add theirs after it.
     bool Write(NorlaSerializer& s) const override;
-    bool Read(NorlaSerializer& s) override;
+    // The kind, then the fields.
+    bool Read(NorlaSerializer& s) final;
 
     virtual void Draw(NorlaDrawContext& ctx);
     virtual void DrawSelection(NorlaDrawContext& ctx);
@@ -90,6 +91,9 @@ public:
     void SetList(NorlaAnnotShapeList* list) { list_ = list; }
 
 protected:
+    // The record after its leading kind, which the stream factory has already read: stepping
+    // back over it would make a file serializer drop and refill its buffer for every shape.
+    virtual bool ReadFields(NorlaSerializer& s);
     void Notify();
     // GetBounds grown by half the line width (at least 3) on each side: what drawing touches.
     void GrownBounds(double& x, double& y, double& w, double& h);

@@ -55,12 +55,12 @@ bool NorlaAnnotTextShape::Write(NorlaSerializer& s) const
            s.WriteWString(text_) && WriteAnnotColor(s, textColour_);
 }
 
-bool NorlaAnnotTextShape::Read(NorlaSerializer& s)
+bool NorlaAnnotTextShape::ReadFields(NorlaSerializer& s)
 {
     int32_t version = 0;
     double fontSize = 0.0;
     std::wstring text;
-    if (!NorlaAnnotShape::Read(s) || !s.ReadInt32(version) || !s.ReadDouble(width_) || !s.ReadDouble(height_) ||
+    if (!NorlaAnnotShape::ReadFields(s) || !s.ReadInt32(version) || !s.ReadDouble(width_) || !s.ReadDouble(height_) ||
         !ReadAnnotColor(s, background_) || !s.ReadDouble(fontSize))
         return false;
     SetFontSize(fontSize);

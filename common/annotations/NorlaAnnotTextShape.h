@@ -21,7 +21,6 @@ public:
     NorlaAnnotTextShape(double x, double y, double width, double height);
 
     bool Write(NorlaSerializer& s) const override;
-    bool Read(NorlaSerializer& s) override;
 
     void Draw(NorlaDrawContext& ctx) override;
     void DrawSelection(NorlaDrawContext& ctx) override;
@@ -52,6 +51,9 @@ public:
     void LayoutText(NorlaDrawContext& ctx);
     const std::vector<AnnotationTextLine>& GetLines() const { return lines_; }
     bool NeedsLayout() const { return layoutNeeded_; }
+
+protected:
+    bool ReadFields(NorlaSerializer& s) override;
 
 private:
     bool WrapParagraph(NorlaDrawContext& ctx, std::size_t first, std::size_t end, double& y);
