@@ -108,3 +108,45 @@ TEST_F(AnnotationsWithRunner, TheLoginDialogRefusesAnotherPasswordAndAnEmptyName
     // Still logged out: the login is offered again.
     EXPECT_TRUE(Has(run.out.substr(empty), "Tarvo:Local Login... [enabled]")) << run.out;
 }
+
+TEST_F(AnnotationsWithRunner, AFreshHostDrawsTheSavedNoteAndCurveOnlyWithTheDisplayOn)
+{
+    const std::string page = (home_ / "Shown.tdoc").string();
+    const ProgramResult first = RunHostScript("new Page1 3\n" + LogIn("ana", "secreto") +
+                                              "annot add note 0 40 60 200 80 Hola mundo\n"
+                                              "annot add curve 0 60 200 160 320 300 220\n"
+                                              "saveas " + page + "\n"
+                                              "annot save\n"
+                                              "quit\n");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+
+    const auto off = home_ / "off.png", on = home_ / "on.png";
+    const ProgramResult second = RunHostScript("open " + page + "\n"
+                                               "snapshot " + off.string() + "\n"
+                                               "menu Tarvo:View:Annotations\n"
+                                               "snapshot " + on.string() + "\n"
+                                               "annot dump\n"
+                                               "quit\n");
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_TRUE(Has(second.out, "annot: spread 0 note bounds 40 60 200 80")) << second.out;
+    EXPECT_TRUE(Has(second.out, "annot: spread 0 curve bounds ")) << second.out;
+    const juce::Image hidden = juce::ImageFileFormat::loadFrom(juce::File(off.string()));
+    const juce::Image shown = juce::ImageFileFormat::loadFrom(juce::File(on.string()));
+    ASSERT_TRUE(hidden.isValid() && shown.isValid()) << second.out;
+    ASSERT_EQ(hidden.getBounds(), shown.getBounds());
+    int changed = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            changed += shown.getPixelAt(x, y) != hidden.getPixelAt(x, y) ? 1 : 0;
+    // The note's box, its text and the curve appear; with the display off none of it is drawn.
+    EXPECT_GT(changed, 300);
+}
+
+TEST_F(AnnotationsWithRunner, ADefaultSavedInThePaletteHoldsInTheNextRun)
+{
+    const ProgramResult first = RunHostScript("new D 1\npalette show Annotations\nui set lineWidth 3\nidle 1\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const ProgramResult second = RunHostScript("new D 1\npalette show Annotations\nui dump Annotations\nquit\n");
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_TRUE(Has(second.out, "lineWidth juce::Slider 10,280,100,20 enabled 3\n")) << second.out;
+}
