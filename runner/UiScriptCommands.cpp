@@ -195,7 +195,12 @@ juce::Image TakeSnapshot(UiScriptEnvironment& ui, const std::string& scope)
         auto* dialog = host::ComponentDriver::FrontDialog();
         if (dialog == nullptr)
             throw std::runtime_error("no dialog is open");
-        return Render(*dialog);
+        // The dialog paints no background of its own: its window's, as the user sees it, goes under it.
+        juce::Image image(juce::Image::ARGB, dialog->getWidth(), dialog->getHeight(), true);
+        juce::Graphics g(image);
+        g.fillAll(dialog->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+        g.drawImageAt(Render(*dialog), 0, 0);
+        return image;
     }
     if (!scope.empty())
     {
