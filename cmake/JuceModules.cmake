@@ -18,7 +18,8 @@ target_compile_definitions(juce_modules PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
   LINUX=1
   JUCE_STANDALONE_APPLICATION=0
-  JUCE_USE_CURL=0
+  # https downloads go through libcurl (OpenSSL build), which verifies certificates and host names.
+  JUCE_USE_CURL=1
   JUCE_WEB_BROWSER=0
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_DISPLAY_SPLASH_SCREEN=0
@@ -29,7 +30,7 @@ target_compile_definitions(juce_modules PUBLIC
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>)
 target_compile_options(juce_modules PRIVATE -w)
-pkg_check_modules(JUCE_SYS REQUIRED IMPORTED_TARGET freetype2 libpng libjpeg zlib)
+pkg_check_modules(JUCE_SYS REQUIRED IMPORTED_TARGET freetype2 libpng libjpeg zlib libcurl)
 target_link_libraries(juce_modules PUBLIC PkgConfig::JUCE_SYS Threads::Threads ${CMAKE_DL_LIBS} rt)
 # Exported from tarvo_juce, so default visibility.
 set_target_properties(juce_modules PROPERTIES
