@@ -11,6 +11,7 @@
 #include "session/TarvoSession.h"
 #include "runner/UiScriptCommands.h"
 #include "runner/LayoutScriptCommands.h"
+#include "runner/PageItemScriptCommands.h"
 #include "host/ui/SessionTools.h"
 
 #include <juce_core/juce_core.h>
@@ -117,6 +118,8 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
             arity = &ui->second;
         else if (auto layout = LayoutCommandArity().find(line.words.front()); layout != LayoutCommandArity().end())
             arity = &layout->second;
+        else if (auto items = PageItemCommandArity().find(line.words.front()); items != PageItemCommandArity().end())
+            arity = &items->second;
         const std::size_t count = line.words.size() - 1;
         if (arity == nullptr)
             throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " +
@@ -275,6 +278,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         throw std::runtime_error("no plug-in serves " + command);
     else if (LayoutCommandArity().count(command) != 0)
         RunLayoutScriptCommand(line.words, context);
+    else if (PageItemCommandArity().count(command) != 0)
+        RunPageItemScriptCommand(line.words, context, std::cout);
     else
         RunUiScriptCommand(line.words, context);
     return Outcome::Continue;

@@ -4,6 +4,9 @@
 #include "host/kernel/Session.h"
 #include "session/TarvoSession.h"
 #include "tests/support/TempFolder.h"
+#include "host/model/Links.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -139,4 +142,58 @@ TEST(InterfaceColours, PanelColourComesInSixteenBitChannelsAndDefaultsToTheBrigh
     host::RGBColor untouched{1, 2, 3};
     EXPECT_FALSE(colours->GetRealUIColor(4, untouched));
     EXPECT_EQ(untouched.red, 1);
+}
+
+TEST(RunnerScript, DrawsFramesOnPagesAndPlacesFilesIntoThem)
+{
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    auto scripted = std::make_unique<host::ScriptedFrontEnd>();
+    host::ScriptedFrontEnd* ui = scripted.get();
+    session.GetUserInterface().SetFrontEnd(std::move(scripted));
+    tarvo::session::TarvoSession tarvo(tarvo::session::SessionSettings::Default());
+    TempFolder folder;
+    juce::Image picture(juce::Image::RGB, 12, 8, true);
+    picture.clear(picture.getBounds(), juce::Colours::red);
+    {
+        juce::FileOutputStream out(juce::File((folder / "red.png").string()));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
+    }
+    const std::string png = (folder / "red.png").string();
+
+    RunnerScript script = RunnerScript::Parse("new A 2\nframe graphic 2 10 20 100 50\nframe text 1 0 0 30 30\n", "t");
+    RunnerScript::Context c{session, tarvo, ui};
+    long ticks = 0;
+    testing::internal::CaptureStdout();
+    script.RunUntilIdle(c, ticks);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    host::Document& doc = *session.GetApplication().GetFrontDocument();
+    const host::UID second = doc.GetAllPages()[1];
+    std::vector<host::UID> frames = doc.GetPageItems(doc.GetParent(second));
+    if (doc.GetParent(doc.GetAllPages()[0]) == doc.GetParent(second))
+        frames.pop_back(); // both pages on one spread: the text frame came last
+    ASSERT_FALSE(frames.empty());
+    const host::UID graphicFrame = frames.back();
+    EXPECT_EQ(doc.GetFrameContent(graphicFrame), host::FrameContent::Graphic);
+    const host::Bounds page = doc.GetBounds(second);
+    EXPECT_EQ(doc.GetBounds(graphicFrame), host::Bounds(page.getX() + 10, page.getY() + 20, 100, 50));
+    EXPECT_EQ(printed.rfind("frame: " + std::to_string(graphicFrame) + "\n", 0), 0u) << printed;
+
+    RunnerScript place = RunnerScript::Parse("place " + std::to_string(graphicFrame) + " " + png + "\n", "t");
+    testing::internal::CaptureStdout();
+    place.RunUntilIdle(c, ticks);
+    const std::string placed = testing::internal::GetCapturedStdout();
+    const host::UID graphic = host::Links::GetGraphic(doc, graphicFrame);
+    ASSERT_NE(graphic, host::kInvalidUID);
+    EXPECT_EQ(placed, "place: " + std::to_string(graphic) + "\n");
+    EXPECT_EQ(host::Links::GetImageInfo(doc, graphic).width, 12);
+
+    const std::string bad[] = {"frame oval 1 0 0 10 10\n", "frame graphic 3 0 0 10 10\n", "frame graphic 0 0 0 10 10\n",
+                               "frame graphic 1 0 0 0 10\n", "place " + std::to_string(graphicFrame) + " " +
+                                                                 (folder / "none.png").string() + "\n"};
+    for (const auto& text : bad)
+    {
+        RunnerScript failing = RunnerScript::Parse(text, "t");
+        EXPECT_THROW(failing.RunUntilIdle(c, ticks), std::runtime_error) << text;
+    }
 }

@@ -1,0 +1,101 @@
+#include "runner/PageItemScriptCommands.h"
+
+#include "host/files/HostFile.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/CommandSequence.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
+#include "host/model/Links.h"
+#include "host/model/PageItems.h"
+
+#include <ostream>
+#include <stdexcept>
+
+namespace
+{
+double Measure(const std::string& text)
+{
+    const juce::String s(text);
+    if (s.isEmpty() || !s.containsOnly("-+.0123456789eE"))
+        throw std::runtime_error("not a number: " + text);
+    return s.getDoubleValue();
+}
+
+int64_t Whole(const std::string& text)
+{
+    const juce::String s(text);
+    if (s.isEmpty() || s.length() > 12 || !s.containsOnly("0123456789"))
+        throw std::runtime_error("not a whole number: " + text);
+    return s.getLargeIntValue();
+}
+
+host::Document& Front(RunnerScript::Context& context)
+{
+    if (auto* document = context.session.GetApplication().GetFrontDocument())
+        return *document;
+    throw std::runtime_error("no document is open");
+}
+
+void MakeFrame(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
+{
+    if (w[1] != "graphic" && w[1] != "text")
+        throw std::runtime_error("a frame is graphic or text, not " + w[1]);
+    host::Document& doc = Front(context);
+    const std::vector<host::UID> pages = doc.GetAllPages();
+    const int64_t number = Whole(w[2]);
+    if (number < 1 || number > static_cast<int64_t>(pages.size()))
+        throw std::runtime_error("the document has no page " + w[2] + " (it has " + std::to_string(pages.size()) + ")");
+    const host::UID page = pages[static_cast<std::size_t>(number - 1)];
+    const double width = Measure(w[5]), height = Measure(w[6]);
+    if (!(width > 0.0 && height > 0.0))
+        throw std::runtime_error("a frame needs a width and a height above 0");
+    const host::Bounds onPage = doc.GetBounds(page);
+    const host::Bounds bounds(onPage.getX() + Measure(w[3]), onPage.getY() + Measure(w[4]), width, height);
+    host::UID frame = host::kInvalidUID;
+    {
+        host::CommandSequence sequence(doc, "Create Frame");
+        frame = doc.CreateFrame(doc.GetParent(page), host::PageItems::GetActiveLayer(doc), bounds,
+                                w[1] == "graphic" ? host::FrameContent::Graphic : host::FrameContent::Text);
+    }
+    out << "frame: " << frame << std::endl;
+}
+
+void PlaceInFrame(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
+{
+    host::Document& doc = Front(context);
+    const auto frame = static_cast<host::UID>(Whole(w[1]));
+    host::HostFile::RefuseNulInName(w[2], "place");
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(w[2].c_str()));
+    if (!file.existsAsFile())
+        throw std::runtime_error("no file " + file.getFullPathName().toStdString());
+    host::UID placed = host::kInvalidUID;
+    try
+    {
+        host::CommandSequence sequence(doc, "Place");
+        placed = host::Links::PlaceFile(doc, frame, file);
+    }
+    catch (const host::HostError& e)
+    {
+        throw std::runtime_error(std::string("cannot place ") + w[2] + ": " + e.what());
+    }
+    out << "place: " << placed << std::endl;
+}
+} // namespace
+
+const std::map<std::string, std::pair<std::size_t, std::size_t>>& PageItemCommandArity()
+{
+    static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {{"frame", {6, 6}},
+                                                                                     {"place", {2, 2}}};
+    return arity;
+}
+
+void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScript::Context& context, std::ostream& out)
+{
+    const std::string& command = words.at(0);
+    if (command == "frame")
+        MakeFrame(words, context, out);
+    else if (command == "place")
+        PlaceInFrame(words, context, out);
+    else
+        throw std::runtime_error("unknown command " + command);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The runner's script commands that make page items in the front document, as a user draws a
+// frame and places a file into it:
+//
+//   frame graphic|text PAGE X Y W H   a frame on the page (1 is the document's first page) at X Y
+//                                     from the page's top-left corner, W by H points, on the
+//                                     active layer; prints "frame: UID"
+//   place FRAME FILE                  places the file into the frame (an image or EPS as a
+//                                     graphic, a text file into the frame's story); prints
+//                                     "place: UID" of the placed graphic or story
+
+#include "runner/RunnerScript.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Command -> (fewest, most) arguments.
+const std::map<std::string, std::pair<std::size_t, std::size_t>>& PageItemCommandArity();
+// Throws std::runtime_error for a command it cannot carry out.
+void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScript::Context& context, std::ostream& out);
