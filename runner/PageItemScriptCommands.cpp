@@ -51,10 +51,14 @@ void MakeFrame(const std::vector<std::string>& w, RunnerScript::Context& context
         throw std::runtime_error("a frame needs a width and a height above 0");
     const host::Bounds onPage = doc.GetBounds(page);
     const host::Bounds bounds(onPage.getX() + Measure(w[3]), onPage.getY() + Measure(w[4]), width, height);
+    // The active layer, else the first one, as a new document's drawing goes.
+    host::UID layer = host::PageItems::GetActiveLayer(doc);
+    if (layer == host::kInvalidUID && !doc.GetLayers().empty())
+        layer = doc.GetLayers().front();
     host::UID frame = host::kInvalidUID;
     {
         host::CommandSequence sequence(doc, "Create Frame");
-        frame = doc.CreateFrame(doc.GetParent(page), host::PageItems::GetActiveLayer(doc), bounds,
+        frame = doc.CreateFrame(doc.GetParent(page), layer, bounds,
                                 w[1] == "graphic" ? host::FrameContent::Graphic : host::FrameContent::Text);
     }
     out << "frame: " << frame << std::endl;

@@ -1,11 +1,50 @@
 #include "session/SessionSelectionItemsSuite.h"
 
 #include "host/kernel/Application.h"
+#include "session/SessionBlobFrame.h"
+
+#include "common/NorlaMemSerializer.h"
+#include "common/NorlaPageItemRecord.h"
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 namespace tarvo::session
 {
+namespace
+{
+// The box's record; a box without one reads as the empty record, a damaged one as far as it
+// could be read (as the plug-in reads it).
+NorlaPageItemRecord LoadBoxRecord(const host::Database& database, host::UID uid)
+{
+    NorlaPageItemRecord record;
+    auto payload = ReadFramedPayload(database, uid, NorlaPageItemRecord::kKey);
+    if (!payload)
+        payload = ReadFramedPayload(database, uid, NorlaPageItemRecord::kOlderKey);
+    if (payload)
+    {
+        NorlaMemSerializer reader(payload->getData(), payload->getSize(), 0);
+        record.Read(reader);
+    }
+    return record;
+}
+
+void ChangeBoxRecord(host::Database& database, host::UID uid, const std::function<void(NorlaPageItemRecord&)>& change)
+{
+    NorlaPageItemRecord record = LoadBoxRecord(database, uid);
+    const NorlaPageItemRecord before = record;
+    change(record);
+    if (record == before)
+        return;
+    NorlaMemSerializer writer(nullptr, 0, 1);
+    if (!record.Write(writer))
+        throw std::runtime_error("a page item's record could not be written");
+    WriteFramedPayload(database, uid, NorlaPageItemRecord::kKey, NorlaPageItemRecord::kBlobTag, writer.Data(),
+                       static_cast<std::size_t>(writer.Size()));
+}
+} // namespace
+
 bool SessionSelectionItemsSuite::IsTextSelection() const
 {
     return application_.GetTextSelection().frame != host::kInvalidUID;
@@ -48,26 +87,28 @@ void SessionSelectionItemsSuite::TagBox(const KivraTagCajaInfo& info)
 {
     host::UIDList items;
     GetSelectedItems(items);
-    for (size_t i = 0; i < items.uids.size(); ++i)
-    {
-        const host::UIDRef item = items.GetRef(i);
-        std::erase_if(boxTags_, [&](const BoxTag& tag) { return tag.item == item; });
-        boxTags_.push_back({item, info.GetObjectType(), info.GetObjectId(), info.GetTagIndex(), info.GetTagName()});
-    }
+    for (const host::UID uid : items.uids)
+        ChangeBoxRecord(*items.database, uid,
+                        [&info](NorlaPageItemRecord& record)
+                        {
+                            record.tagObjectType = static_cast<uint32_t>(info.GetObjectType());
+                            record.tagObjectId = info.GetObjectId();
+                            record.tagIndex = info.GetTagIndex();
+                            record.tagName = info.GetTagName();
+                        });
 }
 
 void SessionSelectionItemsSuite::GetBoxTagInfo(KivraTagCajaInfo& info) const
 {
     info = KivraTagCajaInfo();
     const host::UIDRef target = GetCurrentTarget();
-    for (const BoxTag& tag : boxTags_)
-        if (tag.item == target)
-        {
-            info.SetObjectType(tag.objectType);
-            info.SetObjectId(tag.objectId);
-            info.SetTagIndex(tag.tagIndex);
-            info.SetTagName(tag.tagName);
-        }
+    if (target.database == nullptr || target.uid == host::kInvalidUID)
+        return;
+    const NorlaPageItemRecord record = LoadBoxRecord(*target.database, target.uid);
+    info.SetObjectType(static_cast<int32_t>(record.tagObjectType));
+    info.SetObjectId(record.tagObjectId);
+    info.SetTagIndex(record.tagIndex);
+    info.SetTagName(record.tagName);
 }
 
 int SessionSelectionItemsSuite::CheckNodeForBox(xercesc::DOMDocument*, const xercesc::DOMElement*, int32_t docId,
@@ -81,10 +122,14 @@ void SessionSelectionItemsSuite::UntagSelection()
 {
     host::UIDList items;
     GetSelectedItems(items);
-    for (size_t i = 0; i < items.uids.size(); ++i)
-    {
-        const host::UIDRef item = items.GetRef(i);
-        std::erase_if(boxTags_, [&](const BoxTag& tag) { return tag.item == item; });
-    }
+    for (const host::UID uid : items.uids)
+        ChangeBoxRecord(*items.database, uid,
+                        [](NorlaPageItemRecord& record)
+                        {
+                            record.tagObjectType = 0;
+                            record.tagObjectId = 0;
+                            record.tagIndex = 0;
+                            record.tagName.clear();
+                        });
 }
 } // namespace tarvo::session

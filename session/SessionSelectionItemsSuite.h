@@ -27,8 +27,9 @@ public:
 
     const std::vector<host::UIDRef>& GetRefreshedItems() const { return refreshed_; }
 
-    // A box selection of one item or more can be tagged; the tag goes to every selected item
-    // and is kept here. Node checks answer as a test sets them.
+    // A box selection of one item or more can be tagged; the tag goes into the page-item record
+    // of every selected item, so it is saved, copied and undone with the document. Node checks
+    // answer as a test sets them.
     bool CanTag() const override;
     void TagBox(const KivraTagCajaInfo& info) override;
     void GetBoxTagInfo(KivraTagCajaInfo& info) const override;
@@ -36,16 +37,6 @@ public:
                         ContentRecord* record) override;
     void UntagSelection() override;
 
-    struct BoxTag
-    {
-        host::UIDRef item;
-        int32_t objectType = 0;
-        int32_t objectId = 0;
-        int32_t tagIndex = 0;
-        std::wstring tagName;
-        friend bool operator==(const BoxTag&, const BoxTag&) = default;
-    };
-    const std::vector<BoxTag>& GetBoxTags() const { return boxTags_; }
     void SetCanTag(bool can) { canTag_ = can; }
     void SetNodeCheckAnswer(int answer) { nodeCheckAnswer_ = answer; }
     // The document server id of each box node check, in order.
@@ -57,7 +48,6 @@ public:
 private:
     host::Application& application_;
     std::vector<host::UIDRef> refreshed_;
-    std::vector<BoxTag> boxTags_;
     bool canTag_ = true;
     int nodeCheckAnswer_ = 0;
     std::vector<int32_t> checkedDocIds_;

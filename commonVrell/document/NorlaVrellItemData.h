@@ -3,6 +3,7 @@
 // (EI), tag, preview, binary, virtual-path file and snapshot state. Loaded when constructed,
 // stored (always as version 9) when destroyed after a setter changed it.
 
+#include "common/NorlaPageItemRecord.h"
 #include "common/NorlaSerializable.h"
 #include "commonVrell/handles/VrellPageItem.h"
 
@@ -12,41 +13,8 @@
 class NorlaVrellItemData : public NorlaSerializable
 {
 public:
-    static constexpr int32_t kVersion = 9;
-
-    // Every stored field, reserved and kept-as-read ones included.
-    struct Stored
-    {
-        int32_t itemKind = 0;
-        int32_t itemId = 0;
-        bool isTemplate = false;
-        bool reservedFlags[3] = {};
-        std::wstring reservedText1;
-        int32_t reservedValue1 = 0;
-        int32_t boxId = 0;
-        int32_t reservedValues[4] = {};
-        std::wstring reservedText2;
-        int32_t reservedValue2 = 0;
-        int32_t eiId = 0;
-        bool automaticEI = false;
-        uint32_t tagObjectType = 0;
-        int32_t tagObjectId = 0;
-        int32_t tagIndex = 0;
-        std::wstring tagName;
-        bool hasPreview = false;
-        std::wstring previewName;
-        int32_t binaryId = 0;
-        int32_t eiType = 0;
-        int32_t documentId = 0;
-        int32_t virtualPathId = 0;
-        std::wstring relativeVirtualPath;
-        bool replaceTags = false;
-        bool noFixedImageWidth = false;
-        std::string snapshotHash;
-        bool previewLinksOk = false;
-
-        friend bool operator==(const Stored&, const Stored&) = default;
-    };
+    static constexpr int32_t kVersion = NorlaPageItemRecord::kVersion;
+    using Stored = NorlaPageItemRecord;
 
     explicit NorlaVrellItemData(const VrellPageItem& item);
     ~NorlaVrellItemData() override;

@@ -7,6 +7,7 @@
 #include "commonVrell/ContentManager/ContentTextState.h"
 #include "commonVrell/ContentManager/KivraContentUpdater.h"
 #include "commonVrell/ContentManager/TarvoContentPalette.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
 
 #include "host/model/Links.h"
 #include "host/ui/ScriptedFrontEnd.h"
@@ -15,6 +16,8 @@
 #include "soap/Commands/SCGetObjectPreview.h"
 
 #include <xercesc/dom/DOM.hpp>
+
+#include <tuple>
 
 namespace
 {
@@ -178,10 +181,29 @@ TEST_F(content_placing, NodeTypesMustFitTheSelection)
     EXPECT_EQ(tarvo_.TagUtils().QueryTagName(story_, 2), L"P");
     // Geometry is tagged without asking the session about the node.
     EXPECT_EQ(tarvo_.SelectionItemsSuite()->GetCheckedDocIds(), std::vector<int32_t>{70});
-    using BoxTag = tarvo::session::SessionSelectionItemsSuite::BoxTag;
-    EXPECT_EQ(tarvo_.SelectionItemsSuite()->GetBoxTags(),
-              (std::vector<BoxTag>{{{&D(), box_}, 6, 40, 6, L"G"}}));
-    EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 40);
+    // The box's tag is kept in its page-item record, beside the EI the tagging gave it, and the
+    // session reads it back from there.
+    const KivraPageItem tagged(&D(), box_);
+    EXPECT_EQ(tagged.GetTagObjectType(), 6u);
+    EXPECT_EQ(tagged.GetTagObjectId(), 40);
+    EXPECT_EQ(tagged.GetTagIndex(), 6);
+    EXPECT_EQ(NorlaVrellItemData(VrellPageItem(&D(), box_)).GetStored().tagName, L"G");
+    EXPECT_EQ(tagged.GetStoredEIId(), 40);
+    KivraTagCajaInfo read;
+    tarvo_.SelectionItemsSuite()->GetBoxTagInfo(read);
+    EXPECT_EQ(std::make_tuple(read.GetObjectType(), read.GetObjectId(), read.GetTagIndex(), read.GetTagName()),
+              std::make_tuple(6, 40, 6, std::wstring(L"G")));
+    // Saved and opened again, the document still carries it.
+    const juce::File saved = juce::File::createTempFile(".tdoc");
+    App().SaveACopy(D(), saved);
+    host::Document& reopened = App().OpenDocument(saved, false);
+    EXPECT_EQ(KivraPageItem(&reopened, box_).GetTagIndex(), 6);
+    App().CloseDocument(reopened);
+    saved.deleteFile();
+
+    tarvo_.SelectionItemsSuite()->UntagSelection();
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetTagIndex(), 0);
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 40) << "untagging keeps the box's EI";
 }
 
 TEST_F(content_placing, ABoxOfAnotherEIIsRefusedAndTwoBoxesAreAFailure)
@@ -199,7 +221,8 @@ TEST_F(content_placing, ABoxOfAnotherEIIsRefusedAndTwoBoxesAreAFailure)
 
     App().SetSelection({box_, other_});
     EXPECT_FALSE(palette_.CheckNodeType(Node(u"4"), L"IMG", record_));
-    EXPECT_TRUE(tarvo_.SelectionItemsSuite()->GetBoxTags().empty());
+    EXPECT_EQ(KivraPageItem(&D(), box_).GetTagIndex(), 0);
+    EXPECT_EQ(KivraPageItem(&D(), other_).GetTagIndex(), 0);
 }
 
 TEST_F(content_placing, APreviewIsPlacedFromTheServerIntoTheSelectedBox)

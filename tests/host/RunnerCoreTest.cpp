@@ -161,12 +161,27 @@ TEST(RunnerScript, DrawsFramesOnPagesAndPlacesFilesIntoThem)
     }
     const std::string png = (folder / "red.png").string();
 
-    RunnerScript script = RunnerScript::Parse("new A 2\nframe graphic 2 10 20 100 50\nframe text 1 0 0 30 30\n", "t");
     RunnerScript::Context c{session, tarvo, ui};
     long ticks = 0;
-    testing::internal::CaptureStdout();
-    script.RunUntilIdle(c, ticks);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    // What the script prints; a failing line fails the test with its message.
+    const auto run = [&](const std::string& text)
+    {
+        RunnerScript script = RunnerScript::Parse(text, "t");
+        testing::internal::CaptureStdout();
+        std::string error;
+        try
+        {
+            script.RunUntilIdle(c, ticks);
+        }
+        catch (const std::exception& e)
+        {
+            error = e.what();
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(error, "");
+        return printed;
+    };
+    const std::string printed = run("new A 2\nframe graphic 2 10 20 100 50\nframe text 1 0 0 30 30\n");
     host::Document& doc = *session.GetApplication().GetFrontDocument();
     const host::UID second = doc.GetAllPages()[1];
     std::vector<host::UID> frames = doc.GetPageItems(doc.GetParent(second));
@@ -179,10 +194,7 @@ TEST(RunnerScript, DrawsFramesOnPagesAndPlacesFilesIntoThem)
     EXPECT_EQ(doc.GetBounds(graphicFrame), host::Bounds(page.getX() + 10, page.getY() + 20, 100, 50));
     EXPECT_EQ(printed.rfind("frame: " + std::to_string(graphicFrame) + "\n", 0), 0u) << printed;
 
-    RunnerScript place = RunnerScript::Parse("place " + std::to_string(graphicFrame) + " " + png + "\n", "t");
-    testing::internal::CaptureStdout();
-    place.RunUntilIdle(c, ticks);
-    const std::string placed = testing::internal::GetCapturedStdout();
+    const std::string placed = run("place " + std::to_string(graphicFrame) + " " + png + "\n");
     const host::UID graphic = host::Links::GetGraphic(doc, graphicFrame);
     ASSERT_NE(graphic, host::kInvalidUID);
     EXPECT_EQ(placed, "place: " + std::to_string(graphic) + "\n");

@@ -45,6 +45,7 @@ TEST_F(CompanionWithRunner, TheCheckedOutPageShowsItsMarksInTheHostWindow)
                           "menu Tarvo:View:Page Frames\n"
                           "snapshot " + (home_ / "noframes.png").string() + "\n"
                           "menu Tarvo:Tags:Tag Marks\n"
+                          "snapshot " + (home_ / "pinonly.png").string() + "\n"
                           "menu Tarvo:View:Insertion Points\n"
                           "snapshot " + plain.string() + "\n"
                           "quit\n");
@@ -63,6 +64,10 @@ TEST_F(CompanionWithRunner, TheCheckedOutPageShowsItsMarksInTheHostWindow)
     EXPECT_EQ(CountRed(noFrames, leftEdge), 0);
     EXPECT_GT(CountRed(noFrames, noFrames.getBounds()), 20) << "the tag marks and the pin";
     EXPECT_EQ(CountRed(none, none.getBounds()), 0) << "no red with every mark off";
+    // The story's insertion point survives the check-out (its entity's boxes are on the page):
+    // with the tag marks off its pin is the one red left.
+    const juce::Image pinOnly = juce::ImageFileFormat::loadFrom(juce::File((home_ / "pinonly.png").string()));
+    EXPECT_GT(CountRed(pinOnly, pinOnly.getBounds()), 4) << "the insertion point's pin";
     EXPECT_GT(CountColour(shown, juce::Colour(0xFF, 0xE0, 0x8A)), 500) << "untagged text in the user's colour";
     EXPECT_GT(CountColour(shown, juce::Colour(0xFF1E6FD9)), 20) << "the selected box";
     EXPECT_GT(shown.getWidth(), 900) << "the Text Info palette beside the window";

@@ -12,6 +12,8 @@
 #include "soap/records/DocumentRecords.h"
 #include "soap/records/ServerObjects.h"
 #include "soap/records/StyleRecords.h"
+#include "common/NorlaMemSerializer.h"
+#include "common/NorlaPageItemRecord.h"
 #include "common/TextConversions.h"
 #include "session/api/SessionInterfaceIDs.h"
 
@@ -24,6 +26,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +64,22 @@ bool Wanted(const fs::path& fixture, const fs::path& out, const std::wstring& na
     return !name.empty() && !fs::exists(fixture / "files" / name) && !fs::exists(out / "files" / name);
 }
 
+// The frame's page-item record names the entity whose boxes it is one of.
+void BindToEntity(host::Document& doc, host::UID frame, int32_t entityId)
+{
+    NorlaPageItemRecord record;
+    record.eiId = entityId;
+    NorlaMemSerializer payload(nullptr, 0, 1);
+    if (!record.Write(payload))
+        throw std::runtime_error("cannot write a page item's record");
+    // The blob's frame: tag, payload length (little-endian), payload.
+    juce::MemoryOutputStream blob;
+    blob.writeInt(static_cast<int>(NorlaPageItemRecord::kBlobTag));
+    blob.writeInt(static_cast<int>(payload.Size()));
+    blob.write(payload.Data(), static_cast<size_t>(payload.Size()));
+    doc.SetBlackBoxData(frame, NorlaPageItemRecord::kKey, blob.getMemoryBlock());
+}
+
 void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs::path& target,
                         const fs::path& previews)
 {
@@ -80,12 +99,14 @@ void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs
             if (wire::Get(entity, SDInfoEI::PageId) != pageId ||
                 wire::Get(entity, SDInfoEI::Kind) == kPageEntity)
                 continue;
-            host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top, 515, 40},
-                                               Utf16(wire::Get(entity, SDInfoEI::Name)));
+            const host::UID title = host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top, 515, 40},
+                                                                       Utf16(wire::Get(entity, SDInfoEI::Name)));
             const host::UID body =
                 host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top + 50, 515, 160}, kBody);
             const host::UID story = host::TextStories::GetStory(doc, body);
             const int32_t entityId = wire::Get(entity, SDInfoEI::EIId);
+            BindToEntity(doc, title, entityId);
+            BindToEntity(doc, body, entityId);
             host::CustomTextAttributes::Apply(
                 doc, story, 0, kTaggedLength, tarvo::session::kTagAttributeClass,
                 host::AttributeValue::List({host::AttributeValue::Int32(kEntityObjectType),
