@@ -82,6 +82,8 @@ public:
 
     // A link can be pointed at a file that exists and can be placed.
     static bool CanRelink(const Document& doc, UID link, const std::string& uri);
+    // Why the link cannot be pointed at the URI, as the host says it; empty when it can.
+    static std::string RelinkRefusal(const Document& doc, UID link, const std::string& uri);
     // Replaces the link by a new one to the URI; returns the new link. Throws HostError.
     static UID Relink(Document& doc, UID link, const std::string& uri);
     // Brings the links up to date with their files; a missing file leaves its link alone.

@@ -47,4 +47,5 @@ void InstallContentOperations(ContentServer& server)
     InstallItemActionOperations(server, model);
     InstallPreferenceOperations(server);
     InstallObjectPropertyOperations(server, model);
+    InstallBinaryExistOperations(server, model);
 }

@@ -34,5 +34,7 @@ void InstallItemActionOperations(ContentServer& server, const std::shared_ptr<Co
 void InstallImportOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // Object lists by filter, property changes and saved filters (ObjectPropertyOperations.cpp).
 void InstallObjectPropertyOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
+// Which binaries exist (BinaryExistOperations.cpp).
+void InstallBinaryExistOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // A library as a server object (StyleAndLibraryOperations.cpp).
 WireItem LibraryObject(int32_t id, const ContentModel::Library& library);
