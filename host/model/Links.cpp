@@ -6,6 +6,7 @@
 #include "host/kernel/LinkSignals.h"
 #include "host/kernel/Session.h"
 #include "host/model/ImageProbe.h"
+#include "host/model/LinkIndex.h"
 #include "host/model/LayoutIds.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
@@ -35,9 +36,8 @@ juce::String StampOf(const juce::File& file)
 
 UID FindOrMakeResource(Document& doc, const std::string& uri)
 {
-    for (UID resource : L::ObjectsOfType(doc, Database::kRootUID, L::type::linkResource))
-        if (Links::GetURI(doc, resource) == uri)
-            return resource;
+    if (const UID resource = LinkIndex::Of(doc).ResourceOfURI(uri); resource != kInvalidUID)
+        return resource;
     const UID resource = doc.CreateObject(Database::kRootUID, L::type::linkResource);
     doc.SetProperty(resource, L::uri, juce::String(uri));
     doc.SetProperty(resource, L::fileType, static_cast<int>(Links::FileTypeOf(Links::URIToFile(uri))));
@@ -234,13 +234,9 @@ UID Links::MakeLink(Document& doc, UID content, const std::string& uri)
 
 std::vector<UID> Links::GetLinks(const Document& doc, UID content)
 {
-    std::vector<UID> links;
     if (content == kInvalidUID)
-        return links;
-    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
-        if (GetLinkedContent(doc, link) == content)
-            links.push_back(link);
-    return links;
+        return {};
+    return LinkIndex::Of(doc).LinksOfContent(content);
 }
 
 UID Links::AddLink(Document& doc, UID content, const juce::File& file)
@@ -276,11 +272,7 @@ UID Links::GetResource(const Document& doc, UID link)
 
 std::vector<UID> Links::GetLinksOfResource(const Document& doc, UID resource)
 {
-    std::vector<UID> links;
-    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
-        if (GetResource(doc, link) == resource)
-            links.push_back(link);
-    return links;
+    return LinkIndex::Of(doc).LinksOfResource(resource);
 }
 
 std::string Links::GetURI(const Document& doc, UID resource)
@@ -299,6 +291,18 @@ int Links::GetResourceState(const Document& doc, UID resource)
     if (static_cast<bool>(node.getProperty(L::embedded, false)))
         return 0;
     return URIToFile(GetURI(doc, resource)).existsAsFile() ? 0 : 1;
+}
+
+std::vector<UID> Links::GetOutOfDateLinks(const Document& doc, UID resource)
+{
+    std::vector<UID> outOfDate;
+    if (resource == kInvalidUID || GetResourceState(doc, resource) != 0)
+        return outOfDate;
+    const juce::String stamp = StampOf(URIToFile(GetURI(doc, resource)));
+    for (UID link : GetLinksOfResource(doc, resource))
+        if (!IsEmbedded(doc, link) && doc.Find(link).getProperty(L::stamp).toString() != stamp)
+            outOfDate.push_back(link);
+    return outOfDate;
 }
 
 LinkState Links::GetLinkState(const Document& doc, UID link)

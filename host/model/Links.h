@@ -74,6 +74,8 @@ public:
     // 0 when the file (or the embedded copy) is there, 1 when it is missing.
     static int GetResourceState(const Document& doc, UID resource);
     static LinkState GetLinkState(const Document& doc, UID link);
+    // The resource's links that are out of date with its file (the file looked at once).
+    static std::vector<UID> GetOutOfDateLinks(const Document& doc, UID resource);
 
     static bool IsEmbedded(const Document& doc, UID link);
     static void Embed(Document& doc, UID link);
