@@ -30,7 +30,12 @@ void RunImportScriptCommand(const std::vector<std::string>& words, std::ostream&
         component.GetPathCombo().setSelectedId(id.getIntValue(), juce::sendNotificationSync);
     }
     else if (act == "tag")
-        component.GetTagEditor().setText(juce::String::fromUTF8(Rest(words, 2).c_str()), true);
+    {
+        // The editor would tell of the change from the message loop; the script's next line must
+        // find the records written.
+        component.GetTagEditor().setText(juce::String::fromUTF8(Rest(words, 2).c_str()), false);
+        component.OnRegistrationTagChanged();
+    }
     else if (act == "import" && words.size() == 2)
     {
         if (!component.GetImportButton().isEnabled())
@@ -39,7 +44,8 @@ void RunImportScriptCommand(const std::vector<std::string>& words, std::ostream&
     }
     else
         throw std::runtime_error("vpath path ID | tag TEXT... | import");
-    out << "vpath: path " << component.GetPathCombo().getText() << " | tag "
+    const juce::ComboBox& path = component.GetPathCombo();
+    out << "vpath: path " << (path.getSelectedId() != 0 ? path.getText() : path.getTextWhenNothingSelected()) << " | tag "
         << component.GetTagEditor().getText() << " | import "
         << (component.GetImportButton().isEnabled() ? "enabled" : "disabled") << std::endl;
 }

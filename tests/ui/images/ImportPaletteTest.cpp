@@ -96,7 +96,8 @@ TEST_F(ImportPalette, MixedFramesShowMultipleValuesAndAChoiceWritesEverySelected
     KivraPageItem other = VirtualFrame(1, L"c.png");
     Select({first, second});
     EXPECT_EQ(Component().GetPathCombo().getNumItems(), 2) << "the CE's virtual paths";
-    EXPECT_EQ(Component().GetPathCombo().getText(), "(multiple values)");
+    EXPECT_EQ(Component().GetPathCombo().getSelectedId(), 0);
+    EXPECT_EQ(Component().GetPathCombo().getTextWhenNothingSelected(), "(multiple values)");
     EXPECT_EQ(Component().GetTagEditor().getText(), "(multiple values)");
 
     Component().GetPathCombo().setSelectedId(2, juce::sendNotificationSync);
