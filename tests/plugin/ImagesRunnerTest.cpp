@@ -63,7 +63,7 @@ TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHear
     EXPECT_THAT(run.out, HasSubstr("| tag fotos/photo.png | import enabled")) << run.out;
     EXPECT_THAT(run.out, HasSubstr("host: link signal 0x8C1C links ")) << run.out;
     EXPECT_THAT(run.out, HasSubstr("session: tag link 6 2001 3")) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("alert: Import complete.")) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("alert: Tarvo: Import complete.")) << run.out;
     EXPECT_TRUE(std::filesystem::is_regular_file(home_ / "pages" / "photo.png"));
     const auto downloads = RequestsOf(SCDownloadVirtualPath::kCode);
     ASSERT_EQ(downloads.size(), 1u);

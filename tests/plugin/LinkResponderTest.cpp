@@ -79,7 +79,8 @@ TEST_F(LinkResponder, OnlyLinksChangedReportsEachTaggedFrameInOrder)
     Signal(host::LinkSignals::kLinksChanged, {links_[2], links_[1], links_[0], 999999});
     // A changed link of a tagged frame is reported as the host sends it: on a relink.
     host::Links::Relink(doc_, links_[0], host::Links::FileToURI(juce::File((folder_ / "p.png").string())));
-    const std::vector<TarvoTextTag> heard(Heard().begin() + static_cast<long>(before), Heard().end());
+    const std::vector<TarvoTextTag> all = Heard();
+    const std::vector<TarvoTextTag> heard(all.begin() + static_cast<long>(before), all.end());
     EXPECT_EQ(heard, (std::vector<TarvoTextTag>{{6, 103, 4}, {6, 101, 1}, {6, 101, 1}}));
 }
 
