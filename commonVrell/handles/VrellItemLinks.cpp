@@ -96,10 +96,12 @@ bool VrellItemLinks::Relink(const std::wstring& path, bool pathIsTheFile, std::w
     const host::UID newResource = Links::GetResource(*doc, newLink);
     if (newResource == host::kInvalidUID)
         return fail(L"TarvoDev: VrellPageItem::RelinkContent Invalid page item new relink");
-    // Links already up to date with the file need nothing: a thousand frames of one file are not
-    // all brought up to date again for each of them.
-    if (const auto outOfDate = Links::GetOutOfDateLinks(*doc, newResource); !outOfDate.empty())
-        Links::UpdateLinks(*doc, outOfDate);
+    // Pointed at the file it already shows, the item brings that file's links up to date. A new
+    // link is up to date as it is made; the file's other links are left as they are, so that a
+    // thousand frames of one file relinked in turn do not update each other a thousand times.
+    if (newLink == link)
+        if (const auto outOfDate = Links::GetOutOfDateLinks(*doc, newResource); !outOfDate.empty())
+            Links::UpdateLinks(*doc, outOfDate);
     host::SetGlobalErrorCode(host::kSuccess);
     return true;
 }
