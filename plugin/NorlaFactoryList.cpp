@@ -25,6 +25,8 @@ const host::FactoryNode& TarvoGlobalTextAdornmentFactoryNode();
 const host::FactoryNode& KivraCommandInterceptorFactoryNode();
 const host::FactoryNode& DocWchResponderFactoryNode();
 const host::FactoryNode& DocWchServiceProviderFactoryNode();
+const host::FactoryNode& CusDtLnkRespServiceProviderFactoryNode();
+const host::FactoryNode& CusDtLnkLinkResponderFactoryNode();
 
 host::FactoryNode*& NorlaFactoryList()
 {
@@ -59,6 +61,8 @@ void RegisterAllImplementations()
         &KivraCommandInterceptorFactoryNode(),
         &DocWchResponderFactoryNode(),
         &DocWchServiceProviderFactoryNode(),
+        &CusDtLnkRespServiceProviderFactoryNode(),
+        &CusDtLnkLinkResponderFactoryNode(),
     };
     (void)nodes;
 }

@@ -15,6 +15,7 @@
 #include "ui/items/TarvoCacheItems.h"
 #include "ui/items/TarvoUpdateManager.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "ui/images/NorlaDAMImageProcess.h"
 #include "common/media/gsloader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,6 +72,8 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
 
     Workflow().applyUpdateGroup = [](const norlas__array* updateGroup)
     { TarvoUpdateManager::Instance().ApplyUpdateGroup(updateGroup); };
+    Workflow().sendImagesToDAM = [](KivraDocument& document, bool withMessages)
+    { return NorlaDAMImageProcess(document).SendImagesToDAM(withMessages); };
 
     return host::PlugIn::Load(hostObject);
 }

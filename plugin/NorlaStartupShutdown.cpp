@@ -6,6 +6,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "plugin/LogStep.h"
 #include "plugin/NorlaAnnotServices.h"
+#include "ui/images/TarvoImportScriptCommand.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
@@ -58,6 +59,7 @@ void NorlaStartupShutdown::Startup()
     PluginLoginData::Attach();
     // No panel of this build runs a stored query yet; scripts run one through this command.
     host::ScriptHooks::Instance().Register("query", RunQueryScriptCommand);
+    host::ScriptHooks::Instance().Register("vpath", RunImportScriptCommand);
     NorlaAnnotServices::Install(session);
     const bool local = PluginLoginData::IsLocalLogin();
     const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
@@ -152,6 +154,7 @@ void NorlaStartupShutdown::Shutdown()
     host::Session& session = CurrentSession();
     SubsystemSeams& seams = Seams();
     host::ScriptHooks::Instance().Unregister("query");
+    host::ScriptHooks::Instance().Unregister("vpath");
     NorlaAnnotServices::Remove(session);
     // The palettes go after the shutdown; their layouts are stored while the server is there.
     if (!PluginLoginData::IsLocalLogin())

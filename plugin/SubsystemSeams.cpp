@@ -13,6 +13,8 @@
 #include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/views/ThumbnailDownloader.h"
 #include "ui/presets/NorlaPresetsDialog.h"
+#include "ui/images/TarvoDAMImageUpdater.h"
+#include "ui/images/TarvoImportPalette.h"
 
 #include "host/kernel/Session.h"
 #include "plugin/NorlaImplementationIDs.h"
@@ -72,7 +74,15 @@ SubsystemSeams Defaults()
                                                 : nullptr)
             observer->AutoAttach();
     };
-    s.followSelection = [](host::Document*, const KivraTagInfo&) {};
+    s.followSelection = [](host::Document* front, const KivraTagInfo&)
+    {
+        const host::UIDRef document = front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
+        if (front != nullptr)
+            if (const int32_t ceId = KivraDocument(front, host::Database::kRootUID).GetCEId();
+                ceId != TarvoImportPalette::GetCEId())
+                TarvoImportPalette::SetCEId(ceId);
+        TarvoImportPalette::UpdateSelection(document);
+    };
     s.checkDocumentPassword = [](host::Document& document)
     { NorlaLocalLoginUtils::GetInstance().CheckDocumentPassword({&document, host::Database::kRootUID}); };
     s.makeLocalService = [](const std::string& host, int port, int backlog)
@@ -102,7 +112,7 @@ SubsystemSeams Defaults()
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };
     s.commitTagChecker = [](KivraDocument& document) { return KivraTagChecker(document).Commit(); };
     s.verifyTags = [](KivraDocument& document) { KivraTagChecker(document).Verify(); };
-    s.updatePlacedImages = [](KivraDocument&) { NotBuilt("placed images not updated: the asset store"); };
+    s.updatePlacedImages = [](KivraDocument& document) { TarvoDAMImageUpdater(document.GetUIDRef()).Run(); };
     s.runPresetsDialog = [] { RunPresetsDialog(); };
     s.storeLocalUsers = [](host::Document& document)
     {

@@ -16,11 +16,12 @@
   <CommandInterceptor implementation="0x18620D"/>
   <!-- The document watch responder hears the signals its provider lists. -->
   <Responder provider="0x186204" implementation="0x186203"/>
+  <Responder provider="0x186220" implementation="0x186221"/>
   <Palette name="Content" title="Content" panel="0x186244" view="0x186246" dragSource="0x186236"/>
   <Palette name="Assets" title="Assets" panel="0x186244" view="0x18624C" dragSource="0x186236"/>
   <Palette name="Annotations" title="Annotations" panel="0x186244" view="0x18625C" dragSource="0x186236" width="390" height="360"/>
   <Palette name="ObjectProperties" title="Object Properties" panel="0x186244" view="0x186282" dragSource="0x186236"/>
-  <Palette name="Import" title="Import" panel="0x186244" view="0x186283" dragSource="0x186236"/>
+  <Palette name="Import" title="Virtual Path Import" panel="0x186244" view="0x186283" dragSource="0x186236"/>
   <Palette name="TemplateBox" title="Template Box" panel="0x186244" view="0x186284" dragSource="0x186236"/>
   <Palette name="TextInfo" title="Text Info" panel="0x186244" view="0x186285" dragSource="0x186236"/>
   <!-- Every Tarvo menu item runs through the action component. -->

@@ -1,5 +1,7 @@
 #include "runner/Runner.h"
 
+#include "runner/LinkScriptCommands.h"
+
 #include "host/kernel/HostError.h"
 #include "common/IniSettingsFile.h"
 #include "host/ui/InteractiveFrontEnd.h"
@@ -107,6 +109,7 @@ int Runner::Run()
         SetEngineMode(settings.mode == SessionMode::Engine);
         tarvoSession_ = std::make_unique<tarvo::session::TarvoSession>(settings);
         tarvoSession_->Register(*session_);
+        PrintLinkNotices(*session_, *tarvoSession_, [this](const std::string& line) { Print(line); });
 
         plugIns_ = std::make_unique<host::PlugInHost>(*session_, [this](const std::string& line)
                                                       { Print("host: " + line); });

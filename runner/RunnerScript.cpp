@@ -12,6 +12,7 @@
 #include "runner/UiScriptCommands.h"
 #include "runner/LayoutScriptCommands.h"
 #include "runner/PageItemScriptCommands.h"
+#include "runner/LinkScriptCommands.h"
 #include "host/ui/SessionTools.h"
 
 #include <juce_core/juce_core.h>
@@ -31,7 +32,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"savecopy", {1, 1}}, {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
     {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
     // Served by the plug-in through a script hook.
-    {"query", {2, 1000}}, {"annot", {1, 1000}},
+    {"query", {2, 1000}}, {"annot", {1, 1000}}, {"vpath", {1, 1000}},
 };
 
 int64_t Number(const std::string& text)
@@ -120,6 +121,8 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
             arity = &layout->second;
         else if (auto items = PageItemCommandArity().find(line.words.front()); items != PageItemCommandArity().end())
             arity = &items->second;
+        else if (auto links = LinkCommandArity().find(line.words.front()); links != LinkCommandArity().end())
+            arity = &links->second;
         const std::size_t count = line.words.size() - 1;
         if (arity == nullptr)
             throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " +
@@ -280,6 +283,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         RunLayoutScriptCommand(line.words, context);
     else if (PageItemCommandArity().count(command) != 0)
         RunPageItemScriptCommand(line.words, context, std::cout);
+    else if (LinkCommandArity().count(command) != 0)
+        RunLinkScriptCommand(line.words, context);
     else
         RunUiScriptCommand(line.words, context);
     return Outcome::Continue;

@@ -22,6 +22,8 @@
 //   quit
 //   query run ID [FIRST] [VALUES]  runs a stored query as a panel does (served by the plug-in)
 //   ui ..., palette ..., snapshot ..., menu PATH, menus: see UiScriptCommands.h
+//   linkspanel ..., linksignal ...: see LinkScriptCommands.h
+//   vpath path ID | tag TEXT... | import   the import palette (served by the plug-in)
 //
 // Blank lines and lines starting with '#' are skipped.
 

@@ -1,5 +1,7 @@
 #include "session/TarvoSession.h"
 
+#include "session/SessionTagLinkNotices.h"
+
 #include "session/api/SessionInterfaceIDs.h"
 
 #include "host/kernel/Session.h"
@@ -20,7 +22,7 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
       privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
       data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>()),
-      tagUtils_(std::make_unique<SessionTagUtils>()),
+      tagUtils_(std::make_unique<SessionTagLinkNotices>()),
       mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_))
 {
     contentManager_->SetContentFolder(settings.contentFolder);

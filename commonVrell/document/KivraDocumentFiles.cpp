@@ -140,7 +140,11 @@ std::wstring DocumentFolder(const KivraDocument& document)
 
 std::wstring KivraDocument::GetBinaryFile(int32_t binaryId)
 {
+    // A document never saved has no folder to receive the file: nothing is asked, so nothing
+    // lands in the host's current folder.
     const std::wstring folder = DocumentFolder(*this);
+    if (folder.empty())
+        return {};
     SoapUserContext context;
     context.SetTargetFolder(folder);
     TarvoServerCall call;

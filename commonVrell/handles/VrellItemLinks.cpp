@@ -1,5 +1,7 @@
 #include "commonVrell/handles/VrellItemLinks.h"
 
+#include "commonVrell/handles/VrellPageItem.h"
+
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/HostErrorCode.h"
@@ -94,8 +96,12 @@ bool VrellItemLinks::Relink(const std::wstring& path, bool pathIsTheFile, std::w
     const host::UID newResource = Links::GetResource(*doc, newLink);
     if (newResource == host::kInvalidUID)
         return fail(L"TarvoDev: VrellPageItem::RelinkContent Invalid page item new relink");
-    if (const auto resourceLinks = Links::GetLinksOfResource(*doc, newResource); !resourceLinks.empty())
-        Links::UpdateLinks(*doc, resourceLinks);
+    // Pointed at the file it already shows, the item brings that file's links up to date. A new
+    // link is up to date as it is made; the file's other links are left as they are, so that a
+    // thousand frames of one file relinked in turn do not update each other a thousand times.
+    if (newLink == link)
+        if (const auto outOfDate = Links::GetOutOfDateLinks(*doc, newResource); !outOfDate.empty())
+            Links::UpdateLinks(*doc, outOfDate);
     host::SetGlobalErrorCode(host::kSuccess);
     return true;
 }
@@ -152,4 +158,32 @@ bool VrellItemLinks::Update() const
     {
         return false;
     }
+}
+
+std::optional<VrellLinkedFile> GetPageItemLinkedFile(const VrellPageItem& frame)
+{
+    const auto* doc = dynamic_cast<const host::Document*>(frame.GetDatabase());
+    if (doc == nullptr || !doc->Contains(frame.GetUID()))
+        return std::nullopt;
+    // The frame's first child must be a placed graphic.
+    const auto children = doc->GetChildren(frame.GetUID());
+    if (children.empty() || doc->GetType(children.front()) != host::ObjectType::Graphic)
+        return std::nullopt;
+    const auto links = Links::GetLinks(*doc, children.front());
+    if (links.empty() || Links::IsEmbedded(*doc, links.front()))
+        return std::nullopt;
+    const host::UID resource = Links::GetResource(*doc, links.front());
+    if (resource == host::kInvalidUID)
+        return std::nullopt;
+    const juce::File file = Links::URIToFile(Links::GetURI(*doc, resource));
+    if (file.getFileName().isEmpty())
+        return std::nullopt;
+    return VrellLinkedFile{file.getFileName().toWideCharPointer(), file.getFullPathName().toWideCharPointer(),
+                           juce::String(Links::FileToURI(file)).toWideCharPointer()};
+}
+
+std::wstring GetPageItemLinkURI(const VrellPageItem& frame)
+{
+    const auto file = GetPageItemLinkedFile(frame);
+    return file ? file->uri : std::wstring();
 }

@@ -6,7 +6,22 @@
 
 #include "commonVrell/handles/VrellObject.h"
 
+#include <optional>
 #include <string>
+
+class VrellPageItem;
+
+// The file a frame's placed graphic links to, when it is linked and not embedded.
+struct VrellLinkedFile
+{
+    std::wstring name;
+    std::wstring path;
+    // The file's URI as the host's link utilities make it.
+    std::wstring uri;
+};
+std::optional<VrellLinkedFile> GetPageItemLinkedFile(const VrellPageItem& frame);
+// The URI of that file; empty when the frame has none.
+std::wstring GetPageItemLinkURI(const VrellPageItem& frame);
 
 class VrellItemLinks
 {

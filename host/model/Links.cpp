@@ -3,7 +3,10 @@
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/HostErrorCode.h"
+#include "host/kernel/LinkSignals.h"
+#include "host/kernel/Session.h"
 #include "host/model/ImageProbe.h"
+#include "host/model/LinkIndex.h"
 #include "host/model/LayoutIds.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
@@ -33,9 +36,8 @@ juce::String StampOf(const juce::File& file)
 
 UID FindOrMakeResource(Document& doc, const std::string& uri)
 {
-    for (UID resource : L::ObjectsOfType(doc, Database::kRootUID, L::type::linkResource))
-        if (Links::GetURI(doc, resource) == uri)
-            return resource;
+    if (const UID resource = LinkIndex::Of(doc).ResourceOfURI(uri); resource != kInvalidUID)
+        return resource;
     const UID resource = doc.CreateObject(Database::kRootUID, L::type::linkResource);
     doc.SetProperty(resource, L::uri, juce::String(uri));
     doc.SetProperty(resource, L::fileType, static_cast<int>(Links::FileTypeOf(Links::URIToFile(uri))));
@@ -117,6 +119,14 @@ void FillStoryFromText(Document& doc, UID story, const juce::String& content)
             TextStories::ApplyStyle(doc, story, start, end - start, paragraphStyles[i].second);
     }
 }
+// Responders hear of changed links only for a document the application of the running session
+// has open (a document read by a tool alone has no responders).
+void SignalLinksChanged(Document& doc, const std::vector<UID>& links)
+{
+    Session* session = GetExecutionContextSession();
+    if (session != nullptr && !links.empty() && session->GetApplication().IsOpen(&doc))
+        LinkSignals::Send(session->GetApplication(), LinkSignals::kLinksChanged, doc, links);
+}
 } // namespace
 
 std::string Links::FileToURI(const juce::File& file)
@@ -158,44 +168,50 @@ FileType Links::FileTypeOf(const juce::File& file)
 
 UID Links::PlaceFile(Document& doc, UID frame, const juce::File& file)
 {
-    if (doc.GetType(frame) != ObjectType::Frame)
-        throw HostError(fmt::format("UID {} is not a frame", frame));
-    const FileType type = FileTypeOf(file);
-    if (type == kFileTypeUnknown)
-        throw HostError("Cannot place " + PathOf(file) + ": the host cannot import files of this type");
-
-    if (type == kFileTypeText)
+    // The placing is one command; responders hear of its link once it has ended.
+    const UID placed = [&]
     {
-        if (!file.existsAsFile())
-            throw HostError("Cannot place " + PathOf(file) + ": the file does not exist");
+        if (doc.GetType(frame) != ObjectType::Frame)
+            throw HostError(fmt::format("UID {} is not a frame", frame));
+        const FileType type = FileTypeOf(file);
+        if (type == kFileTypeUnknown)
+            throw HostError("Cannot place " + PathOf(file) + ": the host cannot import files of this type");
+
+        if (type == kFileTypeText)
+        {
+            if (!file.existsAsFile())
+                throw HostError("Cannot place " + PathOf(file) + ": the file does not exist");
+            CommandSequence sequence(doc, "Place");
+            RemoveContent(doc, frame);
+            UID story = TextStories::GetStory(doc, frame);
+            if (story == kInvalidUID)
+                story = TextStories::CreateStory(doc, frame);
+            doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Text));
+            FillStoryFromText(doc, story, file.loadFileAsString());
+            RemoveLinksOf(doc, story);
+            MakeLink(doc, story, FileToURI(file));
+            return story;
+        }
+
+        const ImageInfo info = ProbeFile(file);
         CommandSequence sequence(doc, "Place");
         RemoveContent(doc, frame);
-        UID story = TextStories::GetStory(doc, frame);
-        if (story == kInvalidUID)
-            story = TextStories::CreateStory(doc, frame);
-        doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Text));
-        FillStoryFromText(doc, story, file.loadFileAsString());
-        RemoveLinksOf(doc, story);
-        MakeLink(doc, story, FileToURI(file));
-        return story;
-    }
-
-    const ImageInfo info = ProbeFile(file);
-    CommandSequence sequence(doc, "Place");
-    RemoveContent(doc, frame);
-    if (const UID story = TextStories::GetStory(doc, frame); story != kInvalidUID)
-    {
-        if (!TextStories::UnlinkFrame(doc, frame))
-            doc.DeleteObject(story);
-        else
-            doc.DeleteObject(TextStories::GetStory(doc, frame));
-        doc.SetProperty(frame, L::story, L::UIDVar(kInvalidUID));
-    }
-    doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Graphic));
-    const UID graphic = doc.CreateObject(frame, L::type::graphic);
-    StoreImageInfo(doc, graphic, info, doc.GetBounds(frame).getTopLeft());
-    doc.SetProperty(graphic, L::link, L::UIDVar(MakeLink(doc, graphic, FileToURI(file))));
-    return graphic;
+        if (const UID story = TextStories::GetStory(doc, frame); story != kInvalidUID)
+        {
+            if (!TextStories::UnlinkFrame(doc, frame))
+                doc.DeleteObject(story);
+            else
+                doc.DeleteObject(TextStories::GetStory(doc, frame));
+            doc.SetProperty(frame, L::story, L::UIDVar(kInvalidUID));
+        }
+        doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Graphic));
+        const UID graphic = doc.CreateObject(frame, L::type::graphic);
+        StoreImageInfo(doc, graphic, info, doc.GetBounds(frame).getTopLeft());
+        doc.SetProperty(graphic, L::link, L::UIDVar(MakeLink(doc, graphic, FileToURI(file))));
+        return graphic;
+    }();
+    SignalLinksChanged(doc, GetLinks(doc, placed));
+    return placed;
 }
 
 UID Links::GetGraphic(const Document& doc, UID frame)
@@ -218,13 +234,9 @@ UID Links::MakeLink(Document& doc, UID content, const std::string& uri)
 
 std::vector<UID> Links::GetLinks(const Document& doc, UID content)
 {
-    std::vector<UID> links;
     if (content == kInvalidUID)
-        return links;
-    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
-        if (GetLinkedContent(doc, link) == content)
-            links.push_back(link);
-    return links;
+        return {};
+    return LinkIndex::Of(doc).LinksOfContent(content);
 }
 
 UID Links::AddLink(Document& doc, UID content, const juce::File& file)
@@ -260,11 +272,7 @@ UID Links::GetResource(const Document& doc, UID link)
 
 std::vector<UID> Links::GetLinksOfResource(const Document& doc, UID resource)
 {
-    std::vector<UID> links;
-    for (UID link : L::ObjectsOfType(doc, Database::kRootUID, L::type::link))
-        if (GetResource(doc, link) == resource)
-            links.push_back(link);
-    return links;
+    return LinkIndex::Of(doc).LinksOfResource(resource);
 }
 
 std::string Links::GetURI(const Document& doc, UID resource)
@@ -283,6 +291,18 @@ int Links::GetResourceState(const Document& doc, UID resource)
     if (static_cast<bool>(node.getProperty(L::embedded, false)))
         return 0;
     return URIToFile(GetURI(doc, resource)).existsAsFile() ? 0 : 1;
+}
+
+std::vector<UID> Links::GetOutOfDateLinks(const Document& doc, UID resource)
+{
+    std::vector<UID> outOfDate;
+    if (resource == kInvalidUID || GetResourceState(doc, resource) != 0)
+        return outOfDate;
+    const juce::String stamp = StampOf(URIToFile(GetURI(doc, resource)));
+    for (UID link : GetLinksOfResource(doc, resource))
+        if (!IsEmbedded(doc, link) && doc.Find(link).getProperty(L::stamp).toString() != stamp)
+            outOfDate.push_back(link);
+    return outOfDate;
 }
 
 LinkState Links::GetLinkState(const Document& doc, UID link)
@@ -308,9 +328,12 @@ void Links::Embed(Document& doc, UID link)
     juce::MemoryBlock bytes;
     if (resource == kInvalidUID || !URIToFile(GetURI(doc, resource)).loadFileAsData(bytes))
         throw HostError("Cannot embed the link: its file cannot be read");
-    CommandSequence sequence(doc, "Embed");
-    doc.SetProperty(resource, L::embeddedData, bytes);
-    doc.SetProperty(resource, L::embedded, true);
+    {
+        CommandSequence sequence(doc, "Embed");
+        doc.SetProperty(resource, L::embeddedData, bytes);
+        doc.SetProperty(resource, L::embedded, true);
+    }
+    SignalLinksChanged(doc, {link});
 }
 
 bool Links::ExportEmbedded(const Document& doc, UID link, const juce::File& file)
@@ -325,58 +348,78 @@ bool Links::ExportEmbedded(const Document& doc, UID link, const juce::File& file
 
 bool Links::CanRelink(const Document& doc, UID link, const std::string& uri)
 {
+    return RelinkRefusal(doc, link, uri).empty();
+}
+
+std::string Links::RelinkRefusal(const Document& doc, UID link, const std::string& uri)
+{
     const juce::File file = URIToFile(uri);
-    if (GetResource(doc, link) == kInvalidUID || !file.existsAsFile())
-        return false;
+    if (GetResource(doc, link) == kInvalidUID)
+        return "The link has no file.";
+    if (!file.existsAsFile())
+        return "The file does not exist.";
     const FileType type = FileTypeOf(file);
     if (type == kFileTypeText)
-        return true;
+        return {};
+    if (type == kFileTypeUnknown)
+        return "The host cannot import files of this type.";
     juce::MemoryBlock bytes;
-    return type != kFileTypeUnknown && file.loadFileAsData(bytes) &&
-           ImageProbe::Probe(bytes, type).has_value();
+    if (!file.loadFileAsData(bytes) || !ImageProbe::Probe(bytes, type).has_value())
+        return "The file cannot be read as an image of its type.";
+    return {};
 }
 
 UID Links::Relink(Document& doc, UID link, const std::string& uri)
 {
-    if (!CanRelink(doc, link, uri))
-        throw HostError("Cannot relink to " + uri + ": the file is missing or cannot be placed");
-    CommandSequence sequence(doc, "Relink");
-    const UID content = GetLinkedContent(doc, link);
-    const UID oldResource = GetResource(doc, link);
-    doc.DeleteObject(link);
-    if (GetLinksOfResource(doc, oldResource).empty())
-        doc.DeleteObject(oldResource);
-    const UID newLink = MakeLink(doc, content, uri);
-    if (doc.GetType(content) == ObjectType::Graphic)
+    if (const std::string refusal = RelinkRefusal(doc, link, uri); !refusal.empty())
+        throw HostError("Cannot relink to " + uri + ": " + refusal);
+    UID newLink = kInvalidUID;
     {
-        doc.SetProperty(content, L::link, L::UIDVar(newLink));
-        StoreImageInfo(doc, content, ProbeFile(URIToFile(uri)), doc.GetBounds(content).getTopLeft());
+        CommandSequence sequence(doc, "Relink");
+        const UID content = GetLinkedContent(doc, link);
+        const UID oldResource = GetResource(doc, link);
+        doc.DeleteObject(link);
+        if (GetLinksOfResource(doc, oldResource).empty())
+            doc.DeleteObject(oldResource);
+        newLink = MakeLink(doc, content, uri);
+        if (doc.GetType(content) == ObjectType::Graphic)
+        {
+            doc.SetProperty(content, L::link, L::UIDVar(newLink));
+            StoreImageInfo(doc, content, ProbeFile(URIToFile(uri)), doc.GetBounds(content).getTopLeft());
+        }
     }
+    SignalLinksChanged(doc, {newLink});
     return newLink;
 }
 
 int32_t Links::UpdateLinks(Document& doc, const std::vector<UID>& links)
 {
-    CommandSequence sequence(doc, "Update Links");
     int32_t result = 0;
-    for (UID link : links)
+    std::vector<UID> updated;
     {
-        const UID resource = GetResource(doc, link);
-        const juce::File file = URIToFile(GetURI(doc, resource));
-        if (resource == kInvalidUID || !file.existsAsFile())
+        CommandSequence sequence(doc, "Update Links");
+        for (UID link : links)
         {
-            result = kFileNotFound;
-            continue;
+            const UID resource = GetResource(doc, link);
+            const juce::File file = URIToFile(GetURI(doc, resource));
+            if (resource == kInvalidUID || !file.existsAsFile())
+            {
+                result = kFileNotFound;
+                continue;
+            }
+            if (IsEmbedded(doc, link))
+                continue;
+            doc.SetProperty(link, L::stamp, StampOf(file));
+            const UID content = GetLinkedContent(doc, link);
+            if (doc.GetType(content) == ObjectType::Graphic)
+                StoreImageInfo(doc, content, ProbeFile(file), doc.GetBounds(content).getTopLeft());
+            else if (doc.GetType(content) == ObjectType::Story)
+                FillStoryFromText(doc, content, file.loadFileAsString());
+            updated.push_back(link);
         }
-        if (IsEmbedded(doc, link))
-            continue;
-        doc.SetProperty(link, L::stamp, StampOf(file));
-        const UID content = GetLinkedContent(doc, link);
-        if (doc.GetType(content) == ObjectType::Graphic)
-            StoreImageInfo(doc, content, ProbeFile(file), doc.GetBounds(content).getTopLeft());
-        else if (doc.GetType(content) == ObjectType::Story)
-            FillStoryFromText(doc, content, file.loadFileAsString());
     }
+    if (!updated.empty())
+        SignalLinksChanged(doc, updated);
     return result;
 }
 

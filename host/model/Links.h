@@ -74,6 +74,8 @@ public:
     // 0 when the file (or the embedded copy) is there, 1 when it is missing.
     static int GetResourceState(const Document& doc, UID resource);
     static LinkState GetLinkState(const Document& doc, UID link);
+    // The resource's links that are out of date with its file (the file looked at once).
+    static std::vector<UID> GetOutOfDateLinks(const Document& doc, UID resource);
 
     static bool IsEmbedded(const Document& doc, UID link);
     static void Embed(Document& doc, UID link);
@@ -82,6 +84,8 @@ public:
 
     // A link can be pointed at a file that exists and can be placed.
     static bool CanRelink(const Document& doc, UID link, const std::string& uri);
+    // Why the link cannot be pointed at the URI, as the host says it; empty when it can.
+    static std::string RelinkRefusal(const Document& doc, UID link, const std::string& uri);
     // Replaces the link by a new one to the URI; returns the new link. Throws HostError.
     static UID Relink(Document& doc, UID link, const std::string& uri);
     // Brings the links up to date with their files; a missing file leaves its link alone.

@@ -76,6 +76,12 @@ std::wstring Pages::GetPageString(const Document& doc, UID page, bool withPrefix
     return node.getProperty(sectionPrefix).toString().toWideCharPointer() + number;
 }
 
+std::wstring Pages::GetPageNameAt(const Document& doc, UID spread, juce::Point<double> point)
+{
+    const UID page = GetPageAt(doc, spread, point);
+    return page != kInvalidUID ? GetPageString(doc, page, true) : std::wstring();
+}
+
 void Pages::SetSection(Document& doc, UID page, const std::wstring& prefix, bool roman)
 {
     CommandSequence sequence(doc, "Section");

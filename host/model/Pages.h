@@ -51,6 +51,9 @@ public:
     static UID GetOwner(const Document& doc, UID item);
     // The page of the spread under the point (spread coordinates); none on the pasteboard.
     static UID GetPageAt(const Document& doc, UID spread, juce::Point<double> point);
+    // The name the host's page list shows (section prefix and number) for the page of the spread
+    // under the point; empty on the pasteboard.
+    static std::wstring GetPageNameAt(const Document& doc, UID spread, juce::Point<double> point);
     // Top-level items of the spread owned by the page or whose centre lies on it.
     static std::vector<UID> GetItemsOnPage(const Document& doc, UID page);
 

@@ -124,6 +124,16 @@ const std::vector<ComponentKind>& Kinds()
                  throw HostError(fmt::format("the combo box takes one row below {}", box.getNumItems()));
              box.setSelectedItemIndex(rows[0], juce::sendNotificationSync);
          }},
+        // A file chooser takes a path as a user would type it into its box; its listeners hear
+        // of the change as they would after the user's choice.
+        {"file chooser", Is<juce::FilenameComponent>,
+         [](const juce::Component& c) { return Quoted(As<juce::FilenameComponent>(c).getCurrentFileText()); }, {},
+         [](juce::Component& c, const std::string& v, const UserActs&)
+         {
+             As<juce::FilenameComponent>(c).setCurrentFile(juce::File(juce::String::fromUTF8(v.c_str())), true,
+                                                          juce::sendNotificationSync);
+         },
+         {}},
         {"slider", Is<juce::Slider>,
          [](const juce::Component& c)
          {

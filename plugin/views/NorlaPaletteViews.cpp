@@ -13,14 +13,12 @@ namespace
 {
 constexpr char kContent[] = "Content";
 constexpr char kAssets[] = "Assets";
-constexpr char kImport[] = "Import";
 constexpr char kTemplateBox[] = "TemplateBox";
 constexpr char kTextInfo[] = "TextInfo";
 } // namespace
 
 using NorlaContentView = EmptyPaletteView<kContent>;
 using TarvoDAMView = EmptyPaletteView<kAssets>;
-using TarvoImportView = EmptyPaletteView<kImport>;
 using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
 using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
 
@@ -42,6 +40,5 @@ protected:
 NORLA_REGISTER_IMPLEMENTATION(NorlaContentView, 0x186246)
 NORLA_REGISTER_IMPLEMENTATION(TarvoDAMView, 0x18624C)
 NORLA_REGISTER_IMPLEMENTATION(TarvoObjectPropertyView, 0x186282)
-NORLA_REGISTER_IMPLEMENTATION(TarvoImportView, 0x186283)
 NORLA_REGISTER_IMPLEMENTATION(TarvoTemplateBoxView, 0x186284)
 NORLA_REGISTER_IMPLEMENTATION(TarvoToolInfoView, 0x186285)

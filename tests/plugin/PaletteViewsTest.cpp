@@ -50,7 +50,7 @@ TEST_F(PaletteViewsTest, EveryPaletteOfTheResourceFileIsMadeHiddenWithItsView)
 {
     const std::vector<std::pair<const wchar_t*, const wchar_t*>> expected = {
         {L"Annotations", L"Annotations"},     {L"Assets", L"Assets"}, {L"Content", L"Content"},
-        {L"Import", L"Import"},               {L"ObjectProperties", L"Object Properties"},
+        {L"Import", L"Virtual Path Import"},             {L"ObjectProperties", L"Object Properties"},
         {L"TemplateBox", L"Template Box"},    {L"TextInfo", L"Text Info"},
     };
     ASSERT_EQ(session_->GetPalettes().GetPalettes().size(), expected.size());

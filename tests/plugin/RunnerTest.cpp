@@ -129,6 +129,8 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
         "host: registered implementation 0x186211",
         "host: registered implementation 0x186217",
         "host: registered implementation 0x186219",
+        "host: registered implementation 0x186220",
+        "host: registered implementation 0x186221",
         "host: registered implementation 0x186236",
         "host: registered implementation 0x18623D",
         "host: registered implementation 0x18623E",

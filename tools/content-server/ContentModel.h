@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ContentModel
 {
@@ -36,6 +37,24 @@ public:
         std::filesystem::path file;
     };
 
+    // The files a binary received (an empty path: none). A binary without any falls back to the
+    // fixture's file of its file name.
+    struct BinaryFiles
+    {
+        std::filesystem::path editable;
+        std::filesystem::path exchange;
+        std::filesystem::path smallThumbnail;
+        std::filesystem::path mediumThumbnail;
+        bool sameFile = false;
+        int32_t version = 0;
+    };
+    // Binaries sent inside an open transaction: kept aside, with their files, until it ends.
+    struct BinaryTransaction
+    {
+        int32_t user = 0;
+        std::vector<std::pair<WireItem, BinaryFiles>> binaries;
+    };
+
     explicit ContentModel(FixtureStore& store);
     ~ContentModel();
     ContentModel(const ContentModel&) = delete;
@@ -55,6 +74,8 @@ public:
     Library* FindLibrary(int32_t id);
     // PDF export presets by id (SDPresetInfo), from the lookup table "Presets".
     std::map<int32_t, WireItem>& Presets() { return presets_; }
+    std::map<int32_t, BinaryFiles>& Binaries() { return binaries_; }
+    std::map<int32_t, BinaryTransaction>& BinaryTransactions() { return binaryTransactions_; }
 
     // The current version and file of a document; the file is empty when it has none yet.
     static int32_t CurrentVersion(const Document& document);
@@ -81,6 +102,8 @@ private:
     std::map<int32_t, Document> documents_;
     std::map<int32_t, Library> libraries_;
     std::map<int32_t, WireItem> presets_;
+    std::map<int32_t, BinaryFiles> binaries_;
+    std::map<int32_t, BinaryTransaction> binaryTransactions_;
     std::map<std::wstring, std::filesystem::path> received_;
     std::map<int, int32_t> lastIds_;
 };

@@ -45,6 +45,8 @@ void InstallContentOperations(ContentServer& server)
     InstallImportOperations(server, model);
     InstallQueryOperations(server, model);
     InstallItemActionOperations(server, model);
+    InstallBinaryOperations(server, model);
     InstallPreferenceOperations(server);
     InstallObjectPropertyOperations(server, model);
+    InstallBinaryExistOperations(server, model);
 }

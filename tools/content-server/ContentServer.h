@@ -73,6 +73,7 @@ struct ScriptedReply
     std::optional<std::pair<int32_t, std::wstring>> error; // mError: code and text
     InfoList warnings;                                     // mWarnings: code and text pairs
     InfoList information;                                  // mInfo: code and text pairs
+    int32_t transactionId = 0;                             // mTransactionId
     // Attached files are named in their DIME options ("name:size", or WireFile::options when set);
     // false sends them without options.
     bool nameAttachments = true;

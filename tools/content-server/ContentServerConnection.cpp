@@ -200,6 +200,7 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
         if (data == nullptr)
             return SOAP_EOM;
         data->mCommandType = request.commandType;
+        data->mTransactionId = reply.transactionId;
         data->mData = MakeSoapArray(this, reply.data);
         data->mUpdateGroup = MakeSoapArray(this, reply.updateGroup);
         if (reply.error)

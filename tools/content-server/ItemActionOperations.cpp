@@ -115,7 +115,18 @@ void GetBinaryInfo(const RecordedRequest& request, ScriptedReply& reply, Content
 {
     const WireItem binary =
         ExpectObject(content, SOBinaries::kKind, wire::Get(request.params, SCGetBinaryInfo::BinaryId));
-    reply.data = WireItem::Array({WireItem::Int(HolderOf(binary))});
+    // Items 2 to 7: name, editable and exchange file names, file type, same-file flag, stage.
+    const int32_t id = wire::Get(binary, SOBase::Id);
+    const auto known = content.Binaries().find(id);
+    const bool hasFiles = known != content.Binaries().end();
+    const auto nameOf = [](const std::filesystem::path& path) { return PathToWide(path.filename()); };
+    std::wstring editable = hasFiles ? nameOf(known->second.editable) : wire::Get(binary, SOBinaries::FileName);
+    std::wstring exchange = hasFiles ? nameOf(known->second.exchange) : std::wstring();
+    const bool sameFile = hasFiles ? known->second.sameFile : true;
+    reply.data = WireItem::Array({WireItem::Int(HolderOf(binary)), WireItem::Empty(),
+                                  WireItem::String(wire::Get(binary, SOBinaries::Name)), WireItem::String(editable),
+                                  WireItem::String(exchange), WireItem::Int(wire::Get(binary, SOBinaries::FileTypeId)),
+                                  WireItem::Bool(sameFile), WireItem::Int(wire::Get(binary, SOBinaries::StageId))});
 }
 
 // Each binary's file (from files/) comes attached to its row.
@@ -127,14 +138,13 @@ void CheckOutBinaries(const RecordedRequest& request, ScriptedReply& reply, Cont
     {
         WireItem binary = ExpectObject(content, SOBinaries::kKind, id);
         ExpectNotHeldByOther(content, binary, request.userId);
-        const std::wstring name = wire::Get(binary, SOBinaries::FileName);
-        const auto file = content.Store().File(WideToUtf8(name));
+        const auto file = BinaryFileOf(content, binary, BinaryFileRole::Editable);
         if (!file)
             Fail(ERR_FICHERO_NO_EXISTE, fmt::format(L"The file of binary {} does not exist.", id));
         Hold(content, binary, request.userId);
         WireItem row = wire::New<SDInfoBinaries>();
         wire::Set(row, SDInfoBinaries::BinaryId, id);
-        wire::Put(row, SDInfoBinaries::File.kPosition, WireItem::AttachedFile(*file, name, ""));
+        wire::Put(row, SDInfoBinaries::File.kPosition, WireItem::AttachedFile(file->first, file->second, ""));
         rows.push_back(std::move(row));
         changed.push_back(std::move(binary));
     }

@@ -79,6 +79,7 @@ const std::vector<Query>& Queries()
         {15, L"Todas las entidades", 6, {}, {{6, 0, 2, L"", L""}}},
         {16, L"Entidades de la selección", 6, {}, {{6, 0, 1, L"$CS", L""}}},
         {17, L"Consulta de Ana", 6, {}, {{6, 0, 2, L"", L""}}, {}, 5},
+        {18, L"Todos los binarios", 16, {}, {{16, 0, 2, L"", L""}}},
     };
     return queries;
 }

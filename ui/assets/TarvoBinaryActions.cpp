@@ -21,8 +21,10 @@
 #include "ui/items/TarvoUpdateManager.h"
 #include "ui/items/kinds/TarvoItemBinary.h"
 
-#include <juce_core/juce_core.h>
+#include "host/kernel/Session.h"
 
+#include <algorithm>
+#include <cwctype>
 #include <filesystem>
 
 namespace
@@ -62,7 +64,10 @@ bool IsFile(const std::wstring& path)
 std::optional<std::wstring> EditingApplication(const TarvoItemBinary& binary, bool chooseApplication,
                                                const std::wstring* runApplication)
 {
-    const std::wstring extension = binary.GetFileExtension();
+    std::wstring extension = binary.GetFileExtension();
+    // The extension names a configuration key: anything but letters and digits counts as none.
+    if (!std::all_of(extension.begin(), extension.end(), [](wchar_t c) { return std::iswalnum(c) != 0; }))
+        extension.clear();
     std::wstring application;
     if (!extension.empty())
         application = TarvoClientConfig::Instance().GetDefaultApp(extension);
@@ -78,14 +83,12 @@ std::optional<std::wstring> EditingApplication(const TarvoItemBinary& binary, bo
     return chosen;
 }
 
-// Opens the file in the application: its path and the file as the argument vector, no shell.
+// Opens the file in the application through the host: its path and the file as the argument
+// vector, never a shell.
 void OpenInApplication(const std::wstring& application, const std::wstring& file)
 {
-    juce::ChildProcess process;
-    juce::StringArray arguments;
-    arguments.add(juce::String(application.c_str()));
-    arguments.add(juce::String(file.c_str()));
-    if (!process.start(arguments, 0))
+    auto* session = host::GetExecutionContextSession();
+    if (session == nullptr || !session->GetPlatform().OpenFile(WideToPath(file), WideToUtf8(application)))
         Logger::Instance().LogFormat(Logger::Error, "The editing application {} did not start",
                                      WideToUtf8(application));
 }

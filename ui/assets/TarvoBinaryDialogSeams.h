@@ -1,8 +1,7 @@
 #pragma once
 // The dialogs of the binary-asset actions (import and check-in, the editing application, the
-// editable-file assignment) belong to the asset browser, which is built later. Until it fills
-// these entry points each answers as a dialog the user cancelled, and logs that it is not
-// built yet. Tests replace them.
+// editable-file assignment), reached through replaceable entry points so tests can answer them
+// without a dialog.
 
 #include <cstdint>
 #include <functional>
@@ -22,5 +21,5 @@ struct TarvoBinaryDialogSeams
 };
 
 TarvoBinaryDialogSeams& BinaryDialogs();
-// Puts every dialog back to its cancelled answer (tests).
+// Puts the real dialogs back (tests).
 void ResetBinaryDialogSeams();

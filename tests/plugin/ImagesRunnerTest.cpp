@@ -1,0 +1,71 @@
+// The document images as a user works them in tarvo-host with the plug-in: the Virtual Path
+// Import palette, fed by the selection, downloads a frame's file beside the document and places
+// it; the host's link signal and the link responder's notice to the session's tag utilities show
+// in the host's output, and the stand-in server's log holds the download.
+#include "tests/plugin/CompanionRunnerFixture.h"
+
+#include "commonVrell/document/KivraPageItem.h"
+#include "soap/Commands/SCDownloadVirtualPath.h"
+#include "tools/content-server/WireRecord.h"
+
+#include "host/model/Links.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace
+{
+class ImagesRunner : public CompanionWithRunner
+{
+protected:
+    // A server document with one tagged graphic frame on its page; its UID.
+    host::UID MakeDocument(const std::filesystem::path& file)
+    {
+        host::Document& doc = session_->GetApplication().NewDocument(L"Imagenes", 1);
+        KivraDocument handle(&doc, host::Database::kRootUID);
+        handle.SetDocId(77);
+        handle.SetDocKind(kKivraDocLayout);
+        handle.SaveRecord();
+        const host::UID frame = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {40, 40, 120, 90},
+                                                host::FrameContent::Graphic);
+        KivraPageItem item(&doc, frame);
+        item.SetTagObjectType(6);
+        item.SetTagObjectId(2001);
+        item.SetTagIndex(3);
+        session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
+        session_->GetApplication().CloseAll();
+        return frame;
+    }
+};
+} // namespace
+
+TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHearsOfIt)
+{
+    ServeDemoFixture();
+    const auto fixture = home_ / "fixture" / "virtual" / "1" / "fotos";
+    std::filesystem::create_directories(fixture);
+    {
+        juce::Image image(juce::Image::RGB, 6, 6, true);
+        juce::FileOutputStream out(juce::File((fixture / "photo.png").string()));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    StandInServer().Store().Add(home_ / "fixture");
+    std::filesystem::create_directories(home_ / "pages");
+    const auto file = home_ / "pages" / "Imagenes.tdoc";
+    const host::UID frame = MakeDocument(file);
+
+    const ProgramResult run = RunHostScript("open " + file.string() + "\npalette show Import\nselect " +
+                                            std::to_string(frame) +
+                                            "\nvpath path 1\nvpath tag fotos/photo.png\nvpath import\nsave\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("vpath: path Im")) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("| tag fotos/photo.png | import enabled")) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("host: link signal 0x8C1C links ")) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("session: tag link 6 2001 3")) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("alert: Tarvo: Import complete.")) << run.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(home_ / "pages" / "photo.png"));
+    const auto downloads = RequestsOf(SCDownloadVirtualPath::kCode);
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(wire::Get(downloads[0].params, SCDownloadVirtualPath::RelativePath), L"fotos/photo.png");
+}

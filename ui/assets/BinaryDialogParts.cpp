@@ -1,0 +1,49 @@
+#include "ui/assets/BinaryDialogParts.h"
+
+#include "common/MessageCatalog.h"
+#include "common/TarvoClientConfig.h"
+#include "common/ui/NorlaModalDialogs.h"
+
+std::unique_ptr<juce::FilenameComponent> MakeBinaryFileChooser(const juce::String& id)
+{
+    auto chooser = std::make_unique<juce::FilenameComponent>(id, juce::File(), true, false, false, juce::String(),
+                                                             juce::String(), juce::String());
+    chooser->setComponentID(id);
+    const std::wstring folder = TarvoClientConfig::Instance().GetLastDirForEditFile();
+    if (!folder.empty() && juce::File::isAbsolutePath(juce::String(folder.c_str())))
+        chooser->setDefaultBrowseTarget(juce::File(juce::String(folder.c_str())));
+    return chooser;
+}
+
+void NameWidget(juce::Component& widget, const juce::String& id)
+{
+    widget.setName(id);
+    widget.setComponentID(id);
+}
+
+void WarnTitled(const wchar_t* title)
+{
+    ShowMessage(2, juce::String(TranslateText(title).c_str()), juce::String());
+}
+
+std::wstring ChosenPath(const juce::FilenameComponent& chooser)
+{
+    const juce::String text = chooser.getCurrentFileText().trim();
+    if (text.isEmpty() || !juce::File::isAbsolutePath(text))
+        return {};
+    return juce::File(text).getFullPathName().toWideCharPointer();
+}
+
+bool ChosenFileExists(const juce::FilenameComponent& chooser)
+{
+    const std::wstring path = ChosenPath(chooser);
+    return !path.empty() && juce::File(juce::String(path.c_str())).existsAsFile();
+}
+
+void RememberFolderOf(const juce::FilenameComponent& chooser)
+{
+    const std::wstring path = ChosenPath(chooser);
+    if (!path.empty())
+        TarvoClientConfig::Instance().SetLastDirForEditFile(
+            juce::File(juce::String(path.c_str())).getParentDirectory().getFullPathName().toWideCharPointer());
+}
