@@ -88,7 +88,8 @@ WebStandinServer::Handler ChatService(ChatOptions options)
 {
     const std::string answer = options.answer.empty() ? std::string(kDefaultAnswer) : ReadFile(options.answer);
     auto counter = std::make_shared<std::atomic<int>>(0);
-    return [options, answer, counter](StandinConnection& connection, const HttpRequest& request, RequestLog& log)
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    return [options, answer, counter, answered](StandinConnection& connection, const HttpRequest& request, RequestLog& log)
     {
         const std::string authorization = request.Header("authorization");
         const std::string prefix = "Bearer ";
@@ -116,10 +117,13 @@ WebStandinServer::Handler ChatService(ChatOptions options)
             return;
         }
         const int status = accepted ? 200 : 401;
-        log.Write(line + "\t" + std::to_string(status));
-        const std::string reply =
-            accepted ? answer
-                     : std::string(R"({"error":{"message":"Incorrect API key provided: {bearer}","type":"invalid_request_error"}})");
+        const bool failing = accepted && options.failAfter >= 0 && ++*answered > options.failAfter;
+        log.Write(line + "\t" + std::to_string(status) + (failing ? " error" : ""));
+        std::string reply = answer;
+        if (!accepted)
+            reply = R"({"error":{"message":"Incorrect API key provided: {bearer}","type":"invalid_request_error"}})";
+        else if (failing)
+            reply = R"({"error":{"message":"Rate limit reached for key {bearer}","type":"requests"}})";
         WriteHttpResponse(connection, status, "application/json", ReplaceAll(reply, "{bearer}", bearer));
     };
 }

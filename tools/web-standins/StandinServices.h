@@ -20,6 +20,8 @@ struct ChatOptions
     std::filesystem::path answer;  // canned JSON; "{bearer}" in it echoes the key received
     std::filesystem::path bodies;  // folder that keeps each request's body as request-N.json
     bool stall = false;
+    // After this many answers every request gets an error reply (status 200, member "error").
+    int failAfter = -1;
 };
 
 // Checks a POST with "format"="eps", a non-empty "mml" and a referer header; answers the EPS.

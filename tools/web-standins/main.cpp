@@ -12,7 +12,7 @@ int Usage()
 {
     std::cerr << "usage: tarvo-web-standin formula --port N --log FILE [--status N] [--stall] [--eps FILE]\n"
                  "       tarvo-web-standin chat --port N --log FILE --cert PEM --key KEY [--answer FILE]"
-                 " [--bodies DIR] [--stall]\n";
+                 " [--bodies DIR] [--fail-after N] [--stall]\n";
     return 2;
 }
 } // namespace
@@ -57,6 +57,8 @@ int main(int argc, char** argv)
                 chat.answer = value;
             else if (option == "--bodies" && service == "chat")
                 chat.bodies = value;
+            else if (option == "--fail-after" && service == "chat")
+                chat.failAfter = std::stoi(value);
             else
                 return Usage();
         }
