@@ -135,7 +135,11 @@ int Runner::Run()
         ui_ = std::make_unique<UiScriptEnvironment>(*session_, *content_);
         if (windowed_)
         {
-            session_->GetPalettes().Create(L"Formula Editor", std::make_unique<FormulaPanelStandin>(*session_));
+            // The formula editor's HTML panel is not here: a stand-in takes its place.
+            host::Palette& formula =
+                session_->GetPalettes().Create(L"FormulaEditor", std::make_unique<FormulaPanelStandin>(*session_));
+            formula.SetTitle(L"Formula Editor");
+            formula.Show();
             window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });
         }
         // Queued work gets its idle cycle at once; one posted cycle stands for every request

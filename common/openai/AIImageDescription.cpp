@@ -35,9 +35,11 @@ bool StartsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t
 
 AIImageDescription& AIImageDescription::GetInstance()
 {
-    static std::unique_ptr<AIImageDescription> instance;
+    // Never destroyed: the TLS runtime it holds may already be torn down when the library that
+    // made it is unloaded at exit.
+    static AIImageDescription* instance = nullptr;
     if (instance == nullptr)
-        instance = std::make_unique<AIImageDescription>(OpenAITransport::FromConfig(), FetchSetup());
+        instance = new AIImageDescription(OpenAITransport::FromConfig(), FetchSetup());
     return *instance;
 }
 

@@ -7,6 +7,7 @@
 #include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/handles/VrellItemImages.h"
 
+#include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaXMLChConv.h"
 #include "common/TextConversions.h"
@@ -217,6 +218,8 @@ void TarvoImageDescription::DescribeOne(const Work& work, const TarvoContentMap&
         return;
     const std::string description = client.Describe(std::vector<uint8_t>(data, data + size), caption, high);
 
+    Logger::Instance().LogFormat(Logger::Info, "Image description of item {} of EI {}: {} bytes",
+                                 work.item.GetUID(), work.item.GetEIId(), description.size());
     KivraPageItem item = work.item;
     item.SetAltText(description);
     work.description->setTextContent(NorlaXMLChConv(Utf8ToWide(description)).GetXMLCh());

@@ -6,7 +6,7 @@ namespace
 {
 constexpr int kWidth = 400;
 constexpr int kHeight = 140;
-constexpr int kRowHeight = 22;
+constexpr int kRowHeight = 20;
 constexpr int kProcessGroup = 1;
 constexpr int kTypeGroup = 2;
 
@@ -58,7 +58,7 @@ void TarvoImageDescriptionDlg::resized()
         second.setBounds(row);
     };
     layGroup(imagesLabel_, allImages_, selectedImages_);
-    area.removeFromTop(4);
+    area.removeFromTop(2);
     layGroup(typeLabel_, highResolution_, lowResolution_);
     NorlaJuceDialogComponent::resized();
 }

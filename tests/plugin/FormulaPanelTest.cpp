@@ -5,6 +5,7 @@
 #include "commonVrell/document/KivraPageItem.h"
 #include "host/kernel/HtmlExtensionEvents.h"
 #include "host/text/TextStories.h"
+#include "host/model/PageItems.h"
 #include "tests/plugin/PluginFixture.h"
 #include "session/SessionFormulaAndNodes.h"
 #include "tests/support/WebStandin.h"
@@ -141,3 +142,4 @@ TEST_F(FormulaPanel, PlacementsThatCannotPlaceAnImage)
     EXPECT_FALSE(Switch().IsFormulaSwitchOn());
 }
 } // namespace
+
