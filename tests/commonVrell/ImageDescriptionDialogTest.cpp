@@ -44,10 +44,23 @@ TEST(ImageDescriptionDialog, StartsWithAllImagesAtLowResolutionAndFollowsTheRadi
     dialog.SetImagesToProcess(2);
     EXPECT_EQ(dialog.GetImagesToProcess(), 2);
 
-    // The two groups stack inside the content area, each label over its two buttons.
+    // The two groups stack inside the content area, each label over its two buttons, all above
+    // the dialog's buttons.
     dialog.resized();
     EXPECT_LT(Toggle(dialog, "aiImages.all").getBottom(), Toggle(dialog, "aiImages.high").getY());
     EXPECT_EQ(Toggle(dialog, "aiImages.all").getY(), Toggle(dialog, "aiImages.selected").getY());
+    EXPECT_LE(Toggle(dialog, "aiImages.low").getBottom(), dialog.GetButtonAreaBounds().getY());
+    if (const char* folder = std::getenv("TARVO_SNAPSHOT_DIR"))
+    {
+        juce::Image image(juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+        juce::Graphics g(image);
+        g.fillAll(dialog.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+        g.drawImageAt(dialog.createComponentSnapshot(dialog.getLocalBounds()), 0, 0);
+        juce::FileOutputStream out(juce::File(folder).getChildFile("ai-image-description.png"));
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
 }
 
 TEST(ImageDescriptionDialog, ACancelledRunStillRefreshesTheContentPalette)
