@@ -1,6 +1,10 @@
 #include "plugin/SubsystemSeams.h"
 
 #include "commonVrell/ContentManager/KivraTagChecker.h"
+#include "commonVrell/ContentManager/TarvoImageDescription.h"
+#include "common/openai/AIImageDescription.h"
+#include "common/NorlaException.h"
+#include "ui/images/TarvoMathManager.h"
 #include "commonVrell/annotations/NorlaAnnotSpreadDrawing.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
@@ -82,14 +86,15 @@ SubsystemSeams Defaults()
                 ceId != TarvoImportPalette::GetCEId())
                 TarvoImportPalette::SetCEId(ceId);
         TarvoImportPalette::UpdateSelection(document);
+        TarvoMathManager::GetInstance().OnMathSelected(front);
     };
     s.checkDocumentPassword = [](host::Document& document)
     { NorlaLocalLoginUtils::GetInstance().CheckDocumentPassword({&document, host::Database::kRootUID}); };
     s.makeLocalService = [](const std::string& host, int port, int backlog)
     { return std::make_unique<MiniService>(host, port, backlog); };
-    s.mathInit = [] {};
-    s.mathShutdown = [] {};
-    s.makeAIClient = [] {};
+    s.mathInit = [] { TarvoMathManager::GetInstance().Init(); };
+    s.mathShutdown = [] { TarvoMathManager::GetInstance().Shutdown(); };
+    s.makeAIClient = [] { AIImageDescription::GetInstance(); };
     s.stopThumbnailWorker = [] { ThumbnailDownloader::Stop(); };
     s.releasePrivileges = [] { TarvoPrivileges::Instance().Release(); };
     s.clearCurrentSelection = [] { TarvoCurrentSelection::Instance().Clear(); };
@@ -128,8 +133,18 @@ SubsystemSeams Defaults()
     s.runLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().ShowLoginDialog(); };
     s.localLogout = [] { NorlaLocalLoginUtils::GetInstance().Logout(); };
     s.isLocalUserLoggedIn = [] { return NorlaLocalLoginUtils::GetInstance().IsLoggedIn(); };
-    s.aiDescriptionsEnabled = [] { return false; };
-    s.describeImages = [](KivraDocument&) { NotBuilt("no image descriptions: the AI client"); };
+    s.aiDescriptionsEnabled = []
+    {
+        try
+        {
+            return AIImageDescription::GetInstance().IsEnabled();
+        }
+        catch (const NorlaException&)
+        {
+            return false;
+        }
+    };
+    s.describeImages = [](KivraDocument& document) { TarvoImageDescription(document).DescribeImages(); };
     s.runDocumentUtility = [](KivraDocument&) { NotBuilt("document utility not run: the host has none"); };
     s.drawAnnotations = DrawSpreadAnnotations;
     s.showMessage = [](const std::wstring& title, const std::wstring& text, int icon)

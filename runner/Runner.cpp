@@ -11,6 +11,9 @@
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
 #include "session/TarvoSession.h"
+#include "session/SessionFormulaAndNodes.h"
+#include "runner/FormulaPanelStandin.h"
+#include "runner/HtmlEventScriptCommand.h"
 #include "runner/UiScriptCommands.h"
 #include "host/ui/XDisplay.h"
 
@@ -110,6 +113,7 @@ int Runner::Run()
         tarvoSession_ = std::make_unique<tarvo::session::TarvoSession>(settings);
         tarvoSession_->Register(*session_);
         PrintLinkNotices(*session_, *tarvoSession_, [this](const std::string& line) { Print(line); });
+        PrintHtmlEvents(*session_, [this](const std::string& line) { Print(line); });
 
         plugIns_ = std::make_unique<host::PlugInHost>(*session_, [this](const std::string& line)
                                                       { Print("host: " + line); });
@@ -133,7 +137,14 @@ int Runner::Run()
         content_->setVisible(true);
         ui_ = std::make_unique<UiScriptEnvironment>(*session_, *content_);
         if (windowed_)
+        {
+            // The formula editor's HTML panel is not here: a stand-in takes its place.
+            host::Palette& formula =
+                session_->GetPalettes().Create(L"FormulaEditor", std::make_unique<FormulaPanelStandin>(*session_));
+            formula.SetTitle(L"Formula Editor");
+            formula.Show();
             window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });
+        }
         // Queued work gets its idle cycle at once; one posted cycle stands for every request
         // made before it runs.
         host::SetIdleCycleRequester(
@@ -160,12 +171,27 @@ int Runner::Run()
         Print("host: shutdown");
         plugIns_->Shutdown();
         PrintPrivilegesState();
+        PrintFormulaAndNodeMarks();
         plugIns_->Unload();
     }
     plugIns_.reset();
     tarvoSession_.reset();
     session_.reset();
     return status_;
+}
+
+// What the session substitute was told of formulas and changed node texts, once the plug-in shut down.
+void Runner::PrintFormulaAndNodeMarks() const
+{
+    using namespace tarvo::session;
+    if (const auto* data = dynamic_cast<const SessionDataWithFormulaSwitch*>(&tarvoSession_->Data());
+        data != nullptr && data->CountFormulaSwitchChanges() > 0)
+        Print(std::string("session: the formula switch is ") + (data->IsFormulaSwitchOn() ? "on" : "off") +
+              " after " + std::to_string(data->CountFormulaSwitchChanges()) + " changes");
+    if (const auto* tags = dynamic_cast<const SessionTagUtilsWithNodeNotices*>(&tarvoSession_->TagUtils()))
+        for (const auto& node : tags->GetChangedNodes())
+            Print("session: node text changed: kind " + std::to_string(node.objectType) + ", object " +
+                  std::to_string(node.objectId) + ", node " + std::to_string(node.nodeId));
 }
 
 // What the session substitute saw of the plug-in's hold on the privileges, once it shut down.

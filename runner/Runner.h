@@ -50,6 +50,7 @@ private:
     void Finish(int status);
     uint32_t CurrentIdleFlags() const;
     void PrintPrivilegesState() const;
+    void PrintFormulaAndNodeMarks() const;
     void Print(const std::string& line) const;
     void SetEngineMode(bool engine) const;
 

@@ -13,6 +13,7 @@
 #include "runner/LayoutScriptCommands.h"
 #include "runner/PageItemScriptCommands.h"
 #include "runner/LinkScriptCommands.h"
+#include "runner/HtmlEventScriptCommand.h"
 #include "host/ui/SessionTools.h"
 
 #include <juce_core/juce_core.h>
@@ -33,6 +34,8 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
     // Served by the plug-in through a script hook.
     {"query", {2, 1000}}, {"annot", {1, 1000}}, {"vpath", {1, 1000}},
+    // An HTML panel sends an event: type, extension id, data.
+    {"htmlevent", {2, 1000}},
 };
 
 int64_t Number(const std::string& text)
@@ -271,6 +274,8 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         return WaitForDocument(line, app, idleTicks);
     else if (command == "quit")
         return Outcome::Quit;
+    else if (command == "htmlevent")
+        RunHtmlEventCommand(context.session, line.words);
     else if (const auto* hook = host::ScriptHooks::Instance().Find(command))
     {
         // A dialog the command opens stays open for the script's next lines, as with ui commands.

@@ -12,9 +12,11 @@
 #include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace tarvo::session
@@ -41,6 +43,20 @@ int32_t LastIdOf(xercesc::DOMDocument* document)
     return text != nullptr && *text == 0 ? value : 0;
 }
 
+// The managers that hold records: each keeps the XML library initialised while it does, so the
+// documents it holds can still be released after the plug-in that started the library ended it.
+std::set<const SessionContentManager*>& HoldersOfTheXmlLibrary()
+{
+    static std::set<const SessionContentManager*> holders;
+    return holders;
+}
+
+void HoldTheXmlLibrary(const SessionContentManager* manager)
+{
+    if (HoldersOfTheXmlLibrary().insert(manager).second)
+        xercesc::XMLPlatformUtils::Initialize();
+}
+
 std::string ReadBytes(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
@@ -54,6 +70,8 @@ SessionContentManager::~SessionContentManager()
 {
     for (auto& [key, entity] : entities_)
         ReleaseContentRecord(entity);
+    if (HoldersOfTheXmlLibrary().erase(this) != 0)
+        xercesc::XMLPlatformUtils::Terminate();
 }
 
 ContentRecord* SessionContentManager::GetContentRecord(int32_t objectKind, int32_t objectId, int32_t, int32_t)
@@ -86,6 +104,7 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
     parser.setErrorHandler(nullptr);
     if (errors.failed || parser.getDocument() == nullptr)
         return false;
+    HoldTheXmlLibrary(this);
     auto* record = new ContentRecord(objectType, objectId, parser.adoptDocument());
     record->SetLastNodeId(LastIdOf(record->GetDocument()));
     record->SetSchema(std::move(schema), std::move(schemaName));
@@ -98,6 +117,7 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
 void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content)
 {
     LoadPendingFolder();
+    HoldTheXmlLibrary(this);
     auto* record = new ContentRecord(objectType, objectId, content);
     record->SetLastNodeId(LastIdOf(content));
     auto& kept = entities_[{objectType, objectId}];

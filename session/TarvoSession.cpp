@@ -1,4 +1,5 @@
 #include "session/TarvoSession.h"
+#include "session/SessionFormulaAndNodes.h"
 
 #include "session/SessionTagLinkNotices.h"
 
@@ -21,8 +22,8 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
     : settings_(settings), loginData_(std::make_unique<SessionLoginData>(settings)),
       privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
-      data_(std::make_unique<SessionData>()), contentManager_(std::make_unique<SessionContentManager>()),
-      tagUtils_(std::make_unique<SessionTagLinkNotices>()),
+      data_(std::make_unique<SessionDataWithFormulaSwitch>()), contentManager_(std::make_unique<SessionContentManager>()),
+      tagUtils_(std::make_unique<SessionTagUtilsWithNodeNotices>()),
       mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_))
 {
     contentManager_->SetContentFolder(settings.contentFolder);

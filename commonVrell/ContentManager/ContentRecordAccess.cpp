@@ -73,12 +73,29 @@ DOMElement* ContentRecordFindNodeById(ContentRecord& record, int32_t id)
         return nullptr;
     KivraContentNodeFilterByIndex filter;
     filter.AddIndex(id);
-    DOMNodeIterator* iterator =
-        document->createNodeIterator(document->getDocumentElement(), DOMNodeFilter::SHOW_ELEMENT, &filter, true);
-    DOMNode* found = iterator->nextNode();
-    iterator->release();
-    return found != nullptr && found->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<DOMElement*>(found)
-                                                                              : nullptr;
+    // Walked by hand in document order: a node iterator stays listed in its document until the
+    // document goes, which for the session's records is after the XML library has been ended.
+    DOMElement* element = document->getDocumentElement();
+    while (element != nullptr)
+    {
+        if (filter.acceptNode(element) == DOMNodeFilter::FILTER_ACCEPT)
+            return element;
+        if (DOMElement* child = element->getFirstElementChild())
+        {
+            element = child;
+            continue;
+        }
+        while (element != nullptr && element->getNextElementSibling() == nullptr)
+        {
+            DOMNode* parent = element->getParentNode();
+            element = parent != nullptr && parent->getNodeType() == DOMNode::ELEMENT_NODE
+                          ? static_cast<DOMElement*>(parent)
+                          : nullptr;
+        }
+        if (element != nullptr)
+            element = element->getNextElementSibling();
+    }
+    return nullptr;
 }
 
 std::wstring ContentRecordChildNameForAttribute(const ContentRecord& record, const DOMElement* element,

@@ -1,5 +1,7 @@
 #include "host/kernel/Session.h"
 
+#include "host/kernel/HtmlExtensionEvents.h"
+
 #include "host/kernel/SessionHooks.h"
 
 #include "host/kernel/HostPageActions.h"
@@ -29,6 +31,8 @@ Session::~Session()
     SessionHooks::Release(*this);
     SessionTools::Release(*this);
     palettes_.RemoveAll();
+    // After the palettes: a panel may still stop observing the events.
+    HtmlExtensionEvents::Release(*this);
     RemoveInterface(kProgressStatusIID);
     RemoveInterface(kInterfaceColorsIID);
 }
