@@ -8,7 +8,10 @@
 
 bool CanFrameTakeBinary(const host::UIDRef& target)
 {
-    return target.database != nullptr && VrellPageItem(target).IsGraphicFrame();
+    if (target.database == nullptr)
+        return false;
+    const VrellPageItem frame(target);
+    return frame.IsGraphicFrame() && !frame.IsTextFrame();
 }
 
 bool DropBinaryOnFrame(const host::UIDRef& target, int32_t binaryId)

@@ -19,15 +19,6 @@ namespace
 {
 using dam_palette_host = CompanionWithRunner;
 
-std::vector<RecordedRequest> RequestsOf(int32_t code)
-{
-    std::vector<RecordedRequest> found;
-    for (RecordedRequest& request : StandInServer().Requests())
-        if (request.commandType == code)
-            found.push_back(std::move(request));
-    return found;
-}
-
 bool Has(const std::string& output, const std::string& text)
 {
     return output.find(text) != std::string::npos;
@@ -68,6 +59,7 @@ TEST_F(dam_palette_host, binaries_are_listed_shown_as_thumbnails_and_imported)
                                             "ui dump dialog\n"
                                             "ui press btOk\nidle 1\n"
                                             "ui dump Assets\n"
+                                            "ui set DAMCombo Thumbnails\nidle 1\n"
                                             "quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "Assets.panel TarvoDAMPanel")) << run.out;
@@ -84,6 +76,12 @@ TEST_F(dam_palette_host, binaries_are_listed_shown_as_thumbnails_and_imported)
     EXPECT_EQ(wire::Get(record, SDInfoBinaries::Item2), L"vista.final");
     EXPECT_TRUE(wire::Get(record, SDInfoBinaries::Item18));
     EXPECT_EQ(wire::Get(record, SDInfoBinaries::FileType), 1);
+
+    // The next start shows thumbnails again, as the shutdown stored.
+    const ProgramResult next = RunHostScript("palette show Assets\nidle 1\nui dump Assets\nquit\n");
+    ASSERT_EQ(next.status, 0) << next.out << next.err;
+    EXPECT_TRUE(Has(next.out, "DAMCombo juce::ComboBox")) << next.out;
+    EXPECT_TRUE(Has(next.out, "\"Thumbnails\" rows=[1]")) << next.out;
 
     for (const fs::path& shot : {list, thumbnails, dialog})
     {

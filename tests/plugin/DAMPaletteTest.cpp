@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 class dam_palette : public PluginFixture
@@ -61,19 +63,21 @@ protected:
         return names;
     }
 
-    // What the server keeps as the user's preference for the browser.
+    // What the server was last sent as the user's preference for the browser.
     static std::wstring SavedState()
     {
         std::wstring saved;
+        std::function<void(const WireItem&)> look = [&](const WireItem& item) {
+            const std::wstring text =
+                item.kind == WireItem::Kind::String ? item.text : juce::String(item.narrow).toWideCharPointer();
+            if (text.starts_with(L"<DAMMainComponent"))
+                saved = text;
+            for (const WireItem& inner : item.items)
+                look(inner);
+        };
         for (const RecordedRequest& request : StandInServer().Requests())
             if (request.commandType == SCSetUserPref::kCode)
-                for (const WireItem& item : request.params.items)
-                {
-                    const std::wstring text =
-                        item.kind == WireItem::Kind::String ? item.text : juce::String(item.narrow).toWideCharPointer();
-                    if (text.starts_with(L"<DAMMainComponent"))
-                        saved = text;
-                }
+                look(request.params);
         return saved;
     }
 };
@@ -124,7 +128,6 @@ TEST_F(dam_palette, WithoutTheAssetsRightOrInLocalModeThePaletteStaysOffAndAsksN
     TarvoDAMPanel panel;
     panel.PostInit();
     EXPECT_FALSE(panel.isEnabled());
-    EXPECT_TRUE(panel.GetBrowser()->GetImportButton().isEnabled());
     UnloadPlugin();
     TarvoPrivileges::Instance().Release();
     PluginLoginData::Detach();

@@ -77,7 +77,13 @@ NorlaDAMMainComp::~NorlaDAMMainComp()
     itemsList_->RemoveListener(this);
     if (itemsList_->GetDisplayMode() == kTableMode)
         cachedListStatus_ = itemsList_->GetStatus();
-    TarvoDisplayStatusManager::Instance().SaveStatus(*this);
+    // The plug-in's shutdown may have saved it already, while the server was still there.
+    auto& states = TarvoDisplayStatusManager::Instance();
+    if (states.IsRegistered(this))
+    {
+        states.SaveStatus(*this);
+        states.Unregister(this);
+    }
     NorlaPostInitManager::Instance().Unregister(this);
 }
 
@@ -85,6 +91,7 @@ void NorlaDAMMainComp::PostInit()
 {
     if (!NorlaLocalLoginUtils::IsLocalModeActive())
         FillQueries();
+    TarvoDisplayStatusManager::Instance().Register(this);
     TarvoDisplayStatusManager::Instance().LoadStatus(*this);
 }
 
@@ -193,11 +200,19 @@ void NorlaDAMMainComp::ItemsRemoved(const std::vector<TarvoItem*>& items)
     itemsList_->Refresh();
 }
 
+std::wstring NorlaDAMMainComp::GetStatusKey() const
+{
+    return getComponentID().toWideCharPointer();
+}
+
 std::wstring NorlaDAMMainComp::GetStatus() const
 {
     juce::XmlElement root(kStatusElement);
     root.setAttribute(kModeAttribute, viewModeCombo_->getSelectedId());
-    root.setAttribute(kListStatusAttribute, juce::String(cachedListStatus_.c_str()));
+    // While the table shows, its own state is the one to keep.
+    const std::wstring listStatus =
+        itemsList_->GetDisplayMode() == kTableMode ? itemsList_->GetStatus() : cachedListStatus_;
+    root.setAttribute(kListStatusAttribute, juce::String(listStatus.c_str()));
     itemsList_->AddStatusChild(root);
     return ViewStatusText(root).toWideCharPointer();
 }

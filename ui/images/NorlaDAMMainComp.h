@@ -42,6 +42,9 @@ public:
     void resized() override;
     void PostInit() override;
     void RefreshRequested(const juce::ModifierKeys& modifiers) override;
+    // Its own ID only: the state is loaded while the browser is built, before the palette
+    // holds it, and saved when the palette is gone, so the ancestors' IDs would differ.
+    std::wstring GetStatusKey() const override;
     std::wstring GetStatus() const override;
     void SetStatus(const std::wstring& status) override;
     void ItemsChanged(const std::vector<TarvoItem*>& items) override;

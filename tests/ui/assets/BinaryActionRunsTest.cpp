@@ -44,7 +44,7 @@ protected:
         const auto path = folder_ / fileName;
         std::ofstream(path, std::ios::binary) << "image " << fileName;
         const int32_t id =
-            DAMImportBinaries(WideToPath(path).filename().wstring(), path.wstring(), 1, 0, true, 0, kNoTransaction, 0);
+            DAMImportBinaries(Utf8ToWide(fileName), path.wstring(), 1, 0, true, 0, kNoTransaction, 0);
         EXPECT_GT(id, 0);
         TarvoItem* item = TarvoItem::Create(
             RecordBuilder(16, id, 16).Text(3, L"b").Text(5, Utf8ToWide(fileName)).Record(), false);
