@@ -8,10 +8,7 @@
 
 bool CanFrameTakeBinary(const host::UIDRef& target)
 {
-    if (target.database == nullptr)
-        return false;
-    const VrellPageItem frame(target);
-    return frame.IsGraphicFrame() && !frame.IsTextFrame();
+    return target.database != nullptr && VrellPageItem(target).IsGraphicFrame();
 }
 
 bool DropBinaryOnFrame(const host::UIDRef& target, int32_t binaryId)

@@ -7,6 +7,7 @@
 
 #include "commonVrell/document/KivraBinaryDrop.h"
 #include "host/model/Document.h"
+#include "host/text/TextStories.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
 #include "tools/content-server/WireRecord.h"
 
@@ -66,6 +67,7 @@ TEST_F(KivraBinaryDrop, AGraphicFrameTakesTheBinaryAndIsBoundToIt)
 TEST_F(KivraBinaryDrop, ATextFrameIsRefused)
 {
     const host::UIDRef text = Frame(doc_, host::FrameContent::Text);
+    host::TextStories::CreateStory(*dynamic_cast<host::Document*>(text.database), text.uid);
     EXPECT_FALSE(CanFrameTakeBinary(text));
     EXPECT_FALSE(DropBinaryOnFrame(text, 5003));
     EXPECT_TRUE(AskedBinaries().empty());
