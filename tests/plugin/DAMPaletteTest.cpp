@@ -13,6 +13,7 @@
 #include "soap/session/TarvoPrivileges.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/items/TarvoItem.h"
+#include "ui/views/ThumbnailDownloader.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,12 @@ protected:
     {
         PluginFixture::SetUp();
         ServeDemoFixture();
+    }
+    // A query's run starts the thumbnail worker, which the plug-in's shutdown would end.
+    void TearDown() override
+    {
+        ThumbnailDownloader::Stop();
+        PluginFixture::TearDown();
     }
 
     void LogIn(SessionMode mode, std::map<int32_t, tarvo::session::PrivilegeGrant> privileges, bool all = false)
