@@ -2,6 +2,7 @@
 
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
+#include "plugin/views/TarvoDAMPanel.h"
 #include "plugin/views/TarvoObjectPropertyPalette.h"
 
 std::string PalettePanelID(const char* palette)
@@ -12,13 +13,11 @@ std::string PalettePanelID(const char* palette)
 namespace
 {
 constexpr char kContent[] = "Content";
-constexpr char kAssets[] = "Assets";
 constexpr char kTemplateBox[] = "TemplateBox";
 constexpr char kTextInfo[] = "TextInfo";
 } // namespace
 
 using NorlaContentView = EmptyPaletteView<kContent>;
-using TarvoDAMView = EmptyPaletteView<kAssets>;
 using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
 using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
 
@@ -35,6 +34,16 @@ protected:
             return nullptr;
         return std::make_unique<TarvoObjectPropertyPalette>();
     }
+};
+
+// The asset browser in its palette.
+class TarvoDAMView : public JuceView
+{
+public:
+    using JuceView::JuceView;
+
+protected:
+    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoDAMPanel>(); }
 };
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaContentView, 0x186246)

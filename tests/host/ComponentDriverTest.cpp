@@ -281,3 +281,34 @@ TEST(LiveDialogs, ADialogThatAnActOpensIsDrivenWhileItIsModal)
     // Without the scope, an unanswered dialog is cancelled at once, as before.
     EXPECT_EQ(session.GetUserInterface().RunModal(dialog, L"Again"), 0);
 }
+
+TEST_F(ComponentDriverTest, AFileChooserTakesAPathAndTellsItsListeners)
+{
+    struct Chooser : juce::Component, juce::FilenameComponentListener
+    {
+        Chooser()
+        {
+            file.setComponentID("chooser");
+            file.addListener(this);
+            addAndMakeVisible(file);
+            setSize(300, 40);
+            file.setBounds(getLocalBounds());
+        }
+        ~Chooser() override { file.removeListener(this); }
+        void filenameComponentChanged(juce::FilenameComponent* changed) override
+        {
+            heard.push_back(changed->getCurrentFileText());
+        }
+        juce::FilenameComponent file{"chooser", {}, true, false, false, {}, {}, {}};
+        std::vector<juce::String> heard;
+    };
+    auto content = std::make_unique<Chooser>();
+    Chooser* chooser = content.get();
+    palettes_.Create(L"Files", std::move(content)).Show();
+
+    driver_.Set("chooser", "/tmp/some folder/shot.final.tif");
+    EXPECT_EQ(chooser->heard, std::vector<juce::String>{"/tmp/some folder/shot.final.tif"});
+    EXPECT_NE(driver_.Dump("Files").find("chooser juce::FilenameComponent"), std::string::npos)
+        << driver_.Dump("Files");
+    EXPECT_NE(driver_.Dump("Files").find("\"/tmp/some folder/shot.final.tif\""), std::string::npos);
+}

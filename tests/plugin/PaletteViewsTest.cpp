@@ -98,14 +98,20 @@ TEST_F(PaletteViewsTest, ShowingAttachesAnEmptyPanelThatStaysAcrossHideDockAndFl
 
 TEST_F(PaletteViewsTest, ThePanelFollowsTheFrameAndAnswersTheSizeConstraint)
 {
-    host::Palette& palette = Palette(L"Assets");
-    EXPECT_DOUBLE_EQ(Views(L"Assets").Constrain({100, 100}).x, 100); // no panel yet
+    host::Palette& palette = Palette(L"Import");
+    EXPECT_DOUBLE_EQ(Views(L"Import").Constrain({100, 100}).x, 100); // no panel yet
     palette.Show();
     palette.GetContent().setSize(400, 500);
-    EXPECT_EQ(View(L"Assets").GetComponent()->getBounds(), juce::Rectangle<int>(0, 0, 400, 500));
-    const host::PMPoint accepted = Views(L"Assets").Constrain({123.9, 456.2});
+    EXPECT_EQ(View(L"Import").GetComponent()->getBounds(), juce::Rectangle<int>(0, 0, 400, 500));
+    const host::PMPoint accepted = Views(L"Import").Constrain({123.9, 456.2});
     EXPECT_DOUBLE_EQ(accepted.x, 123);
     EXPECT_DOUBLE_EQ(accepted.y, 456);
+
+    // The asset palette's panel has a floor.
+    Palette(L"Assets").Show();
+    const host::PMPoint floor = Views(L"Assets").Constrain({100, 90});
+    EXPECT_DOUBLE_EQ(floor.x, 165);
+    EXPECT_DOUBLE_EQ(floor.y, 325);
 }
 
 TEST_F(PaletteViewsTest, TheObjectPropertyViewMakesNoPanelInLocalMode)

@@ -529,7 +529,7 @@ TEST_F(Runner, AScriptShowsDocksAndDumpsPalettesListsMenusAndTakesSnapshots)
     EXPECT_NE(run.output.find("Window:Template Box [enabled]\n"), std::string::npos) << run.output;
     const auto lastDump = run.output.rfind("[window]\n");
     ASSERT_NE(lastDump, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Assets.panel JuceIDPanel", lastDump), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Assets.panel TarvoDAMPanel", lastDump), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[TextInfo]", lastDump), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("layoutview", lastDump), std::string::npos) << run.output;
 

@@ -21,9 +21,14 @@ void NameWidget(juce::Component& widget, const juce::String& id)
     widget.setComponentID(id);
 }
 
+juce::String Translated(const wchar_t* text)
+{
+    return juce::String(TranslateText(text).c_str());
+}
+
 void WarnTitled(const wchar_t* title)
 {
-    ShowMessage(2, juce::String(TranslateText(title).c_str()), juce::String());
+    ShowMessage(2, Translated(title), juce::String());
 }
 
 std::wstring ChosenPath(const juce::FilenameComponent& chooser)

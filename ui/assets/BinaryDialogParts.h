@@ -11,6 +11,8 @@
 std::unique_ptr<juce::FilenameComponent> MakeBinaryFileChooser(const juce::String& id);
 // Names the widget and gives it the same component ID, so scripts find it.
 void NameWidget(juce::Component& widget, const juce::String& id);
+// The text in the current catalogue, as JUCE text.
+juce::String Translated(const wchar_t* text);
 // A warning alert titled with the translated text and no message.
 void WarnTitled(const wchar_t* title);
 // Whether the chooser names an existing file.

@@ -15,11 +15,6 @@
 
 namespace
 {
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
-
 // The copy that travels, removed whatever way the upload ends.
 struct TemporaryCopy
 {

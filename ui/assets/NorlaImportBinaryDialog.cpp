@@ -13,11 +13,6 @@
 
 namespace
 {
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
-
 juce::String InBinariesFolder(const std::wstring& fileName)
 {
     return juce::File(juce::String(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(false).c_str()))

@@ -226,12 +226,12 @@ bool DAMUndoCheckOut(const TarvoItemBinary* binary)
     TarvoServerCall call;
     SCUndoCheckoutBinaries command;
     command.Append(SCUndoCheckoutBinaries::BinaryIds, binary->GetId());
-    if (call.Perform(command, nullptr, true))
-    {
-        if (const auto local = LocalBinaryPath(binary->GetFileName()))
-            RemoveFileIfExists(WideToUtf8(*local));
-        TarvoUpdateManager::Instance().ApplyUpdateGroup(command.GetUpdateGroup());
-    }
+    // A failed exchange keeps the check-out and its file, and says so.
+    if (!call.Perform(command, nullptr, true))
+        return false;
+    if (const auto local = LocalBinaryPath(binary->GetFileName()))
+        RemoveFileIfExists(WideToUtf8(*local));
+    TarvoUpdateManager::Instance().ApplyUpdateGroup(command.GetUpdateGroup());
     return true;
 }
 

@@ -41,7 +41,7 @@ bool DAMEditBinary(const TarvoItemBinary* binary, bool chooseApplication, bool c
                    std::wstring* application);
 bool DAMShowImportBinaryDialog(int32_t binaryId, bool mode, int32_t context);
 bool DAMCheckInBinary(const TarvoItemBinary* binary, int32_t context);
-// False when refused before the server call; true otherwise.
+// False when refused before the server call or when the server call fails.
 bool DAMUndoCheckOut(const TarvoItemBinary* binary);
 bool DAMAssignEditFile(int32_t binaryId);
 bool DAMAssignEditFileFromMenu(const TarvoItemBinary* binary);

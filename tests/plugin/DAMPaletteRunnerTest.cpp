@@ -1,0 +1,91 @@
+// The asset palette in tarvo-host with the plug-in against the stand-in server, as a user drives
+// it: the binary queries listed, one run into the list, thumbnails and the list again, a file
+// imported through the palette's dialog; checked by the request log, the palette's dump and its
+// snapshots.
+
+#include "tests/plugin/CompanionRunnerFixture.h"
+
+#include "soap/Commands/SCExecuteQuery.h"
+#include "soap/Commands/SCGetQueriesBinaryData.h"
+#include "soap/Commands/SCImportBinaries.h"
+#include "soap/records/ServerObjects.h"
+#include "tools/content-server/WireRecord.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using dam_palette_host = CompanionWithRunner;
+
+bool Has(const std::string& output, const std::string& text)
+{
+    return output.find(text) != std::string::npos;
+}
+
+void WritePicture(const fs::path& path)
+{
+    juce::Image image(juce::Image::RGB, 120, 80, true);
+    juce::Graphics(image).fillAll(juce::Colours::teal);
+    juce::FileOutputStream out{juce::File(path.string())};
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+} // namespace
+
+TEST_F(dam_palette_host, binaries_are_listed_shown_as_thumbnails_and_imported)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1114=*\n1050=*\n1129=*\n");
+    const fs::path list = home_ / "assets-list.png";
+    const fs::path thumbnails = home_ / "assets-thumbnails.png";
+    const fs::path dialog = home_ / "assets-import.png";
+    const fs::path picture = home_ / "vista.final.png";
+    WritePicture(picture);
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show Assets\nidle 1\n"
+                                            "ui dump Assets\n"
+                                            "ui set Queries Todos los binarios\nidle 1\n"
+                                            "snapshot " + list.string() + " Assets\n"
+                                            "ui set DAMCombo Thumbnails\nidle 2\n"
+                                            "snapshot " + thumbnails.string() + " Assets\n"
+                                            "ui set DAMCombo List\nidle 1\n"
+                                            "ui press DAMImport\n"
+                                            "ui set mFilenameCmp " + picture.string() + "\n"
+                                            "ui set cmbFileType Imagen\n"
+                                            "ui set cbOpcExcSameFile 1\n"
+                                            "snapshot " + dialog.string() + " dialog\n"
+                                            "ui dump dialog\n"
+                                            "ui press btOk\nidle 1\n"
+                                            "ui dump Assets\n"
+                                            "ui set DAMCombo Thumbnails\nidle 1\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, "Assets.panel TarvoDAMPanel")) << run.out;
+    EXPECT_TRUE(Has(run.out, "edBinaryName")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"vista.final\"")) << run.out;
+
+    EXPECT_EQ(RequestsOf(SCGetQueriesBinaryData::kCode).size(), 2u) << "at start and after the import";
+    const auto runs = RequestsOf(SCExecuteQuery::kCode);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(wire::Get(runs[0].params, SCExecuteQuery::QueryId), 18);
+    const auto imports = RequestsOf(SCImportBinaries::kCode);
+    ASSERT_EQ(imports.size(), 1u);
+    const WireItem& record = wire::Get(imports[0].params, SCImportBinaries::Binaries)[0];
+    EXPECT_EQ(wire::Get(record, SDInfoBinaries::Item2), L"vista.final");
+    EXPECT_TRUE(wire::Get(record, SDInfoBinaries::Item18));
+    EXPECT_EQ(wire::Get(record, SDInfoBinaries::FileType), 1);
+
+    // The next start shows thumbnails again, as the shutdown stored.
+    const ProgramResult next = RunHostScript("palette show Assets\nidle 1\nui dump Assets\nquit\n");
+    ASSERT_EQ(next.status, 0) << next.out << next.err;
+    EXPECT_TRUE(Has(next.out, "DAMCombo juce::ComboBox")) << next.out;
+    EXPECT_TRUE(Has(next.out, "\"Thumbnails\" rows=[1]")) << next.out;
+
+    for (const fs::path& shot : {list, thumbnails, dialog})
+    {
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
+        EXPECT_TRUE(image.isValid()) << shot;
+    }
+}

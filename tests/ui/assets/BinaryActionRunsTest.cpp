@@ -1,0 +1,141 @@
+// The binary menu's runs against the stand-in server, with binaries imported first and a
+// recording application: three files of one extension ask for the application once and open
+// three times, a name full of shell characters stays one argument, a failed undo keeps the file,
+// and a failed deletion stops the run.
+#include "tests/support/TempFolder.h"
+#include "tests/ui/items/ItemRecords.h"
+#include "tests/ui/queries/QueriesFixture.h"
+
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
+#include "soap/Commands/SCDeleteBinaries.h"
+#include "soap/Commands/SCUndoCheckoutBinaries.h"
+#include "tools/content-server/WireRecord.h"
+#include "ui/assets/NorlaEditBinaryMainComp.h"
+#include "ui/assets/TarvoBinaryActions.h"
+#include "ui/displays/TarvoItemDisplayBinaries.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+class binary_runs : public QueriesFixture
+{
+protected:
+    binary_runs()
+    {
+        std::ofstream(recorder_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record_.string()
+                                 << "'; done\n";
+        std::filesystem::permissions(recorder_, std::filesystem::perms::owner_all);
+    }
+    ~binary_runs() override
+    {
+        TarvoItem::ReleaseItems(made_);
+        StandInServer().ClearScript(SCUndoCheckoutBinaries::kCode);
+        TarvoClientConfig::Instance().SetDefaultApp(L"tif", L"");
+    }
+
+    // A new binary on the server with this file, as its list shows it.
+    TarvoItem* Binary(const std::string& fileName)
+    {
+        const auto path = folder_ / fileName;
+        std::ofstream(path, std::ios::binary) << "image " << fileName;
+        const int32_t id =
+            DAMImportBinaries(Utf8ToWide(fileName), path.wstring(), 1, 0, true, 0, kNoTransaction, 0);
+        EXPECT_GT(id, 0);
+        TarvoItem* item = TarvoItem::Create(
+            RecordBuilder(16, id, 16).Text(3, L"b").Text(5, Utf8ToWide(fileName)).Record(), false);
+        made_.push_back(item);
+        return item;
+    }
+
+    // The lines the recording application wrote, once `count` have come.
+    std::vector<std::string> Recorded(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> lines;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            lines.clear();
+            std::ifstream in(record_);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (lines.size() >= count)
+                break;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        return lines;
+    }
+
+    static std::string InBinaries(const std::string& name)
+    {
+        return (WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(false)) / name).string();
+    }
+
+    TempFolder folder_;
+    std::filesystem::path recorder_ = folder_ / "recorder.sh";
+    std::filesystem::path record_ = folder_ / "argv.txt";
+    std::vector<TarvoItem*> made_;
+};
+
+TEST_F(binary_runs, ThreeFilesOfOneExtensionAskOnceAndOpenThreeTimes)
+{
+    TarvoClientConfig::Instance().SetDefaultApp(L"tif", L"");
+    std::vector<TarvoItem*> binaries = {Binary("a.tif"), Binary("b.tif"), Binary("c.tif")};
+    const std::string recorder = recorder_.string();
+    ui_->QueueDialogAnswer([recorder](juce::Component& dialog) {
+        auto& chooser = dynamic_cast<NorlaEditBinaryMainComp&>(dialog);
+        chooser.SetApplication(juce::String(recorder));
+        return chooser.Validate() ? 1 : 0;
+    });
+    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kEdit, binaries);
+
+    EXPECT_EQ(ui_->GetRecorded("dialog").size(), 1u);
+    EXPECT_EQ(TarvoClientConfig::Instance().GetDefaultApp(L"tif"), recorder_.wstring());
+    auto lines = Recorded(3);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{InBinaries("a.tif"), InBinaries("b.tif"), InBinaries("c.tif")}));
+}
+
+TEST_F(binary_runs, ANameOfShellCharactersStaysOneArgument)
+{
+    TarvoClientConfig::Instance().SetDefaultApp(L"tif", recorder_.wstring());
+    TarvoItem* odd = Binary("q\"; $(touch x).tif");
+    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kEdit, {odd});
+    EXPECT_TRUE(ui_->GetRecorded("dialog").empty());
+    EXPECT_EQ(Recorded(1), std::vector<std::string>{InBinaries("q\"; $(touch x).tif")});
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "x"));
+}
+
+TEST_F(binary_runs, AFailedUndoKeepsTheFileAndSaysSo)
+{
+    TarvoItem* binary = Binary("undo.tif");
+    std::wstring fileName;
+    ASSERT_TRUE(DAMCheckOutBinaries(*TarvoItemDisplayBinaries::Own(binary), false, fileName, -1));
+    ScriptedReply failure;
+    failure.error = {36, L"Undo refused"};
+    StandInServer().ScriptReply(SCUndoCheckoutBinaries::kCode, failure);
+    EXPECT_FALSE(DAMUndoCheckOut(TarvoItemDisplayBinaries::Own(binary)));
+    EXPECT_TRUE(std::filesystem::exists(InBinaries("undo.tif")));
+}
+
+TEST_F(binary_runs, TheSecondOfThreeDeletionsFailingStopsTheRun)
+{
+    std::vector<TarvoItem*> binaries = {Binary("d1.tif"), Binary("d2.tif"), Binary("d3.tif")};
+    const int32_t refused = binaries[1]->GetId();
+    StandInServer().SetHandler(SCDeleteBinaries::kCode,
+                               [refused](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&) {
+                                   if (wire::Get(request.params, SCDeleteBinaries::BinaryId) == refused)
+                                       reply.error = {36, L"In use"};
+                               });
+    ui_->QueueAlertAnswer(1);
+    EXPECT_FALSE(DAMDeleteBinaries(binaries));
+    std::vector<int32_t> sent;
+    for (const RecordedRequest& request : RequestsOf(SCDeleteBinaries::kCode))
+        sent.push_back(wire::Get(request.params, SCDeleteBinaries::BinaryId));
+    EXPECT_EQ(sent, (std::vector<int32_t>{binaries[0]->GetId(), refused}));
+}
+} // namespace
