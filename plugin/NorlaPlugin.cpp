@@ -1,4 +1,5 @@
 #include "plugin/NorlaPlugin.h"
+#include "plugin/views/PaletteSelection.h"
 
 #include "common/Folders.h"
 #include "plugin/LogStep.h"
@@ -71,6 +72,7 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
 
     Workflow().applyUpdateGroup = [](const norlas__array* updateGroup)
     { TarvoUpdateManager::Instance().ApplyUpdateGroup(updateGroup); };
+    InstallContentPaletteWorkflow();
 
     return host::PlugIn::Load(hostObject);
 }

@@ -1,4 +1,5 @@
 #include "plugin/SubsystemSeams.h"
+#include "plugin/views/PaletteSelection.h"
 
 #include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/annotations/NorlaAnnotSpreadDrawing.h"
@@ -72,7 +73,7 @@ SubsystemSeams Defaults()
                                                 : nullptr)
             observer->AutoAttach();
     };
-    s.followSelection = [](host::Document*, const KivraTagInfo&) {};
+    s.followSelection = FollowSelectionInPalettes;
     s.checkDocumentPassword = [](host::Document& document)
     { NorlaLocalLoginUtils::GetInstance().CheckDocumentPassword({&document, host::Database::kRootUID}); };
     s.makeLocalService = [](const std::string& host, int port, int backlog)

@@ -136,6 +136,11 @@ public:
     void SetLinkRefused(bool refused) override { linkRefused_ = refused; }
     int32_t GetSelectionEI() const override { return selectionEI_; }
     void SetSelectionEI(int32_t eiId) override { selectionEI_ = eiId; }
+    // The substitute's clipboard holds the EI id only; a paste is recorded, no EI is made.
+    bool CopyEI() override;
+    bool PasteEI() override;
+    int32_t GetCopiedEI() const { return copiedEI_; }
+    const std::vector<int32_t>& GetPastedEIs() const { return pastedEIs_; }
 
     SessionDocRecords& Records() { return records_; }
 
@@ -146,6 +151,8 @@ private:
     int32_t mergeValue_ = 0;
     bool linkRefused_ = false;
     int32_t selectionEI_ = 0;
+    int32_t copiedEI_ = 0;
+    std::vector<int32_t> pastedEIs_;
 };
 
 class SessionContentManager : public ITarvoContentManager
@@ -161,6 +168,14 @@ public:
 
     void Startup() override { ++startups_; }
     int CountStartups() const { return startups_; }
+    void AddListener(Listener* listener) override { listeners_.Add(listener); }
+    void RemoveListener(Listener* listener) override { listeners_.Remove(listener); }
+    // Reports a change of the kept content to the listeners.
+    template <class Report>
+    void Tell(Report report) const
+    {
+        listeners_.Tell(report);
+    }
     void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) override
     {
         previews_.push_back({objectType, objectId, fileName});
@@ -248,6 +263,7 @@ private:
 
     std::map<std::pair<int32_t, int32_t>, ContentRecord*> entities_;
     std::filesystem::path contentFolder_;
+    SessionListeners<Listener> listeners_;
 };
 
 class TarvoSession

@@ -2,6 +2,7 @@
 
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
+#include "plugin/views/TarvoContentPalette.h"
 #include "plugin/views/TarvoObjectPropertyPalette.h"
 
 std::string PalettePanelID(const char* palette)
@@ -11,18 +12,26 @@ std::string PalettePanelID(const char* palette)
 
 namespace
 {
-constexpr char kContent[] = "Content";
 constexpr char kAssets[] = "Assets";
 constexpr char kImport[] = "Import";
 constexpr char kTemplateBox[] = "TemplateBox";
 constexpr char kTextInfo[] = "TextInfo";
 } // namespace
 
-using NorlaContentView = EmptyPaletteView<kContent>;
 using TarvoDAMView = EmptyPaletteView<kAssets>;
 using TarvoImportView = EmptyPaletteView<kImport>;
 using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
 using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
+
+// The content palette: made anew with each view; it stays disabled in local mode.
+class NorlaContentView : public JuceView
+{
+public:
+    using JuceView::JuceView;
+
+protected:
+    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoContentPalette>(); }
+};
 
 // The object properties need the server: in local mode the palette stays empty.
 class TarvoObjectPropertyView : public JuceView
