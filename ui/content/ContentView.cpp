@@ -394,7 +394,13 @@ void ContentView::mouseUp(const juce::MouseEvent& event)
 {
     Notify([&](ContentViewListener& l) { l.ViewClicked(entity_); });
     const juce::MouseEvent inTree = event.getEventRelativeTo(tree_);
-    juce::TreeViewItem* under = tree_->getItemAt(inTree.y);
+    juce::TreeViewItem* under = nullptr;
+    for (int row = 0; row < tree_->getNumRowsInTree() && under == nullptr; ++row)
+        if (juce::TreeViewItem* item = tree_->getItemOnRow(row))
+            // The item's own row, without its sub-items.
+            if (const int top = item->getItemPosition(true).getY();
+                inTree.y >= top && inTree.y < top + item->getItemHeight())
+                under = item;
     juce::TreeViewItem* selected = tree_->getSelectedItem(0);
     if (under != selected)
         return;
