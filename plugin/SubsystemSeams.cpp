@@ -1,5 +1,7 @@
 #include "plugin/SubsystemSeams.h"
 #include "plugin/views/PaletteSelection.h"
+#include "plugin/NorlaIdleTask.h"
+#include "ui/content/TarvoTagTaskManager.h"
 
 #include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/annotations/NorlaAnnotSpreadDrawing.h"
@@ -97,7 +99,11 @@ SubsystemSeams Defaults()
             Logger::Instance().LogFormat(Logger::Error, "Autosave: {} could not be saved",
                                          WideToUtf8(handle.GetName()));
     };
-    s.runTagTasks = [] {};
+    s.runTagTasks = []
+    {
+        if (TarvoTagTaskManager* tasks = NorlaIdleTask::GetTagTasks())
+            tasks->RunTasks();
+    };
     s.handleCheckinNotice = [](int32_t docId) { HandleServerCheckinNotice(docId); };
     s.checkPendingLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().CheckPendingLogin(); };
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };

@@ -98,6 +98,8 @@ public:
         if (holders_ > 0 && --holders_ == 0)
             ++releases_;
     }
+    // Takes the privileges away in every context (tests of refused rights).
+    void Deny(std::set<int32_t> codes) { denied_ = std::move(codes); }
     // Whether someone holds the interface now, and how often the last holder let go of it.
     int CountHolders() const { return holders_; }
     int CountReleases() const { return releases_; }
@@ -105,6 +107,8 @@ public:
 private:
     bool Granted(int32_t code, const std::vector<int32_t>& context) const
     {
+        if (denied_.contains(code))
+            return false;
         if (all_)
             return true;
         const auto found = grants_.find(code);
@@ -116,6 +120,7 @@ private:
     std::map<int32_t, PrivilegeGrant> grants_;
     int holders_ = 0;
     int releases_ = 0;
+    std::set<int32_t> denied_;
 };
 
 class SessionData : public ITarvoSessionData

@@ -8,6 +8,8 @@
 #include "ui/content/ContentView.h"
 #include "ui/items/TarvoItem.h"
 
+#include "soap/session/TarvoPrivileges.h"
+
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
 
@@ -59,6 +61,8 @@ protected:
     ContentFixture()
     {
         EXPECT_TRUE(tarvo_.ContentManager().PutContentEntity(6, kEI, kContentXml, kContentSchema, L"Story"));
+        // The privileges of this test's session.
+        TarvoPrivileges::Instance().Attach();
     }
     ~ContentFixture() override { TarvoItem::ReleaseItems(made_); }
 
