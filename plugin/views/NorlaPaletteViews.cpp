@@ -4,6 +4,7 @@
 #include "plugin/PluginLoginData.h"
 #include "plugin/views/TarvoContentPalette.h"
 #include "plugin/views/TarvoObjectPropertyPalette.h"
+#include "plugin/views/TarvoTemplateBoxPalette.h"
 
 std::string PalettePanelID(const char* palette)
 {
@@ -14,13 +15,11 @@ namespace
 {
 constexpr char kAssets[] = "Assets";
 constexpr char kImport[] = "Import";
-constexpr char kTemplateBox[] = "TemplateBox";
 constexpr char kTextInfo[] = "TextInfo";
 } // namespace
 
 using TarvoDAMView = EmptyPaletteView<kAssets>;
 using TarvoImportView = EmptyPaletteView<kImport>;
-using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
 using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
 
 // The content palette: made anew with each view; it stays disabled in local mode.
@@ -31,6 +30,15 @@ public:
 
 protected:
     std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoContentPalette>(); }
+};
+
+class TarvoTemplateBoxView : public JuceView
+{
+public:
+    using JuceView::JuceView;
+
+protected:
+    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoTemplateBoxPalette>(); }
 };
 
 // The object properties need the server: in local mode the palette stays empty.

@@ -1,11 +1,20 @@
 #include "plugin/views/PaletteSelection.h"
 
 #include "plugin/views/TarvoContentPalette.h"
+#include "plugin/views/TarvoTemplateBoxPalette.h"
 
+#include "ui/content/TarvoCreateEIComponent.h"
+
+#include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+
+#include "common/MessageCatalog.h"
+#include "common/ui/NorlaModalDialogs.h"
 
 void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag)
 {
+    if (TarvoTemplateBoxPalette* templateBox = TarvoTemplateBoxPalette::GetInstance())
+        templateBox->UpdateFromSelection();
     if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
     {
         content->OnSelectionChanged();
@@ -34,6 +43,15 @@ void InstallContentPaletteWorkflow()
     {
         if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
             content->SelectEIAndRefresh(eiId);
+    };
+    w.askNewEI = [](KivraDocument& document, int32_t pageId, const std::wstring& pageName)
+    {
+        TarvoCreateEIComponent dialog;
+        dialog.SetContext(document.GetUIDRef(), pageId, pageName);
+        if (RunDialog(dialog, TranslateText(L"Create EI")) != 1)
+            return std::optional<WorkflowSeams::NewEI>();
+        return std::optional<WorkflowSeams::NewEI>(
+            WorkflowSeams::NewEI{dialog.GetName(), dialog.GetTypeId(), dialog.GetSchemaId(), dialog.IsTemplate() == 1});
     };
     w.findUntaggedNodes = [](KivraTagChecker& checker)
     {

@@ -109,6 +109,8 @@ int NodeIdOf(const xercesc::DOMElement& element)
 TarvoContentViewTopComponent::TarvoContentViewTopComponent(juce::ListBoxModel* listModel) : list_({}, listModel)
 {
     tree_.setDefaultOpenness(true);
+    tree_.setComponentID("ContentTree");
+    list_.setComponentID("ElementList");
     list_.setOutlineThickness(1);
     layout_.setItemLayout(0, 20, -1.0, -0.7);
     layout_.setItemLayout(1, 8, 8, 8);
@@ -388,6 +390,11 @@ void ContentView::listBoxItemClicked(int row, const juce::MouseEvent&)
     const std::wstring name = elements_[static_cast<size_t>(row)];
     const juce::ModifierKeys modifiers = juce::ModifierKeys::getCurrentModifiers();
     Notify([&](ContentViewListener& l) { l.ElementRequested(selected, name, modifiers); });
+}
+
+juce::String ContentView::getTooltipForRow(int row)
+{
+    return row >= 0 && row < getNumRows() ? juce::String(elements_[static_cast<size_t>(row)].c_str()) : juce::String();
 }
 
 void ContentView::mouseUp(const juce::MouseEvent& event)

@@ -114,6 +114,8 @@ public:
     int getNumRows() override;
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override;
     void listBoxItemClicked(int row, const juce::MouseEvent& event) override;
+    // The element's name, by which scripts find the row.
+    juce::String getTooltipForRow(int row) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
     void PropertyChanged(TarvoProperty& property) override;
 

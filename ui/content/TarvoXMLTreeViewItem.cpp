@@ -133,6 +133,16 @@ juce::String TarvoXMLTreeViewItem::GetNameText() const
     return "<" + juce::String(TranslateInContext("xsd", L"element", name.c_str()).c_str()) + "> ";
 }
 
+juce::String TarvoXMLTreeViewItem::getUniqueName() const
+{
+    return element_ != nullptr ? juce::String(Wide(element_->getAttribute(u"nodeid")).c_str()) : juce::String();
+}
+
+juce::String TarvoXMLTreeViewItem::getTooltip()
+{
+    return element_ != nullptr ? GetNameText() + label_ : juce::String();
+}
+
 bool TarvoXMLTreeViewItem::mightContainSubItems()
 {
     if (element_ == nullptr)

@@ -35,6 +35,9 @@ public:
     // The element's schema name as the tree shows it, "<name> ".
     juce::String GetNameText() const;
 
+    // Scripts find a row by its node id and read it as its name and label.
+    juce::String getUniqueName() const override;
+    juce::String getTooltip() override;
     bool mightContainSubItems() override;
     void itemOpennessChanged(bool isNowOpen) override;
     void paintItem(juce::Graphics& g, int width, int height) override;

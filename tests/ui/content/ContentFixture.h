@@ -10,6 +10,8 @@
 
 #include "soap/session/TarvoPrivileges.h"
 
+#include "tools/content-server/OperationHandlers.h"
+
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
 
@@ -65,6 +67,14 @@ protected:
         TarvoPrivileges::Instance().Attach();
     }
     ~ContentFixture() override { TarvoItem::ReleaseItems(made_); }
+
+    // The stand-in answers the lookups (entity types, schemas, export groups) from the demo
+    // fixture and the folder's lookups.
+    void ServeLookups(const std::filesystem::path& folder)
+    {
+        Model().Store().Add(folder);
+        InstallLookups(StandInServer(), model_);
+    }
 
     // An EI item of the id, its flags 12 and 34 set unless told otherwise.
     TarvoItem* EI(int32_t id, bool flags = true, int32_t exportGroup = 0)
