@@ -365,15 +365,7 @@ int ContentView::getNumRows()
 
 void ContentView::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (selected)
-    {
-        juce::Colour fill = findColour(TarvoColourId::SelectedRowFill);
-        if (!hasKeyboardFocus(true))
-            fill = fill.withMultipliedAlpha(0.6f);
-        g.fillAll(fill);
-    }
-    else
-        g.fillAll(findColour(row % 2 != 0 ? TarvoColourId::OddRowFill : TarvoColourId::EvenRowFill));
+    g.fillAll(ContentRowFill(*this, row, selected));
     if (row < 0 || row >= getNumRows())
         return;
     g.setColour(findColour(TarvoColourId::DefaultText));

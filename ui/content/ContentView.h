@@ -129,6 +129,9 @@ private:
     bool CanPasteInto(const TarvoXMLTreeViewItem* target) const;
     void PasteInto(TarvoXMLTreeViewItem* target);
     void PasteBefore(TarvoXMLTreeViewItem* target);
+    // The marked element (cut: moved; copy: a fresh copy) under the parent, before the row given
+    // (null: last).
+    void PasteAt(TarvoXMLTreeViewItem& parent, TarvoXMLTreeViewItem* before);
     // A copy of the marked element for the record; null when none can be made.
     xercesc::DOMElement* CopyOfMark();
     void SelectAndShow(TarvoXMLTreeViewItem* item);

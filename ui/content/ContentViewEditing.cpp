@@ -212,41 +212,29 @@ xercesc::DOMElement* ContentView::CopyOfMark()
 
 void ContentView::PasteInto(TarvoXMLTreeViewItem* target)
 {
-    if (!CanPasteInto(target))
-        return;
-    xercesc::DOMElement* into = target->GetNode();
-    if (markCut_)
-    {
-        xercesc::DOMElement* moved = mark_->GetNode();
-        into->appendChild(moved->getParentNode()->removeChild(moved));
-        juce::TreeViewItem* oldParent = mark_->getParentItem();
-        oldParent->removeSubItem(mark_->getIndexInParent(), false);
-        target->addSubItem(mark_);
-        mark_ = nullptr;
-        MarkRecordEdited();
-        return;
-    }
-    xercesc::DOMElement* copy = CopyOfMark();
-    if (copy == nullptr)
-        return;
-    into->appendChild(copy);
-    MarkRecordEdited();
-    SelectAndShow(TarvoXMLTreeViewItem::AddChildItem(*target, copy, -1));
+    if (CanPasteInto(target))
+        PasteAt(*target, nullptr);
 }
 
 void ContentView::PasteBefore(TarvoXMLTreeViewItem* target)
 {
     auto* parent = target != nullptr ? dynamic_cast<TarvoXMLTreeViewItem*>(target->getParentItem()) : nullptr;
-    if (parent == nullptr || !CanPasteInto(target))
-        return;
-    xercesc::DOMElement* before = target->GetNode();
+    if (parent != nullptr && CanPasteInto(target))
+        PasteAt(*parent, target);
+}
+
+void ContentView::PasteAt(TarvoXMLTreeViewItem& parent, TarvoXMLTreeViewItem* before)
+{
+    // The tree mirrors the DOM: the parent row's element is the DOM parent of the rows below it.
+    xercesc::DOMElement* beforeNode = before != nullptr ? before->GetNode() : nullptr;
     if (markCut_)
     {
         xercesc::DOMElement* moved = mark_->GetNode();
         moved->getParentNode()->removeChild(moved);
-        before->getParentNode()->insertBefore(moved, before);
+        parent.GetNode()->insertBefore(moved, beforeNode);
         mark_->getParentItem()->removeSubItem(mark_->getIndexInParent(), false);
-        parent->addSubItem(mark_, target->getIndexInParent());
+        // The index is taken once the moved row has left its place.
+        parent.addSubItem(mark_, before != nullptr ? before->getIndexInParent() : -1);
         mark_ = nullptr;
         MarkRecordEdited();
         return;
@@ -254,7 +242,7 @@ void ContentView::PasteBefore(TarvoXMLTreeViewItem* target)
     xercesc::DOMElement* copy = CopyOfMark();
     if (copy == nullptr)
         return;
-    before->getParentNode()->insertBefore(copy, before);
+    parent.GetNode()->insertBefore(copy, beforeNode);
     MarkRecordEdited();
-    SelectAndShow(TarvoXMLTreeViewItem::AddChildItem(*parent, copy, target->getIndexInParent()));
+    SelectAndShow(TarvoXMLTreeViewItem::AddChildItem(parent, copy, before != nullptr ? before->getIndexInParent() : -1));
 }

@@ -49,6 +49,16 @@ juce::String OwnTextLabel(const xercesc::DOMElement* element)
 }
 } // namespace
 
+juce::Colour ContentRowFill(const juce::Component& owner, int row, bool selected)
+{
+    if (selected)
+    {
+        const juce::Colour fill = owner.findColour(TarvoColourId::SelectedRowFill);
+        return owner.hasKeyboardFocus(true) ? fill : fill.withMultipliedAlpha(0.6f);
+    }
+    return owner.findColour(row % 2 != 0 ? TarvoColourId::OddRowFill : TarvoColourId::EvenRowFill);
+}
+
 TarvoXMLTreeViewItem::TarvoXMLTreeViewItem(xercesc::DOMElement* element, ContentView* view)
     : element_(element), view_(view)
 {
@@ -167,16 +177,7 @@ void TarvoXMLTreeViewItem::paintItem(juce::Graphics& g, int width, int height)
     juce::TreeView* tree = getOwnerView();
     if (element_ == nullptr || tree == nullptr)
         return;
-    if (isSelected())
-    {
-        juce::Colour fill = tree->findColour(TarvoColourId::SelectedRowFill);
-        if (!tree->hasKeyboardFocus(true))
-            fill = fill.withMultipliedAlpha(0.6f);
-        g.setColour(fill);
-    }
-    else
-        g.setColour(tree->findColour(getRowNumberInTree() % 2 != 0 ? TarvoColourId::OddRowFill
-                                                                    : TarvoColourId::EvenRowFill));
+    g.setColour(ContentRowFill(*tree, getRowNumberInTree(), isSelected()));
     g.fillRect(0, 0, width, height);
     g.setColour(tree->findColour(TarvoColourId::DefaultText));
     const juce::Font font(0.7f * static_cast<float>(height));

@@ -12,6 +12,10 @@
 
 class ContentView;
 
+// The fill of a row of the content view's tree and list: the selection colour (dimmed while the
+// owner has no keyboard focus), else the odd or even row colour.
+juce::Colour ContentRowFill(const juce::Component& owner, int row, bool selected);
+
 class TarvoXMLTreeViewItem : public juce::TreeViewItem
 {
 public:

@@ -8,6 +8,7 @@
 #include "ui/items/TarvoCacheItems.h"
 
 #include "commonVrell/ContentManager/ContentRecordAccess.h"
+#include "common/ui/TarvoLookAndFeel.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -262,6 +263,9 @@ TEST_F(template_box, MixedFlagsShowRedAndOffAndAClickSetsBoth)
 
 TEST_F(content_palette_preview, ThePaletteDrawsItsButtonsTreeListAndStrip)
 {
+    // Drawn with the program's colours, as the plug-in installs them.
+    TarvoLookAndFeel colours(true);
+    palette_.setLookAndFeel(&colours);
     palette_.setBounds(0, 0, 360, 720);
     palette_.SetCurrentItem(EI(kEI, true, 1));
     TarvoXMLTreeViewItem* root = palette_.GetMainComp().GetContentView().GetRootItem();
@@ -269,5 +273,6 @@ TEST_F(content_palette_preview, ThePaletteDrawsItsButtonsTreeListAndStrip)
     root->getSubItem(0)->setSelected(true, true);
     EXPECT_TRUE(palette_.GetPreviewButton().isVisible());
     WritePicture(palette_, "content_palette");
+    palette_.setLookAndFeel(nullptr);
     EXPECT_TRUE(GalleryPng("content_palette").existsAsFile());
 }
