@@ -1,4 +1,5 @@
 #include "common/TextConversions.h"
+#include "common/LocaleNumbers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -215,6 +216,21 @@ int32_t WideToInt(const std::wstring& text, const char* localeName)
 int64_t LexicalCastWideToLong(const std::wstring& text, const char* localeName)
 {
     return ReadNumber<int64_t>(text, localeName);
+}
+
+double ParseDoubleWithLocale(const std::wstring& text, const char* localeName)
+{
+    return ReadNumber<double>(text, localeName);
+}
+
+std::wstring FormatDoubleFixedWithLocale(double value, const char* localeName)
+{
+    std::wostringstream stream;
+    stream.imbue(std::locale(localeName));
+    stream.setf(std::ios::fixed, std::ios::floatfield);
+    stream.precision(6);
+    stream << value;
+    return stream.str();
 }
 
 std::vector<std::wstring> SplitWideByChars(const std::wstring& text, const wchar_t* separators,

@@ -1,5 +1,7 @@
 #include "plugin/NorlaIdleTask.h"
 
+#include "ui/content/TarvoTagTaskManager.h"
+
 #include "session/api/ITarvoServerNotices.h"
 #include "session/api/ITarvoSessionData.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
@@ -51,9 +53,27 @@ struct BusyScope
 };
 } // namespace
 
-NorlaIdleTask::NorlaIdleTask(host::HostObject* boss) : CIdleTask(boss), lastAutosave_(Seams().steadyNow()) {}
+namespace
+{
+TarvoTagTaskManager* currentTagTasks = nullptr;
+}
 
-NorlaIdleTask::~NorlaIdleTask() = default;
+NorlaIdleTask::NorlaIdleTask(host::HostObject* boss)
+    : CIdleTask(boss), tagTasks_(std::make_unique<TarvoTagTaskManager>()), lastAutosave_(Seams().steadyNow())
+{
+    currentTagTasks = tagTasks_.get();
+}
+
+NorlaIdleTask::~NorlaIdleTask()
+{
+    if (currentTagTasks == tagTasks_.get())
+        currentTagTasks = nullptr;
+}
+
+TarvoTagTaskManager* NorlaIdleTask::GetTagTasks()
+{
+    return currentTagTasks;
+}
 
 std::string NorlaIdleTask::TaskName()
 {

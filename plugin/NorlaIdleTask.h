@@ -7,7 +7,10 @@
 #include "host/kernel/IdleTask.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
+
+class TarvoTagTaskManager;
 
 class NorlaIdleTask : public host::CIdleTask
 {
@@ -24,6 +27,8 @@ public:
     std::string TaskName() override;
 
     void AutoSave();
+    // The tag task manager of the idle task that exists; null when none.
+    static TarvoTagTaskManager* GetTagTasks();
 
 private:
     void RunOrder();
@@ -35,6 +40,7 @@ private:
     // interval runs on the host's clock.
     std::chrono::steady_clock::time_point Now() const;
 
+    std::unique_ptr<TarvoTagTaskManager> tagTasks_;
     bool busy_ = false;
     std::chrono::steady_clock::time_point lastAutosave_;
     std::optional<std::chrono::steady_clock::time_point> tickTime_;

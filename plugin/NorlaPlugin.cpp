@@ -1,4 +1,5 @@
 #include "plugin/NorlaPlugin.h"
+#include "plugin/views/PaletteSelection.h"
 
 #include "common/Folders.h"
 #include "plugin/LogStep.h"
@@ -74,6 +75,7 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
     { TarvoUpdateManager::Instance().ApplyUpdateGroup(updateGroup); };
     Workflow().sendImagesToDAM = [](KivraDocument& document, bool withMessages)
     { return NorlaDAMImageProcess(document).SendImagesToDAM(withMessages); };
+    InstallContentPaletteWorkflow();
 
     return host::PlugIn::Load(hostObject);
 }

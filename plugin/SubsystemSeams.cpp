@@ -1,4 +1,7 @@
 #include "plugin/SubsystemSeams.h"
+#include "plugin/views/PaletteSelection.h"
+#include "plugin/NorlaIdleTask.h"
+#include "ui/content/TarvoTagTaskManager.h"
 
 #include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/ContentManager/TarvoImageDescription.h"
@@ -18,7 +21,6 @@
 #include "ui/views/ThumbnailDownloader.h"
 #include "ui/presets/NorlaPresetsDialog.h"
 #include "ui/images/TarvoDAMImageUpdater.h"
-#include "ui/images/TarvoImportPalette.h"
 
 #include "host/kernel/Session.h"
 #include "plugin/NorlaImplementationIDs.h"
@@ -78,16 +80,7 @@ SubsystemSeams Defaults()
                                                 : nullptr)
             observer->AutoAttach();
     };
-    s.followSelection = [](host::Document* front, const KivraTagInfo&)
-    {
-        const host::UIDRef document = front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
-        if (front != nullptr)
-            if (const int32_t ceId = KivraDocument(front, host::Database::kRootUID).GetCEId();
-                ceId != TarvoImportPalette::GetCEId())
-                TarvoImportPalette::SetCEId(ceId);
-        TarvoImportPalette::UpdateSelection(document);
-        TarvoMathManager::GetInstance().OnMathSelected(front);
-    };
+    s.followSelection = FollowSelectionInPalettes;
     s.checkDocumentPassword = [](host::Document& document)
     { NorlaLocalLoginUtils::GetInstance().CheckDocumentPassword({&document, host::Database::kRootUID}); };
     s.makeLocalService = [](const std::string& host, int port, int backlog)
@@ -111,7 +104,11 @@ SubsystemSeams Defaults()
             Logger::Instance().LogFormat(Logger::Error, "Autosave: {} could not be saved",
                                          WideToUtf8(handle.GetName()));
     };
-    s.runTagTasks = [] {};
+    s.runTagTasks = []
+    {
+        if (TarvoTagTaskManager* tasks = NorlaIdleTask::GetTagTasks())
+            tasks->RunTasks();
+    };
     s.handleCheckinNotice = [](int32_t docId) { HandleServerCheckinNotice(docId); };
     s.checkPendingLocalLogin = [] { NorlaLocalLoginUtils::GetInstance().CheckPendingLogin(); };
     s.steadyNow = [] { return std::chrono::steady_clock::now(); };

@@ -70,6 +70,40 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
         throw std::runtime_error("ui takes dump, press, set, select, key, click, drag or popup with their arguments");
 }
 
+// The content palette's rows, which are no components: "content node ID [ctrl] [alt] [double]"
+// clicks the tree's row of that node id, "content element NAME [ctrl] [alt]" the element list's
+// row of that name, "content dump" prints the tree.
+void RunContent(const std::vector<std::string>& w, RunnerScript::Context& context)
+{
+    host::ComponentDriver& driver = Ui(context).driver;
+    host::ScriptedFrontEnd::LiveDialogScope live(context.scripted);
+    const std::string& act = w.at(1);
+    if (act == "dump" && w.size() == 2)
+    {
+        std::cout << driver.DumpTreeRows("ContentTree") << std::flush;
+        return;
+    }
+    if ((act != "node" && act != "element") || w.size() < 3)
+        throw std::runtime_error("content takes node ID [ctrl] [alt] [double], element NAME [ctrl] [alt] or dump");
+    int keys = 0;
+    bool twice = false;
+    for (std::size_t i = 3; i < w.size(); ++i)
+    {
+        if (w[i] == "ctrl")
+            keys |= juce::ModifierKeys::ctrlModifier;
+        else if (w[i] == "alt")
+            keys |= juce::ModifierKeys::altModifier;
+        else if (w[i] == "double" && act == "node")
+            twice = true;
+        else
+            throw std::runtime_error("content " + act + " does not take " + w[i]);
+    }
+    if (act == "node")
+        driver.ClickTreeRow("ContentTree", w[2], juce::ModifierKeys(keys), twice);
+    else
+        driver.ClickListRow("ElementList", w[2], juce::ModifierKeys(keys));
+}
+
 void RunPalette(const std::vector<std::string>& w, RunnerScript::Context& context)
 {
     host::PaletteManager& palettes = context.session.GetPalettes();
@@ -161,7 +195,7 @@ UiScriptEnvironment::~UiScriptEnvironment() = default;
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& UiCommandArity()
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
-        {"ui", {1, 1000}}, {"palette", {2, 2}}, {"snapshot", {1, 2}}, {"menu", {1, 1000}}, {"menus", {0, 0}}, {"suppressed", {2, 1000}},
+        {"ui", {1, 1000}}, {"palette", {2, 2}}, {"content", {1, 5}}, {"snapshot", {1, 2}}, {"menu", {1, 1000}}, {"menus", {0, 0}}, {"suppressed", {2, 1000}},
     };
     return arity;
 }
@@ -173,6 +207,8 @@ void RunUiScriptCommand(const std::vector<std::string>& words, RunnerScript::Con
         RunUi(words, context);
     else if (command == "palette")
         RunPalette(words, context);
+    else if (command == "content")
+        RunContent(words, context);
     else if (command == "snapshot")
         RunSnapshot(words, context);
     else if (command == "menu")

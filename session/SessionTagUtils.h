@@ -4,6 +4,7 @@
 // class holding the EI id as an int32. Refreshes and removed tags are kept for whoever wants to
 // see them (the runner's log, tests).
 
+#include "session/SessionListeners.h"
 #include "session/api/ITarvoTagUtils.h"
 
 #include <set>
@@ -31,6 +32,15 @@ public:
                                                     int32_t objectId) override;
     bool RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end) override;
     void RefreshTagView(const host::UIDRef& frame) override;
+    void AddListener(Listener* listener) override { listeners_.Add(listener); }
+    void RemoveListener(Listener* listener) override { listeners_.Remove(listener); }
+    // Reports a layout edit to the listeners (the host's edits, tests).
+    template <class Report>
+    void Tell(Report report) const
+    {
+        listeners_.Tell(report);
+    }
+    std::size_t CountListeners() const { return listeners_.Count(); }
     void SetTagSwitch(bool value) override
     {
         switchValues_.push_back(value);
@@ -63,6 +73,7 @@ public:
     const std::vector<bool>& GetSwitchValues() const { return switchValues_; }
 
 private:
+    SessionListeners<Listener> listeners_;
     std::vector<TarvoTextTag> removed_;
     std::vector<host::UIDRef> refreshed_;
     std::vector<bool> switchValues_;

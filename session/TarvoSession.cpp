@@ -95,4 +95,20 @@ void TarvoSession::Unregister()
         workspace_->RemoveInterface(iid);
     workspace_ = nullptr;
 }
+
+bool SessionData::CopyEI()
+{
+    if (selectionEI_ <= 0)
+        return false;
+    copiedEI_ = selectionEI_;
+    return true;
+}
+
+bool SessionData::PasteEI()
+{
+    if (copiedEI_ == 0)
+        return false;
+    pastedEIs_.push_back(copiedEI_);
+    return true;
+}
 } // namespace tarvo::session

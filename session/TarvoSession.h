@@ -98,6 +98,8 @@ public:
         if (holders_ > 0 && --holders_ == 0)
             ++releases_;
     }
+    // Takes the privileges away in every context (tests of refused rights).
+    void Deny(std::set<int32_t> codes) { denied_ = std::move(codes); }
     // Whether someone holds the interface now, and how often the last holder let go of it.
     int CountHolders() const { return holders_; }
     int CountReleases() const { return releases_; }
@@ -105,6 +107,8 @@ public:
 private:
     bool Granted(int32_t code, const std::vector<int32_t>& context) const
     {
+        if (denied_.contains(code))
+            return false;
         if (all_)
             return true;
         const auto found = grants_.find(code);
@@ -116,6 +120,7 @@ private:
     std::map<int32_t, PrivilegeGrant> grants_;
     int holders_ = 0;
     int releases_ = 0;
+    std::set<int32_t> denied_;
 };
 
 class SessionData : public ITarvoSessionData
@@ -136,6 +141,11 @@ public:
     void SetLinkRefused(bool refused) override { linkRefused_ = refused; }
     int32_t GetSelectionEI() const override { return selectionEI_; }
     void SetSelectionEI(int32_t eiId) override { selectionEI_ = eiId; }
+    // The substitute's clipboard holds the EI id only; a paste is recorded, no EI is made.
+    bool CopyEI() override;
+    bool PasteEI() override;
+    int32_t GetCopiedEI() const { return copiedEI_; }
+    const std::vector<int32_t>& GetPastedEIs() const { return pastedEIs_; }
 
     SessionDocRecords& Records() { return records_; }
 
@@ -146,6 +156,8 @@ private:
     int32_t mergeValue_ = 0;
     bool linkRefused_ = false;
     int32_t selectionEI_ = 0;
+    int32_t copiedEI_ = 0;
+    std::vector<int32_t> pastedEIs_;
 };
 
 class SessionContentManager : public ITarvoContentManager
@@ -161,6 +173,14 @@ public:
 
     void Startup() override { ++startups_; }
     int CountStartups() const { return startups_; }
+    void AddListener(Listener* listener) override { listeners_.Add(listener); }
+    void RemoveListener(Listener* listener) override { listeners_.Remove(listener); }
+    // Reports a change of the kept content to the listeners.
+    template <class Report>
+    void Tell(Report report) const
+    {
+        listeners_.Tell(report);
+    }
     void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) override
     {
         previews_.push_back({objectType, objectId, fileName});
@@ -248,6 +268,7 @@ private:
 
     std::map<std::pair<int32_t, int32_t>, ContentRecord*> entities_;
     std::filesystem::path contentFolder_;
+    SessionListeners<Listener> listeners_;
 };
 
 class TarvoSession

@@ -25,6 +25,8 @@ public:
     bool Load(const std::string& bytes);
     void Unload();
     bool IsEmpty() const { return model_ == nullptr; }
+    // The loaded grammar's model; null when empty.
+    const xercesc::XSModel* GetModel() const { return model_; }
 
     // The elements the element's content model allows, in order, GRAPHIC left out.
     void AllowedChildElements(const std::wstring& element, std::vector<std::wstring>& names) const;

@@ -1,4 +1,5 @@
 #include "commonVrell/ContentManager/KivraTagChecker.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "commonVrell/ContentManager/ContentRecordAccess.h"
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
@@ -128,9 +129,8 @@ int KivraTagChecker::Commit()
 
 void KivraTagChecker::Verify()
 {
-    if (!VerifyBoxes() || !VerifyTexts())
+    if (!VerifyBoxes() || !VerifyTexts() || Workflow().findUntaggedNodes(*this))
         return;
-    // The content palette's walk over untagged nodes joins here once the palette exists.
     ShowMessage(3, "Tarvo", "Verification finalized");
 }
 

@@ -1,7 +1,7 @@
 // Placing a node's content into the layout: a graphic's preview into the selected box, a text
 // node's runs at the text selection, one EI's content into another's boxes.
 
-#include "commonVrell/ContentManager/TarvoContentPalette.h"
+#include "commonVrell/ContentManager/TarvoContentLayout.h"
 
 #include "commonVrell/ContentManager/KivraContentUpdater.h"
 #include "commonVrell/document/KivraDocument.h"
@@ -78,7 +78,7 @@ bool PlaceText(host::Document& doc, const xercesc::DOMElement& node, ContentReco
 }
 } // namespace
 
-xercesc::DOMElement* TarvoContentPalette::GetGraphicPreview(xercesc::DOMElement* node)
+xercesc::DOMElement* TarvoContentLayout::GetGraphicPreview(xercesc::DOMElement* node)
 {
     for (xercesc::DOMElement* child = node == nullptr ? nullptr : node->getFirstElementChild(); child != nullptr;
          child = child->getNextElementSibling())
@@ -87,7 +87,7 @@ xercesc::DOMElement* TarvoContentPalette::GetGraphicPreview(xercesc::DOMElement*
     return nullptr;
 }
 
-void TarvoContentPalette::PlaceContent(xercesc::DOMElement* node, ContentRecord* record)
+void TarvoContentLayout::PlaceContent(xercesc::DOMElement* node, ContentRecord* record)
 {
     host::Application* app = HostApplication();
     host::Document* doc = app == nullptr ? nullptr : app->GetFrontDocument();
@@ -103,7 +103,7 @@ void TarvoContentPalette::PlaceContent(xercesc::DOMElement* node, ContentRecord*
         PlacingFailed();
 }
 
-void TarvoContentPalette::PlaceNodeContent(int32_t sourceEIId, int32_t mode)
+void TarvoContentLayout::PlaceNodeContent(int32_t sourceEIId, int32_t mode)
 {
     ScopedCommandSequence sequence;
     KivraDocument front;

@@ -215,4 +215,12 @@ void MakeEIName(std::wstring& name, const host::UIDRef& document, const std::wst
         std::ranges::count_if(onPage, [&](int32_t eiId) { return kivra.GetEIKind(eiId) == eiKind; });
     name = fmt::format(L"{}_{:d}_p{}", prefix, 1 + sameKind, suffix);
 }
+
+std::wstring SuggestEIName(const host::UIDRef& document, const std::wstring& typeText, int32_t typeId,
+                           int32_t pageId, const std::wstring& pageText)
+{
+    std::wstring name;
+    MakeEIName(name, document, typeText, typeId, pageId, pageText);
+    return name;
+}
 } // namespace KivraItemUtils

@@ -40,4 +40,8 @@ void RefreshItems(const std::vector<KivraPageItem>& items);
 // "<prefix>_<n>_p<suffix>", n counting the EIs of the kind on the page, this one included.
 void MakeEIName(std::wstring& name, const host::UIDRef& document, const std::wstring& prefix, int32_t eiKind,
                 int32_t pageId, const std::wstring& suffix);
+// The name proposed for a new EI of the type on the page: "<type text>_<n>_p<page text>", n one
+// more than the document's EIs of that type on the page.
+std::wstring SuggestEIName(const host::UIDRef& document, const std::wstring& typeText, int32_t typeId,
+                           int32_t pageId, const std::wstring& pageText);
 } // namespace KivraItemUtils

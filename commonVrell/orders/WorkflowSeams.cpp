@@ -84,6 +84,7 @@ WorkflowSeams Defaults()
         return std::optional<WorkflowSeams::NewEI>();
     };
     s.showEIInContentPalette = [](int32_t) {};
+    s.findUntaggedNodes = [](KivraTagChecker&) { return false; };
     return s;
 }
 } // namespace

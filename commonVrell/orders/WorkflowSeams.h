@@ -13,6 +13,7 @@
 #include <string>
 
 class KivraDocument;
+class KivraTagChecker;
 class norlas__array;
 
 struct WorkflowSeams
@@ -70,6 +71,9 @@ struct WorkflowSeams
     std::function<std::optional<NewEI>(KivraDocument&, int32_t pageId, const std::wstring& pageName)> askNewEI;
     // The content palette shows the EI, when it exists (TarvoContentPalette::ShowEI).
     std::function<void(int32_t eiId)> showEIInContentPalette;
+    // The content palette's walk over content nodes that no box or text carries, for the tag
+    // verification; true when the user stopped it (TarvoContentPalette::FindUntaggedNodes).
+    std::function<bool(KivraTagChecker&)> findUntaggedNodes;
     // Hands a command's update group to the items and their views (TarvoUpdateManager::ApplyUpdateGroup,
     // installed by the plug-in's load).
     std::function<void(const norlas__array* updateGroup)> applyUpdateGroup;

@@ -414,4 +414,74 @@ void RequestKeyboardFocus(juce::Component& component)
     if (!component.hasKeyboardFocus(false))
         LastFocused() = &component;
 }
+
+namespace
+{
+juce::TreeView& RequireTree(juce::Component& c, const std::string& id)
+{
+    if (auto* tree = dynamic_cast<juce::TreeView*>(&c))
+        return *tree;
+    throw HostError(id + " is no tree");
+}
+
+int DepthOf(const juce::TreeViewItem& item)
+{
+    int depth = 0;
+    for (const juce::TreeViewItem* up = item.getParentItem(); up != nullptr; up = up->getParentItem())
+        ++depth;
+    return depth;
+}
+} // namespace
+
+void ComponentDriver::ClickTreeRow(const std::string& id, const std::string& rowName, juce::ModifierKeys keys,
+                                   bool twice)
+{
+    juce::TreeView& tree = RequireTree(Require(id), id);
+    for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+    {
+        juce::TreeViewItem* item = tree.getItemOnRow(row);
+        if (item == nullptr || item->getUniqueName().toStdString() != rowName)
+            continue;
+        tree.scrollToKeepItemVisible(item);
+        const juce::Point<float> at(static_cast<float>(item->getItemPosition(true).getX() + 30),
+                                    static_cast<float>(item->getItemPosition(true).getY() + item->getItemHeight() / 2));
+        const juce::ModifierKeys button = keys.withFlags(juce::ModifierKeys::leftButtonModifier);
+        ClickAt(tree, at, button);
+        if (twice)
+            ClickAt(tree, at, button);
+        return;
+    }
+    throw HostError(fmt::format("{} has no row {}", id, rowName));
+}
+
+void ComponentDriver::ClickListRow(const std::string& id, const std::string& rowTip, juce::ModifierKeys keys)
+{
+    juce::ListBox* list = FindListBox(Require(id));
+    juce::ListBoxModel* model = list != nullptr ? list->getModel() : nullptr;
+    if (model == nullptr)
+        throw HostError(id + " is no list");
+    for (int row = 0; row < model->getNumRows(); ++row)
+        if (model->getTooltipForRow(row).toStdString() == rowTip)
+        {
+            list->scrollToEnsureRowIsOnscreen(row);
+            if (juce::Component* component = list->getComponentForRowNumber(row))
+            {
+                ClickAt(*component, component->getLocalBounds().toFloat().getCentre(),
+                        keys.withFlags(juce::ModifierKeys::leftButtonModifier));
+                return;
+            }
+        }
+    throw HostError(fmt::format("{} has no row {}", id, rowTip));
+}
+
+std::string ComponentDriver::DumpTreeRows(const std::string& id) const
+{
+    juce::TreeView& tree = RequireTree(Require(id), id);
+    std::string text;
+    for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+        if (juce::TreeViewItem* item = tree.getItemOnRow(row))
+            text += fmt::format("{} {} {}\n", item->getUniqueName().toStdString(), DepthOf(*item),
+                                item->getTooltip().toStdString());
+    return text;
+}
 } // namespace host

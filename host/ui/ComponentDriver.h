@@ -56,6 +56,14 @@ public:
     // Opens the component's pop-up menu with a right click and chooses the item by its text.
     void Popup(const std::string& id, const std::string& item);
 
+    // Rows that are no components. A tree row is named by its item's unique name and described by
+    // its tooltip; a list row by its model's tooltip. The click carries the keyboard modifiers
+    // given (a second click right after makes it a double click).
+    void ClickTreeRow(const std::string& id, const std::string& rowName, juce::ModifierKeys keys, bool twice);
+    void ClickListRow(const std::string& id, const std::string& rowTip, juce::ModifierKeys keys);
+    // One line per row of the tree in row order: its unique name, its depth, its tooltip.
+    std::string DumpTreeRows(const std::string& id) const;
+
     // The component with the ID in the scope (as Dump); null when there is none.
     juce::Component* Find(const std::string& id, const std::string& scope = {}) const;
     // The roots of a scope in search order: the dialog first, then palettes, then windows.

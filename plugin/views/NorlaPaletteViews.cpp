@@ -3,7 +3,9 @@
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/views/TarvoDAMPanel.h"
+#include "plugin/views/TarvoContentPalette.h"
 #include "plugin/views/TarvoObjectPropertyPalette.h"
+#include "plugin/views/TarvoTemplateBoxPalette.h"
 
 std::string PalettePanelID(const char* palette)
 {
@@ -12,14 +14,29 @@ std::string PalettePanelID(const char* palette)
 
 namespace
 {
-constexpr char kContent[] = "Content";
-constexpr char kTemplateBox[] = "TemplateBox";
 constexpr char kTextInfo[] = "TextInfo";
 } // namespace
 
-using NorlaContentView = EmptyPaletteView<kContent>;
-using TarvoTemplateBoxView = EmptyPaletteView<kTemplateBox>;
 using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
+
+// The content palette: made anew with each view; it stays disabled in local mode.
+class NorlaContentView : public JuceView
+{
+public:
+    using JuceView::JuceView;
+
+protected:
+    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoContentPalette>(); }
+};
+
+class TarvoTemplateBoxView : public JuceView
+{
+public:
+    using JuceView::JuceView;
+
+protected:
+    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoTemplateBoxPalette>(); }
+};
 
 // The object properties need the server: in local mode the palette stays empty.
 class TarvoObjectPropertyView : public JuceView

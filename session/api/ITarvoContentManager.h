@@ -24,6 +24,19 @@ struct TarvoContentFile
 class TARVO_HOST_API ITarvoContentManager : public host::IPMUnknown
 {
 public:
+    // What changes in the kept content, on the main thread; every report is empty by default.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void ContentRecordChanged(ContentRecord* record) {}
+        virtual void ContentListChanged() {}
+        virtual void EntityContentChanged(int32_t eiId, int32_t a, int32_t b, int32_t c, int32_t d) {}
+    };
+    // Listeners are not owned; each is kept once.
+    virtual void AddListener(Listener* listener) = 0;
+    virtual void RemoveListener(Listener* listener) = 0;
+
     virtual void Startup() = 0;
     // The preview file (a name in the previews folder) of the object of that type and id.
     virtual void RegisterPreview(int32_t objectType, int32_t objectId, const std::wstring& fileName) = 0;

@@ -30,6 +30,11 @@ public:
     virtual bool WasLinkRefused() const = 0;
     virtual void SetLinkRefused(bool refused) = 0;
 
+    // The EI of the selected boxes goes to the session's clipboard; the one there is pasted as a
+    // new EI of the front document. False when there was nothing to copy or paste.
+    virtual bool CopyEI() = 0;
+    virtual bool PasteEI() = 0;
+
     // The EI the selected boxes share: 0 when none has one, -1 when they differ.
     virtual int32_t GetSelectionEI() const = 0;
     virtual void SetSelectionEI(int32_t eiId) = 0;

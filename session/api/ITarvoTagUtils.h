@@ -40,6 +40,27 @@ struct TarvoTagObject
 class TARVO_HOST_API ITarvoTagUtils : public host::IPMUnknown
 {
 public:
+    // What the session reports of layout edits that touch tagged content, on the main thread:
+    // a tag changed, a tagged element deleted, items added (and then accepted), an anchored EI
+    // deleted (or its deletion refused), a master item overridden. Every report is empty by
+    // default.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void TagChanged(int32_t objectType, int32_t objectId, int32_t tagIndex) {}
+        virtual void TagsRefreshed() {}
+        virtual void TaggedElementDeleted(int32_t objectType, int32_t objectId) {}
+        virtual void ItemsAdded() {}
+        virtual void AdditionsAccepted() {}
+        virtual void AnchoredEIDeleted() {}
+        virtual void AnchoredEIDeletionRefused() {}
+        virtual void MasterItemOverridden() {}
+    };
+    // Listeners are not owned; each is kept once.
+    virtual void AddListener(Listener* listener) = 0;
+    virtual void RemoveListener(Listener* listener) = 0;
+
     // The insertion point at the index of a text (a story or a text thread); null when the
     // character carries none.
     virtual std::shared_ptr<const TarvoInsPointAttribute> QueryInsPointAttribute(const host::UIDRef& text,

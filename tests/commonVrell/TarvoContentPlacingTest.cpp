@@ -6,7 +6,7 @@
 
 #include "commonVrell/ContentManager/ContentTextState.h"
 #include "commonVrell/ContentManager/KivraContentUpdater.h"
-#include "commonVrell/ContentManager/TarvoContentPalette.h"
+#include "commonVrell/ContentManager/TarvoContentLayout.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 
 #include "host/model/Links.h"
@@ -97,7 +97,7 @@ protected:
     host::UID box_ = host::kInvalidUID;
     host::UID other_ = host::kInvalidUID;
     host::UIDRef story_;
-    TarvoContentPalette palette_;
+    TarvoContentLayout palette_;
     TempFolder previews_{"previews"};
 };
 } // namespace
@@ -210,14 +210,14 @@ TEST_F(content_placing, ABoxOfAnotherEIIsRefusedAndTwoBoxesAreAFailure)
 {
     KivraPageItem(&D(), other_).SetEIId(77);
     App().SetSelection({other_});
-    EXPECT_FALSE(TarvoContentPalette::AssignBoxesToEI({&D(), other_}, record_, false));
+    EXPECT_FALSE(TarvoContentLayout::AssignBoxesToEI({&D(), other_}, record_, false));
     EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"The box belongs to another information entity."});
     EXPECT_EQ(KivraPageItem(&D(), other_).GetStoredEIId(), 77);
     EXPECT_EQ(KivraPageItem(&D(), other_).GetEIType(), 0);
 
     // The box's own EI passes and is not stamped again.
     KivraPageItem(&D(), box_).SetEIId(40);
-    EXPECT_TRUE(TarvoContentPalette::AssignBoxesToEI({&D(), box_}, record_, false));
+    EXPECT_TRUE(TarvoContentLayout::AssignBoxesToEI({&D(), box_}, record_, false));
 
     App().SetSelection({box_, other_});
     EXPECT_FALSE(palette_.CheckNodeType(Node(u"4"), L"IMG", record_));

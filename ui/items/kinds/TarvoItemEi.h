@@ -21,6 +21,13 @@ public:
     int32_t GetStageColour() const { return stageColour_; }
     int32_t GetSchemaId() const { return schemaId_; }
     int32_t GetContentFlag() const { return contentFlag_; }
+    int32_t GetEIType() const { return entityTypeId_; }
+    // The export group of the entity's preview; 0 when it has none.
+    int32_t GetExportGroup() const { return kept_.GetInt(29); }
+    int32_t GetPlaceMode() const { return kept_.GetInt(31); }
+    // The EI id the entity's boxes carry.
+    int32_t GetBoxEIId() const { return kept_.GetInt(33); }
+    int32_t GetItem34() const { return kept_.GetInt(34); }
     std::string GetLastCheckInDate() const { return lastCheckInDate_; }
     std::string GetCreationDate() const { return creationDate_; }
     std::wstring GetPublicationInstanceName() const { return publicationInstanceName_; }

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class TarvoContentPalette : public TarvoContentDocumentImpl
+class TarvoContentLayout : public TarvoContentDocumentImpl
 {
 public:
     // The EI item chosen in the palette's list: its kind, the id its boxes carry and its type.
@@ -28,6 +28,8 @@ public:
     void InsertSelectedBoxes() override;
     void RemoveSelectedBoxes() override;
 
+    // The record changed in the front document: the check-in sends it.
+    static void MarkChangedForFrontDocument(ContentRecord* record);
     static bool TagText(xercesc::DOMElement* node, const std::wstring& nodeName, ContentRecord* record);
     // False when the selection is not exactly one box, or the box or the node is refused.
     static bool TagBoxWithNode(xercesc::DOMElement* node, const std::wstring& nodeName, int32_t docId,

@@ -1,4 +1,4 @@
-#include "commonVrell/ContentManager/TarvoContentPalette.h"
+#include "commonVrell/ContentManager/TarvoContentLayout.h"
 
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/document/KivraDocument.h"
@@ -93,7 +93,7 @@ std::vector<KivraPageItem> CandidateBoxes(const KivraPageItem& box, bool isInlin
     if (!box.IsTextFrame())
         return list;
     std::vector<KivraPageItem> anchored;
-    TarvoContentPalette::CollectInlineItems(anchored);
+    TarvoContentLayout::CollectInlineItems(anchored);
     for (const KivraPageItem& item : anchored)
     {
         if (passes(item))
@@ -109,7 +109,7 @@ std::vector<KivraPageItem> CandidateBoxes(const KivraPageItem& box, bool isInlin
 }
 } // namespace
 
-void TarvoContentPalette::UnmarkSelection()
+void TarvoContentLayout::UnmarkSelection()
 {
     ITarvoSelectionSuite* text = TextSuite();
     if (text != nullptr && !text->GetTextSelectionFrame().IsNull())
@@ -118,7 +118,12 @@ void TarvoContentPalette::UnmarkSelection()
         boxes->UntagSelection();
 }
 
-void TarvoContentPalette::FillDocumentId(ContentRecord* record)
+void TarvoContentLayout::FillDocumentId(ContentRecord* record)
+{
+    MarkChangedForFrontDocument(record);
+}
+
+void TarvoContentLayout::MarkChangedForFrontDocument(ContentRecord* record)
 {
     KivraDocument front;
     if (!front.AttachToFrontDocument() || record == nullptr)
@@ -127,7 +132,7 @@ void TarvoContentPalette::FillDocumentId(ContentRecord* record)
     record->SetModified(true);
 }
 
-bool TarvoContentPalette::CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName,
+bool TarvoContentLayout::CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName,
                                         ContentRecord* record)
 {
     KivraDocument front;
@@ -156,7 +161,7 @@ bool TarvoContentPalette::CheckNodeType(xercesc::DOMElement* node, const std::ws
     return false;
 }
 
-bool TarvoContentPalette::TagText(xercesc::DOMElement* node, const std::wstring& nodeName, ContentRecord* record)
+bool TarvoContentLayout::TagText(xercesc::DOMElement* node, const std::wstring& nodeName, ContentRecord* record)
 {
     ITarvoSelectionSuite* suite = TextSuite();
     auto* tags = QuerySessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID);
@@ -174,7 +179,7 @@ bool TarvoContentPalette::TagText(xercesc::DOMElement* node, const std::wstring&
     return tag != nullptr && suite->ApplyTag(*tag) == 0;
 }
 
-bool TarvoContentPalette::TagBoxWithNode(xercesc::DOMElement* node, const std::wstring& nodeName, int32_t docId,
+bool TarvoContentLayout::TagBoxWithNode(xercesc::DOMElement* node, const std::wstring& nodeName, int32_t docId,
                                          ContentRecord* record, bool checkNode)
 {
     ITarvoSelectionItemsSuite* suite = BoxSuite();
@@ -204,7 +209,7 @@ bool TarvoContentPalette::TagBoxWithNode(xercesc::DOMElement* node, const std::w
     return true;
 }
 
-bool TarvoContentPalette::AssignBoxesToEI(const host::UIDRef& box, ContentRecord* record, bool isInline)
+bool TarvoContentLayout::AssignBoxesToEI(const host::UIDRef& box, ContentRecord* record, bool isInline)
 {
     if (record == nullptr || record->GetObjectKind() != kEIKind || box.IsNull())
         return false;
@@ -240,7 +245,7 @@ bool TarvoContentPalette::AssignBoxesToEI(const host::UIDRef& box, ContentRecord
     return true;
 }
 
-void TarvoContentPalette::CollectInlineItems(std::vector<KivraPageItem>& items)
+void TarvoContentLayout::CollectInlineItems(std::vector<KivraPageItem>& items)
 {
     host::Application* app = HostApplication();
     if (app == nullptr || app->GetFrontDocument() == nullptr)
@@ -255,7 +260,7 @@ void TarvoContentPalette::CollectInlineItems(std::vector<KivraPageItem>& items)
             items.emplace_back(&doc, item);
 }
 
-void TarvoContentPalette::InsertSelectedBoxes()
+void TarvoContentLayout::InsertSelectedBoxes()
 {
     KivraDocument front;
     if (!front.AttachToFrontDocument() || currentEI_.kind != kEIKind)
@@ -280,7 +285,7 @@ void TarvoContentPalette::InsertSelectedBoxes()
         Alert(kInformation, "The selected boxs have been correctly inserted in the information entity.");
 }
 
-void TarvoContentPalette::RemoveSelectedBoxes()
+void TarvoContentLayout::RemoveSelectedBoxes()
 {
     KivraDocument front;
     if (front.AttachToFrontDocument() && front.RemoveSelectionFromEI(true))

@@ -1,0 +1,70 @@
+#include "plugin/views/PaletteSelection.h"
+
+#include "plugin/views/TarvoContentPalette.h"
+#include "plugin/views/TarvoTemplateBoxPalette.h"
+#include "ui/images/TarvoImportPalette.h"
+#include "ui/images/TarvoMathManager.h"
+
+#include "ui/content/TarvoCreateEIComponent.h"
+
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/WorkflowSeams.h"
+
+#include "common/MessageCatalog.h"
+#include "common/ui/NorlaModalDialogs.h"
+
+void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag)
+{
+    const host::UIDRef document = front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
+    if (front != nullptr)
+        if (const int32_t ceId = KivraDocument(front, host::Database::kRootUID).GetCEId();
+            ceId != TarvoImportPalette::GetCEId())
+            TarvoImportPalette::SetCEId(ceId);
+    TarvoImportPalette::UpdateSelection(document);
+    TarvoMathManager::GetInstance().OnMathSelected(front);
+    if (TarvoTemplateBoxPalette* templateBox = TarvoTemplateBoxPalette::GetInstance())
+        templateBox->UpdateFromSelection();
+    if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
+    {
+        content->OnSelectionChanged();
+        if (front != nullptr)
+            content->ShowSelectionTag(tag.hasTag, tag.objectType, tag.objectId, tag.index, tag.multiple, tag.edited);
+    }
+}
+
+void InstallContentPaletteWorkflow()
+{
+    WorkflowSeams& w = Workflow();
+    w.finishContentEdit = []
+    {
+        if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
+        {
+            content->GetMainComp().GetContentView().CommitAndDeselect();
+            content->ReloadContent();
+        }
+    };
+    w.refreshContentPalette = []
+    {
+        if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
+            content->RefreshForDocumentQuery();
+    };
+    w.showEIInContentPalette = [](int32_t eiId)
+    {
+        if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
+            content->SelectEIAndRefresh(eiId);
+    };
+    w.askNewEI = [](KivraDocument& document, int32_t pageId, const std::wstring& pageName)
+    {
+        TarvoCreateEIComponent dialog;
+        dialog.SetContext(document.GetUIDRef(), pageId, pageName);
+        if (RunDialog(dialog, TranslateText(L"Create EI")) != 1)
+            return std::optional<WorkflowSeams::NewEI>();
+        return std::optional<WorkflowSeams::NewEI>(
+            WorkflowSeams::NewEI{dialog.GetName(), dialog.GetTypeId(), dialog.GetSchemaId(), dialog.IsTemplate() == 1});
+    };
+    w.findUntaggedNodes = [](KivraTagChecker& checker)
+    {
+        TarvoContentPalette* content = TarvoContentPalette::GetInstance();
+        return content != nullptr && content->FindUntaggedNodes(checker);
+    };
+}

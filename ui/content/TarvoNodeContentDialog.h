@@ -1,0 +1,24 @@
+#pragma once
+// The dialog in which the user rewrites a content node's text: the node's name above a
+// multi-line editor holding its whole text, OK and Cancel.
+
+#include "common/ui/NorlaJuceDialogComponent.h"
+#include "common/ui/TarvoBasicWidgets.h"
+
+#include <string>
+
+class TarvoNodeContentDialog : public NorlaJuceDialogComponent
+{
+public:
+    TarvoNodeContentDialog(const std::wstring& nodeName, const std::wstring& text);
+
+    void SetText(const std::wstring& text);
+    std::wstring GetText() const;
+
+    void resized() override;
+
+private:
+    TarvoLabel label_{"lblNodeContent", {}};
+    TarvoTextEditor editor_{"teNodeContent"};
+    juce::FlexBox layout_;
+};
