@@ -10,6 +10,9 @@ ImagesFixture::ImagesFixture()
 {
     // The workflows' lookups too: the import palette lists the virtual paths of a CE.
     InstallLookups(StandInServer(), model_);
+    // Which binaries exist (100), their imports (80) and exchange files (99).
+    InstallBinaryExistOperations(StandInServer(), model_);
+    InstallBinaryOperations(StandInServer(), model_);
     document_ = NewServerDocument(L"images", 2, 900);
     doc_ = dynamic_cast<host::Document*>(document_.GetDatabase());
     DAMAssetStore().fileTypes = [this]() -> const std::vector<TarvoBinaryFileType>& { return types_; };
