@@ -3,7 +3,7 @@
 #include "host/kernel/LinkSignals.h"
 #include "host/kernel/LinksPanel.h"
 #include "host/kernel/Session.h"
-#include "session/SessionTagLinkNotices.h"
+#include "session/SessionTagUtils.h"
 #include "session/TarvoSession.h"
 
 #include <juce_core/juce_core.h>
@@ -83,7 +83,7 @@ void PrintLinkNotices(host::Session& session, tarvo::session::TarvoSession& tarv
                         line += fmt::format(" {}", link);
                 print(line);
             });
-    tarvo::session::SessionTagLinkNotices::Of(tarvoSession.TagUtils()).SetLinkChangeListener(
+    tarvoSession.TagUtils().SetLinkChangeListener(
         [print](const TarvoTextTag& tag)
         { print(fmt::format("session: tag link {} {} {}", tag.objectType, tag.objectId, tag.index)); });
 }

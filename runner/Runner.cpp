@@ -188,10 +188,9 @@ void Runner::PrintFormulaAndNodeMarks() const
         data != nullptr && data->CountFormulaSwitchChanges() > 0)
         Print(std::string("session: the formula switch is ") + (data->IsFormulaSwitchOn() ? "on" : "off") +
               " after " + std::to_string(data->CountFormulaSwitchChanges()) + " changes");
-    if (const auto* tags = dynamic_cast<const SessionTagUtilsWithNodeNotices*>(&tarvoSession_->TagUtils()))
-        for (const auto& node : tags->GetChangedNodes())
-            Print("session: node text changed: kind " + std::to_string(node.objectType) + ", object " +
-                  std::to_string(node.objectId) + ", node " + std::to_string(node.nodeId));
+    for (const auto& node : tarvoSession_->TagUtils().GetChangedNodes())
+        Print("session: node text changed: kind " + std::to_string(node.objectType) + ", object " +
+              std::to_string(node.objectId) + ", node " + std::to_string(node.nodeId));
 }
 
 // What the session substitute saw of the plug-in's hold on the privileges, once it shut down.

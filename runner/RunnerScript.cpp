@@ -38,6 +38,30 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"htmlevent", {2, 1000}},
 };
 
+// The runner's own command sets beside the table above: each names its commands with their
+// arities and carries them out.
+struct CommandSet
+{
+    const std::map<std::string, std::pair<std::size_t, std::size_t>>& (*arity)();
+    void (*run)(const std::vector<std::string>& words, RunnerScript::Context& context);
+};
+
+const CommandSet kCommandSets[] = {
+    {UiCommandArity, RunUiScriptCommand},
+    {LayoutCommandArity, RunLayoutScriptCommand},
+    {PageItemCommandArity, [](const std::vector<std::string>& words, RunnerScript::Context& context)
+     { RunPageItemScriptCommand(words, context, std::cout); }},
+    {LinkCommandArity, RunLinkScriptCommand},
+};
+
+const CommandSet* SetOf(const std::string& command)
+{
+    for (const CommandSet& set : kCommandSets)
+        if (set.arity().count(command) != 0)
+            return &set;
+    return nullptr;
+}
+
 int64_t Number(const std::string& text)
 {
     const juce::String s(text);
@@ -118,14 +142,8 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
         const std::pair<std::size_t, std::size_t>* arity = nullptr;
         if (auto it = kCommands.find(line.words.front()); it != kCommands.end())
             arity = &it->second;
-        else if (auto ui = UiCommandArity().find(line.words.front()); ui != UiCommandArity().end())
-            arity = &ui->second;
-        else if (auto layout = LayoutCommandArity().find(line.words.front()); layout != LayoutCommandArity().end())
-            arity = &layout->second;
-        else if (auto items = PageItemCommandArity().find(line.words.front()); items != PageItemCommandArity().end())
-            arity = &items->second;
-        else if (auto links = LinkCommandArity().find(line.words.front()); links != LinkCommandArity().end())
-            arity = &links->second;
+        else if (const CommandSet* set = SetOf(line.words.front()))
+            arity = &set->arity().at(line.words.front());
         const std::size_t count = line.words.size() - 1;
         if (arity == nullptr)
             throw std::runtime_error(name + ":" + std::to_string(number) + ": unknown command " +
@@ -284,13 +302,9 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
     }
     else if (kCommands.count(command) != 0)
         throw std::runtime_error("no plug-in serves " + command);
-    else if (LayoutCommandArity().count(command) != 0)
-        RunLayoutScriptCommand(line.words, context);
-    else if (PageItemCommandArity().count(command) != 0)
-        RunPageItemScriptCommand(line.words, context, std::cout);
-    else if (LinkCommandArity().count(command) != 0)
-        RunLinkScriptCommand(line.words, context);
+    else if (const CommandSet* set = SetOf(command))
+        set->run(line.words, context);
     else
-        RunUiScriptCommand(line.words, context);
+        throw std::runtime_error("unknown command " + command);
     return Outcome::Continue;
 }

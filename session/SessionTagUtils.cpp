@@ -141,4 +141,11 @@ void SessionTagUtils::RefreshTagView(const host::UIDRef& frame)
 {
     refreshed_.push_back(frame);
 }
+void SessionTagUtils::LinkChanged(uint32_t objectType, int32_t objectId, int32_t tagIndex)
+{
+    const TarvoTextTag tag{objectType, objectId, tagIndex};
+    linkChanges_.push_back(tag);
+    if (linkChangeListener_)
+        linkChangeListener_(tag);
+}
 } // namespace tarvo::session

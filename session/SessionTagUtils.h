@@ -5,15 +5,18 @@
 // see them (the runner's log, tests).
 
 #include "session/SessionListeners.h"
+#include "session/api/ITarvoNodeTextNotice.h"
+#include "session/api/ITarvoTagLinkNotice.h"
 #include "session/api/ITarvoTagUtils.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace tarvo::session
 {
-class SessionTagUtils : public ITarvoTagUtils
+class SessionTagUtils : public ITarvoTagUtils, public ITarvoTagLinkNotice, public ITarvoNodeTextNotice
 {
 public:
     // The attribute value of a tag.
@@ -72,6 +75,30 @@ public:
     const std::vector<host::UIDRef>& GetRefreshedFrames() const { return refreshed_; }
     const std::vector<bool>& GetSwitchValues() const { return switchValues_; }
 
+
+    // The link notices of tagged frames: each kept in order for whoever wants to see them
+    // (tests), and passed to a listener (the runner's log).
+    void LinkChanged(uint32_t objectType, int32_t objectId, int32_t tagIndex) override;
+    const std::vector<TarvoTextTag>& GetLinkChanges() const { return linkChanges_; }
+    void SetLinkChangeListener(std::function<void(const TarvoTextTag&)> listener)
+    {
+        linkChangeListener_ = std::move(listener);
+    }
+
+    // Operation 36: a node's text changed; kept for the runner's log and tests.
+    struct ChangedNode
+    {
+        int32_t objectType = 0;
+        int32_t objectId = 0;
+        int32_t nodeId = 0;
+        friend bool operator==(const ChangedNode&, const ChangedNode&) = default;
+    };
+    void NodeTextChanged(int32_t objectType, int32_t objectId, int32_t nodeId) override
+    {
+        changedNodes_.push_back({objectType, objectId, nodeId});
+    }
+    const std::vector<ChangedNode>& GetChangedNodes() const { return changedNodes_; }
+
 private:
     SessionListeners<Listener> listeners_;
     std::vector<TarvoTextTag> removed_;
@@ -83,5 +110,8 @@ private:
     std::vector<host::UIDRef> committed_;
     std::vector<Registration> registrations_;
     std::set<int32_t> refusedObjects_;
+    std::vector<TarvoTextTag> linkChanges_;
+    std::function<void(const TarvoTextTag&)> linkChangeListener_;
+    std::vector<ChangedNode> changedNodes_;
 };
 } // namespace tarvo::session

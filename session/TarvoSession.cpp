@@ -1,7 +1,6 @@
 #include "session/TarvoSession.h"
 #include "session/SessionFormulaAndNodes.h"
 
-#include "session/SessionTagLinkNotices.h"
 
 #include "session/api/SessionInterfaceIDs.h"
 
@@ -23,7 +22,7 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
       privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
       data_(std::make_unique<SessionDataWithFormulaSwitch>()), contentManager_(std::make_unique<SessionContentManager>()),
-      tagUtils_(std::make_unique<SessionTagUtilsWithNodeNotices>()),
+      tagUtils_(std::make_unique<SessionTagUtils>()),
       mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_))
 {
     contentManager_->SetContentFolder(settings.contentFolder);
@@ -46,7 +45,7 @@ void TarvoSession::Register(host::Workspace& workspace)
     workspace.AttachInterface(kKillUserNoticeIID, static_cast<ITarvoKillUserNotice*>(notices_.get()));
     workspace.AttachInterface(kSessionDataIID, data_.get());
     workspace.AttachInterface(kContentManagerIID, contentManager_.get());
-    workspace.AttachInterface(kTagUtilsIID, tagUtils_.get());
+    workspace.AttachInterface(kTagUtilsIID, static_cast<ITarvoTagUtils*>(tagUtils_.get()));
     workspace.AttachInterface(kDisplayDefaultsIID, displaySettings_.get());
     workspace.AttachInterface(kMergePlacerIID, mergePlacer_.get());
 }

@@ -4,7 +4,7 @@
 #include "plugin/CusDtLnkLinkResponder.h"
 
 #include "commonVrell/document/KivraPageItem.h"
-#include "session/SessionTagLinkNotices.h"
+#include "session/SessionTagUtils.h"
 #include "session/TarvoSession.h"
 
 #include "host/kernel/Session.h"
@@ -51,7 +51,7 @@ protected:
     }
     std::vector<TarvoTextTag> Heard()
     {
-        return tarvo::session::SessionTagLinkNotices::Of(tarvo_.TagUtils()).GetLinkChanges();
+        return tarvo_.TagUtils().GetLinkChanges();
     }
     void Signal(host::ServiceID id, std::vector<host::UID> links)
     {

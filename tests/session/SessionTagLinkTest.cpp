@@ -1,15 +1,15 @@
 // The tag utilities hear of tagged frames whose link changed: each notice is kept in order and
 // passed to the listener (the runner's log).
-#include "session/SessionTagLinkNotices.h"
+#include "session/SessionTagUtils.h"
 #include "session/TarvoSession.h"
 
 #include <gtest/gtest.h>
 
-using tarvo::session::SessionTagLinkNotices;
+using tarvo::session::SessionTagUtils;
 
 TEST(SessionTagLinks, EachLinkChangeIsKeptInOrderAndPassedOn)
 {
-    SessionTagLinkNotices tags;
+    SessionTagUtils tags;
     tags.LinkChanged(6, 101, 1);
     std::vector<TarvoTextTag> heard;
     tags.SetLinkChangeListener([&heard](const TarvoTextTag& tag) { heard.push_back(tag); });
@@ -27,5 +27,5 @@ TEST(SessionTagLinks, TheSessionsTagUtilitiesTakeTheNotices)
     auto* notices = dynamic_cast<ITarvoTagLinkNotice*>(&tags);
     ASSERT_NE(notices, nullptr) << "the notice is asked of the tag utilities' object";
     notices->LinkChanged(6, 7, 8);
-    EXPECT_EQ(SessionTagLinkNotices::Of(session.TagUtils()).GetLinkChanges(), (std::vector<TarvoTextTag>{{6, 7, 8}}));
+    EXPECT_EQ(session.TagUtils().GetLinkChanges(), (std::vector<TarvoTextTag>{{6, 7, 8}}));
 }
