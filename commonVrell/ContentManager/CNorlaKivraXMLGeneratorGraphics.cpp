@@ -266,19 +266,16 @@ void CNorlaKivraXMLGenerator::WriteInlineItem(const host::UIDRef& text, int inde
 
 void CNorlaKivraXMLGenerator::WriteMathContent(const host::UIDRef& frame, DOMElement* parent)
 {
-    const std::string path = KivraPageItem(frame).GetMathFilePath();
-    if (path.empty())
-        return;
-    const juce::File file(juce::String::fromUTF8(path.c_str()));
-    juce::MemoryBlock formula;
-    if (!file.existsAsFile() || !file.loadFileAsData(formula))
+    // The record keeps the formula's MathML itself.
+    const std::string formula = KivraPageItem(frame).GetMathML();
+    if (formula.empty())
         return;
     // The formula comes from outside: nothing it names is loaded.
     XercesDOMParser parser;
     ApplySafeParserSettings(parser);
     SilentErrors errors;
     parser.setErrorHandler(&errors);
-    const MemBufInputSource source(static_cast<const XMLByte*>(formula.getData()), formula.getSize(), "dummy");
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(formula.data()), formula.size(), "dummy");
     try
     {
         parser.parse(source);

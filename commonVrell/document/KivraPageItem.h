@@ -78,6 +78,11 @@ public:
     void SetIsMath(bool value);
     std::string GetMathFilePath() const;
     void SetMathFilePath(const std::string& value);
+    // The formula editor's view of the same record: the text it keeps is the formula's MathML.
+    bool IsFormula() const { return IsMath(); }
+    void SetIsFormula(bool value) { SetIsMath(value); }
+    std::string GetMathML() const { return GetMathFilePath(); }
+    void SetMathML(const std::string& utf8) { SetMathFilePath(utf8); }
     // Erases the record and stores a fresh one that keeps only the binary id.
     void ResetItemData();
 

@@ -8,14 +8,14 @@
 
 #include "common/Logger.h"
 
-bool PlaceImageInFrame(VrellPageItem& frame, const std::wstring& path, bool keep, bool embed)
+bool VrellPageItem::PlaceImage(const std::wstring& path, bool keep, bool embed)
 {
-    auto* doc = dynamic_cast<host::Document*>(frame.GetDatabase());
-    if (doc == nullptr || !frame.PlaceContentFile(path, keep, false))
+    auto* doc = dynamic_cast<host::Document*>(GetDatabase());
+    if (doc == nullptr || !PlaceContentFile(path, keep, false))
         return false;
     if (!embed)
         return true;
-    const host::UID link = VrellItemLinks(doc, frame.GetUID()).SingleLink();
+    const host::UID link = VrellItemLinks(doc, GetUID()).SingleLink();
     if (link == host::kInvalidUID)
         return false;
     try

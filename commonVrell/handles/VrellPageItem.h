@@ -84,6 +84,10 @@ public:
     bool CopyGraphicFrom(const VrellPageItem& other);
     void AlignContentOffset(const VrellPageItem& other);
     bool PlaceContentFile(const std::wstring& path, bool keepStyle, bool updateLink);
+    // Places an image file into the frame; with embed the document keeps the file's bytes, so the
+    // file may go afterwards; keep keeps the frame's text style as placing a text file would.
+    // False for a frame whose content is locked.
+    bool PlaceImage(const std::wstring& path, bool keep, bool embed);
     host::UID GetStoryStartStyle() const;
     void ApplyStyleToDefaultRuns(host::UID style);
 

@@ -241,12 +241,12 @@ TEST_F(content_xml_graphics, FormulaImportedWithoutReadingItsDoctype)
     // A DTD that would make the parse fail if it were read.
     const juce::File dtd = File("secret.dtd");
     ASSERT_TRUE(dtd.replaceWithText("<!ELEMENT broken"));
-    const juce::File formula = File("formula.xml");
-    ASSERT_TRUE(formula.replaceWithText("<?xml version=\"1.0\"?><!DOCTYPE math SYSTEM \"" +
-                                        dtd.getFullPathName() + "\"><math><mi>x</mi></math>"));
+    const std::string formula =
+        "<?xml version=\"1.0\"?><!DOCTYPE math SYSTEM \"" + dtd.getFullPathName().toStdString() +
+        "\"><math><mi>x</mi></math>";
     const host::UID frame = GraphicFrame({20, 20, 100, 100});
-    KivraPageItem(&doc_, frame).SetIsMath(true);
-    KivraPageItem(&doc_, frame).SetMathFilePath(formula.getFullPathName().toStdString());
+    KivraPageItem(&doc_, frame).SetIsFormula(true);
+    KivraPageItem(&doc_, frame).SetMathML(formula);
     xercesc::DOMElement* node = Node(u"8");
     WriteGraphic(frame, node);
     const auto nodes = content_xml_test::Nodes(node);
@@ -254,7 +254,7 @@ TEST_F(content_xml_graphics, FormulaImportedWithoutReadingItsDoctype)
     EXPECT_THAT(nodes.at(0), HasSubstr("ismath=true"));
     EXPECT_EQ(nodes.at(1), "<math");
 
-    ASSERT_TRUE(formula.replaceWithText("<math><mi>x</mi>"));
+    KivraPageItem(&doc_, frame).SetMathML("<math><mi>x</mi>");
     xercesc::DOMElement* broken = Node(u"9");
     WriteGraphic(frame, broken);
     EXPECT_EQ(content_xml_test::Nodes(broken).size(), 1u) << "a formula that does not parse adds nothing";

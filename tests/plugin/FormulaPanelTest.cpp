@@ -83,9 +83,9 @@ TEST_F(FormulaPanel, ThePanelHearsTheConfigurationAndWhatTheSelectionOffers)
     const host::UID locked = Graphic(doc, 220);
     const host::UID text =
         host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(), {20, 200, 100, 40}, u"x");
-    KivraPageItem(&doc, graphic).SetMathFilePath("<math><mn>1</mn></math>");
+    KivraPageItem(&doc, graphic).SetMathML("<math><mn>1</mn></math>");
     KivraPageItem lockedItem(&doc, locked);
-    lockedItem.SetMathFilePath("<math><mn>2</mn></math>");
+    lockedItem.SetMathML("<math><mn>2</mn></math>");
     lockedItem.SetContentFlag(true);
 
     events_.clear();
@@ -117,13 +117,13 @@ TEST_F(FormulaPanel, PlacementsThatCannotPlaceAnImage)
     Select(doc, {graphic});
     Confirm("es.zemtek.other.panel", mathML);
     EXPECT_TRUE(Alerts().empty());
-    EXPECT_EQ(KivraPageItem(&doc, graphic).GetMathFilePath(), "");
+    EXPECT_EQ(KivraPageItem(&doc, graphic).GetMathML(), "");
 
     // An unsaved document keeps the formula but asks nothing of the service.
     Confirm(kPanel, mathML);
     EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"You must save the document before placing formula."});
-    EXPECT_EQ(KivraPageItem(&doc, graphic).GetMathFilePath(), mathML);
-    EXPECT_TRUE(KivraPageItem(&doc, graphic).IsMath());
+    EXPECT_EQ(KivraPageItem(&doc, graphic).GetMathML(), mathML);
+    EXPECT_TRUE(KivraPageItem(&doc, graphic).IsFormula());
     EXPECT_EQ(formula_->Log(), "");
     EXPECT_FALSE(Switch().IsFormulaSwitchOn());
     EXPECT_EQ(Switch().CountFormulaSwitchChanges(), 2);
@@ -136,7 +136,7 @@ TEST_F(FormulaPanel, PlacementsThatCannotPlaceAnImage)
     EXPECT_EQ(Alerts().back(), L"Error placing image.");
     EXPECT_NE(formula_->Log().find("\tformat=eps\tmml=" + mathML + "\treferer=ref-42\t200"), std::string::npos)
         << formula_->Log();
-    EXPECT_EQ(KivraPageItem(&doc, locked).GetMathFilePath(), mathML);
+    EXPECT_EQ(KivraPageItem(&doc, locked).GetMathML(), mathML);
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
         EXPECT_NE(entry.path().extension(), ".eps") << entry.path();
     EXPECT_FALSE(Switch().IsFormulaSwitchOn());

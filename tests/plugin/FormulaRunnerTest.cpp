@@ -50,9 +50,9 @@ protected:
         frames.locked = frame(220);
         frames.text = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
                                                          {20, 200, 100, 40}, u"x");
-        KivraPageItem(&doc, frames.graphic).SetMathFilePath("<math><mn>1</mn></math>");
+        KivraPageItem(&doc, frames.graphic).SetMathML("<math><mn>1</mn></math>");
         KivraPageItem locked(&doc, frames.locked);
-        locked.SetMathFilePath("<math><mn>2</mn></math>");
+        locked.SetMathML("<math><mn>2</mn></math>");
         locked.SetContentFlag(true);
         session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
         session_->GetApplication().CloseAll();
@@ -106,8 +106,8 @@ TEST_F(FormulaRunner, AConfirmedFormulaIsRenderedAndEmbeddedInTheSelectedFrame)
 
     host::Document& saved = session_->GetApplication().OpenDocument(juce::File(file.string()), false);
     const KivraPageItem frame(&saved, frames.graphic);
-    EXPECT_EQ(frame.GetMathFilePath(), kMathML);
-    EXPECT_TRUE(frame.IsMath());
+    EXPECT_EQ(frame.GetMathML(), kMathML);
+    EXPECT_TRUE(frame.IsFormula());
     const host::UID graphic = host::Links::GetGraphic(saved, frames.graphic);
     ASSERT_NE(graphic, host::kInvalidUID);
     EXPECT_TRUE(frame.IsEmbedded());
@@ -140,7 +140,7 @@ TEST_P(FormulaRunnerFailure, AServiceThatFailsOrStallsEndsInOneAlert)
     EXPECT_NE(formula_->Log().find("\tmml=" + kMathML), std::string::npos) << formula_->Log();
 
     host::Document& saved = session_->GetApplication().OpenDocument(juce::File(file.string()), false);
-    EXPECT_EQ(KivraPageItem(&saved, frames.graphic).GetMathFilePath(), kMathML);
+    EXPECT_EQ(KivraPageItem(&saved, frames.graphic).GetMathML(), kMathML);
     EXPECT_EQ(host::Links::GetGraphic(saved, frames.graphic), host::kInvalidUID);
 }
 

@@ -7,7 +7,6 @@
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "commonVrell/handles/VrellDocument.h"
-#include "commonVrell/handles/VrellItemImages.h"
 #include "host/kernel/HtmlExtensionEvents.h"
 #include "host/kernel/Session.h"
 #include "host/ui/UserInterface.h"
@@ -119,7 +118,7 @@ void TarvoMathManager::OnMathSelected(host::Document* front)
     bool readOnly = true;
     if (frame_.GetUIDRef().uid != host::kInvalidUID)
     {
-        data = frame_.GetMathFilePath();
+        data = frame_.GetMathML();
         readOnly = frame_.GetContentFlag();
     }
     Dispatch(readOnly ? kReadOnlyMathSelectedEvent : kMathSelectedEvent, data);
@@ -181,8 +180,8 @@ void TarvoMathManager::PlaceFormula(const std::string& mathML)
     FormulaSwitch formulaSwitch(session);
     // The MathML stays with the frame even when the image cannot be made.
     // The formula record's file-path field holds the MathML.
-    frame_.SetMathFilePath(mathML);
-    frame_.SetIsMath(true);
+    frame_.SetMathML(mathML);
+    frame_.SetIsFormula(true);
     task_.reset();
 
     std::wstring documentPath;
@@ -196,7 +195,7 @@ void TarvoMathManager::PlaceFormula(const std::string& mathML)
                                   .getChildFile(juce::String(NewUuidString().c_str()) + ".eps");
     if (!Download(mathML, target))
         return;
-    if (!PlaceImageInFrame(frame_, target.getFullPathName().toWideCharPointer(), false, true))
+    if (!frame_.PlaceImage(target.getFullPathName().toWideCharPointer(), false, true))
         Inform(L"Error placing image.");
     target.deleteFile();
 }
