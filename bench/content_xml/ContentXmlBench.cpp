@@ -77,10 +77,20 @@ int main(int argc, char** argv)
     host::ScopedExecutionContext context(session);
     const int characters = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int hyperlinks = argc > 2 ? std::atoi(argv[2]) : 2000;
-    // A first write of the small story warms up what the text styles look up once.
-    WriteStory(characters, hyperlinks);
-    const auto [small, smallNodes] = WriteStory(characters, hyperlinks);
-    const auto [large, largeNodes] = WriteStory(10 * characters, 10 * hyperlinks);
+    // Each size is written three times and its fastest write counts: the first write warms up
+    // what the text styles look up once, and the allocator's pages, for both sizes alike.
+    const auto fastest = [](int chars, int links) {
+        std::pair<double, std::size_t> best{1e9, 0};
+        for (int round = 0; round < 3; ++round)
+        {
+            const auto measured = WriteStory(chars, links);
+            if (measured.first < best.first)
+                best = measured;
+        }
+        return best;
+    };
+    const auto [small, smallNodes] = fastest(characters, hyperlinks);
+    const auto [large, largeNodes] = fastest(10 * characters, 10 * hyperlinks);
     fmt::print("story of {} characters, {} hyperlinks: {:.3f} s, {} nodes\n", characters, hyperlinks, small,
                smallNodes);
     fmt::print("story of {} characters, {} hyperlinks: {:.3f} s, {} nodes ({:.2f} x)\n", 10 * characters,

@@ -3,6 +3,8 @@
 #include "common/TextConversions.h"
 #include "host/text/Hyperlinks.h"
 
+#include <algorithm>
+
 namespace
 {
 const host::Document* AsDocument(host::Database* database)
@@ -204,7 +206,7 @@ std::shared_ptr<ArrayPtrIDHyperlinkDestination> AnchorsOfStory(host::Database* d
 
 HyperlinkEventIndex::HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::UID story)
 {
-    std::map<int, std::vector<IDHyperlinkEvent>> starts;
+    std::map<int, std::vector<IDHyperlinkEvent>> starts, all;
     for (const auto& hyperlink : list)
     {
         const auto& source = hyperlink->GetSource();
@@ -212,20 +214,29 @@ HyperlinkEventIndex::HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::
             continue;
         const int start = source->GetRangeStart(), end = source->GetRangeEnd();
         starts[start].push_back({hyperlink, true});
-        (start == end ? starts[end] : events_[end]).push_back({hyperlink, false});
+        (start == end ? starts[end] : all[end]).push_back({hyperlink, false});
     }
     for (auto& [index, events] : starts)
     {
-        auto& all = events_[index];
-        all.insert(all.end(), events.begin(), events.end());
+        auto& at = all[index];
+        at.insert(at.end(), events.begin(), events.end());
     }
+    events_.reserve(all.size());
+    for (auto& [index, events] : all)
+        events_.emplace_back(index, std::move(events));
 }
 
 const std::vector<IDHyperlinkEvent>& HyperlinkEventIndex::At(int index) const
 {
     static const std::vector<IDHyperlinkEvent> kNone;
-    const auto found = events_.find(index);
-    return found == events_.end() ? kNone : found->second;
+    if (cursor_ > 0 && events_[cursor_ - 1].first >= index)
+        cursor_ = static_cast<std::size_t>(
+            std::lower_bound(events_.begin(), events_.end(), index,
+                             [](const auto& entry, int wanted) { return entry.first < wanted; }) -
+            events_.begin());
+    while (cursor_ < events_.size() && events_[cursor_].first < index)
+        ++cursor_;
+    return cursor_ < events_.size() && events_[cursor_].first == index ? events_[cursor_].second : kNone;
 }
 
 std::vector<IDHyperlinkEvent> HyperlinkEventsAt(const ArrayPtrIDHyperlink& list, host::UID story, int index)

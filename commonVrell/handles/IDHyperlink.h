@@ -94,11 +94,13 @@ class HyperlinkEventIndex
 {
 public:
     HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::UID story);
-    // Empty when nothing starts or ends there.
+    // Empty when nothing starts or ends there. Indexes asked in rising order cost a step each.
     const std::vector<IDHyperlinkEvent>& At(int index) const;
 
 private:
-    std::map<int, std::vector<IDHyperlinkEvent>> events_;
+    // By index, rising; the cursor stands at the first entry not below the last index asked.
+    std::vector<std::pair<int, std::vector<IDHyperlinkEvent>>> events_;
+    mutable std::size_t cursor_ = 0;
 };
 
 std::vector<IDHyperlinkEvent> HyperlinkEventsAt(const ArrayPtrIDHyperlink& list, host::UID story, int index);
