@@ -103,6 +103,14 @@ int main(int argc, char** argv)
         const host::UID story = NewStory(doc);
         FillStory(doc, story, characters, runs);
 
+        // What the writer looks up once per process (the installed fonts, the server's custom
+        // instructions) is looked up on a small story first, outside the measurement.
+        {
+            const host::UID small = NewStory(doc);
+            FillStory(doc, small, 1000, 100);
+            StoryXmlWriter(doc).Write(small)->release();
+        }
+
         const double walk = WalkRuns(doc, story);
         auto start = Clock::now();
         xercesc::DOMDocument* dom = StoryXmlWriter(doc).Write(story);

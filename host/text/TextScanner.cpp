@@ -73,35 +73,24 @@ const AttributeList& TextScanner::StyleAttributes(UID style) const
     return it->second;
 }
 
-const AttributeList& TextScanner::EffectiveAt(int index) const
-{
-    const StrandRun* paragraph = RunAt(paragraphRuns_, index);
-    const StrandRun* character = RunAt(characterRuns_, index);
-    if (paragraph == cachedParagraph_ && character == cachedCharacter_)
-        return cachedEffective_;
-    cachedParagraph_ = paragraph;
-    cachedCharacter_ = character;
-    cachedEffective_.clear();
-    for (const StrandRun* run : {paragraph, character})
-    {
-        if (run == nullptr)
-            continue;
-        if (run->style != kInvalidUID)
-            for (const auto& [attributeClass, value] : StyleAttributes(run->style))
-                cachedEffective_[attributeClass] = value;
-        for (const auto& [attributeClass, value] : run->attributes)
-            cachedEffective_[attributeClass] = value;
-    }
-    return cachedEffective_;
-}
-
 std::optional<AttributeValue> TextScanner::GetValueAt(uint32_t attributeClass, int index) const
 {
     if (index < 0 || index >= length_)
         return std::nullopt;
-    const AttributeList& effective = EffectiveAt(index);
-    if (auto it = effective.find(attributeClass); it != effective.end())
-        return it->second;
+    // The character run's own values, then its style's, then the paragraph's in the same order:
+    // the first that sets the class wins, as if the four were merged in the opposite order.
+    for (const StrandRun* run : {RunAt(characterRuns_, index), RunAt(paragraphRuns_, index)})
+    {
+        if (run == nullptr)
+            continue;
+        if (auto it = run->attributes.find(attributeClass); it != run->attributes.end())
+            return it->second;
+        if (run->style == kInvalidUID)
+            continue;
+        const AttributeList& style = StyleAttributes(run->style);
+        if (auto it = style.find(attributeClass); it != style.end())
+            return it->second;
+    }
     return AttributeDefaults::GetText(attributeClass);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A read-only view of one text's formatting for code that walks it run by run: the runs are
-// read once, and the effective attributes of the last index asked for are kept, so asking many
-// classes at one index costs one merge. What a position looks like is its effective attributes
+// read once, and a value is looked up in the runs and their styles' attributes (each style's
+// merged once) without merging them per index. What a position looks like is its effective attributes
 // with the defaults of AttributeDefaults for every class nothing sets. The view is a snapshot:
 // make a new one after the text or its formatting changed.
 
@@ -39,7 +39,6 @@ public:
 
 private:
     const StrandRun* RunAt(const std::vector<StrandRun>& runs, int index) const;
-    const AttributeList& EffectiveAt(int index) const;
     const AttributeList& StyleAttributes(UID style) const;
 
     const Document& doc_;
@@ -49,8 +48,5 @@ private:
     std::vector<StrandRun> paragraphRuns_;
     std::vector<StrandRun> characterRuns_;
     mutable std::map<UID, AttributeList> styleCache_;
-    mutable const StrandRun* cachedParagraph_ = nullptr;
-    mutable const StrandRun* cachedCharacter_ = nullptr;
-    mutable AttributeList cachedEffective_;
 };
 } // namespace host
