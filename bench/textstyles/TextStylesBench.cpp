@@ -103,6 +103,7 @@ int main(int argc, char** argv)
         const host::UID story = NewStory(doc);
         FillStory(doc, story, characters, runs);
 
+        const double walk = WalkRuns(doc, story);
         // What the writer looks up once per process (the installed fonts, the server's custom
         // instructions) is looked up on a small story first, outside the measurement.
         {
@@ -111,7 +112,6 @@ int main(int argc, char** argv)
             StoryXmlWriter(doc).Write(small)->release();
         }
 
-        const double walk = WalkRuns(doc, story);
         auto start = Clock::now();
         xercesc::DOMDocument* dom = StoryXmlWriter(doc).Write(story);
         const std::string xml = StoryXmlWriter::Serialise(*dom);
