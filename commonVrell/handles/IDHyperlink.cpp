@@ -4,6 +4,7 @@
 #include "host/text/Hyperlinks.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -206,24 +207,34 @@ std::shared_ptr<ArrayPtrIDHyperlinkDestination> AnchorsOfStory(host::Database* d
 
 HyperlinkEventIndex::HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::UID story)
 {
-    std::map<int, std::vector<IDHyperlinkEvent>> starts, all;
+    // At one index the ends of non-empty sources come first, then the starts with the ends of
+    // empty sources, each group in list order.
+    struct Entry
+    {
+        int index;
+        int group;
+        std::size_t order;
+        IDHyperlinkEvent event;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(2 * list.size());
     for (const auto& hyperlink : list)
     {
         const auto& source = hyperlink->GetSource();
         if (source->GetStory() != story)
             continue;
         const int start = source->GetRangeStart(), end = source->GetRangeEnd();
-        starts[start].push_back({hyperlink, true});
-        (start == end ? starts[end] : all[end]).push_back({hyperlink, false});
+        entries.push_back({start, 1, entries.size(), {hyperlink, true}});
+        entries.push_back({end, start == end ? 1 : 0, entries.size(), {hyperlink, false}});
     }
-    for (auto& [index, events] : starts)
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b)
+              { return std::tie(a.index, a.group, a.order) < std::tie(b.index, b.group, b.order); });
+    for (Entry& entry : entries)
     {
-        auto& at = all[index];
-        at.insert(at.end(), events.begin(), events.end());
+        if (events_.empty() || events_.back().first != entry.index)
+            events_.emplace_back(entry.index, std::vector<IDHyperlinkEvent>());
+        events_.back().second.push_back(std::move(entry.event));
     }
-    events_.reserve(all.size());
-    for (auto& [index, events] : all)
-        events_.emplace_back(index, std::move(events));
 }
 
 const std::vector<IDHyperlinkEvent>& HyperlinkEventIndex::At(int index) const

@@ -79,7 +79,15 @@ std::optional<AttributeValue> TextScanner::GetValueAt(uint32_t attributeClass, i
         return std::nullopt;
     // The character run's own values, then its style's, then the paragraph's in the same order:
     // the first that sets the class wins, as if the four were merged in the opposite order.
-    for (const StrandRun* run : {RunAt(characterRuns_, index), RunAt(paragraphRuns_, index)})
+    // Writers ask many classes at each index: the two runs found last serve while they hold it.
+    const auto holds = [index](const StrandRun* run)
+    { return run != nullptr && index >= run->start && index < run->start + run->length; };
+    if (!holds(cachedCharacter_) || !holds(cachedParagraph_))
+    {
+        cachedCharacter_ = RunAt(characterRuns_, index);
+        cachedParagraph_ = RunAt(paragraphRuns_, index);
+    }
+    for (const StrandRun* run : {cachedCharacter_, cachedParagraph_})
     {
         if (run == nullptr)
             continue;

@@ -48,5 +48,7 @@ private:
     std::vector<StrandRun> paragraphRuns_;
     std::vector<StrandRun> characterRuns_;
     mutable std::map<UID, AttributeList> styleCache_;
+    mutable const StrandRun* cachedCharacter_ = nullptr;
+    mutable const StrandRun* cachedParagraph_ = nullptr;
 };
 } // namespace host
