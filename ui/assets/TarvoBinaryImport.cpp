@@ -5,9 +5,9 @@
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TextConversions.h"
 #include "common/media/NorlaThumbCreator.h"
-#include "soap/Commands/SCGetFileTypes.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/lookups/ServerFileTypes.h"
 #include "ui/items/TarvoUpdateManager.h"
 
 #include <filesystem>
@@ -125,14 +125,7 @@ const std::vector<TarvoBinaryFileType>& DAMGetBinaryFileTypes()
     if (loaded)
         return types;
     loaded = true;
-    SCGetFileTypes command;
-    TarvoServerCall call;
-    if (call.Perform(command, nullptr, true))
-        for (int i = 0; i < command.Count(SCGetFileTypes::FileTypes); ++i)
-        {
-            SDInfoBinaries row;
-            if (command.GetElement(SCGetFileTypes::FileTypes, i, row))
-                types.emplace_back(row.Get(SDInfoBinaries::FileType), row.Get(SDInfoBinaries::FileTypeName));
-        }
+    for (ServerFileType& type : FetchServerFileTypes())
+        types.emplace_back(type.id, std::move(type.name));
     return types;
 }

@@ -1,6 +1,6 @@
 #include "ui/queries/TarvoQueryObjectManager.h"
 
-#include "soap/Commands/SCGetFileTypes.h"
+#include "soap/lookups/ServerFileTypes.h"
 #include "soap/Commands/SCGetPossibleObjectFunction.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/lookups/TarvoCEData.h"
@@ -42,16 +42,8 @@ TarvoQueryObjectManager::TarvoQueryObjectManager()
     File(new TarvoCQueryObjectBinary);
     for (const auto& [id, workflow] : TarvoCEManager::Instance().GetCEs())
         File(new TarvoCQueryObjectAuxDataInstPub(workflow->GetName(), id));
-    SCGetFileTypes command;
-    TarvoServerCall call;
-    if (call.Perform(command, nullptr, true))
-        for (int i = 0; i < command.Count(SCGetFileTypes::FileTypes); ++i)
-        {
-            SDInfoBinaries row;
-            if (command.GetElement(SCGetFileTypes::FileTypes, i, row))
-                File(new TarvoCQueryObjectAuxDataBinary(row.Get(SDInfoBinaries::FileTypeName),
-                                                        row.Get(SDInfoBinaries::FileType)));
-        }
+    for (const ServerFileType& type : FetchServerFileTypes())
+        File(new TarvoCQueryObjectAuxDataBinary(type.name, type.id));
 }
 
 void TarvoQueryObjectManager::File(TarvoCQueryObject* object)
