@@ -102,10 +102,18 @@ void PathGraphicsPort::FillRectangle(double left, double top, double right, doub
 
 void JuceGraphicsPort::Paint(const juce::Path& path, const State& state, bool fill)
 {
+    // A stroke is filled as its outline, as juce::Graphics::strokePath does; the outline's
+    // storage is kept from one stroke to the next.
+    if (!fill)
+        juce::PathStrokeType(state.lineWidth, juce::PathStrokeType::mitered)
+            .createStrokedPath(outline_, path, {}, g_.getInternalContext().getPhysicalPixelScaleFactor());
+    const juce::Path& shape = fill ? path : outline_;
+    // The renderer sweeps a coverage table as tall as the clip, whatever the shape's size: a
+    // mark of a few pixels on a page would cost the page's height. Clipped to the shape's
+    // bounds (which hold every pixel it touches), the same pixels cost only the shape's rows.
+    const juce::Graphics::ScopedSaveState saved(g_);
+    g_.reduceClipRegion(shape.getBounds().getSmallestIntegerContainer().expanded(1));
     g_.setColour(state.colour);
-    if (fill)
-        g_.fillPath(path);
-    else
-        g_.strokePath(path, juce::PathStrokeType(state.lineWidth, juce::PathStrokeType::mitered));
+    g_.fillPath(shape);
 }
 } // namespace host

@@ -90,6 +90,7 @@ protected:
 
 private:
     juce::Graphics& g_;
+    juce::Path outline_;
 };
 
 // Keeps every painted path with its colour and line width, in painting order.

@@ -43,36 +43,90 @@ TextAttributeStrand::TextAttributeStrand(const Document& doc, UID text)
       ranges_(CustomTextAttributes::GetRanges(doc, text)),
       length_(runs_.empty() ? 0 : static_cast<int>(TextStories::GetText(doc, text).size()))
 {
+    // A drawing asks for the attributes at every run of every line: index the ranges once.
+    boundaries_.reserve(ranges_.size() * 2);
+    for (std::size_t i = 0; i < ranges_.size(); ++i)
+    {
+        const CustomRange& range = ranges_[i];
+        boundaries_.push_back(range.start);
+        boundaries_.push_back(range.start + range.length);
+        auto group =
+            std::find_if(classes_.begin(), classes_.end(),
+                         [&range](const ClassRanges& c) { return c.attributeClass == range.attributeClass; });
+        if (group == classes_.end())
+            group = classes_.insert(classes_.end(), ClassRanges{range.attributeClass, {}, true});
+        group->byStart.push_back(i);
+    }
+    std::sort(boundaries_.begin(), boundaries_.end());
+    for (ClassRanges& group : classes_)
+    {
+        // Stable, so that ranges starting together keep their stored order.
+        std::stable_sort(group.byStart.begin(), group.byStart.end(),
+                         [this](std::size_t a, std::size_t b)
+                         { return ranges_[a].start < ranges_[b].start; });
+        for (std::size_t k = 1; k < group.byStart.size() && group.disjoint; ++k)
+        {
+            const CustomRange& before = ranges_[group.byStart[k - 1]];
+            group.disjoint = before.start + before.length <= ranges_[group.byStart[k]].start;
+        }
+    }
+}
+
+void TextAttributeStrand::AddCustomAttributesAt(int index, AttributeList& attributes) const
+{
+    for (const ClassRanges& group : classes_)
+    {
+        if (group.disjoint)
+        {
+            // The last range starting at or before the index is the only one that can hold it.
+            const auto after =
+                std::upper_bound(group.byStart.begin(), group.byStart.end(), index,
+                                 [this](int at, std::size_t i) { return at < ranges_[i].start; });
+            if (after == group.byStart.begin())
+                continue;
+            const CustomRange& range = ranges_[*(after - 1)];
+            if (index < range.start + range.length)
+                attributes[range.attributeClass] = range.value;
+            continue;
+        }
+        // Overlapping ranges of one class: the last one stored that holds the index wins.
+        const CustomRange* holder = nullptr;
+        std::size_t holderAt = 0;
+        for (const std::size_t i : group.byStart)
+            if (ranges_[i].start <= index && index < ranges_[i].start + ranges_[i].length &&
+                (!holder || i > holderAt))
+            {
+                holder = &ranges_[i];
+                holderAt = i;
+            }
+        if (holder != nullptr)
+            attributes[holder->attributeClass] = holder->value;
+    }
 }
 
 StrandRun TextAttributeStrand::LocalAttributesAt(int index) const
 {
-    const auto it = std::find_if(runs_.begin(), runs_.end(), [index](const StrandRun& run)
+    const auto it = std::find_if(runs_.begin(), runs_.end(),
+                                 [index](const StrandRun& run)
                                  { return index >= run.start && index < run.start + run.length; });
     if (it == runs_.end())
         return {index, 0, kInvalidUID, {}};
     StrandRun run = *it;
+    AddCustomAttributesAt(index, run.attributes);
+    // The run reaches from the nearest range boundary at or before the index to the nearest after it.
     int from = run.start, to = run.start + run.length;
-    for (const CustomRange& range : ranges_)
-    {
-        const int end = range.start + range.length;
-        if (range.start <= index && index < end)
-            run.attributes[range.attributeClass] = range.value;
-        if (range.start <= index)
-            from = std::max(from, range.start);
-        else
-            to = std::min(to, range.start);
-        if (end <= index)
-            from = std::max(from, end);
-        else
-            to = std::min(to, end);
-    }
+    const auto next = std::upper_bound(boundaries_.begin(), boundaries_.end(), index);
+    if (next != boundaries_.begin())
+        from = std::max(from, *(next - 1));
+    if (next != boundaries_.end())
+        to = std::min(to, *next);
     run.start = from;
     run.length = to - from;
     return run;
 }
 
-std::vector<TextRunLayout> TextRuns::OfLine(const Document& doc, const DrawOp& line, const TextAttributeStrand& strand)
+std::vector<TextRunLayout> TextRuns::OfLine(const Document& doc, const DrawOp& line,
+                                            const TextAttributeStrand& strand)
 {
     std::vector<TextRunLayout> runs;
     const std::u16string content = TextStories::GetText(doc, line.text);
@@ -94,7 +148,8 @@ std::vector<TextRunLayout> TextRuns::OfLine(const Document& doc, const DrawOp& l
         {
             const char16_t c = content[static_cast<std::size_t>(p)];
             const double advance =
-                DrawnAsNothing(c) ? 0.0 : PinnedFont::Advance(static_cast<juce::juce_wchar>(c), line.pointSize);
+                DrawnAsNothing(c) ? 0.0
+                                  : PinnedFont::Advance(static_cast<juce::juce_wchar>(c), line.pointSize);
             run.glyphs.ids.push_back(DrawnAsNothing(c) ? -1 : static_cast<int32_t>(c));
             run.glyphs.fixedWidths.push_back(static_cast<int32_t>(std::lround(advance * 65536.0)));
             run.glyphs.widthFromFirst += advance;
@@ -110,8 +165,9 @@ void TextAdornmentRegistry::Add(uint32_t attributeClass, ITextAdornment* adornme
     if (adornment == nullptr)
         return;
     const uint32_t priority = adornment->GetDrawPriority();
-    const auto at = std::find_if(adornments_.begin(), adornments_.end(), [priority](const Bound& b)
-                                 { return b.adornment->GetDrawPriority() < priority; });
+    const auto at =
+        std::find_if(adornments_.begin(), adornments_.end(),
+                     [priority](const Bound& b) { return b.adornment->GetDrawPriority() < priority; });
     adornments_.insert(at, {attributeClass, adornment});
 }
 
@@ -120,8 +176,9 @@ void TextAdornmentRegistry::AddGlobal(IGlobalTextAdornment* adornment)
     if (adornment == nullptr)
         return;
     const uint32_t priority = adornment->GetDrawPriority();
-    const auto at = std::find_if(globals_.begin(), globals_.end(), [priority](IGlobalTextAdornment* g)
-                                 { return g->GetDrawPriority() < priority; });
+    const auto at =
+        std::find_if(globals_.begin(), globals_.end(),
+                     [priority](IGlobalTextAdornment* g) { return g->GetDrawPriority() < priority; });
     globals_.insert(at, adornment);
 }
 
@@ -139,10 +196,12 @@ void TextAdornmentRegistry::DrawLine(const TextDrawArgs& args, const Document& d
     std::vector<IGlobalTextAdornment*> globals;
     for (IGlobalTextAdornment* global : globals_)
         if (InLayer(global->GetDrawPriority(), layer))
-            Guarded([&] {
-                if (global->AppliesTo({const_cast<Document*>(&doc), line.text}))
-                    globals.push_back(global);
-            });
+            Guarded(
+                [&]
+                {
+                    if (global->AppliesTo({const_cast<Document*>(&doc), line.text}))
+                        globals.push_back(global);
+                });
     std::vector<const Bound*> bound;
     for (const Bound& b : adornments_)
         if (InLayer(b.adornment->GetDrawPriority(), layer))
@@ -155,9 +214,9 @@ void TextAdornmentRegistry::DrawLine(const TextDrawArgs& args, const Document& d
                             line.baseline - PinnedFont::Ascent(line.pointSize) + line.pointSize * 1.2};
     for (const TextRunLayout& layout : TextRuns::OfLine(doc, line, strand))
     {
-        const TextRunDrawData run{&doc,           line.text,          layout.firstIndex, layout.characterCount,
-                                  layout.originX, line.baseline,      &wax,              &layout.glyphs,
-                                  line.inTable,   &strand};
+        const TextRunDrawData run{
+            &doc,          line.text, layout.firstIndex, layout.characterCount, layout.originX,
+            line.baseline, &wax,      &layout.glyphs,    line.inTable,          &strand};
         for (IGlobalTextAdornment* global : globals)
             Guarded([&] { global->Draw(args, &run); });
         if (bound.empty())

@@ -33,8 +33,22 @@ public:
     int GetTextLength() const { return length_; }
 
 private:
+    // The ranges of one attribute class by start, as indices into ranges_.
+    struct ClassRanges
+    {
+        uint32_t attributeClass = 0;
+        std::vector<std::size_t> byStart;
+        // No two overlap: at most one holds an index, found by a binary search.
+        bool disjoint = true;
+    };
+
+    void AddCustomAttributesAt(int index, AttributeList& attributes) const;
+
     std::vector<StrandRun> runs_;
     std::vector<CustomRange> ranges_;
+    std::vector<ClassRanges> classes_;
+    // Every range's start and end, sorted: where the local attributes can change.
+    std::vector<int> boundaries_;
     int length_ = 0;
 };
 

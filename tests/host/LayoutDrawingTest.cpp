@@ -263,6 +263,103 @@ TEST_F(LayoutDrawingTest, PortRectanglesReachEitherWayAndStateIsRestored)
     EXPECT_EQ(CountRed(image), 200);
 }
 
+namespace
+{
+// A tag mark as the plug-in draws one: a bar with serifs, the serifs open lines.
+juce::Path MarkPath(float x, float top, float bottom)
+{
+    juce::Path path;
+    path.startNewSubPath(x, top);
+    path.lineTo(x + 2, top);
+    path.lineTo(x + 2, bottom);
+    path.lineTo(x, bottom);
+    path.lineTo(x, top);
+    path.startNewSubPath(x + 2, top);
+    path.lineTo(x + 7, top);
+    path.startNewSubPath(x + 2, bottom);
+    path.lineTo(x + 7, bottom);
+    path.closeSubPath();
+    return path;
+}
+
+void Replay(IGraphicsPort& port, const juce::Path& path)
+{
+    port.NewPath();
+    for (juce::Path::Iterator it(path); it.next();)
+    {
+        if (it.elementType == juce::Path::Iterator::startNewSubPath)
+            port.MoveTo(it.x1, it.y1);
+        else if (it.elementType == juce::Path::Iterator::lineTo)
+            port.LineTo(it.x1, it.y1);
+        else if (it.elementType == juce::Path::Iterator::closePath)
+            port.ClosePath();
+    }
+}
+
+struct PortPaintCase
+{
+    const char* name;
+    juce::AffineTransform transform;
+    juce::Rectangle<int> clip; // in the port's coordinates; empty for none
+    float lineWidth;
+};
+} // namespace
+
+TEST_F(LayoutDrawingTest, PortPaintsExactlyThePixelsJuceGraphicsPaints)
+{
+    const PortPaintCase cases[] = {
+        {"plain", {}, {}, 1.0f},
+        {"half scale, off the pixel grid", juce::AffineTransform::scale(0.5f).translated(0.3f, 0.7f), {}, 1.0f},
+        {"enlarged, a wide line", juce::AffineTransform::scale(1.5f), {}, 15.0f},
+        {"turned", juce::AffineTransform::rotation(0.3f, 40, 40), {}, 2.0f},
+        {"cut by the clip", juce::AffineTransform::scale(0.5f), {0, 0, 41, 63}, 1.0f},
+        {"small", juce::AffineTransform::scale(0.1f).translated(0.45f, 0.55f), {}, 1.0f},
+    };
+    const std::vector<juce::Path> shapes = {MarkPath(10.3f, 20.1f, 36.9f), MarkPath(60.5f, 70.25f, 81.75f),
+                                            [] {
+                                                juce::Path p;
+                                                p.addTriangle(5, 95, 45.5f, 55.2f, 90, 99.9f);
+                                                return p;
+                                            }()};
+    for (const PortPaintCase& c : cases)
+    {
+        juce::Image viaPort(juce::Image::RGB, 120, 120, true), direct(juce::Image::RGB, 120, 120, true);
+        {
+            juce::Graphics portGraphics(viaPort), g(direct);
+            for (juce::Graphics* each : {&portGraphics, &g})
+            {
+                each->addTransform(c.transform);
+                if (!c.clip.isEmpty())
+                    each->reduceClipRegion(c.clip);
+            }
+            JuceGraphicsPort port(portGraphics);
+            port.SetLineWidth(c.lineWidth);
+            for (const juce::Path& shape : shapes)
+            {
+                port.SetRGBColour(1, 0, 0);
+                Replay(port, shape);
+                port.Fill();
+                port.SetRGBColour(0, 0, 1);
+                Replay(port, shape);
+                port.Stroke();
+                g.setColour(juce::Colour(255, 0, 0));
+                g.fillPath(shape);
+                g.setColour(juce::Colour(0, 0, 255));
+                g.strokePath(shape, juce::PathStrokeType(c.lineWidth, juce::PathStrokeType::mitered));
+            }
+        }
+        int painted = 0, differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+            {
+                painted += direct.getPixelAt(x, y) != juce::Colours::black ? 1 : 0;
+                differing += viaPort.getPixelAt(x, y) != direct.getPixelAt(x, y) ? 1 : 0;
+            }
+        EXPECT_GT(painted, 0) << c.name;
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
 TEST_F(LayoutDrawingTest, AClickInTheViewSelectsTheItemUnderIt)
 {
     const UID frame = doc.CreateFrame(spread, layer, {50, 50, 100, 100}, FrameContent::Unassigned);

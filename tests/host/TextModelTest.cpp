@@ -1,6 +1,7 @@
 #include "host/kernel/Application.h"
 #include "host/text/Composer.h"
 #include "host/text/CustomTextAttributes.h"
+#include "host/text/TextAdornments.h"
 #include "host/text/Footnotes.h"
 #include "host/kernel/HostError.h"
 #include "host/model/LayoutIds.h"
@@ -235,6 +236,71 @@ TEST(CustomTextAttributes, CharacterRunsCarryThemAndApplyReplacesClearRemoves)
     EXPECT_TRUE(CustomTextAttributes::GetRanges(f.doc, story).empty());
     EXPECT_EQ(TextStrands::GetCharacterRunAt(f.doc, story, 5).length, 11);
     EXPECT_THROW(CustomTextAttributes::Apply(f.doc, story, 8, 5, kTag, AttributeValue::Int32(1)), HostError);
+}
+
+namespace
+{
+// The local attributes at the index as a scan of every range finds them.
+StrandRun ScannedRunAt(const std::vector<StrandRun>& runs, const std::vector<CustomRange>& ranges, int index)
+{
+    for (StrandRun run : runs)
+    {
+        if (index < run.start || index >= run.start + run.length)
+            continue;
+        int from = run.start, to = run.start + run.length;
+        for (const CustomRange& range : ranges)
+        {
+            const int end = range.start + range.length;
+            if (range.start <= index && index < end)
+                run.attributes[range.attributeClass] = range.value;
+            for (const int boundary : {range.start, end})
+                if (boundary <= index)
+                    from = std::max(from, boundary);
+                else
+                    to = std::min(to, boundary);
+        }
+        run.start = from;
+        run.length = to - from;
+        return run;
+    }
+    return {index, 0, kInvalidUID, {}};
+}
+
+struct StrandLayout
+{
+    const char* name;
+    std::vector<CustomRange> ranges; // applied in this order
+};
+} // namespace
+
+TEST(CustomTextAttributes, TheDrawingStrandAnswersAsAScanOfEveryRange)
+{
+    constexpr uint32_t kOther = 0xC1A77;
+    const auto tag = [](int start, int length, int32_t value) {
+        return CustomRange{kTag, start, length, AttributeValue::Int32(value)};
+    };
+    const StrandLayout layouts[] = {
+        {"a tag per word and a point", {tag(0, 4, 1), tag(5, 4, 2), tag(10, 4, 3), {kInsertionPoint, 6, 1, {}}}},
+        {"a tag cut by later ones", {tag(1, 6, 1), tag(3, 2, 2), tag(4, 5, 3), tag(4, 1, 4)}},
+        {"neighbours", {tag(2, 3, 1), tag(5, 2, 2), {kOther, 5, 1, AttributeValue::Int32(9)}}},
+        {"classes starting together", {{kOther, 2, 6, AttributeValue::Int32(5)}, tag(2, 3, 1), tag(8, 6, 2)}},
+        {"none", {}},
+    };
+    for (const StrandLayout& layout : layouts)
+    {
+        TextFixture f;
+        const UID story = f.Story({0, 0, 300, 300}, u"word word word");
+        TextStrands::SetAttributes(f.doc, story, Strand::Character, 3, 4, {{kOther, AttributeValue::Int32(1)}});
+        for (const CustomRange& range : layout.ranges)
+            CustomTextAttributes::Apply(f.doc, story, range.start, range.length, range.attributeClass, range.value);
+        const std::vector<StrandRun> runs = TextStrands::GetRuns(f.doc, story, Strand::Character);
+        ASSERT_GT(runs.size(), 1u) << layout.name;
+        const std::vector<CustomRange> ranges = CustomTextAttributes::GetRanges(f.doc, story);
+        const TextAttributeStrand strand(f.doc, story);
+        for (int index = -1; index <= 16; ++index)
+            EXPECT_EQ(strand.LocalAttributesAt(index), ScannedRunAt(runs, ranges, index))
+                << layout.name << ", index " << index;
+    }
 }
 
 TEST(TextStories, AnchoredGroupsAreOwnedByTheirTextAndGoWithTheirCharacter)

@@ -1,10 +1,13 @@
 #include "ui/displays/TarvoItemSorter.h"
 
 #include "ui/displays/TarvoItemDisplay.h"
+#include "ui/displays/TarvoNaturalKeys.h"
 #include "ui/items/TarvoItem.h"
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 bool TarvoItemSorter::Precedes(const TarvoItem* a, const TarvoItem* b) const
@@ -23,43 +26,49 @@ bool TarvoItemSorter::Precedes(const TarvoItem* a, const TarvoItem* b) const
 
 namespace
 {
-struct TextHash
+// A text's UTF-8 bytes: hashed and compared as they are, without decoding its characters.
+std::string_view BytesOf(const juce::String& text)
 {
-    std::size_t operator()(const juce::String& text) const { return text.hash(); }
-};
+    return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
+}
 
-// Replaces the texts of key `k` by their ranks: the natural comparison is slow, and a list holds
-// the same text many times (stages, types, holders), so each distinct text is sorted once.
+// Replaces the texts of key `k` by their ranks: a list holds the same text many times (stages,
+// types, holders), so each distinct text gets its natural-order key once and the keys are sorted.
 void RankTexts(std::vector<TarvoSortValue>& values, std::size_t keyCount, std::size_t k)
 {
-    std::unordered_map<juce::String, std::size_t, TextHash> indexOf;
+    std::unordered_map<std::string_view, std::size_t> indexOf;
     std::vector<const juce::String*> distinct;
+    std::vector<std::size_t> distinctOfRow;
+    distinctOfRow.reserve(values.size() / keyCount);
     for (std::size_t at = k; at < values.size(); at += keyCount)
     {
         if (values[at].kind != TarvoSortValue::Kind::Text)
             return;
-        if (indexOf.emplace(values[at].text, distinct.size()).second)
+        const auto [found, added] = indexOf.emplace(BytesOf(values[at].text), distinct.size());
+        if (added)
             distinct.push_back(&values[at].text);
+        distinctOfRow.push_back(found->second);
     }
+    const TarvoNaturalKeys natural;
+    std::vector<std::u32string> keys;
+    keys.reserve(distinct.size());
+    for (const juce::String* text : distinct)
+        keys.push_back(natural.KeyOf(*text));
     std::vector<std::size_t> order(distinct.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
-              [&distinct](std::size_t a, std::size_t b)
-              { return TarvoItemDisplay::CompareTexts(*distinct[a], *distinct[b]) < 0; });
+              [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     // Texts that compare equal share a rank.
     std::vector<int64_t> rankOf(distinct.size());
     int64_t rank = 0;
     for (std::size_t i = 0; i < order.size(); ++i)
     {
-        if (i > 0 && TarvoItemDisplay::CompareTexts(*distinct[order[i - 1]], *distinct[order[i]]) != 0)
+        if (i > 0 && keys[order[i - 1]] != keys[order[i]])
             ++rank;
         rankOf[order[i]] = rank;
     }
-    std::vector<int64_t> ranks;
-    for (std::size_t at = k; at < values.size(); at += keyCount)
-        ranks.push_back(rankOf[indexOf.at(values[at].text)]);
-    for (std::size_t at = k, i = 0; at < values.size(); at += keyCount, ++i)
-        values[at] = TarvoSortValue::Number(ranks[i]);
+    for (std::size_t at = k, row = 0; at < values.size(); at += keyCount, ++row)
+        values[at] = TarvoSortValue::Number(rankOf[distinctOfRow[row]]);
 }
 } // namespace
 
