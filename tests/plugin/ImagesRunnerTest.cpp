@@ -69,3 +69,17 @@ TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHear
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(wire::Get(downloads[0].params, SCDownloadVirtualPath::RelativePath), L"fotos/photo.png");
 }
+
+TEST_F(ImagesRunner, EndToEndInLocalModeTheImportPaletteHasNoContentAndRefusesWork)
+{
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("new Local\nmenu Window:Virtual Path Import\nui dump Import\n"
+                                            "vpath path 1\nquit\n");
+    EXPECT_NE(run.status, 0) << "the script stops at vpath";
+    EXPECT_THAT(run.out + run.err, HasSubstr("vpath: the import palette has no content")) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("[Import]")) << "the palette is shown:\n" << run.out;
+    for (const char* id : {"Import.panel", "importComponent", "virtualPath", "teRegister"})
+        EXPECT_THAT(run.out, testing::Not(HasSubstr(id))) << run.out;
+    EXPECT_TRUE(StandInServer().Requests().empty()) << "a local session asks no server";
+}
