@@ -172,6 +172,8 @@ TarvoChangeStageDialog::StageComboBox::~StageComboBox()
 
 void TarvoChangeStageDialog::StageComboBox::Fill(const StageTableListBoxModel& model, int row)
 {
+    // Scripts and tests reach a row's choice by its ID: "page0.stage", "ei1.stage".
+    combo_.setComponentID((pages_ ? "page" : "ei") + juce::String(row) + ".stage");
     combo_.clear(juce::dontSendNotification);
     for (const auto& [id, name] : model.OfferedStages(row))
         combo_.addItem(juce::String(name.c_str()), id);
@@ -200,6 +202,7 @@ TarvoChangeStageDialog::TarvoChangeStageDialog(int32_t docId, const std::set<int
     : NorlaJuceDialogComponent(0)
 {
     okButton_.setName("btOk");
+    okButton_.setComponentID("btOk");
     okButton_.setButtonText(Translated(L"Ok"));
     okButton_.addListener(this);
     addAndMakeVisible(okButton_);
@@ -217,11 +220,13 @@ TarvoChangeStageDialog::TarvoChangeStageDialog(int32_t docId, const std::set<int
     setUpLabel(eisLabel_, "lbEIs", L"Information entities");
 
     pagesTable_.setName("Pages Table");
+    pagesTable_.setComponentID("pagesTable");
     pagesTable_.setModel(&pagesModel_);
     pagesModel_.SetTable(&pagesTable_);
     SetUpTable(pagesTable_,
                {{L"Tarvo Number", kNumberColumn, 170, 50, 550}, {L"Stage", kStageColumn, 330, 45, 445}});
     eisTable_.setName("EIs Table");
+    eisTable_.setComponentID("eisTable");
     eisTable_.setModel(&eisModel_);
     eisModel_.SetTable(&eisTable_);
     SetUpTable(eisTable_, {{L"EI Number", kNumberColumn, 110, 50, 550},
@@ -236,6 +241,7 @@ TarvoChangeStageDialog::TarvoChangeStageDialog(int32_t docId, const std::set<int
     layout_.AddComponent(&eisTable_, 1, kTableFlags, kBorder);
     layout_.AddComponent(&okButton_, 0, kButtonFlags, kBorder);
     setSize(550, 340);
+    setComponentID("changeStageDialog");
 
     LoadRows(docId, pageIds, eiIds);
 }

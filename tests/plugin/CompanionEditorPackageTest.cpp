@@ -7,13 +7,19 @@
 #include "common/TextConversions.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCCreateRelatedEditorDocument.h"
+#include "soap/Commands/SCSyncDocPages.h"
 #include "soap/Commands/SCUploadEditorDocument.h"
+#include "soap/Commands/SCUploadFile.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/SyncRecords.h"
 #include "tools/content-server/ContentModel.h"
+#include "tools/content-server/OperationHandlers.h"
 #include "tools/content-server/WireRecord.h"
 
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <regex>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -34,14 +40,14 @@ protected:
         CompanionWithRunner::TearDown();
     }
 
-    // The "document.xml" of an attached package; empty when it does not unpack.
-    std::string DocumentXmlOf(const WireFile& attachment, const std::string& name)
+    // An entry of an attached package; empty when it does not unpack.
+    std::string EntryOf(const WireFile& attachment, const std::string& name, const wchar_t* entry = L"document.xml")
     {
         const fs::path file = home_ / name;
         std::ofstream(file, std::ios::binary) << attachment.bytes;
         TarvoCompression archive(PathToWide(file));
         std::string xml;
-        if (!archive.OpenForRead() || !archive.FindEntry(L"document.xml"))
+        if (!archive.OpenForRead() || !archive.FindEntry(entry))
             return xml;
         const void* block = nullptr;
         std::size_t size = 0;
@@ -63,6 +69,39 @@ protected:
 
     std::shared_ptr<ContentModel> model_;
 };
+
+// The start tag of the element with that node id; empty when there is none.
+std::string ElementOfNode(const std::string& xml, int nodeId)
+{
+    std::smatch found;
+    const std::regex tag("<[A-Za-z]+ [^>]*nodeid=\"" + std::to_string(nodeId) + "\"[^>]*>");
+    return std::regex_search(xml, found, tag) ? found.str() : std::string();
+}
+
+// The image map of the fixture's entity 2007 as a check-in completes it: a main image 300 by 200
+// points, a rect 100 by 50 at (20, 20) inside it and a circle 40 by 20 centred at (180, 110), in a
+// document asking for previews 600 pixels wide.
+void ExpectCompletedImageMap(const std::string& xml)
+{
+    struct Expected
+    {
+        int nodeId;
+        std::vector<std::string> attributes;
+    };
+    const Expected table[] = {
+        {4, {R"(width="300.000000")", R"(height="200.000000")", R"(res="2.000000")", R"(scale="1.000000")"}},
+        {5,
+         {R"(width="100.000000")", R"(height="50.000000")", R"(x="20.000000")", R"(y="20.000000")",
+          R"(res="6.000000")", R"(scale="1.000000")"}},
+        {6, {R"(x="180.000000")", R"(y="110.000000")", R"(radius="10.000000")", R"(res="15.000000")"}},
+    };
+    for (const Expected& node : table)
+    {
+        const std::string element = ElementOfNode(xml, node.nodeId);
+        for (const std::string& attribute : node.attributes)
+            EXPECT_THAT(element, HasSubstr(attribute)) << "node " << node.nodeId << " in\n" << xml;
+    }
+}
 } // namespace
 
 TEST_F(CompanionEditorPackage, ACheckInSendsThePackageOfTheRelatedEditorDocument)
@@ -82,7 +121,7 @@ TEST_F(CompanionEditorPackage, ACheckInSendsThePackageOfTheRelatedEditorDocument
     ASSERT_NE(package, nullptr) << "parameter 17";
     EXPECT_EQ(package->contentType, SCCheckIn::kEditorDocumentType);
     ASSERT_EQ(checkins[0].attachments.size(), 1u);
-    const std::string document = DocumentXmlOf(checkins[0].attachments.front(), "sent.tarvoe");
+    const std::string document = EntryOf(checkins[0].attachments.front(), "sent.tarvoe");
     EXPECT_THAT(document, HasSubstr(R"(docid="555")"));
     EXPECT_THAT(document, HasSubstr(R"(relateddocid="100")"));
     EXPECT_THAT(document, HasSubstr(R"(<PAGE )"));
@@ -118,9 +157,87 @@ TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsP
     ASSERT_NE(package, nullptr);
     EXPECT_EQ(package->contentType, SCUploadEditorDocument::kEditorPackageType);
     ASSERT_EQ(uploads[0].attachments.size(), 1u);
-    const std::string document = DocumentXmlOf(uploads[0].attachments.front(), "uploaded.tarvoe");
+    const std::string document = EntryOf(uploads[0].attachments.front(), "uploaded.tarvoe");
     EXPECT_THAT(document, HasSubstr("docid=\"" + std::to_string(editorId) + "\""));
     EXPECT_THAT(document, HasSubstr("relateddocid=\"" + std::to_string(layoutId) + "\""));
     EXPECT_TRUE(PackagesLeft().empty()) << "the uploaded package is deleted";
     EXPECT_EQ(model_->Documents().at(layoutId).editorDocument, editorId) << "its check-ins must send the package";
+}
+
+TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheCompletedImageMap)
+{
+    // Document 103's page 1007 carries entity 2007 with its image map; the session reads the
+    // entity's content record from the fixture's content folder.
+    model_->Documents().at(103).editorDocument = 556;
+    InstallLookups(StandInServer(), model_);
+    InstallCheckoutOperations(StandInServer(), model_);
+    InstallEntityOperations(StandInServer(), model_);
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Login]\nCheckInWorkflow=true\n[Privileges]\nAll=true\n"
+                                    "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
+    // The menu's check-in asks for the stages first: page 1007 moves on to Redacción.
+    auto host = StartHost("waitfor document 60\n"
+                          "menu Tarvo:Tags:Commit Tags\n"
+                          "menu Tarvo:Check In:Layout and Content\n"
+                          "ui dump dialog\n"
+                          "ui set page0.stage Redacción\n"
+                          "ui press btOk\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    // The dialog's OK lets the menu's check-in go on while the script ends: the server's log says
+    // when it has arrived.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (RequestsOf(SCCheckIn::kCode).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(RequestsOf(SCCheckIn::kCode).size(), 1u) << "the menu's check-in\n" << host->Finish(true).out;
+
+    const ProgramResult again = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    const ProgramResult checkin = Companion({"DepositarPagina", "--pages", "1007"});
+    EXPECT_EQ(checkin.status, 0) << checkin.out << checkin.err;
+    EXPECT_EQ(checkin.out, "Success: -1\nWindow: 0\n");
+    const ProgramResult end = host->Finish(true);
+    EXPECT_THAT(end.out, HasSubstr("alert: The tags have been committed.")) << end.out;
+    EXPECT_THAT(end.out, testing::Not(HasSubstr("alert: Tarvo Error"))) << end.out;
+    EXPECT_THAT(end.out, HasSubstr(R"(page0.stage juce::ComboBox)")) << "the stage dialog was shown:\n" << end.out;
+
+    // The stage chosen in the dialog reached the server with the menu's check-in.
+    const auto syncs = RequestsOf(SCSyncDocPages::kCode);
+    ASSERT_FALSE(syncs.empty());
+    std::vector<std::pair<int32_t, int32_t>> stages;
+    for (const WireItem& page : wire::Get(syncs.front().params, SCSyncDocPages::Pages))
+        stages.emplace_back(wire::Get(page, SDInfoSyncDocPages::PageId), wire::Get(page, SDInfoSyncDocPages::NewStageId));
+    EXPECT_EQ(stages, (std::vector<std::pair<int32_t, int32_t>>{{1007, 11}, {1008, 0}}));
+    EXPECT_EQ(wire::Get(StandInServer().Store().Find(SOPage::kKind, 1007).value(), SOPage::PageStageId), 11);
+
+    // Each check-in sends the editor package, whose copy of the entity has its image map
+    // completed. The content record the first check-in saved is a content file of the second:
+    // listed in parameter 16 and uploaded, completed, as "AdjuntoContenido".
+    const auto checkins = RequestsOf(SCCheckIn::kCode);
+    ASSERT_EQ(checkins.size(), 2u);
+    for (std::size_t i = 0; i < checkins.size(); ++i)
+    {
+        SCOPED_TRACE("check-in " + std::to_string(i + 1));
+        const WireFile* package = wire::Get(checkins[i].params, SCCheckIn::EditorDocument);
+        ASSERT_NE(package, nullptr);
+        EXPECT_EQ(package->contentType, SCCheckIn::kEditorDocumentType);
+        ASSERT_EQ(checkins[i].attachments.size(), 1u);
+        const std::string name = "sent-" + std::to_string(i) + ".tarvoe";
+        EXPECT_THAT(EntryOf(checkins[i].attachments.front(), name), HasSubstr(R"(docid="556")"));
+        ExpectCompletedImageMap(EntryOf(checkins[i].attachments.front(), name, L"EI-2007.xml"));
+    }
+    bool listed = false;
+    for (const WireItem& file : wire::Get(checkins[1].params, SCCheckIn::ContentFiles))
+        listed = listed || (wire::Get(file, SDContentFile::ContentId) == 2007 &&
+                            wire::Get(file, SDContentFile::ContentType) == 1 &&
+                            wire::Get(file, SDContentFile::FileName) == L"EI-2007.xml" &&
+                            !wire::Get(file, SDContentFile::NotUploaded));
+    EXPECT_TRUE(listed) << "parameter 16 lists EI-2007.xml";
+    std::vector<std::string> contentUploads;
+    for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
+        for (const WireFile& file : upload.attachments)
+            if (file.contentType == SCUploadFile::kContentFileType && file.bytes.find("IMAGEMAP") != std::string::npos)
+                contentUploads.push_back(file.bytes);
+    ASSERT_EQ(contentUploads.size(), 1u);
+    ExpectCompletedImageMap(contentUploads[0]);
 }

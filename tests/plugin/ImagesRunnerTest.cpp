@@ -6,6 +6,7 @@
 
 #include "commonVrell/document/KivraPageItem.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
+#include "soap/Commands/SCGetBinaryInterchange.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "host/model/Links.h"
@@ -19,8 +20,8 @@ namespace
 class ImagesRunner : public CompanionWithRunner
 {
 protected:
-    // A server document with one tagged graphic frame on its page; its UID.
-    host::UID MakeDocument(const std::filesystem::path& file)
+    // A server document with one tagged graphic frame on its page, bound to the binary; its UID.
+    host::UID MakeDocument(const std::filesystem::path& file, int32_t binaryId = 0)
     {
         host::Document& doc = session_->GetApplication().NewDocument(L"Imagenes", 1);
         KivraDocument handle(&doc, host::Database::kRootUID);
@@ -33,6 +34,8 @@ protected:
         item.SetTagObjectType(6);
         item.SetTagObjectId(2001);
         item.SetTagIndex(3);
+        if (binaryId != 0)
+            item.SetBinaryId(binaryId);
         session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
         session_->GetApplication().CloseAll();
         return frame;
@@ -68,4 +71,63 @@ TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHear
     const auto downloads = RequestsOf(SCDownloadVirtualPath::kCode);
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(wire::Get(downloads[0].params, SCDownloadVirtualPath::RelativePath), L"fotos/photo.png");
+}
+
+TEST_F(ImagesRunner, EndToEndInLocalModeTheImportPaletteHasNoContentAndRefusesWork)
+{
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("new Local\nmenu Window:Virtual Path Import\nui dump Import\n"
+                                            "vpath path 1\nquit\n");
+    EXPECT_NE(run.status, 0) << "the script stops at vpath";
+    EXPECT_THAT(run.out + run.err, HasSubstr("vpath: the import palette has no content")) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("[Import]")) << "the palette is shown:\n" << run.out;
+    for (const char* id : {"Import.panel", "importComponent", "virtualPath", "teRegister"})
+        EXPECT_THAT(run.out, testing::Not(HasSubstr(id))) << run.out;
+    EXPECT_TRUE(StandInServer().Requests().empty()) << "a local session asks no server";
+}
+
+TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesFetchesTheBinaryOnceAndRelinksTheTaggedFrame)
+{
+    ServeDemoFixture();
+    std::filesystem::create_directories(home_ / "pages");
+    const auto file = home_ / "pages" / "Imagenes.tdoc";
+    const host::UID frame = MakeDocument(file, 5001);
+    const auto old = home_ / "old.png";
+    {
+        juce::Image image(juce::Image::RGB, 6, 6, true);
+        juce::FileOutputStream out(juce::File(old.string()));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    // The idle after OK lets the menu's command finish before the document is saved.
+    const ProgramResult run = RunHostScript("open " + file.string() + "\nplace " + std::to_string(frame) + " " +
+                                            old.string() + "\nmenu Tarvo:Images:Update Placed Images\n"
+                                            "ui dump dialog\nui press ok\nidle 5\nsave\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("allDocumentItems")) << run.out;
+    // The placing and the relink are each told to the tag utilities.
+    std::size_t told = 0;
+    for (auto at = run.out.find("session: tag link 6 2001 3"); at != std::string::npos;
+         at = run.out.find("session: tag link 6 2001 3", at + 1))
+        ++told;
+    EXPECT_EQ(told, 2u) << run.out;
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("alert:"))) << run.out;
+    const auto fetched = RequestsOf(SCGetBinaryInterchange::kCode);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(wire::Get(fetched[0].params, SCGetBinaryInterchange::BinaryId), 5001);
+    // The server document opened as its working copy in the user's repository.
+    const auto workingCopy = home_ / "Tarvo-LOCAL" / "ana" / "Paginas" / "77";
+    const juce::File fetchedFile((workingCopy / "portada.png").string());
+    EXPECT_TRUE(fetchedFile.existsAsFile()) << "beside the working copy";
+
+    KivraDocument saved;
+    ASSERT_TRUE(saved.Open(fetchedFile.getSiblingFile("Imagenes.indd").getFullPathName().toWideCharPointer(), true));
+    auto& doc = dynamic_cast<host::Document&>(*saved.GetDatabase());
+    const auto links = host::Links::GetLinks(doc, host::Links::GetGraphic(doc, frame));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(host::Links::URIToFile(host::Links::GetURI(doc, host::Links::GetResource(doc, links[0])))
+                  .getFullPathName()
+                  .toStdString(),
+              fetchedFile.getFullPathName().toStdString());
+    saved.Close();
 }

@@ -114,14 +114,20 @@ TEST_F(PaletteViewsTest, ThePanelFollowsTheFrameAndAnswersTheSizeConstraint)
     EXPECT_DOUBLE_EQ(floor.y, 325);
 }
 
-TEST_F(PaletteViewsTest, TheObjectPropertyViewMakesNoPanelInLocalMode)
+TEST_F(PaletteViewsTest, TheServerPalettesMakeNoPanelInLocalMode)
 {
     UnloadPlugin();
     MakeSession(Settings(SessionMode::Local));
     LoadPlugin();
     PluginLoginData::Attach(); // as the start-up does
-    Palette(L"ObjectProperties").Show();
-    EXPECT_EQ(View(L"ObjectProperties").GetComponent(), nullptr);
-    Palette(L"ObjectProperties").GetContent().setSize(300, 300);
-    EXPECT_DOUBLE_EQ(Views(L"ObjectProperties").Constrain({100, 90}).y, 90);
+    for (const wchar_t* name : {L"ObjectProperties", L"Import"})
+    {
+        Palette(name).Show();
+        EXPECT_EQ(View(name).GetComponent(), nullptr) << juce::String(name);
+        Palette(name).GetContent().setSize(300, 300);
+        EXPECT_DOUBLE_EQ(Views(name).Constrain({100, 90}).y, 90) << juce::String(name);
+    }
+    // A palette without the plug-in's mode check still gets its panel.
+    Palette(L"TextInfo").Show();
+    EXPECT_NE(View(L"TextInfo").GetComponent(), nullptr);
 }

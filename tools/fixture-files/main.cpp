@@ -2,9 +2,11 @@
 // not hold, with the substitute host: each layout document of documents/ with its pages and a
 // frame per entity, each styles document with its paragraph styles, each library of libraries/,
 // a preview of every page ("page-<page id>.png"), the images of the binaries and a few files of
-// virtual paths; and the stored queries with the entities they page through. All go to OUT, a
+// virtual paths; the stored queries with the entities they page through; and the content record
+// of the entity with an image map (content/, a content folder for the session). All go to OUT, a
 // fixture folder the server takes after
 // the first (--fixture FIXTURE --fixture OUT). Files FIXTURE/files already holds are not made.
+#include "tools/fixture-files/DemoImageMap.h"
 #include "tools/fixture-files/DemoQueries.h"
 #include "tools/content-server/FixtureStore.h"
 #include "tools/content-server/WireRecord.h"
@@ -12,7 +14,6 @@
 #include "soap/records/DocumentRecords.h"
 #include "soap/records/ServerObjects.h"
 #include "soap/records/StyleRecords.h"
-#include "common/NorlaMemSerializer.h"
 #include "common/NorlaPageItemRecord.h"
 #include "common/TextConversions.h"
 #include "session/api/SessionInterfaceIDs.h"
@@ -69,19 +70,11 @@ void BindToEntity(host::Document& doc, host::UID frame, int32_t entityId)
 {
     NorlaPageItemRecord record;
     record.eiId = entityId;
-    NorlaMemSerializer payload(nullptr, 0, 1);
-    if (!record.Write(payload))
-        throw std::runtime_error("cannot write a page item's record");
-    // The blob's frame: tag, payload length (little-endian), payload.
-    juce::MemoryOutputStream blob;
-    blob.writeInt(static_cast<int>(NorlaPageItemRecord::kBlobTag));
-    blob.writeInt(static_cast<int>(payload.Size()));
-    blob.write(payload.Data(), static_cast<size_t>(payload.Size()));
-    doc.SetBlackBoxData(frame, NorlaPageItemRecord::kKey, blob.getMemoryBlock());
+    WriteItemRecord(doc, frame, record);
 }
 
 void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs::path& target,
-                        const fs::path& previews)
+                        const fs::path& out)
 {
     const auto& pages = wire::Get(record, SDInfoDoc::Pages);
     host::Document& doc = app.NewDocument(wire::Get(record, SDInfoDoc::DocumentName),
@@ -96,15 +89,18 @@ void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs
                                            Utf16(L"Página " + wire::Get(pages[i], SDInfoPages::Item9)));
         for (const WireItem& entity : wire::Get(record, SDInfoDoc::EIs))
         {
-            if (wire::Get(entity, SDInfoEI::PageId) != pageId ||
-                wire::Get(entity, SDInfoEI::Kind) == kPageEntity)
+            if (wire::Get(entity, SDInfoEI::PageId) != pageId)
+                continue;
+            const int32_t entityId = wire::Get(entity, SDInfoEI::EIId);
+            if (HasDemoImageMap(entityId))
+                AddDemoImageMap(doc, spreads[i], layer, entityId, out);
+            if (wire::Get(entity, SDInfoEI::Kind) == kPageEntity)
                 continue;
             const host::UID title = host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top, 515, 40},
                                                                        Utf16(wire::Get(entity, SDInfoEI::Name)));
             const host::UID body =
                 host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top + 50, 515, 160}, kBody);
             const host::UID story = host::TextStories::GetStory(doc, body);
-            const int32_t entityId = wire::Get(entity, SDInfoEI::EIId);
             BindToEntity(doc, title, entityId);
             BindToEntity(doc, body, entityId);
             host::CustomTextAttributes::Apply(
@@ -118,7 +114,7 @@ void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs
         }
         const host::UID page = doc.GetPages(spreads[i]).front();
         host::Renderer::WritePng(host::Renderer::RenderPage(doc, page, kPreviewScale, 72.0),
-                                 FileOf(previews / ("page-" + std::to_string(pageId) + ".png")));
+                                 FileOf(out / "files" / ("page-" + std::to_string(pageId) + ".png")));
     }
     app.SaveDocumentAs(doc, FileOf(target));
     app.CloseDocument(doc);
@@ -171,7 +167,7 @@ int Run(const fs::path& fixture, const fs::path& out)
         if (wire::Get(record, SDInfoDoc::DocumentKind) == kStylesDocument)
             MakeStylesDocument(app, record, out / "files" / name);
         else
-            MakeLayoutDocument(app, record, out / "files" / name, out / "files");
+            MakeLayoutDocument(app, record, out / "files" / name, out);
     }
     for (const auto& [id, record] : store.Collection("libraries"))
         if (const WireFile* file = wire::Get(record, SDLibrary::File);

@@ -4,6 +4,8 @@
 #include "tests/ui/images/ImagesFixture.h"
 
 #include "session/api/ITarvoSessionData.h"
+#include "soap/Commands/SCGetBinaryInterchange.h"
+#include "tools/content-server/WireRecord.h"
 #include "ui/images/TarvoDAMImageUpdater.h"
 #include "ui/images/TarvoDAMUpdateDlg.h"
 
@@ -82,6 +84,29 @@ TEST_F(UpdatePlacedImages, TenFramesOfOneBinaryAreOneLookupAndTenRelinks)
         EXPECT_EQ(LinkedPath(frame), PathOf(files_[5001]));
     EXPECT_TRUE(observerOnDuringWork_);
     EXPECT_FALSE(tarvo_.Data().IsObserverSuspended()) << "the switch is off again";
+}
+
+TEST_F(UpdatePlacedImages, TenFramesOfOneBinaryFetchItsFileFromTheServerOnce)
+{
+    // The document's own download: the server's exchange file lands beside the document.
+    const std::filesystem::path pages = folder_ / "pages";
+    std::filesystem::create_directories(pages);
+    App().SaveDocumentAs(Doc(), juce::File((pages / "images.indd").string()));
+    const juce::File old = Png("old.png");
+    std::vector<KivraPageItem> frames;
+    for (int i = 0; i < 10; ++i)
+        frames.push_back(Frame(i % 2, old, 5001));
+    Answer();
+    TarvoDAMImageUpdater(document_.GetUIDRef()).Run();
+
+    const auto asked = RequestsOf(SCGetBinaryInterchange::kCode);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(wire::Get(asked[0].params, SCGetBinaryInterchange::BinaryId), 5001);
+    const juce::File fetched((pages / "portada.png").string());
+    EXPECT_TRUE(fetched.existsAsFile());
+    for (const KivraPageItem& frame : frames)
+        EXPECT_EQ(LinkedPath(frame), PathOf(fetched));
+    EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(UpdatePlacedImages, EpsImagesOnlyLeavesOtherLinksAlone)
