@@ -73,6 +73,9 @@ void PaintAt(juce::Viewport& viewport, NorlaItemsList& list, int steps, int pitc
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juceUp;
+    // The host has its desktop long before a list is made; making it inside the measurement would
+    // time its start-up (which forks a helper on Linux) instead of the list.
+    juce::Desktop::getInstance();
     CountingDisplay display;
     TarvoItemDisplay::ScopedOverride pages(5, &display);
 
