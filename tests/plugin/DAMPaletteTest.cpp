@@ -147,6 +147,10 @@ TEST_F(dam_palette, WithoutTheAssetsRightOrInLocalModeThePaletteStaysOffAndAsksN
     TarvoDAMPanel panel;
     panel.PostInit();
     EXPECT_FALSE(panel.isEnabled());
+    // The import right is held, but the palette switched off takes its button with it.
+    NorlaDAMMainComp alone;
+    EXPECT_TRUE(alone.GetImportButton().isEnabled());
+    EXPECT_FALSE(panel.GetBrowser()->GetImportButton().isEnabled());
     UnloadPlugin();
     TarvoPrivileges::Instance().Release();
     PluginLoginData::Detach();

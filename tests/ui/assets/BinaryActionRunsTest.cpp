@@ -133,7 +133,16 @@ TEST_F(binary_runs, AFileNameThatClimbsOutOfBinariesWritesAndRemovesNothingThere
     const auto outside = std::filesystem::path(InBinaries("")) / ".." / ".." / "e.tif";
     std::filesystem::remove(outside);
 
-    // The server's attachment named so is refused; the list's name alone is no file either.
+    // Undoing the check-out of the binary listed so removes no file outside Binaries.
+    std::wstring fileName;
+    ASSERT_TRUE(DAMCheckOutBinaries(*TarvoItemDisplayBinaries::Own(plain), false, fileName, -1));
+    std::ofstream(outside) << "not the binary's";
+    EXPECT_TRUE(DAMUndoCheckOut(TarvoItemDisplayBinaries::Own(climbing)));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    std::filesystem::remove(outside);
+
+    // A check-out whose attachment is named so is refused; the list's name alone is no file
+    // either: nothing lands outside and nothing is opened.
     const auto source = folder_ / "e.tif";
     const int32_t id = plain->GetId();
     StandInServer().SetHandler(SCCheckOutBinaries::kCode,
@@ -152,15 +161,6 @@ TEST_F(binary_runs, AFileNameThatClimbsOutOfBinariesWritesAndRemovesNothingThere
     const auto alerts = ui_->GetRecorded("alert");
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().text, L"The file is missing");
-
-    // Undoing the check-out of the binary listed so removes no file outside either.
-    StandInServer().ClearScript(SCCheckOutBinaries::kCode);
-    std::wstring fileName;
-    ASSERT_TRUE(DAMCheckOutBinaries(*TarvoItemDisplayBinaries::Own(plain), false, fileName, -1));
-    std::ofstream(outside) << "not the binary's";
-    EXPECT_TRUE(DAMUndoCheckOut(TarvoItemDisplayBinaries::Own(climbing)));
-    EXPECT_TRUE(std::filesystem::exists(outside));
-    std::filesystem::remove(outside);
 }
 
 TEST_F(binary_runs, ANameOfShellCharactersStaysOneArgument)
