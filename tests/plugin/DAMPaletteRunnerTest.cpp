@@ -132,9 +132,11 @@ TEST_F(dam_palette_host, a_binary_dragged_onto_a_frame_is_placed_there)
     ASSERT_EQ(asked.size(), 1u) << run.out << run.err;
     EXPECT_NE(ImportButtonLine(run.out).find(" disabled"), std::string::npos) << "1114 alone: no import";
 
+    // The rows are the fixture's binaries 5001 to 5003: the last selected is the one dropped.
+    EXPECT_EQ(wire::Get(asked[0].params, SCGetBinaryInterchange::BinaryId), 5003);
     host::Document& saved = session_->GetApplication().OpenDocument(juce::File(file.string()));
     KivraPageItem placed(&saved, frame);
-    EXPECT_EQ(placed.GetBinaryId(), wire::Get(asked[0].params, SCGetBinaryInterchange::BinaryId));
+    EXPECT_EQ(placed.GetBinaryId(), 5003);
     EXPECT_TRUE(placed.HasLinkResource());
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(juce::File(shot.string())).isValid());
 }
