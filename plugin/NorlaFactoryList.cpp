@@ -9,6 +9,9 @@ const host::FactoryNode& SuppUISuppressedUIFactoryNode();
 const host::FactoryNode& NorlaIDCCDragDropSourceFactoryNode();
 const host::FactoryNode& NorlaContentViewFactoryNode();
 const host::FactoryNode& TarvoDAMViewFactoryNode();
+const host::FactoryNode& NorlaDAMScrapDataFactoryNode();
+const host::FactoryNode& NorlaDAMDEHandlerFactoryNode();
+const host::FactoryNode& NorlaDAMDNDFlavorHelperFactoryNode();
 const host::FactoryNode& NorlaAnnotViewFactoryNode();
 const host::FactoryNode& TarvoObjectPropertyViewFactoryNode();
 const host::FactoryNode& TarvoImportViewFactoryNode();
@@ -45,6 +48,9 @@ void RegisterAllImplementations()
         &NorlaIDCCDragDropSourceFactoryNode(),
         &NorlaContentViewFactoryNode(),
         &TarvoDAMViewFactoryNode(),
+        &NorlaDAMScrapDataFactoryNode(),
+        &NorlaDAMDEHandlerFactoryNode(),
+        &NorlaDAMDNDFlavorHelperFactoryNode(),
         &NorlaAnnotViewFactoryNode(),
         &TarvoObjectPropertyViewFactoryNode(),
         &TarvoImportViewFactoryNode(),

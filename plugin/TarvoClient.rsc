@@ -24,6 +24,12 @@
   <Palette name="Import" title="Virtual Path Import" panel="0x186244" view="0x186283" dragSource="0x186236"/>
   <Palette name="TemplateBox" title="Template Box" panel="0x186244" view="0x186284" dragSource="0x186236"/>
   <Palette name="TextInfo" title="Text Info" panel="0x186244" view="0x186285" dragSource="0x186236"/>
+  <!-- A binary dragged from the asset palette: its data under the flavour 'DAMF', and the
+       layout's drop target for it. -->
+  <DataExchangeHandler flavor="DAMF" implementation="0x18626C">
+    <Interface id="0x18621E" implementation="0x18626D"/>
+  </DataExchangeHandler>
+  <DragDropTargetFlavorHelper implementation="0x18626B"/>
   <!-- Every Tarvo menu item runs through the action component. -->
   <Action id="0x186200" name="About Tarvo" menu="Tarvo:About Tarvo" component="0x18620C"/>
   <Action id="0x186202" name="About Tarvo" menu="Help:About Tarvo" component="0x18620C"/>

@@ -64,6 +64,8 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
                                          : std::nullopt);
     else if (act == "drag" && w.size() == 4)
         driver.Drag(w[2], w[3]);
+    else if (act == "drag" && w.size() == 5 && w[3] == "frame")
+        driver.DragToPageItem(w[2], static_cast<host::UID>(Integer(w[4])));
     else if (act == "popup" && w.size() >= 4)
         driver.Popup(w[2], Rest(w, 3));
     else

@@ -6,10 +6,13 @@
 //   ui press ID                   a click on the component, as a mouse would make it
 //   ui set ID VALUE...            types the value into a text field (or sets a combo box,
 //                                 slider, toggle or editable label); the rest of the line
-//   ui select ID ROW...           selects rows (0-based) of a list or combo box
+//   ui select ID ROW...           selects rows (0-based) of a list (or the list the component
+//                                 holds) or combo box
 //   ui key KEY...                 presses keys on the focused component ("return", "ctrl+a", "x")
 //   ui click ID [X Y]             a click at the centre, or at (X, Y) inside the component
 //   ui drag ID ID                 drags from the first component onto the second
+//   ui drag ID frame UID          drags from the component (a list from its first selected
+//                                 row) onto the page item of the front document
 //   ui popup ID ITEM...           opens the component's pop-up menu and chooses the item
 //   palette show|hide|float|dock NAME
 //   snapshot FILE [PALETTE|dialog]  PNG of the main window and the shown palettes, or of one

@@ -83,6 +83,19 @@ void PlugInHooks::Bind(const PlugInResources& resources)
         SessionHooks::Of(session_).textAdornments.Add(adornment.attributeClass, &object);
         hooked_.back().unhook = [this, &object] { SessionHooks::Of(session_).textAdornments.Remove(&object); };
     }
+    DragDropRegistry& dragDrop = SessionHooks::Of(session_).dragDrop;
+    for (const DataExchangeHandlerBinding& binding : resources.dataExchangeHandlers)
+    {
+        dragDrop.AddHandler(session_.GetImplementations(), binding);
+        hooked_.push_back({nullptr, [&dragDrop, flavor = binding.flavor] { dragDrop.RemoveHandler(flavor); }});
+    }
+    for (ImplementationID implementation : resources.dropTargetHelpers)
+    {
+        auto& object =
+            Make<CDragDropTargetFlavorHelper>(implementation, kDragDropTargetFlavorHelperIID, "drop-target helper");
+        dragDrop.AddTargetHelper(&object);
+        hooked_.back().unhook = [&dragDrop, &object] { dragDrop.RemoveTargetHelper(&object); };
+    }
     for (ImplementationID implementation : resources.commandInterceptors)
     {
         auto& object = Make<ICommandInterceptor>(implementation, kCommandInterceptorIID, "command interceptor");

@@ -1,8 +1,9 @@
 #pragma once
 // The plug-in implementations the host hooks into its own work, from the resource file: the
 // draw-event handlers and global text adornments of service providers, the text adornments of
-// text attributes and the command interceptors. Each lives on a host object of its own for as
-// long as the plug-in is loaded.
+// text attributes, the command interceptors, the data-exchange handlers of drag flavours (made
+// per drag) and the drop-target helpers. Each lives on a host object of its own for as long as
+// the plug-in is loaded.
 
 #include "host/kernel/PlugInResources.h"
 #include "host/kernel/Session.h"

@@ -1,6 +1,7 @@
 #include "host/kernel/PlugInHost.h"
 
 #include "host/kernel/HostError.h"
+#include "host/kernel/SessionHooks.h"
 #include "host/kernel/StartupShutdownService.h"
 
 #include <dlfcn.h>
@@ -128,7 +129,7 @@ bool PlugInHost::Load(bool withHostObject)
     for (const auto& [key, text] : resources_.strings)
         session_.GetActions().AddString(key, text);
     for (const auto& palette : resources_.palettes)
-        CreatePalette(session_.GetPalettes(), registry, palette);
+        CreatePalette(session_.GetPalettes(), registry, palette, &SessionHooks::Of(session_).dragDrop);
     hooks_ = std::make_unique<PlugInHooks>(session_);
     hooks_->Bind(resources_);
     return result;

@@ -27,6 +27,20 @@ std::wstring Wide(const juce::String& text)
 {
     return text.toWideCharPointer();
 }
+
+DataExchangeHandlerBinding ExchangeHandler(const juce::XmlElement& element)
+{
+    const juce::String code = element.getStringAttribute("flavor");
+    if (code.length() != 4 || !code.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
+        throw HostError("a flavour is four letters or digits, not " + code.toStdString());
+    DataExchangeHandlerBinding binding;
+    for (int i = 0; i < 4; ++i)
+        binding.flavor = (binding.flavor << 8) | static_cast<PMFlavor>(code[i]);
+    binding.handler = Number(element, "implementation");
+    for (auto* child : element.getChildWithTagNameIterator("Interface"))
+        binding.interfaces.emplace_back(Number(*child, "id"), Number(*child, "implementation"));
+    return binding;
+}
 } // namespace
 
 PlugInResources PlugInResources::Parse(const juce::String& xml)
@@ -64,6 +78,10 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
                 {Number(*element, "implementation"), Number(*element, "attribute")});
         else if (element->hasTagName("CommandInterceptor"))
             resources.commandInterceptors.push_back(Number(*element, "implementation"));
+        else if (element->hasTagName("DataExchangeHandler"))
+            resources.dataExchangeHandlers.push_back(ExchangeHandler(*element));
+        else if (element->hasTagName("DragDropTargetFlavorHelper"))
+            resources.dropTargetHelpers.push_back(Number(*element, "implementation"));
         else if (element->hasTagName("Action"))
             resources.actions.push_back(
                 {ActionInfo{Number(*element, "id"), Wide(element->getStringAttribute("name")),

@@ -13,13 +13,20 @@
 //     <ServiceProvider provider="0x186210" implementation="0x186211"/>
 //     <TextAdornment implementation="0x186219" attribute="0xC1A09"/>
 //     <CommandInterceptor implementation="0x18620D"/>
+//     <DataExchangeHandler flavor="DAMF" implementation="0x18626C">
+//       <Interface id="0x18621E" implementation="0x18626D"/>
+//     </DataExchangeHandler>
+//     <DragDropTargetFlavorHelper implementation="0x18626B"/>
 //   </PlugInResources>
 //
 // AddIn targets: Session, Application, Workspace. A service provider's services (draw events,
 // global text adornments) say where the host hooks its implementation in; a text adornment is
-// handed the runs of text that carry its attribute class.
+// handed the runs of text that carry its attribute class. A data-exchange handler serves the
+// drags of its flavour (a four-character code), with the interfaces that hold the data on the
+// same host object; a drop-target flavour helper is asked by the layout view.
 
 #include "host/kernel/ActionRegistry.h"
+#include "host/ui/DragDrop.h"
 #include "host/ui/PaletteViews.h"
 
 #include <juce_core/juce_core.h>
@@ -61,6 +68,8 @@ struct TARVO_HOST_API PlugInResources
     std::vector<Responder> serviceProviders;
     std::vector<TextAdornment> textAdornments;
     std::vector<ImplementationID> commandInterceptors;
+    std::vector<DataExchangeHandlerBinding> dataExchangeHandlers;
+    std::vector<ImplementationID> dropTargetHelpers;
     std::vector<Action> actions;
     std::vector<PaletteResource> palettes;
     std::vector<std::pair<std::wstring, std::wstring>> strings;

@@ -1,11 +1,12 @@
 #pragma once
 // What plug-ins hook into the work of a session's host: the command processor with its
-// interceptors, the draw-event dispatcher and the text adornments. Made with the session the
+// interceptors, the draw-event dispatcher, the text adornments and the drag-and-drop bindings. Made with the session the
 // first time it is asked for and gone with it.
 
 #include "host/kernel/Commands.h"
 #include "host/output/DrawEvents.h"
 #include "host/text/TextAdornments.h"
+#include "host/ui/DragDrop.h"
 
 namespace host
 {
@@ -16,6 +17,7 @@ struct TARVO_HOST_API SessionHooks
     CommandProcessor commands;
     DrawEventDispatcher drawEvents;
     TextAdornmentRegistry textAdornments;
+    DragDropRegistry dragDrop;
 
     static SessionHooks& Of(Session& session);
     // The session's destructor lets them go.

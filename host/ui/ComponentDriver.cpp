@@ -1,6 +1,7 @@
 #include "host/ui/ComponentDriver.h"
 
 #include "host/ui/ComponentKinds.h"
+#include "host/ui/LayoutView.h"
 #include "host/kernel/HostError.h"
 #include "host/ui/Palette.h"
 #include "host/ui/XDisplay.h"
@@ -276,7 +277,10 @@ void ComponentDriver::Set(const std::string& id, const std::string& value)
 
 void ComponentDriver::Select(const std::string& id, const std::vector<int>& rows)
 {
-    juce::Component& c = Require(id);
+    juce::Component& named = Require(id);
+    // A component that holds a list (an items list with its table) selects the list's rows.
+    juce::Component* list = KindOf(named).select ? nullptr : FindListBox(named);
+    juce::Component& c = list != nullptr ? *list : named;
     const auto& kind = KindOf(c);
     if (!kind.select)
         throw HostError(id + " (" + kind.name + ") has no rows");
@@ -348,21 +352,52 @@ void ComponentDriver::Drag(const std::string& fromId, const std::string& toId)
 {
     juce::Component& from = Require(fromId);
     juce::Component& to = Require(toId);
-    const auto start = from.getLocalBounds().toFloat().getCentre();
-    const auto end = from.getLocalPoint(&to, to.getLocalBounds().toFloat().getCentre());
+    DragBetween(from, from.getLocalBounds().toFloat().getCentre(),
+                from.getLocalPoint(&to, to.getLocalBounds().toFloat().getCentre()));
+}
+
+void ComponentDriver::DragToPageItem(const std::string& fromId, UID item)
+{
+    juce::Component& c = Require(fromId);
+    juce::Component* from = &c;
+    if (juce::ListBox* list = FindListBox(c); list != nullptr && list->getNumSelectedRows() > 0)
+        if (juce::Component* row = list->getComponentForRowNumber(list->getSelectedRow(0)))
+            from = row;
+    for (LayoutView* view : LayoutView::GetLiveViews())
+        if (const auto bounds = view->GetItemBounds(item); !bounds.isEmpty())
+        {
+            // The drop finds its target among the windows on the screen: a layout view in a
+            // window of its own must have one (headless, the palette is docked beside it).
+            if (view->getTopLevelComponent() != from->getTopLevelComponent() && !view->isShowing())
+                throw HostError("the layout view has no window of its own: dock the palette first");
+            DragBetween(*from, from->getLocalBounds().toFloat().getCentre(),
+                        from->getLocalPoint(view, bounds.getCentre()));
+            return;
+        }
+    throw HostError("no layout view shows the page item " + std::to_string(item));
+}
+
+void ComponentDriver::DragBetween(juce::Component& from, juce::Point<float> start, juce::Point<float> end)
+{
     PeerScope scope(from);
     juce::Component::SafePointer<juce::Component> safe(&from);
+    // The pointer itself goes along: whoever asks where the mouse is during the drag (a drag
+    // source testing what is under it) finds it where the events say.
+    const auto send = [&scope](juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods) {
+        juce::Desktop::setMousePosition(target.localPointToGlobal(local).roundToInt());
+        SendMouse(scope, target, local, mods);
+    };
     const auto button = juce::ModifierKeys::leftButtonModifier;
-    SendMouse(scope, from, start, {});
-    SendMouse(scope, from, start, button);
+    send(from, start, {});
+    send(from, start, button);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps && safe != nullptr; ++i)
     {
-        SendMouse(scope, *safe, start + (end - start) * (static_cast<float>(i) / kSteps), button);
+        send(*safe, start + (end - start) * (static_cast<float>(i) / kSteps), button);
         DeliverPendingMessages();
     }
     if (safe != nullptr)
-        SendMouse(scope, *safe, end, {});
+        send(*safe, end, {});
     DeliverPendingMessages();
 }
 

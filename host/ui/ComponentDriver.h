@@ -53,6 +53,9 @@ public:
     // At the centre, or at (x, y) inside the component.
     void Click(const std::string& id, std::optional<juce::Point<int>> at = std::nullopt);
     void Drag(const std::string& fromId, const std::string& toId);
+    // From the component (a list from its first selected row) onto the middle of a page item of
+    // the front document in a layout view.
+    void DragToPageItem(const std::string& fromId, UID item);
     // Opens the component's pop-up menu with a right click and chooses the item by its text.
     void Popup(const std::string& id, const std::string& item);
 
@@ -76,6 +79,8 @@ public:
 
 private:
     juce::Component& Require(const std::string& id) const;
+    // Down at the start, moves, up at the end (both in the source's coordinates).
+    static void DragBetween(juce::Component& from, juce::Point<float> start, juce::Point<float> end);
 
     PaletteManager& palettes_;
     std::vector<std::pair<std::string, juce::Component*>> windows_;

@@ -14,6 +14,8 @@
 
 namespace host
 {
+class DragDropController;
+
 inline constexpr InterfaceID kControlViewIID = 0x601;
 inline constexpr InterfaceID kPanelControlDataIID = 0x607;
 inline constexpr InterfaceID kDragDropSourceIID = 0x7502;
@@ -84,7 +86,7 @@ class TARVO_HOST_API CDragDropSource : public IPMUnknown
 {
 public:
     virtual bool WillDrag(const juce::MouseEvent& event) { return false; }
-    virtual bool DoAddDragContent(juce::DragAndDropContainer* controller) { return false; }
+    virtual bool DoAddDragContent(DragDropController* controller) { return false; }
     // The outline of the dragged thing; the host's default is the view's bounds.
     virtual bool DoMakeDragOutlineRegion(juce::Path& outline) { return false; }
 };

@@ -379,12 +379,11 @@ void LayoutView::mouseDown(const juce::MouseEvent& event)
         SelectItemAt(event.position);
 }
 
-void LayoutView::SelectItemAt(juce::Point<float> pixel)
+UID LayoutView::GetItemAt(juce::Point<float> pixel) const
 {
-    auto& app = session_.GetApplication();
-    Document* document = app.GetFrontDocument();
+    const Document* document = session_.GetApplication().GetFrontDocument();
     if (document == nullptr)
-        return;
+        return kInvalidUID;
     const auto spreads = document->GetSpreads();
     const auto transforms = GetSpreadTransforms(*document);
     UID hit = kInvalidUID;
@@ -394,6 +393,30 @@ void LayoutView::SelectItemAt(juce::Point<float> pixel)
         transforms[i].inverted().transformPoint(point.x, point.y);
         hit = ItemAt(*document, spreads[i], point.toDouble());
     }
+    return hit;
+}
+
+juce::Rectangle<float> LayoutView::GetItemBounds(UID item) const
+{
+    const Document* document = session_.GetApplication().GetFrontDocument();
+    if (document == nullptr)
+        return {};
+    const auto spreads = document->GetSpreads();
+    const auto transforms = GetSpreadTransforms(*document);
+    const UID spread = SpreadOf(*document, item);
+    for (std::size_t i = 0; i < spreads.size(); ++i)
+        if (spreads[i] == spread && spread != item)
+            return document->GetBounds(item).toFloat().transformedBy(transforms[i]);
+    return {};
+}
+
+void LayoutView::SelectItemAt(juce::Point<float> pixel)
+{
+    auto& app = session_.GetApplication();
+    Document* document = app.GetFrontDocument();
+    if (document == nullptr)
+        return;
+    const UID hit = GetItemAt(pixel);
     if (hit != kInvalidUID && app.GetActiveTool() == kTextToolClass &&
         TextStories::GetStory(*document, hit) != kInvalidUID)
         app.SetTextSelection(hit, 0, 0);

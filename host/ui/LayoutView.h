@@ -5,7 +5,8 @@
 // puts the caret in a text frame instead); with a plug-in tool that has a tracker the view runs
 // the tracker from mouse down to mouse up, its sprites drawn on an overlay. Shown at a zoom
 // (by default the first spread fits the view) and a scroll offset; the view records what it was
-// told to draw again and the cursors trackers set, for scripts and tests.
+// told to draw again and the cursors trackers set, for scripts and tests. The host's drags end
+// here: the page item under the mouse is the drop target the plug-ins' helpers are asked about.
 
 #include "host/kernel/HostTypes.h"
 
@@ -30,7 +31,7 @@ struct TARVO_HOST_API PMMatrix
     PMMatrix Inverted() const;
 };
 
-class TARVO_HOST_API LayoutView : public juce::Component
+class TARVO_HOST_API LayoutView : public juce::Component, public juce::DragAndDropTarget
 {
 public:
     explicit LayoutView(Session& session);
@@ -47,6 +48,15 @@ public:
     // The view takes the keyboard focus on mouse down; losing it mid-drag (the window
     // deactivated, another component or window taking over) means the drag is not ours any more.
     void focusLost(FocusChangeType cause) override;
+
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    // The first helper that could accept the drag on the item under the mouse gets the drop.
+    void itemDropped(const SourceDetails& details) override;
+
+    // The topmost page item of the front document under the pixel; kInvalidUID for none.
+    UID GetItemAt(juce::Point<float> pixel) const;
+    // Where a page item of a spread of the front document lies in the view; empty for none.
+    juce::Rectangle<float> GetItemBounds(UID item) const;
 
     // Where each spread lies in the view: spread coordinates (points) to the view's pixels.
     std::vector<juce::AffineTransform> GetSpreadTransforms(const Document& doc) const;

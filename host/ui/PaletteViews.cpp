@@ -1,6 +1,7 @@
 #include "host/ui/PaletteViews.h"
 
 #include "host/kernel/ImplementationRegistry.h"
+#include "host/ui/DragDrop.h"
 
 namespace host
 {
@@ -15,7 +16,39 @@ private:
     juce::Component area_;
 };
 
-PaletteViews::PaletteViews(Palette& palette, ImplementationRegistry& registry, const PaletteResource& resource)
+// Hears every mouse drag inside the palette: past a few pixels, once per press, the view's drag
+// source is asked whether a drag starts here.
+class PaletteViews::DragWatcher : public juce::MouseListener
+{
+public:
+    DragWatcher(juce::Component& content, HostObject& view, DragDropRegistry& dragDrop)
+        : content_(content), view_(view), dragDrop_(dragDrop)
+    {
+        content_.addMouseListener(this, true);
+    }
+    ~DragWatcher() override { content_.removeMouseListener(this); }
+
+    void mouseDown(const juce::MouseEvent&) override { asked_ = false; }
+    void mouseDrag(const juce::MouseEvent& event) override
+    {
+        if (asked_ || event.getDistanceFromDragStart() < kThreshold)
+            return;
+        asked_ = true;
+        auto* source = view_.Query<CDragDropSource>(kDragDropSourceIID);
+        if (source != nullptr && source->WillDrag(event))
+            dragDrop_.StartDrag(*source, event);
+    }
+
+private:
+    static constexpr int kThreshold = 4;
+    juce::Component& content_;
+    HostObject& view_;
+    DragDropRegistry& dragDrop_;
+    bool asked_ = false;
+};
+
+PaletteViews::PaletteViews(Palette& palette, ImplementationRegistry& registry, const PaletteResource& resource,
+                           DragDropRegistry* dragDrop)
     : palette_(palette), panel_("palette panel", &registry), view_("palette view", &registry)
 {
     panel_.AddImplementation(kControlViewIID, resource.panel);
@@ -25,11 +58,14 @@ PaletteViews::PaletteViews(Palette& palette, ImplementationRegistry& registry, c
     if (auto* panel = GetPanel())
         panel->SetChildViews({&view_});
     palette_.GetContent().addComponentListener(this);
+    if (resource.dragSource != 0 && dragDrop != nullptr)
+        dragWatcher_ = std::make_unique<DragWatcher>(palette_.GetContent(), view_, *dragDrop);
 }
 
 PaletteViews::~PaletteViews()
 {
     palette_.GetContent().removeComponentListener(this);
+    dragWatcher_.reset();
     // The view goes first: it may still reach its panel while it is destroyed.
     view_.DestroyImplementations();
     panel_.DestroyImplementations();
@@ -81,7 +117,8 @@ void PaletteViews::componentMovedOrResized(juce::Component&, bool, bool resized)
         SendFrame();
 }
 
-Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registry, const PaletteResource& resource)
+Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registry, const PaletteResource& resource,
+                       DragDropRegistry* dragDrop)
 {
     auto holder = std::make_unique<PaletteContentHolder>();
     holder->setSize(resource.width, resource.height);
@@ -89,7 +126,7 @@ Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registr
     palette.SetTitle(resource.title.empty() ? resource.name : resource.title);
     if (auto* window = palette.GetWindow())
         window->setName(juce::String(palette.GetTitle().c_str()));
-    palette.SetAttachment(std::make_unique<PaletteViews>(palette, registry, resource));
+    palette.SetAttachment(std::make_unique<PaletteViews>(palette, registry, resource, dragDrop));
     return palette;
 }
 } // namespace host

@@ -7,9 +7,12 @@
 #include "host/ui/ControlView.h"
 #include "host/ui/Palette.h"
 
+#include <memory>
+
 namespace host
 {
 class ImplementationRegistry;
+class DragDropRegistry;
 
 struct PaletteResource
 {
@@ -25,7 +28,10 @@ struct PaletteResource
 class TARVO_HOST_API PaletteViews : public PaletteAttachment, private juce::ComponentListener
 {
 public:
-    PaletteViews(Palette& palette, ImplementationRegistry& registry, const PaletteResource& resource);
+    // With a drag source and drag bindings, a mouse drag in the palette asks the source
+    // whether it starts a drag.
+    PaletteViews(Palette& palette, ImplementationRegistry& registry, const PaletteResource& resource,
+                 DragDropRegistry* dragDrop = nullptr);
     ~PaletteViews() override;
 
     void PlacementChanged() override;
@@ -38,14 +44,16 @@ public:
 private:
     void componentMovedOrResized(juce::Component& component, bool moved, bool resized) override;
     void SendFrame();
+    class DragWatcher;
 
     Palette& palette_;
     HostObject panel_;
     HostObject view_;
     bool everShown_ = false;
+    std::unique_ptr<DragWatcher> dragWatcher_;
 };
 
 // Makes the palette, hidden, with its views; replaces one of the same name.
 TARVO_HOST_API Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registry,
-                                      const PaletteResource& resource);
+                                      const PaletteResource& resource, DragDropRegistry* dragDrop = nullptr);
 } // namespace host

@@ -8,14 +8,15 @@
 namespace host
 {
 class CDragDropSource;
-}
+class DragDropController;
+} // namespace host
 
 class NorlaIDJuceDragDropSourceInterface
 {
 public:
     virtual ~NorlaIDJuceDragDropSourceInterface() = default;
     virtual bool CanStartDrag(const juce::MouseEvent& event) = 0;
-    virtual bool AddDragContent(juce::DragAndDropContainer* controller) = 0;
+    virtual bool AddDragContent(host::DragDropController* controller) = 0;
     virtual bool MakeDragOutline(juce::Path& outline) = 0;
 };
 
@@ -26,7 +27,7 @@ public:
 
     virtual juce::Point<int> ConstrainSize(juce::Point<int> proposed) { return proposed; }
     bool CanStartDrag(const juce::MouseEvent&) override { return false; }
-    bool AddDragContent(juce::DragAndDropContainer*) override { return false; }
+    bool AddDragContent(host::DragDropController*) override { return false; }
     bool MakeDragOutline(juce::Path&) override { return false; }
     virtual void PostInit() {}
 

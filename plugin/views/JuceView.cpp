@@ -18,7 +18,7 @@ bool NorlaIDCCDragDropSource::WillDrag(const juce::MouseEvent& event)
     return panel_ != nullptr && panel_->CanStartDrag(event);
 }
 
-bool NorlaIDCCDragDropSource::DoAddDragContent(juce::DragAndDropContainer* controller)
+bool NorlaIDCCDragDropSource::DoAddDragContent(host::DragDropController* controller)
 {
     return panel_ != nullptr && panel_->AddDragContent(controller);
 }

@@ -17,7 +17,7 @@ public:
     NorlaIDJuceDragDropSourceInterface* GetPanel() const { return panel_; }
 
     bool WillDrag(const juce::MouseEvent& event) override;
-    bool DoAddDragContent(juce::DragAndDropContainer* controller) override;
+    bool DoAddDragContent(host::DragDropController* controller) override;
     bool DoMakeDragOutlineRegion(juce::Path& outline) override;
 
 private:

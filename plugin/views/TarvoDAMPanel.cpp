@@ -1,9 +1,9 @@
 #include "plugin/views/TarvoDAMPanel.h"
 
+#include "plugin/views/INorlaDAMScrapData.h"
 #include "plugin/views/NorlaPaletteViews.h"
 
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
-#include "common/Logger.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "ui/items/TarvoItem.h"
 
@@ -13,6 +13,7 @@ namespace
 {
 constexpr int32_t kAssetsRight = 1114;
 constexpr int32_t kBinaryKind = 16;
+constexpr uint32_t kDragItem = 1;
 } // namespace
 
 TarvoDAMPanel::TarvoDAMPanel()
@@ -61,11 +62,28 @@ int32_t TarvoDAMPanel::DraggedBinaryId(const std::vector<TarvoItem*>& selected)
     return id;
 }
 
-bool TarvoDAMPanel::AddDragContent(juce::DragAndDropContainer*)
+bool TarvoDAMPanel::AddDragContent(host::DragDropController* controller)
 {
-    // The host offers no data-exchange handler for the flavour 'DAMF' yet, so no drag starts.
-    Logger::Instance().LogFormat(Logger::Warn, "Dragging binaries onto frames is not built yet");
-    return false;
+    if (controller == nullptr)
+        return false;
+    host::HostObject* handler = controller->QueryHandler(kDAMFlavor);
+    if (handler == nullptr)
+        return false;
+    auto* scrap = handler->Query<INorlaDAMScrapData>(kINorlaDAMScrapDataIID);
+    if (scrap == nullptr)
+        return false;
+    std::vector<TarvoItem*> selected;
+    if (browser_ != nullptr)
+        browser_->GetSelectedItems(selected);
+    if (selected.empty())
+        return false;
+    // Each binary stored replaces the one before: the last selected is the one dragged.
+    if (const int32_t binary = DraggedBinaryId(selected); binary != 0)
+        scrap->SetBinaryId(binary);
+    controller->SetSourceHandler(handler);
+    controller->AddDragItem(kDragItem);
+    controller->AddItemFlavor(kDragItem, kDAMFlavor, 0);
+    return true;
 }
 
 bool TarvoDAMPanel::MakeDragOutline(juce::Path& outline)

@@ -23,7 +23,7 @@ public:
     void resized() override;
     juce::Point<int> ConstrainSize(juce::Point<int> proposed) override;
     bool CanStartDrag(const juce::MouseEvent& event) override;
-    bool AddDragContent(juce::DragAndDropContainer* controller) override;
+    bool AddDragContent(host::DragDropController* controller) override;
     bool MakeDragOutline(juce::Path& outline) override;
     void PostInit() override;
 

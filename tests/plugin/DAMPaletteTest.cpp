@@ -1,17 +1,23 @@
 // The asset palette with the plug-in loaded against the stand-in server's demo fixture: its
 // layout, its binary queries and one query's rows and total, the view mode kept as the user's
 // preference with the list's columns, and the rights and the local mode that switch it off.
+#include "host/kernel/SessionHooks.h"
+#include "host/model/Document.h"
+#include "host/text/TextStories.h"
 #include "plugin/PluginLoginData.h"
+#include "plugin/views/INorlaDAMScrapData.h"
 #include "plugin/views/TarvoDAMPanel.h"
 #include "tests/plugin/PluginFixture.h"
 #include "tests/support/StandInServer.h"
 #include "tests/ui/items/ItemRecords.h"
 
+#include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
 #include "soap/Commands/SCGetUserPref.h"
 #include "soap/Commands/SCSetUserPref.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "tools/content-server/WireRecord.h"
+#include "common/ui/TarvoPaginatorComponent.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/views/ThumbnailDownloader.h"
 
@@ -127,6 +133,12 @@ TEST_F(dam_palette, TheQueriesAreListedAndOneFillsTheRowsAndTheTotal)
     EXPECT_GE(browser.GetItemsList().GetItemCount(), 3);
     EXPECT_EQ(browser.GetItemsList().GetItemCount(), static_cast<int>(StandInServer().Store().Ids(16).size()));
     EXPECT_EQ(browser.GetPaginator().GetFirstIndex(), 0);
+
+    // The total the query answers is the paginator's: two rows a page show "1/<pages>".
+    const int total = browser.GetItemsList().GetItemCount();
+    TarvoPaginatorComponent::SetPageSizeSource([] { return 2; });
+    browser.QuerySelected(18);
+    EXPECT_EQ(browser.GetPaginator().GetPageIndicator().getText(), "1/" + juce::String((total + 1) / 2));
 }
 
 TEST_F(dam_palette, WithoutTheAssetsRightOrInLocalModeThePaletteStaysOffAndAsksNothing)
@@ -135,6 +147,10 @@ TEST_F(dam_palette, WithoutTheAssetsRightOrInLocalModeThePaletteStaysOffAndAsksN
     TarvoDAMPanel panel;
     panel.PostInit();
     EXPECT_FALSE(panel.isEnabled());
+    // The import right is held, but the palette switched off takes its button with it.
+    NorlaDAMMainComp alone;
+    EXPECT_TRUE(alone.GetImportButton().isEnabled());
+    EXPECT_FALSE(panel.GetBrowser()->GetImportButton().isEnabled());
     UnloadPlugin();
     TarvoPrivileges::Instance().Release();
     PluginLoginData::Detach();
@@ -148,6 +164,24 @@ TEST_F(dam_palette, WithoutTheAssetsRightOrInLocalModeThePaletteStaysOffAndAsksN
     EXPECT_FALSE(local.GetBrowser()->GetImportButton().isEnabled());
     EXPECT_EQ(local.GetBrowser()->GetQuerySelector().GetComboBox().getNumItems(), 0);
     EXPECT_EQ(CountRequests(SCGetQueriesBinaryData::kCode), 0u);
+}
+
+TEST_F(dam_palette, ImportFollowsTheImportRightAlone)
+{
+    LogIn(SessionMode::Server, Rights({1114, 1050}));
+    TarvoDAMPanel importing;
+    importing.PostInit();
+    EXPECT_TRUE(importing.isEnabled());
+    EXPECT_TRUE(importing.GetBrowser()->GetImportButton().isEnabled());
+    UnloadPlugin();
+    TarvoPrivileges::Instance().Release();
+    PluginLoginData::Detach();
+
+    LogIn(SessionMode::Server, Rights({1114}));
+    TarvoDAMPanel browsing;
+    browsing.PostInit();
+    EXPECT_TRUE(browsing.isEnabled());
+    EXPECT_FALSE(browsing.GetBrowser()->GetImportButton().isEnabled());
 }
 
 TEST_F(dam_palette, ThumbnailsAreKeptAsTheUsersPreferenceAndListGetsItsColumnsBack)
@@ -199,4 +233,64 @@ TEST_F(dam_palette, ADragCarriesTheLastSelectedBinary)
     EXPECT_EQ(TarvoDAMPanel::DraggedBinaryId({selected[2]}), 0);
     EXPECT_EQ(TarvoDAMPanel::DraggedBinaryId({}), 0);
     TarvoItem::ReleaseItems(selected);
+}
+
+TEST_F(dam_palette, TheDragPromisesTheLastSelectedBinaryAndTheLayoutOffersItOnlyToGraphicFrames)
+{
+    LogIn(SessionMode::Server, {}, true);
+    host::DragDropRegistry& dragDrop = host::SessionHooks::Of(*session_).dragDrop;
+    TarvoDAMPanel panel;
+    panel.PostInit();
+    NorlaDAMMainComp& browser = *panel.GetBrowser();
+    browser.PostInit();
+    browser.QuerySelected(18);
+    ASSERT_GE(browser.GetItemsList().GetItemCount(), 3);
+
+    host::DragDropController nothing(dragDrop);
+    EXPECT_FALSE(panel.AddDragContent(&nothing)) << "nothing selected";
+    EXPECT_FALSE(nothing.HasItems());
+
+    juce::TableListBox& table = *browser.GetItemsList().GetTable();
+    table.selectRow(0);
+    table.selectRow(1, false, false);
+    table.selectRow(2, false, false);
+    std::vector<TarvoItem*> selected;
+    browser.GetSelectedItems(selected);
+    ASSERT_EQ(selected.size(), 3u);
+    host::DragDropController drag(dragDrop);
+    ASSERT_TRUE(panel.AddDragContent(&drag));
+    EXPECT_TRUE(drag.PromisesFlavor(kDAMFlavor));
+    ASSERT_TRUE(drag.InternalizeDrag(0, kDAMFlavor));
+    auto* scrap = drag.GetTargetHandler()->Query<INorlaDAMScrapData>(kINorlaDAMScrapDataIID);
+    ASSERT_NE(scrap, nullptr);
+    EXPECT_EQ(scrap->GetBinaryId(), selected.back()->GetId());
+
+    // The layout's helper: a graphic frame (empty or filled) is offered the drop, a text frame
+    // and a drag of another flavour are not; only the drop command does anything, and a document
+    // never saved asks the server nothing.
+    ASSERT_EQ(dragDrop.GetTargetHelpers().size(), 1u);
+    host::CDragDropTargetFlavorHelper& helper = *dragDrop.GetTargetHelpers().front();
+    host::Document& doc = session_->GetApplication().NewDocument(L"Drop", 1);
+    const host::UIDRef graphic{&doc, doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {10, 10, 90, 90},
+                                                     host::FrameContent::Graphic)};
+    const host::UIDRef text{&doc, doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {100, 10, 190, 90},
+                                                  host::FrameContent::Text)};
+    host::TextStories::CreateStory(doc, text.uid);
+    const host::DragDataIterator data(drag);
+    const host::DragDataIterator none(nothing);
+    const auto offered = helper.CouldAcceptTypes(graphic, &data, nullptr, &drag);
+    EXPECT_TRUE(offered.Accepts());
+    EXPECT_EQ(offered.exchange, host::DragDrop::kCanInternalize);
+    EXPECT_EQ(offered.dropEffect, 1);
+    EXPECT_FALSE(helper.CouldAcceptTypes(text, &data, nullptr, &drag).Accepts());
+    EXPECT_FALSE(helper.CouldAcceptTypes(graphic, &none, nullptr, &nothing).Accepts());
+    EXPECT_FALSE(helper.CouldAcceptTypes(graphic, nullptr, nullptr, &drag).Accepts());
+
+    StandInServer().ClearRequests();
+    EXPECT_EQ(helper.ProcessDragDropCommand(graphic, &drag, host::DragDrop::kDragWithinCommand), host::kFailure);
+    EXPECT_EQ(helper.ProcessDragDropCommand(graphic, &nothing, host::DragDrop::kDropCommand), host::kFailure);
+    EXPECT_EQ(helper.ProcessDragDropCommand(graphic, &drag, host::DragDrop::kDropCommand), host::kFailure)
+        << "an unsaved document cannot have the file";
+    EXPECT_EQ(CountRequests(SCGetBinaryInterchange::kCode), 0u);
+    session_->GetApplication().CloseAll();
 }

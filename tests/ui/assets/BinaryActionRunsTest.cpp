@@ -1,7 +1,8 @@
 // The binary menu's runs against the stand-in server, with binaries imported first and a
 // recording application: three files of one extension ask for the application once and open
-// three times, a name full of shell characters stays one argument, a failed undo keeps the file,
-// and a failed deletion stops the run.
+// three times, "with..." asks every time with the default filled in, a name full of shell
+// characters stays one argument, a server file name that climbs out of `Binaries` writes and
+// removes nothing there, a failed undo keeps the file, and a failed deletion stops the run.
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
@@ -9,7 +10,9 @@
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
+#include "soap/records/AssetRecords.h"
 #include "soap/Commands/SCUndoCheckoutBinaries.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/assets/NorlaEditBinaryMainComp.h"
@@ -35,6 +38,7 @@ protected:
     {
         TarvoItem::ReleaseItems(made_);
         StandInServer().ClearScript(SCUndoCheckoutBinaries::kCode);
+        StandInServer().ClearScript(SCCheckOutBinaries::kCode);
         TarvoClientConfig::Instance().SetDefaultApp(L"tif", L"");
     }
 
@@ -98,6 +102,65 @@ TEST_F(binary_runs, ThreeFilesOfOneExtensionAskOnceAndOpenThreeTimes)
     auto lines = Recorded(3);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{InBinaries("a.tif"), InBinaries("b.tif"), InBinaries("c.tif")}));
+}
+
+TEST_F(binary_runs, EditWithAsksForEveryBinaryWithTheDefaultFilledIn)
+{
+    TarvoClientConfig::Instance().SetDefaultApp(L"tif", recorder_.wstring());
+    std::vector<TarvoItem*> binaries = {Binary("w1.tif"), Binary("w2.tif")};
+    std::vector<juce::String> offered;
+    for (int i = 0; i < 2; ++i)
+        ui_->QueueDialogAnswer([&offered](juce::Component& dialog) {
+            auto& chooser = dynamic_cast<NorlaEditBinaryMainComp&>(dialog);
+            offered.push_back(chooser.GetApplication());
+            return chooser.Validate() ? 1 : 0;
+        });
+    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kEditWith, binaries);
+
+    EXPECT_EQ(offered, (std::vector<juce::String>{recorder_.string(), recorder_.string()}));
+    auto lines = Recorded(2);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{InBinaries("w1.tif"), InBinaries("w2.tif")}));
+}
+
+TEST_F(binary_runs, AFileNameThatClimbsOutOfBinariesWritesAndRemovesNothingThere)
+{
+    TarvoClientConfig::Instance().SetDefaultApp(L"tif", recorder_.wstring());
+    TarvoItem* plain = Binary("e.tif");
+    TarvoItem* climbing = TarvoItem::Create(
+        RecordBuilder(16, plain->GetId(), 16).Text(3, L"b").Text(5, L"../../e.tif").Record(), false);
+    made_.push_back(climbing);
+    const auto outside = std::filesystem::path(InBinaries("")) / ".." / ".." / "e.tif";
+    std::filesystem::remove(outside);
+
+    // Undoing the check-out of the binary listed so removes no file outside Binaries.
+    std::wstring fileName;
+    ASSERT_TRUE(DAMCheckOutBinaries(*TarvoItemDisplayBinaries::Own(plain), false, fileName, -1));
+    std::ofstream(outside) << "not the binary's";
+    EXPECT_TRUE(DAMUndoCheckOut(TarvoItemDisplayBinaries::Own(climbing)));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    std::filesystem::remove(outside);
+
+    // A check-out whose attachment is named so is refused; the list's name alone is no file
+    // either: nothing lands outside and nothing is opened.
+    const auto source = folder_ / "e.tif";
+    const int32_t id = plain->GetId();
+    StandInServer().SetHandler(SCCheckOutBinaries::kCode,
+                               [source, id](const RecordedRequest&, ScriptedReply& reply, FixtureStore&) {
+                                   WireItem row = wire::New<SDInfoBinaries>();
+                                   wire::Set(row, SDInfoBinaries::BinaryId, id);
+                                   wire::Put(row, SDInfoBinaries::File.kPosition,
+                                             WireItem::AttachedFile(source, L"../../e.tif", ""));
+                                   reply.data = WireItem::Array({WireItem::Array({row})});
+                               });
+    EXPECT_FALSE(DAMEditBinary(TarvoItemDisplayBinaries::Own(climbing), false, false, -1, nullptr));
+    StandInServer().ScriptReply(SCCheckOutBinaries::kCode, ScriptedReply{});
+    EXPECT_FALSE(DAMEditBinary(TarvoItemDisplayBinaries::Own(climbing), false, false, -1, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(std::filesystem::exists(record_)) << "nothing was opened";
+    const auto alerts = ui_->GetRecorded("alert");
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().text, L"The file is missing");
 }
 
 TEST_F(binary_runs, ANameOfShellCharactersStaysOneArgument)
