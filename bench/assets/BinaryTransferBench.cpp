@@ -7,18 +7,15 @@
 // Prints its measurements; see bench/README.md.
 #include "bench/support/BenchProcess.h"
 #include "bench/support/FixtureServer.h"
+#include "bench/support/PluginSession.h"
 
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
-#include "session/TarvoSession.h"
 #include "soap/records/SOBase.h"
-#include "soap/session/TarvoLoginData.h"
 #include "ui/assets/TarvoBinaryActions.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/items/kinds/TarvoItemBinary.h"
-
-#include "host/kernel/Session.h"
 
 #include <juce_events/juce_events.h>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -52,16 +49,10 @@ int RunClient(const std::function<uint64_t()>& run)
     uint64_t answer = 0;
     double seconds = 0;
     {
-        host::Session session;
-        host::ScopedExecutionContext context(session);
-        tarvo::session::TarvoSession tarvo(tarvo::session::SessionSettings::Default());
-        tarvo.Register(session);
-        TarvoLoginData::Instance().Attach();
+        bench::PluginSession plugin;
         const auto start = Clock::now();
         answer = run();
         seconds = bench::Seconds(Clock::now() - start);
-        TarvoLoginData::Instance().Detach();
-        tarvo.Unregister();
     }
     xercesc::XMLPlatformUtils::Terminate();
     fmt::print("{}{} {}\n", kResult, answer, seconds);
