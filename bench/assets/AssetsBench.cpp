@@ -3,9 +3,8 @@
 // file goes through a send pass, whose one existence check (100) finds every id, and an update
 // of all items; then the same with ten times the frames. Prints the times and their ratios; the
 // goal is at most 12 for both (no quadratic scans). The stand-in server runs in this process.
+#include "bench/support/PluginSession.h"
 #include "commonVrell/document/KivraDocument.h"
-#include "session/TarvoSession.h"
-#include "soap/session/TarvoLoginData.h"
 #include "tools/content-server/ContentOperations.h"
 #include "tools/content-server/ContentServer.h"
 #include "tools/content-server/WireRecord.h"
@@ -135,11 +134,8 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        host::Session session;
-        host::ScopedExecutionContext context(session);
-        tarvo::session::TarvoSession tarvo(tarvo::session::SessionSettings::Default());
-        tarvo.Register(session);
-        TarvoLoginData::Instance().Attach();
+        bench::PluginSession plugin;
+        host::Session& session = plugin.Host();
         const Times small = Measure(session, root / "small", frames);
         const Times large = Measure(session, root / "large", frames * 10);
         const double sendRatio = large.send / small.send;
@@ -158,8 +154,6 @@ int main(int argc, char** argv)
                        return checks;
                    }());
         status = sendRatio <= 12 && updateRatio <= 12 ? 0 : 1;
-        TarvoLoginData::Instance().Detach();
-        tarvo.Unregister();
     }
     server.Stop();
     std::filesystem::remove_all(root);

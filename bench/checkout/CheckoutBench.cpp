@@ -37,6 +37,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 using bench::Child;
+using bench::CurlSeconds;
 using bench::FreePort;
 using bench::ReadFile;
 using bench::WaitForLine;
@@ -194,15 +195,6 @@ Checkout CheckOutInHost(const fs::path& root, uint16_t serverPort, int page, con
     if (!c.ok)
         fmt::print("host output:\n{}\n", ReadFile(home / "host.out"));
     return c;
-}
-
-double CurlSeconds(const std::string& url, const fs::path& output, const fs::path& log)
-{
-    const auto start = Clock::now();
-    Child curl = Child::Start({"curl", "-s", "-f", "-o", output.string(), url}, log);
-    const int status = curl.Wait().status;
-    const double seconds = Seconds(Clock::now() - start);
-    return status == 0 ? seconds : -1;
 }
 
 int Run(uint64_t megabytes)

@@ -12,6 +12,7 @@
 #include "soap/access/SoapUserContext.h"
 #include "common/TextConversions.h"
 #include "tools/content-server/WireItem.h"
+#include "bench/support/BenchProcess.h"
 #include "bench/support/SoapContext.h"
 #include "soapKivraSSvrProxy.h"
 
@@ -257,21 +258,6 @@ struct Child
     }
 };
 
-void WriteRandomFile(const fs::path& path, uint64_t size)
-{
-    std::ofstream out(path, std::ios::binary);
-    std::mt19937_64 random(42);
-    std::vector<uint64_t> block(1 << 16);
-    for (uint64_t written = 0; written < size;)
-    {
-        for (auto& word : block)
-            word = random();
-        const auto n = std::min<uint64_t>(size - written, block.size() * sizeof(uint64_t));
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
-        written += n;
-    }
-}
-
 struct Download
 {
     bool ok = false;
@@ -347,8 +333,8 @@ void DownloadBench(const std::string& serverProgram, uint64_t megabytes)
     fs::create_directories(root / "received");
     const uint64_t small = 20ull << 20;
     const uint64_t large = megabytes << 20;
-    WriteRandomFile(fixture / "files" / "small.bin", small);
-    WriteRandomFile(fixture / "files" / "large.bin", large);
+    bench::WriteRandomFile(fixture / "files" / "small.bin", small);
+    bench::WriteRandomFile(fixture / "files" / "large.bin", large);
     for (const auto& [type, name] : {std::pair{1, "small.bin"}, std::pair{2, "large.bin"}})
     {
         std::ofstream script(fixture / "script" / fmt::format("{}.xml", type));

@@ -1,13 +1,17 @@
 #pragma once
 // What the benchmarks share: seconds of a steady-clock span, this process's resident memory, a
-// child process with its output in a file, waiting for a line of that output, and a free
-// loopback port.
+// child process with its output in a file, waiting for a line of that output, a free loopback
+// port, a file of random bytes, a folder served by python's http.server and curl fetching from it.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -122,5 +126,50 @@ inline uint16_t FreePort()
     ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(s);
     return ntohs(address.sin_port);
+}
+
+// Written block by block, so that no more than a block is ever in memory.
+inline void WriteRandomFile(const std::filesystem::path& path, uint64_t size)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 random(42);
+    std::vector<uint64_t> block(1 << 16);
+    for (uint64_t written = 0; written < size;)
+    {
+        for (auto& word : block)
+            word = random();
+        const auto n = std::min<uint64_t>(size - written, block.size() * sizeof(uint64_t));
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+        written += n;
+    }
+}
+
+struct HttpServer
+{
+    Child child;
+    int port = 0;
+};
+
+// python3 -m http.server serving the folder on loopback, or none when it did not start.
+inline std::optional<HttpServer> ServeOverHttp(const std::filesystem::path& folder, const std::filesystem::path& log)
+{
+    HttpServer http{Child::Start({"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory",
+                                  folder.string(), "0"},
+                                 log)};
+    const std::string serving = WaitForLine(log, "Serving HTTP");
+    if (serving.empty())
+        return std::nullopt;
+    http.port = std::stoi(serving.substr(serving.find("port ") + 5));
+    return http;
+}
+
+// The seconds curl takes to fetch the url into the file; -1 when it failed.
+inline double CurlSeconds(const std::string& url, const std::filesystem::path& output, const std::filesystem::path& log)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Child curl = Child::Start({"curl", "-s", "-f", "-o", output.string(), url}, log);
+    const int status = curl.Wait().status;
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    return status == 0 ? seconds : -1;
 }
 } // namespace bench
