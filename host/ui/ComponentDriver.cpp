@@ -276,7 +276,13 @@ void ComponentDriver::Set(const std::string& id, const std::string& value)
 
 void ComponentDriver::Select(const std::string& id, const std::vector<int>& rows)
 {
-    juce::Component& c = Require(id);
+    juce::Component* target = &Require(id);
+    // A panel that shows its rows in a list inside (a table of items) is selected in that list,
+    // as its pop-up menu is opened on it.
+    if (!KindOf(*target).select)
+        if (juce::ListBox* list = FindListBox(*target))
+            target = list;
+    juce::Component& c = *target;
     const auto& kind = KindOf(c);
     if (!kind.select)
         throw HostError(id + " (" + kind.name + ") has no rows");
@@ -446,6 +452,8 @@ void ComponentDriver::ClickTreeRow(const std::string& id, const std::string& row
         const juce::Point<float> at(static_cast<float>(item->getItemPosition(true).getX() + 30),
                                     static_cast<float>(item->getItemPosition(true).getY() + item->getItemHeight() / 2));
         const juce::ModifierKeys button = keys.withFlags(juce::ModifierKeys::leftButtonModifier);
+        // One window for both clicks: a double click is two clicks on the same window.
+        PeerScope scope(tree);
         ClickAt(tree, at, button);
         if (twice)
             ClickAt(tree, at, button);
@@ -463,11 +471,12 @@ void ComponentDriver::ClickListRow(const std::string& id, const std::string& row
     for (int row = 0; row < model->getNumRows(); ++row)
         if (model->getTooltipForRow(row).toStdString() == rowTip)
         {
+            // Through the peer at the row's place: a plain row has no component of the model's.
             list->scrollToEnsureRowIsOnscreen(row);
-            if (juce::Component* component = list->getComponentForRowNumber(row))
+            const juce::Rectangle<int> place = list->getRowPosition(row, true);
+            if (!place.isEmpty() && list->getLocalBounds().contains(place.getCentre()))
             {
-                ClickAt(*component, component->getLocalBounds().toFloat().getCentre(),
-                        keys.withFlags(juce::ModifierKeys::leftButtonModifier));
+                ClickAt(*list, place.toFloat().getCentre(), keys.withFlags(juce::ModifierKeys::leftButtonModifier));
                 return;
             }
         }
