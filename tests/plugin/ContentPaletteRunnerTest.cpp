@@ -77,18 +77,6 @@ protected:
         return frames;
     }
 
-    static bool WaitForFile(const fs::path& file)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (fs::exists(file))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
     static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
 };
 } // namespace
@@ -139,7 +127,7 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
                           "new Hecho\nsaveas " + done.string() + "\nclose\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
-    const bool finished = WaitForFile(done);
+    const bool finished = WaitForFile(done, std::chrono::seconds(60));
     const ProgramResult end = host->Finish(true);
     const std::string& out = end.out;
     ASSERT_TRUE(finished) << out << end.err;
