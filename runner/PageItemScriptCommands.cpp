@@ -3,8 +3,10 @@
 #include "host/files/HostFile.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/CommandSequence.h"
+#include "host/kernel/Commands.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
+#include "host/kernel/SessionHooks.h"
 #include "host/model/Links.h"
 #include "host/model/PageItems.h"
 
@@ -84,12 +86,37 @@ void PlaceInFrame(const std::vector<std::string>& w, RunnerScript::Context& cont
     }
     out << "place: " << placed << std::endl;
 }
+
+// Through the command processor, as the user's own delete goes: interceptors see it.
+void DeleteItems(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
+{
+    host::Command edit{host::command_id::kDeleteItems, &Front(context), {}};
+    for (std::size_t i = 1; i < w.size(); ++i)
+        edit.arguments.push_back(std::to_wstring(static_cast<host::UID>(Whole(w[i]))));
+    try
+    {
+        if (!host::SessionHooks::Of(context.session).commands.Process(edit))
+        {
+            out << "delete: refused" << std::endl;
+            return;
+        }
+    }
+    catch (const host::HostError& e)
+    {
+        throw std::runtime_error(std::string("cannot delete: ") + e.what());
+    }
+    out << "delete:";
+    for (std::size_t i = 1; i < w.size(); ++i)
+        out << " " << w[i];
+    out << std::endl;
+}
 } // namespace
 
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& PageItemCommandArity()
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {{"frame", {6, 6}},
-                                                                                     {"place", {2, 2}}};
+                                                                                     {"place", {2, 2}},
+                                                                                     {"delete", {1, 1000}}};
     return arity;
 }
 
@@ -100,6 +127,8 @@ void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScrip
         MakeFrame(words, context, out);
     else if (command == "place")
         PlaceInFrame(words, context, out);
+    else if (command == "delete")
+        DeleteItems(words, context, out);
     else
         throw std::runtime_error("unknown command " + command);
 }

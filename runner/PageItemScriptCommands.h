@@ -1,6 +1,6 @@
 #pragma once
-// The runner's script commands that make page items in the front document, as a user draws a
-// frame and places a file into it:
+// The runner's script commands that make and delete page items in the front document, as a user
+// draws a frame, places a file into it and deletes items:
 //
 //   frame graphic|text PAGE X Y W H   a frame on the page (1 is the document's first page) at X Y
 //                                     from the page's top-left corner, W by H points, on the
@@ -8,6 +8,9 @@
 //   place FRAME FILE                  places the file into the frame (an image or EPS as a
 //                                     graphic, a text file into the frame's story); prints
 //                                     "place: UID" of the placed graphic or story
+//   delete UID...                     deletes the page items as the user's edit (one undo step,
+//                                     seen by the command interceptors); prints "delete: UID..."
+//                                     or "delete: refused" when an interceptor took it over
 
 #include "runner/RunnerScript.h"
 

@@ -14,9 +14,23 @@ namespace tarvo::session
 {
 namespace
 {
-// The box's record; a box without one reads as the empty record, a damaged one as far as it
-// could be read (as the plug-in reads it).
-NorlaPageItemRecord LoadBoxRecord(const host::Database& database, host::UID uid)
+void ChangeBoxRecord(host::Database& database, host::UID uid, const std::function<void(NorlaPageItemRecord&)>& change)
+{
+    NorlaPageItemRecord record = SessionSelectionItemsSuite::LoadBoxRecord(database, uid);
+    const NorlaPageItemRecord before = record;
+    change(record);
+    if (record == before)
+        return;
+    NorlaMemSerializer writer(nullptr, 0, 1);
+    if (!record.Write(writer))
+        throw std::runtime_error("a page item's record could not be written");
+    WriteFramedPayload(database, uid, NorlaPageItemRecord::kKey, NorlaPageItemRecord::kBlobTag, writer.Data(),
+                       static_cast<std::size_t>(writer.Size()));
+}
+} // namespace
+
+// A damaged record reads as far as it could be read, as the plug-in reads it.
+NorlaPageItemRecord SessionSelectionItemsSuite::LoadBoxRecord(const host::Database& database, host::UID uid)
 {
     NorlaPageItemRecord record;
     auto payload = ReadFramedPayload(database, uid, NorlaPageItemRecord::kKey);
@@ -29,21 +43,6 @@ NorlaPageItemRecord LoadBoxRecord(const host::Database& database, host::UID uid)
     }
     return record;
 }
-
-void ChangeBoxRecord(host::Database& database, host::UID uid, const std::function<void(NorlaPageItemRecord&)>& change)
-{
-    NorlaPageItemRecord record = LoadBoxRecord(database, uid);
-    const NorlaPageItemRecord before = record;
-    change(record);
-    if (record == before)
-        return;
-    NorlaMemSerializer writer(nullptr, 0, 1);
-    if (!record.Write(writer))
-        throw std::runtime_error("a page item's record could not be written");
-    WriteFramedPayload(database, uid, NorlaPageItemRecord::kKey, NorlaPageItemRecord::kBlobTag, writer.Data(),
-                       static_cast<std::size_t>(writer.Size()));
-}
-} // namespace
 
 bool SessionSelectionItemsSuite::IsTextSelection() const
 {

@@ -5,6 +5,8 @@
 
 #include "session/api/ITarvoSelectionItemsSuite.h"
 
+#include "common/NorlaPageItemRecord.h"
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ class SessionSelectionItemsSuite : public ITarvoSelectionItemsSuite
 {
 public:
     explicit SessionSelectionItemsSuite(host::Application& application) : application_(application) {}
+
+    // The page-item record of a box; a box without one reads as the empty record.
+    static NorlaPageItemRecord LoadBoxRecord(const host::Database& database, host::UID uid);
 
     bool IsTextSelection() const override;
     void GetSelectedItems(host::UIDList& items) const override;

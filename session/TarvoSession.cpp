@@ -5,6 +5,7 @@
 #include "session/api/SessionInterfaceIDs.h"
 
 #include "host/kernel/Session.h"
+#include "host/kernel/SessionHooks.h"
 #include "host/kernel/Workspace.h"
 
 namespace tarvo::session
@@ -60,6 +61,8 @@ void TarvoSession::Register(host::Session& session)
     selectionSuite_ = std::make_unique<SessionSelectionSuite>(application, *tagUtils_);
     application.GetSelectionManager().AttachInterface(kSelectionItemsSuiteIID, selectionItemsSuite_.get());
     application.GetSelectionManager().AttachInterface(kSelectionSuiteIID, selectionSuite_.get());
+    editWatcher_ = std::make_unique<SessionEditWatcher>(*tagUtils_);
+    host::SessionHooks::Of(session).commands.Install(editWatcher_.get());
     closeResponder_ =
         session.GetApplication().GetResponders().Add(host::DocumentSignal::BeforeClose,
                                                      [this](const host::SignalData& signal)
@@ -86,6 +89,7 @@ void TarvoSession::Unregister()
             session_->GetApplication().GetResponders().Remove(responder);
         for (host::InterfaceID iid : kSelectionSuites)
             session_->GetApplication().GetSelectionManager().RemoveInterface(iid);
+        host::SessionHooks::Of(*session_).commands.Deinstall(editWatcher_.get());
         session_ = nullptr;
     }
     if (workspace_ == nullptr)

@@ -4,6 +4,7 @@
 // a test) makes one from its settings and registers it with the workspace.
 
 #include "session/SessionDocRecords.h"
+#include "session/SessionEditWatcher.h"
 #include "session/SessionDocumentStores.h"
 #include "session/SessionMergePlacer.h"
 #include "session/SessionNotices.h"
@@ -312,6 +313,7 @@ private:
     std::unique_ptr<SessionDisplaySettings> displaySettings_ = std::make_unique<SessionDisplaySettings>();
     std::unique_ptr<SessionSelectionItemsSuite> selectionItemsSuite_;
     std::unique_ptr<SessionSelectionSuite> selectionSuite_;
+    std::unique_ptr<SessionEditWatcher> editWatcher_;
     SessionDocumentStores documentStores_;
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;

@@ -228,7 +228,7 @@ void KivraPage::SetAdvertsMark(bool value) const
         marks->SetAdvertsMark(value);
 }
 
-std::wstring KivraPage::Dump() const
+std::wstring KivraPage::DumpText() const
 {
     const NorlaVrellPageData d(*this);
     return fmt::format(L"Page\nNumber: {:d}\n", GetPageNumber()) + fmt::format(L"ID: {:d}\n", d.GetPageId()) +

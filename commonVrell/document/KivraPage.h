@@ -54,7 +54,8 @@ public:
     void SetTemplateMarkA(bool value) const;
     void SetTemplateMarkB(bool value) const;
     void SetAdvertsMark(bool value) const;
-    std::wstring Dump() const;
+    // The stored data as the text-info palette shows it.
+    std::wstring DumpText() const;
 
     KivraDocument GetDocument() const;
 };

@@ -324,7 +324,7 @@ bool KivraPageItem::PlaceVirtualPathFile(bool report)
     return true;
 }
 
-std::wstring KivraPageItem::Dump() const
+std::wstring KivraPageItem::DumpText() const
 {
     const NorlaVrellItemData d(*this);
     return fmt::format(L"PageItem\nTipo: {:d}\nID: {:d}\n", d.GetItemKind(), d.GetItemId()) +

@@ -97,7 +97,8 @@ public:
     bool CopyLinkedDataFrom(const KivraPageItem& source, int flag);
     // Downloads the frame's virtual-path file and places it; false when there is none.
     bool PlaceVirtualPathFile(bool report);
-    std::wstring Dump() const;
+    // The stored data as the text-info palette shows it.
+    std::wstring DumpText() const;
 
     KivraDocument GetDocument() const;
 };

@@ -3,6 +3,7 @@
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/model/Document.h"
+#include "host/model/PageItems.h"
 
 #include <algorithm>
 
@@ -19,11 +20,28 @@ void SetItemName(Document& document, const std::vector<std::wstring>& arguments)
         throw HostError("no object " + std::to_string(item) + " in the document");
     document.SetObjectName(item, arguments[1]);
 }
+
+void DeleteItems(Document& document, const std::vector<std::wstring>& arguments)
+{
+    if (arguments.empty())
+        throw HostError("the delete command takes the items to delete");
+    std::vector<UID> items;
+    for (const std::wstring& argument : arguments)
+    {
+        const UID item = static_cast<UID>(std::stoul(argument));
+        const ObjectType type = document.Contains(item) ? document.GetType(item) : ObjectType::Unknown;
+        if (type != ObjectType::Frame && type != ObjectType::Group && type != ObjectType::Graphic)
+            throw HostError("no page item " + std::to_string(item) + " in the document");
+        items.push_back(item);
+    }
+    PageItems::DeleteItems(document, items);
+}
 } // namespace
 
 CommandProcessor::CommandProcessor()
 {
     Register(command_id::kSetItemName, "Set Item Name", SetItemName);
+    Register(command_id::kDeleteItems, "Delete", DeleteItems);
 }
 
 void CommandProcessor::Register(CommandClassID id, std::string name, Body body)

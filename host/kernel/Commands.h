@@ -23,6 +23,8 @@ namespace command_id
 {
 // Arguments: the item's UID, its new name.
 inline constexpr CommandClassID kSetItemName = 0x1E01;
+// Arguments: the UIDs of the page items to delete, with what they own.
+inline constexpr CommandClassID kDeleteItems = 0x1E02;
 } // namespace command_id
 
 // One command about to run: its class, the document it changes and its arguments as text.

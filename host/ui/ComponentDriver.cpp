@@ -104,6 +104,15 @@ juce::ListBox* FindListBox(juce::Component& c)
     return nullptr;
 }
 
+// The first selected row of the list the component is or holds; the component itself otherwise.
+juce::Component& FirstSelectedRowOr(juce::Component& c)
+{
+    if (juce::ListBox* list = FindListBox(c); list != nullptr && list->getNumSelectedRows() > 0)
+        if (juce::Component* row = list->getComponentForRowNumber(list->getSelectedRow(0)))
+            return *row;
+    return c;
+}
+
 void ClickAt(juce::Component& target, juce::Point<float> local, juce::ModifierKeys button)
 {
     // Over, down, up: the component sees the mouse enter before the button goes down.
@@ -358,11 +367,7 @@ void ComponentDriver::Drag(const std::string& fromId, const std::string& toId)
 
 void ComponentDriver::DragToPageItem(const std::string& fromId, UID item)
 {
-    juce::Component& c = Require(fromId);
-    juce::Component* from = &c;
-    if (juce::ListBox* list = FindListBox(c); list != nullptr && list->getNumSelectedRows() > 0)
-        if (juce::Component* row = list->getComponentForRowNumber(list->getSelectedRow(0)))
-            from = row;
+    juce::Component* from = &FirstSelectedRowOr(Require(fromId));
     for (LayoutView* view : LayoutView::GetLiveViews())
         if (const auto bounds = view->GetItemBounds(item); !bounds.isEmpty())
         {
@@ -403,13 +408,9 @@ void ComponentDriver::DragBetween(juce::Component& from, juce::Point<float> star
 
 void ComponentDriver::Popup(const std::string& id, const std::string& item)
 {
-    juce::Component& c = Require(id);
     // A list is right-clicked on its first selected row, as a user does; anything else (and a
     // list without a selection) in its middle.
-    juce::Component* target = &c;
-    if (juce::ListBox* list = FindListBox(c); list != nullptr && list->getNumSelectedRows() > 0)
-        if (juce::Component* row = list->getComponentForRowNumber(list->getSelectedRow(0)))
-            target = row;
+    juce::Component* target = &FirstSelectedRowOr(Require(id));
     ClickAt(*target, target->getLocalBounds().toFloat().getCentre(),
             juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
     auto& modal = *juce::ModalComponentManager::getInstance();
@@ -481,6 +482,8 @@ void ComponentDriver::ClickTreeRow(const std::string& id, const std::string& row
         const juce::Point<float> at(static_cast<float>(item->getItemPosition(true).getX() + 30),
                                     static_cast<float>(item->getItemPosition(true).getY() + item->getItemHeight() / 2));
         const juce::ModifierKeys button = keys.withFlags(juce::ModifierKeys::leftButtonModifier);
+        // One window for both clicks: a double click is two clicks on the same window.
+        PeerScope scope(tree);
         ClickAt(tree, at, button);
         if (twice)
             ClickAt(tree, at, button);
@@ -498,11 +501,12 @@ void ComponentDriver::ClickListRow(const std::string& id, const std::string& row
     for (int row = 0; row < model->getNumRows(); ++row)
         if (model->getTooltipForRow(row).toStdString() == rowTip)
         {
+            // Through the peer at the row's place: a plain row has no component of the model's.
             list->scrollToEnsureRowIsOnscreen(row);
-            if (juce::Component* component = list->getComponentForRowNumber(row))
+            const juce::Rectangle<int> place = list->getRowPosition(row, true);
+            if (!place.isEmpty() && list->getLocalBounds().contains(place.getCentre()))
             {
-                ClickAt(*component, component->getLocalBounds().toFloat().getCentre(),
-                        keys.withFlags(juce::ModifierKeys::leftButtonModifier));
+                ClickAt(*list, place.toFloat().getCentre(), keys.withFlags(juce::ModifierKeys::leftButtonModifier));
                 return;
             }
         }

@@ -6,18 +6,13 @@
 #include "plugin/views/TarvoContentPalette.h"
 #include "plugin/views/TarvoObjectPropertyPalette.h"
 #include "plugin/views/TarvoTemplateBoxPalette.h"
+#include "plugin/views/TarvoToolInfoPalette.h"
 
 std::string PalettePanelID(const char* palette)
 {
     return std::string(palette) + ".panel";
 }
 
-namespace
-{
-constexpr char kTextInfo[] = "TextInfo";
-} // namespace
-
-using TarvoToolInfoView = EmptyPaletteView<kTextInfo>;
 
 // The content palette: made anew with each view; it stays disabled in local mode.
 class NorlaContentView : public JuceView
@@ -36,6 +31,15 @@ public:
 
 protected:
     std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoTemplateBoxPalette>(); }
+};
+
+class TarvoToolInfoView : public JuceView
+{
+public:
+    using JuceView::JuceView;
+
+protected:
+    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoToolInfoPalette>(); }
 };
 
 // The object properties need the server: in local mode the palette stays empty.

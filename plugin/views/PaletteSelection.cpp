@@ -2,6 +2,7 @@
 
 #include "plugin/views/TarvoContentPalette.h"
 #include "plugin/views/TarvoTemplateBoxPalette.h"
+#include "plugin/views/TarvoToolInfoPalette.h"
 #include "ui/images/TarvoImportPalette.h"
 #include "ui/images/TarvoMathManager.h"
 
@@ -24,6 +25,13 @@ void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag)
     TarvoMathManager::GetInstance().OnMathSelected(front);
     if (TarvoTemplateBoxPalette* templateBox = TarvoTemplateBoxPalette::GetInstance())
         templateBox->UpdateFromSelection();
+    if (TarvoToolInfoPalette* textInfo = TarvoToolInfoPalette::GetInstance())
+    {
+        if (front != nullptr)
+            textInfo->UpdateFromSelection(front);
+        else
+            textInfo->ClearText();
+    }
     if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
     {
         content->OnSelectionChanged();

@@ -264,7 +264,8 @@ void TarvoContentPalette::OnSelectionChanged()
     strip_->EnablePrevious(false);
     host::Document* front = FrontDocument();
     const host::UIDRef frontRef = front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
-    if (frontRef.IsNull() || frontDocument_.IsNull() || !(frontRef == frontDocument_))
+    // A document appearing or going counts as a switch; no document before and after does not.
+    if (!(frontRef == frontDocument_))
     {
         if (main_->IsDocumentQuerySelected())
             main_->Refresh();

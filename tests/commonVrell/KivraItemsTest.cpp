@@ -97,7 +97,7 @@ TEST_F(KivraItems, AccessorsReadAndChangeOneFieldOfTheRecord)
     EXPECT_TRUE(box.IsMath());
     EXPECT_EQ(box.GetMathFilePath(), "m.eps");
     EXPECT_EQ(box.GetBoxKey(), KivraBoxKey(0, 4));
-    EXPECT_EQ(box.Dump(),
+    EXPECT_EQ(box.DumpText(),
               L"PageItem\nTipo: 1\nID: 33\nID de caja: 4\nID de documento: 60\nID EI: 0\n"
               L"EI Automatica : 0\nTipo EI: 1\nTag Tipo Objeto: 6\nTag Id objeto: 70\n"
               L"Nombre del Previo: caja.png\nTag Index: 2\nTag Nombre: titulo\nID de binario: 900\n"
@@ -162,7 +162,7 @@ TEST_F(KivraItems, PageAccessorsAndDump)
     EXPECT_EQ(page_.GetPageId(), 1001);
     EXPECT_EQ(page_.GetStoredEIId(), 3);
     EXPECT_EQ(page_.GetEIId(), 5);
-    EXPECT_EQ(page_.Dump(), L"Page\nNumber: 1\nID: 1001\nID EI: 5\nID Extra EI: 3\nOrden: 2\n\n");
+    EXPECT_EQ(page_.DumpText(), L"Page\nNumber: 1\nID: 1001\nID EI: 5\nID Extra EI: 3\nOrden: 2\n\n");
 
     page_.SetTemplateMarkA(true);
     page_.SetAdvertsMark(true);

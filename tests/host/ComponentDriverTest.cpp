@@ -18,6 +18,7 @@ class Panel : public juce::Component, private juce::ListBoxModel
 public:
     Panel()
     {
+        setComponentID("panel");
         button.setComponentID("go");
         button.onClick = [this] { events.push_back("click"); };
         field.setComponentID("name");
@@ -50,6 +51,8 @@ private:
     int getNumRows() override { return 5; }
     void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
     void selectedRowsChanged(int) override { events.push_back("rows"); }
+    juce::String getTooltipForRow(int row) override { return "row " + juce::String(row); }
+    void listBoxItemClicked(int row, const juce::MouseEvent&) override { events.push_back("clicked " + std::to_string(row)); }
 };
 
 class ComponentDriverTest : public testing::Test
@@ -147,6 +150,19 @@ TEST_F(ComponentDriverTest, SelectsRowsOfListsAndCombos)
     driver_.Set("kind", "Story");
     EXPECT_EQ(panel_->combo.getText(), "Story");
     EXPECT_THROW(driver_.Set("kind", "Video"), HostError);
+}
+
+// A panel that shows its rows in a list inside is selected in that list; a plain row (no
+// component of the model's) is clicked where it is drawn.
+TEST_F(ComponentDriverTest, SelectsTheListInsideAPanelAndClicksPlainRowsByTheirTip)
+{
+    driver_.Select("panel", {2});
+    EXPECT_EQ(panel_->list.getSelectedRow(0), 2);
+    panel_->events.clear();
+    driver_.ClickListRow("rows", "row 3", {});
+    EXPECT_TRUE(panel_->list.isRowSelected(3));
+    EXPECT_NE(std::find(panel_->events.begin(), panel_->events.end(), "clicked 3"), panel_->events.end());
+    EXPECT_THROW(driver_.ClickListRow("rows", "row 9", {}), HostError);
 }
 
 TEST_F(ComponentDriverTest, DumpsTheVisibleTreeWithIdsBoundsStatesAndValues)

@@ -97,6 +97,20 @@ protected:
         return host;
     }
 
+    // Waits until the file exists (a script's last step saves it); false after the limit.
+    static bool WaitForFile(const std::filesystem::path& file,
+                            std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (std::filesystem::exists(file))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     ProgramResult Companion(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {companion_runner::CompanionProgram(), "--port",

@@ -15,21 +15,7 @@ using testing::HasSubstr;
 
 namespace
 {
-class ContentFilesRunner : public CompanionWithRunner
-{
-protected:
-    bool WaitForFile(const fs::path& file)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (fs::exists(file))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-};
+using ContentFilesRunner = CompanionWithRunner;
 
 // (id, type, file name, not uploaded) of each content file of a check-in.
 std::vector<std::tuple<int32_t, int32_t, std::wstring, bool>> ContentFiles(const RecordedRequest& checkIn)

@@ -366,7 +366,8 @@ TEST_F(LayoutMarks, AnExportedPageHasNoRedWhileTheScreenShowsItsMarks)
 
 TEST_F(LayoutMarks, AnEditSavesTheSameBytesWithAndWithoutTheInterceptor)
 {
-    ASSERT_EQ(host::SessionHooks::Of(*session_).commands.GetInterceptorCount(), 1u);
+    // The session's watch on the user's edits and the plug-in's interceptor.
+    ASSERT_EQ(host::SessionHooks::Of(*session_).commands.GetInterceptorCount(), 2u);
     const auto edit = [this](const std::string& name)
     {
         host::Document& doc = App().NewDocument(L"Edit", 2, 200, 300);
@@ -385,7 +386,7 @@ TEST_F(LayoutMarks, AnEditSavesTheSameBytesWithAndWithoutTheInterceptor)
     };
     const std::string with = edit("with.tdoc");
     UnloadPlugin();
-    ASSERT_EQ(host::SessionHooks::Of(*session_).commands.GetInterceptorCount(), 0u);
+    ASSERT_EQ(host::SessionHooks::Of(*session_).commands.GetInterceptorCount(), 1u) << "the session's alone";
     const std::string without = edit("without.tdoc");
     EXPECT_GT(with.size(), 1000u);
     EXPECT_TRUE(with == without) << "the files differ";

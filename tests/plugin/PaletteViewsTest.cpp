@@ -64,17 +64,17 @@ TEST_F(PaletteViewsTest, EveryPaletteOfTheResourceFileIsMadeHiddenWithItsView)
     }
 }
 
-TEST_F(PaletteViewsTest, ShowingAttachesAnEmptyPanelThatStaysAcrossHideDockAndFloat)
+TEST_F(PaletteViewsTest, ShowingAttachesThePanelThatStaysAcrossHideDockAndFloat)
 {
     host::Palette& palette = Palette(L"TextInfo");
     palette.Show();
     JuceIDPanel* panel = View(L"TextInfo").GetComponent();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->getComponentID(), "TextInfo.panel");
+    EXPECT_EQ(panel->getComponentID(), "ToolInfoPalette");
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->getParentComponent(), host::GetFirstSubview(&palette.GetContent()));
     EXPECT_EQ(panel->getBounds(), palette.GetContent().getLocalBounds());
-    EXPECT_EQ(panel->getNumChildComponents(), 0);
+    EXPECT_EQ(panel->getNumChildComponents(), 1) << "the text area";
 
     palette.Hide();
     palette.Show();
@@ -88,7 +88,7 @@ TEST_F(PaletteViewsTest, ShowingAttachesAnEmptyPanelThatStaysAcrossHideDockAndFl
     palette.Float();
     EXPECT_EQ(View(L"TextInfo").GetComponent(), panel);
 
-    // The drag source answers through the panel: the empty panel drags nothing.
+    // The drag source answers through the panel: the text-info panel drags nothing.
     auto* source = Views(L"TextInfo").GetViewObject().Query<NorlaIDCCDragDropSource>(host::kDragDropSourceIID);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->GetPanel(), panel);

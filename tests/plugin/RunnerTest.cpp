@@ -522,10 +522,11 @@ TEST_F(Runner, AScriptShowsDocksAndDumpsPalettesListsMenusAndTakesSnapshots)
     const HostRun run =
         RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    // The Text Info palette's empty panel, then the whole tree once it is hidden again.
+    // The Text Info palette's panel with the page dump, then the whole tree once it is hidden again.
     EXPECT_NE(run.output.find("[TextInfo]\n- host::PaletteContentHolder 0,0,260,360 enabled\n"
                               "  - juce::Component 0,0,260,360 enabled\n"
-                              "    TextInfo.panel JuceIDPanel 0,0,260,360 enabled\n"),
+                              "    ToolInfoPalette TarvoToolInfoPalette 0,0,260,360 enabled\n"
+                              "      textInfo juce::TextEditor 5,5,250,350 enabled"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("Window:Text Info [enabled, checked]\n"), std::string::npos) << run.output;

@@ -68,11 +68,12 @@ void LoadDemoFixtureOnce()
 }
 } // namespace
 
-void ServeDemoFixture()
+std::shared_ptr<ContentModel> ServeDemoFixture()
 {
     LoadDemoFixtureOnce();
-    InstallContentOperations(*server);
+    auto model = InstallContentOperations(*server);
     QuietStandInServer();
+    return model;
 }
 
 std::shared_ptr<ContentModel> ServeDemoDocuments()

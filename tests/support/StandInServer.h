@@ -13,8 +13,9 @@ ContentServer& StandInServer();
 void QuietStandInServer();
 // Serves the demo fixture (its records and the host files the build makes for it) with every
 // operation the stand-in server answers, in a fresh state: nothing checked out, every document at
-// its fixture version. The fixture is loaded on the first call.
-void ServeDemoFixture();
+// its fixture version. The fixture is loaded on the first call. The model, for what a test sets
+// up or checks in it.
+std::shared_ptr<ContentModel> ServeDemoFixture();
 // Serves the demo fixture's documents, styles, libraries and imports from a fresh model of it,
 // with the quiet answers to start-up's questions; the model, for what a test checks in it.
 std::shared_ptr<ContentModel> ServeDemoDocuments();

@@ -34,7 +34,7 @@ void Fail(int32_t code, std::wstring text)
     throw OperationError{code, std::move(text)};
 }
 
-void InstallContentOperations(ContentServer& server)
+std::shared_ptr<ContentModel> InstallContentOperations(ContentServer& server)
 {
     auto model = std::make_shared<ContentModel>(server.Store());
     InstallLookups(server, model);
@@ -49,4 +49,5 @@ void InstallContentOperations(ContentServer& server)
     InstallPreferenceOperations(server);
     InstallObjectPropertyOperations(server, model);
     InstallBinaryExistOperations(server, model);
+    return model;
 }

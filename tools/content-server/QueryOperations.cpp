@@ -3,7 +3,9 @@
 // finds and, per value after the first of a run (the first is the user id, which the server
 // does not take as an identity: it answers for the request's user), the filter the value
 // feeds: "text" (name contains), "user" (created or checked out by), "stage", "since" (created
-// on or after the day). A value "-2147483648" or empty leaves its filter out.
+// on or after the day). A value "-2147483648" or empty leaves its filter out. An optional sixth
+// item, the scope "checkedout", keeps only the entities of the documents the request's user has
+// checked out.
 #include "tools/content-server/OperationHandlers.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
@@ -21,7 +23,7 @@
 
 namespace
 {
-constexpr int kRow = 0, kDefinition = 1, kOwner = 2, kFinds = 3, kFilters = 4;
+constexpr int kRow = 0, kDefinition = 1, kOwner = 2, kFinds = 3, kFilters = 4, kScope = 5;
 constexpr const char* kQueries = "queries";
 
 int32_t IntAt(const WireItem& record, int position)
@@ -145,11 +147,18 @@ void ExecuteQuery(const RecordedRequest& request, ScriptedReply& reply, ContentM
     const std::vector<WireItem>& values = wire::Get(request.params, SCExecuteQuery::Parameters);
     const std::vector<WireItem>& names = wire::Entries(query, kFilters);
 
+    const WireItem* scope = wire::At(query, kScope);
+    const bool checkedOutOnly = scope != nullptr && scope->narrow == "checkedout";
     std::vector<int> found;
     for (int id : content.Store().Ids(kind))
     {
         const auto object = content.Store().Find(kind, id);
         bool matches = object.has_value();
+        if (matches && checkedOutOnly)
+        {
+            const ContentModel::Document* document = content.DocumentOfEntity(id);
+            matches = document != nullptr && document->lockedBy == request.userId;
+        }
         for (size_t i = 1; matches && i < values.size() && i - 1 < names.size(); ++i)
         {
             const std::wstring text = wire::Get(values[i], SDQueryParameter::Value);

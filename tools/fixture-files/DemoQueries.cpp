@@ -51,8 +51,9 @@ struct Query
     int finds;                        // the object kind the server returns
     std::vector<std::string> filters; // per value after the user id
     std::vector<Line> lines;          // a condition query
-    std::vector<Direct> directs;      // a direct query when not empty
+    std::vector<Direct> directs = {}; // a direct query when not empty
     int owner = 0;                    // 0: every user's
+    std::string scope = {};           // "checkedout": only the entities of the user's checked-out documents
 };
 
 const std::vector<Query>& Queries()
@@ -74,12 +75,13 @@ const std::vector<Query>& Queries()
         {10, L"Funciones: Internacional", 4, {"text"}, {{4, 2, 2, L"V?1", L""}}},
         {11, L"binarios por nombre", 16, {"text"}, {{16, 0, 2, L"V?1", L""}}},
         {12, L"Páginas por nombre", 5, {"text"}, {{5, 0, 4, L"V?1", L""}}},
-        {13, L"Bibliotecas", 8, {}, {{8, 0, 2, L"", L""}}},
+        {13, L"Entidades del documento", 6, {}, {{6, 0, 2, L"", L""}}, {}, 0, "checkedout"},
         {14, L"Documentos", 7, {}, {{7, 0, 2, L"", L""}}},
         {15, L"Todas las entidades", 6, {}, {{6, 0, 2, L"", L""}}},
         {16, L"Entidades de la selección", 6, {}, {{6, 0, 1, L"$CS", L""}}},
         {17, L"Consulta de Ana", 6, {}, {{6, 0, 2, L"", L""}}, {}, 5},
         {18, L"Todos los binarios", 16, {}, {{16, 0, 2, L"", L""}}},
+        {19, L"Bibliotecas", 8, {}, {{8, 0, 2, L"", L""}}},
     };
     return queries;
 }
@@ -137,8 +139,11 @@ void WriteDemoQueries(const std::filesystem::path& out)
         std::vector<WireItem> filters;
         for (const std::string& filter : query.filters)
             filters.push_back(WireItem::CString(filter));
+        std::vector<WireItem> record = {Row(query), Definition(query), I(query.owner), I(query.finds),
+                                        WireItem::Array(std::move(filters))};
+        if (!query.scope.empty())
+            record.push_back(WireItem::CString(query.scope));
         FixtureStore::WriteRecordFile(out / "queries" / (std::to_string(query.id) + ".xml"),
-                                      WireItem::Array({Row(query), Definition(query), I(query.owner), I(query.finds),
-                                                       WireItem::Array(std::move(filters))}));
+                                      WireItem::Array(std::move(record)));
     }
 }

@@ -1,0 +1,89 @@
+#include "session/SessionEditWatcher.h"
+
+#include "session/SessionSelectionItemsSuite.h"
+#include "session/SessionTagUtils.h"
+#include "session/api/SessionInterfaceIDs.h"
+
+#include "host/model/Document.h"
+#include "host/text/CustomTextAttributes.h"
+#include "host/text/TextStories.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tarvo::session
+{
+namespace
+{
+void AddOnce(std::vector<TarvoTextTag>& tags, const TarvoTextTag& tag)
+{
+    if (tag.index != 0 && std::find(tags.begin(), tags.end(), tag) == tags.end())
+        tags.push_back(tag);
+}
+
+// The text tags of a story that goes with the deleted frame (its only frame).
+void CollectStoryTags(const host::Document& doc, host::UID frame, std::vector<TarvoTextTag>& tags)
+{
+    const host::UID story = host::TextStories::GetStory(doc, frame);
+    if (story == host::kInvalidUID || host::TextStories::GetFrames(doc, story).size() > 1)
+        return;
+    for (const host::CustomRange& range : host::CustomTextAttributes::GetRanges(doc, story))
+    {
+        if (range.attributeClass != kTagAttributeClass || range.value.GetType() != host::AttributeType::List)
+            continue;
+        const auto& items = range.value.AsList();
+        if (items.size() >= 3 && items[0].GetType() == host::AttributeType::Int32 &&
+            items[1].GetType() == host::AttributeType::Int32 && items[2].GetType() == host::AttributeType::Int32)
+            AddOnce(tags, {static_cast<uint32_t>(items[0].AsInt64()), static_cast<int32_t>(items[1].AsInt64()),
+                           static_cast<int32_t>(items[2].AsInt64())});
+    }
+}
+
+// The box tags of the item and of everything inside it, depth first.
+void CollectItemTags(const host::Document& doc, host::UID item, std::vector<TarvoTextTag>& tags)
+{
+    const NorlaPageItemRecord record = SessionSelectionItemsSuite::LoadBoxRecord(doc, item);
+    AddOnce(tags, {record.tagObjectType, record.tagObjectId, record.tagIndex});
+    if (doc.GetType(item) == host::ObjectType::Frame)
+        CollectStoryTags(doc, item, tags);
+    for (host::UID child : doc.GetChildren(item))
+        if (doc.GetType(child) != host::ObjectType::Story)
+            CollectItemTags(doc, child, tags);
+}
+} // namespace
+
+int32_t SessionEditWatcher::InterceptProcessCommand(host::Command* command)
+{
+    pending_.clear();
+    if (command == nullptr || command->id != host::command_id::kDeleteItems || command->document == nullptr)
+        return host::kInterceptNotHandled;
+    const host::Document& doc = *command->document;
+    for (const std::wstring& argument : command->arguments)
+    {
+        const auto item = static_cast<host::UID>(std::wcstoul(argument.c_str(), nullptr, 10));
+        if (doc.Contains(item))
+            CollectItemTags(doc, item, pending_);
+    }
+    return host::kInterceptNotHandled;
+}
+
+int32_t SessionEditWatcher::InterceptCommandDone(host::Command* command)
+{
+    if (command == nullptr || command->id != host::command_id::kDeleteItems)
+        return host::kInterceptNotHandled;
+    const std::vector<TarvoTextTag> deleted = std::move(pending_);
+    pending_.clear();
+    std::vector<TarvoTextTag> objects;
+    for (const TarvoTextTag& tag : deleted)
+        if (std::none_of(objects.begin(), objects.end(), [&](const TarvoTextTag& seen)
+                         { return seen.objectType == tag.objectType && seen.objectId == tag.objectId; }))
+            objects.push_back(tag);
+    for (const TarvoTextTag& object : objects)
+        tagUtils_.Tell([&](ITarvoTagUtils::Listener& listener)
+                       { listener.TaggedElementDeleted(static_cast<int32_t>(object.objectType), object.objectId); });
+    for (const TarvoTextTag& tag : deleted)
+        tagUtils_.Tell([&](ITarvoTagUtils::Listener& listener)
+                       { listener.TagChanged(static_cast<int32_t>(tag.objectType), tag.objectId, tag.index); });
+    return host::kInterceptNotHandled;
+}
+} // namespace tarvo::session
