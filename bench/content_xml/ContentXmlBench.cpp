@@ -77,11 +77,11 @@ int main(int argc, char** argv)
     host::ScopedExecutionContext context(session);
     const int characters = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int hyperlinks = argc > 2 ? std::atoi(argv[2]) : 2000;
-    // Each size is written three times and its fastest write counts: the first write warms up
+    // Each size is written five times and its fastest write counts: the first write warms up
     // what the text styles look up once, and the allocator's pages, for both sizes alike.
     const auto fastest = [](int chars, int links) {
         std::pair<double, std::size_t> best{1e9, 0};
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < 5; ++round)
         {
             const auto measured = WriteStory(chars, links);
             if (measured.first < best.first)
