@@ -29,13 +29,9 @@ void CollectStoryTags(const host::Document& doc, host::UID frame, std::vector<Ta
         return;
     for (const host::CustomRange& range : host::CustomTextAttributes::GetRanges(doc, story))
     {
-        if (range.attributeClass != kTagAttributeClass || range.value.GetType() != host::AttributeType::List)
-            continue;
-        const auto& items = range.value.AsList();
-        if (items.size() >= 3 && items[0].GetType() == host::AttributeType::Int32 &&
-            items[1].GetType() == host::AttributeType::Int32 && items[2].GetType() == host::AttributeType::Int32)
-            AddOnce(tags, {static_cast<uint32_t>(items[0].AsInt64()), static_cast<int32_t>(items[1].AsInt64()),
-                           static_cast<int32_t>(items[2].AsInt64())});
+        if (range.attributeClass == kTagAttributeClass)
+            if (const auto tag = SessionTagUtils::TagFromValue(range.value))
+                AddOnce(tags, *tag);
     }
 }
 

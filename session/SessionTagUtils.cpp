@@ -52,6 +52,20 @@ host::AttributeValue SessionTagUtils::TagValue(const TarvoTextTag& tag, const st
                                        host::AttributeValue::Text(name)});
 }
 
+std::optional<TarvoTextTag> SessionTagUtils::TagFromValue(const host::AttributeValue& value)
+{
+    if (value.GetType() != host::AttributeType::List)
+        return std::nullopt;
+    const auto& items = value.AsList();
+    if (items.size() < 3)
+        return std::nullopt;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (items[i].GetType() != host::AttributeType::Int32)
+            return std::nullopt;
+    return TarvoTextTag{static_cast<uint32_t>(items[0].AsInt64()), static_cast<int32_t>(items[1].AsInt64()),
+                        static_cast<int32_t>(items[2].AsInt64())};
+}
+
 std::shared_ptr<const TarvoInsPointAttribute>
 SessionTagUtils::QueryInsPointAttribute(const host::UIDRef& text, int index) const
 {
@@ -69,16 +83,7 @@ std::shared_ptr<const TarvoInsPointAttribute> SessionTagUtils::NewInsPointAttrib
 std::optional<TarvoTextTag> SessionTagUtils::QueryTag(const host::UIDRef& text, int index) const
 {
     const auto value = ValueAt(text, index, kTagAttributeClass);
-    if (!value || value->GetType() != host::AttributeType::List)
-        return std::nullopt;
-    const auto& items = value->AsList();
-    if (items.size() < 3)
-        return std::nullopt;
-    for (std::size_t i = 0; i < 3; ++i)
-        if (items[i].GetType() != host::AttributeType::Int32)
-            return std::nullopt;
-    return TarvoTextTag{static_cast<uint32_t>(items[0].AsInt64()), static_cast<int32_t>(items[1].AsInt64()),
-                        static_cast<int32_t>(items[2].AsInt64())};
+    return value ? TagFromValue(*value) : std::nullopt;
 }
 
 bool SessionTagUtils::RemoveTag(const host::UIDRef& text, int start, int end)

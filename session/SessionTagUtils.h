@@ -21,6 +21,8 @@ class SessionTagUtils : public ITarvoTagUtils, public ITarvoTagLinkNotice, publi
 public:
     // The attribute value of a tag.
     static host::AttributeValue TagValue(const TarvoTextTag& tag, const std::wstring& name);
+    // The tag an attribute value holds; none when it is not one.
+    static std::optional<TarvoTextTag> TagFromValue(const host::AttributeValue& value);
 
     std::shared_ptr<const TarvoInsPointAttribute> QueryInsPointAttribute(const host::UIDRef& text,
                                                                          int index) const override;

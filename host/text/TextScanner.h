@@ -1,9 +1,9 @@
 #pragma once
 // A read-only view of one text's formatting for code that walks it run by run: the runs are
-// read once, and a value is looked up in the runs and their styles' attributes (each style's
-// merged once) without merging them per index. What a position looks like is its effective attributes
-// with the defaults of AttributeDefaults for every class nothing sets. The view is a snapshot:
-// make a new one after the text or its formatting changed.
+// read once, and a value is looked up in the two runs at an index and their styles (each style's
+// attributes merged once), never merged per index. What a position looks like is its effective
+// attributes with the defaults of AttributeDefaults for every class nothing sets. The view is a
+// snapshot: make a new one after the text or its formatting changed.
 
 #include "host/text/TextStrands.h"
 
