@@ -1,12 +1,12 @@
 #include "session/TarvoSession.h"
 #include "session/SessionFormulaAndNodes.h"
-
-
 #include "session/api/SessionInterfaceIDs.h"
 
 #include "host/kernel/Session.h"
 #include "host/kernel/SessionHooks.h"
 #include "host/kernel/Workspace.h"
+
+#include "common/Logger.h"
 
 namespace tarvo::session
 {
@@ -111,7 +111,10 @@ bool SessionData::PasteEI()
 {
     if (copiedEI_ == 0)
         return false;
+    // Making the pasted EI is the real session's work: the paste is recorded and reported as
+    // not done, never as a success.
     pastedEIs_.push_back(copiedEI_);
-    return true;
+    Logger::Instance().LogFormat(Logger::Warn, "Pasting EI {} is not built yet", copiedEI_);
+    return false;
 }
 } // namespace tarvo::session

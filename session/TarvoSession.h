@@ -142,7 +142,8 @@ public:
     void SetLinkRefused(bool refused) override { linkRefused_ = refused; }
     int32_t GetSelectionEI() const override { return selectionEI_; }
     void SetSelectionEI(int32_t eiId) override { selectionEI_ = eiId; }
-    // The substitute's clipboard holds the EI id only; a paste is recorded, no EI is made.
+    // The substitute's clipboard holds the EI id only; a paste is recorded and logged as not
+    // built (false): no EI is made.
     bool CopyEI() override;
     bool PasteEI() override;
     int32_t GetCopiedEI() const { return copiedEI_; }
