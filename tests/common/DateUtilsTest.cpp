@@ -1,6 +1,7 @@
 #include "common/DateUtils.h"
 #include "tests/support/TempFolder.h"
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 
@@ -106,9 +107,17 @@ TEST(DateUtils, IsoDatesAndTheClock)
     EXPECT_EQ(FormatIsoDate(2024, 5, 6), "2024-05-06");
     EXPECT_EQ(FormatIsoDate(12, 1, 2), "0012-01-02");
 
-    const time_t before = time(nullptr);
+    // time() reads the coarse clock, which can lag the real-time clock by a
+    // tick across a second boundary: compare against the same clock.
+    const auto seconds = []
+    {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const int64_t before = seconds();
     const int64_t now = GetCurrentTimeSeconds();
-    const time_t after = time(nullptr);
+    const int64_t after = seconds();
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
 }
