@@ -10,6 +10,7 @@
 #include <stdsoap2.h>
 
 #include <cctype>
+#include <fstream>
 #include <sys/socket.h>
 
 JsonNode::JsonNode(juce::var container, juce::Identifier member)
@@ -130,21 +131,36 @@ std::optional<JsonNode> OpenAI::ResolveJsonPath(const juce::var& root, const std
 
 OpenAI::OpenAI(OpenAITransport transport) : context_(soap_new()), transport_(std::move(transport))
 {
-    SoapTransportSettings tls;
-    tls.caFile = transport_.caFile;
     if (context_ == nullptr)
         throw NorlaAIException("The HTTPS client could not be made");
-    if (!SoapClientTransport::SetUpTls(context_, tls))
+    // Loading the certificate authorities takes tens of milliseconds, and most clients are made
+    // only to learn whether the service is set up: they are loaded by the first exchange. A named
+    // file that cannot be read is still an error of the making.
+    if (!transport_.caFile.empty() && !std::ifstream(transport_.caFile).good())
     {
-        const std::string fault = WideToUtf8(FormatSoapFault(context_, L""));
         soap_free(context_);
-        throw NorlaAIException(fault.empty() ? "The certificate authorities could not be loaded" : fault);
+        throw NorlaAIException("The certificate authorities could not be loaded");
     }
     context_->connect_timeout = transport_.connectTimeoutSeconds;
     context_->send_timeout = transport_.receiveTimeoutSeconds;
     context_->recv_timeout = transport_.receiveTimeoutSeconds;
     context_->recv_maxlength = transport_.maxReplyBytes;
     context_->socket_flags = MSG_NOSIGNAL;
+}
+
+void OpenAI::SetUpTlsOnce()
+{
+    if (tlsReady_)
+        return;
+    SoapTransportSettings tls;
+    tls.caFile = transport_.caFile;
+    if (!SoapClientTransport::SetUpTls(context_, tls))
+    {
+        const std::string fault = WideToUtf8(FormatSoapFault(context_, L""));
+        soap_end(context_);
+        throw NorlaAIException(fault.empty() ? "The certificate authorities could not be loaded" : fault);
+    }
+    tlsReady_ = true;
 }
 
 OpenAI::~OpenAI()
@@ -156,6 +172,7 @@ OpenAI::~OpenAI()
 
 std::string OpenAI::Exchange(const std::string& body, const std::string& url, const std::string& key)
 {
+    SetUpTlsOnce();
     struct soap* soap = context_;
     soap->bearer = key.c_str();
     soap->http_content = "application/json; charset=utf-8";

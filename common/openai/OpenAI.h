@@ -57,9 +57,11 @@ public:
 
 private:
     std::string Exchange(const std::string& body, const std::string& url, const std::string& key);
+    void SetUpTlsOnce();
 
     struct soap* context_;
     OpenAITransport transport_;
+    bool tlsReady_ = false;
 };
 
 // The key replaced by "***" wherever it occurs in the text.
