@@ -34,7 +34,7 @@ public:
     void TextLine(const DrawOp& op, TextAdornmentRegistry::Layer layer)
     {
         if (context_.adornments != nullptr)
-            context_.adornments->DrawLine(args_, doc_, op, layer);
+            context_.adornments->DrawLine(args_, doc_, op, layer, strands_);
     }
 
     Renderer::TextHooks Hooks()
@@ -48,6 +48,7 @@ private:
     GraphicsData graphics_;
     const LayoutDrawContext& context_;
     TextDrawArgs args_;
+    TextStrandCache strands_;
 };
 
 class SpreadPainter

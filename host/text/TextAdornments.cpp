@@ -188,8 +188,23 @@ void TextAdornmentRegistry::Remove(const IPMUnknown* adornment)
     std::erase_if(globals_, [adornment](IGlobalTextAdornment* g) { return g == adornment; });
 }
 
+const TextAttributeStrand& TextStrandCache::Get(const Document& doc, UID text)
+{
+    std::unique_ptr<TextAttributeStrand>& strand = strands_[text];
+    if (strand == nullptr)
+        strand = std::make_unique<TextAttributeStrand>(doc, text);
+    return *strand;
+}
+
 void TextAdornmentRegistry::DrawLine(const TextDrawArgs& args, const Document& doc, const DrawOp& line,
                                      Layer layer) const
+{
+    TextStrandCache strands;
+    DrawLine(args, doc, line, layer, strands);
+}
+
+void TextAdornmentRegistry::DrawLine(const TextDrawArgs& args, const Document& doc, const DrawOp& line,
+                                     Layer layer, TextStrandCache& strands) const
 {
     if (line.kind != DrawOp::Kind::Text || line.text == kInvalidUID || IsEmpty())
         return;
@@ -209,7 +224,7 @@ void TextAdornmentRegistry::DrawLine(const TextDrawArgs& args, const Document& d
     if (globals.empty() && bound.empty())
         return;
 
-    const TextAttributeStrand strand(doc, line.text);
+    const TextAttributeStrand& strand = strands.Get(doc, line.text);
     const WaxLineBounds wax{line.baseline - PinnedFont::Ascent(line.pointSize),
                             line.baseline - PinnedFont::Ascent(line.pointSize) + line.pointSize * 1.2};
     for (const TextRunLayout& layout : TextRuns::OfLine(doc, line, strand))

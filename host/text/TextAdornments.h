@@ -12,6 +12,8 @@
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStrands.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace host
@@ -140,6 +142,17 @@ public:
                                              const TextAttributeStrand& strand);
 };
 
+// The strands of the texts one drawing meets, each read once: every line of a text draws with the
+// same strand, and the document does not change while it is drawn. One per drawing.
+class TARVO_HOST_API TextStrandCache
+{
+public:
+    const TextAttributeStrand& Get(const Document& doc, UID text);
+
+private:
+    std::unordered_map<UID, std::unique_ptr<TextAttributeStrand>> strands_;
+};
+
 class TARVO_HOST_API TextAdornmentRegistry
 {
 public:
@@ -159,6 +172,9 @@ public:
     // Calls the adornments of one layer for every run of the text line. Exceptions of an
     // adornment are logged and the others still draw.
     void DrawLine(const TextDrawArgs& args, const Document& doc, const DrawOp& line, Layer layer) const;
+    // The same within a drawing that reads each text's strand once.
+    void DrawLine(const TextDrawArgs& args, const Document& doc, const DrawOp& line, Layer layer,
+                  TextStrandCache& strands) const;
 
 private:
     struct Bound
