@@ -13,7 +13,10 @@
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
-NorlaAttributes::NorlaAttributes(NorlaStyle* style, const XMLCh* name) : style_(style), name_(name) {}
+NorlaAttributes::NorlaAttributes(NorlaStyle* style, const XMLCh* name)
+    : style_(style), name_(name), wideName_(NorlaXMLChConv(name).GetWide())
+{
+}
 
 void NorlaAttributes::Reset()
 {
@@ -62,11 +65,6 @@ bool NorlaAttributes::AddToAttributeList(host::AttributeList&)
 }
 
 void NorlaAttributes::DropReplacedCarried(host::AttributeList&) const {}
-
-std::wstring NorlaAttributes::GetWideName() const
-{
-    return NorlaXMLChConv(name_).GetWide();
-}
 
 bool NorlaAttributes::HasChanged(const std::wstring& value) const
 {

@@ -35,7 +35,7 @@ public:
     const std::wstring& GetHeldValue() const { return heldValue_; }
     NorlaStyle* GetStyle() const { return style_; }
     const XMLCh* GetName() const { return name_; }
-    std::wstring GetWideName() const;
+    const std::wstring& GetWideName() const { return wideName_; }
     const NorlaHostObject& GetHostObject() const { return hostObject_; }
     bool HasChanged(const std::wstring& value) const;
     bool HasPendingValue() const { return pending_; }
@@ -64,5 +64,6 @@ protected:
 private:
     NorlaStyle* style_;
     const XMLCh* name_;
+    std::wstring wideName_; // the name as instructions are looked up by it
     NorlaHostObject hostObject_;
 };

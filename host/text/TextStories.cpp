@@ -354,8 +354,8 @@ void TextStories::CopyRange(const Document& source, UID sourceText, int start, i
     mapRuns(characters, StyleKind::Character);
     for (CustomRange& range : ranges)
         range.value = codec::MapUIDs(range.value, map);
-    TextStrands::Overlay(target, targetText, Strand::Paragraph, targetStart, paragraphs);
-    TextStrands::Overlay(target, targetText, Strand::Character, targetStart, characters);
+    TextStrands::Overlay(target, targetText, Strand::Paragraph, targetStart, std::move(paragraphs));
+    TextStrands::Overlay(target, targetText, Strand::Character, targetStart, std::move(characters));
     CustomTextAttributes::Overlay(target, targetText, targetStart, ranges);
     const auto pasted = ObjectCopier::Paste(target, scrap, targetText);
     for (std::size_t i = 0; i < pasted.size(); ++i)

@@ -85,6 +85,30 @@ std::pair<int, int> Reach(const Document& doc, UID text, Strand strand, int star
         return ParagraphSpan(TextStories::GetText(doc, text), start, start + length);
     return {start, start + length};
 }
+
+// The runs, which cover the text and its end character in order, as one run per paragraph with
+// the format of the run that holds the paragraph's last character (its end). One sweep.
+std::vector<StrandRun> OnePerParagraph(const std::u16string& content, std::vector<StrandRun> covered)
+{
+    const int length = static_cast<int>(content.size()) + 1;
+    std::vector<StrandRun> paragraphs;
+    std::size_t holder = 0;
+    for (int paragraph = 0; paragraph < length;)
+    {
+        const int end = ParagraphSpan(content, paragraph, paragraph).second;
+        while (holder + 1 < covered.size() && covered[holder].start + covered[holder].length <= end - 1)
+            ++holder;
+        StrandRun run{paragraph, end - paragraph, covered[holder].style, {}};
+        // The holder may end further paragraphs: it is copied, and moved only when it is done.
+        if (covered[holder].start + covered[holder].length <= end)
+            run.attributes = std::move(covered[holder].attributes);
+        else
+            run.attributes = covered[holder].attributes;
+        paragraphs.push_back(std::move(run));
+        paragraph = end;
+    }
+    return paragraphs;
+}
 } // namespace
 
 std::vector<StrandRun> TextStrands::GetRuns(const Document& doc, UID text, Strand strand)
@@ -201,8 +225,7 @@ void TextStrands::Replace(Document& doc, UID text, int start, int removed, int i
     }
 }
 
-void TextStrands::Overlay(Document& doc, UID text, Strand strand, int start,
-                          const std::vector<StrandRun>& runs)
+void TextStrands::Overlay(Document& doc, UID text, Strand strand, int start, std::vector<StrandRun> runs)
 {
     int length = 0;
     for (const StrandRun& run : runs)
@@ -215,7 +238,8 @@ void TextStrands::Overlay(Document& doc, UID text, Strand strand, int start,
         if (run.start >= start && run.start < start + length)
         {
             if (!placed)
-                result.insert(result.end(), runs.begin(), runs.end());
+                result.insert(result.end(), std::make_move_iterator(runs.begin()),
+                              std::make_move_iterator(runs.end()));
             placed = true;
             continue;
         }
@@ -252,21 +276,7 @@ void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<Stra
         covered.push_back(std::move(last));
     }
     if (strand == Strand::Paragraph)
-        for (int paragraph = 0; paragraph < length;)
-        {
-            const int end = ParagraphSpan(content, paragraph, paragraph).second;
-            StrandRun last;
-            for (const StrandRun& run : covered)
-                if (run.start <= end - 1 && end - 1 < run.start + run.length)
-                    last = run;
-            Modify(covered, paragraph, end,
-                   [&](StrandRun& run)
-                   {
-                       run.style = last.style;
-                       run.attributes = last.attributes;
-                   });
-            paragraph = end;
-        }
+        covered = OnePerParagraph(content, std::move(covered));
     std::vector<StrandRun> merged;
     for (StrandRun& run : covered)
     {

@@ -59,8 +59,7 @@ public:
     static void Initialise(Document& doc, UID text, UID paragraphStyle, UID characterStyle);
     static void Replace(Document& doc, UID text, int start, int removed, int inserted);
     // Puts runs copied from another text over [start, start + runs' length) (the runs start at 0).
-    static void Overlay(Document& doc, UID text, Strand strand, int start,
-                        const std::vector<StrandRun>& runs);
+    static void Overlay(Document& doc, UID text, Strand strand, int start, std::vector<StrandRun> runs);
 
 private:
     static void Write(Document& doc, UID text, Strand strand, std::vector<StrandRun> runs);

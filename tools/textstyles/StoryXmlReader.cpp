@@ -44,6 +44,22 @@ int NumberField(const std::vector<std::wstring>& fields, size_t i, int fallback)
     return i < fields.size() ? static_cast<int>(norla::values::ParseInt(fields[i])) : fallback;
 }
 
+// Text read in the format of the run before it lengthens that run: a run copies its format,
+// and most neighbours share theirs.
+void Extend(std::vector<host::StrandRun>& runs, int offset, int length, const host::StrandRun& format)
+{
+    if (!runs.empty())
+    {
+        host::StrandRun& last = runs.back();
+        if (last.start + last.length == offset && last.style == format.style && last.attributes == format.attributes)
+        {
+            last.length += length;
+            return;
+        }
+    }
+    runs.push_back({offset, length, format.style, format.attributes});
+}
+
 void Merge(host::StrandRun& state, const host::AttributeList& attributes, host::UID style)
 {
     if (style != host::kInvalidUID)
@@ -150,8 +166,8 @@ void StoryXmlReader::AddRun(Pending& pending, const std::u16string& content, Nor
     const int offset = static_cast<int>(pending.content.size());
     const int length = static_cast<int>(content.size());
     pending.content += content;
-    pending.paragraphRuns.push_back({offset, length, pending.paragraph.style, pending.paragraph.attributes});
-    pending.characterRuns.push_back({offset, length, pending.character.style, pending.character.attributes});
+    Extend(pending.paragraphRuns, offset, length, pending.paragraph);
+    Extend(pending.characterRuns, offset, length, pending.character);
 }
 
 void StoryXmlReader::Flush(Pending& pending)
@@ -162,8 +178,10 @@ void StoryXmlReader::Flush(Pending& pending)
     // The paragraph the text ends in, the end character's, carries the formatting reached.
     const int length = static_cast<int>(pending.content.size());
     pending.paragraphRuns.push_back({length, 1, pending.paragraph.style, pending.paragraph.attributes});
-    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at, pending.paragraphRuns);
-    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Character, pending.at, pending.characterRuns);
+    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at,
+                               std::move(pending.paragraphRuns));
+    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Character, pending.at,
+                               std::move(pending.characterRuns));
     pending.at += length;
     pending.content.clear();
     pending.paragraphRuns.clear();
