@@ -102,6 +102,28 @@ TEST(RunnerScript, RunsCommandsUpToEachIdle)
     }
 }
 
+TEST(RunnerScript, ChooseAnswersOneChooserWithEveryPathOrCancelsIt)
+{
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    auto scripted = std::make_unique<host::ScriptedFrontEnd>();
+    host::ScriptedFrontEnd* ui = scripted.get();
+    session.GetUserInterface().SetFrontEnd(std::move(scripted));
+    tarvo::session::TarvoSession tarvo(tarvo::session::SessionSettings::Default());
+    RunnerScript script = RunnerScript::Parse("choose /tmp/b.indl a.indl /tmp/c.indl\nchoose cancel\nidle 1\n", "t");
+    RunnerScript::Context c{session, tarvo, ui};
+    long ticks = 0;
+    ASSERT_EQ(script.RunUntilIdle(c, ticks), RunnerScript::Outcome::Idle);
+    ASSERT_EQ(ui->CountPendingAnswers(), 2u);
+    const host::FileRequest request{host::FileRequest::Mode::Open, L"Import", {}, L"*.indl"};
+    EXPECT_EQ(ui->ChooseFilesToOpen(request),
+              (std::vector<juce::File>{juce::File("/tmp/b.indl"),
+                                       juce::File::getCurrentWorkingDirectory().getChildFile("a.indl"),
+                                       juce::File("/tmp/c.indl")}));
+    EXPECT_TRUE(ui->ChooseFilesToOpen(request).empty());
+    EXPECT_EQ(ui->GetRecorded("file").at(1).queued, true) << "cancel is an answer, not a missing one";
+}
+
 TEST(RunnerInterfaceColour, OptionAndScriptSetTheSessionsPanelColour)
 {
     EXPECT_EQ(RunnerOptions::Parse({"--ui-colour", "0x42C2C2"}, "/d").uiColour, 0x42C2C2u);
