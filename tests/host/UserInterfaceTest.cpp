@@ -7,17 +7,33 @@
 
 using namespace host;
 
+namespace
+{
+// A session whose front end is scripted; every text it tells its listener is kept as "kind:text".
+struct ScriptedSession
+{
+    ScriptedSession()
+    {
+        auto scripted = std::make_unique<ScriptedFrontEnd>();
+        ui = scripted.get();
+        session.GetUserInterface().SetFrontEnd(std::move(scripted));
+        session.GetUserInterface().SetTextListener([this](const std::string& kind, const std::wstring& text)
+                                                   { told.push_back(kind + ":" + juce::String(text.c_str()).toStdString()); });
+    }
+
+    Session session;
+    ScopedExecutionContext context{session};
+    ScriptedFrontEnd* ui = nullptr;
+    std::vector<std::string> told;
+};
+} // namespace
+
 TEST(ScriptedFrontEnd, AnswersFromTheQueueRecordsEveryTextAndFallsBackToDefaults)
 {
-    Session session;
-    ScopedExecutionContext context(session);
-    auto scripted = std::make_unique<ScriptedFrontEnd>();
-    ScriptedFrontEnd& ui = *scripted;
-    session.GetUserInterface().SetFrontEnd(std::move(scripted));
-    std::vector<std::string> told;
-    session.GetUserInterface().SetTextListener(
-        [&](const std::string& kind, const std::wstring& text)
-        { told.push_back(kind + ":" + juce::String(text.c_str()).toStdString()); });
+    ScriptedSession scripted;
+    Session& session = scripted.session;
+    ScriptedFrontEnd& ui = *scripted.ui;
+    const std::vector<std::string>& told = scripted.told;
 
     ui.QueueAlertAnswer(2);
     ui.QueueDialogAnswer(
@@ -130,14 +146,10 @@ TEST(ScriptedFrontEnd, KeepsOnlyTheNewestRecordsOfALongRun)
 
 TEST(ScriptedFrontEnd, AnswersAChooserOfSeveralFilesWithEveryQueuedFileInOrder)
 {
-    Session session;
-    ScopedExecutionContext context(session);
-    auto scripted = std::make_unique<ScriptedFrontEnd>();
-    ScriptedFrontEnd& ui = *scripted;
-    session.GetUserInterface().SetFrontEnd(std::move(scripted));
-    std::vector<std::string> told;
-    session.GetUserInterface().SetTextListener([&](const std::string& kind, const std::wstring& text)
-                                               { told.push_back(kind + ":" + juce::String(text.c_str()).toStdString()); });
+    ScriptedSession scripted;
+    Session& session = scripted.session;
+    ScriptedFrontEnd& ui = *scripted.ui;
+    const std::vector<std::string>& told = scripted.told;
     const std::vector<juce::File> three{juce::File("/tmp/b.indl"), juce::File("/tmp/a.indl"), juce::File("/tmp/c.indl")};
     ui.QueueFileAnswer(three);
     ui.QueueFileAnswer(std::vector<juce::File>{});

@@ -19,18 +19,26 @@
 
 namespace fs = std::filesystem;
 
+class object_properties_host : public CompanionWithRunner
+{
+protected:
+    // The session file of user "ana" in the mode, with the privileges (lines "code=*").
+    void WriteSession(const std::string& mode, const std::string& privileges)
+    {
+        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode +
+                                            "\n[Privileges]\n" + privileges);
+    }
+
+    ProgramResult ShowAndDumpThePalette()
+    {
+        return RunHostScript("palette show ObjectProperties\n"
+                             "ui dump ObjectProperties\n"
+                             "quit\n");
+    }
+};
+
 namespace
 {
-using object_properties_host = CompanionWithRunner;
-
-std::vector<RecordedRequest> RequestsOf(int32_t code)
-{
-    std::vector<RecordedRequest> found;
-    for (RecordedRequest& request : StandInServer().Requests())
-        if (request.commandType == code)
-            found.push_back(std::move(request));
-    return found;
-}
 
 bool Has(const std::string& output, const std::string& text)
 {
@@ -50,8 +58,7 @@ std::vector<std::string> FilterKeys(const RecordedRequest& request)
 TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_renamed_together)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1087=*\n1090=*\n1091=*\n1007=*\n");
+    WriteSession("server", "1087=*\n1090=*\n1091=*\n1007=*\n");
     const fs::path shot = home_ / "objects.png";
     StandInServer().ClearRequests();
     const ProgramResult first = RunHostScript("palette show ObjectProperties\n"
@@ -131,9 +138,7 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
 TEST_F(object_properties_host, without_the_palette_right_the_chooser_is_empty_and_the_palette_disabled)
 {
     ServeDemoFixture();
-    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
-                                            "ui dump ObjectProperties\n"
-                                            "quit\n");
+    const ProgramResult run = ShowAndDumpThePalette();
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "SelectorPalette TarvoObjectPropertyPalette 0,0,260,360 disabled")) << run.out;
     EXPECT_TRUE(Has(run.out, "objectKind juce::ComboBox 64,8,188,24 disabled \"\" rows=[]")) << run.out;
@@ -142,11 +147,8 @@ TEST_F(object_properties_host, without_the_palette_right_the_chooser_is_empty_an
 TEST_F(object_properties_host, in_local_mode_the_palette_has_no_component)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n"
-                                    "[Privileges]\n1087=*\n");
-    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
-                                            "ui dump ObjectProperties\n"
-                                            "quit\n");
+    WriteSession("local", "1087=*\n");
+    const ProgramResult run = ShowAndDumpThePalette();
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "[ObjectProperties]")) << run.out;
     EXPECT_FALSE(Has(run.out, "SelectorPalette")) << run.out;
@@ -156,8 +158,7 @@ TEST_F(object_properties_host, in_local_mode_the_palette_has_no_component)
 TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1087=*\n1095=*\n1007=*\n");
+    WriteSession("server", "1087=*\n1095=*\n1007=*\n");
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
                                             "ui set objectKind Document\n"
@@ -174,8 +175,7 @@ TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
 TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_host)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1087=*\n1088=*\n");
+    WriteSession("server", "1087=*\n1088=*\n");
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
                                             "ui set objectKind Library\n"
@@ -196,8 +196,7 @@ TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_ho
 TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_other_two_and_name_it)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1087=*\n1090=*\n");
+    WriteSession("server", "1087=*\n1090=*\n");
     const fs::path cabeceras = home_ / "Cabeceras.indl";
     const fs::path gone = home_ / "Gone.indl";
     const fs::path iconos = home_ / "Iconos.indl";
