@@ -29,7 +29,7 @@ namespace
 // Command -> (fewest, most) arguments.
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
-    {"dialog", {1, 1}}, {"choose", {1, 1}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
+    {"dialog", {1, 1}}, {"choose", {1, 1000}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
     {"savecopy", {1, 1}}, {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
     {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
     // Served by the plug-in through a script hook.
@@ -230,8 +230,14 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
     else if (command == "dialog")
         Scripted(context).QueueDialogAnswer(static_cast<int>(Number(arg(1))));
     else if (command == "choose")
-        Scripted(context).QueueFileAnswer(
-            arg(1) == "cancel" ? std::nullopt : std::optional<juce::File>(AbsoluteFile(arg(1))));
+    {
+        // Several paths answer one chooser of several files; "cancel" alone cancels it.
+        std::vector<juce::File> files;
+        if (line.words.size() > 2 || arg(1) != "cancel")
+            for (std::size_t i = 1; i < line.words.size(); ++i)
+                files.push_back(AbsoluteFile(arg(i)));
+        Scripted(context).QueueFileAnswer(std::move(files));
+    }
     else if (command == "idle")
     {
         idleTicks = line.words.size() > 1 ? static_cast<long>(Number(arg(1))) : 1;

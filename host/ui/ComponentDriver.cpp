@@ -4,6 +4,7 @@
 #include "host/ui/LayoutView.h"
 #include "host/kernel/HostError.h"
 #include "host/ui/Palette.h"
+#include "host/ui/TableCellTexts.h"
 #include "host/ui/XDisplay.h"
 
 #include <fmt/format.h>
@@ -149,6 +150,25 @@ std::string Bounds(const juce::Component& c, const juce::Component& root)
     return fmt::format("{},{},{},{}", b.getX(), b.getY(), b.getWidth(), b.getHeight());
 }
 
+// One line per row of a table that tells its cells' texts: "row N" and the visible columns' texts
+// in the header's order.
+void DumpTableRows(const juce::Component& c, int depth, std::string& out)
+{
+    const auto* table = dynamic_cast<const juce::TableListBox*>(&c);
+    const auto* cells = table != nullptr ? dynamic_cast<const TableCellTexts*>(table->getModel()) : nullptr;
+    if (cells == nullptr)
+        return;
+    const juce::TableHeaderComponent& header = table->getHeader();
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    for (int row = 0; row < table->getModel()->getNumRows(); ++row)
+    {
+        std::string line = indent + "row " + std::to_string(row);
+        for (int column = 0; column < header.getNumColumns(true); ++column)
+            line += " " + Quoted(cells->GetCellText(row, header.getColumnIdOfIndex(column, true)));
+        out += line + "\n";
+    }
+}
+
 void DumpTree(const juce::Component& c, const juce::Component& root, int depth, std::string& out)
 {
     if (!c.isVisible())
@@ -167,6 +187,7 @@ void DumpTree(const juce::Component& c, const juce::Component& root, int depth, 
         line += " rows=[" + rows + "]";
     }
     out += line + "\n";
+    DumpTableRows(c, depth + 1, out);
     for (const auto* child : c.getChildren())
         DumpTree(*child, root, depth + 1, out);
 }
@@ -183,6 +204,8 @@ juce::Component* FindIn(juce::Component& c, const juce::String& id)
     return nullptr;
 }
 } // namespace
+
+TableCellTexts::~TableCellTexts() = default;
 
 ComponentDriver::ComponentDriver(PaletteManager& palettes) : palettes_(palettes) {}
 

@@ -6,6 +6,11 @@
 
 namespace host
 {
+std::string Quoted(const juce::String& text)
+{
+    return "\"" + text.replace("\\", "\\\\").replace("\n", "\\n").replace("\"", "\\\"").toStdString() + "\"";
+}
+
 namespace
 {
 template <class T>
@@ -24,11 +29,6 @@ template <class T>
 const T& As(const juce::Component& c)
 {
     return dynamic_cast<const T&>(c);
-}
-
-std::string Quoted(const juce::String& text)
-{
-    return "\"" + text.replace("\\", "\\\\").replace("\n", "\\n").replace("\"", "\\\"").toStdString() + "\"";
 }
 
 // Selects everything in the editor and types the value over it, key by key.

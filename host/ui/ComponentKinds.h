@@ -33,6 +33,9 @@ struct ComponentKind
     std::function<void(juce::Component&, const std::vector<int>&, const UserActs&)> select;
 };
 
+// A text as a dump shows it: in double quotes, with backslashes, line breaks and quotes escaped.
+std::string Quoted(const juce::String& text);
+
 // The entry for the component; a generic one when no kind is more specific.
 const ComponentKind& KindOf(const juce::Component& component);
 } // namespace host

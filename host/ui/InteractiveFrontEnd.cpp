@@ -123,6 +123,15 @@ std::optional<juce::File> InteractiveFrontEnd::ChooseFile(const FileRequest& req
     return chooser.getResult();
 }
 
+std::vector<juce::File> InteractiveFrontEnd::ChooseFilesToOpen(const FileRequest& request)
+{
+    juce::FileChooser chooser(Text(request.title), request.initial, Text(request.patterns), false);
+    if (!chooser.browseForMultipleFilesToOpen())
+        return {};
+    const juce::Array<juce::File> chosen = chooser.getResults();
+    return {chosen.begin(), chosen.end()};
+}
+
 void InteractiveFrontEnd::ProgressBegan(int id, const std::wstring& title, double maximum)
 {
     progress_[id] = std::make_unique<ProgressWindow>(title, maximum);

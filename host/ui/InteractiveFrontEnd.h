@@ -18,6 +18,7 @@ public:
     int Alert(const AlertRequest& request) override;
     int RunModal(juce::Component& content, const std::wstring& title) override;
     std::optional<juce::File> ChooseFile(const FileRequest& request) override;
+    std::vector<juce::File> ChooseFilesToOpen(const FileRequest& request) override;
     void ProgressBegan(int id, const std::wstring& title, double maximum) override;
     void ProgressChanged(int id, double position, const std::wstring& text) override;
     void ProgressEnded(int id) override;

@@ -108,23 +108,34 @@ int ScriptedFrontEnd::RunLive(juce::Component& content, const std::wstring& titl
     return result;
 }
 
-std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& request)
+std::vector<juce::File> ScriptedFrontEnd::NextFileAnswer(const FileRequest& request)
 {
     RecordedUI record{"file", request.title, {}, {}, 0, false, AlertIcon::None};
-    std::optional<juce::File> answer;
+    std::vector<juce::File> answer;
     if (!fileAnswers_.empty())
     {
-        answer = fileAnswers_.front();
+        answer = std::move(fileAnswers_.front());
         fileAnswers_.pop_front();
         record.queued = true;
     }
-    if (answer)
-    {
-        record.text = answer->getFullPathName().toWideCharPointer();
-        record.answer = 1;
-    }
+    for (const juce::File& file : answer)
+        record.text += (record.text.empty() ? L"" : L"\n") + std::wstring(file.getFullPathName().toWideCharPointer());
+    record.answer = answer.empty() ? 0 : 1;
     Record(record);
     return answer;
+}
+
+std::optional<juce::File> ScriptedFrontEnd::ChooseFile(const FileRequest& request)
+{
+    const std::vector<juce::File> answer = NextFileAnswer(request);
+    if (answer.empty())
+        return std::nullopt;
+    return answer.front();
+}
+
+std::vector<juce::File> ScriptedFrontEnd::ChooseFilesToOpen(const FileRequest& request)
+{
+    return NextFileAnswer(request);
 }
 
 void ScriptedFrontEnd::ProgressBegan(int id, const std::wstring& title, double maximum)

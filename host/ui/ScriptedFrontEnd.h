@@ -1,7 +1,8 @@
 #pragma once
 // A front end that shows nothing: answers are queued in advance and every text is recorded.
 // An alert without a queued answer takes its default button, a dialog without one ends with
-// 0 (cancelled), a file chooser without one is cancelled; the record says so. A dialog's record
+// 0 (cancelled), a file chooser without one is cancelled; the record says so. A file answer may
+// name several files: a chooser of several files takes them all, a chooser of one the first. A dialog's record
 // holds the texts of its labels and text fields as it was shown, one per line. The record keeps
 // the newest kMaxRecorded entries: a host that runs for days does not grow with every order.
 // With live dialogs on, a dialog without a queued answer is run as a real modal component
@@ -48,7 +49,12 @@ public:
     {
         dialogAnswers_.push_back([result](juce::Component&) { return result; });
     }
-    void QueueFileAnswer(std::optional<juce::File> file) { fileAnswers_.push_back(std::move(file)); }
+    void QueueFileAnswer(std::optional<juce::File> file)
+    {
+        fileAnswers_.push_back(file ? std::vector<juce::File>{*file} : std::vector<juce::File>{});
+    }
+    // An empty list cancels the chooser.
+    void QueueFileAnswer(std::vector<juce::File> files) { fileAnswers_.push_back(std::move(files)); }
 
     static constexpr std::size_t kMaxRecorded = 1000;
 
@@ -81,6 +87,7 @@ public:
     int Alert(const AlertRequest& request) override;
     int RunModal(juce::Component& content, const std::wstring& title) override;
     std::optional<juce::File> ChooseFile(const FileRequest& request) override;
+    std::vector<juce::File> ChooseFilesToOpen(const FileRequest& request) override;
     void ProgressBegan(int id, const std::wstring& title, double maximum) override;
     void ProgressChanged(int id, double position, const std::wstring& text) override;
     void ProgressEnded(int id) override;
@@ -92,8 +99,10 @@ private:
     int liveDialogs_ = 0;
     std::deque<int> alertAnswers_;
     std::deque<DialogAnswer> dialogAnswers_;
-    std::deque<std::optional<juce::File>> fileAnswers_;
+    std::deque<std::vector<juce::File>> fileAnswers_;
     void Record(RecordedUI record);
+    // The next queued files, recorded with the chooser's title; empty when cancelled.
+    std::vector<juce::File> NextFileAnswer(const FileRequest& request);
 
     std::deque<RecordedUI> recorded_;
     std::map<int, ProgressState> progress_;

@@ -58,6 +58,9 @@ public:
     virtual int RunModal(juce::Component& content, const std::wstring& title) = 0;
     // Nothing when the user cancelled.
     virtual std::optional<juce::File> ChooseFile(const FileRequest& request) = 0;
+    // Several files to open at once, in the order the chooser gives them; empty when the user
+    // cancelled.
+    virtual std::vector<juce::File> ChooseFilesToOpen(const FileRequest& request) = 0;
 
     virtual void ProgressBegan(int id, const std::wstring& title, double maximum) = 0;
     virtual void ProgressChanged(int id, double position, const std::wstring& text) = 0;

@@ -54,6 +54,13 @@ std::optional<juce::File> UserInterface::ChooseFile(const FileRequest& request)
     return frontEnd_->ChooseFile(request);
 }
 
+std::vector<juce::File> UserInterface::ChooseFilesToOpen(const FileRequest& request)
+{
+    Tell("file", request.title);
+    ModalScope scope(modalDepth_);
+    return frontEnd_->ChooseFilesToOpen(request);
+}
+
 int UserInterface::BeginProgress(const std::wstring& title, double maximum)
 {
     const int id = nextProgress_++;

@@ -25,6 +25,7 @@ public:
     int Alert(const AlertRequest& request);
     int RunModal(juce::Component& content, const std::wstring& title);
     std::optional<juce::File> ChooseFile(const FileRequest& request);
+    std::vector<juce::File> ChooseFilesToOpen(const FileRequest& request);
 
     int BeginProgress(const std::wstring& title, double maximum);
     void SetProgress(int id, double position, const std::wstring& text = {});

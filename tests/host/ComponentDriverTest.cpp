@@ -3,6 +3,7 @@
 #include "host/kernel/HostError.h"
 #include "host/ui/Palette.h"
 #include "host/ui/ScriptedFrontEnd.h"
+#include "host/ui/TableCellTexts.h"
 #include "host/kernel/Session.h"
 #include "host/ui/XDisplay.h"
 
@@ -327,4 +328,41 @@ TEST_F(ComponentDriverTest, AFileChooserTakesAPathAndTellsItsListeners)
     EXPECT_NE(driver_.Dump("Files").find("chooser juce::FilenameComponent"), std::string::npos)
         << driver_.Dump("Files");
     EXPECT_NE(driver_.Dump("Files").find("\"/tmp/some folder/shot.final.tif\""), std::string::npos);
+}
+
+TEST_F(ComponentDriverTest, ATableThatTellsItsCellsIsDumpedRowByRowInTheHeadersOrder)
+{
+    struct Names : juce::Component, juce::TableListBoxModel, TableCellTexts
+    {
+        Names()
+        {
+            table.setComponentID("names");
+            table.setModel(this);
+            table.getHeader().addColumn("Name", 1, 100);
+            table.getHeader().addColumn("Owner", 2, 100);
+            table.getHeader().addColumn("Hidden", 3, 100);
+            table.getHeader().setColumnVisible(3, false);
+            // The user dragged "Owner" before "Name".
+            table.getHeader().moveColumn(2, 0);
+            addAndMakeVisible(table);
+            setSize(300, 120);
+            table.setBounds(getLocalBounds());
+        }
+        int getNumRows() override { return 2; }
+        void paintRowBackground(juce::Graphics&, int, int, int, bool) override {}
+        void paintCell(juce::Graphics&, int, int, int, int, bool) override {}
+        juce::String GetCellText(int row, int columnId) const override
+        {
+            static const char* const cells[2][3] = {{"diario", "ana", "x"}, {"say \"hi\"", "", "y"}};
+            return cells[row][columnId - 1];
+        }
+        juce::TableListBox table;
+    };
+    palettes_.Create(L"Table", std::make_unique<Names>()).Show();
+
+    const std::string dumped = driver_.Dump("Table");
+    EXPECT_NE(dumped.find("\n    row 0 \"ana\" \"diario\"\n    row 1 \"\" \"say \\\"hi\\\"\"\n"), std::string::npos)
+        << dumped;
+    // A plain list tells no cells: no rows are listed for it.
+    EXPECT_EQ(driver_.Dump("Items").find(" row "), std::string::npos) << driver_.Dump("Items");
 }

@@ -10,6 +10,26 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// A host session with a scripted front end and the session substitute, as the runner makes them.
+struct ScriptedRunner
+{
+    static host::ScriptedFrontEnd* Install(host::Session& session)
+    {
+        auto scripted = std::make_unique<host::ScriptedFrontEnd>();
+        host::ScriptedFrontEnd* frontEnd = scripted.get();
+        session.GetUserInterface().SetFrontEnd(std::move(scripted));
+        return frontEnd;
+    }
+
+    host::Session session;
+    host::ScopedExecutionContext context{session};
+    host::ScriptedFrontEnd* ui = Install(session);
+    tarvo::session::TarvoSession tarvo{tarvo::session::SessionSettings::Default()};
+};
+} // namespace
+
 TEST(RunnerOptions, ParsesTheCommandLine)
 {
     const auto o = RunnerOptions::Parse({"--headless", "--config-home", "/c", "--session", "s.ini",
@@ -31,12 +51,10 @@ TEST(RunnerOptions, ParsesTheCommandLine)
 
 TEST(RunnerScript, RunsCommandsUpToEachIdle)
 {
-    host::Session session;
-    host::ScopedExecutionContext context(session);
-    auto scripted = std::make_unique<host::ScriptedFrontEnd>();
-    host::ScriptedFrontEnd* ui = scripted.get();
-    session.GetUserInterface().SetFrontEnd(std::move(scripted));
-    tarvo::session::TarvoSession tarvo(tarvo::session::SessionSettings::Default());
+    ScriptedRunner runner;
+    host::Session& session = runner.session;
+    host::ScriptedFrontEnd* ui = runner.ui;
+    tarvo::session::TarvoSession& tarvo = runner.tarvo;
     bool ran = false;
     session.GetActions().Register({0x186201, L"Check In", L"Tarvo:Check In"}, [&] { ran = true; });
 
@@ -102,6 +120,26 @@ TEST(RunnerScript, RunsCommandsUpToEachIdle)
     }
 }
 
+TEST(RunnerScript, ChooseAnswersOneChooserWithEveryPathOrCancelsIt)
+{
+    ScriptedRunner runner;
+    host::Session& session = runner.session;
+    host::ScriptedFrontEnd* ui = runner.ui;
+    tarvo::session::TarvoSession& tarvo = runner.tarvo;
+    RunnerScript script = RunnerScript::Parse("choose /tmp/b.indl a.indl /tmp/c.indl\nchoose cancel\nidle 1\n", "t");
+    RunnerScript::Context c{session, tarvo, ui};
+    long ticks = 0;
+    ASSERT_EQ(script.RunUntilIdle(c, ticks), RunnerScript::Outcome::Idle);
+    ASSERT_EQ(ui->CountPendingAnswers(), 2u);
+    const host::FileRequest request{host::FileRequest::Mode::Open, L"Import", {}, L"*.indl"};
+    EXPECT_EQ(ui->ChooseFilesToOpen(request),
+              (std::vector<juce::File>{juce::File("/tmp/b.indl"),
+                                       juce::File::getCurrentWorkingDirectory().getChildFile("a.indl"),
+                                       juce::File("/tmp/c.indl")}));
+    EXPECT_TRUE(ui->ChooseFilesToOpen(request).empty());
+    EXPECT_EQ(ui->GetRecorded("file").at(1).queued, true) << "cancel is an answer, not a missing one";
+}
+
 TEST(RunnerInterfaceColour, OptionAndScriptSetTheSessionsPanelColour)
 {
     EXPECT_EQ(RunnerOptions::Parse({"--ui-colour", "0x42C2C2"}, "/d").uiColour, 0x42C2C2u);
@@ -146,12 +184,10 @@ TEST(InterfaceColours, PanelColourComesInSixteenBitChannelsAndDefaultsToTheBrigh
 
 TEST(RunnerScript, DrawsFramesOnPagesAndPlacesFilesIntoThem)
 {
-    host::Session session;
-    host::ScopedExecutionContext context(session);
-    auto scripted = std::make_unique<host::ScriptedFrontEnd>();
-    host::ScriptedFrontEnd* ui = scripted.get();
-    session.GetUserInterface().SetFrontEnd(std::move(scripted));
-    tarvo::session::TarvoSession tarvo(tarvo::session::SessionSettings::Default());
+    ScriptedRunner runner;
+    host::Session& session = runner.session;
+    host::ScriptedFrontEnd* ui = runner.ui;
+    tarvo::session::TarvoSession& tarvo = runner.tarvo;
     TempFolder folder;
     juce::Image picture(juce::Image::RGB, 12, 8, true);
     picture.clear(picture.getBounds(), juce::Colours::red);

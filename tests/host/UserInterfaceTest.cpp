@@ -7,17 +7,33 @@
 
 using namespace host;
 
+namespace
+{
+// A session whose front end is scripted; every text it tells its listener is kept as "kind:text".
+struct ScriptedSession
+{
+    ScriptedSession()
+    {
+        auto scripted = std::make_unique<ScriptedFrontEnd>();
+        ui = scripted.get();
+        session.GetUserInterface().SetFrontEnd(std::move(scripted));
+        session.GetUserInterface().SetTextListener([this](const std::string& kind, const std::wstring& text)
+                                                   { told.push_back(kind + ":" + juce::String(text.c_str()).toStdString()); });
+    }
+
+    Session session;
+    ScopedExecutionContext context{session};
+    ScriptedFrontEnd* ui = nullptr;
+    std::vector<std::string> told;
+};
+} // namespace
+
 TEST(ScriptedFrontEnd, AnswersFromTheQueueRecordsEveryTextAndFallsBackToDefaults)
 {
-    Session session;
-    ScopedExecutionContext context(session);
-    auto scripted = std::make_unique<ScriptedFrontEnd>();
-    ScriptedFrontEnd& ui = *scripted;
-    session.GetUserInterface().SetFrontEnd(std::move(scripted));
-    std::vector<std::string> told;
-    session.GetUserInterface().SetTextListener(
-        [&](const std::string& kind, const std::wstring& text)
-        { told.push_back(kind + ":" + juce::String(text.c_str()).toStdString()); });
+    ScriptedSession scripted;
+    Session& session = scripted.session;
+    ScriptedFrontEnd& ui = *scripted.ui;
+    const std::vector<std::string>& told = scripted.told;
 
     ui.QueueAlertAnswer(2);
     ui.QueueDialogAnswer(
@@ -126,4 +142,33 @@ TEST(ScriptedFrontEnd, KeepsOnlyTheNewestRecordsOfALongRun)
     ASSERT_EQ(ui.GetRecorded().size(), ScriptedFrontEnd::kMaxRecorded);
     EXPECT_EQ(ui.GetRecorded().front().text, L"line 500");
     EXPECT_EQ(ui.GetRecorded().back().text, L"line " + std::to_wstring(total - 1));
+}
+
+TEST(ScriptedFrontEnd, AnswersAChooserOfSeveralFilesWithEveryQueuedFileInOrder)
+{
+    ScriptedSession scripted;
+    Session& session = scripted.session;
+    ScriptedFrontEnd& ui = *scripted.ui;
+    const std::vector<std::string>& told = scripted.told;
+    const std::vector<juce::File> three{juce::File("/tmp/b.indl"), juce::File("/tmp/a.indl"), juce::File("/tmp/c.indl")};
+    ui.QueueFileAnswer(three);
+    ui.QueueFileAnswer(std::vector<juce::File>{});
+    ui.QueueFileAnswer(three);
+    const FileRequest request{FileRequest::Mode::Open, L"Import", {}, L"*.indl"};
+
+    EXPECT_EQ(session.GetUserInterface().ChooseFilesToOpen(request), three);
+    EXPECT_TRUE(session.GetUserInterface().ChooseFilesToOpen(request).empty()) << "an empty answer cancels";
+    // A chooser of one file takes the first of several.
+    EXPECT_EQ(session.GetUserInterface().ChooseFile(request), juce::File("/tmp/b.indl"));
+    EXPECT_TRUE(session.GetUserInterface().ChooseFilesToOpen(request).empty()) << "nothing queued: cancelled";
+
+    const auto files = ui.GetRecorded("file");
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0].text, L"/tmp/b.indl\n/tmp/a.indl\n/tmp/c.indl");
+    EXPECT_EQ(files[0].answer, 1);
+    EXPECT_TRUE(files[1].queued);
+    EXPECT_EQ(files[1].answer, 0);
+    EXPECT_FALSE(files[3].queued);
+    EXPECT_EQ(told, (std::vector<std::string>{"file:Import", "file:Import", "file:Import", "file:Import"}));
+    EXPECT_FALSE(session.GetUserInterface().IsModalRunning());
 }

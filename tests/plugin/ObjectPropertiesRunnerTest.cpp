@@ -1,7 +1,7 @@
 // The object-property palette in tarvo-host with the plug-in against the stand-in server, as a
 // user drives it: libraries filtered by name, the filter saved and found again in the next run,
-// two libraries renamed at once, a library checked out from its context menu; checked by the
-// request log, the palette's dump and its snapshot.
+// two libraries renamed at once, a library checked out from its context menu, library files
+// imported; checked by the request log, the alerts, the palette's dump and its snapshot.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
 
@@ -9,6 +9,7 @@
 #include "soap/Commands/SCGetLibraries.h"
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetTemplates.h"
+#include "soap/Commands/SCImportLibraries.h"
 #include "soap/Commands/SCLoadFilter.h"
 #include "soap/Commands/SCSaveFilter.h"
 #include "soap/Commands/SCSetProperty.h"
@@ -18,18 +19,26 @@
 
 namespace fs = std::filesystem;
 
+class object_properties_host : public CompanionWithRunner
+{
+protected:
+    // The session file of user "ana" in the mode, with the privileges (lines "code=*").
+    void WriteSession(const std::string& mode, const std::string& privileges)
+    {
+        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode +
+                                            "\n[Privileges]\n" + privileges);
+    }
+
+    ProgramResult ShowAndDumpThePalette()
+    {
+        return RunHostScript("palette show ObjectProperties\n"
+                             "ui dump ObjectProperties\n"
+                             "quit\n");
+    }
+};
+
 namespace
 {
-using object_properties_host = CompanionWithRunner;
-
-std::vector<RecordedRequest> RequestsOf(int32_t code)
-{
-    std::vector<RecordedRequest> found;
-    for (RecordedRequest& request : StandInServer().Requests())
-        if (request.commandType == code)
-            found.push_back(std::move(request));
-    return found;
-}
 
 bool Has(const std::string& output, const std::string& text)
 {
@@ -49,8 +58,7 @@ std::vector<std::string> FilterKeys(const RecordedRequest& request)
 TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_renamed_together)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1087=*\n1090=*\n1091=*\n1007=*\n");
+    WriteSession("server", "1087=*\n1090=*\n1091=*\n1007=*\n");
     const fs::path shot = home_ / "objects.png";
     StandInServer().ClearRequests();
     const ProgramResult first = RunHostScript("palette show ObjectProperties\n"
@@ -76,6 +84,13 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
                                               "quit\n");
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_TRUE(Has(first.out, "l.NAME.operator TarvoOperatorFilterComponent")) << first.out;
+    // The first dump, before the name dialog, lists the one matching library as the only row.
+    const std::string firstDump = first.out.substr(0, first.out.find("dialog: "));
+    const std::size_t listed = firstDump.find("row 0 \"");
+    ASSERT_NE(listed, std::string::npos) << first.out;
+    EXPECT_TRUE(Has(firstDump.substr(listed, firstDump.find('\n', listed) - listed), "\"Elementos del diario\""))
+        << firstDump;
+    EXPECT_FALSE(Has(firstDump, "row 1 ")) << firstDump;
 
     const auto queries = RequestsOf(SCGetLibraries::kCode);
     ASSERT_GE(queries.size(), 2u) << first.out;
@@ -123,19 +138,27 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
 TEST_F(object_properties_host, without_the_palette_right_the_chooser_is_empty_and_the_palette_disabled)
 {
     ServeDemoFixture();
-    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
-                                            "ui dump ObjectProperties\n"
-                                            "quit\n");
+    const ProgramResult run = ShowAndDumpThePalette();
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "SelectorPalette TarvoObjectPropertyPalette 0,0,260,360 disabled")) << run.out;
     EXPECT_TRUE(Has(run.out, "objectKind juce::ComboBox 64,8,188,24 disabled \"\" rows=[]")) << run.out;
 }
 
+TEST_F(object_properties_host, in_local_mode_the_palette_has_no_component)
+{
+    ServeDemoFixture();
+    WriteSession("local", "1087=*\n");
+    const ProgramResult run = ShowAndDumpThePalette();
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, "[ObjectProperties]")) << run.out;
+    EXPECT_FALSE(Has(run.out, "SelectorPalette")) << run.out;
+    EXPECT_FALSE(Has(run.out, "objectKind")) << run.out;
+}
+
 TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1087=*\n1095=*\n1007=*\n");
+    WriteSession("server", "1087=*\n1095=*\n1007=*\n");
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
                                             "ui set objectKind Document\n"
@@ -152,8 +175,7 @@ TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
 TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_host)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1087=*\n1088=*\n");
+    WriteSession("server", "1087=*\n1088=*\n");
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
                                             "ui set objectKind Library\n"
@@ -169,4 +191,57 @@ TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_ho
         if (std::vector<int32_t> ids = wire::Get(request.params, SCCheckoutLibraries::LibraryIds); !ids.empty())
             named.push_back(std::move(ids));
     EXPECT_EQ(named, (std::vector<std::vector<int32_t>>{{1}})) << run.out;
+}
+
+TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_other_two_and_name_it)
+{
+    ServeDemoFixture();
+    WriteSession("server", "1087=*\n1090=*\n");
+    const fs::path cabeceras = home_ / "Cabeceras.indl";
+    const fs::path gone = home_ / "Gone.indl";
+    const fs::path iconos = home_ / "Iconos.indl";
+    WriteWholeFile(cabeceras, "library of headings");
+    WriteWholeFile(iconos, "library of icons");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
+                                            "ui set objectKind Library\n"
+                                            "ui press applyFilter\nidle 1\n"
+                                            "ui dump ObjectProperties\n"
+                                            "choose " + cabeceras.string() + " " + gone.string() + " " +
+                                            iconos.string() + "\n"
+                                            "ui press importObjects\nidle 1\n"
+                                            "ui press applyFilter\nidle 1\n"
+                                            "ui dump ObjectProperties\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, "importObjects juce::TextButton")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"Import Library\"")) << run.out;
+
+    const auto imports = RequestsOf(SCImportLibraries::kCode);
+    ASSERT_EQ(imports.size(), 1u) << run.out;
+    const auto& records = wire::Get(imports[0].params, SCImportLibraries::Libraries);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(wire::Get(records[0], SDLibrary::Name), L"Cabeceras");
+    EXPECT_EQ(wire::Get(records[1], SDLibrary::Name), L"Iconos");
+    ASSERT_EQ(imports[0].attachments.size(), 2u);
+    EXPECT_EQ(imports[0].attachments[0].bytes, "library of headings");
+    EXPECT_EQ(imports[0].attachments[1].bytes, "library of icons");
+
+    // One alert names the file that is gone, and only that one.
+    const std::string alertLine = "alert: Tarvo: These library files no longer exist and are not imported:";
+    ASSERT_TRUE(Has(run.out, alertLine)) << run.out;
+    const std::string alert = run.out.substr(run.out.find(alertLine), alertLine.size() + 1 + gone.string().size());
+    EXPECT_EQ(alert, alertLine + "\n" + gone.string()) << run.out;
+    EXPECT_FALSE(Has(run.out.substr(run.out.find(alertLine) + alert.size()), "alert:")) << run.out;
+
+    // Listed before the import without the new libraries, after it with them.
+    const std::size_t second = run.out.rfind("[ObjectProperties]");
+    ASSERT_NE(second, std::string::npos) << run.out;
+    const std::string before = run.out.substr(0, second);
+    const std::string after = run.out.substr(second);
+    EXPECT_TRUE(Has(before, "row 0 ")) << before;
+    EXPECT_FALSE(Has(before, "\"Cabeceras\"")) << before;
+    EXPECT_TRUE(Has(after, "\"Cabeceras\"")) << after;
+    EXPECT_TRUE(Has(after, "\"Iconos\"")) << after;
+    EXPECT_FALSE(Has(after, "\"Gone\"")) << after;
 }

@@ -389,6 +389,14 @@ void NorlaItemsList::paintCell(juce::Graphics& g, int row, int columnId, int wid
     g.drawLine(float(width), 0.0f, float(width), float(height));
 }
 
+juce::String NorlaItemsList::GetCellText(int row, int columnId) const
+{
+    const TarvoItemDisplay* display = Display();
+    if (display == nullptr || !juce::isPositiveAndBelow(row, GetItemCount()))
+        return {};
+    return display->GetCellText(items_[static_cast<std::size_t>(row)], columnId - 1);
+}
+
 void NorlaItemsList::HandleClick(const juce::MouseEvent& event, int selectedCount)
 {
     if (previewOnClick_)

@@ -10,6 +10,8 @@
 #include "ui/queries/TarvoQueryExecuter.h"
 #include "ui/views/TarvoThumbnailsPanel.h"
 
+#include "host/ui/TableCellTexts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -24,6 +26,7 @@ class TarvoItemsView;
 
 class NorlaItemsList : public juce::Component,
                        public juce::TableListBoxModel,
+                       public host::TableCellTexts,
                        public TarvoQueryExecuterListener,
                        public TarvoThumbnailsPanel::TarvoThumbnailsPanelListener,
                        public juce::Timer,
@@ -133,6 +136,9 @@ public:
     void sortOrderChanged(int columnId, bool forwards) override;
     void selectedRowsChanged(int lastRowSelected) override;
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
+
+    // host::TableCellTexts
+    juce::String GetCellText(int row, int columnId) const override;
 
     void resized() override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;

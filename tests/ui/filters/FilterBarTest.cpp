@@ -6,6 +6,7 @@
 #include "soap/Commands/SCDeleteFilter.h"
 #include "soap/Commands/SCGetEIs.h"
 #include "soap/Commands/SCGetLibraries.h"
+#include "soap/Commands/SCGetTemplates.h"
 #include "soap/Commands/SCLoadFilter.h"
 #include "soap/Commands/SCSaveFilter.h"
 #include "soap/Commands/SCSetUserPref.h"
@@ -136,6 +137,24 @@ TEST_F(filter_bar, SavingUnderANewNameListsSelectsAndAppliesIt)
     combo.setSelectedId(combo.getItemId(0), juce::sendNotificationSync);
     EXPECT_EQ(Editor("l.NAME").GetOperator(), kContain);
     EXPECT_EQ(RequestsOf(SCGetLibraries::kCode).size(), 2u);
+}
+
+TEST_F(filter_bar, ASaveTheServerAnswersWithoutARecordListsSelectsAndAppliesNothing)
+{
+    bar_->SetObjectProperty(Libraries());
+    Editor("l.NAME").SetOperator(kContain);
+    Editor("l.NAME").SetValueText(L"diario", L"");
+    ScriptedReply noRecord;
+    noRecord.data = WireItem::Array({WireItem::Array({})});
+    StandInServer().ScriptReply(SCSaveFilter::kCode, noRecord);
+    ui_->QueueDialogAnswer(Named(L"Mine"));
+    bar_->buttonClicked(dynamic_cast<juce::Button*>(FindChild(*bar_, "saveFilter")));
+    ASSERT_EQ(RequestsOf(SCSaveFilter::kCode).size(), 1u);
+    PumpPending();
+    EXPECT_EQ(bar_->GetFilterCombo().getNumItems(), 0);
+    EXPECT_EQ(bar_->GetFilterCombo().getSelectedId(), 0);
+    EXPECT_TRUE(RequestsOf(SCGetLibraries::kCode).empty());
+    EXPECT_EQ(listener_.applied, 0);
 }
 
 TEST_F(filter_bar, CancelStoresNothingAndAnEmptyNameIsRefused)
@@ -270,5 +289,32 @@ TEST_F(object_filter_query, EntityLinesTravelInOrderAndNarrowTheList)
         ids.push_back(item->GetId());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<int32_t>{3001, 3002, 3003}));
+    list.Clear();
+}
+
+TEST_F(object_filter_query, DocumentLinesTravelWithEveryItemInOrderAndNarrowTheList)
+{
+    NorlaItemsList list(7, 0, 0);
+    const std::vector<TarvoFilterLine> lines{{0, 12, "t.NAME", L"2026-03-02", L"", false, 0},
+                                             {0, 6, "CHECKEDOUT", L"0", L"", false, 5},
+                                             {0, 16, "t.NAME", L"1-2", L"", false, 0}};
+    TarvoObjectPropertyMgr::Instance().GetObjectProperty(7)->ApplyFilter(lines, list);
+    const auto requests = RequestsOf(SCGetTemplates::kCode);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& sent = wire::Get(requests[0].params, SCGetTemplates::Filters);
+    ASSERT_EQ(sent.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(wire::Get(sent[i], SDFilterParameter::Operator), lines[i].op) << i;
+        EXPECT_EQ(wire::Get(sent[i], SDFilterParameter::AuxDataFieldId), 0) << i;
+        EXPECT_FALSE(wire::Get(sent[i], SDFilterParameter::AuxDataFlag)) << i;
+        EXPECT_EQ(wire::Get(sent[i], SDFilterParameter::PropertyType), lines[i].type) << i;
+        EXPECT_EQ(wire::Get(sent[i], SDFilterParameter::Value), lines[i].value) << i;
+        EXPECT_EQ(wire::Get(sent[i], SDFilterParameter::SecondValue), L"") << i;
+        EXPECT_EQ(wire::At(sent[i], SDFilterParameter::Key.kPosition)->narrow, lines[i].key) << i;
+    }
+    // Of the fixture's templates only the first pages of the second of March are left.
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItems()[0]->GetId(), 100);
     list.Clear();
 }

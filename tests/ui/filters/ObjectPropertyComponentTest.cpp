@@ -39,6 +39,12 @@ TEST_F(object_property_component, TheStoredStateRestoresTheKindAndTheLabelWidth)
 {
     LogIn(true);
     TarvoObjectPropertyComponent component;
+    component.setSize(260, 600);
+    const auto dividerOf = [](const std::wstring& state) {
+        return juce::parseXML(juce::String(state.c_str()))->getIntAttribute("dividerPos", -1);
+    };
+    const int laidOut = dividerOf(component.GetStatus());
+    ASSERT_GT(laidOut, 0);
     component.SetStatus(L"<OBJECTPROPERTYCOMP itemType=\"8\" splitProp=\"150\" dividerPos=\"0\"/>");
     ASSERT_TRUE(PumpUntil([&] { return component.GetFilterBar().GetObjectProperty() != nullptr; }));
     EXPECT_EQ(component.GetKindChooser().getSelectedId(), 8);
@@ -48,6 +54,9 @@ TEST_F(object_property_component, TheStoredStateRestoresTheKindAndTheLabelWidth)
     const std::wstring state = component.GetStatus();
     EXPECT_NE(state.find(L"itemType=\"8\""), std::wstring::npos) << state;
     EXPECT_NE(state.find(L"splitProp=\"150"), std::wstring::npos) << state;
+    EXPECT_EQ(dividerOf(state), laidOut) << "divider 0 keeps the layout's own";
+    component.SetStatus(L"<OBJECTPROPERTYCOMP dividerPos=\"" + std::to_wstring(laidOut + 40) + L"\"/>");
+    EXPECT_EQ(dividerOf(component.GetStatus()), laidOut + 40);
 }
 
 TEST_F(object_property_component, AnImportSendsTheExistingFilesAndNamesTheMissingOne)

@@ -133,15 +133,16 @@ TEST_F(object_property_rows, LibraryRowsHaveNoIdAndOneSharedAuxKey)
     }
 }
 
-TEST_F(object_property_rows, AdvertRowsAreAllEditableIdIncluded)
+TEST_F(object_property_rows, AdvertRowsAreAllEditableButTheId)
 {
     LogIn(false);
     HeldItem advert(RecordBuilder(9, 77).Text(4, L"AD-1").Int(6, 3).Int(13, 2));
     const auto rows = RowsOf(advert.get());
     ASSERT_GE(rows.size(), 12u);
     EXPECT_EQ(rows[0].key, "Ad.ItemId");
-    for (const Row& row : rows)
-        EXPECT_TRUE(row.editable) << row.key;
+    EXPECT_FALSE(rows[0].editable) << "the id is the server's key";
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].editable) << rows[i].key;
     const auto properties = PropertiesOf(advert.get());
     EXPECT_EQ(ChoiceIds(Find(properties, "Ad.OddEven")), (std::vector<int32_t>{0, 1, 2}));
 }

@@ -14,14 +14,9 @@ std::vector<juce::File> ChooseLibraryFiles()
     const host::FileRequest request{host::FileRequest::Mode::Open,
                                     TranslateText(L"Choose a library to import..."),
                                     juce::File::getCurrentWorkingDirectory(), L"*.indl"};
-    std::optional<juce::File> file;
     if (auto* session = host::GetExecutionContextSession())
-        file = session->GetUserInterface().ChooseFile(request);
-    else
-        file = host::InteractiveFrontEnd().ChooseFile(request);
-    if (!file)
-        return {};
-    return {*file};
+        return session->GetUserInterface().ChooseFilesToOpen(request);
+    return host::InteractiveFrontEnd().ChooseFilesToOpen(request);
 }
 
 bool ImportLibraryFiles(const std::vector<juce::File>& files)

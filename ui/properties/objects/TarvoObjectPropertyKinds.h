@@ -14,8 +14,8 @@ public:
     TARVO_KIND_BASICS(9, L"Advert");
     TarvoObjectPropertyAd();
     void GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const override;
-    // Every advert row may be edited, "ID" included.
-    bool IsEditable(const std::string&, const TarvoItem&) const override { return true; }
+    // Every advert row may be edited but "ID": the id is the server's key of the advert.
+    bool IsEditable(const std::string& key, const TarvoItem&) const override { return key != "Ad.ItemId"; }
 
 protected:
     void LoadFilterProperties() override;
