@@ -57,12 +57,26 @@ void MakeFrame(const std::vector<std::string>& w, RunnerScript::Context& context
     host::UID layer = host::PageItems::GetActiveLayer(doc);
     if (layer == host::kInvalidUID && !doc.GetLayers().empty())
         layer = doc.GetLayers().front();
-    host::UID frame = host::kInvalidUID;
+    // Through the command processor, as the user's drawing goes: interceptors see the new frame.
+    host::Command edit{host::command_id::kCreateFrame,
+                       &doc,
+                       {std::to_wstring(doc.GetParent(page)), std::to_wstring(layer),
+                        host::Command::MeasureArgument(bounds.getX()), host::Command::MeasureArgument(bounds.getY()),
+                        host::Command::MeasureArgument(width), host::Command::MeasureArgument(height),
+                        w[1] == "graphic" ? L"graphic" : L"text"}};
+    try
     {
-        host::CommandSequence sequence(doc, "Create Frame");
-        frame = doc.CreateFrame(doc.GetParent(page), layer, bounds,
-                                w[1] == "graphic" ? host::FrameContent::Graphic : host::FrameContent::Text);
+        if (!host::SessionHooks::Of(context.session).commands.Process(edit) || edit.made.empty())
+        {
+            out << "frame: refused" << std::endl;
+            return;
+        }
     }
+    catch (const host::HostError& e)
+    {
+        throw std::runtime_error(std::string("cannot make the frame: ") + e.what());
+    }
+    const host::UID frame = edit.made.front();
     out << "frame: " << frame << std::endl;
 }
 
