@@ -124,13 +124,41 @@ void DeleteItems(const std::vector<std::string>& w, RunnerScript::Context& conte
         out << " " << w[i];
     out << std::endl;
 }
+
+// The master item shown on the front document's page PAGE gets the page's own copy, as the
+// user's edit through the command processor.
+void OverrideMasterItem(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
+{
+    host::Document& doc = Front(context);
+    const std::vector<host::UID> pages = doc.GetAllPages();
+    const int64_t number = Whole(w[1]);
+    if (number < 1 || number > static_cast<int64_t>(pages.size()))
+        throw std::runtime_error("the document has no page " + w[1]);
+    host::Command edit{host::command_id::kOverrideMasterItem,
+                       &doc,
+                       {std::to_wstring(pages[static_cast<std::size_t>(number - 1)]), std::to_wstring(Whole(w[2]))}};
+    try
+    {
+        if (!host::SessionHooks::Of(context.session).commands.Process(edit) || edit.made.empty())
+        {
+            out << "override: refused" << std::endl;
+            return;
+        }
+    }
+    catch (const host::HostError& e)
+    {
+        throw std::runtime_error(std::string("cannot override: ") + e.what());
+    }
+    out << "override: " << edit.made.front() << std::endl;
+}
 } // namespace
 
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& PageItemCommandArity()
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {{"frame", {6, 6}},
                                                                                      {"place", {2, 2}},
-                                                                                     {"delete", {1, 1000}}};
+                                                                                     {"delete", {1, 1000}},
+                                                                                     {"override", {2, 2}}};
     return arity;
 }
 
@@ -143,6 +171,8 @@ void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScrip
         PlaceInFrame(words, context, out);
     else if (command == "delete")
         DeleteItems(words, context, out);
+    else if (command == "override")
+        OverrideMasterItem(words, context, out);
     else
         throw std::runtime_error("unknown command " + command);
 }

@@ -97,7 +97,9 @@ int32_t SessionEditWatcher::InterceptCommandDone(host::Command* command)
         return host::kInterceptNotHandled;
     if (command->id == host::command_id::kDeleteItems)
         ReportDelete();
-    if (!command->made.empty())
+    if (command->id == host::command_id::kOverrideMasterItem)
+        tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.MasterItemOverridden(); });
+    else if (!command->made.empty())
     {
         tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.ItemsAdded(); });
         if (command->id == kPasteEICommand)

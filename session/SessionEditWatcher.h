@@ -5,8 +5,9 @@
 //   are noted; once done, each tagged object is reported deleted and each of its tags changed.
 //   A deleted box anchored in text that belongs to an EI is reported as an anchored EI deleted;
 //   such a box that is locked is not deleted at all: the delete is refused and reported so.
-// - an edit that made page items (a new frame, a paste): items added; the session's own paste
-//   of an EI is accepted at once.
+// - a master item overridden on a page: reported so.
+// - any other edit that made page items (a new frame, a paste): items added; the session's own
+//   paste of an EI is accepted at once.
 
 #include "host/kernel/Commands.h"
 #include "session/api/ITarvoTagUtils.h"

@@ -3,6 +3,7 @@
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/model/Document.h"
+#include "host/model/MasterItems.h"
 #include "host/model/PageItems.h"
 
 #include <algorithm>
@@ -75,6 +76,15 @@ void CreateFrame(Command& command)
         throw HostError("a frame needs a width and a height above 0");
     command.made.push_back(document.CreateFrame(spread, layer, bounds, contents.at(arguments[6])));
 }
+
+void OverrideMasterItem(Command& command)
+{
+    if (command.arguments.size() != 2)
+        throw HostError("the master override command takes a page and a master item");
+    const UID page = static_cast<UID>(std::stoul(command.arguments[0]));
+    const UID item = static_cast<UID>(std::stoul(command.arguments[1]));
+    command.made.push_back(MasterItems::Override(*command.document, page, item));
+}
 } // namespace
 
 std::wstring Command::MeasureArgument(double value)
@@ -91,6 +101,7 @@ CommandProcessor::CommandProcessor()
     Register(command_id::kSetItemName, "Set Item Name", SetItemName);
     Register(command_id::kDeleteItems, "Delete", DeleteItems);
     Register(command_id::kCreateFrame, "Create Frame", CreateFrame);
+    Register(command_id::kOverrideMasterItem, "Override Master Item", OverrideMasterItem);
 }
 
 void CommandProcessor::Register(CommandClassID id, std::string name, Body body)

@@ -29,6 +29,9 @@ inline constexpr CommandClassID kDeleteItems = 0x1E02;
 // Arguments: the parent (a spread), the layer, left, top, width, height, and the content
 // ("graphic", "text" or "unassigned"). The new frame goes into the command's made items.
 inline constexpr CommandClassID kCreateFrame = 0x1E03;
+// Arguments: a page and an item of its master. The page's copy of the item goes into the
+// command's made items.
+inline constexpr CommandClassID kOverrideMasterItem = 0x1E04;
 } // namespace command_id
 
 // One command about to run: its class, the document it changes and its arguments as text; once

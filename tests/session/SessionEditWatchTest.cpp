@@ -2,7 +2,8 @@
 // story that carries tags is reported once per tagged object and once per tag to the tag
 // utilities' listeners, untagged deletes and refused ones report nothing; a deleted box of an EI
 // anchored in text is reported, a locked one is not deleted; new frames and pasted EIs are
-// reported as added, the paste also as accepted.
+// reported as added, the paste also as accepted; a master item overridden on a page is reported
+// as such.
 #include "session/SessionSelectionItemsSuite.h"
 #include "session/TarvoSession.h"
 #include "session/api/KivraTagRecords.h"
@@ -38,6 +39,7 @@ public:
     void AdditionsAccepted() override { log.push_back("accepted"); }
     void AnchoredEIDeleted() override { log.push_back("anchored deleted"); }
     void AnchoredEIDeletionRefused() override { log.push_back("anchored refused"); }
+    void MasterItemOverridden() override { log.push_back("master overridden"); }
     std::vector<std::string> log;
 };
 
@@ -175,4 +177,20 @@ TEST_F(SessionEditWatch, AnAnchoredEIBoxDeletedIsReportedAndALockedOneIsNotDelet
     EXPECT_EQ(doc_->CountUndoLevels(), levels + 1);
     ASSERT_TRUE(Delete({plain}));
     EXPECT_EQ(heard_.log, (std::vector<std::string>{"anchored refused", "anchored deleted"}));
+}
+
+TEST_F(SessionEditWatch, AMasterItemOverriddenOnAPageIsReportedAsSuch)
+{
+    const host::UID master = doc_->CreateMasterSpread(L"A-Maestra");
+    doc_->AddPage(master, {0, 0, 400, 600});
+    const host::UID item =
+        doc_->CreateFrame(master, doc_->GetLayers().front(), {10, 10, 50, 50}, host::FrameContent::Graphic);
+    const host::UID page = doc_->GetAllPages().front();
+    doc_->SetAppliedMaster(page, master);
+    host::Command edit(host::command_id::kOverrideMasterItem, doc_, {std::to_wstring(page), std::to_wstring(item)});
+    ASSERT_TRUE(host::SessionHooks::Of(session_).commands.Process(edit));
+    ASSERT_EQ(edit.made.size(), 1u);
+    EXPECT_EQ(heard_.log, std::vector<std::string>{"master overridden"});
+    EXPECT_THROW(host::SessionHooks::Of(session_).commands.Process(edit), host::HostError) << "overridden already";
+    EXPECT_EQ(heard_.log.size(), 1u);
 }
