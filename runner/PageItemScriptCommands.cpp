@@ -38,16 +38,41 @@ host::Document& Front(RunnerScript::Context& context)
     throw std::runtime_error("no document is open");
 }
 
+// The front document's page of the number (1 is the first).
+host::UID PageNumbered(const host::Document& doc, const std::string& text)
+{
+    const std::vector<host::UID> pages = doc.GetAllPages();
+    const int64_t number = Whole(text);
+    if (number < 1 || number > static_cast<int64_t>(pages.size()))
+        throw std::runtime_error("the document has no page " + text + " (it has " + std::to_string(pages.size()) + ")");
+    return pages[static_cast<std::size_t>(number - 1)];
+}
+
+// Through the command processor, as the user's own edits go: interceptors see them. False,
+// with "<command>: refused" printed, when an interceptor took the edit over or it made nothing
+// it should have.
+bool RunEdit(host::Command& edit, RunnerScript::Context& context, const std::string& command,
+             const std::string& doing, bool makesItems, std::ostream& out)
+{
+    try
+    {
+        if (host::SessionHooks::Of(context.session).commands.Process(edit) && (!makesItems || !edit.made.empty()))
+            return true;
+    }
+    catch (const host::HostError& e)
+    {
+        throw std::runtime_error("cannot " + doing + ": " + e.what());
+    }
+    out << command << ": refused" << std::endl;
+    return false;
+}
+
 void MakeFrame(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
 {
     if (w[1] != "graphic" && w[1] != "text")
         throw std::runtime_error("a frame is graphic or text, not " + w[1]);
     host::Document& doc = Front(context);
-    const std::vector<host::UID> pages = doc.GetAllPages();
-    const int64_t number = Whole(w[2]);
-    if (number < 1 || number > static_cast<int64_t>(pages.size()))
-        throw std::runtime_error("the document has no page " + w[2] + " (it has " + std::to_string(pages.size()) + ")");
-    const host::UID page = pages[static_cast<std::size_t>(number - 1)];
+    const host::UID page = PageNumbered(doc, w[2]);
     const double width = Measure(w[5]), height = Measure(w[6]);
     if (!(width > 0.0 && height > 0.0))
         throw std::runtime_error("a frame needs a width and a height above 0");
@@ -57,13 +82,14 @@ void MakeFrame(const std::vector<std::string>& w, RunnerScript::Context& context
     host::UID layer = host::PageItems::GetActiveLayer(doc);
     if (layer == host::kInvalidUID && !doc.GetLayers().empty())
         layer = doc.GetLayers().front();
-    host::UID frame = host::kInvalidUID;
-    {
-        host::CommandSequence sequence(doc, "Create Frame");
-        frame = doc.CreateFrame(doc.GetParent(page), layer, bounds,
-                                w[1] == "graphic" ? host::FrameContent::Graphic : host::FrameContent::Text);
-    }
-    out << "frame: " << frame << std::endl;
+    host::Command edit{host::command_id::kCreateFrame,
+                       &doc,
+                       {std::to_wstring(doc.GetParent(page)), std::to_wstring(layer),
+                        host::Command::MeasureArgument(bounds.getX()), host::Command::MeasureArgument(bounds.getY()),
+                        host::Command::MeasureArgument(width), host::Command::MeasureArgument(height),
+                        w[1] == "graphic" ? L"graphic" : L"text"}};
+    if (RunEdit(edit, context, "frame", "make the frame", true, out))
+        out << "frame: " << edit.made.front() << std::endl;
 }
 
 void PlaceInFrame(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
@@ -87,28 +113,28 @@ void PlaceInFrame(const std::vector<std::string>& w, RunnerScript::Context& cont
     out << "place: " << placed << std::endl;
 }
 
-// Through the command processor, as the user's own delete goes: interceptors see it.
 void DeleteItems(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
 {
     host::Command edit{host::command_id::kDeleteItems, &Front(context), {}};
     for (std::size_t i = 1; i < w.size(); ++i)
         edit.arguments.push_back(std::to_wstring(static_cast<host::UID>(Whole(w[i]))));
-    try
-    {
-        if (!host::SessionHooks::Of(context.session).commands.Process(edit))
-        {
-            out << "delete: refused" << std::endl;
-            return;
-        }
-    }
-    catch (const host::HostError& e)
-    {
-        throw std::runtime_error(std::string("cannot delete: ") + e.what());
-    }
+    if (!RunEdit(edit, context, "delete", "delete", false, out))
+        return;
     out << "delete:";
     for (std::size_t i = 1; i < w.size(); ++i)
         out << " " << w[i];
     out << std::endl;
+}
+
+// The master item shown on the front document's page gets the page's own copy.
+void OverrideMasterItem(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
+{
+    host::Document& doc = Front(context);
+    host::Command edit{host::command_id::kOverrideMasterItem,
+                       &doc,
+                       {std::to_wstring(PageNumbered(doc, w[1])), std::to_wstring(Whole(w[2]))}};
+    if (RunEdit(edit, context, "override", "override", true, out))
+        out << "override: " << edit.made.front() << std::endl;
 }
 } // namespace
 
@@ -116,7 +142,8 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& PageItemComman
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {{"frame", {6, 6}},
                                                                                      {"place", {2, 2}},
-                                                                                     {"delete", {1, 1000}}};
+                                                                                     {"delete", {1, 1000}},
+                                                                                     {"override", {2, 2}}};
     return arity;
 }
 
@@ -129,6 +156,8 @@ void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScrip
         PlaceInFrame(words, context, out);
     else if (command == "delete")
         DeleteItems(words, context, out);
+    else if (command == "override")
+        OverrideMasterItem(words, context, out);
     else
         throw std::runtime_error("unknown command " + command);
 }

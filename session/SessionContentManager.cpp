@@ -14,6 +14,7 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -126,6 +127,23 @@ void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objec
     record->SetModified(true);
     ReleaseContentRecord(kept);
     kept = record;
+}
+
+void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content,
+                                               std::string schema, std::wstring schemaName)
+{
+    AdoptContentEntity(objectType, objectId, content);
+    entities_[{objectType, objectId}]->SetSchema(std::move(schema), std::move(schemaName));
+}
+
+int32_t SessionContentManager::GetLargestObjectId(int32_t objectType)
+{
+    LoadPendingFolder();
+    int32_t largest = 0;
+    for (const auto& [key, record] : entities_)
+        if (key.first == objectType)
+            largest = std::max(largest, key.second);
+    return largest;
 }
 
 int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder)

@@ -1,15 +1,18 @@
 #include "session/SessionEditWatcher.h"
 
+#include "session/SessionEIClipboard.h"
 #include "session/SessionSelectionItemsSuite.h"
 #include "session/SessionTagUtils.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 #include "host/model/Document.h"
+#include "host/model/PageItems.h"
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace tarvo::session
 {
@@ -46,29 +49,70 @@ void CollectItemTags(const host::Document& doc, host::UID item, std::vector<Tarv
         if (doc.GetType(child) != host::ObjectType::Story)
             CollectItemTags(doc, child, tags);
 }
+
+// A box anchored in text that belongs to an EI.
+bool IsAnchoredEIBox(const host::Document& doc, host::UID item)
+{
+    return host::TextStories::GetAnchorStory(doc, item) != host::kInvalidUID &&
+           SessionSelectionItemsSuite::LoadBoxRecord(doc, item).eiId > 0;
+}
 } // namespace
 
 int32_t SessionEditWatcher::InterceptProcessCommand(host::Command* command)
 {
     pending_.clear();
+    anchoredPending_ = false;
     if (command == nullptr || command->id != host::command_id::kDeleteItems || command->document == nullptr)
         return host::kInterceptNotHandled;
-    const host::Document& doc = *command->document;
-    for (const std::wstring& argument : command->arguments)
+    return NoteDelete(*command);
+}
+
+int32_t SessionEditWatcher::NoteDelete(const host::Command& command)
+{
+    const host::Document& doc = *command.document;
+    std::vector<host::UID> items;
+    for (const std::wstring& argument : command.arguments)
     {
         const auto item = static_cast<host::UID>(std::wcstoul(argument.c_str(), nullptr, 10));
         if (doc.Contains(item))
-            CollectItemTags(doc, item, pending_);
+            items.push_back(item);
+    }
+    if (std::any_of(items.begin(), items.end(),
+                    [&](host::UID item) { return IsAnchoredEIBox(doc, item) && host::PageItems::IsLocked(doc, item); }))
+    {
+        tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.AnchoredEIDeletionRefused(); });
+        return host::kInterceptHandled;
+    }
+    for (host::UID item : items)
+    {
+        CollectItemTags(doc, item, pending_);
+        anchoredPending_ = anchoredPending_ || IsAnchoredEIBox(doc, item);
     }
     return host::kInterceptNotHandled;
 }
 
 int32_t SessionEditWatcher::InterceptCommandDone(host::Command* command)
 {
-    if (command == nullptr || command->id != host::command_id::kDeleteItems)
+    if (command == nullptr)
         return host::kInterceptNotHandled;
+    if (command->id == host::command_id::kDeleteItems)
+        ReportDelete();
+    if (command->id == host::command_id::kOverrideMasterItem)
+        tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.MasterItemOverridden(); });
+    else if (!command->made.empty())
+    {
+        tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.ItemsAdded(); });
+        if (command->id == kPasteEICommand)
+            tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.AdditionsAccepted(); });
+    }
+    return host::kInterceptNotHandled;
+}
+
+void SessionEditWatcher::ReportDelete()
+{
     const std::vector<TarvoTextTag> deleted = std::move(pending_);
     pending_.clear();
+    const bool anchored = std::exchange(anchoredPending_, false);
     std::vector<TarvoTextTag> objects;
     for (const TarvoTextTag& tag : deleted)
         if (std::none_of(objects.begin(), objects.end(), [&](const TarvoTextTag& seen)
@@ -80,6 +124,7 @@ int32_t SessionEditWatcher::InterceptCommandDone(host::Command* command)
     for (const TarvoTextTag& tag : deleted)
         tagUtils_.Tell([&](ITarvoTagUtils::Listener& listener)
                        { listener.TagChanged(static_cast<int32_t>(tag.objectType), tag.objectId, tag.index); });
-    return host::kInterceptNotHandled;
+    if (anchored)
+        tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.AnchoredEIDeleted(); });
 }
 } // namespace tarvo::session

@@ -19,15 +19,20 @@ void ChangeBoxRecord(host::Database& database, host::UID uid, const std::functio
     NorlaPageItemRecord record = SessionSelectionItemsSuite::LoadBoxRecord(database, uid);
     const NorlaPageItemRecord before = record;
     change(record);
-    if (record == before)
-        return;
+    if (record != before)
+        SessionSelectionItemsSuite::StoreBoxRecord(database, uid, record);
+}
+} // namespace
+
+void SessionSelectionItemsSuite::StoreBoxRecord(host::Database& database, host::UID uid,
+                                                const NorlaPageItemRecord& record)
+{
     NorlaMemSerializer writer(nullptr, 0, 1);
     if (!record.Write(writer))
         throw std::runtime_error("a page item's record could not be written");
     WriteFramedPayload(database, uid, NorlaPageItemRecord::kKey, NorlaPageItemRecord::kBlobTag, writer.Data(),
                        static_cast<std::size_t>(writer.Size()));
 }
-} // namespace
 
 // A damaged record reads as far as it could be read, as the plug-in reads it.
 NorlaPageItemRecord SessionSelectionItemsSuite::LoadBoxRecord(const host::Database& database, host::UID uid)

@@ -24,6 +24,7 @@ public:
 
     // The page-item record of a box; a box without one reads as the empty record.
     static NorlaPageItemRecord LoadBoxRecord(const host::Database& database, host::UID uid);
+    static void StoreBoxRecord(host::Database& database, host::UID uid, const NorlaPageItemRecord& record);
 
     bool IsTextSelection() const override;
     void GetSelectedItems(host::UIDList& items) const override;

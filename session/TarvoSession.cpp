@@ -6,7 +6,6 @@
 #include "host/kernel/SessionHooks.h"
 #include "host/kernel/Workspace.h"
 
-#include "common/Logger.h"
 
 namespace tarvo::session
 {
@@ -24,8 +23,10 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
       data_(std::make_unique<SessionDataWithFormulaSwitch>()), contentManager_(std::make_unique<SessionContentManager>()),
       tagUtils_(std::make_unique<SessionTagUtils>()),
-      mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_))
+      mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_)),
+      eiClipboard_(std::make_unique<SessionEIClipboard>(*contentManager_))
 {
+    data_->SetEIClipboard(eiClipboard_.get());
     contentManager_->SetContentFolder(settings.contentFolder);
     contentManager_->SetLoginData(loginData_.get());
     displaySettings_->SetUntaggedHighlight(settings.untaggedHighlight);
@@ -61,6 +62,7 @@ void TarvoSession::Register(host::Session& session)
     selectionSuite_ = std::make_unique<SessionSelectionSuite>(application, *tagUtils_);
     application.GetSelectionManager().AttachInterface(kSelectionItemsSuiteIID, selectionItemsSuite_.get());
     application.GetSelectionManager().AttachInterface(kSelectionSuiteIID, selectionSuite_.get());
+    eiClipboard_->Register(session);
     editWatcher_ = std::make_unique<SessionEditWatcher>(*tagUtils_);
     host::SessionHooks::Of(session).commands.Install(editWatcher_.get());
     closeResponder_ =
@@ -90,6 +92,7 @@ void TarvoSession::Unregister()
         for (host::InterfaceID iid : kSelectionSuites)
             session_->GetApplication().GetSelectionManager().RemoveInterface(iid);
         host::SessionHooks::Of(*session_).commands.Deinstall(editWatcher_.get());
+        eiClipboard_->Unregister();
         session_ = nullptr;
     }
     if (workspace_ == nullptr)
@@ -101,20 +104,15 @@ void TarvoSession::Unregister()
 
 bool SessionData::CopyEI()
 {
-    if (selectionEI_ <= 0)
-        return false;
-    copiedEI_ = selectionEI_;
-    return true;
+    return clipboard_ != nullptr && clipboard_->Copy(selectionEI_);
 }
 
 bool SessionData::PasteEI()
 {
-    if (copiedEI_ == 0)
+    const int32_t pasted = clipboard_ != nullptr ? clipboard_->Paste() : 0;
+    if (pasted == 0)
         return false;
-    // Making the pasted EI is the real session's work: the paste is recorded and reported as
-    // not done, never as a success.
-    pastedEIs_.push_back(copiedEI_);
-    Logger::Instance().LogFormat(Logger::Warn, "Pasting EI {} is not built yet", copiedEI_);
-    return false;
+    pastedEIs_.push_back(pasted);
+    return true;
 }
 } // namespace tarvo::session

@@ -4,6 +4,7 @@
 // a test) makes one from its settings and registers it with the workspace.
 
 #include "session/SessionDocRecords.h"
+#include "session/SessionEIClipboard.h"
 #include "session/SessionEditWatcher.h"
 #include "session/SessionDocumentStores.h"
 #include "session/SessionMergePlacer.h"
@@ -142,11 +143,12 @@ public:
     void SetLinkRefused(bool refused) override { linkRefused_ = refused; }
     int32_t GetSelectionEI() const override { return selectionEI_; }
     void SetSelectionEI(int32_t eiId) override { selectionEI_ = eiId; }
-    // The substitute's clipboard holds the EI id only; a paste is recorded and logged as not
-    // built (false): no EI is made.
+    // Through the session's EI clipboard, once the session has one: the EI of the selected
+    // boxes is copied; a paste makes a new EI in the front document.
     bool CopyEI() override;
     bool PasteEI() override;
-    int32_t GetCopiedEI() const { return copiedEI_; }
+    void SetEIClipboard(SessionEIClipboard* clipboard) { clipboard_ = clipboard; }
+    // The EIs pasted, in order.
     const std::vector<int32_t>& GetPastedEIs() const { return pastedEIs_; }
 
     SessionDocRecords& Records() { return records_; }
@@ -158,7 +160,7 @@ private:
     int32_t mergeValue_ = 0;
     bool linkRefused_ = false;
     int32_t selectionEI_ = 0;
-    int32_t copiedEI_ = 0;
+    SessionEIClipboard* clipboard_ = nullptr;
     std::vector<int32_t> pastedEIs_;
 };
 
@@ -240,6 +242,11 @@ public:
                           std::string schema = {}, std::wstring schemaName = {});
     // Keeps the parsed content (taken over) as the object's, with the schema it had.
     void AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content);
+    // The same with the schema given.
+    void AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content, std::string schema,
+                            std::wstring schemaName);
+    // The largest id of the objects of that type with kept content; 0 when there is none.
+    int32_t GetLargestObjectId(int32_t objectType);
     // Keeps every "EI-<id>.xml" of the folder as the content of that entity, with the schema of
     // "EI-<id>.xsd" beside it when there is one; the number of entities kept.
     int LoadContentFolder(const std::filesystem::path& folder);
@@ -298,6 +305,7 @@ public:
     SessionDocumentStores& DocumentStores() { return documentStores_; }
     SessionTagUtils& TagUtils() { return *tagUtils_; }
     SessionMergePlacer& MergePlacer() { return *mergePlacer_; }
+    SessionEIClipboard& EIClipboard() { return *eiClipboard_; }
     SessionDisplaySettings& DisplaySettings() { return *displaySettings_; }
     // Null until registered with a session.
     SessionSelectionItemsSuite* SelectionItemsSuite() { return selectionItemsSuite_.get(); }
@@ -311,6 +319,7 @@ private:
     std::unique_ptr<SessionContentManager> contentManager_;
     std::unique_ptr<SessionTagUtils> tagUtils_;
     std::unique_ptr<SessionMergePlacer> mergePlacer_;
+    std::unique_ptr<SessionEIClipboard> eiClipboard_;
     std::unique_ptr<SessionDisplaySettings> displaySettings_ = std::make_unique<SessionDisplaySettings>();
     std::unique_ptr<SessionSelectionItemsSuite> selectionItemsSuite_;
     std::unique_ptr<SessionSelectionSuite> selectionSuite_;

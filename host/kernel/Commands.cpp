@@ -3,16 +3,24 @@
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/model/Document.h"
+#include "host/model/MasterItems.h"
 #include "host/model/PageItems.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace host
 {
 namespace
 {
-void SetItemName(Document& document, const std::vector<std::wstring>& arguments)
+void SetItemName(Command& command)
 {
+    Document& document = *command.document;
+    const std::vector<std::wstring>& arguments = command.arguments;
     if (arguments.size() != 2)
         throw HostError("the item name command takes an item and a name");
     const UID item = static_cast<UID>(std::stoul(arguments[0]));
@@ -21,8 +29,10 @@ void SetItemName(Document& document, const std::vector<std::wstring>& arguments)
     document.SetObjectName(item, arguments[1]);
 }
 
-void DeleteItems(Document& document, const std::vector<std::wstring>& arguments)
+void DeleteItems(Command& command)
 {
+    Document& document = *command.document;
+    const std::vector<std::wstring>& arguments = command.arguments;
     if (arguments.empty())
         throw HostError("the delete command takes the items to delete");
     std::vector<UID> items;
@@ -36,12 +46,62 @@ void DeleteItems(Document& document, const std::vector<std::wstring>& arguments)
     }
     PageItems::DeleteItems(document, items);
 }
+
+// Measures travel as text in the "C" locale, whatever the user's is.
+double Measure(const std::wstring& text)
+{
+    std::wistringstream stream(text);
+    stream.imbue(std::locale::classic());
+    double value = 0.0;
+    stream >> value;
+    if (text.empty() || stream.fail() || !stream.eof() || !std::isfinite(value))
+        throw HostError("not a measure: " + juce::String(text.c_str()).toStdString());
+    return value;
+}
+
+void CreateFrame(Command& command)
+{
+    static const std::map<std::wstring, FrameContent> contents = {
+        {L"graphic", FrameContent::Graphic}, {L"text", FrameContent::Text}, {L"unassigned", FrameContent::Unassigned}};
+    Document& document = *command.document;
+    const std::vector<std::wstring>& arguments = command.arguments;
+    if (arguments.size() != 7 || !contents.contains(arguments[6]))
+        throw HostError("the frame command takes a spread, a layer, its bounds and its content");
+    const UID spread = static_cast<UID>(std::stoul(arguments[0]));
+    const UID layer = static_cast<UID>(std::stoul(arguments[1]));
+    if (!document.Contains(spread) || document.GetType(spread) != ObjectType::Spread)
+        throw HostError("no spread " + std::to_string(spread) + " in the document");
+    const Bounds bounds(Measure(arguments[2]), Measure(arguments[3]), Measure(arguments[4]), Measure(arguments[5]));
+    if (!(bounds.getWidth() > 0.0 && bounds.getHeight() > 0.0))
+        throw HostError("a frame needs a width and a height above 0");
+    command.made.push_back(document.CreateFrame(spread, layer, bounds, contents.at(arguments[6])));
+}
+
+void OverrideMasterItem(Command& command)
+{
+    if (command.arguments.size() != 2)
+        throw HostError("the master override command takes a page and a master item");
+    const UID page = static_cast<UID>(std::stoul(command.arguments[0]));
+    const UID item = static_cast<UID>(std::stoul(command.arguments[1]));
+    command.made.push_back(MasterItems::Override(*command.document, page, item));
+}
 } // namespace
+
+std::wstring Command::MeasureArgument(double value)
+{
+    std::wostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream.precision(std::numeric_limits<double>::max_digits10);
+    stream << value;
+    return stream.str();
+}
 
 CommandProcessor::CommandProcessor()
 {
     Register(command_id::kSetItemName, "Set Item Name", SetItemName);
     Register(command_id::kDeleteItems, "Delete", DeleteItems);
+    Register(command_id::kCreateFrame, "Create Frame", CreateFrame);
+    Register(command_id::kOverrideMasterItem, "Override Master Item", OverrideMasterItem);
 }
 
 void CommandProcessor::Register(CommandClassID id, std::string name, Body body)
@@ -83,16 +143,19 @@ bool CommandProcessor::Process(Command& command)
         CommandSequence sequence(*command.document, juce::String(entry->second.name));
         try
         {
-            entry->second.body(*command.document, command.arguments);
+            command.made.clear();
+            entry->second.body(command);
         }
         catch (...)
         {
             sequence.Abort();
             throw;
         }
+        // Told while the step is still open, as the edit is made: what they note of the
+        // document's undo history is where it stood before the command.
+        for (ICommandInterceptor* interceptor : std::vector<ICommandInterceptor*>(interceptors_))
+            interceptor->InterceptCommandDone(&command);
     }
-    for (ICommandInterceptor* interceptor : std::vector<ICommandInterceptor*>(interceptors_))
-        interceptor->InterceptCommandDone(&command);
     return true;
 }
 } // namespace host

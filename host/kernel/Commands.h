@@ -1,7 +1,8 @@
 #pragma once
 // Commands by class ID: the host's edits that plug-ins and scripts ask for by ID, each run as one
 // undo step on its document. Before a command runs, every installed command interceptor sees
-// it; one that answers kInterceptHandled takes it over and the host does not run it.
+// it; one that answers kInterceptHandled takes it over and the host does not run it. Once it
+// ran, each is told so before its undo step closes.
 
 #include "host/kernel/HostObject.h"
 
@@ -25,14 +26,31 @@ namespace command_id
 inline constexpr CommandClassID kSetItemName = 0x1E01;
 // Arguments: the UIDs of the page items to delete, with what they own.
 inline constexpr CommandClassID kDeleteItems = 0x1E02;
+// Arguments: the parent (a spread), the layer, left, top, width, height, and the content
+// ("graphic", "text" or "unassigned"). The new frame goes into the command's made items.
+inline constexpr CommandClassID kCreateFrame = 0x1E03;
+// Arguments: a page and an item of its master. The page's copy of the item goes into the
+// command's made items.
+inline constexpr CommandClassID kOverrideMasterItem = 0x1E04;
 } // namespace command_id
 
-// One command about to run: its class, the document it changes and its arguments as text.
-struct Command
+// One command about to run: its class, the document it changes and its arguments as text; once
+// done, the page items it made, for whoever ran it and the interceptors.
+struct TARVO_HOST_API Command
 {
+    Command() = default;
+    Command(CommandClassID commandId, Document* target, std::vector<std::wstring> commandArguments = {})
+        : id(commandId), document(target), arguments(std::move(commandArguments))
+    {
+    }
+
     CommandClassID id = 0;
     Document* document = nullptr;
     std::vector<std::wstring> arguments;
+    std::vector<UID> made;
+
+    // A measure as a command argument: in the "C" locale, without losing a digit.
+    static std::wstring MeasureArgument(double value);
 };
 
 class TARVO_HOST_API ICommandInterceptor : public IPMUnknown
@@ -53,12 +71,14 @@ public:
 class TARVO_HOST_API CommandProcessor
 {
 public:
-    using Body = std::function<void(Document& document, const std::vector<std::wstring>& arguments)>;
+    // Changes the command's document as its arguments say, noting the items it makes.
+    using Body = std::function<void(Command& command)>;
 
     // The host's own commands are registered from the start.
     CommandProcessor();
 
     void Register(CommandClassID id, std::string name, Body body);
+    void Unregister(CommandClassID id) { commands_.erase(id); }
     bool IsRegistered(CommandClassID id) const { return commands_.count(id) != 0; }
 
     // Not owned; deinstalled before it goes. The interceptor is told through InstallSelf.

@@ -226,7 +226,9 @@ void Database::AbortCommandSequence()
 
 int Database::CountUndoLevels() const
 {
-    return undo_.getUndoDescriptions().size();
+    // A step still open in a command sequence is not one yet.
+    const bool open = sequenceDepth_ > 0 && undo_.getNumActionsInCurrentTransaction() > 0;
+    return undo_.getUndoDescriptions().size() - (open ? 1 : 0);
 }
 
 bool Database::Undo(int steps)

@@ -1,5 +1,6 @@
 #include "host/model/PageContent.h"
 
+#include "host/model/MasterItems.h"
 #include "host/text/Composer.h"
 #include "host/text/Footnotes.h"
 #include "host/model/Links.h"
@@ -171,6 +172,9 @@ std::vector<DrawOp> PageContent::OfArea(const Document& doc, UID spread, const B
         const auto origin = doc.GetBounds(doc.GetPages(master).front()).getTopLeft();
         const auto offset = doc.GetBounds(page).getTopLeft() - origin;
         for (UID item : doc.GetPageItems(master))
+        {
+            if (MasterItems::IsOverridden(doc, page, item))
+                continue;
             for (DrawOp op : OfItem(doc, item))
             {
                 op.rect = op.rect.translated(offset.x, offset.y);
@@ -179,6 +183,7 @@ std::vector<DrawOp> PageContent::OfArea(const Document& doc, UID spread, const B
                 if (op.rect.intersects(area))
                     ops.push_back(op);
             }
+        }
     }
     for (UID item : doc.GetPageItems(spread))
         if (doc.GetBounds(item).intersects(area))

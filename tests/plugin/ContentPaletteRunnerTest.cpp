@@ -1,8 +1,8 @@
 // The content palette as a user works with it in tarvo-host against the stand-in server: a page
 // checked out by the companion application, its entities listed by the document's stored query,
 // one entity's content tree browsed, a node added and tagged with the selected frame, a text node
-// placed into a selected range, and a tagged frame deleted without the right to do so, which the
-// next idle tick puts back. The request log, the tree's dumps, the alerts and the palettes'
+// placed into a selected range, a tagged frame deleted without the right to do so, which the
+// next idle tick puts back, and the entity copied and pasted as a new one. The request log, the tree's dumps, the alerts and the palettes'
 // pictures show what the user sees.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
@@ -119,6 +119,8 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
                           "idle 1\n"
                           "select " + photo + "\nidle 1\n"
                           "ui dump TextInfo\n"
+                          "ui press copyeiButton\nidle 1\n"
+                          "ui press pasteeiButton\nidle 1\n"
                           "ui dump Content\n"
                           "saveas " + placed.string() + "\n"
                           "snapshot " + contentShot.string() + " Content\n"
@@ -161,6 +163,14 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     host::Document& saved = session_->GetApplication().OpenDocument(juce::File(placed.string()), false);
     ASSERT_TRUE(saved.Contains(frames.photo)) << "the deleted frame is back";
     EXPECT_EQ(KivraPageItem(&saved, frames.photo).GetTagIndex(), 4);
+    // The pasted copy of the photo frame: a new EI, the node's tag kept.
+    int pastedPhotos = 0;
+    for (host::UID item : saved.GetChildren(saved.GetSpreads().front()))
+        if (item != frames.photo && saved.GetType(item) == host::ObjectType::Frame &&
+            KivraPageItem(&saved, item).GetEIId() > kEntity && KivraPageItem(&saved, item).GetTagIndex() == 4 &&
+            KivraPageItem(&saved, item).GetTagObjectId() == KivraPageItem(&saved, item).GetEIId())
+            ++pastedPhotos;
+    EXPECT_EQ(pastedPhotos, 1) << out;
     const host::UID story = host::TextStories::GetStory(saved, frames.body);
     const std::u16string text = host::TextStories::GetText(saved, story);
     const auto at = text.find(u"Texto colocado");

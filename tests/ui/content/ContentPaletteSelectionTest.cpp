@@ -1,8 +1,8 @@
 // The content palette following the layout selection against the demo fixture's entities: the
 // list follows the EI of the selected boxes and lets go for boxes of two EIs, the strip's jumps
 // wrap through the stories and stop where there is none, the document's query runs again on a
-// document switch only when it is chosen, and a preview whose check-in fails asks for no
-// export.
+// document switch only when it is chosen, a preview whose check-in fails asks for no export,
+// and "Copy EI" and "Paste EI" make a new EI of the copied EI's boxes and content.
 
 #include "tests/ui/content/ContentFixture.h"
 
@@ -47,6 +47,13 @@ protected:
         return item != nullptr ? item->GetId() : 0;
     }
     size_t QueryRuns() { return RequestsOf(SCExecuteQuery::kCode).size(); }
+    // A click on one of the palette's buttons, as the button reports it.
+    void Click(const juce::String& id)
+    {
+        auto* button = dynamic_cast<juce::Button*>(palette_.findChildWithID(id));
+        ASSERT_NE(button, nullptr) << id;
+        palette_.buttonClicked(button);
+    }
 
     KivraDocument doc_;
     TarvoContentPalette palette_;
@@ -149,4 +156,32 @@ TEST_F(content_palette_selection, APreviewWhoseCheckInFailsShowsTheErrorAndAsksF
     EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Information entity does not exist."});
     EXPECT_TRUE(RequestsOf(27).empty());
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(content_palette_selection, PasteEIMakesANewEIOfTheCopiedBoxesAndListsTheDocumentsEIsAgain)
+{
+    const host::UID box = BoxOf(kEI);
+    KivraPageItem(&D(), box).SetTagIndex(3);
+    tarvo_.Data().SetSelectionEI(kEI);
+    palette_.GetMainComp().GetQuerySelector().SetSelectedQueryId(TarvoContentMainComp::kDocumentQuery);
+    Click("copyeiButton");
+    const size_t runs = QueryRuns();
+    Click("pasteeiButton");
+    ASSERT_EQ(tarvo_.Data().GetPastedEIs().size(), 1u);
+    const int32_t pasted = tarvo_.Data().GetPastedEIs().front();
+    EXPECT_GT(pasted, kEI);
+    std::vector<host::UID> boxes;
+    for (host::UID item : D().GetChildren(D().GetSpreads().front()))
+        if (D().GetType(item) == host::ObjectType::Frame && KivraPageItem(&D(), item).GetEIId() == pasted)
+            boxes.push_back(item);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes.front(), box);
+    EXPECT_EQ(KivraPageItem(&D(), boxes.front()).GetTagIndex(), 3);
+    ContentRecord* content = tarvo_.ContentManager().GetContentRecord(6, pasted, 1, 0);
+    ASSERT_NE(content, nullptr) << "the content manager keeps the new EI's content";
+    EXPECT_EQ(content->GetLastNodeId(), 9);
+    ReleaseContentRecord(content);
+    // The content list changed, and the button asks for the document's EIs once more.
+    ASSERT_EQ(QueryRuns(), runs + 2);
+    EXPECT_EQ(wire::Get(RequestsOf(SCExecuteQuery::kCode).back().params, SCExecuteQuery::QueryId), 13);
 }

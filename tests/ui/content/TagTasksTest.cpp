@@ -4,7 +4,11 @@
 
 #include "ui/content/TarvoTagTaskManager.h"
 
+#include "commonVrell/document/KivraPageItem.h"
+#include "host/kernel/SessionHooks.h"
+#include "host/model/MasterItems.h"
 #include "host/model/PageItems.h"
+#include "host/text/TextStories.h"
 #include "soap/session/TarvoPrivileges.h"
 
 namespace
@@ -32,6 +36,20 @@ protected:
                                host::FrameContent::Unassigned);
     }
     void Deny(std::set<int32_t> codes) { tarvo_.Privileges().Deny(std::move(codes)); }
+    // Edits as the user makes them, through the host's command processor.
+    bool Run(host::Command command) { return host::SessionHooks::Of(session_).commands.Process(command); }
+    host::UID Draw()
+    {
+        host::Command draw(host::command_id::kCreateFrame, &D(),
+                           {std::to_wstring(D().GetSpreads().front()), std::to_wstring(D().GetLayers().front()), L"10",
+                            L"10", L"40", L"40", L"graphic"});
+        host::SessionHooks::Of(session_).commands.Process(draw);
+        return draw.made.empty() ? host::kInvalidUID : draw.made.front();
+    }
+    bool Delete(host::UID item)
+    {
+        return Run(host::Command(host::command_id::kDeleteItems, &D(), {std::to_wstring(item)}));
+    }
 
     KivraDocument doc_;
     TarvoTagTaskManager tasks_;
@@ -116,6 +134,66 @@ TEST_F(tag_tasks, MasterOverridesAreUndoneWithTheirMessage)
     tasks_.MasterItemOverridden();
     AddFrame();
     tasks_.RunTasks();
+    EXPECT_EQ(D().CountUndoLevels(), before);
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{kMasterMessage});
+}
+
+// The host's own edits reach the tasks through the session: drawn frames go back together on
+// the tick, the session's paste of an EI stays, a deleted anchored EI box comes back and a
+// locked one is never deleted; each with its message.
+TEST_F(tag_tasks, TheHostsOwnEditsReachTheTasksThroughTheSession)
+{
+    const int before = D().CountUndoLevels();
+    const host::UID first = Draw(), second = Draw();
+    ASSERT_EQ(D().CountUndoLevels(), before + 2);
+    tasks_.RunTasks();
+    EXPECT_FALSE(D().Contains(first));
+    EXPECT_FALSE(D().Contains(second)) << "both additions go back together";
+    EXPECT_EQ(D().CountUndoLevels(), before);
+    EXPECT_EQ(Alerts(), std::vector<std::wstring>{kAddMessage});
+
+    KivraPageItem(&D(), AddFrame()).SetEIId(40);
+    tarvo_.Data().SetSelectionEI(40);
+    ASSERT_TRUE(tarvo_.Data().CopyEI());
+    ASSERT_TRUE(tarvo_.Data().PasteEI());
+    const int pasted = D().CountUndoLevels();
+    tasks_.RunTasks();
+    EXPECT_EQ(D().CountUndoLevels(), pasted) << "the session's own paste is accepted";
+    EXPECT_EQ(Alerts().size(), 1u);
+
+    const host::UID text = host::TextStories::CreateTextFrame(D(), D().GetSpreads().front(), D().GetLayers().front(),
+                                                             {0, 100, 200, 40}, u"Hola");
+    const host::UID anchored = host::TextStories::CreateInlineFrame(D(), host::TextStories::GetStory(D(), text), 1,
+                                                                   {0, 0, 20, 20}, host::FrameContent::Graphic);
+    KivraPageItem(&D(), anchored).SetEIId(40);
+    ASSERT_TRUE(Delete(anchored));
+    EXPECT_FALSE(D().Contains(anchored));
+    tasks_.RunTasks();
+    EXPECT_TRUE(D().Contains(anchored)) << "the anchored EI box is back";
+    EXPECT_EQ(Alerts(), (std::vector<std::wstring>{kAddMessage, kAnchoredMessage}));
+
+    host::PageItems::SetLocked(D(), {&D(), {anchored}}, true);
+    const int locked = D().CountUndoLevels();
+    EXPECT_FALSE(Delete(anchored));
+    tasks_.RunTasks();
+    EXPECT_TRUE(D().Contains(anchored));
+    EXPECT_EQ(D().CountUndoLevels(), locked) << "a refused delete leaves nothing to undo";
+    EXPECT_EQ(Alerts(), (std::vector<std::wstring>{kAddMessage, kAnchoredMessage, kAnchoredMessage}));
+}
+
+TEST_F(tag_tasks, AMasterItemOverriddenByTheUserIsUndoneWithItsMessage)
+{
+    const host::UID master = D().CreateMasterSpread(L"A-Maestra");
+    D().AddPage(master, {0, 0, 400, 600});
+    const host::UID item = D().CreateFrame(master, D().GetLayers().front(), {10, 10, 50, 50}, host::FrameContent::Graphic);
+    const host::UID page = D().GetAllPages().front();
+    D().SetAppliedMaster(page, master);
+    const int before = D().CountUndoLevels();
+    ASSERT_TRUE(Run(host::Command(host::command_id::kOverrideMasterItem, &D(),
+                                  {std::to_wstring(page), std::to_wstring(item)})));
+    EXPECT_TRUE(host::MasterItems::IsOverridden(D(), page, item));
+    tasks_.RunTasks();
+    EXPECT_FALSE(host::MasterItems::IsOverridden(D(), page, item));
     EXPECT_EQ(D().CountUndoLevels(), before);
     EXPECT_EQ(Alerts(), std::vector<std::wstring>{kMasterMessage});
 }
