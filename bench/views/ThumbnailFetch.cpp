@@ -78,8 +78,22 @@ std::vector<TarvoItem*> MakeBinaryItems()
     return items;
 }
 
-// The host's idle cycles on the message thread, as the runner drives them, and how late the
-// latest one came.
+// How many idle ticks came, how many late by over 20 ms, and how late the latest one came.
+struct TickCounts
+{
+    int ticks = 0;
+    int late = 0;
+    double worstLateMs = 0;
+
+    void Add(const TickCounts& other)
+    {
+        ticks += other.ticks;
+        late += other.late;
+        worstLateMs = std::max(worstLateMs, other.worstLateMs);
+    }
+};
+
+// The host's idle cycles on the message thread, as the runner drives them.
 class IdleTicks : private juce::Timer
 {
 public:
@@ -90,36 +104,28 @@ public:
     }
     ~IdleTicks() override { stopTimer(); }
 
-    int Count() const { return ticks_; }
-    int CountLate() const { return lateTicks_; }
-    double WorstLatenessMs() const { return worstLateMs_; }
+    const TickCounts& Counts() const { return counts_; }
 
 private:
     void timerCallback() override
     {
         const Clock::time_point now = Clock::now();
         const double late = std::chrono::duration<double, std::milli>(now - last_).count() - kIdlePeriodMs;
-        worstLateMs_ = std::max(worstLateMs_, late);
-        lateTicks_ += late > kLateMs ? 1 : 0;
+        counts_.Add({1, late > kLateMs ? 1 : 0, late});
         last_ = now;
-        ++ticks_;
         session_.GetIdleTasks().RunIdleTasks(0);
     }
 
     host::Session& session_;
     Clock::time_point last_;
-    int ticks_ = 0;
-    int lateTicks_ = 0;
-    double worstLateMs_ = 0;
+    TickCounts counts_;
 };
 
 struct WorkerRun
 {
     bool complete = false;
     double seconds = 0;
-    double worstLateMs = 0;
-    int ticks = 0;
-    int lateTicks = 0;
+    TickCounts ticks;
 };
 
 // One run into an empty thumbnails folder: done when the last binary's thumbnail is whole (the
@@ -140,13 +146,12 @@ WorkerRun FetchWithWorker(host::Session& session, const std::vector<TarvoItem*>&
     IdleTicks ticks(session);
     const Clock::time_point start = Clock::now();
     ThumbnailDownloader::Start(items);
+    // The message loop runs as the runner's does; the end is seen within a period.
     while (!whole() && Clock::now() - start < kRunLimit)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(kIdlePeriodMs);
     run.seconds = bench::Seconds(Clock::now() - start);
     ThumbnailDownloader::Stop();
-    run.worstLateMs = ticks.WorstLatenessMs();
-    run.ticks = ticks.Count();
-    run.lateTicks = ticks.CountLate();
+    run.ticks = ticks.Counts();
     int landed = 0;
     for (const auto& entry : fs::directory_iterator(folder, ignored))
         landed += entry.file_size() == kThumbnailBytes ? 1 : 0;
@@ -157,18 +162,14 @@ WorkerRun FetchWithWorker(host::Session& session, const std::vector<TarvoItem*>&
 }
 
 // The idle cycles alone for as long, for what the machine's load makes of them.
-WorkerRun IdleAlone(host::Session& session, double seconds)
+TickCounts IdleAlone(host::Session& session, double seconds)
 {
-    WorkerRun run;
     IdleTicks ticks(session);
     const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(seconds));
     while (Clock::now() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    run.worstLateMs = ticks.WorstLatenessMs();
-    run.ticks = ticks.Count();
-    run.lateTicks = ticks.CountLate();
-    return run;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(kIdlePeriodMs);
+    return ticks.Counts();
 }
 
 // curl once per file, one after the other; -1 when a fetch failed.
@@ -214,7 +215,7 @@ bool ThumbnailFetch::Measure()
         return false;
     }
     WorkerRun best;
-    WorkerRun alone;
+    TickCounts alone;
     {
         bench::PluginSession plugin;
         const std::vector<TarvoItem*> items = MakeBinaryItems();
@@ -228,9 +229,7 @@ bool ThumbnailFetch::Measure()
             }
             if (i == 0 || run.seconds < best.seconds)
                 best.seconds = run.seconds, best.complete = true;
-            best.worstLateMs = std::max(best.worstLateMs, run.worstLateMs);
-            best.ticks += run.ticks;
-            best.lateTicks += run.lateTicks;
+            best.ticks.Add(run.ticks);
         }
         alone = IdleAlone(plugin.Host(), best.seconds);
         TarvoItem::ReleaseItems(items);
@@ -244,8 +243,8 @@ bool ThumbnailFetch::Measure()
     fmt::print("worker / curl time: {:.2f} (goal: at most 2)\n", ratio);
     fmt::print("idle ticks while the worker ran: {}, {} late by over 20 ms, the latest {:.1f} ms late "
                "(goal: at most 20 ms)\n",
-               best.ticks, best.lateTicks, best.worstLateMs);
+               best.ticks.ticks, best.ticks.late, best.ticks.worstLateMs);
     fmt::print("idle ticks alone as long: {}, {} late by over 20 ms, the latest {:.1f} ms late\n", alone.ticks,
-               alone.lateTicks, alone.worstLateMs);
-    return best.complete && curl > 0 && ratio <= 2 && best.worstLateMs <= 20;
+               alone.late, alone.worstLateMs);
+    return best.complete && curl > 0 && ratio <= 2 && best.ticks.late == 0;
 }
