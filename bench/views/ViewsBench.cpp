@@ -1,10 +1,13 @@
-// tarvo_views_bench: what an items list of 10,000 rows costs beside making its items, and which
-// pictures it reads. Prints its measurements; see bench/README.md. Needs a display (Xvfb).
+// tarvo_views_bench: what an items list of 10,000 rows costs beside making its items, which
+// pictures it reads, and what the thumbnail worker's downloads cost beside curl (ThumbnailFetch.cpp).
+// Prints its measurements; see bench/README.md. Needs a display (Xvfb).
 //
 // 10,000 page records become items (the answer's cost on the list's side), then fill a list in
 // table mode; the table is painted at ten scroll positions, then the list is switched to
 // thumbnails and painted at ten scroll positions. A counting strategy tells how many pictures
 // were read; the peak resident memory closes the run.
+#include "bench/views/ThumbnailFetch.h"
+
 #include "ui/displays/TarvoItemDisplay.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/views/NorlaItemsList.h"
@@ -72,6 +75,7 @@ void PaintAt(juce::Viewport& viewport, NorlaItemsList& list, int steps, int pitc
 
 int main()
 {
+    ThumbnailFetch fetch;
     juce::ScopedJuceInitialiser_GUI juceUp;
     // The host has its desktop long before a list is made; making it inside the measurement would
     // time its start-up (which forks a helper on Linux) instead of the list.
@@ -117,5 +121,9 @@ int main()
                                   Milliseconds(tiles - scrolled), display.picturesRead - readInTable, kPages).c_str());
     std::printf("%s", fmt::format("peak resident memory: {:.1f} MiB\n", PeakMiB()).c_str());
     TarvoItem::ReleaseItems(items);
-    return 0;
+    std::fflush(stdout);
+
+    const bool fetchMet = fetch.Measure();
+    std::printf("%s", fmt::format("peak resident memory at the end: {:.1f} MiB\n", PeakMiB()).c_str());
+    return fetchMet ? 0 : 1;
 }

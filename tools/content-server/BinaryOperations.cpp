@@ -1,5 +1,5 @@
 // Binary assets: the stored binary queries (82), importing a binary or a new version of one with
-// its files and thumbnails (80), and its exchange file (99). An import inside a transaction
+// its files and thumbnails (80), its exchange file (99) and its thumbnail and preview files (83). An import inside a transaction
 // (mTransaction 1 starts one and answers its id, 2 adds to it, 3 adds and ends it) keeps its
 // binaries aside until the transaction ends; only then do queries find them and the update group
 // announce them.
@@ -7,6 +7,7 @@
 
 #include "common/SCErrorTypes.h"
 #include "common/TextConversions.h"
+#include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
@@ -215,6 +216,24 @@ void GetBinaryInterchange(const RecordedRequest& request, ScriptedReply& reply, 
         Fail(ERR_FICHERO_NO_EXISTE, fmt::format(L"The exchange file of binary {} does not exist.", id));
     reply.data = WireItem::Array({WireItem::AttachedFile(file->first, file->second, "")});
 }
+
+// For each binary asked for, the files of files/ that its record names as its thumbnail (item 9)
+// and its preview (item 10), attached under those names; nothing for an unknown binary or a name
+// the fixture has no file of.
+void DownloadBinThumbnails(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
+{
+    std::vector<WireItem> files;
+    for (const WireItem& record : wire::Get(request.params, SCDownloadBinThumbnails::Binaries))
+    {
+        const auto binary = content.Store().Find(SOBinaries::kKind, wire::Get(record, SDInfoBinaries::BinaryId));
+        if (!binary)
+            continue;
+        for (const std::wstring& name : {wire::Get(*binary, SOBinaries::ThumbnailPath), wire::Get(*binary, SOBinaries::Item10)})
+            if (const auto file = name.empty() ? std::nullopt : content.Store().File(WideToUtf8(name)))
+                files.push_back(WireItem::AttachedFile(*file, name, ""));
+    }
+    reply.data = WireItem::Array(std::move(files));
+}
 } // namespace
 
 std::optional<std::pair<std::filesystem::path, std::wstring>> BinaryFileOf(ContentModel& content,
@@ -242,4 +261,5 @@ void InstallBinaryOperations(ContentServer& server, const std::shared_ptr<Conten
     Handle(server, model, SCGetQueriesBinaryData::kCode, ListBinaryQueries);
     Handle(server, model, SCImportBinaries::kCode, ImportBinaries);
     Handle(server, model, SCGetBinaryInterchange::kCode, GetBinaryInterchange);
+    Handle(server, model, SCDownloadBinThumbnails::kCode, DownloadBinThumbnails);
 }

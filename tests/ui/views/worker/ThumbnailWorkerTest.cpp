@@ -1,25 +1,50 @@
 // The thumbnail worker against the stand-in server: where the files land, a new start ending
-// the running one, and stopping while the server holds its answer back.
-#include "tests/ui/views/ViewsFixture.h"
+// the running one, and stopping while the server holds its answer back. A program of its own with
+// the sources the worker runs, so that scripts/test builds it again under ThreadSanitizer.
+#include "tests/common/ui/UiTestSupport.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/items/ItemRecords.h"
+#include "tests/ui/items/ItemsFixture.h"
 
 #include "common/TarvoClientConfig.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "common/TextConversions.h"
 #include "soap/Commands/SCDownloadBinThumbnails.h"
+#include "soap/access/SoapUserContext.h"
+#include "soap/access/TarvoServerCall.h"
 #include "soap/records/AssetRecords.h"
+#include "soap/records/ServerObjects.h"
 #include "tools/content-server/WireRecord.h"
+#include "ui/items/TarvoItem.h"
 #include "ui/views/ThumbnailDownloader.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace
 {
-class thumbnail_worker : public ViewsFixture
+class thumbnail_worker : public ItemsFixture
 {
 protected:
+    thumbnail_worker() : model_(ServeDemoFixture()) {}
     ~thumbnail_worker() override
     {
         ThumbnailDownloader::Stop();
         StandInServer().ClearScript(SCDownloadBinThumbnails::kCode);
+        TarvoItem::ReleaseItems(made_);
+    }
+
+    // A page item held by the fixture.
+    TarvoItem* Page(int32_t id)
+    {
+        TarvoItem* item = TarvoItem::Create(RecordBuilder(5, id).Int(16, id).Record(), false);
+        made_.push_back(item);
+        return item;
     }
 
     static juce::File ThumbnailsFolder()
@@ -57,7 +82,30 @@ protected:
         StandInServer().ScriptFault(SCDownloadBinThumbnails::kCode, stall);
     }
 
+    // A binary of the stand-in's fixture whose record names its thumbnail and preview files,
+    // both in a files/ folder added to the fixture; the item, held by the fixture.
+    TarvoItem* ServedBinary(int32_t id, const std::wstring& thumbnail, const std::wstring& preview)
+    {
+        std::filesystem::create_directories(served_ / "files");
+        for (const std::wstring& name : {thumbnail, preview})
+            std::ofstream(served_ / "files" / name) << "picture of " << id;
+        model_->Store().Add(served_.Path());
+        WireItem binary = wire::NewRecord(16);
+        wire::Put(binary, SOBase::Kind.kPosition, WireItem::Int(SOBinaries::kKind));
+        wire::Put(binary, SOBase::Id.kPosition, WireItem::Int(id));
+        wire::Set(binary, SOBinaries::ThumbnailPath, thumbnail);
+        wire::Set(binary, SOBinaries::Item10, preview);
+        model_->Store().Put(SOBinaries::kKind, id, binary);
+        TarvoItem* item = TarvoItem::Create(
+            RecordBuilder(SOBinaries::kKind, id, 16).Text(9, thumbnail).Text(10, preview).Record(), false);
+        made_.push_back(item);
+        return item;
+    }
+
+    std::shared_ptr<ContentModel> model_;
+    TempFolder served_;
     std::vector<juce::File> temporary_;
+    std::vector<TarvoItem*> made_;
 };
 } // namespace
 
@@ -73,6 +121,43 @@ TEST_F(thumbnail_worker, FilesLandInTheThumbnailsFolderOneCommandPerItem)
     EXPECT_TRUE(ThumbnailsFolder().getChildFile("thumb-21.png").existsAsFile());
     for (const juce::File& file : temporary_)
         file.deleteFile();
+}
+
+TEST_F(thumbnail_worker, TheServerAttachesABinarysThumbnailAndPreviewAndNothingForAnotherId)
+{
+    ServedBinary(61, L"worker-thumb-61.jpg", L"worker-preview-61.jpg");
+    TempFolder target("tarvo-thumbnails");
+    SoapUserContext context;
+    context.SetTargetFolder(PathToWide(target.Path()));
+    SCDownloadBinThumbnails command;
+    for (const int32_t id : {62, 61})
+    {
+        SDInfoBinaries binary;
+        binary.Set(SDInfoBinaries::BinaryId, id);
+        command.Append(SCDownloadBinThumbnails::Binaries, binary);
+    }
+    TarvoServerCall call;
+    ASSERT_TRUE(call.Perform(command, &context, false));
+    std::vector<std::string> landed;
+    for (const auto& entry : std::filesystem::directory_iterator(target.Path()))
+    {
+        landed.push_back(entry.path().filename().string());
+        EXPECT_EQ(juce::File(entry.path().string()).loadFileAsString(), "picture of 61");
+    }
+    std::sort(landed.begin(), landed.end());
+    EXPECT_EQ(landed, (std::vector<std::string>{"worker-preview-61.jpg", "worker-thumb-61.jpg"}));
+}
+
+TEST_F(thumbnail_worker, TheWorkerFetchesAServedBinarysFiles)
+{
+    for (const char* name : {"worker-thumb-63.jpg", "worker-preview-63.jpg"})
+        ThumbnailsFolder().getChildFile(name).deleteFile();
+    ThumbnailDownloader::Start({ServedBinary(63, L"worker-thumb-63.jpg", L"worker-preview-63.jpg")});
+    const auto landed = [](const char* name)
+    { return ThumbnailsFolder().getChildFile(name).loadFileAsString() == "picture of 63"; };
+    EXPECT_TRUE(PumpUntil([&] { return landed("worker-thumb-63.jpg") && landed("worker-preview-63.jpg"); }));
+    ThumbnailDownloader::Stop();
+    EXPECT_EQ(RequestedIds(), std::vector<int32_t>{63});
 }
 
 TEST_F(thumbnail_worker, ANewStartEndsTheRunningOneAfterItsCurrentItem)
