@@ -69,7 +69,6 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
     TarvoPaginatorComponent::SetPageSizeSource([] { return TarvoLoginData::Instance().GetPageSize(); });
 
     RegisterSubsystems();
-    LogStep("Load", "subsystems registered");
 
     return host::PlugIn::Load(hostObject);
 }
