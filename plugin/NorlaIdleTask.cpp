@@ -11,6 +11,7 @@
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
 #include "host/kernel/Session.h"
+#include "host/ui/UserInterface.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "plugin/SubsystemSeams.h"
 
@@ -18,7 +19,11 @@ NORLA_REGISTER_IMPLEMENTATION(NorlaIdleTask, 0x186202)
 
 namespace
 {
-constexpr int kWarningIcon = 2;
+// A warning alert under the plug-in's name.
+void ShowWarning(const std::wstring& text)
+{
+    host::CAlert::ModalAlert(text, {L"OK"}, 1, host::AlertIcon::Warning, L"Tarvo");
+}
 
 // A failing step must not stop the tick, nor the ticks after it.
 template <class F>
@@ -89,7 +94,7 @@ uint32_t NorlaIdleTask::RunTask(uint32_t appFlags, host::IdleTimer* timer)
         return kSkipped;
     if (busy_)
         return kAgain;
-    SubsystemSeams& seams = Seams();
+    const SubsystemSeams& seams = Seams();
     {
         BusyScope busy(busy_);
         RunStep("follow the host's brightness", [&] { seams.followHostBrightness(); });
@@ -119,7 +124,7 @@ std::chrono::steady_clock::time_point NorlaIdleTask::Now() const
 
 void NorlaIdleTask::AutoSave()
 {
-    SubsystemSeams& seams = Seams();
+    const SubsystemSeams& seams = Seams();
     const int32_t interval = PluginLoginData::GetAutoSaveMinutes();
     if (interval <= 0)
         return;
@@ -148,8 +153,7 @@ void NorlaIdleTask::WarnRefusedLink()
     if (data == nullptr || !data->WasLinkRefused())
         return;
     data->SetLinkRefused(false);
-    Seams().showMessage(L"Tarvo", TranslateText(L"You can not link elements belonging to different eis"),
-                        kWarningIcon);
+    ShowWarning(TranslateText(L"You can not link elements belonging to different eis"));
 }
 
 void NorlaIdleTask::HandleCheckinNotice()
@@ -170,8 +174,5 @@ void NorlaIdleTask::HandleKillUserNotice()
     if (record.GetUserId() != PluginLoginData::GetUserId())
         return;
     Seams().setDisplayStatusDisabled(true);
-    Seams().showMessage(
-        L"Tarvo",
-        TranslateText(L"You have been disconnected.\nSave your documents locally and close indesign."),
-        kWarningIcon);
+    ShowWarning(TranslateText(L"You have been disconnected.\nSave your documents locally and close indesign."));
 }

@@ -1,5 +1,4 @@
 #include "plugin/NorlaPlugin.h"
-#include "plugin/views/PaletteSelection.h"
 
 #include "common/Folders.h"
 #include "plugin/LogStep.h"
@@ -7,16 +6,14 @@
 #include "common/MessageCatalog.h"
 #include "plugin/NorlaFactoryList.h"
 #include "common/NorlaXMLChConv.h"
-#include "plugin/SubsystemSeams.h"
+#include "plugin/SubsystemRegistration.h"
 #include "common/TextConversions.h"
 #include "plugin/UILanguage.h"
 #include "soap/session/TarvoLoginData.h"
 #include "common/ui/TarvoPaginatorComponent.h"
 #include "host/ui/UserInterface.h"
 #include "ui/items/TarvoCacheItems.h"
-#include "ui/items/TarvoUpdateManager.h"
-#include "commonVrell/orders/WorkflowSeams.h"
-#include "ui/images/NorlaDAMImageProcess.h"
+#include "common/ui/TarvoLookAndFeel.h"
 #include "common/media/gsloader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,17 +62,13 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
     juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     LogStep("Load", "JUCE initialised");
 
-    lookAndFeel_ = Seams().makeLookAndFeel();
+    lookAndFeel_ = std::make_unique<TarvoLookAndFeel>(true);
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel_.get());
     LogStep("Load", "look-and-feel installed");
     // Result pages are as long as the login session says.
     TarvoPaginatorComponent::SetPageSizeSource([] { return TarvoLoginData::Instance().GetPageSize(); });
 
-    Workflow().applyUpdateGroup = [](const norlas__array* updateGroup)
-    { TarvoUpdateManager::Instance().ApplyUpdateGroup(updateGroup); };
-    Workflow().sendImagesToDAM = [](KivraDocument& document, bool withMessages)
-    { return NorlaDAMImageProcess(document).SendImagesToDAM(withMessages); };
-    InstallContentPaletteWorkflow();
+    RegisterSubsystems();
 
     return host::PlugIn::Load(hostObject);
 }
@@ -85,7 +78,6 @@ void NorlaPlugin::InitXmlLibrary()
     try
     {
         xercesc::XMLPlatformUtils::Initialize("en_US");
-        Seams().initTranscoder();
         LogStep("Load", "XML library initialised");
     }
     catch (const xercesc::XMLException& e)
@@ -133,7 +125,6 @@ bool NorlaPlugin::Unload()
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel_.reset();
     juce_.reset();
-    Seams().releaseTranscoder();
     xercesc::XMLPlatformUtils::Terminate();
     FreeGSLib();
     LogStep("Unload", "done");

@@ -53,7 +53,6 @@ void NorlaStartupShutdown::Startup()
 {
     constexpr const char* kPhase = "Start-up";
     host::Session& session = CurrentSession();
-    SubsystemSeams& seams = Seams();
 
     LogStep(kPhase, "attach the login data");
     PluginLoginData::Attach();
@@ -69,58 +68,9 @@ void NorlaStartupShutdown::Startup()
                                           : "server");
 
     if (local)
-    {
-        LogStep(kPhase, "switch the UI-state store off");
-        seams.setDisplayStatusDisabled(true);
-        // The local login is asked at idle time and checked when another document comes to the
-        // front; without these two nothing would ever ask for it.
-        if (host::CIdleTask* idleTask = SessionIdleTask(session))
-        {
-            LogStep(kPhase, "install the idle task");
-            idleTask->InstallTask(0);
-            LogStep(kPhase, "attach the selection observer");
-            seams.attachSelectionObserver();
-        }
-    }
+        StartLocalMode(session);
     else if (!engine)
-    {
-        LogStep(kPhase, "content manager start-up");
-        if (auto* contentManager =
-                session.GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
-            contentManager->Startup();
-        else
-            Logger::Instance().Log(Logger::Error, "The session has no content manager");
-
-        if (PluginLoginData::GetSessionId() != 0)
-        {
-            LogStep(kPhase, "empty the repository's read-only and temporary folders");
-            seams.clearRepositoryFolders(PluginLoginData::GetUserName());
-        }
-        if (host::CIdleTask* idleTask = SessionIdleTask(session))
-        {
-            LogStep(kPhase, "install the idle task");
-            idleTask->InstallTask(0);
-            LogStep(kPhase, "attach the selection observer");
-            seams.attachSelectionObserver();
-            LogStep(kPhase, "hand the user name to the host");
-            session.GetWorkspace().SetUserName(PluginLoginData::GetUserName());
-            LogStep(kPhase, "start the local service");
-            StartLocalService();
-        }
-        LogStep(kPhase, "clear host setting 0xA41C");
-        session.GetWorkspace().SetIntSetting(kHostSettingA41C, 0);
-        LogStep(kPhase, "set up the math-formula listener");
-        seams.mathInit();
-        LogStep(kPhase, "make the AI client");
-        try
-        {
-            seams.makeAIClient();
-        }
-        catch (const NorlaException& e)
-        {
-            Logger::Instance().LogFormat(Logger::Error, "{}", DescribeException(e));
-        }
-    }
+        StartServerMode(session);
 
     LogStep(kPhase, "close open server documents");
     KivraDocument::CloseServerDocuments();
@@ -135,9 +85,68 @@ void NorlaStartupShutdown::Startup()
     LogStep(kPhase, "done");
 }
 
+void NorlaStartupShutdown::StartLocalMode(host::Session& session)
+{
+    constexpr const char* kPhase = "Start-up";
+    const SubsystemSeams& seams = Seams();
+    LogStep(kPhase, "switch the UI-state store off");
+    seams.setDisplayStatusDisabled(true);
+    // The local login is asked at idle time and checked when another document comes to the
+    // front; without these two nothing would ever ask for it.
+    if (host::CIdleTask* idleTask = SessionIdleTask(session))
+    {
+        LogStep(kPhase, "install the idle task");
+        idleTask->InstallTask(0);
+        LogStep(kPhase, "attach the selection observer");
+        seams.attachSelectionObserver();
+    }
+}
+
+void NorlaStartupShutdown::StartServerMode(host::Session& session)
+{
+    constexpr const char* kPhase = "Start-up";
+    const SubsystemSeams& seams = Seams();
+    LogStep(kPhase, "content manager start-up");
+    if (auto* contentManager =
+            session.GetWorkspace().Query<ITarvoContentManager>(tarvo::session::kContentManagerIID))
+        contentManager->Startup();
+    else
+        Logger::Instance().Log(Logger::Error, "The session has no content manager");
+
+    if (PluginLoginData::GetSessionId() != 0)
+    {
+        LogStep(kPhase, "empty the repository's read-only and temporary folders");
+        seams.clearRepositoryFolders(PluginLoginData::GetUserName());
+    }
+    if (host::CIdleTask* idleTask = SessionIdleTask(session))
+    {
+        LogStep(kPhase, "install the idle task");
+        idleTask->InstallTask(0);
+        LogStep(kPhase, "attach the selection observer");
+        seams.attachSelectionObserver();
+        LogStep(kPhase, "hand the user name to the host");
+        session.GetWorkspace().SetUserName(PluginLoginData::GetUserName());
+        LogStep(kPhase, "start the local service");
+        StartLocalService();
+    }
+    LogStep(kPhase, "clear host setting 0xA41C");
+    session.GetWorkspace().SetIntSetting(kHostSettingA41C, 0);
+    LogStep(kPhase, "set up the math-formula listener");
+    seams.mathInit();
+    LogStep(kPhase, "make the AI client");
+    try
+    {
+        seams.makeAIClient();
+    }
+    catch (const NorlaException& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{}", DescribeException(e));
+    }
+}
+
 void NorlaStartupShutdown::StartLocalService()
 {
-    SubsystemSeams& seams = Seams();
+    const SubsystemSeams& seams = Seams();
     localService_ = seams.makeLocalService("localhost", TarvoClientConfig::Instance().GetLocalPort1(), 100);
     if (localService_ == nullptr || localService_->Start())
         return;
@@ -152,7 +161,7 @@ void NorlaStartupShutdown::Shutdown()
 {
     constexpr const char* kPhase = "Shutdown";
     host::Session& session = CurrentSession();
-    SubsystemSeams& seams = Seams();
+    const SubsystemSeams& seams = Seams();
     host::ScriptHooks::Instance().Unregister("query");
     host::ScriptHooks::Instance().Unregister("vpath");
     NorlaAnnotServices::Remove(session);

@@ -7,6 +7,11 @@
 
 #include <memory>
 
+namespace host
+{
+class Session;
+}
+
 class NorlaStartupShutdown : public host::CPMUnknown<host::IStartupShutdownService>
 {
 public:
@@ -19,6 +24,9 @@ public:
     bool HasLocalService() const { return localService_ != nullptr; }
 
 private:
+    // The start-up steps of a local login, and of a server login outside the engine mode.
+    void StartLocalMode(host::Session& session);
+    void StartServerMode(host::Session& session);
     void StartLocalService();
 
     std::unique_ptr<LocalService> localService_;

@@ -1,9 +1,12 @@
 #pragma once
-// Entry points of subsystems that the plug-in's life calls. Each one defaults to the subsystem
-// where it is built and otherwise to what the plug-in does while it is absent (nothing, or the
-// neutral answer); tests replace them to watch the order and inject failures.
+// Entry points of subsystems that the plug-in's life calls where a test watches the order or
+// injects a failure; what no test replaces the plug-in calls directly. The implementations are
+// installed by the start-up registration (plugin/SubsystemRegistration.cpp): the subsystem where
+// it is built, otherwise what the plug-in does while it is absent (nothing, or the neutral
+// answer). A test replaces entry points for its own lifetime with a ScopedSubsystemSeams.
 
 #include "plugin/LocalService.h"
+#include "common/SeamTable.h"
 
 #include <chrono>
 #include <functional>
@@ -19,16 +22,10 @@ class Document;
 namespace juce
 {
 class Graphics;
-class LookAndFeel;
 } // namespace juce
 
 struct SubsystemSeams
 {
-    // Load and unload
-    std::function<void()> initTranscoder;                                // NorlaXMLChConv::InitTranscoder
-    std::function<void()> releaseTranscoder;                             // NorlaXMLChConv::ReleaseTranscoder
-    std::function<std::unique_ptr<juce::LookAndFeel>()> makeLookAndFeel; // TarvoLookAndFeel with the fixed scheme
-
     // Start-up and shutdown
     std::function<void(bool)> setDisplayStatusDisabled; // TarvoDisplayStatusManager::SetDisabled
     std::function<void(const std::wstring& userName)> clearRepositoryFolders; // KivraRepositorioLocal
@@ -57,17 +54,9 @@ struct SubsystemSeams
     std::function<void(host::Document*, const KivraTagInfo&)> followSelection;
     std::function<void(host::Document&)> checkDocumentPassword; // NorlaLocalLoginUtils::CheckDocumentPassword
 
-    // Menu actions of subsystems built later
+    // Menu actions whose failures tests inject
     std::function<int(KivraDocument&)> commitTagChecker;      // KivraTagChecker::Commit: 1 on failure
     std::function<void(KivraDocument&)> verifyTags;           // KivraTagChecker::Verify
-    std::function<void(KivraDocument&)> updatePlacedImages;   // TarvoDAMImageUpdater::Run
-    std::function<void()> runPresetsDialog;                   // NorlaPresetsDialog "Tarvo Presets"
-    std::function<void()> runLocalLogin;                      // NorlaLocalLoginUtils login dialog
-    std::function<void()> localLogout;                        // NorlaLocalLoginUtils::Logout
-    std::function<bool()> isLocalUserLoggedIn;                // NorlaLocalLoginUtils
-    std::function<bool()> aiDescriptionsEnabled;              // AIImageDescription::GetInstance enabled
-    std::function<void(KivraDocument&)> describeImages;       // TarvoImageDescription::DescribeImages
-    std::function<void(KivraDocument&)> runDocumentUtility;   // the host's document utility, operation 6
 
     // Drawing in the layout view: the annotations of one spread, drawn over its pages. The
     // graphics context maps the spread's coordinates (points) to the view.
@@ -78,12 +67,16 @@ struct SubsystemSeams
     std::function<void(host::Document&)> storeLocalUsers; // NorlaLocalLoginUtils::StoreUsersInDocument
     std::function<void(host::Document&)> mergeLocalUsers; // NorlaLocalLoginUtils::MergeDocumentUsers
     std::function<void()> clearAnnotationPalette;         // TarvoAnnotPanel::SetShapes, none
-
-    // Alerts: icon 1 question, 2 warning, 3 information; the first button answers 1.
-    std::function<int(const std::wstring& title, const std::wstring& text, int icon)>
-        showMessage; // ShowMessage
 };
 
-SubsystemSeams& Seams();
-// Puts every seam back to its default (tests).
-void ResetSeams();
+// The entry points installed now.
+const SubsystemSeams& Seams();
+// Installs the entry points (the start-up registration). A scope open now keeps its own.
+void InstallSubsystemSeams(SubsystemSeams seams);
+
+// Replaces the entry points while it lives (tests): see SeamTable.
+class ScopedSubsystemSeams : public ScopedSeamTable<SubsystemSeams>
+{
+public:
+    ScopedSubsystemSeams();
+};

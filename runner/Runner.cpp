@@ -69,15 +69,22 @@ void Runner::Print(const std::string& line) const
 
 int Runner::Run()
 {
-    using tarvo::session::SessionMode;
-    using tarvo::session::SessionSettings;
-
     if (options_.configHome)
         setenv("XDG_CONFIG_HOME", options_.configHome->c_str(), 1);
     windowed_ = !options_.headless && host::IsDisplayAvailable();
 
     session_ = std::make_unique<host::Session>();
     host::ScopedExecutionContext context(*session_);
+    SetUpSession();
+    StartPlugIn();
+    if (!finished_)
+        RunUntilFinished();
+    ShutDown();
+    return status_;
+}
+
+void Runner::SetUpSession()
+{
     session_->SetLogListener([](const std::string& line) { std::cerr << "host: " << line << std::endl; });
     session_->GetSettings().SetLanguageId(
         host::HostSettings::LanguageIdFromLocaleName(LocaleFromEnvironment()));
@@ -100,7 +107,12 @@ int Runner::Run()
     }
     session_->GetUserInterface().SetTextListener([this](const std::string& kind, const std::wstring& text)
                                                  { Print(kind + ": " + Utf8(text)); });
+}
 
+void Runner::StartPlugIn()
+{
+    using tarvo::session::SessionMode;
+    using tarvo::session::SessionSettings;
     try
     {
         if (options_.script)
@@ -128,40 +140,43 @@ int Runner::Run()
         status_ = 1;
         finished_ = true;
     }
+}
 
-    if (!finished_)
+void Runner::RunUntilFinished()
+{
+    content_ = std::make_unique<HostWindowContent>(*session_, [] { RequestQuit(); });
+    // Headless, the content stands for the window a user would see: shown, so that scripts
+    // find and dump what it holds.
+    content_->setVisible(true);
+    ui_ = std::make_unique<UiScriptEnvironment>(*session_, *content_);
+    if (windowed_)
     {
-        content_ = std::make_unique<HostWindowContent>(*session_, [] { RequestQuit(); });
-        // Headless, the content stands for the window a user would see: shown, so that scripts
-        // find and dump what it holds.
-        content_->setVisible(true);
-        ui_ = std::make_unique<UiScriptEnvironment>(*session_, *content_);
-        if (windowed_)
-        {
-            // The formula editor's HTML panel is not here: a stand-in takes its place.
-            host::Palette& formula =
-                session_->GetPalettes().Create(L"FormulaEditor", std::make_unique<FormulaPanelStandin>(*session_));
-            formula.SetTitle(L"Formula Editor");
-            formula.Show();
-            window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });
-        }
-        // Queued work gets its idle cycle at once; one posted cycle stands for every request
-        // made before it runs.
-        host::SetIdleCycleRequester(
-            [this]
-            {
-                if (!cyclePosted_.exchange(true))
-                    juce::MessageManager::callAsync([this] { RequestedCycle(); });
-            });
-        startTimer(kIdlePeriodMs);
-        // The loop ends when the run finishes, whether or not the quit message posted from inside
-        // a dialog's modal loop reaches this loop.
-        while (!finished_)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(kIdlePeriodMs);
-        stopTimer();
-        host::SetIdleCycleRequester(nullptr);
+        // The formula editor's HTML panel is not here: a stand-in takes its place.
+        host::Palette& formula =
+            session_->GetPalettes().Create(L"FormulaEditor", std::make_unique<FormulaPanelStandin>(*session_));
+        formula.SetTitle(L"Formula Editor");
+        formula.Show();
+        window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });
     }
+    // Queued work gets its idle cycle at once; one posted cycle stands for every request
+    // made before it runs.
+    host::SetIdleCycleRequester(
+        [this]
+        {
+            if (!cyclePosted_.exchange(true))
+                juce::MessageManager::callAsync([this] { RequestedCycle(); });
+        });
+    startTimer(kIdlePeriodMs);
+    // The loop ends when the run finishes, whether or not the quit message posted from inside
+    // a dialog's modal loop reaches this loop.
+    while (!finished_)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(kIdlePeriodMs);
+    stopTimer();
+    host::SetIdleCycleRequester(nullptr);
+}
 
+void Runner::ShutDown()
+{
     window_.reset();
     ui_.reset();
     content_.reset();
@@ -177,7 +192,6 @@ int Runner::Run()
     plugIns_.reset();
     tarvoSession_.reset();
     session_.reset();
-    return status_;
 }
 
 // What the session substitute was told of formulas and changed node texts, once the plug-in shut down.

@@ -39,6 +39,12 @@ public:
     static void RequestQuit() { quitRequested_ = true; }
 
 private:
+    // The steps of a run: the host session and its front end, the session substitute and the
+    // plug-in, the message loop, and the shutdown.
+    void SetUpSession();
+    void StartPlugIn();
+    void RunUntilFinished();
+    void ShutDown();
     void timerCallback() override;
     void Tick();
     // An idle cycle asked for between the regular ticks; it runs no script and counts no tick.

@@ -202,6 +202,14 @@ RunnerScript::Outcome RunnerScript::WaitForDocument(const Line& line, host::Appl
 
 RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, long& idleTicks)
 {
+    if (const std::optional<Outcome> outcome = ExecuteDocumentCommand(line, context, idleTicks))
+        return *outcome;
+    return ExecuteSessionCommand(line, context, idleTicks);
+}
+
+std::optional<RunnerScript::Outcome> RunnerScript::ExecuteDocumentCommand(const Line& line, Context& context,
+                                                                         long& idleTicks)
+{
     const std::string& command = line.words[0];
     const auto arg = [&](std::size_t i) -> const std::string& { return line.words.at(i); };
     host::Application& app = context.session.GetApplication();
@@ -263,7 +271,22 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
                             juce::String::fromUTF8(name.c_str()).toWideCharPointer()}};
         host::SessionHooks::Of(context.session).commands.Process(edit);
     }
-    else if (command == "later")
+    else if (command == "selecttext")
+        app.SetTextSelection(static_cast<host::UID>(Number(arg(1))), static_cast<int>(Number(arg(2))),
+                             static_cast<int>(Number(arg(3))));
+    else if (command == "tool")
+        ChooseTool(context.session, arg(1));
+    else
+        return std::nullopt;
+    return Outcome::Continue;
+}
+
+RunnerScript::Outcome RunnerScript::ExecuteSessionCommand(const Line& line, Context& context, long& idleTicks)
+{
+    const std::string& command = line.words[0];
+    const auto arg = [&](std::size_t i) -> const std::string& { return line.words.at(i); };
+
+    if (command == "later")
     {
         // The host's idle clock runs ahead of the wall clock from now on.
         clockAhead_ += std::chrono::minutes(Number(arg(1)));
@@ -282,11 +305,6 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
     }
     else if (command == "uicolour")
         SetInterfaceColour(context.session, arg(1));
-    else if (command == "selecttext")
-        app.SetTextSelection(static_cast<host::UID>(Number(arg(1))), static_cast<int>(Number(arg(2))),
-                             static_cast<int>(Number(arg(3))));
-    else if (command == "tool")
-        ChooseTool(context.session, arg(1));
     else if (command == "uiscaling")
     {
         const double value = juce::String(arg(1)).getDoubleValue();
@@ -295,7 +313,7 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
         context.session.GetSettings().SetUIScaling(value);
     }
     else if (command == "waitfor")
-        return WaitForDocument(line, app, idleTicks);
+        return WaitForDocument(line, context.session.GetApplication(), idleTicks);
     else if (command == "quit")
         return Outcome::Quit;
     else if (command == "htmlevent")

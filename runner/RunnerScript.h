@@ -81,6 +81,10 @@ public:
 
 private:
     Outcome Execute(const Line& line, Context& context, long& idleTicks);
+    // The commands on the host's documents, selection, dialogs and tools; none when it is not one.
+    std::optional<Outcome> ExecuteDocumentCommand(const Line& line, Context& context, long& idleTicks);
+    // The commands on the session and its clock, the plug-in's script hooks and the command sets.
+    Outcome ExecuteSessionCommand(const Line& line, Context& context, long& idleTicks);
     Outcome WaitForDocument(const Line& line, host::Application& app, long& idleTicks);
 
     std::string name_;

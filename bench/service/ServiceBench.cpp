@@ -220,7 +220,6 @@ int main()
     tarvo.Register(session);
     session.GetApplication().NewDocument(L"Demo", 2);
 
-    ResetSeams();
     NorlaIdleTask task(nullptr);
     session.GetIdleTasks().Install(&task, 0);
 

@@ -253,6 +253,43 @@ std::size_t NorlaAnnotTextShape::BreakAt(std::size_t i, std::size_t end) const
     return end;
 }
 
+std::size_t NorlaAnnotTextShape::LengthenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, std::size_t end,
+                                              double width, double availW) const
+{
+    std::size_t kept = e;
+    for (std::size_t current = e; current + 1 < end && width < availW;)
+    {
+        const std::size_t next = BreakAt(current + 1, end);
+        width = Measure(ctx, s, next);
+        if (width < availW)
+            kept = next;
+        current = next;
+    }
+    return kept;
+}
+
+std::size_t NorlaAnnotTextShape::ShortenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, double width,
+                                             double availW) const
+{
+    std::size_t kept = e;
+    while (kept > s && width > availW)
+    {
+        std::size_t back = kept - 1;
+        if (!IsSpace(text_[back]) && back != 0)
+        {
+            std::size_t j = back;
+            while (j > 0 && !IsSpace(text_[j - 1]))
+                --j;
+            back = j > 0 ? j - 1 : 0;
+        }
+        kept = back;
+        if (kept <= s)
+            break;
+        width = Measure(ctx, s, kept);
+    }
+    return kept;
+}
+
 bool NorlaAnnotTextShape::WrapParagraph(NorlaDrawContext& ctx, std::size_t first, std::size_t end, double& y)
 {
     const double inset = GetLineWidth() + kTextInset;
@@ -293,38 +330,8 @@ bool NorlaAnnotTextShape::WrapParagraph(NorlaDrawContext& ctx, std::size_t first
             return false;
         y += mh;
 
-        std::size_t kept = e;
-        if (mw < availW)
-        {
-            double width = mw;
-            for (std::size_t current = e; current + 1 < end && width < availW;)
-            {
-                const std::size_t next = BreakAt(current + 1, end);
-                width = Measure(ctx, s, next);
-                if (width < availW)
-                    kept = next;
-                current = next;
-            }
-        }
-        else
-        {
-            double width = mw;
-            while (kept > s && width > availW)
-            {
-                std::size_t back = kept - 1;
-                if (!IsSpace(text_[back]) && back != 0)
-                {
-                    std::size_t j = back;
-                    while (j > 0 && !IsSpace(text_[j - 1]))
-                        --j;
-                    back = j > 0 ? j - 1 : 0;
-                }
-                kept = back;
-                if (kept <= s)
-                    break;
-                width = Measure(ctx, s, kept);
-            }
-        }
+        const std::size_t kept =
+            mw < availW ? LengthenLine(ctx, s, e, end, mw, availW) : ShortenLine(ctx, s, e, mw, availW);
         if (kept <= s)
             return false;
         lines_.push_back({s, kept - s, mh});

@@ -123,6 +123,10 @@ private:
     void AddXmlEntry(const std::wstring& name, xercesc::DOMDocument* document, bool escapeBreaks,
                      const char* what);
     void WriteDocumentLayout(Element* root);
+    // The package's document.xml; false when it cannot be made.
+    bool WriteDocumentEntry();
+    // The layout and content files of every EI.
+    void WriteEIEntries();
     std::map<int32_t, KivraPage> MapEIsToPages() const;
     void WriteEILayout(int32_t eiId, int32_t linkedId, Element* root);
     void WriteBoxItem(const KivraPageItem& item, Element* items);

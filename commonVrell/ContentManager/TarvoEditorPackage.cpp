@@ -150,32 +150,50 @@ bool TarvoContentManagerUtil::GenerateEditorFileDocument()
         ~ClearArchive() { archive = nullptr; }
     } clear{archive_};
 
+    if (!WriteDocumentEntry())
     {
-        OwnedDocument package(u"TarvoEiDoc");
-        if (package.document == nullptr)
-        {
-            archive.Close();
-            discard();
-            return false;
-        }
-        lastTextFlowId_ = static_cast<uint32_t>(document_.GetLastTextFlowId());
-        lastId_ = static_cast<uint32_t>(document_.GetLastId());
-        firstPageId_ = 0;
-        DOMElement* root = package.document->getDocumentElement();
-        SetInt(root, u"docid", docId_);
-        const uint32_t flowsBefore = lastTextFlowId_;
-        WriteDocumentLayout(root);
-        SetInt(root, u"LastTextFlowId", flowsBefore);
-        SetInt(root, u"lastid", lastId_);
-        SetInt(root, u"auxid", 0);
-        SetInt(root, u"firstpageid", firstPageId_);
-        SetInt(root, u"ceid", document_.GetCEId());
-        SetInt(root, u"instpupid", document_.GetInstPupId());
-        SetInt(root, u"relateddocid", document_.GetDocId());
-        SetInt(root, u"version", document_.GetVersion());
-        AddXmlEntry(L"document.xml", package.document, false, "document.xml");
+        archive.Close();
+        discard();
+        return false;
     }
+    WriteEIEntries();
 
+    if (!archive.Close())
+    {
+        discard();
+        return false;
+    }
+    if (lastTextFlowId_ > static_cast<uint32_t>(document_.GetLastTextFlowId()))
+        document_.SetLastTextFlowId(static_cast<int32_t>(lastTextFlowId_));
+    return true;
+}
+
+bool TarvoContentManagerUtil::WriteDocumentEntry()
+{
+    OwnedDocument package(u"TarvoEiDoc");
+    if (package.document == nullptr)
+        return false;
+    lastTextFlowId_ = static_cast<uint32_t>(document_.GetLastTextFlowId());
+    lastId_ = static_cast<uint32_t>(document_.GetLastId());
+    firstPageId_ = 0;
+    DOMElement* root = package.document->getDocumentElement();
+    SetInt(root, u"docid", docId_);
+    const uint32_t flowsBefore = lastTextFlowId_;
+    WriteDocumentLayout(root);
+    SetInt(root, u"LastTextFlowId", flowsBefore);
+    SetInt(root, u"lastid", lastId_);
+    SetInt(root, u"auxid", 0);
+    SetInt(root, u"firstpageid", firstPageId_);
+    SetInt(root, u"ceid", document_.GetCEId());
+    SetInt(root, u"instpupid", document_.GetInstPupId());
+    SetInt(root, u"relateddocid", document_.GetDocId());
+    SetInt(root, u"version", document_.GetVersion());
+    AddXmlEntry(L"document.xml", package.document, false, "document.xml");
+    return true;
+}
+
+void TarvoContentManagerUtil::WriteEIEntries()
+{
     std::set<int32_t> eiIds;
     document_.GetAllEIIds(eiIds);
     for (const int32_t eiId : eiIds)
@@ -190,15 +208,6 @@ bool TarvoContentManagerUtil::GenerateEditorFileDocument()
         WriteEIContent(eiId, content.document->getDocumentElement());
         AddXmlEntry(L"EI-" + std::to_wstring(linkedId) + L".xml", content.document, true, "content file");
     }
-
-    if (!archive.Close())
-    {
-        discard();
-        return false;
-    }
-    if (lastTextFlowId_ > static_cast<uint32_t>(document_.GetLastTextFlowId()))
-        document_.SetLastTextFlowId(static_cast<int32_t>(lastTextFlowId_));
-    return true;
 }
 
 void TarvoContentManagerUtil::AddXmlEntry(const std::wstring& name, DOMDocument* document, bool escapeBreaks,

@@ -2,6 +2,14 @@
 // The plug-in's handle on one page item (a frame, a group, an inline or anchored object) of an
 // open document, and the last error an item operation reported. Its kinds, places, hierarchy,
 // locks and links; its content (text, graphics, placed files); snapshots and pixels.
+//
+// Why one class of about 800 lines: it is a handle, not an object with a life of its own. Its
+// only state is the item's reference and the last error; every member is a short question or
+// change of that one item in the host's model, named as the orders and the documents' handles
+// call it. The members are grouped by concern over source files (VrellPageItem.cpp: kinds,
+// places, hierarchy; ...Content.cpp: text, graphics and placed files; ...Links.cpp;
+// ...Snapshot.cpp; VrellItemImages.cpp), and the work that needs state of its own lives
+// elsewhere (the box passes, the page merge, the image updater).
 
 #include "commonVrell/handles/VrellObject.h"
 

@@ -270,7 +270,14 @@ void KivraOImportDoc::Bind(KivraDocument& document, const SCRegisterDocPages& co
     document.SetVersion(0);
     document.SetDocKind(record.Get(SDInfoDoc::DocumentKind));
     document.SaveRecord();
+    TagCreatedEIs(document, command, groups);
+    TakeServerPages(document, record);
+    TakeEntityStates(document, command, docId);
+}
 
+void KivraOImportDoc::TagCreatedEIs(KivraDocument& document, const SCRegisterDocPages& command,
+                                    const BoxGroups& groups) const
+{
     std::map<int32_t, CreatedEI> created;
     for (int i = 0; i < command.Count(SCRegisterDocPages::CreatedEntities); ++i)
         if (SDCreateEI entry; command.GetElement(SCRegisterDocPages::CreatedEntities, i, entry))
@@ -294,7 +301,10 @@ void KivraOImportDoc::Bind(KivraDocument& document, const SCRegisterDocPages& co
         KivraItemUtils::SetEIOnItems(list, 0, answer->second.eiType, answer->second.boxEIId);
         RetagImportedItems(boxes, answer->second.boxEIId, kObjectKindEI);
     }
+}
 
+void KivraOImportDoc::TakeServerPages(KivraDocument& document, const SDInfoDoc& record)
+{
     document.ClearEIs();
     for (int i = 0; i < record.Count(SDInfoDoc::EIs); ++i)
         if (SDInfoEI ei; record.GetElement(SDInfoDoc::EIs, i, ei))
@@ -322,7 +332,10 @@ void KivraOImportDoc::Bind(KivraDocument& document, const SCRegisterDocPages& co
         if (i == 0)
             document.SetCheckInValue(page.Get(SDInfoPages::PageId));
     }
+}
 
+void KivraOImportDoc::TakeEntityStates(KivraDocument& document, const SCRegisterDocPages& command, int32_t docId)
+{
     SDArrayInfoEI state;
     if (command.GetRecord(SCRegisterDocPages::DocumentEntities, state))
     {

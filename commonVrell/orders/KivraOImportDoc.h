@@ -36,6 +36,10 @@ private:
     void PrepareBoxes(KivraDocument& document, SCRegisterDocPages& command, BoxGroups& groups) const;
     void Bind(KivraDocument& document, const SCRegisterDocPages& command, const SDInfoDoc& record,
               const BoxGroups& groups) const;
+    // The steps of binding: the new EIs on the boxes, the server's EIs and pages, the EIs' states.
+    void TagCreatedEIs(KivraDocument& document, const SCRegisterDocPages& command, const BoxGroups& groups) const;
+    static void TakeServerPages(KivraDocument& document, const SDInfoDoc& record);
+    static void TakeEntityStates(KivraDocument& document, const SCRegisterDocPages& command, int32_t docId);
     void ApplyTemplatesAndAdverts(KivraDocument& document, const SCRegisterDocPages& command);
     static bool UsesModelPage(const SDApplyDocPage& layout);
     void PlaceAdverts(KivraDocument& document, const SDApplyDocPage& layout);

@@ -12,9 +12,7 @@
 #include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "host/model/Document.h"
 
-#include "common/Logger.h"
 #include "common/media/NorlaPDFOptimizer.h"
-#include "common/TextConversions.h"
 
 namespace
 {
@@ -30,7 +28,9 @@ void ClearDocumentAnnotations(KivraDocument& document)
         NorlaAnnotDoc(*host).ClearAll();
 }
 
-WorkflowSeams Defaults()
+} // namespace
+
+WorkflowSeams DefaultWorkflowSeams()
 {
     WorkflowSeams s;
     s.finishContentEdit = [] {};
@@ -87,15 +87,26 @@ WorkflowSeams Defaults()
     s.findUntaggedNodes = [](KivraTagChecker&) { return false; };
     return s;
 }
+
+namespace
+{
+SeamTable<WorkflowSeams>& Table()
+{
+    static SeamTable<WorkflowSeams> table(DefaultWorkflowSeams());
+    return table;
+}
 } // namespace
 
-WorkflowSeams& Workflow()
+const WorkflowSeams& Workflow()
 {
-    static WorkflowSeams seams = Defaults();
-    return seams;
+    return Table().Current();
 }
 
-void ResetWorkflowSeams()
+void InstallWorkflowSeams(WorkflowSeams seams)
 {
-    Workflow() = Defaults();
+    Table().Install(std::move(seams));
+}
+
+ScopedWorkflowSeams::ScopedWorkflowSeams() : ScopedSeamTable(Table())
+{
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Entry points of subsystems that the workflow orders call but that are built later (the content
-// palette and content processing, the content editor's packages, annotations), and of document
-// styles and image recompression, whose own work is the default. Each one defaults to
-// what an order does while the subsystem is absent: nothing, or the answer that stops no sound run
-// and passes nothing off as done. Tests replace them to watch the order and inject failures; the
-// work that builds a subsystem puts its entry point here.
+// Entry points of the workflow orders into what lies above them (the content palette and its
+// dialogs, the items' update manager, the asset store) or beside them (content processing, the
+// editor packages, annotations, document styles, image recompression). This layer's own
+// implementations are the defaults, and what an order does while a higher layer has installed
+// nothing: nothing, or the answer that stops no sound run and passes nothing off as done. The
+// plug-in installs its implementations in its start-up registration (plugin/SubsystemRegistration.cpp);
+// a test replaces entry points for its own lifetime with a ScopedWorkflowSeams.
+
+#include "common/SeamTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +82,16 @@ struct WorkflowSeams
     std::function<void(const norlas__array* updateGroup)> applyUpdateGroup;
 };
 
-WorkflowSeams& Workflow();
-// Puts every entry point back to its default (tests).
-void ResetWorkflowSeams();
+// The entry points installed now.
+const WorkflowSeams& Workflow();
+// This layer's own entry points, with nothing installed from above.
+WorkflowSeams DefaultWorkflowSeams();
+// Installs the entry points (the plug-in's start-up registration). A scope open now keeps its own.
+void InstallWorkflowSeams(WorkflowSeams seams);
+
+// Replaces the entry points while it lives (tests): see SeamTable.
+class ScopedWorkflowSeams : public ScopedSeamTable<WorkflowSeams>
+{
+public:
+    ScopedWorkflowSeams();
+};

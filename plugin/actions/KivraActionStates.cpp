@@ -3,7 +3,9 @@
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/orders/KivraEIFromSelection.h"
-#include "plugin/SubsystemSeams.h"
+#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
+#include "common/NorlaException.h"
+#include "common/openai/AIImageDescription.h"
 #include "plugin/actions/KivraActionContext.h"
 #include "session/api/ITarvoDisplaySettings.h"
 #include "session/api/ITarvoTagUtils.h"
@@ -20,6 +22,19 @@ namespace
 {
 using Result = std::optional<Answer>;
 using Rule = std::function<Result(const KivraActionContext&)>;
+
+// Whether image descriptions are on; an AI client that cannot be made has them off.
+bool AIDescriptionsEnabled()
+{
+    try
+    {
+        return AIImageDescription::GetInstance().IsEnabled();
+    }
+    catch (const NorlaException&)
+    {
+        return false;
+    }
+}
 
 Answer State(bool enabled)
 {
@@ -156,9 +171,9 @@ const std::map<host::ActionID, Rule>& Rules()
         {0x186240, LayoutOrStylesTest(&KivraActionContext::UndoPossible)},
         {0x186246, [](const KivraActionContext& c) -> Result { return State(!c.Offline() && c.Holds(620)); }},
         {0x186247, [](const KivraActionContext& c) -> Result
-         { return State(c.local && !c.disconnected && !Seams().isLocalUserLoggedIn()); }},
+         { return State(c.local && !c.disconnected && !NorlaLocalLoginUtils::GetInstance().IsLoggedIn()); }},
         {0x186248, [](const KivraActionContext& c) -> Result
-         { return State(c.local && !c.disconnected && Seams().isLocalUserLoggedIn()); }},
+         { return State(c.local && !c.disconnected && NorlaLocalLoginUtils::GetInstance().IsLoggedIn()); }},
         {0x186249, [](const KivraActionContext& c) -> Result
          { return State(!c.Offline() && !c.readOnly && c.kind == kKivraDocLayout && c.EntityCreationPossible()); }},
         {0x18624A, EditableLayout},
@@ -192,7 +207,7 @@ const std::map<host::ActionID, Rule>& Rules()
         {0x18627A,
          [](const KivraActionContext& c) -> Result
          {
-             if (c.Offline() || c.readOnly || !Seams().aiDescriptionsEnabled())
+             if (c.Offline() || c.readOnly || !AIDescriptionsEnabled())
                  return State(false);
              if (c.kind != kKivraDocLayout)
                  return std::nullopt;

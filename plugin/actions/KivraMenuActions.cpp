@@ -8,6 +8,11 @@
 #include "commonVrell/orders/TarvoMergeDoc.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 #include "plugin/SubsystemSeams.h"
+#include "commonVrell/ContentManager/TarvoImageDescription.h"
+#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
+#include "ui/images/TarvoDAMImageUpdater.h"
+#include "ui/presets/NorlaPresetsDialog.h"
+#include "common/Logger.h"
 #include "plugin/actions/KivraActionContext.h"
 #include "plugin/actions/KivraEIPreview.h"
 #include "plugin/actions/KivraStylesUpdate.h"
@@ -114,7 +119,7 @@ void CommitTags(KivraDocument& document)
 
 void LocalLogout()
 {
-    Seams().localLogout();
+    NorlaLocalLoginUtils::GetInstance().Logout();
     if (auto* session = host::GetExecutionContextSession())
         session->GetApplication().SetActiveTool(host::kTextToolClass);
 }
@@ -148,7 +153,7 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186222, TagToggle(&ITarvoTagUtils::GetTagSwitch, &ITarvoTagUtils::SetTagSwitch)},
         {0x186223, TagToggle(&ITarvoTagUtils::GetTagSwitchTwo, &ITarvoTagUtils::SetTagSwitchTwo)},
         {0x186231, [](Context&) { KivraActionUtils::SendFrontDocumentImagesToDAM(); }},
-        {0x186239, WithDocument([](KivraDocument& d) { Seams().updatePlacedImages(d); })},
+        {0x186239, WithDocument([](KivraDocument& d) { TarvoDAMImageUpdater(d.GetUIDRef()).Run(); })},
         {0x18623A, DisplayToggle(tarvo::session::kShowPageFramesCmd, &ITarvoDisplayFlags::ShowsPageFrames,
                                  &ITarvoDisplayFlags::SetShowsPageFrames)},
         {0x18623F, DisplayToggle(tarvo::session::kShowAnnotationsCmd, &ITarvoDisplayFlags::ShowsAnnotations,
@@ -159,11 +164,13 @@ const std::map<host::ActionID, Action>& Actions()
              TarvoMergeDoc merge;
              merge.Merge(c.document ? c.document->GetDocId() : 0);
          }},
-        {0x186246, [](Context&) { Seams().runPresetsDialog(); }},
-        {0x186247, [](Context&) { Seams().runLocalLogin(); }},
+        {0x186246, [](Context&) { RunPresetsDialog(); }},
+        {0x186247, [](Context&) { NorlaLocalLoginUtils::GetInstance().ShowLoginDialog(); }},
         {0x186248, [](Context&) { LocalLogout(); }},
         {0x186249, WithDocument(KivraEIFromSelection::CreateEIFromSelection)},
-        {0x18624A, WithDocument([](KivraDocument& d) { Seams().runDocumentUtility(d); })},
+        {0x18624A, WithDocument(
+                       [](KivraDocument&)
+                       { Logger::Instance().Log(Logger::Warn, "document utility not run: the host has none is not built yet"); })},
         {0x18625D, DisplayToggle(tarvo::session::kShowInsertionPointsCmd, &ITarvoDisplayFlags::ShowsInsertionPoints,
                                  &ITarvoDisplayFlags::SetShowsInsertionPoints)},
         {0x18625E, CheckOut({.layout = true, .content = true})},
@@ -186,7 +193,7 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186275, [](Context&) { KivraActionUtils::UndoCheckOutAllDocuments(); }},
         {0x186278, WithDocument([](KivraDocument& d) { Seams().verifyTags(d); })},
         {0x186279, WithDocument(RemoveOrphanInsPoints)},
-        {0x18627A, WithDocument([](KivraDocument& d) { Seams().describeImages(d); })},
+        {0x18627A, WithDocument([](KivraDocument& d) { TarvoImageDescription(d).DescribeImages(); })},
     };
     return actions;
 }

@@ -40,9 +40,8 @@ void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag)
     }
 }
 
-void InstallContentPaletteWorkflow()
+void InstallContentPaletteWorkflow(WorkflowSeams& w)
 {
-    WorkflowSeams& w = Workflow();
     w.finishContentEdit = []
     {
         if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())

@@ -5,11 +5,12 @@
 
 #include "session/api/KivraTagRecords.h"
 
+struct WorkflowSeams;
 namespace host
 {
 class Document;
 }
 
 void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag);
-// Hands the content palette's entry points to the orders (Workflow()).
-void InstallContentPaletteWorkflow();
+// Puts the content palette's entry points into the orders' table (the start-up registration).
+void InstallContentPaletteWorkflow(WorkflowSeams& w);

@@ -157,7 +157,7 @@ TEST_F(Behaviour, ARevisionKeepsTheCheckOutAndThePdfsUntilTheOrderGoes)
     AddTextFrame(1, kHeadline, u"Portada");
     const fs::path sideFile = folder_ / "annotations.mvl";
     WriteWholeFile(sideFile, "x");
-    Workflow().annotationSideFile = [&sideFile](KivraDocument&) { return PathToWide(sideFile); };
+    workflow_->annotationSideFile = [&sideFile](KivraDocument&) { return PathToWide(sideFile); };
     auto order = RunCheckin({kPage1, kPage2}, true);
     EXPECT_FALSE(order->HasError()) << WideToUtf8(order->GetMessage());
     EXPECT_TRUE(wire::Get(LastRequest(SCCheckIn::kCode).params, SCCheckIn::Revision));
@@ -192,7 +192,7 @@ TEST_F(Behaviour, AFinalCheckInDeletesTheAnnotationsSideFile)
     CheckOut();
     const fs::path sideFile = folder_ / "annotations.mvl";
     WriteWholeFile(sideFile, "x");
-    Workflow().annotationSideFile = [&sideFile](KivraDocument&) { return PathToWide(sideFile); };
+    workflow_->annotationSideFile = [&sideFile](KivraDocument&) { return PathToWide(sideFile); };
     EXPECT_FALSE(RunCheckin({kPage1, kPage2})->HasError());
     EXPECT_FALSE(fs::exists(sideFile));
 }
@@ -205,7 +205,7 @@ TEST_F(BehaviourOptimised, AnOptimisedCopyIsListedOnlyWhenItWasMade)
         Restart();
         CheckOut();
         int calls = 0;
-        Workflow().optimizePdf = [&calls, made](const std::wstring& source, const std::wstring& target,
+        workflow_->optimizePdf = [&calls, made](const std::wstring& source, const std::wstring& target,
                                                 int resolution, int quality)
         {
             ++calls;
@@ -317,7 +317,7 @@ TEST_F(BehaviourPruning, OnlyTheNewestBackupsStay)
 TEST_F(Behaviour, AWaitingRequesterIsAnsweredWhenAStepThrows)
 {
     CheckOut();
-    Workflow().processContent = [](KivraDocument&, const std::wstring&)
+    workflow_->processContent = [](KivraDocument&, const std::wstring&)
     { throw std::runtime_error("content blew up"); };
     KivraODepositarPagina order(true, false, true, true);
     order.AddPage(kPage1);

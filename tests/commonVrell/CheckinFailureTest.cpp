@@ -52,6 +52,7 @@ class CheckinFailure : public CheckinFixture, public testing::WithParamInterface
 {
 public:
     using CheckinFixture::doc_;
+    using CheckinFixture::workflow_;
     using CheckinFixture::Repository;
     using CheckinFixture::Tarvo;
 
@@ -97,7 +98,7 @@ const FailureCase kCases[] = {
     {"StepThrows",
      [](CheckinFailure& f)
      {
-         Workflow().processContent = [](KivraDocument&, const std::wstring&)
+         f.workflow_->processContent = [](KivraDocument&, const std::wstring&)
          { throw std::runtime_error("content blew up"); };
      },
      ERR_ERROR_INTERNO, L"content blew up", 0, false},

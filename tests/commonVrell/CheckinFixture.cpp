@@ -33,7 +33,6 @@ CheckinFixture::CheckinFixture(tarvo::session::SessionSettings settings)
     tarvo_->Register(session_);
     TarvoLoginData::Instance().Attach();
     TarvoPrivileges::Instance().Attach();
-    ResetWorkflowSeams();
     repository_ = WideToPath(KivraRepositorioLocal::ForCurrentUser().GetRoot());
 }
 
@@ -55,7 +54,6 @@ CheckinFixture::~CheckinFixture()
                          SCSyncDocPages::kCode, SCGetPresets::kCode, SCUploadFile::kCode, SCCheckIn::kCode,
                          SCUnlockDocument::kCode})
         StandInServer().ClearScript(code);
-    ResetWorkflowSeams();
     TarvoPrivileges::Instance().Release();
     TarvoLoginData::Instance().Detach();
     App().CloseAll();

@@ -8,6 +8,7 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 #include "tests/support/StandInServer.h"
 #include "session/TarvoSession.h"
 
@@ -67,6 +68,8 @@ protected:
 
     KivraDocument doc_;
     host::Document* hostDoc_ = nullptr;
+    // The orders' entry points a test replaces, put back when the test ends.
+    ScopedWorkflowSeams workflow_;
 
 private:
     std::unique_ptr<tarvo::session::TarvoSession> tarvo_;

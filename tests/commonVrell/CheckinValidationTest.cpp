@@ -208,7 +208,7 @@ TEST_F(Validation, SkippedChecksStillCompareTheStyles)
 {
     CheckOut();
     Overset();
-    Workflow().compareStyles = [](KivraDocument&, const std::wstring&) {
+    workflow_->compareStyles = [](KivraDocument&, const std::wstring&) {
         return WorkflowSeams::StylesComparison{false, true, L"!!! Titular"};
     };
     const auto order = RunCheckin({kPage1, kPage2}, true, true);
@@ -222,7 +222,7 @@ TEST_F(Validation, SkippedChecksStillCompareTheStyles)
 TEST_F(Validation, DifferingStylesRefuseOnADemandingStageAndAskOtherwise)
 {
     std::wstring compared;
-    Workflow().compareStyles = [&compared](KivraDocument&, const std::wstring& path)
+    workflow_->compareStyles = [&compared](KivraDocument&, const std::wstring& path)
     {
         compared = path;
         return WorkflowSeams::StylesComparison{true, false, L"*** Antetitulo"};
@@ -265,7 +265,7 @@ TEST_F(Validation, NoStylesDocumentLetsTheCheckInGoOn)
     none.data = WireItem::Array({WireItem::Array({})});
     StandInServer().ScriptReply(SCDownloadDocStyles::kCode, none);
     bool compared = false;
-    Workflow().compareStyles = [&compared](KivraDocument&, const std::wstring&)
+    workflow_->compareStyles = [&compared](KivraDocument&, const std::wstring&)
     {
         compared = true;
         return WorkflowSeams::StylesComparison{true, true, L"x"};

@@ -71,7 +71,8 @@ TEST(ImageDescriptionDialog, ACancelledRunStillRefreshesTheContentPalette)
     host::ScriptedFrontEnd& ui = *scripted;
     session.GetUserInterface().SetFrontEnd(std::move(scripted));
     int refreshed = 0;
-    Workflow().refreshContentPalette = [&refreshed] { ++refreshed; };
+    ScopedWorkflowSeams workflow;
+    workflow->refreshContentPalette = [&refreshed] { ++refreshed; };
     host::Document& doc = session.GetApplication().NewDocument(L"Cancelled", 1);
 
     ui.QueueDialogAnswer(0);
@@ -80,6 +81,5 @@ TEST(ImageDescriptionDialog, ACancelledRunStillRefreshesTheContentPalette)
     const auto dialogs = ui.GetRecorded("dialog");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs.front().title, L"AI image description");
-    ResetWorkflowSeams();
 }
 } // namespace

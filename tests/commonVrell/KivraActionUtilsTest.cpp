@@ -20,7 +20,6 @@ class ActionUtils : public CheckinFixture
 {
 protected:
     ActionUtils() { CheckOut(); }
-    ~ActionUtils() override { ResetWorkflowSeams(); }
 
     std::vector<std::wstring> AlertTexts()
     {
@@ -120,7 +119,7 @@ TEST_F(ActionUtils, CreatingAnEIFromPageBoxesSendsItAndBindsTheBoxes)
     const host::UID first = Box(1, kPageEI1, 1);
     const host::UID second = Box(1, 0, 0);
     App().SetSelection({first, second});
-    Workflow().askNewEI = [](KivraDocument&, int32_t pageId, const std::wstring& pageName)
+    workflow_->askNewEI = [](KivraDocument&, int32_t pageId, const std::wstring& pageName)
     {
         EXPECT_EQ(pageId, kPage1);
         (void)pageName;
@@ -169,7 +168,7 @@ TEST_F(ActionUtils, ACancelledOrRefusedEIChangesNothing)
     ScriptedReply refused;
     refused.error = {14, L"No"};
     StandInServer().ScriptReply(SCCreateEI::kCode, refused);
-    Workflow().askNewEI = [](KivraDocument&, int32_t, const std::wstring&)
+    workflow_->askNewEI = [](KivraDocument&, int32_t, const std::wstring&)
     { return std::optional<WorkflowSeams::NewEI>({L"X", 101, 1, false}); };
     std::set<int32_t> before;
     doc_.GetAllEIIds(before);
@@ -184,7 +183,7 @@ TEST_F(ActionUtils, ACancelledOrRefusedEIChangesNothing)
 TEST_F(ActionUtils, BoxesOfOtherEIsCannotJoinANewEI)
 {
     App().SetSelection({Box(1, kHeadline, 3)});
-    Workflow().askNewEI = [](KivraDocument&, int32_t, const std::wstring&)
+    workflow_->askNewEI = [](KivraDocument&, int32_t, const std::wstring&)
     {
         ADD_FAILURE() << "no dialog";
         return std::optional<WorkflowSeams::NewEI>();

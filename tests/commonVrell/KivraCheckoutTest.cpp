@@ -478,7 +478,7 @@ TEST_F(KivraCheckout, RefusedCheckOutReachesTheOrderAndDownloadsNothing)
 TEST_F(KivraCheckout, StylesReportOfTheDocumentsIsShownOnceAtTheEnd)
 {
     std::vector<std::wstring> compared;
-    Workflow().compareStyles = [&](KivraDocument& document, const std::wstring& styles)
+    workflow_->compareStyles = [&](KivraDocument& document, const std::wstring& styles)
     {
         compared.push_back(PathToWide(WideToPath(styles).filename()));
         WorkflowSeams::StylesComparison found;
@@ -487,7 +487,7 @@ TEST_F(KivraCheckout, StylesReportOfTheDocumentsIsShownOnceAtTheEnd)
         return found;
     };
     int refreshed = 0;
-    Workflow().refreshContentPalette = [&] { ++refreshed; };
+    workflow_->refreshContentPalette = [&] { ++refreshed; };
 
     ASSERT_EQ(CheckOut({1001, 1003})->GetErrorCode(), 0);
     EXPECT_EQ(compared, (std::vector<std::wstring>{L"estilos-diario.indd", L"estilos-diario.indd"}));

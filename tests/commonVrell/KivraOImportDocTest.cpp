@@ -132,9 +132,11 @@ TEST_F(ImportDoc, TheOpenDocumentIsRegisteredBoundAndSavedAsItsWorkingCopy)
     host::TextStories::ReplaceText(D(), tracked, 0, 0, u"Y ");
     ASSERT_EQ(host::TrackChanges::CountChanges(D(), tracked), 1);
     int refreshed = 0;
-    Workflow().refreshContentPalette = [&] { ++refreshed; };
-    Run();
-    ResetWorkflowSeams();
+    {
+        ScopedWorkflowSeams workflow;
+        workflow->refreshContentPalette = [&] { ++refreshed; };
+        Run();
+    }
     EXPECT_EQ(refreshed, 1) << "the content palette shows the imported entities";
     EXPECT_FALSE(host::TrackChanges::IsTracking(D(), tracked));
     EXPECT_EQ(host::TrackChanges::CountChanges(D(), tracked), 0);

@@ -30,14 +30,12 @@ protected:
         ServeDemoFixture();
         TarvoLoginData::Instance().Attach();
         TarvoPrivileges::Instance().Attach();
-        ResetWorkflowSeams();
         std::error_code ignored;
         std::filesystem::remove_all(RepositoryRoot(), ignored);
     }
     ~WorkflowFixture() override
     {
         App().CloseAll();
-        ResetWorkflowSeams();
         TarvoPrivileges::Instance().Release();
         TarvoLoginData::Instance().Detach();
     }
@@ -106,4 +104,7 @@ protected:
         session_.GetWorkspace().AttachInterface(tarvo::session::kLoginDataIID, &tarvo_.LoginData());
         TarvoLoginData::Instance().Attach();
     }
+
+    // The orders' entry points a test replaces, put back when the test ends.
+    ScopedWorkflowSeams workflow_;
 };

@@ -31,7 +31,6 @@ class AnnotationSeam : public PluginFixture
 TEST_F(AnnotationSeam, TheDrawingEntryPointDrawsTheSpreadsListWhileTheDisplayIsOn)
 {
     LoadPluginLoggedIn();
-    ResetSeams();
     host::Document& doc = session_->GetApplication().NewDocument(L"seam", 2);
     auto* note = new NorlaAnnotTextShape(10, 10, 80, 40);
     note->SetText(L"nota");

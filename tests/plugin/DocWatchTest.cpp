@@ -222,9 +222,9 @@ TEST_F(doc_watch, in_local_mode_saves_store_the_users_and_opens_with_the_session
     MakeSession(settings);
     LoadPluginLoggedIn();
     std::vector<std::string> calls;
-    Seams().storeLocalUsers = [&](host::Document&) { calls.push_back("store users"); };
-    Seams().mergeLocalUsers = [&](host::Document&) { calls.push_back("merge users"); };
-    Seams().clearAnnotationPalette = [&] { calls.push_back("clear palette"); };
+    seams_->storeLocalUsers = [&](host::Document&) { calls.push_back("store users"); };
+    seams_->mergeLocalUsers = [&](host::Document&) { calls.push_back("merge users"); };
+    seams_->clearAnnotationPalette = [&] { calls.push_back("clear palette"); };
 
     host::Document& doc = App().NewDocument(L"Local", 1);
     App().SaveDocumentAs(doc, File("local.tdoc"));

@@ -33,7 +33,7 @@ protected:
     {
         PluginFixture::SetUp();
         RecordSeams();
-        Seams().steadyNow = [this] { return now_; };
+        seams_->steadyNow = [this] { return now_; };
         PluginLoginData::Attach();
         task_ = std::make_unique<NorlaIdleTask>(nullptr);
     }
@@ -76,7 +76,7 @@ TEST_F(IdleTask, FlagsBitsOneToFourSkipTheTick)
 TEST_F(IdleTask, StepsRunInOrderAndANestedTickDoesNothing)
 {
     Calls nested;
-    Seams().followHostBrightness = [&]
+    seams_->followHostBrightness = [&]
     {
         calls_.push_back("brightness");
         // As if a step started a modal loop in which the host idles again.
@@ -95,9 +95,9 @@ TEST_F(IdleTask, RunsAtMostOneOrderPerTickOldestFirst)
     RecordingOrder b(calls_, "order B");
     KivraOrdenManager::Instance().Push(&a);
     KivraOrdenManager::Instance().Push(&b);
-    Seams().followHostBrightness = [] {};
-    Seams().runTagTasks = [] {};
-    Seams().checkPendingLocalLogin = [] {};
+    seams_->followHostBrightness = [] {};
+    seams_->runTagTasks = [] {};
+    seams_->checkPendingLocalLogin = [] {};
     Tick();
     EXPECT_EQ(calls_, Calls{"order A"});
     EXPECT_EQ(KivraOrdenManager::Instance().Count(), 1u);
@@ -130,7 +130,7 @@ TEST_F(IdleTask, QueuedOrdersAskTheHostForIdleCyclesUntilTheQueueIsEmpty)
 TEST_F(IdleTask, AFailingStepIsLoggedAndTheLaterStepsAndTicksStillRun)
 {
     int failures = 0;
-    Seams().followHostBrightness = [&]
+    seams_->followHostBrightness = [&]
     {
         ++failures;
         throw std::runtime_error("scheme missing");
@@ -191,9 +191,9 @@ TEST_F(IdleTask, AutosavesWritableServerDocumentsWhenTheIntervalHasPassed)
     host::Document& server = app.NewDocument(L"server");
     host::Document& readOnly = app.NewDocument(L"read-only");
     app.NewDocument(L"local");
-    Seams().isWritableServerDocument = [&](host::Document& d) { return &d == &server; };
+    seams_->isWritableServerDocument = [&](host::Document& d) { return &d == &server; };
     Calls saved;
-    Seams().saveDocument = [&](host::Document& d)
+    seams_->saveDocument = [&](host::Document& d)
     {
         saved.push_back(juce::String(d.GetName().c_str()).toStdString());
         now_ += 2s; // the round takes time; the interval counts from its end

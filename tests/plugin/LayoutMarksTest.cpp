@@ -159,7 +159,7 @@ TEST_F(LayoutMarks, AnnotationsAreDrawnPerSpreadInTheSpreadsCoordinates)
     host::Document& doc = ServerDocument();
     Display().SetShowsPageFrames(false);
     std::vector<int> spreads;
-    Seams().drawAnnotations = [&](juce::Graphics& g, host::Document& drawn, int index)
+    seams_->drawAnnotations = [&](juce::Graphics& g, host::Document& drawn, int index)
     {
         EXPECT_EQ(&drawn, &doc);
         spreads.push_back(index);

@@ -57,7 +57,7 @@ protected:
         // The default service, on a port of the test's own.
         auto real = Seams().makeLocalService;
         RecordSeams();
-        Seams().makeLocalService = [this, real](const std::string& host, int, int backlog)
+        seams_->makeLocalService = [this, real](const std::string& host, int, int backlog)
         {
             madeFor_ = host + " backlog " + std::to_string(backlog);
             return real(host, port_, backlog);

@@ -214,7 +214,7 @@ TEST_F(MenuActions, DisplayAndTagTogglesFlipTheSessionsFlags)
 TEST_F(MenuActions, AnActionsExceptionEndsInTheLogsAndOneMessage)
 {
     OpenLayout(3001, 3);
-    Seams().verifyTags = [](KivraDocument&) { throw std::runtime_error("the checker broke"); };
+    seams_->verifyTags = [](KivraDocument&) { throw std::runtime_error("the checker broke"); };
     Pick(0x186278);
     const auto dialogs = ui_->GetRecorded("dialog");
     ASSERT_EQ(dialogs.size(), 1u);
@@ -226,9 +226,9 @@ TEST_F(MenuActions, AnActionsExceptionEndsInTheLogsAndOneMessage)
 TEST_F(MenuActions, CommitTagsTellsTheSessionAndShowsTheCheckersResult)
 {
     OpenLayout(3001, 3);
-    Seams().commitTagChecker = [](KivraDocument&) { return 1; };
+    seams_->commitTagChecker = [](KivraDocument&) { return 1; };
     Pick(0x186219);
-    Seams().commitTagChecker = [](KivraDocument&) { return 0; };
+    seams_->commitTagChecker = [](KivraDocument&) { return 0; };
     Pick(0x186219);
     EXPECT_EQ(tarvo_->TagUtils().GetCommittedDocuments().size(), 2u);
     EXPECT_EQ(Alerts(), (std::vector<std::wstring>{L": The tags could not be committed.",

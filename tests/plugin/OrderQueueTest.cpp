@@ -63,7 +63,6 @@ TEST_F(OrderQueue, EightThreadsQueueAThousandOrdersAndEveryWaiterIsAnswered)
 {
     constexpr int kThreads = 8;
     constexpr int kPerThread = 125;
-    ResetSeams();
     NorlaIdleTask task(nullptr);
     const auto mainThread = std::this_thread::get_id();
 

@@ -21,7 +21,6 @@ std::filesystem::path SourceFile(const std::string& relative)
 
 void PluginFixture::SetUp()
 {
-    ResetSeams();
     QuietStandInServer();
     SetResourcesFolder(L"");
     MakeSession(Settings(SessionMode::Server));
@@ -39,7 +38,6 @@ void PluginFixture::TearDown()
     tarvo_.reset();
     context_.reset();
     session_.reset();
-    ResetSeams();
 }
 
 tarvo::session::SessionSettings PluginFixture::Settings(SessionMode mode, int32_t sessionId) const
@@ -92,7 +90,7 @@ void PluginFixture::UnloadPlugin()
 
 void PluginFixture::RecordSeams()
 {
-    SubsystemSeams& s = Seams();
+    SubsystemSeams& s = *seams_;
     auto record = [this](const char* name) { return [this, name] { calls_.push_back(name); }; };
     s.setDisplayStatusDisabled = [this](bool off)
     { calls_.push_back(off ? "display status off" : "display status on"); };

@@ -1,7 +1,7 @@
 #pragma once
 // A host session with the session substitute registered and a scripted front end, in which the
 // plug-in (linked into the test) is loaded as the runner would load it. Seams record what the
-// plug-in calls of the subsystems that are not built yet.
+// plug-in calls of its subsystems.
 
 #include "plugin/NorlaPlugin.h"
 #include "host/kernel/PlugInHost.h"
@@ -37,6 +37,9 @@ protected:
 
     // Every seam records its name in calls_.
     void RecordSeams();
+
+    // The seams a test replaces, put back when the test ends.
+    ScopedSubsystemSeams seams_;
 
     std::vector<std::string> calls_;
     TempFolder folder_{"tarvo-plugin"};

@@ -24,12 +24,12 @@ protected:
     {
         PluginFixture::SetUp();
         LoadPluginLoggedIn();
-        Seams().followSelection = [this](host::Document* front, const KivraTagInfo& tag)
+        seams_->followSelection = [this](host::Document* front, const KivraTagInfo& tag)
         {
             fronts_.push_back(front);
             tags_.push_back(tag);
         };
-        Seams().checkDocumentPassword = [this](host::Document&) { ++passwordChecks_; };
+        seams_->checkDocumentPassword = [this](host::Document&) { ++passwordChecks_; };
         Seams().attachSelectionObserver();
     }
     void TearDown() override

@@ -119,7 +119,7 @@ TEST_F(StartupShutdown, ALocalServiceThatCannotListenIsReportedAndTheOtherStepsR
     LoadPlugin();
     RecordSeams();
     std::string madeFor;
-    Seams().makeLocalService = [&](const std::string& host, int port, int backlog)
+    seams_->makeLocalService = [&](const std::string& host, int port, int backlog)
     {
         madeFor = host + ":" + std::to_string(port) + " backlog " + std::to_string(backlog);
         return std::make_unique<FakeLocalService>(calls_, false);
@@ -145,7 +145,7 @@ TEST_F(StartupShutdown, AListeningLocalServiceIsStoppedAtShutdown)
 {
     LoadPlugin();
     RecordSeams();
-    Seams().makeLocalService = [&](const std::string&, int, int)
+    seams_->makeLocalService = [&](const std::string&, int, int)
     { return std::make_unique<FakeLocalService>(calls_, true); };
     Service().Startup();
     EXPECT_TRUE(Service().HasLocalService());
@@ -161,13 +161,13 @@ TEST_F(StartupShutdown, TheAIClientsFailureIsLoggedWhileOtherFailuresEndStartup)
 {
     LoadPlugin();
     RecordSeams();
-    Seams().makeAIClient = [] { throw NorlaAIException("no AI service configured"); };
+    seams_->makeAIClient = [] { throw NorlaAIException("no AI service configured"); };
     Service().Startup();
     EXPECT_EQ(calls_.back(), "math init");
     EXPECT_TRUE(StandInServer().WaitForRequests(3, std::chrono::milliseconds(0))) << "start-up went on";
 
     calls_.clear();
-    Seams().clearRepositoryFolders = [](const std::wstring&)
+    seams_->clearRepositoryFolders = [](const std::wstring&)
     { throw std::runtime_error("permission denied"); };
     EXPECT_THROW(Service().Startup(), std::runtime_error);
     EXPECT_TRUE(calls_.empty());
@@ -179,7 +179,7 @@ TEST_F(StartupShutdown, TheHostGoesOnWhenStartupThrows)
     session_->SetLogListener([&](const std::string& line) { log.push_back(line); });
     LoadPlugin();
     RecordSeams();
-    Seams().mathInit = [] { throw std::runtime_error("no math panel"); };
+    seams_->mathInit = [] { throw std::runtime_error("no math panel"); };
     plugins_->Startup();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("no math panel"), std::string::npos);

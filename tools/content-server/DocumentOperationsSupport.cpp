@@ -188,6 +188,82 @@ void SetEntityStage(ContentModel& content, int32_t entityId, int32_t stageId)
     }
 }
 
+namespace
+{
+// A page the document had: renumbered, renamed and moved to the stage asked for; its answer row.
+WireItem KeepPage(ContentModel& content, WireItem page, const WireItem& sent, WireItem& row)
+{
+    const int32_t number = wire::Get(sent, SDInfoSyncDocPages::PageNumber);
+    const int32_t pageId = wire::Get(sent, SDInfoSyncDocPages::PageId);
+    const std::wstring name = wire::Get(sent, SDInfoSyncDocPages::PageName);
+    wire::Set(page, SDInfoPages::PageNumber, number);
+    const int32_t entity = wire::Get(page, SDInfoPages::EIId);
+    wire::Set(row, SDInfoSyncDocPages::PageId, pageId);
+    wire::Set(row, SDInfoSyncDocPages::Item2, wire::Get(page, SDInfoPages::OrderValue));
+    wire::Set(row, SDInfoSyncDocPages::ChangeKind, 0);
+    wire::Set(row, SDInfoSyncDocPages::EIId, entity);
+    wire::Set(row, SDInfoSyncDocPages::LinkedId, entity);
+    if (auto object = content.Store().Find(SOPage::kKind, pageId))
+    {
+        wire::Set(*object, SOPage::InDesignPageNumber, number);
+        if (!name.empty())
+            wire::Set(*object, SOPage::Name, name);
+        if (const int32_t stage = wire::Get(sent, SDInfoSyncDocPages::NewStageId); stage != 0)
+            wire::Set(*object, SOPage::PageStageId, stage);
+        content.Store().Put(SOPage::kKind, pageId, std::move(*object));
+    }
+    return page;
+}
+
+// A page the server did not know: a new page object and its page entity, checked out; its
+// answer row.
+WireItem AddPage(ContentModel& content, ContentModel::Document& document, const WireItem& sent, WireItem& row)
+{
+    const int32_t number = wire::Get(sent, SDInfoSyncDocPages::PageNumber);
+    const std::wstring name = wire::Get(sent, SDInfoSyncDocPages::PageName);
+    const int32_t newPage = content.NewId(SOPage::kKind);
+    const int32_t entity = content.NewId(SOInfEntity::kKind);
+    WireItem page = wire::New<SDInfoPages>();
+    wire::Set(page, SDInfoPages::PageId, newPage);
+    wire::Set(page, SDInfoPages::PageNumber, number);
+    wire::Set(page, SDInfoPages::OrderValue, number);
+    wire::Set(page, SDInfoPages::PageSide, wire::Get(sent, SDInfoSyncDocPages::PageSide));
+    wire::Set(page, SDInfoPages::EIId, entity);
+    content.Store().Put(SOPage::kKind, newPage, NewPageObject(content, document, newPage, number, name));
+    EntitiesOfRecord(document).items.push_back(
+        NewEntityEntry(entity, newPage, DocumentId(document), name, kPageEntityKind));
+    document.checkedOut[entity] = {true, true};
+    wire::Set(row, SDInfoSyncDocPages::PageId, newPage);
+    wire::Set(row, SDInfoSyncDocPages::Item2, number);
+    wire::Set(row, SDInfoSyncDocPages::ChangeKind, 1);
+    wire::Set(row, SDInfoSyncDocPages::EIId, entity);
+    wire::Set(row, SDInfoSyncDocPages::LinkedId, entity);
+    return page;
+}
+// The entities the client made in the document, each a new server entity, checked out; the
+// answer's rows pairing the client's ids with the new ones.
+std::vector<WireItem> RegisterEntities(ContentModel& content, const WireItem& params, ContentModel::Document& document,
+                                       std::vector<WireItem>& entities)
+{
+    const int32_t documentId = DocumentId(document);
+    std::vector<WireItem> created;
+    for (const WireItem& sent : wire::Get(params, SCRegisterDocPages::Entities))
+    {
+        const int32_t entity = content.NewId(SOInfEntity::kKind);
+        WireItem row = wire::New<SDCreateEI>();
+        wire::Set(row, SDCreateEI::EIId, wire::Get(sent, SDCreateEI::EIId));
+        wire::Set(row, SDCreateEI::NewEIId, entity);
+        wire::Set(row, SDCreateEI::Item2, 0);
+        wire::Set(row, SDCreateEI::Item4, 0);
+        created.push_back(std::move(row));
+        entities.push_back(
+            NewEntityEntry(entity, 0, documentId, fmt::format(L"EI {}", entity), kImportedEntityKind));
+        document.checkedOut[entity] = {true, true};
+    }
+    return created;
+}
+} // namespace
+
 std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Document& document,
                                        const std::vector<WireItem>& sentPages)
 {
@@ -199,7 +275,6 @@ std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Docu
     {
         const int32_t number = wire::Get(sent, SDInfoSyncDocPages::PageNumber);
         const int32_t pageId = wire::Get(sent, SDInfoSyncDocPages::PageId);
-        const std::wstring name = wire::Get(sent, SDInfoSyncDocPages::PageName);
         auto old = std::find_if(oldPages.begin(), oldPages.end(),
                                 [pageId](const WireItem& page)
                                 { return pageId != 0 && wire::Get(page, SDInfoPages::PageId) == pageId; });
@@ -207,48 +282,11 @@ std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Docu
         wire::Set(row, SDInfoSyncDocPages::PageNumber, number);
         if (old != oldPages.end())
         {
-            WireItem page = *old;
-            wire::Set(page, SDInfoPages::PageNumber, number);
-            const int32_t entity = wire::Get(page, SDInfoPages::EIId);
-            wire::Set(row, SDInfoSyncDocPages::PageId, pageId);
-            wire::Set(row, SDInfoSyncDocPages::Item2, wire::Get(page, SDInfoPages::OrderValue));
-            wire::Set(row, SDInfoSyncDocPages::ChangeKind, 0);
-            wire::Set(row, SDInfoSyncDocPages::EIId, entity);
-            wire::Set(row, SDInfoSyncDocPages::LinkedId, entity);
-            if (auto object = content.Store().Find(SOPage::kKind, pageId))
-            {
-                wire::Set(*object, SOPage::InDesignPageNumber, number);
-                if (!name.empty())
-                    wire::Set(*object, SOPage::Name, name);
-                if (const int32_t stage = wire::Get(sent, SDInfoSyncDocPages::NewStageId); stage != 0)
-                    wire::Set(*object, SOPage::PageStageId, stage);
-                content.Store().Put(SOPage::kKind, pageId, std::move(*object));
-            }
+            pages.push_back(KeepPage(content, *old, sent, row));
             kept.insert(pageId);
-            pages.push_back(std::move(page));
         }
         else
-        {
-            const int32_t newPage = content.NewId(SOPage::kKind);
-            const int32_t entity = content.NewId(SOInfEntity::kKind);
-            WireItem page = wire::New<SDInfoPages>();
-            wire::Set(page, SDInfoPages::PageId, newPage);
-            wire::Set(page, SDInfoPages::PageNumber, number);
-            wire::Set(page, SDInfoPages::OrderValue, number);
-            wire::Set(page, SDInfoPages::PageSide, wire::Get(sent, SDInfoSyncDocPages::PageSide));
-            wire::Set(page, SDInfoPages::EIId, entity);
-            content.Store().Put(SOPage::kKind, newPage,
-                                NewPageObject(content, document, newPage, number, name));
-            EntitiesOfRecord(document).items.push_back(
-                NewEntityEntry(entity, newPage, DocumentId(document), name, kPageEntityKind));
-            document.checkedOut[entity] = {true, true};
-            wire::Set(row, SDInfoSyncDocPages::PageId, newPage);
-            wire::Set(row, SDInfoSyncDocPages::Item2, number);
-            wire::Set(row, SDInfoSyncDocPages::ChangeKind, 1);
-            wire::Set(row, SDInfoSyncDocPages::EIId, entity);
-            wire::Set(row, SDInfoSyncDocPages::LinkedId, entity);
-            pages.push_back(std::move(page));
-        }
+            pages.push_back(AddPage(content, document, sent, row));
         rows.push_back(std::move(row));
     }
     for (const WireItem& page : oldPages)
@@ -335,20 +373,7 @@ WireItem RegisterDocument(ContentModel& content, const RecordedRequest& request)
         layouts.push_back(std::move(layout));
         pages.push_back(std::move(page));
     }
-    std::vector<WireItem> created;
-    for (const WireItem& sent : wire::Get(params, SCRegisterDocPages::Entities))
-    {
-        const int32_t entity = content.NewId(SOInfEntity::kKind);
-        WireItem row = wire::New<SDCreateEI>();
-        wire::Set(row, SDCreateEI::EIId, wire::Get(sent, SDCreateEI::EIId));
-        wire::Set(row, SDCreateEI::NewEIId, entity);
-        wire::Set(row, SDCreateEI::Item2, 0);
-        wire::Set(row, SDCreateEI::Item4, 0);
-        created.push_back(std::move(row));
-        entities.push_back(
-            NewEntityEntry(entity, 0, documentId, fmt::format(L"EI {}", entity), kImportedEntityKind));
-        document.checkedOut[entity] = {true, true};
-    }
+    std::vector<WireItem> created = RegisterEntities(content, params, document, entities);
     wire::Put(record, SDInfoDoc::Pages.kPosition, WireItem::Array(std::move(pages)));
     wire::Put(record, SDInfoDoc::EIs.kPosition, WireItem::Array(std::move(entities)));
 

@@ -1,6 +1,8 @@
 #include "ui/assets/TarvoBinaryActions.h"
 
-#include "ui/assets/TarvoBinaryDialogSeams.h"
+#include "ui/assets/NorlaDAMAssignEditFileDlg.h"
+#include "ui/assets/NorlaEditBinaryMainComp.h"
+#include "ui/assets/NorlaImportBinaryDialog.h"
 
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/FileUtils.h"
@@ -29,6 +31,26 @@
 
 namespace
 {
+// The import or check-in dialog under its title; true when confirmed with OK.
+bool RunImportBinaryDialog(int32_t binaryId, bool mode, int32_t context, const std::wstring& title)
+{
+    NorlaImportBinaryDialog dialog(binaryId, mode ? 1 : 0, context);
+    return RunDialog(dialog, title) == 1;
+}
+
+// The editing-application dialog, filled with the application path and the extension; the chosen
+// application, or none when cancelled.
+std::optional<std::wstring> RunEditingApplicationDialog(const std::wstring& application,
+                                                        const std::wstring& extension)
+{
+    NorlaEditBinaryMainComp dialog;
+    dialog.setSize(NorlaEditBinaryMainComp::kWidth, NorlaEditBinaryMainComp::kHeight);
+    dialog.SetApplication(juce::String(application.c_str()));
+    dialog.SetExtension(extension);
+    if (RunDialog(dialog, TranslateText(L"Edit binary")) != 1)
+        return std::nullopt;
+    return std::wstring(dialog.GetApplication().toWideCharPointer());
+}
 void Inform(const wchar_t* text)
 {
     ShowMessage(3, juce::String(L"Tarvo"), juce::String(TranslateText(text).c_str()));
@@ -77,7 +99,7 @@ std::optional<std::wstring> EditingApplication(const TarvoItemBinary& binary, bo
         application.clear();
     else if (!chooseApplication)
         return application;
-    auto chosen = BinaryDialogs().chooseApplication(application, extension);
+    auto chosen = RunEditingApplicationDialog(application, extension);
     if (!chosen || chosen->empty())
         return std::nullopt;
     return chosen;
@@ -187,7 +209,7 @@ bool DAMShowImportBinaryDialog(int32_t binaryId, bool mode, int32_t context)
         title = TranslateText(L"Check in asset");
     if (!mode)
         title = TranslateText(L"Update asset");
-    return BinaryDialogs().importBinary(binaryId, mode, context, title);
+    return RunImportBinaryDialog(binaryId, mode, context, title);
 }
 
 bool DAMCheckInBinary(const TarvoItemBinary* binary, int32_t context)
@@ -239,7 +261,9 @@ bool DAMAssignEditFile(int32_t binaryId)
 {
     if (binaryId <= 0)
         return false;
-    BinaryDialogs().assignEditFile(binaryId);
+    // The assignment dialog does its work itself.
+    NorlaDAMAssignEditFileDlg dialog(binaryId);
+    RunDialog(dialog, TranslateText(L"Assign edit file"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
 #include "commonVrell/document/KivraPage.h"
+#include "commonVrell/document/KivraPageItem.h"
 #include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
 #include "commonVrell/handles/VrellHostGuards.h"
@@ -13,7 +14,6 @@
 #include "session/api/ITarvoContentManager.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "common/SCErrorTypes.h"
-#include "soap/Commands/SCUnlockDocument.h"
 #include "soap/access/SoapFaultText.h"
 #include "soap/session/TarvoLoginData.h"
 
@@ -29,21 +29,38 @@
 
 #include <filesystem>
 
+namespace fs = std::filesystem;
+
 namespace
 {
 constexpr int kProgressSteps = 12;
-
-void RemoveQuietly(const std::wstring& path)
-{
-    std::error_code ignored;
-    if (!path.empty())
-        std::filesystem::remove(WideToPath(path), ignored);
-}
 } // namespace
 
-KivraODepositarPagina::RunState::RunState()
-    : repository(KivraRepositorioLocal::ForCurrentUser()), contentManager(CurrentContentManager())
+KivraCheckinRun::KivraCheckinRun(KivraOrden& order)
+    : order(order), repository(KivraRepositorioLocal::ForCurrentUser()), contentManager(CurrentContentManager())
 {
+}
+
+void KivraCheckinRun::SetCallError(const SoapCommand& command)
+{
+    if (command.HasError())
+    {
+        order.SetError(command.GetErrorCode(), command.GetErrorText());
+        return;
+    }
+    const std::wstring fault = FormatSoapFault(&call.GetConnection(), {});
+    order.SetError(ERR_SOAP, fault.empty() ? TranslateText(L"No answer from the server") : fault);
+}
+
+void KivraCheckinRun::SetDocumentSaveError(int32_t documentId)
+{
+    order.SetError(ERR_GUARDARDOC, fmt::format(L"Doc Id: {:d}", documentId));
+}
+
+void CheckinStatus(const wchar_t* text)
+{
+    NorlaProgressManager::SetTaskStatus(text);
+    NorlaProgressManager::StepTask();
 }
 
 KivraODepositarPagina::KivraODepositarPagina(bool signalWhenDone, bool revision, bool checkinLayout,
@@ -60,11 +77,8 @@ KivraODepositarPagina::~KivraODepositarPagina()
 
 void KivraODepositarPagina::DeleteMadeFiles()
 {
-    for (const std::wstring& pdf : pdfFiles_)
-        RemoveQuietly(pdf);
-    pdfFiles_.clear();
-    RemoveQuietly(editorPackagePath_);
-    editorPackagePath_.clear();
+    pdfs_.DeleteFiles();
+    upload_.DeleteFiles();
 }
 
 void KivraODepositarPagina::Ejecutar()
@@ -75,7 +89,7 @@ void KivraODepositarPagina::Ejecutar()
     std::unique_ptr<RunState> run;
     try
     {
-        run = std::make_unique<RunState>();
+        run = std::make_unique<RunState>(*this);
         RunSteps(*run);
     }
     catch (const std::exception& e)
@@ -89,17 +103,11 @@ void KivraODepositarPagina::Ejecutar()
     NorlaProgressManager::EndTask();
 }
 
-void KivraODepositarPagina::Status(const wchar_t* text)
-{
-    NorlaProgressManager::SetTaskStatus(text);
-    NorlaProgressManager::StepTask();
-}
-
 void KivraODepositarPagina::RunSteps(RunState& run)
 {
     if (FindDocument() == Outcome::Stop || PrepareDocument(run) == Outcome::Stop)
         return;
-    if (!QueryStages(run))
+    if (!validation_.QueryStages(run, pages_, eis_, pageStages_, eiStages_))
     {
         SetErrorCode(ERR_ERROR_INTERNO);
         return;
@@ -109,30 +117,31 @@ void KivraODepositarPagina::RunSteps(RunState& run)
         SetError(ERR_ERROR_INTERNO, TranslateText(L"The tags could not be committed."));
         return;
     }
-    if (!skipChecks_ && CheckProblems(run) == Outcome::Stop)
+    if (!skipChecks_ && validation_.CheckProblems(run) == Outcome::Stop)
         return;
-    if (CheckDocStyles(run) == Outcome::Stop)
+    if (validation_.CheckDocStyles(run) == Outcome::Stop)
         return;
     NorlaProgressManager::BeginTask(L"Depositar", kProgressSteps, true, false);
-    Status(L"Generando previos");
+    CheckinStatus(L"Generando previos");
     if (MakePreviews(run) == Outcome::Stop)
         return;
-    Status(L"Sincronizando paginas");
-    if (!SyncPages(run))
+    CheckinStatus(L"Sincronizando paginas");
+    if (!sync_.SyncPages(run, pages_, eis_, pageStages_, eiStages_, pdfs_))
         return;
-    Status(L"Comprobando cajas");
+    CheckinStatus(L"Comprobando cajas");
     if (!CheckBoxes())
         return;
-    Status(L"Merge");
+    CheckinStatus(L"Merge");
     if (MergeNewerVersion(run) == Outcome::Stop)
         return;
     if (!SaveBackupCopy(run))
     {
-        SetDocumentSaveError(run.docId);
+        run.SetDocumentSaveError(run.docId);
         return;
     }
-    Status(L"Generando PDF");
-    if (TarvoLoginData::Instance().GetMakePagePdfs() && !skipChecks_ && !MakePagePdfs(run))
+    CheckinStatus(L"Generando PDF");
+    if (TarvoLoginData::Instance().GetMakePagePdfs() && !skipChecks_ &&
+        !pdfs_.Make(run, document_, documentPath_, pages_, eis_, sync_.AllPages()))
         return;
     Send(run);
 }
@@ -157,7 +166,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::PrepareDocument(RunState& 
     Workflow().finishContentEdit();
     if (!document_.Save())
     {
-        SetDocumentSaveError(run.docId);
+        run.SetDocumentSaveError(run.docId);
         return Outcome::Stop;
     }
     document_.GetEIIdsOnPages(pages_, eis_, true);
@@ -179,7 +188,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::MakePreviews(RunState& run
     document_.WriteInlineUIDs();
     if (!document_.Save())
     {
-        SetDocumentSaveError(run.docId);
+        run.SetDocumentSaveError(run.docId);
         return Outcome::Stop;
     }
     return Outcome::Go;
@@ -204,14 +213,7 @@ void KivraODepositarPagina::Close(RunState& run)
 {
     try
     {
-        if (locked_)
-        {
-            // Its own failure changes nothing: the server drops a stale check-in lock by itself.
-            SCUnlockDocument unlock;
-            unlock.Append(SCUnlockDocument::DocumentIds, run.docId);
-            locked_ = false;
-            run.call.Perform(unlock, nullptr, false);
-        }
+        sync_.UnlockIfLocked(run);
         if (document_.IsValid())
         {
             document_.SaveRecord();
@@ -230,18 +232,57 @@ void KivraODepositarPagina::Close(RunState& run)
     }
 }
 
-void KivraODepositarPagina::SetCallError(RunState& run, const SoapCommand& command)
+bool KivraODepositarPagina::CheckBoxes()
 {
-    if (command.HasError())
+    std::vector<KivraPageItem> items;
+    document_.GetPageItems(items, kivra_boxes::kAllOutsideTexts);
+    std::vector<VrellPageItem> strays;
+    for (const KivraPageItem& item : items)
     {
-        SetError(command.GetErrorCode(), command.GetErrorText());
-        return;
+        if (item.GetEIId() != 0)
+            continue;
+        KivraPage page;
+        if (!item.GetPage(&page))
+            continue;
+        const int32_t pageEI = page.GetEIId();
+        if (pageEI != 0 && !(document_.IsEIFlagA(pageEI) && document_.IsEIFlagB(pageEI)))
+            strays.push_back(item);
     }
-    const std::wstring fault = FormatSoapFault(&run.call.GetConnection(), {});
-    SetError(ERR_SOAP, fault.empty() ? TranslateText(L"No answer from the server") : fault);
+    if (strays.empty())
+        return true;
+    document_.DeletePageItems(strays);
+    if (document_.Save())
+        return true;
+    SetError(ERR_GUARDARDOC, fmt::format(L"Doc Id: {:d}", document_.GetDocId()));
+    return false;
 }
 
-void KivraODepositarPagina::SetDocumentSaveError(int32_t docId)
+bool KivraODepositarPagina::SaveBackupCopy(RunState& run)
 {
-    SetError(ERR_GUARDARDOC, fmt::format(L"Doc Id: {:d}", docId));
+    if (!document_.SaveCleanCopy())
+        return false;
+    run.cleanCopySaved = true;
+    if (!document_.GetFilePath(documentPath_) || documentPath_.empty())
+        return false;
+    const fs::path source = WideToPath(documentPath_);
+    const fs::path folder = WideToPath(run.repository.GetCopiasPaginasPath(run.docId));
+    const std::wstring stem = PathToWide(source.stem());
+    const std::wstring extension = PathToWide(source.extension());
+    fs::path target;
+    for (int n = 1;; ++n)
+    {
+        target = folder / WideToPath(fmt::format(L"{}-{:d}{}", stem, n, extension));
+        std::error_code error;
+        if (!fs::exists(target, error))
+            break;
+    }
+    try
+    {
+        return CopyRegularFile(source.string(), target.string(), true);
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Backup copy failed: {}", e.what());
+        return false;
+    }
 }

@@ -8,12 +8,18 @@
 // no check-in unlocks it again, exactly once.
 //
 // Every way a run stops without checking in leaves an error code, except the user's own "No" in a
-// dialog, which ends it as cancelled. The steps are spread over source files by concern: the run
-// (KivraODepositarPagina.cpp), the validations (...Checks.cpp), the synchronisation, box check and
-// backup (...Sync.cpp), the page PDFs (...Pdfs.cpp) and what is sent (...Send.cpp).
+// dialog, which ends it as cancelled. The order runs the steps and keeps what the requester set;
+// collaborators with their own state do the parts: KivraCheckinValidation (stages, problems,
+// styles), KivraCheckinSync (the synchronisation and its lock), KivraCheckinPagePdfs (presets and
+// page PDFs) and KivraCheckinUpload (the files uploaded and the editor package). What the check-in
+// command describes and what a completed check-in changes locally is in KivraODepositarPaginaSend.cpp.
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/KivraOrden.h"
+#include "commonVrell/orders/checkin/KivraCheckinPagePdfs.h"
+#include "commonVrell/orders/checkin/KivraCheckinSync.h"
+#include "commonVrell/orders/checkin/KivraCheckinUpload.h"
+#include "commonVrell/orders/checkin/KivraCheckinValidation.h"
 
 #include <cstdint>
 #include <map>
@@ -25,16 +31,6 @@
 class KivraODepositarPagina : public KivraOrden
 {
 public:
-    // A PDF export preset the server names for a page.
-    struct PresetEntry
-    {
-        int32_t id = 0; // 0: no PDF with a server preset
-        std::wstring name;
-        int32_t version = 0;
-        bool eiBound = false; // the PDF is made only when the page's EI is checked in
-        friend bool operator==(const PresetEntry&, const PresetEntry&) = default;
-    };
-
     KivraODepositarPagina(bool signalWhenDone, bool revision, bool checkinLayout, bool checkinContent);
     // Deletes the page PDFs and the editor package that are still on disk.
     ~KivraODepositarPagina() override;
@@ -51,53 +47,26 @@ public:
     static constexpr int32_t kWarningCode = 2;
 
 private:
-    struct RunState;
-    enum class Outcome
-    {
-        Go,
-        Stop, // the error, if any, is set
-    };
+    using RunState = KivraCheckinRun;
+    using Outcome = CheckinOutcome;
 
     void RunSteps(RunState& run);
     // The run, steps in order; each answers whether it may go on.
     Outcome FindDocument();
     Outcome PrepareDocument(RunState& run);
-    Outcome Validate(RunState& run);
     Outcome MakePreviews(RunState& run);
+    bool CheckBoxes();
     Outcome MergeNewerVersion(RunState& run);
+    bool SaveBackupCopy(RunState& run);
     void Send(RunState& run);
     void Close(RunState& run);
 
-    // Validations.
-    bool QueryStages(RunState& run);
-    bool CheckLinksAndBinaries(RunState& run, bool& binaryFailure);
-    Outcome CheckProblems(RunState& run);
-    Outcome CheckDocStyles(RunState& run);
-
-    // Synchronisation, box check and backup.
-    bool SyncPages(RunState& run);
-    bool MakePresetsAvailable(const class SDInfoSyncDocPages& answer);
-    bool CheckBoxes();
-    bool SaveBackupCopy(RunState& run);
-
-    // Page PDFs.
-    bool MakePagePdfs(RunState& run);
-
-    // What is sent.
-    Outcome UploadDocument(RunState& run);
-    Outcome UploadContentAndPdfs(RunState& run);
-    Outcome AttachEditorPackage(RunState& run);
+    // What the check-in command describes, the command, and what a completed one changes.
     Outcome DescribeEIs(RunState& run);
     void DescribeDocument(RunState& run);
     Outcome CheckIn(RunState& run);
     void Finish(RunState& run);
     void DeleteMadeFiles();
-
-    // The next status of the task bar, shown as it stands.
-    static void Status(const wchar_t* text);
-    // The error of a failed call: the server's, or the transport's.
-    void SetCallError(RunState& run, const class SoapCommand& command);
-    void SetDocumentSaveError(int32_t docId);
 
     KivraDocument document_;
     std::wstring documentPath_;
@@ -108,15 +77,9 @@ private:
     bool revision_;
     bool checkinLayout_;
     bool checkinContent_;
-    std::vector<std::wstring> pdfFiles_;
-    std::map<int32_t, PresetEntry> pagePresets_;
-    std::map<int32_t, std::vector<PresetEntry>> alternativePresets_;
-    std::map<int32_t, std::wstring> exportTexts_;
     bool skipChecks_ = false;
-    std::set<int32_t> strictStagePages_;
-    bool strictStyles_ = false;
-    bool locked_ = false;
-    bool allPages_ = false;
-    int32_t relatedEditorDoc_ = 0;
-    std::wstring editorPackagePath_;
+    KivraCheckinValidation validation_{document_};
+    KivraCheckinSync sync_{document_};
+    KivraCheckinPagePdfs pdfs_;
+    KivraCheckinUpload upload_;
 };

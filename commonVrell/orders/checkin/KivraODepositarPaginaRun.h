@@ -1,8 +1,8 @@
 #pragma once
-// What one check-in run shares between its steps: the server connection all its commands use,
-// the repository, the session's content manager and the two commands it fills as it goes.
+// What one check-in run shares between the order and its collaborators: the order that hears of
+// errors, the server connection all its commands use, the repository, the session's content
+// manager and the two commands it fills as it goes.
 
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 
 #include "soap/records/DocumentRecords.h"
@@ -11,11 +11,24 @@
 #include "soap/access/TarvoServerCall.h"
 
 class ITarvoContentManager;
+class KivraOrden;
+class SoapCommand;
 
-struct KivraODepositarPagina::RunState
+enum class CheckinOutcome
 {
-    RunState();
+    Go,
+    Stop, // the error, if any, is set
+};
 
+struct KivraCheckinRun
+{
+    explicit KivraCheckinRun(KivraOrden& order);
+
+    // The error of a failed call: the server's, or the transport's.
+    void SetCallError(const SoapCommand& command);
+    void SetDocumentSaveError(int32_t documentId);
+
+    KivraOrden& order;
     TarvoServerCall call;
     KivraRepositorioLocal repository;
     ITarvoContentManager* contentManager;
@@ -27,6 +40,8 @@ struct KivraODepositarPagina::RunState
     bool presetWarningGiven = false;
     // The file on disk has lost its check-out marks to the backup copy.
     bool cleanCopySaved = false;
-    bool uploadFailed = false;
     bool checkedIn = false;
 };
+
+// The next status of the task bar, shown as it stands.
+void CheckinStatus(const wchar_t* text);

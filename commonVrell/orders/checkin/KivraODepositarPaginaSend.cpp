@@ -1,6 +1,6 @@
-// What a check-in sends: the document file, the content files and page PDFs as attachments, the
-// editor package, one record per EI with its boxes' places, the binaries the boxes use; then the
-// check-in command itself and what a completed check-in changes locally.
+// What a check-in sends, in order: the uploads, then the check-in command with one record per EI
+// with its boxes' places and the binaries the boxes use; and what a completed check-in changes
+// locally.
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
 #include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
@@ -9,13 +9,10 @@
 
 #include "session/api/ITarvoContentManager.h"
 #include "common/SCErrorTypes.h"
-#include "soap/Commands/SCUploadFile.h"
 #include "soap/session/TarvoPrivileges.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
-#include "common/ui/NorlaProgressManager.h"
-#include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
 
 #include <filesystem>
@@ -27,125 +24,24 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr int32_t kLockItemsPrivilege = 57;
-constexpr int32_t kUploadedContent = 1;
-constexpr int32_t kServerContent = 2;
 constexpr int32_t kEntityBinary = 1;
 constexpr int32_t kPageBinary = 0;
-
-bool Exists(const std::wstring& path)
-{
-    std::error_code error;
-    return fs::exists(WideToPath(path), error);
-}
 } // namespace
 
 void KivraODepositarPagina::Send(RunState& run)
 {
-    Status(L"Uploading document");
-    if (UploadDocument(run) == Outcome::Stop || UploadContentAndPdfs(run) == Outcome::Stop)
+    CheckinStatus(L"Uploading document");
+    if (upload_.UploadDocument(run, documentPath_) == Outcome::Stop ||
+        upload_.UploadContentAndPdfs(run, pdfs_.Files()) == Outcome::Stop)
         return;
-    Status(L"Generating related document");
-    if (AttachEditorPackage(run) == Outcome::Stop || DescribeEIs(run) == Outcome::Stop)
+    CheckinStatus(L"Generating related document");
+    if (upload_.AttachEditorPackage(run, document_, sync_.RelatedEditorDocument()) == Outcome::Stop ||
+        DescribeEIs(run) == Outcome::Stop)
         return;
-    Status(L"Generating association of binaries");
+    CheckinStatus(L"Generating association of binaries");
     DescribeDocument(run);
-    Status(L"Comunicando con servidor");
+    CheckinStatus(L"Comunicando con servidor");
     CheckIn(run);
-}
-
-KivraODepositarPagina::Outcome KivraODepositarPagina::UploadDocument(RunState& run)
-{
-    if (!Exists(documentPath_))
-    {
-        SetError(ERR_ABRIRDOC, L"Error opening file.");
-        return Outcome::Stop;
-    }
-    SCUploadFile upload;
-    upload.SetFile(SCUploadFile::File, documentPath_, SCUploadFile::kPageDocumentType);
-    if (!run.call.Perform(upload, nullptr, true))
-    {
-        SetCallError(run, upload);
-        return Outcome::Stop;
-    }
-    run.document.SetFileReference(PathToWide(WideToPath(documentPath_).filename()));
-    return Outcome::Go;
-}
-
-KivraODepositarPagina::Outcome KivraODepositarPagina::UploadContentAndPdfs(RunState& run)
-{
-    const auto upload = [this, &run](const std::wstring& path, const char* type)
-    {
-        SCUploadFile command;
-        command.SetFile(SCUploadFile::File, path, type);
-        if (run.call.Perform(command, nullptr, true))
-            return true;
-        // The first failure is the one the requester hears of.
-        if (!run.uploadFailed)
-            SetCallError(run, command);
-        run.uploadFailed = true;
-        return false;
-    };
-
-    const std::vector<TarvoContentFile> files = run.contentManager != nullptr
-                                                    ? run.contentManager->GetContentFiles()
-                                                    : std::vector<TarvoContentFile>();
-    const fs::path temp = WideToPath(run.repository.GetTempPath());
-    Status(L"Uploading XML previews");
-    NorlaProgressManager::BeginRange(L"Uploading content file", 1, static_cast<int>(files.size()));
-    int position = 0;
-    for (const TarvoContentFile& file : files)
-    {
-        NorlaProgressManager::SetRangeValue(++position);
-        if (file.kind != kUploadedContent && file.kind != kServerContent)
-            continue;
-        if (file.kind == kUploadedContent)
-        {
-            // The name is the session's: it names one file of the temporary folder, or none.
-            const auto name = MakeSafePathComponent(file.fileName);
-            const std::wstring path = name ? PathToWide(temp / WideToPath(*name)) : std::wstring();
-            if (!path.empty() && Exists(path))
-                upload(path, SCUploadFile::kContentFileType);
-        }
-        SDContentFile record;
-        record.Set(SDContentFile::ContentId, file.id);
-        record.Set(SDContentFile::ContentType, file.type);
-        record.Set(SDContentFile::FileName, file.fileName);
-        record.Set(SDContentFile::NotUploaded, file.kind == kServerContent);
-        run.checkIn.Append(SCCheckIn::ContentFiles, record);
-    }
-    NorlaProgressManager::EndRange();
-    Status(L"Uploading PDF");
-    if (!run.uploadFailed)
-    {
-        NorlaProgressManager::BeginRange(L"Uploading preview", 1, static_cast<int>(pdfFiles_.size()));
-        position = 0;
-        for (const std::wstring& pdf : pdfFiles_)
-        {
-            NorlaProgressManager::SetRangeValue(++position);
-            if (Exists(pdf) && !upload(pdf, SCUploadFile::kPagePreviewType))
-                break;
-        }
-        NorlaProgressManager::EndRange();
-    }
-    return run.uploadFailed ? Outcome::Stop : Outcome::Go;
-}
-
-KivraODepositarPagina::Outcome KivraODepositarPagina::AttachEditorPackage(RunState& run)
-{
-    if (relatedEditorDoc_ == 0)
-        return Outcome::Go;
-    const auto package = Workflow().makeEditorPackage(document_, relatedEditorDoc_);
-    if (!package)
-    {
-        // Without the package the server's editor document would no longer match the layout.
-        SetError(ERR_ERROR_INTERNO,
-                 fmt::format(L"The editor document {} of this document cannot be made; the check-in was not sent.",
-                             relatedEditorDoc_));
-        return Outcome::Stop;
-    }
-    editorPackagePath_ = *package;
-    run.checkIn.SetFile(SCCheckIn::EditorDocument, editorPackagePath_, SCCheckIn::kEditorDocumentType);
-    return Outcome::Go;
 }
 
 KivraODepositarPagina::Outcome KivraODepositarPagina::DescribeEIs(RunState& run)
@@ -232,7 +128,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::CheckIn(RunState& run)
         SetErrorCode(ERR_ERROR_INTERNO);
         return Outcome::Stop;
     }
-    locked_ = false;
+    sync_.CheckedIn();
     run.checkedIn = true;
     if (SDInfoDoc answer; run.checkIn.GetRecord(SCCheckIn::CheckedIn, answer))
         document_.SetVersion(answer.Get(SDInfoDoc::Version));
@@ -241,7 +137,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::CheckIn(RunState& run)
         run.contentManager->DocumentCheckedIn(run.docId);
         run.contentManager->CheckInNoticeDone();
     }
-    Status(L"Limpiando ficheros");
+    CheckinStatus(L"Limpiando ficheros");
     Finish(run);
     NorlaControlVersionUtil::PurgePageCopies(run.docId);
     return Outcome::Go;

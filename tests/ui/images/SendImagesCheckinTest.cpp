@@ -20,7 +20,7 @@ protected:
     {
         CheckOut();
         // As the plug-in's load installs it.
-        Workflow().sendImagesToDAM = [](KivraDocument& document, bool withMessages)
+        workflow_->sendImagesToDAM = [](KivraDocument& document, bool withMessages)
         { return NorlaDAMImageProcess(document).SendImagesToDAM(withMessages); };
         DAMAssetStore().fileTypes = [this]() -> const std::vector<TarvoBinaryFileType>& { return types_; };
         DAMAssetStore().importImage = [](const std::wstring&, const std::wstring&, int32_t) { return 7100; };

@@ -1,9 +1,7 @@
-// The validations of a check-in: where the server says the objects go, links, binaries, fonts and
-// overset text for a stage that demands them, and the document's styles against its styles
-// document.
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "commonVrell/orders/checkin/KivraCheckinValidation.h"
 
-#include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
 #include "soap/Commands/SCDownloadDocStyles.h"
@@ -48,9 +46,12 @@ bool SameFile(const fs::path& a, const fs::path& b)
 }
 } // namespace
 
-bool KivraODepositarPagina::QueryStages(RunState& run)
+bool KivraCheckinValidation::QueryStages(KivraCheckinRun& run, const std::set<int32_t>& pages,
+                                         const std::set<int32_t>& eis,
+                                         const std::map<int32_t, int32_t>& pageStages,
+                                         const std::map<int32_t, int32_t>& eiStages)
 {
-    if (pages_.empty() && eis_.empty())
+    if (pages.empty() && eis.empty())
         return false;
     SCGetObjectStageInfo query;
     const auto add = [&query](int32_t kind, int32_t id, const std::map<int32_t, int32_t>& stages)
@@ -62,10 +63,10 @@ bool KivraODepositarPagina::QueryStages(RunState& run)
             object.Set(SDObjectStageInfo::StageId, stage->second);
         query.Append(SCGetObjectStageInfo::Objects, object);
     };
-    for (int32_t pageId : pages_)
-        add(kPageKind, pageId, pageStages_);
-    for (int32_t eiId : eis_)
-        add(kEIKind, eiId, eiStages_);
+    for (int32_t pageId : pages)
+        add(kPageKind, pageId, pageStages);
+    for (int32_t eiId : eis)
+        add(kEIKind, eiId, eiStages);
     if (!run.call.Perform(query, nullptr, true))
         return false;
     for (int i = 0; i < query.Count(SCGetObjectStageInfo::Stages); ++i)
@@ -81,7 +82,7 @@ bool KivraODepositarPagina::QueryStages(RunState& run)
     return true;
 }
 
-bool KivraODepositarPagina::CheckLinksAndBinaries(RunState& run, bool& binaryFailure)
+bool KivraCheckinValidation::CheckLinksAndBinaries(KivraCheckinRun& run, bool& binaryFailure)
 {
     binaryFailure = false;
     if (strictStagePages_.empty())
@@ -118,7 +119,7 @@ bool KivraODepositarPagina::CheckLinksAndBinaries(RunState& run, bool& binaryFai
     return false;
 }
 
-KivraODepositarPagina::Outcome KivraODepositarPagina::CheckProblems(RunState& run)
+CheckinOutcome KivraCheckinValidation::CheckProblems(KivraCheckinRun& run)
 {
     std::wstring text = TranslateText(L"There are some problems:") + L"\n";
     bool problems = false;
@@ -140,36 +141,36 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::CheckProblems(RunState& ru
             add(TranslateText(L"- There are overflow texts."));
     }
     if (!problems)
-        return Outcome::Go;
+        return CheckinOutcome::Go;
     if (TarvoPrivileges::Instance().HasPrivilege(kCheckInAnywayPrivilege, document_.GetCEId(),
                                                  document_.GetDocDataValue2()))
     {
         text += TranslateText(L"Do you want to check in anyway?");
         // Any answer but Yes is the user's own cancel: no error.
-        return AskYesNo(kInformationIcon, "Tarvo", Juce(text)) == 1 ? Outcome::Go : Outcome::Stop;
+        return AskYesNo(kInformationIcon, "Tarvo", Juce(text)) == 1 ? CheckinOutcome::Go : CheckinOutcome::Stop;
     }
     text += TranslateText(L"You can not check in.");
     ShowMessage(kInformationIcon, "Tarvo", Juce(text));
-    SetError(ERR_ABORT, text);
-    return Outcome::Stop;
+    run.order.SetError(ERR_ABORT, text);
+    return CheckinOutcome::Stop;
 }
 
-KivraODepositarPagina::Outcome KivraODepositarPagina::CheckDocStyles(RunState& run)
+CheckinOutcome KivraCheckinValidation::CheckDocStyles(KivraCheckinRun& run)
 {
     if (run.docId == 0)
-        return Outcome::Go;
+        return CheckinOutcome::Go;
     SoapUserContext transfer;
     transfer.SetTargetFolder(run.repository.GetTempPath());
     SCDownloadDocStyles download;
     download.Append(SCDownloadDocStyles::StylesDocumentIds, run.docId);
     if (!run.call.Perform(download, &transfer, true))
     {
-        SetCallError(run, download);
-        return Outcome::Stop;
+        run.SetCallError(download);
+        return CheckinOutcome::Stop;
     }
     SDDocStyle styles;
     if (!download.GetElement(SCDownloadDocStyles::StylesDocuments, 0, styles))
-        return Outcome::Go;
+        return CheckinOutcome::Go;
 
     // The styles document must be had under a name of its own: one that cannot be had, or that
     // would take the place of the working copy, fails the check.
@@ -194,15 +195,15 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::CheckDocStyles(RunState& r
     }
     if (!had)
     {
-        SetError(ERR_DOCSTYLENOTEXISTS,
+        run.order.SetError(ERR_DOCSTYLENOTEXISTS,
                  fmt::format(L"{} {}", TranslateText(L"The styles document could not be stored:"), name));
-        return Outcome::Stop;
+        return CheckinOutcome::Stop;
     }
 
     const WorkflowSeams::StylesComparison comparison =
         Workflow().compareStyles(document_, PathToWide(target));
     if (!comparison.obsolete && !comparison.modified)
-        return Outcome::Go;
+        return CheckinOutcome::Go;
     const std::wstring title = TranslateText(L"Document Styles check");
     if (strictStyles_)
     {
@@ -211,13 +212,13 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::CheckDocStyles(RunState& r
             L"must correct this problem to checkin this document.\nHere are the list of obsolete "
             L"styles and modified styles.\n\n");
         ShowMessageWithDetail(kWarningIcon, Juce(title), Juce(text), Juce(comparison.report));
-        SetError(ERR_ABORT, text + comparison.report);
-        return Outcome::Stop;
+        run.order.SetError(ERR_ABORT, text + comparison.report);
+        return CheckinOutcome::Stop;
     }
     const std::wstring question =
         TranslateText(L"This document contains incorrect document styles.\nDo you want to checkin this "
                       L"document?\nHere are the list of obsolete styles and modified styles.\n\n");
     return AskYesNoWithDetail(kWarningIcon, Juce(title), Juce(question), Juce(comparison.report)) == 1
-               ? Outcome::Go
-               : Outcome::Stop;
+               ? CheckinOutcome::Go
+               : CheckinOutcome::Stop;
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The plug-in's one place where implementations are installed behind entry points: the
+// subsystems its life calls (SubsystemSeams) and what the workflow orders, a layer below, call
+// of the content palette, the items' update manager and the asset store (WorkflowSeams). The
+// plug-in's load calls RegisterSubsystems before anything can call them.
+
+struct SubsystemSeams;
+
+// The subsystems' implementations: the subsystem where it is built, otherwise what the plug-in
+// does while it is absent.
+SubsystemSeams PluginSubsystems();
+
+// Installs both tables.
+void RegisterSubsystems();
