@@ -4,6 +4,10 @@
 // a stored query itself or is filled by its owner, tells its listeners about selection and
 // double clicks, opens a hover preview on click when asked, marks the insert point of a reorder
 // drag and remembers its table layout on the server.
+// One class of about 640 lines: it is at once the table's model, the query's listener, the
+// tiles' listener, a drag source and a drop target, as JUCE and the query executer call them,
+// and those callbacks share one state (the items, their order, the selection kept across sorts
+// and refills); the kind's display strategy, the sorter and the tiles already live apart.
 
 #include "ui/displays/TarvoItemSorter.h"
 #include "ui/items/TarvoComponentStatus.h"
