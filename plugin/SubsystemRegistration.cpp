@@ -12,6 +12,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/handles/VrellDocument.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "plugin/NorlaCheckinNotice.h"
 #include "soap/session/TarvoPrivileges.h"
@@ -130,4 +131,7 @@ void RegisterSubsystems()
     { return NorlaDAMImageProcess(document).SendImagesToDAM(withMessages); };
     InstallContentPaletteWorkflow(workflow);
     InstallWorkflowSeams(std::move(workflow));
+
+    // What each request of the companion's service runs.
+    RegisterMiniRequests();
 }

@@ -223,6 +223,7 @@ int main()
     NorlaIdleTask task(nullptr);
     session.GetIdleTasks().Install(&task, 0);
 
+    RegisterMiniRequests();
     KivraMiniSSvrImpl service("localhost", 0, 100);
     if (!service.Start())
     {

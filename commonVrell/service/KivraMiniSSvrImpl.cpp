@@ -1,6 +1,5 @@
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 
-#include "commonVrell/service/KivraMiniRequests.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "commonVrell/service/MiniSoapRequestGate.h"
@@ -45,7 +44,6 @@ std::string PeerText(const struct soap& context)
 KivraMiniSSvrImpl::KivraMiniSSvrImpl(std::string, int32_t port, int32_t backlog)
     : port_(port), backlog_(backlog), connections_(std::make_shared<MiniSoapConnections>())
 {
-    RegisterMiniRequests();
 }
 
 KivraMiniSSvrImpl::~KivraMiniSSvrImpl()

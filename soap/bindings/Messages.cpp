@@ -1,5 +1,6 @@
 // Hand-written members of the message classes: construction values and what a free-standing
 // message frees. Objects of a SOAP context are freed by the context.
+#include "soap/bindings/MiniCommandExecutors.h"
 #include "soap/bindings/SoapBindings.h"
 
 #include "common/DisplayTextLimit.h"
@@ -122,6 +123,13 @@ mkivra__Command_Response* mkivra__Command_Request::Execute()
         executor = found->second;
     }
     return executor(*this);
+}
+
+MiniCommandExecutor GetMiniCommandExecutor(long requestType)
+{
+    std::lock_guard<std::mutex> guard(ExecutorsLock());
+    auto found = Executors().find(requestType);
+    return found == Executors().end() ? MiniCommandExecutor() : found->second;
 }
 
 void SetMiniCommandExecutor(long requestType, MiniCommandExecutor executor)

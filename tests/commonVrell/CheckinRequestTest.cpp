@@ -41,6 +41,7 @@ class CheckinRequest : public CheckinFixture
 protected:
     CheckinRequest()
     {
+        RegisterMiniRequests();
         if (!service_.Start())
             throw std::runtime_error("the service does not listen");
         CheckOut();

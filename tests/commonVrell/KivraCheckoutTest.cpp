@@ -5,6 +5,7 @@
 
 #include "tests/commonVrell/WorkflowFixture.h"
 
+#include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
 #include "soapKivraMiniSSvrProxy.h"
@@ -547,6 +548,7 @@ CheckoutReply AskCheckout(int port, const std::vector<int>& pages, const std::ve
 
 TEST_F(KivraCheckout, CompanionRequestRunsTheCheckOutOnTheMainThreadAndRepliesItsOutcome)
 {
+    RegisterMiniRequests();
     KivraMiniSSvrImpl service{"localhost", 0, 100};
     service.SetIoTimeout(std::chrono::seconds(5));
     ASSERT_TRUE(service.Start());

@@ -3,6 +3,7 @@
 #include "tests/commonVrell/KivraFixture.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
+#include "tests/support/ScopedMiniCommandExecutors.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
 #include "tests/support/LoopbackHttp.h"
@@ -93,6 +94,7 @@ class MiniService : public KivraFixture
 protected:
     MiniService()
     {
+        RegisterMiniRequests();
         service_.SetIoTimeout(std::chrono::seconds(1));
         if (!service_.Start())
             throw std::runtime_error("the service does not listen");
@@ -103,7 +105,6 @@ protected:
         service_.Stop();
         // No client of a test outlives it.
         EXPECT_TRUE(WaitForNoConnection());
-        RegisterMiniRequests();
         while (KivraOrdenManager::Instance().PopFront() != nullptr)
         {
         }
@@ -310,7 +311,8 @@ public:
 
 TEST_F(MiniService, AnOrderThatThrowsAndARequestThatFailsAreAnsweredWithAnError)
 {
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__BookInDesign_Request,
+    ScopedMiniCommandExecutors executors;
+    executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
                            [](mkivra__Command_Request& request)
                            {
                                auto* response = soap_new_mkivra__BookInDesign_Response(request.soap, -1);
@@ -318,7 +320,7 @@ TEST_F(MiniService, AnOrderThatThrowsAndARequestThatFailsAreAnsweredWithAnError)
                                RunOrder(order, *response);
                                return response;
                            });
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__ShowDocumentVersion_Request,
+    executors.Set(SOAP_TYPE_mkivra__ShowDocumentVersion_Request,
                            [](mkivra__Command_Request&) -> mkivra__Command_Response*
                            { throw std::runtime_error("no versions here"); });
     auto book = std::async(

@@ -2,6 +2,7 @@
 // application sends them: the request is one child of any name whose xsi:type, under any prefix
 // bound to "urn:dunmark-mini", names the order.
 #include "tests/support/LoopbackSoapService.h"
+#include "tests/support/ScopedMiniCommandExecutors.h"
 #include "tests/soap/SoapTestSupport.h"
 #include "common/TextConversions.h"
 #include "soapKivraMiniSSvrProxy.h"
@@ -104,14 +105,14 @@ protected:
     void SetUp() override
     {
         seen.lines.clear();
-        SetMiniCommandExecutor(SOAP_TYPE_mkivra__AreYouReady_Request,
+        executors_.Set(SOAP_TYPE_mkivra__AreYouReady_Request,
                                [](mkivra__Command_Request& request)
                                {
                                    auto* response = soap_new_mkivra__AreYouReady_Response(request.soap, -1);
                                    response->m_bReady = true;
                                    return response;
                                });
-        SetMiniCommandExecutor(SOAP_TYPE_mkivra__RetirarPagina_Request,
+        executors_.Set(SOAP_TYPE_mkivra__RetirarPagina_Request,
                                [](mkivra__Command_Request& base)
                                {
                                    auto& r = static_cast<mkivra__RetirarPagina_Request&>(base);
@@ -121,7 +122,7 @@ protected:
                                                         Ints(r.__sizeEis, r.m_Eis)));
                                    return soap_new_mkivra__RetirarPagina_Response(base.soap, -1);
                                });
-        SetMiniCommandExecutor(SOAP_TYPE_mkivra__DepositarPagina_Request,
+        executors_.Set(SOAP_TYPE_mkivra__DepositarPagina_Request,
                                [](mkivra__Command_Request& base)
                                {
                                    auto& r = static_cast<mkivra__DepositarPagina_Request&>(base);
@@ -134,7 +135,7 @@ protected:
                                    response->m_Error->m_Descripcion = L"No se pudo";
                                    return response;
                                });
-        SetMiniCommandExecutor(SOAP_TYPE_mkivra__BookInDesign_Request,
+        executors_.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
                                [](mkivra__Command_Request& base)
                                {
                                    auto& r = static_cast<mkivra__BookInDesign_Request&>(base);
@@ -147,13 +148,7 @@ protected:
                                    return soap_new_mkivra__BookInDesign_Response(base.soap, -1);
                                });
     }
-    void TearDown() override
-    {
-        for (long type : {SOAP_TYPE_mkivra__AreYouReady_Request, SOAP_TYPE_mkivra__RetirarPagina_Request,
-                          SOAP_TYPE_mkivra__DepositarPagina_Request, SOAP_TYPE_mkivra__BookInDesign_Request})
-            SetMiniCommandExecutor(type, nullptr);
-    }
-
+    ScopedMiniCommandExecutors executors_;
     MiniServer server;
 };
 

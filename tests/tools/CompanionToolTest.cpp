@@ -3,6 +3,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/LoopbackSoapService.h"
+#include "tests/support/ScopedMiniCommandExecutors.h"
 #include "soap/bindings/SoapBindings.h"
 #include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
@@ -56,9 +57,9 @@ Request& As(mkivra__Command_Request& request)
     return static_cast<Request&>(request);
 }
 
-void RegisterRecorders()
+void RegisterRecorders(ScopedMiniCommandExecutors& executors)
 {
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__AreYouReady_Request,
+    executors.Set(SOAP_TYPE_mkivra__AreYouReady_Request,
                            [](mkivra__Command_Request& r)
                            {
                                See("ready");
@@ -66,7 +67,7 @@ void RegisterRecorders()
                                response->m_bReady = true;
                                return response;
                            });
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__GetInfoCurDoc_Request,
+    executors.Set(SOAP_TYPE_mkivra__GetInfoCurDoc_Request,
                            [](mkivra__Command_Request& r)
                            {
                                See("info");
@@ -75,13 +76,13 @@ void RegisterRecorders()
                                response->m_NumPaginas = 2;
                                return response;
                            });
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__ClientCloseSession_Request,
+    executors.Set(SOAP_TYPE_mkivra__ClientCloseSession_Request,
                            [](mkivra__Command_Request& r)
                            {
                                See("close");
                                return soap_new_mkivra__ClientCloseSession_Response(r.soap, -1);
                            });
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__RetirarPagina_Request,
+    executors.Set(SOAP_TYPE_mkivra__RetirarPagina_Request,
                            [](mkivra__Command_Request& base)
                            {
                                auto& r = As<mkivra__RetirarPagina_Request>(base);
@@ -91,7 +92,7 @@ void RegisterRecorders()
                                                Ints(r.__sizeEis, r.m_Eis)));
                                return soap_new_mkivra__RetirarPagina_Response(base.soap, -1);
                            });
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__DepositarPagina_Request,
+    executors.Set(SOAP_TYPE_mkivra__DepositarPagina_Request,
                            [](mkivra__Command_Request& base)
                            {
                                auto& r = As<mkivra__DepositarPagina_Request>(base);
@@ -102,7 +103,7 @@ void RegisterRecorders()
                                SetReplyError(*response, 12, L"No se pudo");
                                return response;
                            });
-    SetMiniCommandExecutor(
+    executors.Set(
         SOAP_TYPE_mkivra__CheckoutDocStyles_Request,
         [](mkivra__Command_Request& base)
         {
@@ -110,7 +111,7 @@ void RegisterRecorders()
             See(fmt::format("styles {} [{}]", r.m_SoloLectura, Ints(r.__sizeDocuments, r.m_Documents)));
             return soap_new_mkivra__CheckoutDocStyles_Response(base.soap, -1);
         });
-    SetMiniCommandExecutor(
+    executors.Set(
         SOAP_TYPE_mkivra__ImportDocument_Request,
         [](mkivra__Command_Request& base)
         {
@@ -127,7 +128,7 @@ void RegisterRecorders()
             See(line);
             return soap_new_mkivra__ImportDocument_Response(base.soap, -1);
         });
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__ShowDocumentVersion_Request,
+    executors.Set(SOAP_TYPE_mkivra__ShowDocumentVersion_Request,
                            [](mkivra__Command_Request& base)
                            {
                                auto& r = As<mkivra__ShowDocumentVersion_Request>(base);
@@ -142,7 +143,7 @@ void RegisterRecorders()
                                See(line);
                                return soap_new_mkivra__ShowDocumentVersion_Response(base.soap, -1);
                            });
-    SetMiniCommandExecutor(SOAP_TYPE_mkivra__BookInDesign_Request,
+    executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
                            [](mkivra__Command_Request& base)
                            {
                                auto& r = As<mkivra__BookInDesign_Request>(base);
@@ -161,7 +162,7 @@ class CompanionTool : public testing::Test
 protected:
     void SetUp() override
     {
-        RegisterRecorders();
+        RegisterRecorders(executors_);
         std::lock_guard<std::mutex> guard(seenLock);
         seen.clear();
     }
@@ -179,6 +180,7 @@ protected:
         return seen;
     }
 
+    ScopedMiniCommandExecutors executors_;
     Server server_;
     TempFolder folder_{"tarvo-companion"};
 };
