@@ -1,5 +1,7 @@
 #include "host/ui/ScriptedFrontEnd.h"
 
+#include <algorithm>
+
 namespace host
 {
 namespace
@@ -85,6 +87,12 @@ ScriptedFrontEnd::LiveDialogScope::~LiveDialogScope()
         frontEnd_->live_ = previous_;
 }
 
+int ScriptedFrontEnd::CountLiveDialogs() const
+{
+    return static_cast<int>(std::count_if(liveHolders_.begin(), liveHolders_.end(),
+                                          [](const juce::Component* holder) { return holder->isCurrentlyModal(false); }));
+}
+
 // The dialog sits in a window-like holder that is the modal component; the dialog's buttons
 // end the holder's modal state. Acts inside it open no further live dialogs unless their own
 // driver scope asks again.
@@ -97,12 +105,20 @@ int ScriptedFrontEnd::RunLive(juce::Component& content, const std::wstring& titl
     content.setTopLeftPosition(0, 0);
     struct Count
     {
-        int& live;
+        std::vector<juce::Component*>& live;
         bool& on;
         bool wasOn;
-        Count(int& l, bool& o) : live(l), on(o), wasOn(o) { ++live; on = false; }
-        ~Count() { --live; on = wasOn; }
-    } count(liveDialogs_, live_);
+        Count(std::vector<juce::Component*>& l, juce::Component* holder, bool& o) : live(l), on(o), wasOn(o)
+        {
+            live.push_back(holder);
+            on = false;
+        }
+        ~Count()
+        {
+            live.pop_back();
+            on = wasOn;
+        }
+    } count(liveHolders_, &holder, live_);
     const int result = holder.runModalLoop();
     holder.removeChildComponent(&content);
     return result;

@@ -81,8 +81,10 @@ public:
         ScriptedFrontEnd* frontEnd_;
         bool previous_ = false;
     };
-    // How many live dialogs are running now (nested ones count each).
-    int CountLiveDialogs() const { return liveDialogs_; }
+    // How many live dialogs are running now (nested ones count each). A dialog a button has
+    // ended no longer counts, though its modal loop may still be running for a moment: the
+    // code that ran it goes on before a script does.
+    int CountLiveDialogs() const;
 
     int Alert(const AlertRequest& request) override;
     int RunModal(juce::Component& content, const std::wstring& title) override;
@@ -96,7 +98,7 @@ private:
     int RunLive(juce::Component& content, const std::wstring& title);
 
     bool live_ = false;
-    int liveDialogs_ = 0;
+    std::vector<juce::Component*> liveHolders_;
     std::deque<int> alertAnswers_;
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<std::vector<juce::File>> fileAnswers_;
