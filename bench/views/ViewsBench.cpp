@@ -1,8 +1,8 @@
-// tarvo_views_bench: what an items list of 10,000 rows costs beside making its items, which
-// pictures it reads, and what the thumbnail worker's downloads cost beside curl (ThumbnailFetch.cpp).
+// tarvo_views_bench: what an items list of 10,000 rows costs beside parsing its query answer and
+// making its items, which pictures it reads, and what the thumbnail worker's downloads cost beside curl (ThumbnailFetch.cpp).
 // Prints its measurements; see bench/README.md. Needs a display (Xvfb).
 //
-// 10,000 page records become items (the answer's cost on the list's side), then fill a list in
+// A query answer of 10,000 page records is parsed and its records become items, then fill a list in
 // table mode; the table is painted at ten scroll positions, then the list is switched to
 // thumbnails and painted at ten scroll positions. A counting strategy tells how many pictures
 // were read; the peak resident memory closes the run.
@@ -13,12 +13,18 @@
 #include "ui/views/NorlaItemsList.h"
 #include "ui/views/TarvoThumbnailsPanel.h"
 
+#include "bench/support/SoapContext.h"
+#include "soap/bindings/SoapBindings.h"
 #include "soap/records/NorlasItemAccess.h"
 #include "soap/records/ServerObjects.h"
+#include "tools/content-server/WireItem.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -63,6 +69,36 @@ public:
     mutable int picturesRead = 0;
 };
 
+// A query answer's data of kPages page records (object ids, the total and the objects), as the
+// server sends it.
+std::string WritePageAnswer()
+{
+    std::vector<WireItem> ids;
+    std::vector<WireItem> objects;
+    for (int32_t id = 1; id <= kPages; ++id)
+    {
+        ids.push_back(WireItem::Array({WireItem::Int(id), WireItem::Int(5), WireItem::Empty(), WireItem::Int(14)}));
+        std::vector<WireItem> items(45, WireItem::Empty());
+        items[0] = WireItem::Int(5);
+        items[1] = WireItem::Int(id);
+        items[16] = WireItem::Int(id);
+        objects.push_back(WireItem::Array(std::move(items)));
+    }
+    const WireItem answer = WireItem::Array(
+        {WireItem::Array(std::move(ids)), WireItem::Int(kPages), WireItem::Array(std::move(objects))});
+    SoapContext context;
+    norlas__CResponseData response;
+    response.soap_default(context.soap);
+    response.mData = MakeSoapArray(context.soap, answer);
+    std::ostringstream out;
+    context.soap->os = &out;
+    soap_begin_send(context.soap);
+    response.soap_serialize(context.soap);
+    response.soap_put(context.soap, "norlas:CResponseData", "");
+    soap_end_send(context.soap);
+    return out.str();
+}
+
 void PaintAt(juce::Viewport& viewport, NorlaItemsList& list, int steps, int pitch)
 {
     for (int i = 0; i < steps; ++i)
@@ -83,16 +119,23 @@ int main()
     CountingDisplay display;
     TarvoItemDisplay::ScopedOverride pages(5, &display);
 
+    const std::string answer = WritePageAnswer();
+    SoapContext context;
+    std::istringstream in(answer);
+    context.soap->is = &in;
+    const Clock::time_point parseStart = Clock::now();
+    norlas__CResponseData* response = soap_new_norlas__CResponseData(context.soap);
+    if (soap_begin_recv(context.soap) || response->soap_get(context.soap, "norlas:CResponseData", nullptr) == nullptr ||
+        soap_end_recv(context.soap))
+        throw std::runtime_error("the answer does not parse");
     const Clock::time_point start = Clock::now();
+    norlas__array* objects = GetSubArray(response->mData, 2);
     std::vector<TarvoItem*> items;
     items.reserve(kPages);
-    for (int id = 1; id <= kPages; ++id)
-    {
-        SOPage record;
-        SetIntItem(record.GetArray(), 1, id);
-        SetIntItem(record.GetArray(), 16, id);
-        items.push_back(TarvoItem::Create(record, false));
-    }
+    for (int i = 0; i < ItemCount(objects); ++i)
+        if (const std::unique_ptr<SOBase> record = SOBase::Create(GetSubArray(objects, i)))
+            if (TarvoItem* item = TarvoItem::Create(*record, false))
+                items.push_back(item);
     const Clock::time_point made = Clock::now();
 
     NorlaItemsList list(5, 0, 0);
@@ -110,10 +153,13 @@ int main()
     PaintAt(list.GetThumbnailsPanel()->GetViewport(), list, 10, 102 * 90);
     const Clock::time_point tiles = Clock::now();
 
-    std::printf("%s", fmt::format("items made from {} page records: {:.1f} ms\n", kPages,
-                                  Milliseconds(made - start)).c_str());
-    std::printf("%s", fmt::format("table filled and sorted: {:.1f} ms ({:.2f} x making the items)\n",
-                                  Milliseconds(filled - made), Milliseconds(filled - made) / Milliseconds(made - start))
+    std::printf("%s", fmt::format("query answer of {} page records parsed: {:.1f} ms\n", kPages,
+                                  Milliseconds(start - parseStart)).c_str());
+    std::printf("%s", fmt::format("items made from its records: {:.1f} ms\n", Milliseconds(made - start)).c_str());
+    std::printf("%s", fmt::format("table filled and sorted: {:.1f} ms ({:.2f} x making the items, {:.2f} x parsing "
+                                  "the answer; goal: at most 2)\n",
+                                  Milliseconds(filled - made), Milliseconds(filled - made) / Milliseconds(made - start),
+                                  Milliseconds(filled - made) / Milliseconds(start - parseStart))
                           .c_str());
     std::printf("%s", fmt::format("table painted at 10 scroll positions: {:.1f} ms, pictures read: {}\n",
                                   Milliseconds(scrolled - filled), readInTable).c_str());
