@@ -8,7 +8,7 @@
 #include "ui/items/TarvoCacheItems.h"
 #include "ui/items/TarvoItem.h"
 
-#include "bench/support/SoapContext.h"
+#include "bench/support/ResponseData.h"
 #include "soap/bindings/SoapBindings.h"
 #include "soap/records/SOBase.h"
 #include "tools/content-server/WireItem.h"
@@ -86,17 +86,7 @@ WireItem QueryAnswer()
 
 std::string WriteAnswer()
 {
-    SoapContext context;
-    norlas__CResponseData response;
-    response.soap_default(context.soap);
-    response.mData = MakeSoapArray(context.soap, QueryAnswer());
-    std::ostringstream out;
-    context.soap->os = &out;
-    soap_begin_send(context.soap);
-    response.soap_serialize(context.soap);
-    response.soap_put(context.soap, "norlas:CResponseData", "");
-    soap_end_send(context.soap);
-    return out.str();
+    return bench::WriteResponseData(QueryAnswer());
 }
 
 struct Round
@@ -118,13 +108,8 @@ Round RunRound(const std::string& xml)
     Round round;
     SoapContext context;
     std::istringstream in(xml);
-    context.soap->is = &in;
     auto start = Clock::now();
-    norlas__CResponseData* response = soap_new_norlas__CResponseData(context.soap);
-    if (soap_begin_recv(context.soap) ||
-        response->soap_get(context.soap, "norlas:CResponseData", nullptr) == nullptr ||
-        soap_end_recv(context.soap))
-        throw std::runtime_error("the answer does not parse");
+    norlas__CResponseData* response = bench::ReadResponseData(context, in);
     round.parse = Seconds(Clock::now() - start);
     round.peakMiB = ResidentMiB();
 

@@ -13,18 +13,15 @@
 #include "ui/views/NorlaItemsList.h"
 #include "ui/views/TarvoThumbnailsPanel.h"
 
-#include "bench/support/SoapContext.h"
-#include "soap/bindings/SoapBindings.h"
+#include "bench/support/ResponseData.h"
 #include "soap/records/NorlasItemAccess.h"
 #include "soap/records/ServerObjects.h"
-#include "tools/content-server/WireItem.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -84,19 +81,8 @@ std::string WritePageAnswer()
         items[16] = WireItem::Int(id);
         objects.push_back(WireItem::Array(std::move(items)));
     }
-    const WireItem answer = WireItem::Array(
-        {WireItem::Array(std::move(ids)), WireItem::Int(kPages), WireItem::Array(std::move(objects))});
-    SoapContext context;
-    norlas__CResponseData response;
-    response.soap_default(context.soap);
-    response.mData = MakeSoapArray(context.soap, answer);
-    std::ostringstream out;
-    context.soap->os = &out;
-    soap_begin_send(context.soap);
-    response.soap_serialize(context.soap);
-    response.soap_put(context.soap, "norlas:CResponseData", "");
-    soap_end_send(context.soap);
-    return out.str();
+    return bench::WriteResponseData(WireItem::Array(
+        {WireItem::Array(std::move(ids)), WireItem::Int(kPages), WireItem::Array(std::move(objects))}));
 }
 
 void PaintAt(juce::Viewport& viewport, NorlaItemsList& list, int steps, int pitch)
@@ -122,12 +108,8 @@ int main()
     const std::string answer = WritePageAnswer();
     SoapContext context;
     std::istringstream in(answer);
-    context.soap->is = &in;
     const Clock::time_point parseStart = Clock::now();
-    norlas__CResponseData* response = soap_new_norlas__CResponseData(context.soap);
-    if (soap_begin_recv(context.soap) || response->soap_get(context.soap, "norlas:CResponseData", nullptr) == nullptr ||
-        soap_end_recv(context.soap))
-        throw std::runtime_error("the answer does not parse");
+    norlas__CResponseData* response = bench::ReadResponseData(context, in);
     const Clock::time_point start = Clock::now();
     norlas__array* objects = GetSubArray(response->mData, 2);
     std::vector<TarvoItem*> items;
