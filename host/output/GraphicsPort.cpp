@@ -1,5 +1,7 @@
 #include "host/output/GraphicsPort.h"
 
+#include "host/output/RectilinearPath.h"
+
 #include <algorithm>
 
 namespace host
@@ -102,6 +104,14 @@ void PathGraphicsPort::FillRectangle(double left, double top, double right, doub
 
 void JuceGraphicsPort::Paint(const juce::Path& path, const State& state, bool fill)
 {
+    // Rectangles and straight lines (marks, frames, bands) go through JUCE's rectangle filling.
+    if (fill ? rectilinear_.OfFill(path) : rectilinear_.OfStroke(path, state.lineWidth))
+    {
+        g_.setColour(state.colour);
+        for (const auto& rectangle : rectilinear_.Rectangles())
+            g_.fillRect(rectangle);
+        return;
+    }
     // A stroke is filled as its outline, as juce::Graphics::strokePath does; the outline's
     // storage is kept from one stroke to the next.
     if (!fill)

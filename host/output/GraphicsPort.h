@@ -5,6 +5,7 @@
 // not a juce::Graphics (the PDF writer).
 
 #include "host/kernel/HostTypes.h"
+#include "host/output/RectilinearPath.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -91,6 +92,7 @@ protected:
 private:
     juce::Graphics& g_;
     juce::Path outline_;
+    RectilinearArea rectilinear_;
 };
 
 // Keeps every painted path with its colour and line width, in painting order.

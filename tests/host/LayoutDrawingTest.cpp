@@ -302,25 +302,46 @@ struct PortPaintCase
     juce::AffineTransform transform;
     juce::Rectangle<int> clip; // in the port's coordinates; empty for none
     float lineWidth;
+    int tolerance; // the most a colour component may differ, at the shapes' anti-aliased edges
 };
+
+juce::Path Polyline(std::initializer_list<juce::Point<float>> points, bool closed)
+{
+    juce::Path path;
+    for (const auto& p : points)
+        path.isEmpty() ? path.startNewSubPath(p) : path.lineTo(p);
+    if (closed)
+        path.closeSubPath();
+    return path;
+}
 } // namespace
 
-TEST_F(LayoutDrawingTest, PortPaintsExactlyThePixelsJuceGraphicsPaints)
+// Rectangles and straight lines are painted as rectangles, everything else as JUCE paints a
+// path: the same pixels, only the anti-aliasing of the edges may differ a little (overlapping
+// rectangles each blend an edge pixel; turned, JUCE fills each rectangle as a path).
+TEST_F(LayoutDrawingTest, PortPaintsThePixelsJuceGraphicsPaints)
 {
     const PortPaintCase cases[] = {
-        {"plain", {}, {}, 1.0f},
-        {"half scale, off the pixel grid", juce::AffineTransform::scale(0.5f).translated(0.3f, 0.7f), {}, 1.0f},
-        {"enlarged, a wide line", juce::AffineTransform::scale(1.5f), {}, 15.0f},
-        {"turned", juce::AffineTransform::rotation(0.3f, 40, 40), {}, 2.0f},
-        {"cut by the clip", juce::AffineTransform::scale(0.5f), {0, 0, 41, 63}, 1.0f},
-        {"small", juce::AffineTransform::scale(0.1f).translated(0.45f, 0.55f), {}, 1.0f},
+        {"plain", {}, {}, 1.0f, 32},
+        {"half scale, off the pixel grid", juce::AffineTransform::scale(0.5f).translated(0.3f, 0.7f), {}, 1.0f, 32},
+        {"enlarged, a wide line", juce::AffineTransform::scale(1.5f), {}, 15.0f, 32},
+        {"turned", juce::AffineTransform::rotation(0.3f, 40, 40), {}, 2.0f, 80},
+        {"cut by the clip", juce::AffineTransform::scale(0.5f), {0, 0, 41, 63}, 1.0f, 32},
+        {"small", juce::AffineTransform::scale(0.1f).translated(0.45f, 0.55f), {}, 1.0f, 32},
     };
-    const std::vector<juce::Path> shapes = {MarkPath(10.3f, 20.1f, 36.9f), MarkPath(60.5f, 70.25f, 81.75f),
-                                            [] {
-                                                juce::Path p;
-                                                p.addTriangle(5, 95, 45.5f, 55.2f, 90, 99.9f);
-                                                return p;
-                                            }()};
+    const std::vector<juce::Path> shapes = {
+        MarkPath(10.3f, 20.1f, 36.9f), MarkPath(60.5f, 70.25f, 81.75f),
+        [] {
+            juce::Path p;
+            p.addTriangle(5, 95, 45.5f, 55.2f, 90, 99.9f);
+            p.addRectangle(30.2f, 5.6f, 20.5f, 8.25f);
+            return p;
+        }(),
+        Polyline({{70.1f, 5.3f}, {100.4f, 5.3f}, {100.4f, 40.7f}, {85.2f, 40.7f}, {85.2f, 60.1f}}, false), // steps
+        Polyline({{5, 60}, {25.5f, 60}, {25.5f, 80}, {5, 80}}, true),                                        // a box
+        Polyline({{40, 100}, {60, 100}, {60, 110}, {60, 104}}, false), // turns back on itself
+        Polyline({{90, 100}, {110, 100}, {110, 103}}, false),          // a side shorter than some lines
+    };
     for (const PortPaintCase& c : cases)
     {
         juce::Image viaPort(juce::Image::RGB, 120, 120, true), direct(juce::Image::RGB, 120, 120, true);
@@ -348,15 +369,19 @@ TEST_F(LayoutDrawingTest, PortPaintsExactlyThePixelsJuceGraphicsPaints)
                 g.strokePath(shape, juce::PathStrokeType(c.lineWidth, juce::PathStrokeType::mitered));
             }
         }
-        int painted = 0, differing = 0;
+        int painted = 0, differing = 0, most = 0;
         for (int y = 0; y < 120; ++y)
             for (int x = 0; x < 120; ++x)
             {
-                painted += direct.getPixelAt(x, y) != juce::Colours::black ? 1 : 0;
-                differing += viaPort.getPixelAt(x, y) != direct.getPixelAt(x, y) ? 1 : 0;
+                const juce::Colour a = viaPort.getPixelAt(x, y), b = direct.getPixelAt(x, y);
+                painted += b != juce::Colours::black ? 1 : 0;
+                const int d = std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                                        std::abs(a.getBlue() - b.getBlue())});
+                differing += d > c.tolerance ? 1 : 0;
+                most = std::max(most, d);
             }
         EXPECT_GT(painted, 0) << c.name;
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(differing, 0) << c.name << ": a component differs by up to " << most;
     }
 }
 
