@@ -44,6 +44,9 @@ TarvoPaginatorComponent::TarvoPaginatorComponent()
     pageIndicator_->setFont(juce::Font(12.0f));
     pageIndicator_->setJustificationType(juce::Justification::centred);
     pageIndicator_->setEditable(false);
+    // The bar is often narrow (112 px under the asset palette leave the label 20): the label's
+    // usual side margins would shorten "1/1" to an ellipsis.
+    pageIndicator_->setBorderSize(juce::BorderSize<int>(1, 0, 1, 0));
     addAndMakeVisible(*pageIndicator_);
     UpdateState();
 }

@@ -100,3 +100,18 @@ TEST_F(Paginator, Geometry)
     EXPECT_EQ(Button("NextPage").getBounds(), juce::Rectangle<int>(256, 2, 16, 20));
     EXPECT_EQ(Button("LastPage").getBounds(), juce::Rectangle<int>(274, 2, 16, 20));
 }
+
+// Under the asset palette at its usual width the bar is 112 px wide, and the label 20: the page
+// count of a one-page result must still be read there, not shortened to an ellipsis.
+TEST_F(Paginator, ANarrowBarStillShowsThePageCount)
+{
+    bar_.setSize(112, 20);
+    for (auto [total, shown] : std::vector<std::pair<int, const char*>>{{3, "1/1"}, {0, "0/0"}, {90, "1/9"}})
+    {
+        bar_.SetTotal(total);
+        const juce::Label& label = bar_.GetPageIndicator();
+        ASSERT_EQ(label.getText(), shown);
+        const int room = label.getBorderSize().subtractedFrom(label.getLocalBounds()).getWidth();
+        EXPECT_LE(label.getFont().getStringWidthFloat(label.getText()), static_cast<float>(room)) << shown;
+    }
+}

@@ -1,7 +1,7 @@
 // The binary menu's runs against the stand-in server, with binaries imported first and a
 // recording application: three files of one extension ask for the application once and open
-// three times, "with..." asks every time with the default filled in, a name full of shell
-// characters stays one argument, a server file name that climbs out of `Binaries` writes and
+// three times, "with..." asks every time with the default filled in, a binary another user
+// holds ends the run without a word, a name full of shell characters stays one argument, a server file name that climbs out of `Binaries` writes and
 // removes nothing there, a failed undo keeps the file, and a failed deletion stops the run.
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
@@ -12,13 +12,16 @@
 #include "common/TextConversions.h"
 #include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
+#include "soap/Commands/SCGetBinaryInfo.h"
 #include "soap/records/AssetRecords.h"
+#include "soap/session/TarvoLoginData.h"
 #include "soap/Commands/SCUndoCheckoutBinaries.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/assets/NorlaEditBinaryMainComp.h"
 #include "ui/assets/TarvoBinaryActions.h"
 #include "ui/displays/TarvoItemDisplayBinaries.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +124,35 @@ TEST_F(binary_runs, EditWithAsksForEveryBinaryWithTheDefaultFilledIn)
     auto lines = Recorded(2);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{InBinaries("w1.tif"), InBinaries("w2.tif")}));
+}
+
+TEST_F(binary_runs, ABinaryAnotherUserHoldsEndsTheRunWithoutAWord)
+{
+    TarvoClientConfig::Instance().SetDefaultApp(L"tif", recorder_.wstring());
+    std::vector<TarvoItem*> binaries = {Binary("h1.tif"), Binary("h2.tif"), Binary("h3.tif")};
+    const int32_t held = binaries[1]->GetId();
+    constexpr int32_t kOtherUser = 4242;
+    ASSERT_NE(TarvoLoginData::Instance().GetUserId(), kOtherUser);
+    StandInServer().SetHandler(SCGetBinaryInfo::kCode,
+                               [held](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&) {
+                                   const bool other = wire::Get(request.params, SCGetBinaryInfo::BinaryId) == held;
+                                   reply.data = WireItem::Array({WireItem::Int(other ? kOtherUser : 0)});
+                               });
+    StandInServer().ClearRequests();
+    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kEdit, binaries);
+
+    // The first is opened; the held one is asked about and skipped, and the third never asked.
+    EXPECT_EQ(Recorded(1), std::vector<std::string>{InBinaries("h1.tif")});
+    std::vector<int32_t> asked;
+    for (const RecordedRequest& request : RequestsOf(SCGetBinaryInfo::kCode))
+        asked.push_back(wire::Get(request.params, SCGetBinaryInfo::BinaryId));
+    EXPECT_EQ(asked.back(), held);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), binaries[2]->GetId()), 0);
+    EXPECT_EQ(RequestsOf(SCCheckOutBinaries::kCode).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(InBinaries("h2.tif")));
+    EXPECT_FALSE(std::filesystem::exists(InBinaries("h3.tif")));
+    EXPECT_TRUE(ui_->GetRecorded("alert").empty());
+    EXPECT_TRUE(ui_->GetRecorded("dialog").empty());
 }
 
 TEST_F(binary_runs, AFileNameThatClimbsOutOfBinariesWritesAndRemovesNothingThere)

@@ -1,6 +1,7 @@
 // Uploading binaries against the stand-in server with the demo fixture: what one import carries,
 // its name, its thumbnails (sent, then gone from Temp), the new binary's exchange file served back,
-// imports inside a transaction, missing files that send nothing, and the file types loaded once.
+// imports inside a transaction, missing files that send nothing, and the file types loaded once,
+// even when that load failed.
 #include "tests/support/TempFolder.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
@@ -18,6 +19,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace
@@ -185,6 +188,31 @@ TEST_F(binary_import, TheFileTypesAreAskedOncePerProcess)
     EXPECT_LE(asked, 1u);
     EXPECT_EQ(&DAMGetBinaryFileTypes(), &types);
     EXPECT_EQ(RequestsOf(SCGetFileTypes::kCode).size(), asked);
+}
+
+// The list lives as long as the process, so the failed first load runs in a process of its own.
+TEST_F(binary_import, AFailedFirstLoadOfTheFileTypesIsNotAskedAgain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto loadTwice = [] {
+        ScriptedReply failure;
+        failure.error = {36, L"No file types"};
+        StandInServer().ScriptReply(SCGetFileTypes::kCode, failure);
+        const size_t first = DAMGetBinaryFileTypes().size();
+        StandInServer().ClearScript(SCGetFileTypes::kCode);
+        const size_t second = DAMGetBinaryFileTypes().size();
+        const size_t asked = RequestsOf(SCGetFileTypes::kCode).size();
+        std::fprintf(stderr, "types %zu then %zu, asked %zu times\n", first, second, asked);
+        std::fflush(stderr);
+        std::_Exit(first == 0 && second == 0 && asked == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(loadTwice(), ::testing::ExitedWithCode(0), "types 0 then 0, asked 1 times");
+
+    // The server does have file types: the empty list is the failure's.
+    SCGetFileTypes command;
+    TarvoServerCall call;
+    ASSERT_TRUE(call.Perform(command, nullptr, true));
+    EXPECT_GT(command.Count(SCGetFileTypes::FileTypes), 0);
 }
 
 TEST_F(binary_import, TheBinaryQueriesAreListedAsPairs)
