@@ -176,11 +176,16 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
                                     "[Login]\nCheckInWorkflow=true\n[Privileges]\nAll=true\n"
                                     "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
     // The menu's check-in asks for the stages first: page 1007 moves on to Redacción.
+    // Photographed into the build's gallery with the stage chosen, to be looked at.
+    fs::create_directories(companion_runner::BuildDir() / "gallery");
+    const fs::path stageShot = companion_runner::BuildDir() / "gallery" / "menu-checkin-change-stage.png";
+    fs::remove(stageShot);
     auto host = StartHost("waitfor document 60\n"
                           "menu Tarvo:Tags:Commit Tags\n"
                           "menu Tarvo:Check In:Layout and Content\n"
                           "ui dump dialog\n"
                           "ui set page0.stage Redacción\n"
+                          "snapshot " + stageShot.string() + " dialog\n"
                           "ui press btOk\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
@@ -200,6 +205,11 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     EXPECT_THAT(end.out, HasSubstr("alert: The tags have been committed.")) << end.out;
     EXPECT_THAT(end.out, testing::Not(HasSubstr("alert: Tarvo Error"))) << end.out;
     EXPECT_THAT(end.out, HasSubstr(R"(page0.stage juce::ComboBox)")) << "the stage dialog was shown:\n" << end.out;
+    // The dialog as the user saw it.
+    const juce::Image shot = juce::ImageFileFormat::loadFrom(juce::File(stageShot.string()));
+    ASSERT_TRUE(shot.isValid()) << end.out;
+    EXPECT_EQ(shot.getWidth(), 550);
+    EXPECT_EQ(shot.getHeight(), 340);
 
     // The stage chosen in the dialog reached the server with the menu's check-in.
     const auto syncs = RequestsOf(SCSyncDocPages::kCode);

@@ -21,7 +21,9 @@ class ImagesRunner : public CompanionWithRunner
 {
 protected:
     // A server document with one tagged graphic frame on its page, bound to the binary; its UID.
-    host::UID MakeDocument(const std::filesystem::path& file, int32_t binaryId = 0)
+    // The untagged frames asked for are bound to the same binary, their UIDs added to the list.
+    host::UID MakeDocument(const std::filesystem::path& file, int32_t binaryId = 0, int untagged = 0,
+                           std::vector<host::UID>* others = nullptr)
     {
         host::Document& doc = session_->GetApplication().NewDocument(L"Imagenes", 1);
         KivraDocument handle(&doc, host::Database::kRootUID);
@@ -36,6 +38,13 @@ protected:
         item.SetTagIndex(3);
         if (binaryId != 0)
             item.SetBinaryId(binaryId);
+        for (int i = 0; i < untagged; ++i)
+        {
+            const host::UID other = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0],
+                                                    {200, 40.0 + 30 * i, 60, 25}, host::FrameContent::Graphic);
+            KivraPageItem(&doc, other).SetBinaryId(binaryId);
+            others->push_back(other);
+        }
         session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
         session_->GetApplication().CloseAll();
         return frame;
@@ -87,30 +96,36 @@ TEST_F(ImagesRunner, EndToEndInLocalModeTheImportPaletteHasNoContentAndRefusesWo
     EXPECT_TRUE(StandInServer().Requests().empty()) << "a local session asks no server";
 }
 
-TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesFetchesTheBinaryOnceAndRelinksTheTaggedFrame)
+TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesFetchesTheBinaryOnceAndRelinksItsTenFrames)
 {
     ServeDemoFixture();
     std::filesystem::create_directories(home_ / "pages");
     const auto file = home_ / "pages" / "Imagenes.tdoc";
-    const host::UID frame = MakeDocument(file, 5001);
+    std::vector<host::UID> untagged;
+    const host::UID frame = MakeDocument(file, 5001, 9, &untagged);
     const auto old = home_ / "old.png";
     {
         juce::Image image(juce::Image::RGB, 6, 6, true);
         juce::FileOutputStream out(juce::File(old.string()));
         juce::PNGImageFormat().writeImageToStream(image, out);
     }
+    std::string places = "place " + std::to_string(frame) + " " + old.string() + "\n";
+    for (const host::UID other : untagged)
+        places += "place " + std::to_string(other) + " " + old.string() + "\n";
     // The idle after OK lets the menu's command finish before the document is saved.
-    const ProgramResult run = RunHostScript("open " + file.string() + "\nplace " + std::to_string(frame) + " " +
-                                            old.string() + "\nmenu Tarvo:Images:Update Placed Images\n"
+    const ProgramResult run = RunHostScript("open " + file.string() + "\n" + places +
+                                            "menu Tarvo:Images:Update Placed Images\n"
                                             "ui dump dialog\nui press ok\nidle 5\nsave\nquit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("allDocumentItems")) << run.out;
-    // The placing and the relink are each told to the tag utilities.
+    // The placing and the relink of the tagged frame are each told to the tag utilities; the
+    // untagged frames are not.
     std::size_t told = 0;
     for (auto at = run.out.find("session: tag link 6 2001 3"); at != std::string::npos;
          at = run.out.find("session: tag link 6 2001 3", at + 1))
         ++told;
     EXPECT_EQ(told, 2u) << run.out;
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("session: tag link 0 "))) << run.out;
     EXPECT_THAT(run.out, testing::Not(HasSubstr("alert:"))) << run.out;
     const auto fetched = RequestsOf(SCGetBinaryInterchange::kCode);
     ASSERT_EQ(fetched.size(), 1u);
@@ -123,11 +138,18 @@ TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesFetchesTheBinaryOnceAndRelinksThe
     KivraDocument saved;
     ASSERT_TRUE(saved.Open(fetchedFile.getSiblingFile("Imagenes.indd").getFullPathName().toWideCharPointer(), true));
     auto& doc = dynamic_cast<host::Document&>(*saved.GetDatabase());
-    const auto links = host::Links::GetLinks(doc, host::Links::GetGraphic(doc, frame));
-    ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(host::Links::URIToFile(host::Links::GetURI(doc, host::Links::GetResource(doc, links[0])))
-                  .getFullPathName()
-                  .toStdString(),
-              fetchedFile.getFullPathName().toStdString());
+    // One request for the binary, and all ten frames show the file it brought.
+    std::vector<host::UID> frames{frame};
+    frames.insert(frames.end(), untagged.begin(), untagged.end());
+    for (const host::UID each : frames)
+    {
+        const auto links = host::Links::GetLinks(doc, host::Links::GetGraphic(doc, each));
+        ASSERT_EQ(links.size(), 1u) << each;
+        EXPECT_EQ(host::Links::URIToFile(host::Links::GetURI(doc, host::Links::GetResource(doc, links[0])))
+                      .getFullPathName()
+                      .toStdString(),
+                  fetchedFile.getFullPathName().toStdString())
+            << each;
+    }
     saved.Close();
 }
