@@ -8,7 +8,6 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 bool TarvoItemSorter::Precedes(const TarvoItem* a, const TarvoItem* b) const
 {
@@ -36,23 +35,39 @@ std::string_view BytesOf(const juce::String& text)
 // types, holders), so each distinct text gets its natural-order key once and the keys are sorted.
 void RankTexts(std::vector<TarvoSortValue>& values, std::size_t keyCount, std::size_t k)
 {
-    std::unordered_map<std::string_view, std::size_t> indexOf;
-    std::vector<const juce::String*> distinct;
-    std::vector<std::size_t> distinctOfRow;
-    distinctOfRow.reserve(values.size() / keyCount);
+    const std::size_t rows = values.size() / keyCount;
     for (std::size_t at = k; at < values.size(); at += keyCount)
-    {
         if (values[at].kind != TarvoSortValue::Kind::Text)
             return;
-        const auto [found, added] = indexOf.emplace(BytesOf(values[at].text), distinct.size());
-        if (added)
-            distinct.push_back(&values[at].text);
-        distinctOfRow.push_back(found->second);
+    // The distinct texts, found through an open-addressing table of their positions (+1; 0 is a
+    // free slot) with room for twice the rows.
+    std::size_t capacity = 16;
+    while (capacity < 2 * rows)
+        capacity *= 2;
+    std::vector<std::size_t> slots(capacity, 0);
+    std::vector<std::string_view> distinct;
+    std::vector<const juce::String*> distinctText;
+    std::vector<std::size_t> distinctOfRow;
+    distinctOfRow.reserve(rows);
+    const std::hash<std::string_view> hash;
+    for (std::size_t at = k; at < values.size(); at += keyCount)
+    {
+        const std::string_view bytes = BytesOf(values[at].text);
+        std::size_t slot = hash(bytes) & (capacity - 1);
+        while (slots[slot] != 0 && distinct[slots[slot] - 1] != bytes)
+            slot = (slot + 1) & (capacity - 1);
+        if (slots[slot] == 0)
+        {
+            distinct.push_back(bytes);
+            distinctText.push_back(&values[at].text);
+            slots[slot] = distinct.size();
+        }
+        distinctOfRow.push_back(slots[slot] - 1);
     }
     const TarvoNaturalKeys natural;
-    std::vector<std::u32string> keys;
+    std::vector<std::string> keys;
     keys.reserve(distinct.size());
-    for (const juce::String* text : distinct)
+    for (const juce::String* text : distinctText)
         keys.push_back(natural.KeyOf(*text));
     std::vector<std::size_t> order(distinct.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
