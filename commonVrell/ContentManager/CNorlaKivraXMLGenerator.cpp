@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace xercesc;
 
@@ -51,7 +52,9 @@ public:
           sink_(sink),
           content_(host::TextStories::GetText(doc_, story.uid)),
           scanner_(doc_, story.uid),
-          hyperlinks_(*HyperlinksOfStory(story.database, story.uid), story.uid),
+          hyperlinkList_(HyperlinksOfStory(story.database, story.uid)),
+          hyperlinks_(*hyperlinkList_, story.uid),
+          hyperlinkData_(hyperlinkList_->size()),
           docId_(content_xml::DocumentIdOf(story.database)),
           start_(start),
           end_(end)
@@ -134,7 +137,13 @@ private:
     void WriteMarks(int index)
     {
         for (const IDHyperlinkEvent& event : hyperlinks_.At(index))
-            sink_.FilteredInstruction(u"HYPERLINK", HyperlinkData(event));
+        {
+            // A hyperlink's start and end are written from one reading of the hyperlink.
+            std::optional<HyperlinkInstructions>& data = hyperlinkData_[event.ordinal];
+            if (!data)
+                data = HyperlinkData(*event.hyperlink);
+            sink_.FilteredInstruction(u"HYPERLINK", event.start ? data->on : data->off);
+        }
         if (const auto found = anchors_.find(index); found != anchors_.end())
         {
             const auto& anchor = found->second;
@@ -145,17 +154,22 @@ private:
         }
     }
 
-    std::wstring HyperlinkData(const IDHyperlinkEvent& event) const
+    // The data of a hyperlink's start and end instructions, filtered.
+    struct HyperlinkInstructions
     {
-        IDHyperlink& hyperlink = *event.hyperlink;
+        std::u16string on, off;
+    };
+
+    HyperlinkInstructions HyperlinkData(IDHyperlink& hyperlink) const
+    {
         const int32_t docId = hyperlink.GetDocumentId(docId_);
         const std::wstring reference = content_xml::Reference(docId, hyperlink.GetUID());
-        if (!event.start)
-            return L"off:" + reference;
-        if (hyperlink.IsURL())
-            return L"on:" + reference + L":1:" + content_xml::EscapeColons(hyperlink.GetDestinationURL());
-        return L"on:" + reference + L":2:" + content_xml::Reference(docId, hyperlink.GetDestinationUID()) + L":" +
-               content_xml::EscapeColons(hyperlink.GetDestinationName()) + L":" + std::to_wstring(docId);
+        const std::wstring on =
+            hyperlink.IsURL()
+                ? L"on:" + reference + L":1:" + content_xml::EscapeColons(hyperlink.GetDestinationURL())
+                : L"on:" + reference + L":2:" + content_xml::Reference(docId, hyperlink.GetDestinationUID()) + L":" +
+                      content_xml::EscapeColons(hyperlink.GetDestinationName()) + L":" + std::to_wstring(docId);
+        return {ContentXmlSink::Filter(on), ContentXmlSink::Filter(L"off:" + reference)};
     }
 
     void WriteCharacter(int index, int forcedBreakKind)
@@ -197,7 +211,10 @@ private:
     ContentXmlSink& sink_;
     std::u16string content_;
     host::TextScanner scanner_;
+    std::shared_ptr<ArrayPtrIDHyperlink> hyperlinkList_;
     HyperlinkEventIndex hyperlinks_;
+    // By the hyperlink's place in the list, once its first event is written.
+    std::vector<std::optional<HyperlinkInstructions>> hyperlinkData_;
     std::map<int, std::shared_ptr<IDHyperlinkDestination>> anchors_;
     int32_t docId_;
     int start_, end_;

@@ -21,7 +21,16 @@ void ContentXmlSink::Instruction(const char16_t* target, const std::wstring& dat
 
 void ContentXmlSink::FilteredInstruction(const char16_t* target, const std::wstring& data)
 {
+    FilteredInstruction(target, Filter(data));
+}
+
+void ContentXmlSink::FilteredInstruction(const char16_t* target, const std::u16string& filtered)
+{
     Flush();
-    const std::u16string filtered = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
     parent_->appendChild(document_->createProcessingInstruction(target, filtered.c_str()));
+}
+
+std::u16string ContentXmlSink::Filter(const std::wstring& data)
+{
+    return SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
 }

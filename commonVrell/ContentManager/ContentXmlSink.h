@@ -25,6 +25,11 @@ public:
     void Instruction(const char16_t* target, const std::wstring& data = {});
     // The same after the XML text filter, for data that carries names and URLs.
     void FilteredInstruction(const char16_t* target, const std::wstring& data);
+    // An instruction whose data went through Filter before (data written many times is
+    // converted and filtered once).
+    void FilteredInstruction(const char16_t* target, const std::u16string& filtered);
+    // The data as FilteredInstruction writes it.
+    static std::u16string Filter(const std::wstring& data);
 
 private:
     xercesc::DOMDocument* document_;

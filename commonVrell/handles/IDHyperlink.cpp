@@ -214,45 +214,51 @@ HyperlinkEventIndex::HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::
         int index;
         int group;
         std::size_t order;
-        IDHyperlinkEvent event;
     };
     std::vector<Entry> entries;
     entries.reserve(2 * list.size());
-    for (const auto& hyperlink : list)
+    std::vector<IDHyperlinkEvent> events;
+    events.reserve(2 * list.size());
+    for (std::size_t ordinal = 0; ordinal < list.size(); ++ordinal)
     {
+        const auto& hyperlink = list[ordinal];
         const auto& source = hyperlink->GetSource();
         if (source->GetStory() != story)
             continue;
         const int start = source->GetRangeStart(), end = source->GetRangeEnd();
-        entries.push_back({start, 1, entries.size(), {hyperlink, true}});
-        entries.push_back({end, start == end ? 1 : 0, entries.size(), {hyperlink, false}});
+        entries.push_back({start, 1, entries.size()});
+        events.push_back({hyperlink, true, ordinal});
+        entries.push_back({end, start == end ? 1 : 0, entries.size()});
+        events.push_back({hyperlink, false, ordinal});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b)
               { return std::tie(a.index, a.group, a.order) < std::tie(b.index, b.group, b.order); });
-    for (Entry& entry : entries)
+    events_.reserve(entries.size());
+    indexes_.reserve(entries.size());
+    for (const Entry& entry : entries)
     {
-        if (events_.empty() || events_.back().first != entry.index)
-            events_.emplace_back(entry.index, std::vector<IDHyperlinkEvent>());
-        events_.back().second.push_back(std::move(entry.event));
+        events_.push_back(std::move(events[entry.order]));
+        indexes_.push_back(entry.index);
     }
 }
 
-const std::vector<IDHyperlinkEvent>& HyperlinkEventIndex::At(int index) const
+std::span<const IDHyperlinkEvent> HyperlinkEventIndex::At(int index) const
 {
-    static const std::vector<IDHyperlinkEvent> kNone;
-    if (cursor_ > 0 && events_[cursor_ - 1].first >= index)
-        cursor_ = static_cast<std::size_t>(
-            std::lower_bound(events_.begin(), events_.end(), index,
-                             [](const auto& entry, int wanted) { return entry.first < wanted; }) -
-            events_.begin());
-    while (cursor_ < events_.size() && events_[cursor_].first < index)
+    if (cursor_ > 0 && indexes_[cursor_ - 1] >= index)
+        cursor_ = static_cast<std::size_t>(std::lower_bound(indexes_.begin(), indexes_.end(), index) -
+                                           indexes_.begin());
+    while (cursor_ < indexes_.size() && indexes_[cursor_] < index)
         ++cursor_;
-    return cursor_ < events_.size() && events_[cursor_].first == index ? events_[cursor_].second : kNone;
+    std::size_t last = cursor_;
+    while (last < indexes_.size() && indexes_[last] == index)
+        ++last;
+    return {events_.data() + cursor_, last - cursor_};
 }
 
 std::vector<IDHyperlinkEvent> HyperlinkEventsAt(const ArrayPtrIDHyperlink& list, host::UID story, int index)
 {
-    return HyperlinkEventIndex(list, story).At(index);
+    const auto events = HyperlinkEventIndex(list, story).At(index);
+    return {events.begin(), events.end()};
 }
 
 std::shared_ptr<IDHyperlinkDestination> AnchorAt(const ArrayPtrIDHyperlinkDestination& list, host::UID story,

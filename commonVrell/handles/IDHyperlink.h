@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ struct IDHyperlinkEvent
 {
     std::shared_ptr<IDHyperlink> hyperlink;
     bool start = false;
+    // The hyperlink's place in the list the index was made from, for data kept per hyperlink.
+    std::size_t ordinal = 0;
 };
 
 // The hyperlink events of a story by text index, found once for writers that visit every
@@ -95,11 +98,13 @@ class HyperlinkEventIndex
 public:
     HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::UID story);
     // Empty when nothing starts or ends there. Indexes asked in rising order cost a step each.
-    const std::vector<IDHyperlinkEvent>& At(int index) const;
+    std::span<const IDHyperlinkEvent> At(int index) const;
 
 private:
-    // By index, rising; the cursor stands at the first entry not below the last index asked.
-    std::vector<std::pair<int, std::vector<IDHyperlinkEvent>>> events_;
+    // In writing order, and beside each event its text index (rising); the cursor stands at the
+    // first event not below the last index asked.
+    std::vector<IDHyperlinkEvent> events_;
+    std::vector<int> indexes_;
     mutable std::size_t cursor_ = 0;
 };
 

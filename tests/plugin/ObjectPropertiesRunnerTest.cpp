@@ -1,12 +1,17 @@
 // The object-property palette in tarvo-host with the plug-in against the stand-in server, as a
 // user drives it: libraries filtered by name, the filter saved and found again in the next run,
-// two libraries renamed at once, a library checked out from its context menu, library files
-// imported; checked by the request log, the alerts, the palette's dump and its snapshot.
+// two libraries renamed at once, a library checked out from its context menu, a document's pages
+// checked out from its context menu and opened, library files imported; checked by the request
+// log, the alerts, the palette's dump, the saved front document and the palette's snapshot.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
 
+#include "common/TextConversions.h"
+
+#include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCGetLibraries.h"
+#include "soap/Commands/SCGetPagesToCheckout.h"
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetTemplates.h"
 #include "soap/Commands/SCImportLibraries.h"
@@ -191,6 +196,51 @@ TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_ho
         if (std::vector<int32_t> ids = wire::Get(request.params, SCCheckoutLibraries::LibraryIds); !ids.empty())
             named.push_back(std::move(ids));
     EXPECT_EQ(named, (std::vector<std::vector<int32_t>>{{1}})) << run.out;
+}
+
+TEST_F(object_properties_host, a_documents_context_menu_checks_its_pages_out_and_opens_them)
+{
+    ServeDemoFixture();
+    WriteSession("server", "1087=*\n1095=*\n10=*\n");
+    const fs::path front = home_ / "front.tdoc";
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
+                                            "ui set objectKind Document\n"
+                                            "ui press applyFilter\nidle 1\n"
+                                            "ui dump ObjectProperties\n"
+                                            "ui select objectTable 0\nidle 0\n"
+                                            "ui popup TarvoItemsList(7)(0)(0) Check out\n"
+                                            "idle 2\n"
+                                            "saveas " + front.string() + "\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // The list shows the documents' own columns, the chosen row first.
+    EXPECT_TRUE(Has(run.out, "row 0 \"EDN 2026-03-02 páginas 1-2\" \"100\" \"1\" \"No\"")) << run.out;
+
+    // The server is asked for the pages of the chosen document, then for those pages.
+    const auto asked = RequestsOf(SCGetPagesToCheckout::kCode);
+    ASSERT_EQ(asked.size(), 1u) << run.out;
+    const auto& objects = wire::Get(asked[0].params, SCGetPagesToCheckout::Objects);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(wire::Get(objects[0], SDObject::ObjectId), 100);
+    EXPECT_EQ(wire::Get(objects[0], SDObject::ObjectKind), 7);
+    const auto checkouts = RequestsOf(SCCheckOut::kCode);
+    ASSERT_EQ(checkouts.size(), 1u) << run.out;
+    EXPECT_EQ(wire::Get(checkouts[0].params, SCCheckOut::PageIds), (std::vector<int32_t>{1001, 1002}));
+    EXPECT_TRUE(wire::Get(checkouts[0].params, SCCheckOut::CheckOutLayout));
+    EXPECT_TRUE(wire::Get(checkouts[0].params, SCCheckOut::CheckOutContent));
+    EXPECT_FALSE(wire::Get(checkouts[0].params, SCCheckOut::ReadOnly));
+    EXPECT_FALSE(Has(run.out, "alert:")) << run.out;
+
+    // The pages' document landed in the user's repository and is the host's front document.
+    EXPECT_TRUE(fs::exists(home_.Path() / "Tarvo-LOCAL" / "ana" / "Paginas" / "100" / "EDN 2026-03-02 páginas 1-2.indd"));
+    KivraDocument opened;
+    ASSERT_TRUE(opened.Open(PathToWide(front), true)) << run.out;
+    EXPECT_EQ(opened.GetDocId(), 100);
+    std::vector<KivraPage> sheets;
+    opened.GetPages(sheets);
+    EXPECT_EQ(sheets.size(), 2u);
+    opened.Close();
 }
 
 TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_other_two_and_name_it)

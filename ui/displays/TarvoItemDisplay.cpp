@@ -141,7 +141,7 @@ int32_t TarvoItemDisplay::CompareDates(const std::string& a, const std::string& 
 
 TarvoSortValue TarvoSortValue::Date(const std::string& value)
 {
-    TarvoSortValue date{Kind::Date, false, 0, {}, {}};
+    TarvoSortValue date{Kind::Date, false, 0, {}};
     if (const auto plain = PlainServerDateTime(value))
     {
         // The digits in order, as one number, sort as the plain texts do.
@@ -149,7 +149,7 @@ TarvoSortValue TarvoSortValue::Date(const std::string& value)
         for (const char c : *plain)
             if (std::isdigit(static_cast<unsigned char>(c)))
                 date.number = date.number * 10 + (c - '0');
-        date.dateText = value;
+        date.text.assign(value.begin(), value.end());
     }
     else
         date.number = ParseDateTime(value);
@@ -161,11 +161,11 @@ int32_t TarvoSortValue::Compare(const TarvoSortValue& a, const TarvoSortValue& b
     if (a.kind != b.kind || a.kind == Kind::None)
         return 0;
     if (a.kind == Kind::Text)
-        return TarvoItemDisplay::CompareTexts(a.text, b.text);
+        return TarvoItemDisplay::CompareTexts(juce::String(a.text.c_str()), juce::String(b.text.c_str()));
     if (a.kind == Kind::Date && a.plainDate != b.plainDate)
     {
         const auto time = [](const TarvoSortValue& d)
-        { return d.plainDate ? ParseDateTime(d.dateText) : d.number; };
+        { return d.plainDate ? ParseDateTime(std::string(d.text.begin(), d.text.end())) : d.number; };
         return TarvoItemDisplay::CompareTimes(time(a), time(b));
     }
     return TarvoItemDisplay::CompareTimes(a.number, b.number);

@@ -27,7 +27,7 @@ juce::String DayMonthYear(const std::string& date)
 template <auto field>
 TarvoSortValue TextOf(const E& e)
 {
-    return TarvoSortValue::Text(Text((e.*field)()));
+    return TarvoSortValue::Text((e.*field)());
 }
 } // namespace
 

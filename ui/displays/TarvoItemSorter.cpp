@@ -8,7 +8,6 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 bool TarvoItemSorter::Precedes(const TarvoItem* a, const TarvoItem* b) const
 {
@@ -26,34 +25,43 @@ bool TarvoItemSorter::Precedes(const TarvoItem* a, const TarvoItem* b) const
 
 namespace
 {
-// A text's UTF-8 bytes: hashed and compared as they are, without decoding its characters.
-std::string_view BytesOf(const juce::String& text)
-{
-    return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
-}
-
 // Replaces the texts of key `k` by their ranks: a list holds the same text many times (stages,
 // types, holders), so each distinct text gets its natural-order key once and the keys are sorted.
 void RankTexts(std::vector<TarvoSortValue>& values, std::size_t keyCount, std::size_t k)
 {
-    std::unordered_map<std::string_view, std::size_t> indexOf;
-    std::vector<const juce::String*> distinct;
-    std::vector<std::size_t> distinctOfRow;
-    distinctOfRow.reserve(values.size() / keyCount);
+    const std::size_t rows = values.size() / keyCount;
     for (std::size_t at = k; at < values.size(); at += keyCount)
-    {
         if (values[at].kind != TarvoSortValue::Kind::Text)
             return;
-        const auto [found, added] = indexOf.emplace(BytesOf(values[at].text), distinct.size());
-        if (added)
-            distinct.push_back(&values[at].text);
-        distinctOfRow.push_back(found->second);
+    // The distinct texts, found through an open-addressing table of their positions (+1; 0 is a
+    // free slot) with room for twice the rows.
+    std::size_t capacity = 16;
+    while (capacity < 2 * rows)
+        capacity *= 2;
+    std::vector<std::size_t> slots(capacity, 0);
+    std::vector<const std::wstring*> distinct;
+    std::vector<std::size_t> distinctOfRow;
+    distinctOfRow.reserve(rows);
+    const std::hash<std::wstring_view> hash;
+    for (std::size_t at = k; at < values.size(); at += keyCount)
+    {
+        const std::wstring& text = values[at].text;
+        std::size_t slot = hash(text) & (capacity - 1);
+        while (slots[slot] != 0 && *distinct[slots[slot] - 1] != text)
+            slot = (slot + 1) & (capacity - 1);
+        if (slots[slot] == 0)
+        {
+            distinct.push_back(&text);
+            slots[slot] = distinct.size();
+        }
+        distinctOfRow.push_back(slots[slot] - 1);
     }
+    // Each distinct text as the strategy's comparison reads it, then its key.
     const TarvoNaturalKeys natural;
-    std::vector<std::u32string> keys;
+    std::vector<std::string> keys;
     keys.reserve(distinct.size());
-    for (const juce::String* text : distinct)
-        keys.push_back(natural.KeyOf(*text));
+    for (const std::wstring* text : distinct)
+        keys.push_back(natural.KeyOf(juce::String(text->c_str())));
     std::vector<std::size_t> order(distinct.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),

@@ -2,20 +2,43 @@
 
 namespace
 {
-using Token = char32_t;
-
-constexpr Token kEnd = 0;
-constexpr Token kSpace = 1;
-constexpr Token kOther = 0x01000000;         // + upper case
-constexpr Token kLetterOrDigit = 0x02000000; // + upper case
-// A run of digits, by how it compares with the other side's run.
-constexpr Token kLeadingZeroRun = 0;
-constexpr Token kNumberRun = 1;
-constexpr Token kRunEnd = 0;
+// A key's bytes: each character class a byte, each character (by its upper case) and each number
+// in an order-keeping code, so that comparing keys byte by byte orders them as their tokens.
+constexpr char kEnd = 0;
+constexpr char kSpace = 1;
+constexpr char kOther = 2;         // + the character
+constexpr char kLetterOrDigit = 3; // + the character
+// A run of digits, after the class of its first digit, by how it compares with the other
+// side's run.
+constexpr char kLeadingZeroRun = 0; // + its digits + kRunEnd
+constexpr char kNumberRun = 1;      // + its length + its digits
+constexpr char kRunEnd = 0;
 
 bool IsAsciiDigit(juce::juce_wchar c)
 {
     return c >= '0' && c <= '9';
+}
+
+// A number in the code UTF-8 first had (up to 31 bits): no code is the start of another, and
+// byte order is number order. Below 0x80 a number is its own byte, so a run's digits and the
+// ASCII characters cost one byte each.
+void PushNumber(std::string& key, uint32_t value)
+{
+    if (value < 0x80)
+    {
+        key.push_back(static_cast<char>(value));
+        return;
+    }
+    int extra = value < 0x800 ? 1 : value < 0x10000 ? 2 : value < 0x200000 ? 3 : value < 0x4000000 ? 4 : 5;
+    static constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    key.push_back(static_cast<char>(kLead[extra] | (value >> (6 * extra))));
+    while (extra-- > 0)
+        key.push_back(static_cast<char>(0x80 | ((value >> (6 * extra)) & 0x3F)));
+}
+
+void PushCharacter(std::string& key, juce::juce_wchar c)
+{
+    PushNumber(key, static_cast<uint32_t>(c) & 0x7FFFFFFFu);
 }
 } // namespace
 
@@ -44,10 +67,10 @@ const TarvoNaturalKeys::CharClass& TarvoNaturalKeys::ClassOf(juce::juce_wchar c,
     return other;
 }
 
-std::u32string TarvoNaturalKeys::KeyOf(const juce::String& text) const
+std::string TarvoNaturalKeys::KeyOf(const juce::String& text) const
 {
-    std::u32string key;
-    key.reserve(static_cast<std::size_t>(text.length()) + 1);
+    std::string key;
+    key.reserve(2 * static_cast<std::size_t>(text.length()) + 1);
     juce::String::CharPointerType at = text.getCharPointer();
     CharClass scratch;
     bool leading = true;
@@ -70,23 +93,25 @@ std::u32string TarvoNaturalKeys::KeyOf(const juce::String& text) const
         if (IsAsciiDigit(c))
         {
             juce::String::CharPointerType end = at;
-            std::size_t length = 0;
+            uint32_t length = 0;
             while (ClassOf(*end, scratch).digit)
             {
                 ++end;
                 ++length;
             }
-            key.push_back(kLetterOrDigit + U'0');
+            key.push_back(kLetterOrDigit);
+            PushCharacter(key, U'0');
             key.push_back(c == '0' ? kLeadingZeroRun : kNumberRun);
             if (c != '0')
-                key.push_back(static_cast<Token>(length));
+                PushNumber(key, length);
             for (; at != end; ++at)
-                key.push_back(static_cast<Token>(*at));
+                PushCharacter(key, *at);
             if (c == '0')
                 key.push_back(kRunEnd);
             continue;
         }
-        key.push_back((cls.upperLetterOrDigit ? kLetterOrDigit : kOther) + static_cast<Token>(cls.upper));
+        key.push_back(cls.upperLetterOrDigit ? kLetterOrDigit : kOther);
+        PushCharacter(key, cls.upper);
         ++at;
     }
     key.push_back(kEnd);

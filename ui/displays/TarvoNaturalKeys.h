@@ -1,13 +1,14 @@
 #pragma once
-// Natural-order keys of display texts: each text becomes a sequence of numbers whose plain
-// lexicographic order is the order of juce::String::compareNatural(other, false), so a sort reads
-// each text once instead of decoding and classifying its characters on every comparison.
+// Natural-order keys of display texts: each text becomes a string of bytes whose plain byte order
+// (memcmp) is the order of juce::String::compareNatural(other, false), so a sort reads each text
+// once instead of decoding and classifying its characters on every comparison.
 //
 // A key is a run of tokens: the end of the text lowest, then a run of spaces (a text's leading
 // spaces count for nothing), then characters that are neither letter nor digit, then letters and
 // digits, each class by its upper case. A run of digits sits where its digits sort among letters
 // and is read as a whole: one with a leading zero, digit by digit, before any without, which
-// compare by length, then digit by digit.
+// compare by length, then digit by digit. Each token is a class byte and, for a character or a
+// number, an order-keeping variable-length code of it.
 
 #include <juce_core/juce_core.h>
 
@@ -20,7 +21,7 @@ public:
     // Reads the character classes of the current locale for the characters most texts are made of.
     TarvoNaturalKeys();
 
-    std::u32string KeyOf(const juce::String& text) const;
+    std::string KeyOf(const juce::String& text) const;
 
 private:
     struct CharClass

@@ -23,12 +23,13 @@ struct TarvoSortValue
     bool plainDate = false;
     // The number; a date's digits when plain, otherwise its time.
     int64_t number = 0;
-    juce::String text;
-    // A plain date's text, for the rare comparison with a date that is not plain.
-    std::string dateText;
+    // A text's characters, as the item holds them (a sort converts only its distinct texts); a
+    // plain date's text, for the rare comparison with a date that is not plain.
+    std::wstring text;
 
-    static TarvoSortValue Number(int64_t value) { return {Kind::Number, false, value, {}, {}}; }
-    static TarvoSortValue Text(juce::String value) { return {Kind::Text, false, 0, std::move(value), {}}; }
+    static TarvoSortValue Number(int64_t value) { return {Kind::Number, false, value, {}}; }
+    static TarvoSortValue Text(std::wstring value) { return {Kind::Text, false, 0, std::move(value)}; }
+    static TarvoSortValue Text(const juce::String& value) { return Text(std::wstring(value.toWideCharPointer())); }
     // Server date texts; one that does not parse counts as 0.
     static TarvoSortValue Date(const std::string& value);
 

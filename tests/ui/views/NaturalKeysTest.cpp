@@ -50,6 +50,29 @@ TEST(natural_keys, EachRuleOrdersAsTheNaturalComparison)
     }
 }
 
+// Numbers, lengths and characters past one byte of the key's code: a number of 130 digits after
+// one of 127, characters past U+007F, U+07FF and U+FFFF after those below.
+TEST(natural_keys, LongNumbersAndWideCharactersOrderAsTheNaturalComparison)
+{
+    const juce::String longer = juce::String::repeatedString("1", 130);
+    const juce::String shorter = juce::String::repeatedString("9", 127);
+    const juce::String wide[] = {juce::String::charToString(0x7E), juce::String::charToString(0x80),
+                                 juce::String::charToString(0x7FF), juce::String::charToString(0x800),
+                                 juce::String::charToString(0xFFFD), juce::String::charToString(0x10000),
+                                 juce::String::charToString(0x1F600)};
+    const std::pair<juce::String, juce::String> pairs[] = {
+        {longer, shorter}, {"a" + longer + "b", "a" + shorter + "c"}, {"0" + longer, "0" + shorter + "0"},
+        {wide[1], wide[0]}, {wide[3], wide[2]}, {wide[5], wide[4]}, {wide[6], wide[5]}, {wide[4], wide[1]}};
+    const TarvoNaturalKeys keys;
+    for (const auto& [a, b] : pairs)
+    {
+        const int expected = Sign(a.compareNatural(b, false));
+        EXPECT_NE(expected, 0) << a << " against " << b;
+        EXPECT_EQ(KeySign(keys, a, b), expected) << a << " against " << b;
+        EXPECT_EQ(KeySign(keys, b, a), -expected) << b << " against " << a;
+    }
+}
+
 // Letters beyond ASCII are letters, with an upper case, only in a locale that says so; the keys
 // follow the comparison in the plain locale and in a Unicode one.
 class natural_keys_in_locale : public testing::TestWithParam<const char*>
@@ -84,7 +107,7 @@ TEST_P(natural_keys_in_locale, EveryPairOfGeneratedTextsOrdersAsTheNaturalCompar
         texts.push_back(text);
     }
     const TarvoNaturalKeys keys;
-    std::vector<std::u32string> keyOf;
+    std::vector<std::string> keyOf;
     for (const juce::String& text : texts)
         keyOf.push_back(keys.KeyOf(text));
     int mismatches = 0;

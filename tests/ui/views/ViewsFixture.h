@@ -1,7 +1,9 @@
 #pragma once
 // The views' tests: the items' session against the stand-in server with the demo fixture, the
 // look-and-feel installed, and a test strategy for pages (two columns, a marker on odd ids, a
-// picture on even ids, one menu entry) while the per-kind strategies are not built in.
+// picture on even ids, one menu entry) in place of the real one, so that the list's own
+// machinery (thumbnails read, menus asked for, markers) is checked apart from any kind's
+// columns; the real strategies are checked by the displays' and the driven lists' tests.
 
 #include "tests/common/ui/UiTestSupport.h"
 #include "tests/ui/items/ItemRecords.h"
