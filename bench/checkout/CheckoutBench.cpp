@@ -178,6 +178,10 @@ Checkout CheckOutInHost(const fs::path& root, uint16_t serverPort, int page, con
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // The service answers AreYouReady from its own thread while the host may still be starting
+    // up; an order is answered only once the host's main thread runs orders, so one with nothing
+    // to do (no document is open) waits for the start-up to end.
+    companion({"GetInfoCurDoc"});
     c.readyKiB = PeakKiB(host.pid);
     const auto start = Clock::now();
     c.ok = companion({"RetirarPagina", "--layout", "--content", "--page", std::to_string(page)}) == 0;

@@ -26,11 +26,28 @@ public:
     std::filesystem::path temporary;
     std::filesystem::path final;
     bool failed = false;
+    uint64_t written = 0;
+    uint64_t handedToDisk = 0; // the bytes whose writing to disk has been started
 };
 
 namespace
 {
 constexpr size_t kFileBuffer = 1 << 18;
+// How much a download writes before it has the system start writing that part to disk.
+constexpr uint64_t kWriteBackStep = 8 << 20;
+
+// A received file is flushed to disk when the document it becomes is saved: writing it out
+// while the rest still comes over the network leaves that flush little to do.
+void StartWriteBack(SoapIncomingFile& file)
+{
+    if (file.written - file.handedToDisk < kWriteBackStep || std::fflush(file.stream) != 0)
+        return;
+#ifdef __linux__
+    ::sync_file_range(::fileno(file.stream), static_cast<off_t>(file.handedToDisk),
+                      static_cast<off_t>(file.written - file.handedToDisk), SYNC_FILE_RANGE_WRITE);
+#endif
+    file.handedToDisk = file.written;
+}
 
 void* ReadOpen(struct soap* context, void* handle, const char*, const char*, const char*)
 {
@@ -164,6 +181,8 @@ int SoapAttachmentStreams::Write(struct soap* context, void* handle, const char*
         written += n;
     }
     file->owner->bytesTransferred_ += count;
+    file->written += count;
+    StartWriteBack(*file);
     return SOAP_OK;
 }
 

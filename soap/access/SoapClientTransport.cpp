@@ -38,6 +38,10 @@ void SoapClientTransport::Configure(struct soap* context, const SoapTransportSet
     context->send_timeout = settings.sendTimeoutSeconds;
     context->recv_timeout = settings.receiveTimeoutSeconds;
     context->socket_flags = MSG_NOSIGNAL;
+    // The kernel sizes the socket's buffers to the connection: gSOAP's fixed 64 KB would turn
+    // the kernel's window tuning off and hold a large file's download to that window.
+    context->sndbuf = 0;
+    context->rcvbuf = 0;
     SoapAttachmentStreams::Install(context);
 }
 
