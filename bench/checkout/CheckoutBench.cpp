@@ -9,6 +9,7 @@
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
 
+#include <algorithm>
 #include <juce_events/juce_events.h>
 
 #include <chrono>
@@ -109,8 +110,21 @@ LargeFileTimes TimeLargeFile(host::Application& app, const fs::path& source, int
     app.CloseDocument(from);
     t.bytes = static_cast<double>(fs::file_size(target));
 
-    t.openLarge = TimeOpen(app, target);
-    t.openSmall = TimeOpen(app, small);
+    // A fraction of a millisecond each: the median of several opens, taken in turn, so that
+    // neither pays the process's first open alone.
+    std::vector<double> large, smallOpens;
+    for (int i = 0; i < 7; ++i)
+    {
+        large.push_back(TimeOpen(app, target));
+        smallOpens.push_back(TimeOpen(app, small));
+    }
+    const auto median = [](std::vector<double> v)
+    {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    t.openLarge = median(large);
+    t.openSmall = median(smallOpens);
     host::Document& opened = app.OpenDocument(juce::File(target.string()), false);
     const host::UID spread = opened.GetSpreads().front();
     const host::UID box = opened.CreateFrame(spread, opened.GetLayers().front(), {10, 10, 100, 100},
