@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace norla::values
@@ -17,6 +18,9 @@ bool IsNear(double value, double target)
 
 std::wstring FormatReal(double value)
 {
+    // A whole number of up to ten digits is written as its digits in that format too.
+    if (std::fabs(value) < 1e10 && value == std::trunc(value))
+        return FormatInt(static_cast<int64_t>(value));
     // Ten significant digits: what the host writes, and enough to read the value back.
     std::wstring text = fmt::format(L"{:.10g}", value);
     return text == L"-0" ? L"0" : text;
@@ -31,6 +35,32 @@ double ParseReal(const std::wstring& text)
 {
     if (text.empty() || std::iswspace(text.front()))
         throw std::bad_cast();
+    // The plain forms ([-]digits[.digits], no exponent, short) read as the stream would read them.
+    constexpr size_t kShort = 24;
+    if (text.size() <= kShort)
+    {
+        char narrow[kShort];
+        size_t length = 0;
+        bool plain = true;
+        bool point = false;
+        bool digits = false;
+        for (size_t i = 0; i < text.size() && plain; ++i)
+        {
+            const wchar_t c = text[i];
+            if (c >= L'0' && c <= L'9')
+                digits = true;
+            else if (c == L'.' && !point)
+                point = true;
+            else if (!(c == L'-' && i == 0))
+                plain = false;
+            narrow[length++] = static_cast<char>(c);
+        }
+        double value = 0;
+        if (plain && digits)
+            if (const auto [end, error] = std::from_chars(narrow, narrow + length, value);
+                error == std::errc() && end == narrow + length)
+                return value;
+    }
     return WideToDouble(text.c_str(), "C");
 }
 
