@@ -43,6 +43,7 @@ void NorlaAttributes::AppendInstruction(xercesc::DOMDocument* document, xercesc:
 void NorlaAttributes::SetHostObject(const NorlaHostObject& object)
 {
     hostObject_ = object;
+    uidTexts_.clear();
 }
 
 bool NorlaAttributes::SetValueIfNamed(const std::wstring&, const std::wstring&)

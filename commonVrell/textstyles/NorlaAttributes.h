@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -46,6 +47,18 @@ public:
     // The value of a host attribute class at a text index; none without a host object.
     std::optional<host::AttributeValue> ValueAt(uint32_t attributeClass, uint32_t textIndex) const;
 
+    // The text this attribute writes for a UID (a style's name, a swatch's colour), read from the
+    // document once per text model: the model stands for the text as it was when it was handed
+    // over, and a text is written as it was then. An attribute keeps one kind of text this way.
+    template <class Read>
+    const std::wstring& TextOfUid(host::UID uid, Read read) const
+    {
+        auto it = uidTexts_.find(uid);
+        if (it == uidTexts_.end())
+            it = uidTexts_.emplace(uid, read()).first;
+        return it->second;
+    }
+
     host::UID FindSwatch(const std::wstring& colour) const;
     static host::UID FindSwatchByColour(const host::Document* doc, const std::wstring& colour);
     host::UID ResolveSwatch(const std::wstring& currentSwatch, const std::wstring& wantedColour) const;
@@ -66,4 +79,5 @@ private:
     const XMLCh* name_;
     std::wstring wideName_; // the name as instructions are looked up by it
     NorlaHostObject hostObject_;
+    mutable std::unordered_map<host::UID, std::wstring> uidTexts_;
 };

@@ -34,6 +34,8 @@ public:
     static std::wstring GetStylePath(const host::Document& doc, host::UID style);
 };
 
+class NorlaCFontStyleAttr;
+
 class NorlaCFontFaceAttr : public NorlaAttributes
 {
 public:
@@ -42,6 +44,11 @@ public:
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
     void SetHeldValue(const std::wstring& value) { heldValue_ = value; }
+
+private:
+    NorlaCFontStyleAttr* GetFontStyle() const;
+    mutable NorlaCFontStyleAttr* fontStyle_ = nullptr;
+    mutable bool fontStyleFound_ = false;
 };
 
 // The font style's name; before it, "CBOLD" and "CITALIC" whenever they change.
