@@ -11,25 +11,40 @@ namespace
 {
 constexpr int kMaxListDepth = 32;
 
+// Little-endian fields appended to one buffer (the layout juce's streams write).
 class Writer
 {
 public:
-    void Byte(uint8_t v) { out_.writeByte(static_cast<char>(v)); }
-    void Int32(int32_t v) { out_.writeInt(v); }
-    void UInt32(uint32_t v) { out_.writeInt(static_cast<int>(v)); }
-    void Int64(int64_t v) { out_.writeInt64(v); }
-    void Real(double v) { out_.writeDouble(v); }
+    void Byte(uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void Int32(int32_t v) { UInt32(static_cast<uint32_t>(v)); }
+    void UInt32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+    void Int64(int64_t v)
+    {
+        const auto bits = static_cast<uint64_t>(v);
+        UInt32(static_cast<uint32_t>(bits));
+        UInt32(static_cast<uint32_t>(bits >> 32));
+    }
+    void Real(double v)
+    {
+        int64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Int64(bits);
+    }
     void Text(const std::wstring& text)
     {
         const juce::String s(text.c_str());
         const auto bytes = s.getNumBytesAsUTF8();
         UInt32(static_cast<uint32_t>(bytes));
-        out_.write(s.toRawUTF8(), bytes);
+        out_.insert(out_.end(), s.toRawUTF8(), s.toRawUTF8() + bytes);
     }
-    juce::var Finish() { return out_.getMemoryBlock(); }
+    juce::var Finish() { return juce::MemoryBlock(out_.data(), out_.size()); }
 
 private:
-    juce::MemoryOutputStream out_;
+    std::vector<char> out_;
 };
 
 class Reader
@@ -180,7 +195,8 @@ AttributeList ReadList(Reader& r)
     for (std::size_t n = r.Count(6); n > 0; --n)
     {
         const uint32_t attributeClass = r.UInt32();
-        list[attributeClass] = Read(r, 0);
+        // Stored in class order: each goes in at the end.
+        list.insert_or_assign(list.end(), attributeClass, Read(r, 0));
     }
     return list;
 }

@@ -232,6 +232,7 @@ void TextStrands::Overlay(Document& doc, UID text, Strand strand, int start, std
         length += run.length;
     auto current = SplitAt(GetRuns(doc, text, strand), {start, start + length});
     std::vector<StrandRun> result;
+    result.reserve(current.size() + runs.size());
     bool placed = false;
     for (StrandRun& run : current)
     {
@@ -257,6 +258,7 @@ void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<Stra
     const std::u16string content = TextStories::GetText(doc, text);
     const int length = static_cast<int>(content.size()) + 1;
     std::vector<StrandRun> covered;
+    covered.reserve(runs.size() + 1);
     int at = 0;
     for (StrandRun& run : runs)
     {
@@ -278,6 +280,7 @@ void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<Stra
     if (strand == Strand::Paragraph)
         covered = OnePerParagraph(content, std::move(covered));
     std::vector<StrandRun> merged;
+    merged.reserve(covered.size());
     for (StrandRun& run : covered)
     {
         if (!merged.empty() && SameFormat(merged.back(), run))
