@@ -92,6 +92,11 @@ std::optional<host::AttributeValue> NorlaAttributes::ValueAt(uint32_t attributeC
     return hostObject_->GetScanner().GetValueAt(attributeClass, static_cast<int>(textIndex));
 }
 
+const std::wstring& NorlaAttributes::SwatchColour(host::UID swatch) const
+{
+    return TextOfUid(swatch, [&] { return SwatchToHexColor(swatch, GetDocument()); });
+}
+
 host::UID NorlaAttributes::FindSwatch(const std::wstring& colour) const
 {
     return FindSwatchByColour(GetDocument(), colour);
@@ -108,7 +113,7 @@ host::UID NorlaAttributes::ResolveSwatch(const std::wstring& currentSwatch, cons
     const host::Document* doc = GetDocument();
     // A UID keeps its swatch only when it names a colour swatch of this document (or is 0).
     const bool known = uid == host::kInvalidUID || (doc != nullptr && host::Swatches::IsSwatch(*doc, uid));
-    if (known && SwatchToHexColor(uid, doc) == wantedColour)
+    if (known && SwatchColour(uid) == wantedColour)
         return uid;
     return FindSwatch(wantedColour);
 }

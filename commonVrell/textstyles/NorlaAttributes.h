@@ -59,6 +59,8 @@ public:
         return it->second;
     }
 
+    // The colour text of a swatch of the document ("#RRGGBB"), read once per text model.
+    const std::wstring& SwatchColour(host::UID swatch) const;
     host::UID FindSwatch(const std::wstring& colour) const;
     static host::UID FindSwatchByColour(const host::Document* doc, const std::wstring& colour);
     host::UID ResolveSwatch(const std::wstring& currentSwatch, const std::wstring& wantedColour) const;

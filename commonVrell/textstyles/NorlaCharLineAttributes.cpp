@@ -41,8 +41,7 @@ bool NorlaCColorAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document,
     if (swatch && tint)
     {
         if (const host::UID uid = swatch->AsUID(); uid != host::kInvalidUID)
-            currentValue_ = TextOfUid(uid, [&]
-                                      { return SwatchToHexColor(uid, GetDocument()) + L":" + FormatInt(uid) + L":"; });
+            currentValue_ = SwatchColour(uid) + L":" + FormatInt(uid) + L":";
         const double value = AsNumber(*tint);
         currentValue_ += IsNear(value, kAuto) ? std::wstring(L"auto") : FormatTint(value);
     }

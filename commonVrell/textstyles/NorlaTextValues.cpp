@@ -68,6 +68,25 @@ int64_t ParseInt(const std::wstring& text)
 {
     if (text.empty() || std::iswspace(text.front()))
         throw std::bad_cast();
+    // [-]digits that fit read as the stream would read them.
+    constexpr size_t kShort = 18;
+    if (text.size() <= kShort)
+    {
+        char narrow[kShort];
+        size_t length = 0;
+        bool plain = true;
+        for (size_t i = 0; i < text.size() && plain; ++i)
+        {
+            const wchar_t c = text[i];
+            plain = (c >= L'0' && c <= L'9') || (c == L'-' && i == 0);
+            narrow[length++] = static_cast<char>(c);
+        }
+        int64_t value = 0;
+        if (plain)
+            if (const auto [end, error] = std::from_chars(narrow, narrow + length, value);
+                error == std::errc() && end == narrow + length)
+                return value;
+    }
     return LexicalCastWideToLong(text, "C");
 }
 

@@ -86,6 +86,7 @@ void StoryXmlReader::Start(Pending& pending, host::UID text) const
     pending.content.clear();
     pending.paragraphRuns.clear();
     pending.characterRuns.clear();
+    pending.model.reset();
     // New text takes the paragraph it lands in and the character run before it.
     pending.paragraph = host::TextStrands::GetRunAt(doc_, text, host::Strand::Paragraph, pending.at);
     pending.character =
@@ -133,7 +134,11 @@ void StoryXmlReader::ReadChildren(const DOMNode& parent, Pending& pending, Norla
 
 void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
 {
-    style.SetHostObjects(std::make_shared<NorlaTextModel>(doc_, pending.text));
+    if (!pending.model)
+    {
+        pending.model = std::make_shared<NorlaTextModel>(doc_, pending.text);
+        style.SetHostObjects(pending.model);
+    }
     style.DropReplacedCarried(pending.paragraph.attributes, pending.character.attributes);
     try
     {
@@ -172,6 +177,8 @@ void StoryXmlReader::AddRun(Pending& pending, const std::u16string& content, Nor
 
 void StoryXmlReader::Flush(Pending& pending)
 {
+    // The text changes after this (here, or by the table that follows).
+    pending.model.reset();
     if (pending.content.empty())
         return;
     host::TextStories::ReplaceText(doc_, pending.text, pending.at, 0, pending.content);

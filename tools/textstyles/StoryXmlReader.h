@@ -13,11 +13,13 @@
 #include "host/text/Tables.h"
 #include "host/text/TextStrands.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
 
+class NorlaTextModel;
 class NorlaTextStyle;
 
 class StoryXmlReader
@@ -40,6 +42,8 @@ private:
         host::StrandRun character;
         std::vector<host::StrandRun> paragraphRuns;
         std::vector<host::StrandRun> characterRuns;
+        // What the text style reads the text through, until the pending runs go into it.
+        std::shared_ptr<NorlaTextModel> model;
     };
     struct TableSize
     {
