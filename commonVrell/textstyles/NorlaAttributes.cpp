@@ -12,6 +12,7 @@
 #include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
+#include <xercesc/util/XMLChar.hpp>
 
 NorlaAttributes::NorlaAttributes(NorlaStyle* style, const XMLCh* name)
     : style_(style), name_(name), wideName_(NorlaXMLChConv(name).GetWide())
@@ -36,7 +37,25 @@ bool NorlaAttributes::Export(uint32_t, xercesc::DOMDocument* document, xercesc::
 void NorlaAttributes::AppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent,
                                         const XMLCh* target, const std::wstring& data)
 {
-    const std::u16string clean = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
+    // Most data is characters of the first plane other than surrogates, each one unit that stays
+    // or goes as the sanitising would have it; other data takes the whole conversion.
+    thread_local std::u16string clean;
+    clean.clear();
+    bool plain = true;
+    for (const wchar_t c : data)
+    {
+        if (c == 0) // the data ends at a null character, as a C string
+            break;
+        if (c < 0 || c >= 0xFFFE || (c >= 0xD800 && c < 0xE000))
+        {
+            plain = false;
+            break;
+        }
+        if (xercesc::XMLChar1_0::isXMLChar(static_cast<XMLCh>(c)))
+            clean.push_back(static_cast<char16_t>(c));
+    }
+    if (!plain)
+        clean = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
     parent->appendChild(document->createProcessingInstruction(target, clean.c_str()));
 }
 

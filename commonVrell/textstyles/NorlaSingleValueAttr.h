@@ -24,6 +24,7 @@ public:
 
 private:
     const NorlaValueRule& rule_;
+    std::optional<host::AttributeValue> lastValue_; // the value currentValue_ was written from
 };
 
 // A named attribute class over a rule of the table in NorlaValueRules.cpp.
