@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace host::codec
 {
@@ -12,22 +14,14 @@ namespace
 constexpr int kMaxListDepth = 32;
 
 // Little-endian fields appended to one buffer (the layout juce's streams write).
+// Little-endian fields appended to one buffer (the layout juce's streams write).
 class Writer
 {
 public:
     void Byte(uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void Int32(int32_t v) { UInt32(static_cast<uint32_t>(v)); }
-    void UInt32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    }
-    void Int64(int64_t v)
-    {
-        const auto bits = static_cast<uint64_t>(v);
-        UInt32(static_cast<uint32_t>(bits));
-        UInt32(static_cast<uint32_t>(bits >> 32));
-    }
+    void UInt32(uint32_t v) { Bytes<4>(v); }
+    void Int64(int64_t v) { Bytes<8>(static_cast<uint64_t>(v)); }
     void Real(double v)
     {
         int64_t bits;
@@ -41,9 +35,20 @@ public:
         UInt32(static_cast<uint32_t>(bytes));
         out_.insert(out_.end(), s.toRawUTF8(), s.toRawUTF8() + bytes);
     }
+    void Raw(const std::vector<char>& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+    const std::vector<char>& Written() const { return out_; }
     juce::var Finish() { return juce::MemoryBlock(out_.data(), out_.size()); }
 
 private:
+    template <int N>
+    void Bytes(uint64_t v)
+    {
+        char bytes[N];
+        for (int i = 0; i < N; ++i)
+            bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        out_.insert(out_.end(), bytes, bytes + N);
+    }
+
     std::vector<char> out_;
 };
 
@@ -234,6 +239,28 @@ juce::var EncodeRuns(const std::vector<StrandRun>& runs)
         w.Int32(run.length);
         w.UInt32(run.style);
         WriteList(w, run.attributes);
+    }
+    return w.Finish();
+}
+
+juce::var EncodeRuns(const std::vector<FormatRun>& runs, const std::vector<StrandRun>& formats)
+{
+    std::vector<std::optional<std::vector<char>>> encoded(formats.size());
+    Writer w;
+    w.UInt32(static_cast<uint32_t>(runs.size()));
+    for (const FormatRun& run : runs)
+    {
+        w.Int32(run.length);
+        auto& bytes = encoded.at(static_cast<std::size_t>(run.format));
+        if (!bytes)
+        {
+            const StrandRun& format = formats[static_cast<std::size_t>(run.format)];
+            Writer f;
+            f.UInt32(format.style);
+            WriteList(f, format.attributes);
+            bytes = f.Written();
+        }
+        w.Raw(*bytes);
     }
     return w.Finish();
 }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -32,6 +33,22 @@ public:
     const std::vector<std::wstring>& GetProblems() const { return problems_; }
 
 private:
+    // Runs of text read, each naming its format among the distinct formats met: most runs share
+    // a format with others, and a format is kept and encoded once.
+    struct FormatRuns
+    {
+        std::vector<host::StrandRun> formats; // each kept once, as read
+        std::vector<char> selfEqual;          // whether each format equals itself (no NaN in it)
+        std::vector<host::FormatRun> runs;
+        std::unordered_multimap<std::size_t, int> byHash;
+        int current = -1; // the format reached, when it is known
+
+        void Clear();
+        // Lengthens the last run when it has the format reached (as equal neighbours join),
+        // else adds a run.
+        void Extend(int length, const host::StrandRun& reached);
+        int Find(const host::StrandRun& format);
+    };
     // Text read but not yet in the document, with the formatting of each run.
     struct Pending
     {
@@ -40,8 +57,8 @@ private:
         std::u16string content;
         host::StrandRun paragraph; // the formatting reached so far
         host::StrandRun character;
-        std::vector<host::StrandRun> paragraphRuns;
-        std::vector<host::StrandRun> characterRuns;
+        FormatRuns paragraphRuns;
+        FormatRuns characterRuns;
         // What the text style reads the text through, until the pending runs go into it.
         std::shared_ptr<NorlaTextModel> model;
     };

@@ -31,6 +31,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -313,6 +315,43 @@ TEST_F(TextStylesTool, MalformedValuesAreLoggedAndReadingGoesOn)
     ASSERT_EQ(reader.GetProblems().size(), 1u);
     // The parser makes the raw CR a line feed; the story's end character is not part of its text.
     EXPECT_EQ(host::TextStories::GetText(doc, story), u"uno\ndos");
+}
+
+// Runs of equal formats read apart keep their own values (0 and -0 are equal, yet each run stores
+// its own); neighbours of equal formats join and keep the first one's.
+TEST_F(TextStylesTool, RunsKeepTheValuesTheyWereReadWith)
+{
+    host::Document& doc = App().NewDocument(L"plain");
+    AddStyles(doc);
+    const host::UID story = AddStory(doc, u"");
+    // The shift is read with its sign reversed: "0" is -0 and "-0" is 0.
+    const std::string xml = "<Story><?CBLSHIFT 0?>uno<?CBLSHIFT 1?>dos<?CBLSHIFT -0?>tres<?CBLSHIFT 0?>cuatro"
+                            "<?CBLSHIFT 2?>cinco<?CBLSHIFT -0?>seis</Story>";
+    xercesc::XercesDOMParser parser;
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
+    parser.parse(source);
+    StoryXmlReader reader(doc);
+    reader.Read(*parser.getDocument()->getDocumentElement(), story);
+    ASSERT_TRUE(reader.GetProblems().empty()) << WideToUtf8(reader.GetProblems().front());
+
+    struct Expected
+    {
+        int start;
+        int length;
+        bool negativeZero;
+    };
+    // "unodostrescuatrocincoseis": tres and cuatro join with tres' 0, seis keeps its own 0.
+    const std::vector<Expected> expected = {{0, 3, true}, {6, 10, false}, {21, 4, false}};
+    const auto runs = host::TextStrands::GetRuns(doc, story, host::Strand::Character);
+    for (const Expected& e : expected)
+    {
+        const auto run = std::find_if(runs.begin(), runs.end(), [&](const host::StrandRun& r) { return r.start == e.start; });
+        ASSERT_NE(run, runs.end()) << e.start;
+        EXPECT_EQ(run->length, e.length) << e.start;
+        const double shift = run->attributes.at(0x1B10).AsReal();
+        EXPECT_EQ(shift, 0.0) << e.start;
+        EXPECT_EQ(std::signbit(shift), e.negativeZero) << e.start;
+    }
 }
 
 // What the writer leaves out is read back as the writer meant it: a colour written as a tint alone
