@@ -133,6 +133,7 @@ void StoryXmlReader::FormatRuns::Clear()
     runs.clear();
     selfEqual.clear();
     byHash.clear();
+    steps.clear();
     current = -1;
 }
 
@@ -148,6 +149,26 @@ int StoryXmlReader::FormatRuns::Find(const host::StrandRun& format)
     selfEqual.push_back(SameFormat(format, format));
     byHash.emplace(hash, index);
     return index;
+}
+
+int StoryXmlReader::FormatRuns::Follow(int from, host::UID style, const host::AttributeList& values,
+                                       const host::StrandRun& reached)
+{
+    std::size_t hash = Mix(static_cast<std::size_t>(from), style);
+    for (const auto& [attributeClass, value] : values)
+        hash = Mix(Mix(hash, attributeClass), HashOf(value));
+    const auto [first, last] = steps.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+    {
+        const Step& step = it->second;
+        if (step.from == from && step.style == style && step.values.size() == values.size() &&
+            std::equal(values.begin(), values.end(), step.values.begin(),
+                       [](const auto& x, const auto& y) { return x.first == y.first && Identical(x.second, y.second); }))
+            return step.to;
+    }
+    const int to = Find(reached);
+    steps.emplace(hash, Step{from, style, values, to});
+    return to;
 }
 
 void StoryXmlReader::FormatRuns::Extend(int length, const host::StrandRun& reached)
@@ -241,6 +262,7 @@ void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
         style.SetHostObjects(pending.model);
     }
     // The formats reached are found among those met again only when something may have changed them.
+    // A format reached by the same values from the same format is the same again.
     const std::size_t paragraphCount = pending.paragraph.attributes.size();
     const std::size_t characterCount = pending.character.attributes.size();
     style.DropReplacedCarried(pending.paragraph.attributes, pending.character.attributes);
@@ -248,6 +270,8 @@ void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
         pending.paragraphRuns.current = -1;
     if (pending.character.attributes.size() != characterCount)
         pending.characterRuns.current = -1;
+    const int paragraphFrom = pending.paragraphRuns.current;
+    const int characterFrom = pending.characterRuns.current;
     try
     {
         host::AttributeList paragraph;
@@ -259,12 +283,20 @@ void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
             style.GetParagraphStyle().FindPendingStyle(static_cast<int>(host::StyleKind::Paragraph));
         const host::UID characterStyle =
             style.GetCharacterStyle().FindPendingStyle(static_cast<int>(host::StyleKind::Character));
-        if (!paragraph.empty() || paragraphStyle != host::kInvalidUID)
+        const bool paragraphChanges = !paragraph.empty() || paragraphStyle != host::kInvalidUID;
+        const bool characterChanges = !character.empty() || characterStyle != host::kInvalidUID;
+        if (paragraphChanges)
             pending.paragraphRuns.current = -1;
-        if (!character.empty() || characterStyle != host::kInvalidUID)
+        if (characterChanges)
             pending.characterRuns.current = -1;
         Merge(pending.paragraph, paragraph, paragraphStyle);
         Merge(pending.character, character, characterStyle);
+        if (paragraphChanges && paragraphFrom >= 0)
+            pending.paragraphRuns.current =
+                pending.paragraphRuns.Follow(paragraphFrom, paragraphStyle, paragraph, pending.paragraph);
+        if (characterChanges && characterFrom >= 0)
+            pending.characterRuns.current =
+                pending.characterRuns.Follow(characterFrom, characterStyle, character, pending.character);
     }
     catch (const std::exception& failure)
     {

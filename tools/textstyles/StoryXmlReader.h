@@ -42,8 +42,19 @@ private:
         std::vector<host::FormatRun> runs;
         std::unordered_multimap<std::size_t, int> byHash;
         int current = -1; // the format reached, when it is known
+        // The format that values applied to a format made, by the two and the style applied.
+        struct Step
+        {
+            int from;
+            host::UID style;
+            host::AttributeList values;
+            int to;
+        };
+        std::unordered_multimap<std::size_t, Step> steps;
 
         void Clear();
+        // The format reached from `from` by the values and style (merged into `reached`).
+        int Follow(int from, host::UID style, const host::AttributeList& values, const host::StrandRun& reached);
         // Lengthens the last run when it has the format reached (as equal neighbours join),
         // else adds a run.
         void Extend(int length, const host::StrandRun& reached);
