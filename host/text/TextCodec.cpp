@@ -35,7 +35,6 @@ public:
         UInt32(static_cast<uint32_t>(bytes));
         out_.insert(out_.end(), s.toRawUTF8(), s.toRawUTF8() + bytes);
     }
-    void Raw(const std::vector<char>& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
     const std::vector<char>& Written() const { return out_; }
     juce::var Finish() { return juce::MemoryBlock(out_.data(), out_.size()); }
 
@@ -245,12 +244,11 @@ juce::var EncodeRuns(const std::vector<StrandRun>& runs)
 
 juce::var EncodeRuns(const std::vector<FormatRun>& runs, const std::vector<StrandRun>& formats)
 {
+    // Each format used is encoded once; the runs are then copied into a block of their size.
     std::vector<std::optional<std::vector<char>>> encoded(formats.size());
-    Writer w;
-    w.UInt32(static_cast<uint32_t>(runs.size()));
+    std::size_t size = 4;
     for (const FormatRun& run : runs)
     {
-        w.Int32(run.length);
         auto& bytes = encoded.at(static_cast<std::size_t>(run.format));
         if (!bytes)
         {
@@ -260,9 +258,23 @@ juce::var EncodeRuns(const std::vector<FormatRun>& runs, const std::vector<Stran
             WriteList(f, format.attributes);
             bytes = f.Written();
         }
-        w.Raw(*bytes);
+        size += 4 + bytes->size();
     }
-    return w.Finish();
+    juce::MemoryBlock block(size);
+    char* out = static_cast<char*>(block.getData());
+    const auto put = [&out](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            *out++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(static_cast<uint32_t>(runs.size()));
+    for (const FormatRun& run : runs)
+    {
+        put(static_cast<uint32_t>(run.length));
+        const std::vector<char>& bytes = *encoded[static_cast<std::size_t>(run.format)];
+        out = std::copy(bytes.begin(), bytes.end(), out);
+    }
+    return block;
 }
 
 std::vector<StrandRun> DecodeRuns(const juce::var& stored)

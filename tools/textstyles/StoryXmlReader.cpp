@@ -4,7 +4,6 @@
 #include "commonVrell/textstyles/NorlaTextValues.h"
 
 #include "common/Logger.h"
-#include "common/NorlaXMLChConv.h"
 #include "host/text/Tables.h"
 #include "common/TextConversions.h"
 #include "host/text/TextStories.h"
@@ -24,7 +23,8 @@ namespace
 {
 std::wstring Wide(const XMLCh* text)
 {
-    return NorlaXMLChConv(text).GetWide();
+    // As NorlaXMLChConv converts it (empty for a lone surrogate), without its copies.
+    return text != nullptr ? Utf16ToWide(text, std::char_traits<char16_t>::length(text)) : std::wstring();
 }
 
 bool IsElement(const DOMNode& node, const char16_t* name)
