@@ -79,7 +79,16 @@ void NorlaCColorAttr::DropReplacedCarried(host::AttributeList& carried) const
 {
     // The tint alone is what is written for text without a swatch, so a swatch carried over
     // from the text before is not this text's.
-    if (Split(heldValue_).size() == 1)
+    // One piece (Split's count, without making the pieces).
+    std::size_t pieces = 0;
+    bool inPiece = false;
+    for (const wchar_t c : heldValue_)
+    {
+        if (c != L':' && !inPiece)
+            ++pieces;
+        inPiece = c != L':';
+    }
+    if (pieces == 1)
         carried.erase(kFillClass);
 }
 

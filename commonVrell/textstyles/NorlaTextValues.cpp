@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -92,7 +93,20 @@ int64_t ParseInt(const std::wstring& text)
 
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
 {
-    return SplitWideByChars(text, &separator, 1, true);
+    // The non-empty pieces between separators, made in a vector of their number.
+    std::vector<std::wstring> pieces;
+    pieces.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1);
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t end = text.find(separator, start);
+        const std::size_t stop = end == std::wstring::npos ? text.size() : end;
+        if (stop > start)
+            pieces.emplace_back(text, start, stop - start);
+        if (end == std::wstring::npos)
+            return pieces;
+        start = end + 1;
+    }
 }
 
 std::vector<std::wstring> SplitKeepingEmpty(const std::wstring& text, wchar_t separator)
