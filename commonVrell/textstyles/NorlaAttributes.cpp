@@ -104,8 +104,30 @@ host::Document* NorlaAttributes::GetDocument() const
     return session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr;
 }
 
+bool NorlaAttributes::ExportRecordingClasses(uint32_t textIndex, xercesc::DOMDocument* document,
+                                             xercesc::DOMNode* parent)
+{
+    classesRead_.clear();
+    classesKnown_ = false;
+    recording_ = true;
+    try
+    {
+        const bool wrote = Export(textIndex, document, parent);
+        recording_ = false;
+        classesKnown_ = true;
+        return wrote;
+    }
+    catch (...)
+    {
+        recording_ = false;
+        throw;
+    }
+}
+
 std::optional<host::AttributeValue> NorlaAttributes::ValueAt(uint32_t attributeClass, uint32_t textIndex) const
 {
+    if (recording_)
+        classesRead_.push_back(attributeClass);
     if (!hostObject_)
         return std::nullopt;
     return hostObject_->GetScanner().GetValueAt(attributeClass, static_cast<int>(textIndex));

@@ -41,6 +41,7 @@ class NorlaCFontFaceAttr : public NorlaAttributes
 public:
     explicit NorlaCFontFaceAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
     void SetHeldValue(const std::wstring& value) { heldValue_ = value; }
@@ -57,6 +58,7 @@ class NorlaCFontStyleAttr : public NorlaAttributes
 public:
     explicit NorlaCFontStyleAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
     void SetHeldValue(const std::wstring& value) { heldValue_ = value; }
@@ -71,6 +73,7 @@ class NorlaCKerningAttr : public NorlaAttributes
 public:
     explicit NorlaCKerningAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 };
@@ -81,6 +84,7 @@ class NorlaCOTFeaturesAttr : public NorlaAttributes
 public:
     explicit NorlaCOTFeaturesAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 };

@@ -19,6 +19,7 @@ public:
     NorlaSingleValueAttr(NorlaStyle* style, const XMLCh* name, const NorlaValueRule& rule);
 
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 

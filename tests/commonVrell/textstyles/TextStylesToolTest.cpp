@@ -354,6 +354,41 @@ TEST_F(TextStylesTool, RunsKeepTheValuesTheyWereReadWith)
     }
 }
 
+// From run to run the writer writes what changed, also where a value was read only on a branch
+// (the underline's weight only once it is on) or from another class than the one that changed
+// (the font family after a new font style).
+TEST_F(TextStylesTool, EachRunWritesWhatChangedFromTheRunBefore)
+{
+    host::Document& doc = App().NewDocument(L"plain");
+    AddStyles(doc);
+    const host::UID story = AddStory(doc, u"aaaabbbbccccdddd");
+    const auto size = host::AttributeValue::Real(9);
+    const auto weight = host::AttributeValue::Real(5);
+    const auto on = host::AttributeValue::Int32(1);
+    const host::UID style = host::TextStyles::GetDefaults(doc, host::StyleKind::Character).basic;
+    host::TextStrands::Overlay(doc, story, host::Strand::Character, 0,
+                               {{0, 4, style, {{0x1B03, size}}},
+                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}}},
+                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on}}},
+                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on},
+                                               {0x1B02, host::AttributeValue::Text(L"Bold")}}}});
+    xercesc::DOMDocument* written = StoryXmlWriter(doc).Write(story);
+    const std::string xml = StoryXmlWriter::Serialise(*written);
+    written->release();
+    const auto between = [&xml](const std::string& from, const std::string& to)
+    {
+        const auto start = xml.find(from) + from.size();
+        std::vector<std::string> targets;
+        for (auto at = xml.find("<?", start); at < xml.find(to, start); at = xml.find("<?", at + 2))
+            targets.push_back(xml.substr(at + 2, xml.find_first_of(" ?", at + 2) - at - 2));
+        return targets;
+    };
+    EXPECT_EQ(between("aaaa", "bbbb"), std::vector<std::string>{}) << xml;
+    EXPECT_EQ(between("bbbb", "cccc"), std::vector<std::string>{"CUNDERLINE"}) << xml;
+    EXPECT_EQ(between("cccc", "dddd"), (std::vector<std::string>{"CFONTFACE", "CBOLD", "CFONTSTYLE"})) << xml;
+    EXPECT_NE(xml.find("<?CUNDERLINE on:5:"), std::string::npos) << xml;
+}
+
 // What the writer leaves out is read back as the writer meant it: a colour written as a tint alone
 // has no swatch, a style name starts the formatting afresh, and a table's values wait for the table.
 TEST_F(TextStylesTool, ReadingTakesWhatTheWriterLeftOutAsItMeantIt)
