@@ -4,8 +4,17 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include <algorithm>
+
 NorlaXMLChConv::NorlaXMLChConv(const std::wstring& text)
 {
+    // Characters below U+D800 or from U+E000 to U+FFFF are one unit each.
+    if (std::all_of(text.begin(), text.end(),
+                    [](wchar_t c) { return c >= 0 && (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFF)); }))
+    {
+        xml_.assign(text.begin(), text.end());
+        return;
+    }
     const Utf16ConversionResult result = WideToUtf16(text.data(), text.size());
     if (result.status == kUtf16Ok)
         xml_.assign(result.units, result.count);

@@ -189,6 +189,9 @@ std::wstring Utf16ToWide(const char16_t* units, std::size_t count)
 {
     if (units == nullptr || count == 0)
         return {};
+    // Text without surrogates is its own wide form, unit by unit.
+    if (std::none_of(units, units + count, [](char16_t unit) { return unit >= 0xD800 && unit < 0xE000; }))
+        return std::wstring(units, units + count);
     ThreadConverter& converter = Utf16ToWideConverter();
     if (!converter.Convert(units, count * 2, 4))
         return {};

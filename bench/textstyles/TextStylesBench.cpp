@@ -79,6 +79,34 @@ double WalkRuns(host::Document& doc, host::UID story)
     dom->release();
     return Seconds(start);
 }
+
+// What the export's document costs by itself: the same nodes made from their texts read
+// beforehand, appended and serialised. The export cannot be faster than this.
+double DomAlone(const xercesc::DOMDocument& exported)
+{
+    struct Node
+    {
+        bool text;
+        std::u16string target;
+        std::u16string data;
+    };
+    std::vector<Node> nodes;
+    for (const xercesc::DOMNode* node = exported.getDocumentElement()->getFirstChild(); node != nullptr;
+         node = node->getNextSibling())
+    {
+        const bool text = node->getNodeType() == xercesc::DOMNode::TEXT_NODE;
+        nodes.push_back({text, text ? std::u16string() : std::u16string(node->getNodeName()), node->getNodeValue()});
+    }
+    const auto start = Clock::now();
+    xercesc::DOMDocument* dom =
+        xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS")->createDocument(nullptr, u"Story", nullptr);
+    for (const Node& node : nodes)
+        dom->getDocumentElement()->appendChild(node.text ? static_cast<xercesc::DOMNode*>(dom->createTextNode(node.data.c_str()))
+                                                         : dom->createProcessingInstruction(node.target.c_str(), node.data.c_str()));
+    const std::string xml = StoryXmlWriter::Serialise(*dom);
+    dom->release();
+    return Seconds(start);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,12 +149,15 @@ int main(int argc, char** argv)
         start = Clock::now();
         StoryXmlReader(doc).Read(*dom->getDocumentElement(), target);
         const double imported = Seconds(start);
+        const double domAlone = DomAlone(*dom);
         dom->release();
 
         fmt::print("story: {} characters, {} runs, content XML {} bytes\n", characters, runs, xml.size());
         fmt::print("walk runs and write text: {:.3f} s\n", walk);
         fmt::print("export: {:.3f} s ({:.2f} x walk)\n", exported, exported / walk);
         fmt::print("import: {:.3f} s ({:.2f} x walk)\n", imported, imported / walk);
+        fmt::print("the export's nodes alone, made and serialised: {:.3f} s ({:.2f} x walk)\n", domAlone,
+                   domAlone / walk);
         fmt::print("goal: export and import each within 2 x walk: {}\n",
                    exported <= 2 * walk && imported <= 2 * walk ? "met" : "NOT met");
     }

@@ -12,6 +12,7 @@
 #include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
+#include <xercesc/util/XMLChar.hpp>
 
 NorlaAttributes::NorlaAttributes(NorlaStyle* style, const XMLCh* name)
     : style_(style), name_(name), wideName_(NorlaXMLChConv(name).GetWide())
@@ -36,13 +37,32 @@ bool NorlaAttributes::Export(uint32_t, xercesc::DOMDocument* document, xercesc::
 void NorlaAttributes::AppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent,
                                         const XMLCh* target, const std::wstring& data)
 {
-    const std::u16string clean = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
+    // Most data is characters of the first plane other than surrogates, each one unit that stays
+    // or goes as the sanitising would have it; other data takes the whole conversion.
+    thread_local std::u16string clean;
+    clean.clear();
+    bool plain = true;
+    for (const wchar_t c : data)
+    {
+        if (c == 0) // the data ends at a null character, as a C string
+            break;
+        if (c < 0 || c >= 0xFFFE || (c >= 0xD800 && c < 0xE000))
+        {
+            plain = false;
+            break;
+        }
+        if (xercesc::XMLChar1_0::isXMLChar(static_cast<XMLCh>(c)))
+            clean.push_back(static_cast<char16_t>(c));
+    }
+    if (!plain)
+        clean = SanitizeXmlText(NorlaXMLChConv(data).GetXMLCh());
     parent->appendChild(document->createProcessingInstruction(target, clean.c_str()));
 }
 
 void NorlaAttributes::SetHostObject(const NorlaHostObject& object)
 {
     hostObject_ = object;
+    uidTexts_.clear();
 }
 
 bool NorlaAttributes::SetValueIfNamed(const std::wstring&, const std::wstring&)
@@ -84,11 +104,38 @@ host::Document* NorlaAttributes::GetDocument() const
     return session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr;
 }
 
+bool NorlaAttributes::ExportRecordingClasses(uint32_t textIndex, xercesc::DOMDocument* document,
+                                             xercesc::DOMNode* parent)
+{
+    classesRead_.clear();
+    classesKnown_ = false;
+    recording_ = true;
+    try
+    {
+        const bool wrote = Export(textIndex, document, parent);
+        recording_ = false;
+        classesKnown_ = true;
+        return wrote;
+    }
+    catch (...)
+    {
+        recording_ = false;
+        throw;
+    }
+}
+
 std::optional<host::AttributeValue> NorlaAttributes::ValueAt(uint32_t attributeClass, uint32_t textIndex) const
 {
+    if (recording_)
+        classesRead_.push_back(attributeClass);
     if (!hostObject_)
         return std::nullopt;
     return hostObject_->GetScanner().GetValueAt(attributeClass, static_cast<int>(textIndex));
+}
+
+const std::wstring& NorlaAttributes::SwatchColour(host::UID swatch) const
+{
+    return TextOfUid(swatch, [&] { return SwatchToHexColor(swatch, GetDocument()); });
 }
 
 host::UID NorlaAttributes::FindSwatch(const std::wstring& colour) const
@@ -107,7 +154,7 @@ host::UID NorlaAttributes::ResolveSwatch(const std::wstring& currentSwatch, cons
     const host::Document* doc = GetDocument();
     // A UID keeps its swatch only when it names a colour swatch of this document (or is 0).
     const bool known = uid == host::kInvalidUID || (doc != nullptr && host::Swatches::IsSwatch(*doc, uid));
-    if (known && SwatchToHexColor(uid, doc) == wantedColour)
+    if (known && SwatchColour(uid) == wantedColour)
         return uid;
     return FindSwatch(wantedColour);
 }

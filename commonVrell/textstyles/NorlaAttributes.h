@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -46,6 +48,34 @@ public:
     // The value of a host attribute class at a text index; none without a host object.
     std::optional<host::AttributeValue> ValueAt(uint32_t attributeClass, uint32_t textIndex) const;
 
+    // Whether the value Export computes at an index follows from the values ValueAt reads there
+    // (and the styles there, and the document) alone, so that where none of those classes
+    // changes the value is the one computed last.
+    virtual bool FollowsClassesRead() const { return false; }
+    // Export that records the classes its value is read from.
+    bool ExportRecordingClasses(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
+    // Export with the value computed last (none of its classes changed).
+    bool ExportUnchanged(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+    {
+        return NorlaAttributes::Export(textIndex, document, parent);
+    }
+    // The classes the last recorded Export read; none known before one ended well.
+    const std::vector<uint32_t>* GetClassesRead() const { return classesKnown_ ? &classesRead_ : nullptr; }
+
+    // The text this attribute writes for a UID (a style's name, a swatch's colour), read from the
+    // document once per text model: the model stands for the text as it was when it was handed
+    // over, and a text is written as it was then. An attribute keeps one kind of text this way.
+    template <class Read>
+    const std::wstring& TextOfUid(host::UID uid, Read read) const
+    {
+        auto it = uidTexts_.find(uid);
+        if (it == uidTexts_.end())
+            it = uidTexts_.emplace(uid, read()).first;
+        return it->second;
+    }
+
+    // The colour text of a swatch of the document ("#RRGGBB"), read once per text model.
+    const std::wstring& SwatchColour(host::UID swatch) const;
     host::UID FindSwatch(const std::wstring& colour) const;
     static host::UID FindSwatchByColour(const host::Document* doc, const std::wstring& colour);
     host::UID ResolveSwatch(const std::wstring& currentSwatch, const std::wstring& wantedColour) const;
@@ -66,4 +96,8 @@ private:
     const XMLCh* name_;
     std::wstring wideName_; // the name as instructions are looked up by it
     NorlaHostObject hostObject_;
+    mutable std::unordered_map<host::UID, std::wstring> uidTexts_;
+    mutable std::vector<uint32_t> classesRead_;
+    mutable bool recording_ = false;
+    bool classesKnown_ = false;
 };

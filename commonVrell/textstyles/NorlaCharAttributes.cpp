@@ -58,8 +58,11 @@ std::optional<NorlaFontNames> GetFontNamesAt(const NorlaAttributes& attribute, u
         return std::nullopt;
     NorlaFontNames names;
     const auto family = attribute.ValueAt(kFontFamilyClass, textIndex);
-    names.family = family ? host::DocumentFonts::GetFamilyName(text->GetDocument(), family->AsUID())
-                          : host::ApplicationFonts::GetDefault().family;
+    if (family)
+        names.family = attribute.TextOfUid(family->AsUID(), [&]
+                                           { return host::DocumentFonts::GetFamilyName(text->GetDocument(), family->AsUID()); });
+    else
+        names.family = host::ApplicationFonts::GetDefault().family;
     if (const auto style = attribute.ValueAt(kFontStyleClass, textIndex))
         names.style = style->AsText();
     return names;
@@ -73,8 +76,13 @@ bool NorlaCStyleNameAttr::Export(uint32_t textIndex, xercesc::DOMDocument* docum
     if (const NorlaHostObject& text = GetHostObject())
     {
         const host::UID style = text->GetScanner().GetCharacterStyle(static_cast<int>(textIndex));
-        if (host::TextStyles::IsStyle(text->GetDocument(), style))
-            currentValue_ = host::TextStyles::GetName(text->GetDocument(), style);
+        currentValue_ = TextOfUid(style,
+                                  [&]
+                                  {
+                                      return host::TextStyles::IsStyle(text->GetDocument(), style)
+                                                 ? host::TextStyles::GetName(text->GetDocument(), style)
+                                                 : std::wstring();
+                                  });
     }
     return NorlaAttributes::Export(textIndex, document, parent);
 }
@@ -101,21 +109,24 @@ bool NorlaCCPIStyleNameAttr::Export(uint32_t textIndex, xercesc::DOMDocument* do
 {
     currentValue_ = L"off";
     const NorlaHostObject& text = GetHostObject();
-    const host::UID style = text ? text->GetScanner().GetCharacterStyle(static_cast<int>(textIndex)) : host::kInvalidUID;
-    if (text && host::TextStyles::IsStyle(text->GetDocument(), style))
-    {
-        const std::wstring path = Lower(GetStylePath(text->GetDocument(), style));
-        for (const auto& [id, definition] : TarvoGlobalData::Instance().GetCustomPIData())
-        {
-            const bool styleKind =
-                definition.item5 == kCharacterStyleInstruction || definition.item5 == kParagraphStyleInstruction;
-            if (styleKind && Lower(definition.name) == path)
-            {
-                currentValue_ = L"on:" + FormatInt(id);
-                break;
-            }
-        }
-    }
+    if (!text)
+        return NorlaAttributes::Export(textIndex, document, parent);
+    const host::UID style = text->GetScanner().GetCharacterStyle(static_cast<int>(textIndex));
+    currentValue_ = TextOfUid(style,
+                              [&]() -> std::wstring
+                              {
+                                  if (!host::TextStyles::IsStyle(text->GetDocument(), style))
+                                      return L"off";
+                                  const std::wstring path = Lower(GetStylePath(text->GetDocument(), style));
+                                  for (const auto& [id, definition] : TarvoGlobalData::Instance().GetCustomPIData())
+                                  {
+                                      const bool styleKind = definition.item5 == kCharacterStyleInstruction ||
+                                                             definition.item5 == kParagraphStyleInstruction;
+                                      if (styleKind && Lower(definition.name) == path)
+                                          return L"on:" + FormatInt(id);
+                                  }
+                                  return L"off";
+                              });
     return NorlaAttributes::Export(textIndex, document, parent);
 }
 
@@ -126,10 +137,21 @@ bool NorlaCCPIStyleNameAttr::SetValueIfNamed(const std::wstring& name, const std
 
 NorlaCFontFaceAttr::NorlaCFontFaceAttr(NorlaStyle* style) : NorlaAttributes(style, u"CFONTFACE") {}
 
+NorlaCFontStyleAttr* NorlaCFontFaceAttr::GetFontStyle() const
+{
+    // The style's attributes are made with it and stay: the partner is looked up once.
+    if (!fontStyleFound_)
+    {
+        fontStyle_ = dynamic_cast<NorlaCFontStyleAttr*>(GetStyle()->FindByName(u"CFONTSTYLE"));
+        fontStyleFound_ = true;
+    }
+    return fontStyle_;
+}
+
 bool NorlaCFontFaceAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     currentValue_.clear();
-    auto* fontStyle = dynamic_cast<NorlaCFontStyleAttr*>(GetStyle()->FindByName(u"CFONTSTYLE"));
+    NorlaCFontStyleAttr* fontStyle = GetFontStyle();
     if (const auto names = GetFontNamesAt(*this, textIndex))
     {
         // Family and style are written together: a change of either writes both.
@@ -150,7 +172,7 @@ bool NorlaCFontFaceAttr::SetValueIfNamed(const std::wstring& name, const std::ws
 
 bool NorlaCFontFaceAttr::AddToAttributeList(host::AttributeList& list)
 {
-    auto* fontStyle = dynamic_cast<NorlaCFontStyleAttr*>(GetStyle()->FindByName(u"CFONTSTYLE"));
+    NorlaCFontStyleAttr* fontStyle = GetFontStyle();
     host::Document* doc = GetDocument();
     if (!pending_ || fontStyle == nullptr || doc == nullptr)
         return pending_;

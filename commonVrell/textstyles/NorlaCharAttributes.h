@@ -34,14 +34,22 @@ public:
     static std::wstring GetStylePath(const host::Document& doc, host::UID style);
 };
 
+class NorlaCFontStyleAttr;
+
 class NorlaCFontFaceAttr : public NorlaAttributes
 {
 public:
     explicit NorlaCFontFaceAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
     void SetHeldValue(const std::wstring& value) { heldValue_ = value; }
+
+private:
+    NorlaCFontStyleAttr* GetFontStyle() const;
+    mutable NorlaCFontStyleAttr* fontStyle_ = nullptr;
+    mutable bool fontStyleFound_ = false;
 };
 
 // The font style's name; before it, "CBOLD" and "CITALIC" whenever they change.
@@ -50,6 +58,7 @@ class NorlaCFontStyleAttr : public NorlaAttributes
 public:
     explicit NorlaCFontStyleAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
     void SetHeldValue(const std::wstring& value) { heldValue_ = value; }
@@ -64,6 +73,7 @@ class NorlaCKerningAttr : public NorlaAttributes
 public:
     explicit NorlaCKerningAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 };
@@ -74,6 +84,7 @@ class NorlaCOTFeaturesAttr : public NorlaAttributes
 public:
     explicit NorlaCOTFeaturesAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 };

@@ -40,8 +40,8 @@ bool NorlaCColorAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document,
     const auto tint = ValueAt(kTintClass, textIndex);
     if (swatch && tint)
     {
-        if (swatch->AsUID() != host::kInvalidUID)
-            currentValue_ = SwatchToHexColor(swatch->AsUID(), GetDocument()) + L":" + FormatInt(swatch->AsUID()) + L":";
+        if (const host::UID uid = swatch->AsUID(); uid != host::kInvalidUID)
+            currentValue_ = SwatchColour(uid) + L":" + FormatInt(uid) + L":";
         const double value = AsNumber(*tint);
         currentValue_ += IsNear(value, kAuto) ? std::wstring(L"auto") : FormatTint(value);
     }
@@ -79,7 +79,16 @@ void NorlaCColorAttr::DropReplacedCarried(host::AttributeList& carried) const
 {
     // The tint alone is what is written for text without a swatch, so a swatch carried over
     // from the text before is not this text's.
-    if (Split(heldValue_).size() == 1)
+    // One piece (Split's count, without making the pieces).
+    std::size_t pieces = 0;
+    bool inPiece = false;
+    for (const wchar_t c : heldValue_)
+    {
+        if (c != L':' && !inPiece)
+            ++pieces;
+        inPiece = c != L':';
+    }
+    if (pieces == 1)
         carried.erase(kFillClass);
 }
 
@@ -99,17 +108,19 @@ bool NorlaCLanguageAttr::Export(uint32_t textIndex, xercesc::DOMDocument* docume
     currentValue_.clear();
     const NorlaHostObject& text = GetHostObject();
     const auto uid = ValueAt(kLanguageClass, textIndex);
-    if (text && uid && host::Languages::IsLanguage(text->GetDocument(), uid->AsUID()))
-    {
-        const host::Language language = host::Languages::Get(text->GetDocument(), uid->AsUID());
-        currentValue_ = language.name;
-        for (const Code& code : GetCodes())
-            if (code.languageId == language.id)
-            {
-                currentValue_ = code.code;
-                break;
-            }
-    }
+    if (text && uid)
+        currentValue_ = TextOfUid(uid->AsUID(),
+                                  [&]() -> std::wstring
+                                  {
+                                      if (!host::Languages::IsLanguage(text->GetDocument(), uid->AsUID()))
+                                          return {};
+                                      const host::Language language =
+                                          host::Languages::Get(text->GetDocument(), uid->AsUID());
+                                      for (const Code& code : GetCodes())
+                                          if (code.languageId == language.id)
+                                              return code.code;
+                                      return language.name;
+                                  });
     return NorlaAttributes::Export(textIndex, document, parent);
 }
 

@@ -9,6 +9,7 @@ class NorlaCColorAttr : public NorlaAttributes
 public:
     explicit NorlaCColorAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
     void DropReplacedCarried(host::AttributeList& carried) const override;
@@ -19,6 +20,7 @@ class NorlaCLanguageAttr : public NorlaAttributes
 public:
     explicit NorlaCLanguageAttr(NorlaStyle* style);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 
@@ -46,6 +48,7 @@ class NorlaCLineAttr : public NorlaAttributes
 public:
     NorlaCLineAttr(NorlaStyle* style, const XMLCh* name, const NorlaLineClasses& classes);
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 

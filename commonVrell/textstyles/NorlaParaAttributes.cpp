@@ -31,8 +31,13 @@ bool NorlaPStyleNameAttr::Export(uint32_t textIndex, xercesc::DOMDocument* docum
     if (const NorlaHostObject& text = GetHostObject())
     {
         const host::UID style = text->GetScanner().GetParagraphStyle(static_cast<int>(textIndex));
-        if (host::TextStyles::IsStyle(text->GetDocument(), style))
-            currentValue_ = host::TextStyles::GetName(text->GetDocument(), style);
+        currentValue_ = TextOfUid(style,
+                                  [&]
+                                  {
+                                      return host::TextStyles::IsStyle(text->GetDocument(), style)
+                                                 ? host::TextStyles::GetName(text->GetDocument(), style)
+                                                 : std::wstring();
+                                  });
     }
     return NorlaAttributes::Export(textIndex, document, parent);
 }

@@ -7,9 +7,13 @@ NorlaSingleValueAttr::NorlaSingleValueAttr(NorlaStyle* style, const XMLCh* name,
 
 bool NorlaSingleValueAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
-    currentValue_.clear();
-    if (auto value = ValueAt(rule_.hostClass, textIndex))
-        currentValue_ = rule_.write(*value);
+    // Neighbouring runs mostly share a value: its text is made once.
+    auto value = ValueAt(rule_.hostClass, textIndex);
+    if (value != lastValue_)
+    {
+        currentValue_ = value ? rule_.write(*value) : std::wstring();
+        lastValue_ = std::move(value);
+    }
     return NorlaAttributes::Export(textIndex, document, parent);
 }
 

@@ -19,11 +19,13 @@ public:
     NorlaSingleValueAttr(NorlaStyle* style, const XMLCh* name, const NorlaValueRule& rule);
 
     bool Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool FollowsClassesRead() const override { return true; }
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
     bool AddToAttributeList(host::AttributeList& list) override;
 
 private:
     const NorlaValueRule& rule_;
+    std::optional<host::AttributeValue> lastValue_; // the value currentValue_ was written from
 };
 
 // A named attribute class over a rule of the table in NorlaValueRules.cpp.

@@ -15,6 +15,30 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// The same value to the bit: what is written from one is written from the other.
+bool Identical(const host::AttributeValue& a, const host::AttributeValue& b)
+{
+    if (a.GetType() != b.GetType())
+        return false;
+    if (a.GetType() == host::AttributeType::Real)
+    {
+        const double x = a.AsReal();
+        const double y = b.AsReal();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    if (a.GetType() == host::AttributeType::List)
+        return a.AsList().size() == b.AsList().size() &&
+               std::equal(a.AsList().begin(), a.AsList().end(), b.AsList().begin(),
+                          [](const host::AttributeValue& x, const host::AttributeValue& y) { return Identical(x, y); });
+    return a == b;
+}
+} // namespace
+
 void NorlaStyle::ResetAll()
 {
     for (auto& attribute : attributes_)
@@ -210,6 +234,65 @@ NorlaCharStyle::NorlaCharStyle(host::Document* owner, std::vector<std::unique_pt
     Add<NorlaCUnderlineAttr>();
     Add<NorlaCStrikethroughAttr>();
     Add<NorlaCOTFeaturesAttr>();
+}
+
+void NorlaCharStyle::SetHostObjectAll(const NorlaHostObject& object)
+{
+    lastCharacterRun_ = nullptr;
+    lastParagraphRun_ = nullptr;
+    NorlaMemberStyle::SetHostObjectAll(object);
+}
+
+bool NorlaCharStyle::WriteAll(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+{
+    if (member_->Export(textIndex, document, parent))
+        NorlaStyle::ResetAll();
+    const host::StrandRun* characterRun = nullptr;
+    const host::StrandRun* paragraphRun = nullptr;
+    if (const NorlaHostObject& text = member_->GetHostObject())
+    {
+        characterRun = text->GetScanner().GetCharacterRun(static_cast<int>(textIndex));
+        paragraphRun = text->GetScanner().GetParagraphRun(static_cast<int>(textIndex));
+    }
+    // The classes whose local values differ from the run written last.
+    bool known = characterRun != nullptr && lastCharacterRun_ != nullptr && paragraphRun == lastParagraphRun_ &&
+                 characterRun->style == lastCharacterRun_->style;
+    changed_.clear();
+    if (known && characterRun != lastCharacterRun_)
+    {
+        auto a = lastCharacterRun_->attributes.begin();
+        auto b = characterRun->attributes.begin();
+        const auto aEnd = lastCharacterRun_->attributes.end();
+        const auto bEnd = characterRun->attributes.end();
+        while (a != aEnd || b != bEnd)
+        {
+            if (b == bEnd || (a != aEnd && a->first < b->first))
+                changed_.push_back((a++)->first);
+            else if (a == aEnd || b->first < a->first)
+                changed_.push_back((b++)->first);
+            else
+            {
+                if (!Identical(a->second, b->second))
+                    changed_.push_back(a->first);
+                ++a;
+                ++b;
+            }
+        }
+    }
+    for (const auto& attribute : GetAttributes())
+    {
+        const std::vector<uint32_t>* read = attribute->GetClassesRead();
+        const bool unchanged = known && read != nullptr && attribute->FollowsClassesRead() &&
+                               std::none_of(read->begin(), read->end(), [this](uint32_t c)
+                                            { return std::find(changed_.begin(), changed_.end(), c) != changed_.end(); });
+        if (unchanged)
+            attribute->ExportUnchanged(textIndex, document, parent);
+        else
+            attribute->ExportRecordingClasses(textIndex, document, parent);
+    }
+    lastCharacterRun_ = characterRun;
+    lastParagraphRun_ = paragraphRun;
+    return true;
 }
 
 void NorlaCharStyle::ApplyNamedStyle(uint32_t start, uint32_t length)

@@ -5,6 +5,7 @@
 // searched before the list: a new style name makes every attribute of the list written again.
 
 #include "commonVrell/textstyles/NorlaAttributes.h"
+#include "host/text/TextStrands.h"
 
 #include <memory>
 #include <string>
@@ -95,11 +96,19 @@ class NorlaCharStyle : public NorlaMemberStyle
 {
 public:
     NorlaCharStyle(host::Document* owner, std::vector<std::unique_ptr<NorlaFontUsed>>* fontsUsed);
+    // As every member style, but an attribute whose value follows the classes it reads keeps the
+    // value computed at the run written last where none of those classes changed from that run
+    // (same character style, same paragraph run): runs mostly differ in a few classes.
+    bool WriteAll(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    void SetHostObjectAll(const NorlaHostObject& object) override;
     void ApplyNamedStyle(uint32_t start, uint32_t length);
     std::wstring FindUsedFont(const std::wstring& family, const std::wstring& style) const;
 
 private:
     std::vector<std::unique_ptr<NorlaFontUsed>>* fontsUsed_;
+    const host::StrandRun* lastCharacterRun_ = nullptr; // where the list was written last
+    const host::StrandRun* lastParagraphRun_ = nullptr;
+    std::vector<uint32_t> changed_;
 };
 
 class NorlaCPICharStyle : public NorlaMemberStyle

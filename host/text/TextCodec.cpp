@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace host::codec
 {
@@ -11,25 +13,42 @@ namespace
 {
 constexpr int kMaxListDepth = 32;
 
+// Little-endian fields appended to one buffer (the layout juce's streams write).
+// Little-endian fields appended to one buffer (the layout juce's streams write).
 class Writer
 {
 public:
-    void Byte(uint8_t v) { out_.writeByte(static_cast<char>(v)); }
-    void Int32(int32_t v) { out_.writeInt(v); }
-    void UInt32(uint32_t v) { out_.writeInt(static_cast<int>(v)); }
-    void Int64(int64_t v) { out_.writeInt64(v); }
-    void Real(double v) { out_.writeDouble(v); }
+    void Byte(uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void Int32(int32_t v) { UInt32(static_cast<uint32_t>(v)); }
+    void UInt32(uint32_t v) { Bytes<4>(v); }
+    void Int64(int64_t v) { Bytes<8>(static_cast<uint64_t>(v)); }
+    void Real(double v)
+    {
+        int64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Int64(bits);
+    }
     void Text(const std::wstring& text)
     {
         const juce::String s(text.c_str());
         const auto bytes = s.getNumBytesAsUTF8();
         UInt32(static_cast<uint32_t>(bytes));
-        out_.write(s.toRawUTF8(), bytes);
+        out_.insert(out_.end(), s.toRawUTF8(), s.toRawUTF8() + bytes);
     }
-    juce::var Finish() { return out_.getMemoryBlock(); }
+    const std::vector<char>& Written() const { return out_; }
+    juce::var Finish() { return juce::MemoryBlock(out_.data(), out_.size()); }
 
 private:
-    juce::MemoryOutputStream out_;
+    template <int N>
+    void Bytes(uint64_t v)
+    {
+        char bytes[N];
+        for (int i = 0; i < N; ++i)
+            bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        out_.insert(out_.end(), bytes, bytes + N);
+    }
+
+    std::vector<char> out_;
 };
 
 class Reader
@@ -180,7 +199,8 @@ AttributeList ReadList(Reader& r)
     for (std::size_t n = r.Count(6); n > 0; --n)
     {
         const uint32_t attributeClass = r.UInt32();
-        list[attributeClass] = Read(r, 0);
+        // Stored in class order: each goes in at the end.
+        list.insert_or_assign(list.end(), attributeClass, Read(r, 0));
     }
     return list;
 }
@@ -220,6 +240,41 @@ juce::var EncodeRuns(const std::vector<StrandRun>& runs)
         WriteList(w, run.attributes);
     }
     return w.Finish();
+}
+
+juce::var EncodeRuns(const std::vector<FormatRun>& runs, const std::vector<StrandRun>& formats)
+{
+    // Each format used is encoded once; the runs are then copied into a block of their size.
+    std::vector<std::optional<std::vector<char>>> encoded(formats.size());
+    std::size_t size = 4;
+    for (const FormatRun& run : runs)
+    {
+        auto& bytes = encoded.at(static_cast<std::size_t>(run.format));
+        if (!bytes)
+        {
+            const StrandRun& format = formats[static_cast<std::size_t>(run.format)];
+            Writer f;
+            f.UInt32(format.style);
+            WriteList(f, format.attributes);
+            bytes = f.Written();
+        }
+        size += 4 + bytes->size();
+    }
+    juce::MemoryBlock block(size);
+    char* out = static_cast<char*>(block.getData());
+    const auto put = [&out](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            *out++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(static_cast<uint32_t>(runs.size()));
+    for (const FormatRun& run : runs)
+    {
+        put(static_cast<uint32_t>(run.length));
+        const std::vector<char>& bytes = *encoded[static_cast<std::size_t>(run.format)];
+        out = std::copy(bytes.begin(), bytes.end(), out);
+    }
+    return block;
 }
 
 std::vector<StrandRun> DecodeRuns(const juce::var& stored)

@@ -15,6 +15,8 @@ juce::var EncodeValue(const AttributeValue& value);
 std::optional<AttributeValue> DecodeValue(const juce::var& stored);
 
 juce::var EncodeRuns(const std::vector<StrandRun>& runs);
+// The same bytes for the runs with their formats written out; each format is encoded once.
+juce::var EncodeRuns(const std::vector<FormatRun>& runs, const std::vector<StrandRun>& formats);
 // Throws HostError on damaged data; no runs for an empty property.
 std::vector<StrandRun> DecodeRuns(const juce::var& stored);
 

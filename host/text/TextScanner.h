@@ -27,6 +27,9 @@ public:
     // (0 outside the text).
     int GetRunStart(int index) const;
     int GetRunLength(int index) const;
+    // The runs at the index, as the view holds them while it lasts; none outside the text.
+    const StrandRun* GetCharacterRun(int index) const { return RunAt(characterRuns_, index); }
+    const StrandRun* GetParagraphRun(int index) const { return RunAt(paragraphRuns_, index); }
     // The paragraph and character style at the index; none outside the text.
     UID GetParagraphStyle(int index) const;
     UID GetCharacterStyle(int index) const;

@@ -86,25 +86,27 @@ std::pair<int, int> Reach(const Document& doc, UID text, Strand strand, int star
     return {start, start + length};
 }
 
+// A run of the strand being written: where it starts, and its format's index.
+struct PlacedRun
+{
+    int start = 0;
+    int length = 0;
+    int format = 0;
+};
+
 // The runs, which cover the text and its end character in order, as one run per paragraph with
 // the format of the run that holds the paragraph's last character (its end). One sweep.
-std::vector<StrandRun> OnePerParagraph(const std::u16string& content, std::vector<StrandRun> covered)
+std::vector<PlacedRun> OnePerParagraph(const std::u16string& content, const std::vector<PlacedRun>& covered)
 {
     const int length = static_cast<int>(content.size()) + 1;
-    std::vector<StrandRun> paragraphs;
+    std::vector<PlacedRun> paragraphs;
     std::size_t holder = 0;
     for (int paragraph = 0; paragraph < length;)
     {
         const int end = ParagraphSpan(content, paragraph, paragraph).second;
         while (holder + 1 < covered.size() && covered[holder].start + covered[holder].length <= end - 1)
             ++holder;
-        StrandRun run{paragraph, end - paragraph, covered[holder].style, {}};
-        // The holder may end further paragraphs: it is copied, and moved only when it is done.
-        if (covered[holder].start + covered[holder].length <= end)
-            run.attributes = std::move(covered[holder].attributes);
-        else
-            run.attributes = covered[holder].attributes;
-        paragraphs.push_back(std::move(run));
+        paragraphs.push_back({paragraph, end - paragraph, covered[holder].format});
         paragraph = end;
     }
     return paragraphs;
@@ -227,28 +229,49 @@ void TextStrands::Replace(Document& doc, UID text, int start, int removed, int i
 
 void TextStrands::Overlay(Document& doc, UID text, Strand strand, int start, std::vector<StrandRun> runs)
 {
+    std::vector<FormatRun> named;
+    named.reserve(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        named.push_back({runs[i].length, static_cast<int>(i)});
+    Overlay(doc, text, strand, start, std::move(runs), named);
+}
+
+void TextStrands::Overlay(Document& doc, UID text, Strand strand, int start, std::vector<StrandRun> formats,
+                          const std::vector<FormatRun>& runs)
+{
     int length = 0;
-    for (const StrandRun& run : runs)
+    for (const FormatRun& run : runs)
         length += run.length;
     auto current = SplitAt(GetRuns(doc, text, strand), {start, start + length});
-    std::vector<StrandRun> result;
+    std::vector<FormatRun> result;
+    result.reserve(current.size() + runs.size());
     bool placed = false;
     for (StrandRun& run : current)
     {
         if (run.start >= start && run.start < start + length)
         {
             if (!placed)
-                result.insert(result.end(), std::make_move_iterator(runs.begin()),
-                              std::make_move_iterator(runs.end()));
+                result.insert(result.end(), runs.begin(), runs.end());
             placed = true;
             continue;
         }
-        result.push_back(std::move(run));
+        result.push_back({run.length, static_cast<int>(formats.size())});
+        formats.push_back(std::move(run));
     }
-    Write(doc, text, strand, std::move(result));
+    Write(doc, text, strand, std::move(formats), std::move(result));
 }
 
 void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<StrandRun> runs)
+{
+    std::vector<FormatRun> named;
+    named.reserve(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        named.push_back({runs[i].length, static_cast<int>(i)});
+    Write(doc, text, strand, std::move(runs), std::move(named));
+}
+
+void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<StrandRun> formats,
+                        std::vector<FormatRun> runs)
 {
     // The runs cover the text with its end character exactly, each paragraph in the paragraph
     // strand with the format of its last character (its paragraph end, as the layout host keeps
@@ -256,35 +279,53 @@ void TextStrands::Write(Document& doc, UID text, Strand strand, std::vector<Stra
     // equal neighbours joined.
     const std::u16string content = TextStories::GetText(doc, text);
     const int length = static_cast<int>(content.size()) + 1;
-    std::vector<StrandRun> covered;
+    std::vector<PlacedRun> covered;
+    covered.reserve(runs.size() + 1);
     int at = 0;
-    for (StrandRun& run : runs)
+    for (const FormatRun& run : runs)
     {
         const int n = std::min(run.length, length - at);
         if (n <= 0)
             continue;
-        run.start = at;
-        run.length = n;
+        covered.push_back({at, n, run.format});
         at += n;
-        covered.push_back(std::move(run));
     }
     if (at < length)
     {
-        StrandRun last = covered.empty() ? StrandRun{} : covered.back();
-        last.start = at;
-        last.length = length - at;
-        covered.push_back(std::move(last));
+        int format = 0;
+        if (covered.empty())
+        {
+            format = static_cast<int>(formats.size());
+            formats.push_back({});
+        }
+        else
+            format = covered.back().format;
+        covered.push_back({at, length - at, format});
     }
     if (strand == Strand::Paragraph)
-        covered = OnePerParagraph(content, std::move(covered));
-    std::vector<StrandRun> merged;
-    for (StrandRun& run : covered)
+        covered = OnePerParagraph(content, covered);
+    // Equal formats are compared as the runs' formats would be: a format equal to itself (one
+    // without a value unequal to itself) joins runs of the same index.
+    std::vector<signed char> selfEqual(formats.size(), -1);
+    const auto same = [&](int a, int b)
     {
-        if (!merged.empty() && SameFormat(merged.back(), run))
+        const StrandRun& x = formats[static_cast<std::size_t>(a)];
+        if (a != b)
+            return SameFormat(x, formats[static_cast<std::size_t>(b)]);
+        signed char& known = selfEqual[static_cast<std::size_t>(a)];
+        if (known < 0)
+            known = SameFormat(x, x) ? 1 : 0;
+        return known == 1;
+    };
+    std::vector<FormatRun> merged;
+    merged.reserve(covered.size());
+    for (const PlacedRun& run : covered)
+    {
+        if (!merged.empty() && same(merged.back().format, run.format))
             merged.back().length += run.length;
         else
-            merged.push_back(std::move(run));
+            merged.push_back({run.length, run.format});
     }
-    doc.SetProperty(text, PropertyOf(strand), codec::EncodeRuns(merged));
+    doc.SetProperty(text, PropertyOf(strand), codec::EncodeRuns(merged, formats));
 }
 } // namespace host

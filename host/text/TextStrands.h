@@ -28,6 +28,14 @@ struct StrandRun
     friend bool operator==(const StrandRun&, const StrandRun&) = default;
 };
 
+// A run that takes one of a list of formats (the style and attributes of a StrandRun) by its
+// index: runs that share a format share its attributes.
+struct FormatRun
+{
+    int length = 0;
+    int format = 0;
+};
+
 class TARVO_HOST_API TextStrands
 {
 public:
@@ -60,8 +68,14 @@ public:
     static void Replace(Document& doc, UID text, int start, int removed, int inserted);
     // Puts runs copied from another text over [start, start + runs' length) (the runs start at 0).
     static void Overlay(Document& doc, UID text, Strand strand, int start, std::vector<StrandRun> runs);
+    // The same with runs that name their formats: what Overlay makes of the runs with their
+    // formats written out, each format compared and encoded once.
+    static void Overlay(Document& doc, UID text, Strand strand, int start, std::vector<StrandRun> formats,
+                        const std::vector<FormatRun>& runs);
 
 private:
     static void Write(Document& doc, UID text, Strand strand, std::vector<StrandRun> runs);
+    static void Write(Document& doc, UID text, Strand strand, std::vector<StrandRun> formats,
+                      std::vector<FormatRun> runs);
 };
 } // namespace host

@@ -19,6 +19,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace host;
 
 namespace
@@ -170,6 +172,56 @@ TEST(TextStrands, InsertedTextTakesItsParagraphAndThePrecedingCharacter)
     TextStories::ReplaceText(f.doc, story, 4, 1, u"");
     EXPECT_EQ(TextStories::GetText(f.doc, story), u"YabXc\rd");
     EXPECT_EQ(TextStories::GetStyleAt(f.doc, story, 0), quote);
+}
+
+// Runs that name shared formats are stored as the same runs with their formats written out:
+// equal neighbours joined (formats equal by value under two indices too), a format with a value
+// unequal to itself joined with nothing, runs past the text cut, paragraphs given their ends'.
+TEST(TextStrands, RunsNamingSharedFormatsStoreAsTheirFormatsWrittenOut)
+{
+    const auto format = [](UID style, double size) { return StrandRun{0, 0, style, {{0x1B03, AttributeValue::Real(size)}}}; };
+    struct Case
+    {
+        const char* name;
+        int start;
+        std::vector<StrandRun> formats;
+        std::vector<FormatRun> runs;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"shared", 0, {format(1, 9), format(1, 10)}, {{3, 0}, {2, 0}, {4, 1}, {1, 0}, {3, 1}}},
+        {"equal by value", 2, {format(1, 0.0), format(1, -0.0), format(2, 0.0)}, {{2, 0}, {2, 1}, {2, 2}, {1, 1}}},
+        {"unequal to itself", 1, {format(1, nan), format(1, 9)}, {{2, 0}, {2, 0}, {1, 1}, {2, 0}}},
+        {"past the text and empty", 3, {format(1, 9), format(1, 11)}, {{0, 1}, {4, 0}, {-1, 1}, {40, 1}, {2, 0}}},
+    };
+    for (const Case& c : cases)
+        for (const Strand strand : {Strand::Character, Strand::Paragraph})
+        {
+            TextFixture f;
+            const UID named = f.Story({0, 0, 300, 300}, u"abc\rdefgh\rij");
+            const UID written = f.Story({0, 0, 300, 300}, u"abc\rdefgh\rij");
+            std::vector<StrandRun> out;
+            for (const FormatRun& run : c.runs)
+            {
+                out.push_back(c.formats[static_cast<std::size_t>(run.format)]);
+                out.back().length = run.length;
+            }
+            TextStrands::Overlay(f.doc, named, strand, c.start, c.formats, c.runs);
+            TextStrands::Overlay(f.doc, written, strand, c.start, out);
+            const auto expected = TextStrands::GetRuns(f.doc, written, strand);
+            const auto actual = TextStrands::GetRuns(f.doc, named, strand);
+            ASSERT_EQ(actual.size(), expected.size()) << c.name;
+            for (std::size_t i = 0; i < actual.size(); ++i)
+            {
+                EXPECT_EQ(actual[i].start, expected[i].start) << c.name << " " << i;
+                EXPECT_EQ(actual[i].length, expected[i].length) << c.name << " " << i;
+                EXPECT_EQ(actual[i].style, expected[i].style) << c.name << " " << i;
+                EXPECT_EQ(actual[i].attributes.size(), expected[i].attributes.size()) << c.name << " " << i;
+            }
+            EXPECT_TRUE(f.doc.Find(named).getProperty(strand == Strand::Paragraph ? layout::paraRuns : layout::charRuns) ==
+                        f.doc.Find(written).getProperty(strand == Strand::Paragraph ? layout::paraRuns : layout::charRuns))
+                << c.name << ": the same stored bytes";
+        }
 }
 
 TEST(CustomTextAttributes, RangesFollowEdits)

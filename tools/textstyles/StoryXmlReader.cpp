@@ -4,13 +4,15 @@
 #include "commonVrell/textstyles/NorlaTextValues.h"
 
 #include "common/Logger.h"
-#include "common/NorlaXMLChConv.h"
 #include "host/text/Tables.h"
 #include "common/TextConversions.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOM.hpp>
+
+#include <algorithm>
+#include <cstring>
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -21,7 +23,8 @@ namespace
 {
 std::wstring Wide(const XMLCh* text)
 {
-    return NorlaXMLChConv(text).GetWide();
+    // As NorlaXMLChConv converts it (empty for a lone surrogate), without its copies.
+    return text != nullptr ? Utf16ToWide(text, std::char_traits<char16_t>::length(text)) : std::wstring();
 }
 
 bool IsElement(const DOMNode& node, const char16_t* name)
@@ -44,20 +47,75 @@ int NumberField(const std::vector<std::wstring>& fields, size_t i, int fallback)
     return i < fields.size() ? static_cast<int>(norla::values::ParseInt(fields[i])) : fallback;
 }
 
-// Text read in the format of the run before it lengthens that run: a run copies its format,
-// and most neighbours share theirs.
-void Extend(std::vector<host::StrandRun>& runs, int offset, int length, const host::StrandRun& format)
+std::size_t Mix(std::size_t seed, std::size_t value)
 {
-    if (!runs.empty())
+    return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+uint64_t BitsOf(double real)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &real, sizeof bits);
+    return bits;
+}
+
+// Identical values: equal, and numbers of the same bits (0 and -0 are equal, not identical). A
+// format is kept as it was read, so that each run keeps its own values.
+bool Identical(const host::AttributeValue& a, const host::AttributeValue& b)
+{
+    if (a.GetType() != b.GetType())
+        return false;
+    switch (a.GetType())
     {
-        host::StrandRun& last = runs.back();
-        if (last.start + last.length == offset && last.style == format.style && last.attributes == format.attributes)
-        {
-            last.length += length;
-            return;
-        }
+    case host::AttributeType::Real:
+        return BitsOf(a.AsReal()) == BitsOf(b.AsReal());
+    case host::AttributeType::List:
+        return a.AsList().size() == b.AsList().size() &&
+               std::equal(a.AsList().begin(), a.AsList().end(), b.AsList().begin(), Identical);
+    default:
+        return a == b;
     }
-    runs.push_back({offset, length, format.style, format.attributes});
+}
+
+bool Identical(const host::StrandRun& a, const host::StrandRun& b)
+{
+    return a.style == b.style && a.attributes.size() == b.attributes.size() &&
+           std::equal(a.attributes.begin(), a.attributes.end(), b.attributes.begin(),
+                      [](const auto& x, const auto& y) { return x.first == y.first && Identical(x.second, y.second); });
+}
+
+// Identical values hash alike.
+std::size_t HashOf(const host::AttributeValue& value)
+{
+    std::size_t hash = static_cast<std::size_t>(value.GetType());
+    switch (value.GetType())
+    {
+    case host::AttributeType::Bool:
+        return Mix(hash, value.AsBool() ? 1 : 0);
+    case host::AttributeType::Real:
+        return Mix(hash, static_cast<std::size_t>(BitsOf(value.AsReal())));
+    case host::AttributeType::Text:
+        return Mix(hash, std::hash<std::wstring>{}(value.AsText()));
+    case host::AttributeType::List:
+        for (const host::AttributeValue& item : value.AsList())
+            hash = Mix(hash, HashOf(item));
+        return hash;
+    default:
+        return Mix(hash, static_cast<std::size_t>(value.AsInt64()));
+    }
+}
+
+std::size_t HashOf(const host::StrandRun& format)
+{
+    std::size_t hash = format.style;
+    for (const auto& [attributeClass, value] : format.attributes)
+        hash = Mix(Mix(hash, attributeClass), HashOf(value));
+    return hash;
+}
+
+bool SameFormat(const host::StrandRun& a, const host::StrandRun& b)
+{
+    return a.style == b.style && a.attributes == b.attributes;
 }
 
 void Merge(host::StrandRun& state, const host::AttributeList& attributes, host::UID style)
@@ -68,6 +126,70 @@ void Merge(host::StrandRun& state, const host::AttributeList& attributes, host::
         state.attributes[attributeClass] = value;
 }
 } // namespace
+
+void StoryXmlReader::FormatRuns::Clear()
+{
+    formats.clear();
+    runs.clear();
+    selfEqual.clear();
+    byHash.clear();
+    steps.clear();
+    current = -1;
+}
+
+int StoryXmlReader::FormatRuns::Find(const host::StrandRun& format)
+{
+    const std::size_t hash = HashOf(format);
+    const auto [from, to] = byHash.equal_range(hash);
+    for (auto it = from; it != to; ++it)
+        if (Identical(formats[static_cast<std::size_t>(it->second)], format))
+            return it->second;
+    const int index = static_cast<int>(formats.size());
+    formats.push_back({0, 0, format.style, format.attributes});
+    selfEqual.push_back(SameFormat(format, format));
+    byHash.emplace(hash, index);
+    return index;
+}
+
+int StoryXmlReader::FormatRuns::Follow(int from, host::UID style, const host::AttributeList& values,
+                                       const host::StrandRun& reached)
+{
+    std::size_t hash = Mix(static_cast<std::size_t>(from), style);
+    for (const auto& [attributeClass, value] : values)
+        hash = Mix(Mix(hash, attributeClass), HashOf(value));
+    const auto [first, last] = steps.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+    {
+        const Step& step = it->second;
+        if (step.from == from && step.style == style && step.values.size() == values.size() &&
+            std::equal(values.begin(), values.end(), step.values.begin(),
+                       [](const auto& x, const auto& y) { return x.first == y.first && Identical(x.second, y.second); }))
+            return step.to;
+    }
+    const int to = Find(reached);
+    steps.emplace(hash, Step{from, style, values, to});
+    return to;
+}
+
+void StoryXmlReader::FormatRuns::Extend(int length, const host::StrandRun& reached)
+{
+    if (current < 0)
+        current = Find(reached);
+    // A run joins the one before when their formats are equal, and keeps its own (a format with
+    // a value unequal to itself is equal to none).
+    if (!runs.empty())
+    {
+        host::FormatRun& last = runs.back();
+        if (last.format == current ? selfEqual[static_cast<std::size_t>(current)] != 0
+                                   : SameFormat(formats[static_cast<std::size_t>(last.format)],
+                                                formats[static_cast<std::size_t>(current)]))
+        {
+            last.length += length;
+            return;
+        }
+    }
+    runs.push_back({length, current});
+}
 
 void StoryXmlReader::Read(const DOMElement& root, host::UID text)
 {
@@ -84,8 +206,9 @@ void StoryXmlReader::Start(Pending& pending, host::UID text) const
     pending.text = text;
     pending.at = host::TextStories::GetLength(doc_, text) - 1;
     pending.content.clear();
-    pending.paragraphRuns.clear();
-    pending.characterRuns.clear();
+    pending.paragraphRuns.Clear();
+    pending.characterRuns.Clear();
+    pending.model.reset();
     // New text takes the paragraph it lands in and the character run before it.
     pending.paragraph = host::TextStrands::GetRunAt(doc_, text, host::Strand::Paragraph, pending.at);
     pending.character =
@@ -133,8 +256,22 @@ void StoryXmlReader::ReadChildren(const DOMNode& parent, Pending& pending, Norla
 
 void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
 {
-    style.SetHostObjects(std::make_shared<NorlaTextModel>(doc_, pending.text));
+    if (!pending.model)
+    {
+        pending.model = std::make_shared<NorlaTextModel>(doc_, pending.text);
+        style.SetHostObjects(pending.model);
+    }
+    // The formats reached are found among those met again only when something may have changed them.
+    // A format reached by the same values from the same format is the same again.
+    const std::size_t paragraphCount = pending.paragraph.attributes.size();
+    const std::size_t characterCount = pending.character.attributes.size();
     style.DropReplacedCarried(pending.paragraph.attributes, pending.character.attributes);
+    if (pending.paragraph.attributes.size() != paragraphCount)
+        pending.paragraphRuns.current = -1;
+    if (pending.character.attributes.size() != characterCount)
+        pending.characterRuns.current = -1;
+    const int paragraphFrom = pending.paragraphRuns.current;
+    const int characterFrom = pending.characterRuns.current;
     try
     {
         host::AttributeList paragraph;
@@ -142,10 +279,24 @@ void StoryXmlReader::TakePending(Pending& pending, NorlaTextStyle& style)
         style.ApplyParagraphAttributes(paragraph);
         style.ApplyCPIStyle();
         style.ApplyCharacterAttributes(character);
-        Merge(pending.paragraph, paragraph,
-              style.GetParagraphStyle().FindPendingStyle(static_cast<int>(host::StyleKind::Paragraph)));
-        Merge(pending.character, character,
-              style.GetCharacterStyle().FindPendingStyle(static_cast<int>(host::StyleKind::Character)));
+        const host::UID paragraphStyle =
+            style.GetParagraphStyle().FindPendingStyle(static_cast<int>(host::StyleKind::Paragraph));
+        const host::UID characterStyle =
+            style.GetCharacterStyle().FindPendingStyle(static_cast<int>(host::StyleKind::Character));
+        const bool paragraphChanges = !paragraph.empty() || paragraphStyle != host::kInvalidUID;
+        const bool characterChanges = !character.empty() || characterStyle != host::kInvalidUID;
+        if (paragraphChanges)
+            pending.paragraphRuns.current = -1;
+        if (characterChanges)
+            pending.characterRuns.current = -1;
+        Merge(pending.paragraph, paragraph, paragraphStyle);
+        Merge(pending.character, character, characterStyle);
+        if (paragraphChanges && paragraphFrom >= 0)
+            pending.paragraphRuns.current =
+                pending.paragraphRuns.Follow(paragraphFrom, paragraphStyle, paragraph, pending.paragraph);
+        if (characterChanges && characterFrom >= 0)
+            pending.characterRuns.current =
+                pending.characterRuns.Follow(characterFrom, characterStyle, character, pending.character);
     }
     catch (const std::exception& failure)
     {
@@ -163,29 +314,33 @@ void StoryXmlReader::AddRun(Pending& pending, const std::u16string& content, Nor
     if (content.empty())
         return;
     TakePending(pending, style);
-    const int offset = static_cast<int>(pending.content.size());
     const int length = static_cast<int>(content.size());
     pending.content += content;
-    Extend(pending.paragraphRuns, offset, length, pending.paragraph);
-    Extend(pending.characterRuns, offset, length, pending.character);
+    pending.paragraphRuns.Extend(length, pending.paragraph);
+    pending.characterRuns.Extend(length, pending.character);
 }
 
 void StoryXmlReader::Flush(Pending& pending)
 {
+    // The text changes after this (here, or by the table that follows).
+    pending.model.reset();
     if (pending.content.empty())
         return;
     host::TextStories::ReplaceText(doc_, pending.text, pending.at, 0, pending.content);
     // The paragraph the text ends in, the end character's, carries the formatting reached.
     const int length = static_cast<int>(pending.content.size());
-    pending.paragraphRuns.push_back({length, 1, pending.paragraph.style, pending.paragraph.attributes});
-    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at,
-                               std::move(pending.paragraphRuns));
+    FormatRuns& paragraphs = pending.paragraphRuns;
+    if (paragraphs.current < 0)
+        paragraphs.current = paragraphs.Find(pending.paragraph);
+    paragraphs.runs.push_back({1, paragraphs.current});
+    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at, std::move(paragraphs.formats),
+                               paragraphs.runs);
     host::TextStrands::Overlay(doc_, pending.text, host::Strand::Character, pending.at,
-                               std::move(pending.characterRuns));
+                               std::move(pending.characterRuns.formats), pending.characterRuns.runs);
     pending.at += length;
     pending.content.clear();
-    pending.paragraphRuns.clear();
-    pending.characterRuns.clear();
+    pending.paragraphRuns.Clear();
+    pending.characterRuns.Clear();
 }
 
 void StoryXmlReader::ReadTable(const DOMElement& element, Pending& pending, NorlaTextStyle& style,

@@ -13,11 +13,14 @@
 #include "host/text/Tables.h"
 #include "host/text/TextStrands.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
 
+class NorlaTextModel;
 class NorlaTextStyle;
 
 class StoryXmlReader
@@ -30,6 +33,33 @@ public:
     const std::vector<std::wstring>& GetProblems() const { return problems_; }
 
 private:
+    // Runs of text read, each naming its format among the distinct formats met: most runs share
+    // a format with others, and a format is kept and encoded once.
+    struct FormatRuns
+    {
+        std::vector<host::StrandRun> formats; // each kept once, as read
+        std::vector<char> selfEqual;          // whether each format equals itself (no NaN in it)
+        std::vector<host::FormatRun> runs;
+        std::unordered_multimap<std::size_t, int> byHash;
+        int current = -1; // the format reached, when it is known
+        // The format that values applied to a format made, by the two and the style applied.
+        struct Step
+        {
+            int from;
+            host::UID style;
+            host::AttributeList values;
+            int to;
+        };
+        std::unordered_multimap<std::size_t, Step> steps;
+
+        void Clear();
+        // The format reached from `from` by the values and style (merged into `reached`).
+        int Follow(int from, host::UID style, const host::AttributeList& values, const host::StrandRun& reached);
+        // Lengthens the last run when it has the format reached (as equal neighbours join),
+        // else adds a run.
+        void Extend(int length, const host::StrandRun& reached);
+        int Find(const host::StrandRun& format);
+    };
     // Text read but not yet in the document, with the formatting of each run.
     struct Pending
     {
@@ -38,8 +68,10 @@ private:
         std::u16string content;
         host::StrandRun paragraph; // the formatting reached so far
         host::StrandRun character;
-        std::vector<host::StrandRun> paragraphRuns;
-        std::vector<host::StrandRun> characterRuns;
+        FormatRuns paragraphRuns;
+        FormatRuns characterRuns;
+        // What the text style reads the text through, until the pending runs go into it.
+        std::shared_ptr<NorlaTextModel> model;
     };
     struct TableSize
     {

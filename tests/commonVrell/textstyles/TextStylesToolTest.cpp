@@ -31,6 +31,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -313,6 +315,78 @@ TEST_F(TextStylesTool, MalformedValuesAreLoggedAndReadingGoesOn)
     ASSERT_EQ(reader.GetProblems().size(), 1u);
     // The parser makes the raw CR a line feed; the story's end character is not part of its text.
     EXPECT_EQ(host::TextStories::GetText(doc, story), u"uno\ndos");
+}
+
+// Runs of equal formats read apart keep their own values (0 and -0 are equal, yet each run stores
+// its own); neighbours of equal formats join and keep the first one's.
+TEST_F(TextStylesTool, RunsKeepTheValuesTheyWereReadWith)
+{
+    host::Document& doc = App().NewDocument(L"plain");
+    AddStyles(doc);
+    const host::UID story = AddStory(doc, u"");
+    // The shift is read with its sign reversed: "0" is -0 and "-0" is 0.
+    const std::string xml = "<Story><?CBLSHIFT 0?>uno<?CBLSHIFT 1?>dos<?CBLSHIFT -0?>tres<?CBLSHIFT 0?>cuatro"
+                            "<?CBLSHIFT 2?>cinco<?CBLSHIFT -0?>seis</Story>";
+    xercesc::XercesDOMParser parser;
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
+    parser.parse(source);
+    StoryXmlReader reader(doc);
+    reader.Read(*parser.getDocument()->getDocumentElement(), story);
+    ASSERT_TRUE(reader.GetProblems().empty()) << WideToUtf8(reader.GetProblems().front());
+
+    struct Expected
+    {
+        int start;
+        int length;
+        bool negativeZero;
+    };
+    // "unodostrescuatrocincoseis": tres and cuatro join with tres' 0, seis keeps its own 0.
+    const std::vector<Expected> expected = {{0, 3, true}, {6, 10, false}, {21, 4, false}};
+    const auto runs = host::TextStrands::GetRuns(doc, story, host::Strand::Character);
+    for (const Expected& e : expected)
+    {
+        const auto run = std::find_if(runs.begin(), runs.end(), [&](const host::StrandRun& r) { return r.start == e.start; });
+        ASSERT_NE(run, runs.end()) << e.start;
+        EXPECT_EQ(run->length, e.length) << e.start;
+        const double shift = run->attributes.at(0x1B10).AsReal();
+        EXPECT_EQ(shift, 0.0) << e.start;
+        EXPECT_EQ(std::signbit(shift), e.negativeZero) << e.start;
+    }
+}
+
+// From run to run the writer writes what changed, also where a value was read only on a branch
+// (the underline's weight only once it is on) or from another class than the one that changed
+// (the font family after a new font style).
+TEST_F(TextStylesTool, EachRunWritesWhatChangedFromTheRunBefore)
+{
+    host::Document& doc = App().NewDocument(L"plain");
+    AddStyles(doc);
+    const host::UID story = AddStory(doc, u"aaaabbbbccccdddd");
+    const auto size = host::AttributeValue::Real(9);
+    const auto weight = host::AttributeValue::Real(5);
+    const auto on = host::AttributeValue::Int32(1);
+    const host::UID style = host::TextStyles::GetDefaults(doc, host::StyleKind::Character).basic;
+    host::TextStrands::Overlay(doc, story, host::Strand::Character, 0,
+                               {{0, 4, style, {{0x1B03, size}}},
+                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}}},
+                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on}}},
+                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on},
+                                               {0x1B02, host::AttributeValue::Text(L"Bold")}}}});
+    xercesc::DOMDocument* written = StoryXmlWriter(doc).Write(story);
+    const std::string xml = StoryXmlWriter::Serialise(*written);
+    written->release();
+    const auto between = [&xml](const std::string& from, const std::string& to)
+    {
+        const auto start = xml.find(from) + from.size();
+        std::vector<std::string> targets;
+        for (auto at = xml.find("<?", start); at < xml.find(to, start); at = xml.find("<?", at + 2))
+            targets.push_back(xml.substr(at + 2, xml.find_first_of(" ?", at + 2) - at - 2));
+        return targets;
+    };
+    EXPECT_EQ(between("aaaa", "bbbb"), std::vector<std::string>{}) << xml;
+    EXPECT_EQ(between("bbbb", "cccc"), std::vector<std::string>{"CUNDERLINE"}) << xml;
+    EXPECT_EQ(between("cccc", "dddd"), (std::vector<std::string>{"CFONTFACE", "CBOLD", "CFONTSTYLE"})) << xml;
+    EXPECT_NE(xml.find("<?CUNDERLINE on:5:"), std::string::npos) << xml;
 }
 
 // What the writer leaves out is read back as the writer meant it: a colour written as a tint alone
