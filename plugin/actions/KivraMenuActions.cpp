@@ -170,7 +170,7 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186249, WithDocument(KivraEIFromSelection::CreateEIFromSelection)},
         {0x18624A, WithDocument(
                        [](KivraDocument&)
-                       { Logger::Instance().Log(Logger::Warn, "document utility not run: the host has none is not built yet"); })},
+                       { Logger::Instance().Log(Logger::Warn, "The document utility is not built yet: the host has none"); })},
         {0x18625D, DisplayToggle(tarvo::session::kShowInsertionPointsCmd, &ITarvoDisplayFlags::ShowsInsertionPoints,
                                  &ITarvoDisplayFlags::SetShowsInsertionPoints)},
         {0x18625E, CheckOut({.layout = true, .content = true})},
