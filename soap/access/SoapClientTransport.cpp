@@ -6,7 +6,10 @@
 #include "common/TextConversions.h"
 #include "soapKivraSSvrProxy.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <openssl/x509.h>
 #include <sys/socket.h>
@@ -21,6 +24,21 @@ int VerifyCallback(int ok, X509_STORE_CTX*)
     if (!ok)
         certificateFailed = true;
     return ok;
+}
+
+// The folder of the system's authorities hashed by subject, as OpenSSL's default paths name it
+// (SSL_CERT_DIR first); empty when a certificate file is named in the environment or the folder
+// is missing, and OpenSSL's default paths are used.
+std::string SystemAuthorityFolder()
+{
+    if (std::getenv(X509_get_default_cert_file_env()) != nullptr)
+        return {};
+    const char* named = std::getenv(X509_get_default_cert_dir_env());
+    const std::string folder = named != nullptr ? named : X509_get_default_cert_dir();
+    std::error_code error;
+    return !folder.empty() && folder.find(':') == std::string::npos && std::filesystem::is_directory(folder, error)
+               ? folder
+               : std::string();
 }
 
 bool Mentions(const char* text, const char* part)
@@ -53,8 +71,13 @@ void SoapClientTransport::PrepareRequest(struct soap* context)
 bool SoapClientTransport::SetUpTls(struct soap* context, const SoapTransportSettings& settings)
 {
     const char* caFile = settings.caFile.empty() ? nullptr : settings.caFile.c_str();
-    if (soap_ssl_client_context(context, SOAP_SSL_DEFAULT, nullptr, nullptr, caFile, nullptr, nullptr) !=
-        SOAP_OK)
+    // The system's authorities are looked up by subject in its hashed folder when a chain needs
+    // them, rather than its whole bundle (well over a hundred certificates) being read for every
+    // connection. A certificate file named in the environment keeps OpenSSL's default paths.
+    const std::string folder = SystemAuthorityFolder();
+    const unsigned short flags = SOAP_SSL_DEFAULT | (folder.empty() ? 0 : SOAP_SSL_NO_DEFAULT_CA_PATH);
+    if (soap_ssl_client_context(context, flags, nullptr, nullptr, caFile, folder.empty() ? nullptr : folder.c_str(),
+                                nullptr) != SOAP_OK)
     {
         Logger::Instance().LogFormat(Logger::Error, "{}", WideToUtf8(FormatSoapFault(context, L"")));
         return false;

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <fmt/format.h>
+
 namespace
 {
 using Probe = SoapClientTransport::ProbeResult;
@@ -88,6 +94,32 @@ INSTANTIATE_TEST_SUITE_P(Certificates, HttpsRefusalTest,
                          testing::Values(Refusal{"server", "other-ca"}, Refusal{"server", ""},
                                          Refusal{"wrong-host", "ca"}),
                          RefusalName);
+
+// The system's authorities are found by subject in their hashed folder (named by SSL_CERT_DIR
+// here, as OpenSSL's default paths allow), not only in a bundle read whole.
+TEST_F(HttpsTest, AnAuthorityOfTheSystemsHashedFolderIsTrusted)
+{
+    const std::filesystem::path authority = *certificates / "ca.pem";
+    std::FILE* pem = std::fopen(authority.c_str(), "r");
+    ASSERT_NE(pem, nullptr);
+    X509* certificate = PEM_read_X509(pem, nullptr, nullptr, nullptr);
+    std::fclose(pem);
+    ASSERT_NE(certificate, nullptr);
+    const unsigned long hash = X509_subject_name_hash(certificate);
+    X509_free(certificate);
+
+    TempFolder trusted, empty;
+    std::filesystem::copy_file(authority, trusted.Path() / fmt::format("{:08x}.0", hash));
+    auto server = StartServer("server");
+    {
+        ScopedEnv folder("SSL_CERT_DIR", trusted.Path().string());
+        TestClient client(server->Endpoint(), Trusting(""));
+        EXPECT_EQ(SoapClientTransport::Probe(client.Proxy()), Probe::Reachable);
+    }
+    ScopedEnv folder("SSL_CERT_DIR", empty.Path().string());
+    TestClient client(server->Endpoint(), Trusting(""));
+    EXPECT_EQ(SoapClientTransport::Probe(client.Proxy()), Probe::CertificateRejected);
+}
 
 TEST_F(HttpsTest, ServerWithoutTlsOrDownIsUnreachableNotRefused)
 {
