@@ -89,7 +89,7 @@ TEST_F(items_view, AnEmptyResultGivesAnEmptyTabOfTheQuerysKind)
     ASSERT_EQ(view_.getNumTabs(), 1);
     EXPECT_EQ(view_.GetList(0)->GetItemType(), 5);
     EXPECT_EQ(view_.GetList(0)->GetItemCount(), 0);
-    EXPECT_EQ(view_.GetList(0)->GetTable()->getHeader().getNumColumns(false), 2);
+    EXPECT_EQ(view_.GetList(0)->GetTable()->getHeader().getNumColumns(false), 14);
 }
 
 TEST_F(items_view, ASecondQuerySavesUnderTheFirstQuerysKeysAndLoadsUnderItsOwn)
