@@ -501,6 +501,25 @@ TEST_F(ContentOperationsTest, PagesPreviewsDocumentsAndVirtualPaths)
     preview.Set(SCDownloadPreview::ObjectKind, SOPage::kKind);
     ExpectSent(preview);
     EXPECT_EQ(Downloaded(preview.Get(SCDownloadPreview::File)).substr(1, 3), "PNG");
+    // A document's preview is the PDF its object names; its pages face each other by their sides.
+    SCDownloadPreview documentPreview;
+    documentPreview.Set(SCDownloadPreview::ObjectId, 104);
+    documentPreview.Set(SCDownloadPreview::ObjectKind, SODocument::kKind);
+    documentPreview.Set(SCDownloadPreview::Item2, L"preview-104.pdf");
+    ExpectSent(documentPreview);
+    EXPECT_EQ(documentPreview.Get(SCDownloadPreview::Item1), L"preview-104.pdf");
+    EXPECT_EQ(Downloaded(documentPreview.Get(SCDownloadPreview::File)).substr(0, 5), "%PDF-");
+    SCGetObjectPages facing;
+    SDObject ofDocument;
+    ofDocument.Set(SDObject::ObjectId, 104);
+    ofDocument.Set(SDObject::ObjectKind, SODocument::kKind);
+    facing.Append(SCGetObjectPages::Objects, ofDocument);
+    ExpectSent(facing);
+    std::vector<std::pair<int32_t, int32_t>> placesAndSides;
+    for (int k = 0; k < facing.Count(SCGetObjectPages::Pages); ++k)
+        if (SOPage page; facing.GetElement(SCGetObjectPages::Pages, k, page))
+            placesAndSides.emplace_back(page.Get(SOPage::DocumentPageCount), page.Get(SOPage::Item42));
+    EXPECT_EQ(placesAndSides, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 2}, {3, 3}, {4, 2}}));
 
     SCGetDocuments documents;
     documents.Append(SCGetDocuments::DocumentIds, 100);

@@ -305,11 +305,12 @@ std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Docu
         content.Store().Remove(SOPage::kKind, pageId);
     }
     PagesOfRecord(document) = WireItem::Array(std::move(pages));
+    // Item 19 of a page is its place in its document, from 1.
+    int32_t position = 0;
     for (int32_t pageId : PagesOf(content, SODocument::kKind, DocumentId(document)))
-        if (auto object = content.Store().Find(SOPage::kKind, pageId))
+        if (++position; auto object = content.Store().Find(SOPage::kKind, pageId))
         {
-            wire::Set(*object, SOPage::DocumentPageCount,
-                      static_cast<int32_t>(wire::Get(document.record, SDInfoDoc::Pages).size()));
+            wire::Set(*object, SOPage::DocumentPageCount, position);
             content.Store().Put(SOPage::kKind, pageId, std::move(*object));
         }
     return rows;

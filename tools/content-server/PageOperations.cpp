@@ -1,6 +1,7 @@
 // Pages and the files around them: the pages of objects, their order, previews, versions,
 // document state and virtual-path files. A page's preview is the fixture file
-// "page-<page id>.png"; a document's or entity's is that of its first page.
+// "page-<page id>.png"; a document's is the PDF its object names, else, as an entity's, that of
+// its first page.
 #include "tools/content-server/DocumentOperationsSupport.h"
 #include "common/TextConversions.h"
 
@@ -95,13 +96,17 @@ void DownloadPreview(const RecordedRequest& request, ScriptedReply& reply, Conte
 {
     const int32_t kind = wire::Get(request.params, SCDownloadPreview::ObjectKind);
     const int32_t id = wire::Get(request.params, SCDownloadPreview::ObjectId);
-    const std::vector<int32_t> pages = PagesOf(content, kind, id);
-    const std::string name = pages.empty() ? std::string() : fmt::format("page-{}.png", pages.front());
-    const auto file = content.Store().File(name);
+    // A document object names its PDF preview (item 9); other objects show their first page's.
+    std::wstring name;
+    if (const auto document = kind == SODocument::kKind ? content.Store().Find(kind, id) : std::nullopt)
+        name = wire::Get(*document, SODocument::Item9);
+    if (name.empty())
+        if (const std::vector<int32_t> pages = PagesOf(content, kind, id); !pages.empty())
+            name = fmt::format(L"page-{}.png", pages.front());
+    const auto file = content.Store().File(WideToUtf8(name));
     if (!file)
         Fail(ERR_FICHERO_NO_EXISTE, fmt::format(L"There is no preview of object {} of kind {}.", id, kind));
-    const std::wstring wide(name.begin(), name.end());
-    reply.data = WireItem::Array({WireItem::AttachedFile(*file, wide, ""), WireItem::String(wide)});
+    reply.data = WireItem::Array({WireItem::AttachedFile(*file, name, ""), WireItem::String(name)});
 }
 
 void GetObjectVersion(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)

@@ -5,7 +5,7 @@
 // feeds: "text" (name contains), "user" (created or checked out by), "stage", "since" (created
 // on or after the day). A value "-2147483648" or empty leaves its filter out. An optional sixth
 // item, the scope "checkedout", keeps only the entities of the documents the request's user has
-// checked out.
+// checked out. A query over libraries finds the libraries as 159 lists them.
 #include "tools/content-server/OperationHandlers.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
@@ -149,10 +149,24 @@ void ExecuteQuery(const RecordedRequest& request, ScriptedReply& reply, ContentM
 
     const WireItem* scope = wire::At(query, kScope);
     const bool checkedOutOnly = scope != nullptr && scope->narrow == "checkedout";
-    std::vector<int> found;
-    for (int id : content.Store().Ids(kind))
+    // Libraries live in the model (their holder and version change); other kinds in the store.
+    const auto objectOf = [&content, kind](int32_t id) -> std::optional<WireItem>
     {
-        const auto object = content.Store().Find(kind, id);
+        if (kind != SOLibrary::kKind)
+            return content.Store().Find(kind, id);
+        const ContentModel::Library* library = content.FindLibrary(id);
+        return library != nullptr ? std::optional<WireItem>(LibraryObject(id, *library)) : std::nullopt;
+    };
+    std::vector<int> candidates;
+    if (kind == SOLibrary::kKind)
+        for (const auto& [id, library] : content.Libraries())
+            candidates.push_back(id);
+    else
+        candidates = content.Store().Ids(kind);
+    std::vector<int> found;
+    for (int id : candidates)
+    {
+        const auto object = objectOf(id);
         bool matches = object.has_value();
         if (matches && checkedOutOnly)
         {
@@ -180,7 +194,7 @@ void ExecuteQuery(const RecordedRequest& request, ScriptedReply& reply, ContentM
     for (size_t i = static_cast<size_t>(first); i < end; ++i)
     {
         ids.push_back(WireItem::Array({WireItem::Int(found[i]), WireItem::Int(kind), WireItem::Empty(), WireItem::Int(14)}));
-        records.push_back(*content.Store().Find(kind, found[i]));
+        records.push_back(*objectOf(found[i]));
     }
     reply.data = WireItem::Array({WireItem::Array(std::move(ids)), WireItem::Int(static_cast<int32_t>(found.size())),
                                   WireItem::Array(std::move(records))});

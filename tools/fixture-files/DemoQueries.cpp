@@ -82,6 +82,9 @@ const std::vector<Query>& Queries()
         {17, L"Consulta de Ana", 6, {}, {{6, 0, 2, L"", L""}}, {}, 5},
         {18, L"Todos los binarios", 16, {}, {{16, 0, 2, L"", L""}}},
         {19, L"Bibliotecas", 8, {}, {{8, 0, 2, L"", L""}}},
+        {20, L"Tareas", 12, {}, {{12, 0, 2, L"", L""}}},
+        {21, L"Anuncios", 9, {}, {{9, 0, 2, L"", L""}}},
+        {22, L"Funciones", 4, {}, {{4, 0, 2, L"", L""}}},
     };
     return queries;
 }

@@ -1,12 +1,14 @@
 // tarvo-fixture-files FIXTURE OUT: makes the host files a content-server fixture names but does
 // not hold, with the substitute host: each layout document of documents/ with its pages and a
 // frame per entity, each styles document with its paragraph styles, each library of libraries/,
-// a preview of every page ("page-<page id>.png"), the images of the binaries and a few files of
+// a preview of every page ("page-<page id>.png"), the PDF preview each document object names
+// (its item 9, one page per page of the document), the images of the binaries and a few files of
 // virtual paths; the stored queries with the entities they page through; and the content record
 // of the entity with an image map (content/, a content folder for the session). All go to OUT, a
 // fixture folder the server takes after
 // the first (--fixture FIXTURE --fixture OUT). Files FIXTURE/files already holds are not made.
 #include "tools/fixture-files/DemoImageMap.h"
+#include "tools/fixture-files/DemoPreviewPdf.h"
 #include "tools/fixture-files/DemoQueries.h"
 #include "tools/content-server/FixtureStore.h"
 #include "tools/content-server/WireRecord.h"
@@ -173,6 +175,15 @@ int Run(const fs::path& fixture, const fs::path& out)
         if (const WireFile* file = wire::Get(record, SDLibrary::File);
             file != nullptr && Wanted(fixture, out, file->name))
             MakeLibrary(app, record, out / "files" / file->name);
+    const auto documents = store.Collection("documents");
+    for (int id : store.Ids(SODocument::kKind))
+    {
+        const std::wstring name = wire::Get(*store.Find(SODocument::kKind, id), SODocument::Item9);
+        const auto document = documents.find(id);
+        if (document != documents.end() && Wanted(fixture, out, name))
+            WriteDemoPreviewPdf(out / "files" / name,
+                                static_cast<int>(wire::Get(document->second, SDInfoDoc::Pages).size()));
+    }
     for (int id : store.Ids(SOBinaries::kKind))
     {
         const std::wstring name = wire::Get(*store.Find(SOBinaries::kKind, id), SOBinaries::FileName);

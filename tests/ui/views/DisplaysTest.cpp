@@ -45,6 +45,34 @@ public:
     static inline int actionsPerformed = 0;
 };
 
+// The base's dispatch of a chosen entry: a fresh action each time, told the modifier states. No
+// kind's own action shows what it was handed without running its server work, so this one counts.
+class CountingAction : public TarvoMenuAction
+{
+public:
+    static constexpr int kEntry = 1;
+    static inline int performed = 0;
+    static inline bool commandDown = false;
+
+    void AddItems(const std::vector<TarvoItem*>&, juce::PopupMenu& menu) override { menu.addItem(kEntry, "Entry"); }
+    void Perform(int menuId, const std::vector<TarvoItem*>&) override
+    {
+        if (menuId == kEntry)
+            ++performed;
+        commandDown = IsCommandDown();
+    }
+};
+
+class CountingDisplay : public TarvoItemDisplay
+{
+public:
+    TarvoMenuAction* CreateMenuAction() const override { return new CountingAction(); }
+    void PerformMenuItem(int menuId, const Items& selectedItems, const int* modifierFlags) const override
+    {
+        PerformWithAction(menuId, selectedItems, modifierFlags);
+    }
+};
+
 using displays = ViewsFixture;
 
 struct RegistryRow
@@ -182,14 +210,15 @@ TEST_F(displays, AMenuOfSeparatorsOnlyIsNotShownAndPerformsNothing)
 
 TEST_F(displays, TheChosenEntryRunsOnAFreshActionWithTheModifierStates)
 {
-    TestMenuAction::performed = 0;
+    const CountingDisplay display;
+    CountingAction::performed = 0;
     const int flags = juce::ModifierKeys::commandModifier;
-    pages_.PerformMenuItem(TestMenuAction::kTestEntry, {}, &flags);
-    EXPECT_EQ(TestMenuAction::performed, 1);
-    EXPECT_TRUE(TestMenuAction::commandDown);
-    pages_.PerformMenuItem(99, {}, nullptr);
-    EXPECT_EQ(TestMenuAction::performed, 1);
-    EXPECT_FALSE(TestMenuAction::commandDown);
+    display.PerformMenuItem(CountingAction::kEntry, {}, &flags);
+    EXPECT_EQ(CountingAction::performed, 1);
+    EXPECT_TRUE(CountingAction::commandDown);
+    display.PerformMenuItem(99, {}, nullptr);
+    EXPECT_EQ(CountingAction::performed, 1);
+    EXPECT_FALSE(CountingAction::commandDown);
 }
 
 struct TextCase

@@ -10,6 +10,7 @@
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetObjectPages.h"
 #include "soap/Commands/SCGetObjectVersion.h"
+#include "tools/content-server/WireRecord.h"
 #include "ui/views/PreviewPageLayout.h"
 #include "ui/views/TarvoImagePreviewComponent.h"
 
@@ -187,6 +188,29 @@ TEST_F(image_preview, TheSameDocumentTwiceDownloadsNothingANewVersionDoes)
     preview.SetItem(Document(77, 3), true);
     EXPECT_EQ(RequestsOf(SCDownloadPreview::kCode).size(), 2u);
     EXPECT_EQ(preview.GetVersion(), 4);
+}
+
+TEST_F(image_preview, AStandInDocumentsPreviewSitsByItsPagesSides)
+{
+    // The stand-in's own answers: document 100's pages (page 1 right, page 2 left) and its PDF.
+    StandInServer().ClearScript(SCGetObjectPages::kCode);
+    TarvoItem* document = TarvoItem::Create(
+        RecordBuilder(7, 100).Text(5, L"EDN 2026-03-02 páginas 1-2").Int(6, 1).Text(9, L"preview-100.pdf").Record(),
+        false);
+    made_.push_back(document);
+    TarvoImagePreviewComponent preview;
+    preview.setSize(700, 600);
+    preview.SetItem(document, true);
+    ASSERT_FALSE(preview.IsReloadPending());
+    auto& view = preview.GetImageComponent();
+    ASSERT_EQ(view.GetPageCount(), 2);
+    preview.SetFit();
+    WritePng(preview.createComponentSnapshot(preview.getLocalBounds()), "preview-stand-in-document");
+    EXPECT_GT(view.PageBounds(1).getX(), view.PageBounds(2).getX()) << "page 1 in the right column";
+    EXPECT_GT(view.PageBounds(2).getY(), view.PageBounds(1).getY());
+    const auto downloads = RequestsOf(SCDownloadPreview::kCode);
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(wire::Get(downloads[0].params, SCDownloadPreview::Item2), L"preview-100.pdf");
 }
 
 TEST_F(image_preview, AServerNameThatIsNoSafeComponentKeepsThePreviousFile)

@@ -1,7 +1,8 @@
 // The per-kind display strategies as the lists ask them: the registry's rows, each kind's
 // columns (titles and initial widths), cells, comparisons, markers, fonts and icons, for items
 // made from server records, with the workflow lookups (stage names, advert definitions) from
-// the stand-in server's demo fixture.
+// the stand-in server's demo fixture. The first table takes its records from the stand-in, as a
+// list's stored query finds them; the finer cases build the records they need.
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
@@ -19,6 +20,8 @@
 #include "ui/displays/TarvoItemDisplayTask.h"
 #include "ui/displays/TarvoItemDisplayUser.h"
 #include "ui/displays/TarvoItemSorter.h"
+
+#include "ui/queries/TarvoQueryExecuter.h"
 
 #include <algorithm>
 #include <functional>
@@ -116,6 +119,70 @@ TEST_F(item_displays, ForTypeGivesEachKindItsStrategy)
         EXPECT_EQ(std::type_index(typeid(*display)), type) << "kind " << kind;
     }
     EXPECT_EQ(TarvoItemDisplay::ForType(17), nullptr);
+}
+
+struct StandInCell
+{
+    int32_t id;
+    int column;
+    std::string text;
+};
+
+struct StandInTableCase
+{
+    int32_t kind;
+    int32_t query; // the demo's stored query finding the kind
+    std::size_t count;
+    int columns; // for the items' own sub-type
+    std::vector<StandInCell> cells;
+};
+
+TEST_F(item_displays, EachKindsTableFromTheStandInsRecords)
+{
+    const StandInTableCase cases[] = {
+        {4, 22, 3, 4, {{7001, 0, "Portada nacional"}, {7003, 2, "EDN 2026-03-02"}, {7002, 3, "2"}}},
+        {7, 14, 5, 4, {{100, 0, "EDN 2026-03-02 páginas 1-2"}, {104, 2, "1"}, {101, 3, "No"}}},
+        {8, 19, 2, 4, {{1, 0, "Elementos del diario"}, {2, 2, "1"}, {1, 3, ""}}},
+        // Workflow 2's three advert definitions: fourteen columns; a missing value shows nothing.
+        {9, 21, 3, 14,
+         {{8001, 1, "AN-101"}, {8001, 7, "Contraportada"}, {8001, 11, "Frutas Sol"}, {8001, 12, "4"},
+          {8001, 13, "2026-03-14"}, {8002, 13, ""}, {8003, 11, ""}}},
+        {12, 20, 4, 10,
+         {{9501, 0, "Revisar la portada"}, {9501, 2, "40"}, {9502, 3, "Pending"}, {9504, 3, "Rejected"},
+          {9503, 5, "Ana Ruiz"}, {9501, 6, "02/03/2026 08:30"}, {9503, 1, "T-3"}}},
+    };
+    for (const StandInTableCase& c : cases)
+    {
+        CollectingListener found;
+        TarvoQueryExecuter(5).Execute(c.query, found, 0, true);
+        ASSERT_EQ(found.items.size(), c.count) << "kind " << c.kind;
+        const TarvoItemDisplay& display = *TarvoItemDisplay::ForType(c.kind);
+        for (TarvoItem* item : found.items)
+        {
+            ASSERT_EQ(item->GetType(), c.kind);
+            EXPECT_EQ(display.GetColumnCount(item->GetSubType()), c.columns) << "kind " << c.kind;
+        }
+        for (const StandInCell& cell : c.cells)
+        {
+            const auto item = std::find_if(found.items.begin(), found.items.end(),
+                                           [&cell](TarvoItem* i) { return i->GetId() == cell.id; });
+            ASSERT_NE(item, found.items.end()) << "kind " << c.kind << " id " << cell.id;
+            EXPECT_EQ(display.GetCellText(*item, cell.column).toStdString(), cell.text)
+                << "kind " << c.kind << " id " << cell.id << " column " << cell.column;
+        }
+    }
+
+    // Column 11 of the tasks: priorities 0 and below first, then the largest.
+    CollectingListener tasks;
+    TarvoQueryExecuter(5).Execute(20, tasks, 0, true);
+    TarvoItemSorter sorter;
+    sorter.SetSortKey(11, 1);
+    std::vector<TarvoItem*> sorted = tasks.items;
+    sorter.Sort(sorted);
+    std::vector<int32_t> order;
+    for (TarvoItem* task : sorted)
+        order.push_back(task->GetId());
+    EXPECT_EQ(order, (std::vector<int32_t>{9503, 9502, 9501, 9504}));
 }
 
 struct ColumnsCase

@@ -1,5 +1,5 @@
-// The item lists as a script meets them through the real plug-in: libraries and documents from
-// the stand-in server (serving the demo fixture) in a list shown in a palette of the substitute
+// The item lists as a script meets them through the real plug-in: libraries, documents and tasks
+// from the stand-in server (serving the demo fixture) in a list shown in a palette of the substitute
 // host (no palette of the plug-in shows one yet), driven by component ID through the component
 // driver: `ui dump` shows the kinds' columns, `ui popup LIST "Check out"` checks a library out
 // and opens it in the host, and on a document asks for its pages, checks them out and opens
@@ -16,6 +16,7 @@
 #include "soap/access/TarvoServerCall.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "tools/content-server/WireRecord.h"
+#include "ui/queries/TarvoQueryExecuter.h"
 #include "ui/views/NorlaItemsList.h"
 #include "ui/views/ThumbnailDownloader.h"
 
@@ -145,6 +146,17 @@ protected:
         return items;
     }
 
+    // The items a stored query of the demo finds, held by the test.
+    std::vector<TarvoItem*> Found(int32_t queryId)
+    {
+        CollectingListener found;
+        TarvoQueryExecuter(5).Execute(queryId, found, 0, true);
+        for (TarvoItem* item : found.items)
+            item->Retain();
+        made_.insert(made_.end(), found.items.begin(), found.items.end());
+        return found.items;
+    }
+
     TarvoItem* Make(const RecordBuilder& record)
     {
         TarvoItem* item = TarvoItem::Create(record.Record(), false);
@@ -192,8 +204,11 @@ TEST_F(items_list_driven, CheckOutOnALibraryRowChecksItOutAndOpensIt)
 
 TEST_F(items_list_driven, CheckOutOnADocumentRowOpensItsPages)
 {
-    NorlaItemsList& list =
-        Show(L"Documents", 7, {Make(std::move(RecordBuilder(7, 100).Text(5, L"edn-20260302-p01").Int(6, 1)))});
+    constexpr int32_t kDocuments = 14;
+    std::vector<TarvoItem*> documents = Found(kDocuments);
+    std::erase_if(documents, [](TarvoItem* document) { return document->GetId() != 100; });
+    ASSERT_EQ(documents.size(), 1u);
+    NorlaItemsList& list = Show(L"Documents", 7, documents);
     host::ComponentDriver driver(session_.GetPalettes());
     const std::string dump = driver.Dump("Documents");
     EXPECT_EQ(DumpedColumns(dump), (std::vector<std::string>{"0,0,165", "165,0,60", "225,0,60", "285,0,185"})) << dump;
@@ -229,11 +244,9 @@ TEST_F(items_list_driven, EntityPageAndTaskListsAsAUserSeesThem)
     NorlaItemsList& pageList = Show(L"Pages", 5, pages);
     WriteListPng(pageList, 1800, "items-pages");
 
-    std::vector<TarvoItem*> tasks{
-        Make(std::move(RecordBuilder(12, 9001, 30).Text(7, L"Revisar portada").Int(4, 0).Int(26, -1).Int(13, 40))),
-        Make(std::move(RecordBuilder(12, 9002, 30).Text(7, L"Cerrar deportes").Int(4, 5).Int(26, 1).Int(13, 100)
-                           .Text(18, L"Ana Ruiz")))};
-    NorlaItemsList& taskList = Show(L"Tasks", 12, tasks);
+    constexpr int32_t kTasks = 20;
+    NorlaItemsList& taskList = Show(L"Tasks", 12, Found(kTasks));
+    EXPECT_EQ(taskList.GetItemCount(), 4);
     WriteListPng(taskList, 1000, "items-tasks");
     EXPECT_EQ(Titles(taskList).size(), 10u);
     EXPECT_EQ(Titles(entityList).size(), 12u);

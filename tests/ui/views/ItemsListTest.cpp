@@ -1,22 +1,30 @@
-// The items list in table and thumbnail mode with the test strategy for pages: columns, sorting
-// that keeps the selection, the layout's round trip, the drop marker, the hover preview, and the
-// thumbnail grid's layout and selection.
+// The items list in table and thumbnail mode, through the pages' and binaries' own strategies:
+// columns, sorting that keeps the selection, the layout's round trip, the drop marker, the hover
+// preview, and the thumbnail grid's pictures, layout and selection.
 #include "tests/ui/views/ViewsFixture.h"
+
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "common/TextConversions.h"
 
 #include "ui/views/NorlaItemsList.h"
 #include "ui/views/TarvoThumbnailsPanel.h"
 
 namespace
 {
+// Column ids of the page list (one more than the strategy's column numbers).
+constexpr int kTarvoNumber = 1;
+constexpr int kStage = 10;
+constexpr int kId = 14;
+
 class items_list : public ViewsFixture
 {
 protected:
     items_list()
     {
         list_.setSize(400, 300);
-        // Named by their numbers, which sort naturally: 1, 2, 9, 10.
+        // Their Tarvo numbers sort as numbers: 1, 2, 9, 10; odd ids have an orange stage.
         for (const auto& [id, number] : std::vector<std::pair<int32_t, int32_t>>{{11, 10}, {12, 9}, {13, 2}, {14, 1}})
-            list_.AddItem(Page(id, number));
+            list_.AddItem(Page(id, number, id % 2 != 0 ? 0xFFA500 : 0));
     }
 
     std::vector<int32_t> Order() const
@@ -52,10 +60,11 @@ TEST_F(items_list, TheTableHasTheStrategysColumnsAndAnItemOnlyOnce)
 {
     EXPECT_EQ(list_.getComponentID(), "TarvoItemsList(5)(0)(0)");
     juce::TableHeaderComponent& header = list_.GetTable()->getHeader();
-    ASSERT_EQ(header.getNumColumns(false), 2);
-    EXPECT_EQ(header.getColumnName(1), "Name");
-    EXPECT_EQ(header.getColumnWidth(1), 140);
-    EXPECT_EQ(header.getColumnWidth(2), 60);
+    ASSERT_EQ(header.getNumColumns(false), 14);
+    EXPECT_EQ(header.getColumnName(kTarvoNumber), "Tarvo number");
+    EXPECT_EQ(header.getColumnName(kId), "ID");
+    EXPECT_EQ(header.getColumnWidth(kTarvoNumber), 50);
+    EXPECT_EQ(header.getColumnWidth(4), 200);
     EXPECT_FALSE(list_.AddItem(Page(12, 9)));
     EXPECT_EQ(list_.GetItemCount(), 4);
 
@@ -71,11 +80,11 @@ TEST_F(items_list, AHeaderClickSortsNaturallyAndKeepsTheSelection)
     ASSERT_TRUE(list_.SelectItemById(12));
     ASSERT_TRUE(list_.SelectItemById(14));
     // The header tells the list asynchronously, as after a click.
-    list_.GetTable()->getHeader().setSortColumnId(1, true);
+    list_.GetTable()->getHeader().setSortColumnId(kTarvoNumber, true);
     EXPECT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{14, 13, 12, 11}; }));
     EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{14, 12}));
 
-    list_.GetTable()->getHeader().setSortColumnId(2, true);
+    list_.GetTable()->getHeader().setSortColumnId(kId, true);
     EXPECT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{11, 12, 13, 14}; }));
     EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{12, 14}));
     list_.RemoveListener(&listener);
@@ -83,17 +92,17 @@ TEST_F(items_list, AHeaderClickSortsNaturallyAndKeepsTheSelection)
 
 TEST_F(items_list, FixedKeysOverrideTheClickedColumn)
 {
-    list_.SetFixedSortKeys({{1, 0}});
+    list_.SetFixedSortKeys({{kId - 1, 0}});
     EXPECT_EQ(Order(), (std::vector<int32_t>{14, 13, 12, 11}));
     EXPECT_FALSE(list_.CanReorder());
 
-    // Clicking "Name" descending would give 11, 12, 13, 14; the re-sort shows in the selection
-    // it restores.
+    // Clicking "Tarvo number" descending would give 11, 12, 13, 14; the re-sort shows in the
+    // selection it restores.
     Listener listener;
     list_.AddListener(&listener);
     list_.SelectItemById(12);
     const std::size_t heard = listener.selected.size();
-    list_.GetTable()->getHeader().setSortColumnId(1, false);
+    list_.GetTable()->getHeader().setSortColumnId(kTarvoNumber, false);
     ASSERT_TRUE(PumpUntil([&] { return listener.selected.size() > heard; }));
     EXPECT_EQ(Order(), (std::vector<int32_t>{14, 13, 12, 11}));
     EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{12}));
@@ -103,11 +112,11 @@ TEST_F(items_list, FixedKeysOverrideTheClickedColumn)
 TEST_F(items_list, TheLayoutRoundTripRestoresWidthsAndSort)
 {
     juce::TableHeaderComponent& header = list_.GetTable()->getHeader();
-    header.setColumnWidth(2, 90);
-    header.setSortColumnId(2, false);
+    header.setColumnWidth(kId, 90);
+    header.setSortColumnId(kId, false);
     ASSERT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{14, 13, 12, 11}; }));
     const std::wstring state = list_.GetStatus();
-    EXPECT_EQ(state.find(L"<ITEMLISTLAYOUT><TABLELAYOUT sortedCol=\"2\" sortForwards=\"0\">"), 0u) << state;
+    EXPECT_EQ(state.find(L"<ITEMLISTLAYOUT><TABLELAYOUT sortedCol=\"14\" sortForwards=\"0\">"), 0u) << state;
     EXPECT_EQ(state.find(L'\n'), std::wstring::npos);
 
     NorlaItemsList again(5, 0, 0);
@@ -116,8 +125,8 @@ TEST_F(items_list, TheLayoutRoundTripRestoresWidthsAndSort)
     again.SetStatus(L"<OTHER/>");
     EXPECT_EQ(again.GetTable()->getHeader().getSortColumnId(), 0);
     again.SetStatus(state);
-    EXPECT_EQ(again.GetTable()->getHeader().getColumnWidth(2), 90);
-    EXPECT_EQ(again.GetTable()->getHeader().getSortColumnId(), 2);
+    EXPECT_EQ(again.GetTable()->getHeader().getColumnWidth(kId), 90);
+    EXPECT_EQ(again.GetTable()->getHeader().getSortColumnId(), kId);
     EXPECT_FALSE(again.IsSortedForwards());
     auto order = [&] {
         std::vector<int32_t> ids;
@@ -156,13 +165,18 @@ TEST_F(items_list, ThePageListAsAUserSeesIt)
     juce::DocumentWindow window("pages", juce::Colours::black, 0);
     window.setContentNonOwned(&list_, true);
     window.setVisible(true);
-    list_.GetTable()->getHeader().setSortColumnId(1, true);
+    list_.setSize(1900, 300);
+    list_.GetTable()->getHeader().setSortColumnId(kTarvoNumber, true);
     ASSERT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{14, 13, 12, 11}; }));
     list_.SelectItemById(13);
     const juce::Image image = list_.createComponentSnapshot(list_.getLocalBounds());
     WritePng(image, "items-list-pages");
-    // The marker of the odd id in the first column of its row (row 2, after the icon).
-    EXPECT_EQ(image.getPixelAt(30, 20 + 20 + 10), juce::Colours::orange);
+    // The stage marker at the left of the stage column: orange for id 13 (row 2), white for
+    // the colour 0 of id 14 (row 1).
+    juce::TableHeaderComponent& header = list_.GetTable()->getHeader();
+    const int stageX = header.getColumnPosition(header.getIndexOfColumnId(kStage, true)).getX() + 10;
+    EXPECT_EQ(image.getPixelAt(stageX, 20 + 20 + 10), juce::Colour(0xFFFFA500));
+    EXPECT_EQ(image.getPixelAt(stageX, 20 + 10), juce::Colours::white);
     window.clearContentComponent();
 }
 
@@ -204,26 +218,44 @@ TEST_F(items_list, PreviewOnClickOpensForOneRowAndClosesWhenTheMouseLeaves)
     window.clearContentComponent();
 }
 
-TEST_F(items_list, ThumbnailModeKeepsTheItemsAndReadsPicturesWhenPainted)
+TEST_F(items_list, ThumbnailModeKeepsTheItemsAndShowsTheirPictures)
 {
     list_.SetDisplayMode(NorlaItemsList::kThumbnails);
-    TarvoThumbnailsPanel* panel = list_.GetThumbnailsPanel();
-    ASSERT_NE(panel, nullptr);
+    TarvoThumbnailsPanel* pages = list_.GetThumbnailsPanel();
+    ASSERT_NE(pages, nullptr);
     EXPECT_EQ(list_.GetTable(), nullptr);
-    EXPECT_EQ(panel->GetTileCount(), 4);
-    EXPECT_EQ(pages_.thumbnailsRead, 0);
+    EXPECT_EQ(pages->GetTileCount(), 4);
     EXPECT_FALSE(list_.SelectItemById(0));
 
-    list_.setSize(272, 300);
-    const juce::Image image = list_.createComponentSnapshot(list_.getLocalBounds());
-    WritePng(image, "items-grid-pages");
-    EXPECT_EQ(pages_.thumbnailsRead, 4);
-    // Tile 2 (id 12) shows its picture, tile 1 (id 11) the no-image icon in the text colour.
+    // Binaries show the thumbnails the worker wrote: the even ids have one.
+    const std::filesystem::path folder = WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(true));
+    std::filesystem::create_directories(folder);
+    juce::Image picture(juce::Image::RGB, 80, 60, true);
+    juce::Graphics(picture).fillAll(juce::Colours::steelblue);
+    NorlaItemsList binaries(16, 0, 0);
+    for (int32_t id : {21, 22, 23, 24})
+    {
+        const std::wstring name = id % 2 == 0 ? L"thumb-" + std::to_wstring(id) + L".png" : L"";
+        if (!name.empty())
+        {
+            juce::FileOutputStream out(juce::File(juce::String((folder / WideToPath(name)).string())));
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+        binaries.AddItem(Binary(id, name));
+    }
+    binaries.SetDisplayMode(NorlaItemsList::kThumbnails);
+    TarvoThumbnailsPanel* panel = binaries.GetThumbnailsPanel();
+    binaries.setSize(272, 300);
+    const juce::Image image = binaries.createComponentSnapshot(binaries.getLocalBounds());
+    WritePng(image, "items-grid-binaries");
+    // Tile 2 (id 22) shows its picture, tile 1 (id 21) the no-image icon.
     EXPECT_EQ(image.getPixelAt(136 + 60, 40), juce::Colours::steelblue);
+    EXPECT_NE(image.getPixelAt(60, 40), juce::Colours::steelblue);
 
-    ASSERT_TRUE(list_.RemoveItemById(11));
+    ASSERT_TRUE(binaries.RemoveItemById(21));
     EXPECT_EQ(panel->GetTileCount(), 3);
-    EXPECT_EQ(panel->GetTile(0)->GetItem()->GetId(), 12);
+    EXPECT_EQ(panel->GetTile(0)->GetItem()->GetId(), 22);
     EXPECT_EQ(panel->GetTile(0)->getX(), 0);
 }
 
@@ -275,12 +307,12 @@ TEST_F(items_list, TileSelectionFollowsTheListBoxConventions)
     click(3, juce::ModifierKeys::commandModifier);
     EXPECT_EQ(selected(), (std::vector<int32_t>{11, 12, 13}));
 
-    // A popup click on a selected tile keeps the selection for the menu.
-    TestMenuAction::performed = 0;
+    // A popup click on a selected tile keeps the selection for the menu; pages have no entries,
+    // so none opens.
     click(1, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(selected(), (std::vector<int32_t>{11, 12, 13}));
     EXPECT_EQ(list_.GetSelectedItem()->GetId(), 12);
-    EXPECT_EQ(pages_.menuShownFor, 3u);
+    EXPECT_EQ(OpenMenuWindows(), 0);
     click(3, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(selected(), (std::vector<int32_t>{14}));
 

@@ -15,6 +15,7 @@ namespace
 constexpr int32_t kAllEntities = 15;
 constexpr int32_t kDocuments = 14;
 constexpr int32_t kPagesByName = 12;
+constexpr int32_t kFunctions = 22;
 
 class items_view : public ViewsFixture
 {
@@ -67,20 +68,21 @@ TEST_F(items_view, AQueryGivesATabPerKindWithItsItems)
 
 TEST_F(items_view, ObjectFunctionsGetATabPerFunctionTypeAndAnItemOnce)
 {
-    for (const auto& [id, type] : std::vector<std::pair<int32_t, int32_t>>{{61, 1}, {62, 2}, {63, 1}, {61, 1}})
-    {
-        TarvoItem* function = TarvoItem::Create(RecordBuilder(4, id).Int(3, type).Record(), false);
-        made_.push_back(function);
-        view_.OnQueryItem(function);
-    }
+    // The demo's functions: 7001 and 7002 of type 1, 7003 of type 2.
+    view_.ExecuteQuery(kFunctions, L"", 0, true);
     ASSERT_EQ(view_.getNumTabs(), 2);
     EXPECT_EQ(view_.GetList(0)->GetObjFuncType(), 1);
     EXPECT_EQ(view_.GetList(0)->GetItemCount(), 2);
     EXPECT_EQ(view_.GetList(1)->GetObjFuncType(), 2);
     EXPECT_EQ(view_.GetItemsOf(4, 2).size(), 1u);
     EXPECT_EQ(view_.GetItemsOf(4, 3).size(), 0u);
-    EXPECT_TRUE(view_.SelectItem(4, 2, 0, 62, false));
-    EXPECT_EQ(view_.GetList(1)->getComponentID(), "TarvoItemsList(4)(2)(0)");
+    // An item heard again stays once.
+    view_.OnQueryItem(view_.GetList(0)->GetItems()[0]);
+    EXPECT_EQ(view_.GetList(0)->GetItemCount(), 2);
+    // Their sub-type is their workflow, 1.
+    EXPECT_TRUE(view_.SelectItem(4, 2, 1, 7003, false));
+    EXPECT_EQ(view_.GetList(1)->getComponentID(), "TarvoItemsList(4)(2)(1)");
+    EXPECT_EQ(view_.GetList(1)->GetTable()->getHeader().getNumColumns(false), 4);
 }
 
 TEST_F(items_view, AnEmptyResultGivesAnEmptyTabOfTheQuerysKind)
@@ -89,7 +91,7 @@ TEST_F(items_view, AnEmptyResultGivesAnEmptyTabOfTheQuerysKind)
     ASSERT_EQ(view_.getNumTabs(), 1);
     EXPECT_EQ(view_.GetList(0)->GetItemType(), 5);
     EXPECT_EQ(view_.GetList(0)->GetItemCount(), 0);
-    EXPECT_EQ(view_.GetList(0)->GetTable()->getHeader().getNumColumns(false), 2);
+    EXPECT_EQ(view_.GetList(0)->GetTable()->getHeader().getNumColumns(false), 14);
 }
 
 TEST_F(items_view, ASecondQuerySavesUnderTheFirstQuerysKeysAndLoadsUnderItsOwn)

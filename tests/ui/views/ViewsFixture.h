@@ -1,9 +1,6 @@
 #pragma once
-// The views' tests: the items' session against the stand-in server with the demo fixture, the
-// look-and-feel installed, and a test strategy for pages (two columns, a marker on odd ids, a
-// picture on even ids, one menu entry) in place of the real one, so that the list's own
-// machinery (thumbnails read, menus asked for, markers) is checked apart from any kind's
-// columns; the real strategies are checked by the displays' and the driven lists' tests.
+// The views' tests: the items' session against the stand-in server with the demo fixture and the
+// look-and-feel installed. Lists show their items through the kinds' own display strategies.
 
 #include "tests/common/ui/UiTestSupport.h"
 #include "tests/ui/items/ItemRecords.h"
@@ -17,82 +14,6 @@
 #include <cstdlib>
 #include <vector>
 
-// The test entry of the test strategy's menu.
-class TestMenuAction : public TarvoMenuAction
-{
-public:
-    static constexpr int kTestEntry = 1;
-    static inline int performed = 0;
-    static inline bool commandDown = false;
-
-    void AddItems(const std::vector<TarvoItem*>& selectedItems, juce::PopupMenu& menu) override
-    {
-        menu.addItem(kTestEntry, "Test entry");
-    }
-    void Perform(int menuId, const std::vector<TarvoItem*>& selectedItems) override
-    {
-        if (menuId == kTestEntry)
-            ++performed;
-        commandDown = IsCommandDown();
-    }
-};
-
-class TestPageDisplay : public TarvoItemDisplay
-{
-public:
-    int GetColumnCount(int32_t subType) const override { return 2; }
-    juce::String GetColumnTitle(int column, int32_t subType) const override
-    {
-        return column == 0 ? "Name" : column == 1 ? "Id" : "";
-    }
-    int GetColumnWidth(int column, int32_t subType) const override { return column == 0 ? 140 : 0; }
-    juce::String GetCellText(const TarvoItem* item, int column) const override
-    {
-        return column == 0 ? juce::String(item->GetName().c_str()) : juce::String(item->GetId());
-    }
-    juce::Colour GetMarkerColour(const TarvoItem* item, int column) const override
-    {
-        return column == 0 && item->GetId() % 2 != 0 ? juce::Colours::orange : juce::Colour();
-    }
-    int32_t Compare(const TarvoItem* a, const TarvoItem* b, int column) const override
-    {
-        if (a->GetType() != 5 || b->GetType() != 5)
-            return 0;
-        if (column == 0)
-            return CompareTexts(a->GetName().c_str(), b->GetName().c_str());
-        return column == 1 ? CompareNumbers(a->GetId(), b->GetId()) : 0;
-    }
-    juce::Image GetThumbnail(TarvoItem* item) const override
-    {
-        ++thumbnailsRead;
-        if (item->GetId() % 2 != 0)
-            return {};
-        juce::Image image(juce::Image::RGB, 80, 60, true);
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::steelblue);
-        g.setColour(juce::Colours::white);
-        g.fillEllipse(50.0f, 8.0f, 18.0f, 18.0f);
-        return image;
-    }
-    juce::Image GetPreview(TarvoItem* item) const override { return GetThumbnail(item); }
-    void ShowContextMenu(const Items& selectedItems) const override
-    {
-        menuShownFor = selectedItems.size();
-        // A shown menu waits in its modal loop; the unit tests only count the request.
-        if (showMenus)
-            ShowActionMenu(selectedItems);
-    }
-    TarvoMenuAction* CreateMenuAction() const override { return new TestMenuAction(); }
-    void PerformMenuItem(int menuId, const Items& selectedItems, const int* modifierFlags) const override
-    {
-        PerformWithAction(menuId, selectedItems, modifierFlags);
-    }
-
-    mutable int thumbnailsRead = 0;
-    mutable std::size_t menuShownFor = 0;
-    bool showMenus = false;
-};
-
 class ViewsFixture : public QueriesFixture
 {
 protected:
@@ -101,10 +22,19 @@ protected:
         TarvoItem::ReleaseItems(made_);
     }
 
-    // A page item held by the fixture; its name is its server number (the id when 0).
-    TarvoItem* Page(int32_t id, int32_t number = 0)
+    // A page item held by the fixture: its Tarvo number (the id when 0) and its stage colour.
+    TarvoItem* Page(int32_t id, int32_t number = 0, int32_t colour = 0)
     {
-        TarvoItem* item = TarvoItem::Create(RecordBuilder(5, id).Int(16, number != 0 ? number : id).Record(), false);
+        TarvoItem* item = TarvoItem::Create(
+            RecordBuilder(5, id).Int(16, number != 0 ? number : id).Int(31, colour).Record(), false);
+        made_.push_back(item);
+        return item;
+    }
+    // A binary item held by the fixture, with the name of its thumbnail file (none when empty).
+    TarvoItem* Binary(int32_t id, const std::wstring& thumbnail)
+    {
+        TarvoItem* item =
+            TarvoItem::Create(RecordBuilder(16, id, 16).Text(3, L"Foto").Text(9, thumbnail).Record(), false);
         made_.push_back(item);
         return item;
     }
@@ -128,8 +58,6 @@ protected:
         return png;
     }
 
-    TestPageDisplay pages_;
-    TarvoItemDisplay::ScopedOverride pageOverride_{5, &pages_};
     std::vector<TarvoItem*> made_;
 };
 
