@@ -67,7 +67,35 @@ Turn TurnAt(Point before, Point at, Point after)
         return Turn::Corner;
     return (in.x * out.x + in.y * out.y) > 0 ? Turn::Straight : Turn::Back;
 }
+// Two rectangles of one height side by side (or one width one above the other) that touch or
+// overlap cover exactly the rectangle around both.
+bool Joinable(const Rect& a, const Rect& b)
+{
+    if (a.getY() == b.getY() && a.getBottom() == b.getBottom())
+        return a.getX() <= b.getRight() && b.getX() <= a.getRight();
+    if (a.getX() == b.getX() && a.getRight() == b.getRight())
+        return a.getY() <= b.getBottom() && b.getY() <= a.getBottom();
+    return false;
+}
 } // namespace
+
+void RectilinearArea::JoinNeighbours()
+{
+    // Fewer rectangles to fill, and no edge blended twice where a line meets its corner.
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (size_t i = 0; i < rectangles_.size(); ++i)
+            for (size_t j = i + 1; j < rectangles_.size(); ++j)
+                if (Joinable(rectangles_[i], rectangles_[j]))
+                {
+                    rectangles_[i] = rectangles_[i].getUnion(rectangles_[j]);
+                    rectangles_.erase(rectangles_.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    --j;
+                }
+    }
+}
 
 bool RectilinearArea::ReadParts(const juce::Path& path)
 {
@@ -122,6 +150,7 @@ bool RectilinearArea::OfFill(const juce::Path& path)
             return false;
         rectangles_.push_back(rect);
     }
+    JoinNeighbours();
     return true;
 }
 
@@ -170,6 +199,7 @@ bool RectilinearArea::OfStroke(const juce::Path& path, float width)
     for (const Part& part : parts_)
         if (!AddStrokedPart(part.begin, part.end, part.closed, width))
             return false;
+    JoinNeighbours();
     return true;
 }
 } // namespace host

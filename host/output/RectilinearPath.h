@@ -32,6 +32,7 @@ private:
     };
     bool ReadParts(const juce::Path& path);
     bool AddStrokedPart(size_t begin, size_t end, bool closed, float width);
+    void JoinNeighbours();
 
     std::vector<juce::Point<float>> points_;
     std::vector<Part> parts_;

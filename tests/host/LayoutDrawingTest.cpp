@@ -308,8 +308,12 @@ struct PortPaintCase
 juce::Path Polyline(std::initializer_list<juce::Point<float>> points, bool closed)
 {
     juce::Path path;
+    bool first = true;
     for (const auto& p : points)
-        path.isEmpty() ? path.startNewSubPath(p) : path.lineTo(p);
+    {
+        first ? path.startNewSubPath(p) : path.lineTo(p);
+        first = false;
+    }
     if (closed)
         path.closeSubPath();
     return path;
@@ -317,17 +321,19 @@ juce::Path Polyline(std::initializer_list<juce::Point<float>> points, bool close
 } // namespace
 
 // Rectangles and straight lines are painted as rectangles, everything else as JUCE paints a
-// path: the same pixels, only the anti-aliasing of the edges may differ a little (overlapping
-// rectangles each blend an edge pixel; turned, JUCE fills each rectangle as a path).
+// path: the same pixels, only the anti-aliasing of some edge pixels may differ (JUCE adds the
+// coverage of a stroke's outline where it overlaps itself at a corner; turned, it fills each
+// rectangle as a path of its own).
 TEST_F(LayoutDrawingTest, PortPaintsThePixelsJuceGraphicsPaints)
 {
     const PortPaintCase cases[] = {
-        {"plain", {}, {}, 1.0f, 32},
-        {"half scale, off the pixel grid", juce::AffineTransform::scale(0.5f).translated(0.3f, 0.7f), {}, 1.0f, 32},
-        {"enlarged, a wide line", juce::AffineTransform::scale(1.5f), {}, 15.0f, 32},
+        {"plain", {}, {}, 1.0f, 64},
+        {"half scale, off the pixel grid", juce::AffineTransform::scale(0.5f).translated(0.3f, 0.7f), {}, 1.0f, 64},
+        {"thick lines", juce::AffineTransform::translation(0.4f, 0.6f), {}, 6.0f, 64},
+        {"enlarged, a wide line", juce::AffineTransform::scale(1.5f), {}, 15.0f, 64},
         {"turned", juce::AffineTransform::rotation(0.3f, 40, 40), {}, 2.0f, 80},
-        {"cut by the clip", juce::AffineTransform::scale(0.5f), {0, 0, 41, 63}, 1.0f, 32},
-        {"small", juce::AffineTransform::scale(0.1f).translated(0.45f, 0.55f), {}, 1.0f, 32},
+        {"cut by the clip", juce::AffineTransform::scale(0.5f), {0, 0, 41, 63}, 1.0f, 64},
+        {"small", juce::AffineTransform::scale(0.1f).translated(0.45f, 0.55f), {}, 1.0f, 64},
     };
     const std::vector<juce::Path> shapes = {
         MarkPath(10.3f, 20.1f, 36.9f), MarkPath(60.5f, 70.25f, 81.75f),
