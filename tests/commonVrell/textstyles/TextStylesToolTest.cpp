@@ -77,6 +77,17 @@ Instructions AppliedInstructionsOf(const std::string& xml)
     return all;
 }
 
+// Reads a story's content XML text into the story; what the reader found wrong.
+std::vector<std::wstring> ReadStoryXml(host::Document& doc, host::UID story, const std::string& xml)
+{
+    xercesc::XercesDOMParser parser;
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
+    parser.parse(source);
+    StoryXmlReader reader(doc);
+    reader.Read(*parser.getDocument()->getDocumentElement(), story);
+    return reader.GetProblems();
+}
+
 class TextStylesTool : public testing::Test
 {
 protected:
@@ -307,12 +318,8 @@ TEST_F(TextStylesTool, MalformedValuesAreLoggedAndReadingGoesOn)
     AddStyles(doc);
     const host::UID story = AddStory(doc, u"");
     const std::string xml = "<Story><?PLINDENT 12,5?>uno\r<?PLINDENT 7?><?CTRACKING 50?>dos</Story>";
-    xercesc::XercesDOMParser parser;
-    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
-    parser.parse(source);
-    StoryXmlReader reader(doc);
-    reader.Read(*parser.getDocument()->getDocumentElement(), story);
-    ASSERT_EQ(reader.GetProblems().size(), 1u);
+    const std::vector<std::wstring> problems = ReadStoryXml(doc, story, xml);
+    ASSERT_EQ(problems.size(), 1u);
     // The parser makes the raw CR a line feed; the story's end character is not part of its text.
     EXPECT_EQ(host::TextStories::GetText(doc, story), u"uno\ndos");
 }
@@ -327,12 +334,8 @@ TEST_F(TextStylesTool, RunsKeepTheValuesTheyWereReadWith)
     // The shift is read with its sign reversed: "0" is -0 and "-0" is 0.
     const std::string xml = "<Story><?CBLSHIFT 0?>uno<?CBLSHIFT 1?>dos<?CBLSHIFT -0?>tres<?CBLSHIFT 0?>cuatro"
                             "<?CBLSHIFT 2?>cinco<?CBLSHIFT -0?>seis</Story>";
-    xercesc::XercesDOMParser parser;
-    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
-    parser.parse(source);
-    StoryXmlReader reader(doc);
-    reader.Read(*parser.getDocument()->getDocumentElement(), story);
-    ASSERT_TRUE(reader.GetProblems().empty()) << WideToUtf8(reader.GetProblems().front());
+    const std::vector<std::wstring> problems = ReadStoryXml(doc, story, xml);
+    ASSERT_TRUE(problems.empty()) << WideToUtf8(problems.front());
 
     struct Expected
     {
@@ -400,12 +403,8 @@ TEST_F(TextStylesTool, ReadingTakesWhatTheWriterLeftOutAsItMeantIt)
     const std::string xml = "<Story><?CCOLOR #FF0000:" + std::to_string(red) +
                             ":100?><?CNOBREAK on?>rojo<?CCOLOR 100?>negro<?CSTYLENAME [None]?>suelto"
                             "<?TABLE 2:2?><?TSPACINGS 6:4?><Table/></Story>";
-    xercesc::XercesDOMParser parser;
-    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
-    parser.parse(source);
-    StoryXmlReader reader(doc);
-    reader.Read(*parser.getDocument()->getDocumentElement(), story);
-    ASSERT_TRUE(reader.GetProblems().empty()) << WideToUtf8(reader.GetProblems().front());
+    const std::vector<std::wstring> problems = ReadStoryXml(doc, story, xml);
+    ASSERT_TRUE(problems.empty()) << WideToUtf8(problems.front());
 
     const host::TextScanner scanner(doc, story);
     EXPECT_EQ(scanner.GetValueAt(0x1B01, 0)->AsUID(), red);
