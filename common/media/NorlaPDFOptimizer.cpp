@@ -10,6 +10,9 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <system_error>
 
@@ -299,6 +302,11 @@ void NorlaPDFOptimizer::FinishImage(PendingImage& done)
         throw MuPdfError(std::string("JPEG 2000 error: ") + e.what());
     }
     done.pixmap.reset();
+#ifdef __GLIBC__
+    // The encoders' working memory and the pixmaps were freed on several threads' heaps; handing
+    // the free pages back keeps the footprint from creeping with the page count.
+    malloc_trim(0);
+#endif
 
     fz_context* ctx = context_;
     BufferRef buffer(ctx);
