@@ -15,6 +15,7 @@
 #endif
 #include <optional>
 #include <system_error>
+#include <thread>
 
 // MuPDF 1.21 builds this but leaves it out of its public headers.
 extern "C" fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, float y, float w, float h,
@@ -70,8 +71,13 @@ struct TargetForm
 // JPEG 2000 encoding takes most of the time: a few images are encoded side by side, each on a
 // thread of its own, while the next one is decoded and downsampled here. Each encoding holds a
 // downsampled pixmap and the codec's working copy, so this also bounds the memory whatever the
-// page count. (Threads within one encoding gain less: much of the codec's work is serial.)
-constexpr std::size_t kEncodingsInFlight = 3;
+// page count. (Threads within one encoding gain less: much of the codec's work is serial.) A
+// machine with fewer cores runs fewer.
+std::size_t EncodingsInFlight()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+}
 } // namespace
 
 // The pixmap stays alive on the calling thread until the encoding that reads it is done.
@@ -286,7 +292,8 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* j
     input.stride = pixmap->stride;
     job->encoded = std::async(std::launch::async, [input, quality = quality_] { return EncodeJpeg2000(input, quality); });
     pending.push_back(std::move(job));
-    for (; pending.size() > kEncodingsInFlight; pending.pop_front())
+    static const std::size_t inFlight = EncodingsInFlight();
+    for (; pending.size() > inFlight; pending.pop_front())
         FinishImage(*pending.front());
 }
 
