@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 namespace media
 {
@@ -80,20 +79,48 @@ std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const Jpeg2000Input& input)
         p.sgnd = 0;
     }
     const OPJ_COLOR_SPACE space = input.colourComponents == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB;
+    // The planes are allocated here rather than by opj_image_create, which would clear them only
+    // for every sample to be written over.
     std::unique_ptr<opj_image_t, ImageDeleter> image(
-        opj_image_create(static_cast<OPJ_UINT32>(components), parameters.data(), space));
+        opj_image_tile_create(static_cast<OPJ_UINT32>(components), parameters.data(), space));
     if (!image)
         throw std::runtime_error("JPEG 2000: no image");
     image->x1 = static_cast<OPJ_UINT32>(input.width);
     image->y1 = static_cast<OPJ_UINT32>(input.height);
+    const std::size_t planeSize = static_cast<std::size_t>(input.width) * static_cast<std::size_t>(input.height);
+    OPJ_INT32* planes[4] = {};
+    for (int c = 0; c < components; ++c)
+    {
+        image->comps[c].data = static_cast<OPJ_INT32*>(opj_image_data_alloc(planeSize * sizeof(OPJ_INT32)));
+        if (image->comps[c].data == nullptr)
+            throw std::runtime_error("JPEG 2000: out of memory");
+        planes[c] = image->comps[c].data;
+    }
     if (input.alpha)
         image->comps[components - 1].alpha = 1;
+    // One pass over the interleaved samples, each row spread over the planes.
     for (int y = 0; y < input.height; ++y)
     {
         const unsigned char* row = input.samples + y * input.stride;
-        for (int x = 0; x < input.width; ++x)
-            for (int c = 0; c < components; ++c)
-                image->comps[c].data[static_cast<std::size_t>(y) * input.width + x] = row[x * components + c];
+        const std::size_t offset = static_cast<std::size_t>(y) * static_cast<std::size_t>(input.width);
+        switch (components)
+        {
+        case 1:
+            std::copy(row, row + input.width, planes[0] + offset);
+            break;
+        case 3:
+            for (int x = 0; x < input.width; ++x, row += 3)
+            {
+                planes[0][offset + x] = row[0];
+                planes[1][offset + x] = row[1];
+                planes[2][offset + x] = row[2];
+            }
+            break;
+        default:
+            for (int x = 0; x < input.width; ++x, row += components)
+                for (int c = 0; c < components; ++c)
+                    planes[c][offset + x] = row[c];
+        }
     }
     return image;
 }
@@ -121,8 +148,6 @@ std::vector<unsigned char> EncodeJpeg2000(const Jpeg2000Input& input, int qualit
     std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_compress(OPJ_CODEC_JP2));
     if (!codec || !opj_setup_encoder(codec.get(), &parameters, image.get()))
         throw std::runtime_error("JPEG 2000: encoder set-up failed");
-    // The code blocks are coded on worker threads of the codec's own; the result is the same.
-    opj_codec_set_threads(codec.get(), static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
     MemoryTarget target;
     std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
     opj_stream_set_user_data(stream.get(), &target, nullptr);

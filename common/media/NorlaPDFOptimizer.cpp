@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <system_error>
+#include <thread>
 
 // MuPDF 1.21 builds this but leaves it out of its public headers.
 extern "C" fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, float y, float w, float h,
@@ -62,7 +67,32 @@ struct TargetForm
 {
     bool gray = false;
 };
+
+// JPEG 2000 encoding takes most of the time: a few images are encoded side by side, each on a
+// thread of its own, while the next one is decoded and downsampled here. Each encoding holds a
+// downsampled pixmap and the codec's working copy, so this also bounds the memory whatever the
+// page count. (Threads within one encoding gain less: much of the codec's work is serial.) A
+// machine with fewer cores runs fewer.
+std::size_t EncodingsInFlight()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+}
 } // namespace
+
+// The pixmap stays alive on the calling thread until the encoding that reads it is done.
+struct NorlaPDFOptimizer::PendingImage
+{
+    PendingImage(fz_context* ctx, pdf_obj* object) : ref(ctx, pdf_keep_obj(ctx, object)), pixmap(ctx) {}
+
+    ObjRef ref;
+    PixmapRef pixmap;
+    TargetForm form;
+    int64_t width = 0;
+    int64_t height = 0;
+    // Last, so that it is destroyed first: its destructor waits for the encoding.
+    std::future<std::vector<unsigned char>> encoded;
+};
 
 NorlaPDFOptimizer::NorlaPDFOptimizer(int32_t targetResolution, int32_t quality)
     : context_(NewMuPdfContext()), targetResolution_(targetResolution), quality_(quality)
@@ -157,6 +187,7 @@ void NorlaPDFOptimizer::RecompressImages()
     fz_context* ctx = context_;
     int objectCount = 0;
     MuPdfCall(ctx, [&] { objectCount = pdf_xref_len(ctx, document_); });
+    PendingImages pending;
     for (int number = 1; number < objectCount; ++number)
     {
         bool isImage = false;
@@ -167,11 +198,13 @@ void NorlaPDFOptimizer::RecompressImages()
                       pdf_name_eq(ctx, pdf_dict_get(ctx, ref.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
         });
         if (isImage)
-            RecompressImageObject(number);
+            RecompressImageObject(number, pending);
     }
+    for (; !pending.empty(); pending.pop_front())
+        FinishImage(*pending.front());
 }
 
-void NorlaPDFOptimizer::RecompressImageObject(int number)
+void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending)
 {
     fz_context* ctx = context_;
     ObjRef ref(ctx);
@@ -203,13 +236,13 @@ void NorlaPDFOptimizer::RecompressImageObject(int number)
                 maskRef = nullptr;
         });
         if (maskRef != nullptr)
-            ReencodeImage(maskRef, pdf_resolve_indirect(ctx, maskRef), mask, image.get());
+            ReencodeImage(maskRef, mask, image.get(), pending);
     }
     if (image->bpc == 8)
-        ReencodeImage(ref.get(), dict, image.get(), image.get());
+        ReencodeImage(ref.get(), image.get(), image.get(), pending);
 }
 
-void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, pdf_obj* dict, fz_image* image, fz_image* judgedBy)
+void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* judgedBy, PendingImages& pending)
 {
     const auto found = resolutions_.find(judgedBy);
     if (found == resolutions_.end() || targetResolution_ <= 0)
@@ -219,9 +252,10 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, pdf_obj* dict, fz_image* ima
         return;
 
     fz_context* ctx = context_;
-    PixmapRef pixmap(ctx);
+    auto job = std::make_unique<PendingImage>(ctx, ref);
+    PixmapRef& pixmap = job->pixmap;
     bool hasColourSpace = false;
-    TargetForm form;
+    TargetForm& form = job->form;
     MuPdfCall(ctx, [&] {
         pixmap.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
         fz_colorspace* space = fz_pixmap_colorspace(ctx, pixmap.get());
@@ -245,34 +279,54 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, pdf_obj* dict, fz_image* ima
             fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image to %dx%d", int(width), int(height));
         pixmap.reset(scaled);
     });
+    job->width = width;
+    job->height = height;
 
+    // The encoder reads the pixmap's samples only; MuPDF itself stays on this thread.
+    Jpeg2000Input input;
+    input.width = pixmap->w;
+    input.height = pixmap->h;
+    input.colourComponents = form.gray ? 1 : 3;
+    input.alpha = pixmap->alpha != 0;
+    input.samples = pixmap->samples;
+    input.stride = pixmap->stride;
+    job->encoded = std::async(std::launch::async, [input, quality = quality_] { return EncodeJpeg2000(input, quality); });
+    pending.push_back(std::move(job));
+    static const std::size_t inFlight = EncodingsInFlight();
+    for (; pending.size() > inFlight; pending.pop_front())
+        FinishImage(*pending.front());
+}
+
+void NorlaPDFOptimizer::FinishImage(PendingImage& done)
+{
     std::vector<unsigned char> encoded;
     try
     {
-        Jpeg2000Input input;
-        input.width = pixmap->w;
-        input.height = pixmap->h;
-        input.colourComponents = form.gray ? 1 : 3;
-        input.alpha = pixmap->alpha != 0;
-        input.samples = pixmap->samples;
-        input.stride = pixmap->stride;
-        encoded = EncodeJpeg2000(input, quality_);
+        encoded = done.encoded.get();
     }
     catch (const std::exception& e)
     {
         throw MuPdfError(std::string("JPEG 2000 error: ") + e.what());
     }
-    pixmap.reset();
+    done.pixmap.reset();
+#ifdef __GLIBC__
+    // The encoders' working memory and the pixmaps were freed on several threads' heaps; handing
+    // the free pages back keeps the footprint from creeping with the page count.
+    malloc_trim(0);
+#endif
 
+    fz_context* ctx = context_;
     BufferRef buffer(ctx);
     MuPdfCall(ctx, [&] {
+        pdf_obj* ref = done.ref.get();
+        pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
         buffer.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
         pdf_dict_del(ctx, dict, PDF_NAME(Decode));
         // Parameters of the old filter would be read as the new one's.
         pdf_dict_del(ctx, dict, PDF_NAME(DecodeParms));
-        pdf_dict_put_int(ctx, dict, PDF_NAME(Width), width);
-        pdf_dict_put_int(ctx, dict, PDF_NAME(Height), height);
-        pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace), form.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Width), done.width);
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Height), done.height);
+        pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace), done.form.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
         pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(JPXDecode));
         pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
         pdf_update_stream(ctx, document_, ref, buffer.get(), 1);

@@ -5,7 +5,9 @@
 // MuPDF context: one optimiser per thread.
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 struct fz_context;
@@ -37,11 +39,17 @@ public:
     void RecordImageResolution(fz_image* image, float a, float b, float c, float d);
 
 private:
+    // An image downsampled here and being encoded on a thread of its own.
+    struct PendingImage;
+    using PendingImages = std::deque<std::unique_ptr<PendingImage>>;
+
     void RecordPlacements();
     void RecompressImages();
-    void RecompressImageObject(int number);
-    // judgedBy: the image whose placements decide (a mask follows the image it masks).
-    void ReencodeImage(pdf_obj* ref, pdf_obj* dict, fz_image* image, fz_image* judgedBy);
+    void RecompressImageObject(int number, PendingImages& pending);
+    // judgedBy: the image whose placements decide (a mask follows the image it masks). The new
+    // stream is written by FinishImage once its encoding is done.
+    void ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* judgedBy, PendingImages& pending);
+    void FinishImage(PendingImage& done);
     void ClearResolutions();
     void Save(const std::string& utf8Path);
 

@@ -227,6 +227,60 @@ TEST_F(PdfOptimizer, TheCopyLooksLikeTheSourceAt72Dpi)
     EXPECT_LT(fs::file_size(output), fs::file_size(source) / 4);
 }
 
+TEST_F(PdfOptimizer, ManyImagesEachGetTheirOwnEncoding)
+{
+    // More images than are encoded at a time, of different sizes and colours, each placed at 4 or 8
+    // pixels a point: at 72 dpi each becomes as many pixels as it has points.
+    struct Case
+    {
+        PageImage image;
+        const char* colourSpace;
+    };
+    const Case cases[] = {
+        {Image(800, 400, Colours::Rgb, {{20, 20, 100, 50}}), "DeviceRGB"},
+        {Image(400, 400, Colours::Gray, {{140, 20, 100, 100}}), "DeviceGray"},
+        {Image(600, 300, Colours::Cmyk, {{260, 20, 150, 75}}), "DeviceRGB"},
+        {Image(320, 640, Colours::Rgb, {{430, 20, 80, 160}}), "DeviceRGB"},
+        {Image(480, 240, Colours::Rgb, {{20, 300, 120, 60}}, true), "DeviceRGB"},
+        {Image(200, 800, Colours::Gray, {{160, 300, 50, 200}}), "DeviceGray"},
+        {Image(720, 360, Colours::Rgb, {{230, 300, 180, 90}}), "DeviceRGB"},
+        {Image(560, 280, Colours::Cmyk, {{20, 600, 70, 35}}), "DeviceRGB"},
+    };
+    std::vector<PageImage> images;
+    for (const Case& c : cases)
+        images.push_back(c.image);
+    const fs::path source = Source("many.pdf", {PageWith(images)});
+    const fs::path output = folder_ / "manyLR.pdf";
+    ASSERT_TRUE(Optimise(source, output, 72, 50));
+
+    const std::vector<ImageFacts> before = ImagesOf(source);
+    const std::vector<ImageFacts> after = ImagesOf(output);
+    ASSERT_EQ(before.size(), std::size(cases) + 1); // one soft mask
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const auto found = std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) {
+            return c.image.pixelsWide == before[i].width && c.image.pixelsHigh == before[i].height;
+        });
+        ASSERT_NE(found, std::end(cases)) << "#" << i;
+        const testpdf::Placement& placed = found->image.placements.front();
+        EXPECT_EQ(after[i].width, int(placed.width)) << "#" << i;
+        EXPECT_EQ(after[i].height, int(placed.height)) << "#" << i;
+        EXPECT_EQ(after[i].filter, "JPXDecode") << "#" << i;
+        EXPECT_EQ(after[i].colourSpace, before[i].isSoftMask ? "DeviceGray" : found->colourSpace) << "#" << i;
+        EXPECT_EQ(after[i].isSoftMask, before[i].isSoftMask) << "#" << i;
+    }
+    int wa = 0, wb = 0;
+    const std::vector<unsigned char> a = RenderAt72(source, &wa);
+    const std::vector<unsigned char> b = RenderAt72(output, &wb);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    double difference = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        difference += std::abs(int(a[i]) - int(b[i]));
+    EXPECT_LT(difference / double(a.size()), 6.0);
+}
+
 TEST_F(PdfOptimizer, ADamagedOrMissingSourceGivesFalseAndNoOutput)
 {
     WriteWholeFile(folder_ / "damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R\n garbage");
