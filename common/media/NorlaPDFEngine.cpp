@@ -174,12 +174,14 @@ juce::Image ToJuceImage(fz_context* ctx, fz_pixmap* pixmap)
 {
     const int width = fz_pixmap_width(ctx, pixmap);
     const int height = fz_pixmap_height(ctx, pixmap);
-    juce::Image image(juce::Image::ARGB, width, height, true);
+    // The page is drawn opaque: three samples a pixel, in the order of JUCE's RGB pixels.
+    juce::Image image(juce::Image::RGB, width, height, false);
     juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+    jassert(pixels.pixelStride == 3 && fz_pixmap_components(ctx, pixmap) == 3);
     const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
     const ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
     for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.getLinePointer(y), samples + y * stride, static_cast<size_t>(width) * 4);
+        std::memcpy(pixels.getLinePointer(y), samples + y * stride, static_cast<size_t>(width) * 3);
     return image;
 }
 } // namespace
@@ -208,7 +210,7 @@ bool NorlaPDFEngine::RenderPage(juce::Graphics& g, int32_t dx, int32_t dy, juce:
             fz_translate_irect(fz_intersect_irect(fz_translate_irect(onPage, dx, dy), wanted), -dx, -dy);
         if (visible.x0 < visible.x1 && visible.y0 < visible.y1)
         {
-            pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_bgr(ctx), visible, nullptr, 1);
+            pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_bgr(ctx), visible, nullptr, 0);
             fz_clear_pixmap_with_value(ctx, pixmap, 255);
             device = fz_new_draw_device(ctx, fz_identity, pixmap);
             fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);

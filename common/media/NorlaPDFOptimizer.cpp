@@ -68,15 +68,16 @@ struct TargetForm
     bool gray = false;
 };
 
-// JPEG 2000 encoding takes most of the time: a few images are encoded side by side, each on a
+// JPEG 2000 encoding takes most of the time: two images are encoded side by side, each on a
 // thread of its own, while the next one is decoded and downsampled here. Each encoding holds a
 // downsampled pixmap and the codec's working copy, so this also bounds the memory whatever the
-// page count. (Threads within one encoding gain less: much of the codec's work is serial.) A
-// machine with fewer cores runs fewer.
+// page count; with three, their peaks met by chance more often the more pages there were.
+// (Threads within one encoding gain less: much of the codec's work is serial.) A machine with
+// one core runs one.
 std::size_t EncodingsInFlight()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
 }
 } // namespace
 
