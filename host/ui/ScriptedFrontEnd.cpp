@@ -119,7 +119,20 @@ int ScriptedFrontEnd::RunLive(juce::Component& content, const std::wstring& titl
             on = wasOn;
         }
     } count(liveHolders_, &holder, live_);
+    // A dialog opened by an act in another dialog: the outer one holds a window for that act.
+    // JUCE brings the modal components to the front when that window comes to the front, and
+    // with the inner holder windowless below a windowed one, each bringing calls the next without
+    // end; the inner holder gets a window of its own for its run.
+    const bool windowed = std::any_of(liveHolders_.begin(), liveHolders_.end(),
+                                      [](const juce::Component* h) { return h->getPeer() != nullptr; });
+    if (windowed)
+    {
+        holder.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        holder.setVisible(true);
+    }
     const int result = holder.runModalLoop();
+    if (windowed)
+        holder.removeFromDesktop();
     holder.removeChildComponent(&content);
     return result;
 }

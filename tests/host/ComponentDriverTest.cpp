@@ -366,3 +366,65 @@ TEST_F(ComponentDriverTest, ATableThatTellsItsCellsIsDumpedRowByRowInTheHeadersO
     // A plain list tells no cells: no rows are listed for it.
     EXPECT_EQ(driver_.Dump("Items").find(" row "), std::string::npos) << driver_.Dump("Items");
 }
+
+// A dialog opened by a button of another dialog: the outer dialog holds a window for the click
+// while the inner one runs. When that window is brought to the front (the X server gives it the
+// focus), JUCE brings the modal components to the front; the inner one must not be left without
+// a window, or the two bring each other to the front without end.
+TEST(LiveDialogs, ADialogOpenedFromADialogSurvivesTheOuterWindowComingToTheFront)
+{
+    if (!IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    Session session;
+    ScopedExecutionContext context(session);
+    auto scripted = std::make_unique<ScriptedFrontEnd>();
+    ScriptedFrontEnd* frontEnd = scripted.get();
+    session.GetUserInterface().SetFrontEnd(std::move(scripted));
+
+    juce::Component inner, outer;
+    juce::TextButton innerOk("OK"), outerOk("OK"), openInner("Open");
+    innerOk.setComponentID("innerOk");
+    outerOk.setComponentID("outerOk");
+    openInner.setComponentID("openInner");
+    innerOk.onClick = [&] { inner.getParentComponent()->exitModalState(7); };
+    outerOk.onClick = [&] { outer.getParentComponent()->exitModalState(3); };
+    inner.addAndMakeVisible(innerOk);
+    inner.setSize(120, 40);
+    innerOk.setBounds(0, 0, 60, 24);
+    outer.addAndMakeVisible(openInner);
+    outer.addAndMakeVisible(outerOk);
+    outer.setSize(200, 40);
+    openInner.setBounds(0, 0, 60, 24);
+    outerOk.setBounds(100, 0, 60, 24);
+    int innerResult = -1, outerResult = -1;
+    openInner.onClick = [&]
+    {
+        ScriptedFrontEnd::LiveDialogScope live(frontEnd);
+        innerResult = session.GetUserInterface().RunModal(inner, L"Inner");
+    };
+
+    auto opener = std::make_unique<juce::TextButton>("Open");
+    opener->setComponentID("open");
+    opener->setSize(80, 24);
+    opener->onClick = [&] { outerResult = session.GetUserInterface().RunModal(outer, L"Outer"); };
+    session.GetPalettes().Create(L"P", std::move(opener)).Show();
+
+    ComponentDriver driver(session.GetPalettes());
+    juce::Timer::callAfterDelay(1, [&] { driver.Press("openInner"); });
+    juce::Timer::callAfterDelay(20,
+                                [&]
+                                {
+                                    EXPECT_EQ(frontEnd->CountLiveDialogs(), 2);
+                                    if (auto* peer = outer.getTopLevelComponent()->getPeer())
+                                        peer->handleBroughtToFront();
+                                    driver.Press("innerOk");
+                                });
+    juce::Timer::callAfterDelay(40, [&] { driver.Press("outerOk"); });
+    {
+        ScriptedFrontEnd::LiveDialogScope live(frontEnd);
+        driver.Press("open");
+    }
+    EXPECT_EQ(innerResult, 7);
+    EXPECT_EQ(outerResult, 3);
+    EXPECT_EQ(frontEnd->CountLiveDialogs(), 0);
+}
