@@ -18,6 +18,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <chrono>
 #include <optional>
 #include <regex>
@@ -419,7 +421,11 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
                                                 "--session", WriteSession("server").string(), "--ui-colour",
                                                 "0x535353", "--script", script.string()},
                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    Display* display = XOpenDisplay(nullptr);
+    // A display busy with other tests' windows may refuse a connection for a moment.
+    Display* display = nullptr;
+    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
+        if ((display = XOpenDisplay(nullptr)) == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_NE(display, nullptr);
     // The document view's background, a shade darker than the scheme's window background.
     const uint32_t mediumDark = juce::Colour(0xff535353).darker(0.3f).getARGB() & 0xFFFFFFu;
