@@ -30,9 +30,11 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { Runner::RequestQuit(); });
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Headless runs with a display still give a driven dialog a short-lived window.
-    if (!options.headless || host::IsDisplayAvailable())
-        host::InstallTolerantXErrorHandler();
+    // Headless runs with a display still give a driven dialog a short-lived window. The handler
+    // needs no connection, and asking first whether the display answers could fail on a busy
+    // display that answers JUCE a moment later, leaving Xlib's handler to end the run at the
+    // first harmless error.
+    host::InstallTolerantXErrorHandler();
     juce::ScopedJuceInitialiser_GUI juce;
     return Runner(std::move(options)).Run();
 }
