@@ -134,6 +134,26 @@ void PressKey(juce::Component& target, const juce::KeyPress& key)
     ComponentDriver::DeliverPendingMessages();
 }
 
+// A key for the component: it takes the keyboard focus first (another window on the display may
+// have taken it), then its window hands it the key. When the display gives the window no focus
+// back, the key goes up from the component, as JUCE hands a key on; `anyway` sends it through
+// the window regardless.
+void KeyTo(juce::Component& target, const juce::KeyPress& key, bool anyway = false)
+{
+    PeerScope scope(target);
+    if (!target.hasKeyboardFocus(false) && target.getWantsKeyboardFocus())
+        target.grabKeyboardFocus();
+    if (target.hasKeyboardFocus(false) || anyway)
+    {
+        PressKey(target, key);
+        return;
+    }
+    for (auto* c = &target; c != nullptr; c = c->getParentComponent())
+        if (c->keyPressed(key))
+            break;
+    ComponentDriver::DeliverPendingMessages();
+}
+
 UserActs Acts()
 {
     return {[](juce::Component& c, std::optional<juce::Point<int>> at)
@@ -141,7 +161,7 @@ UserActs Acts()
                 ClickAt(c, at ? at->toFloat() : c.getLocalBounds().toFloat().getCentre(),
                         juce::ModifierKeys::leftButtonModifier);
             },
-            PressKey};
+            [](juce::Component& c, const juce::KeyPress& key) { KeyTo(c, key); }};
 }
 
 std::string Bounds(const juce::Component& c, const juce::Component& root)
@@ -354,20 +374,7 @@ void ComponentDriver::Key(const std::vector<std::string>& keys)
             target = FrontDialog();
         if (target == nullptr)
             throw HostError("no component has the keyboard focus");
-        PeerScope scope(*target);
-        if (!target->hasKeyboardFocus(false) && target->getWantsKeyboardFocus())
-            target->grabKeyboardFocus();
-        if (target->hasKeyboardFocus(false) || target == FrontDialog())
-        {
-            PressKey(*target, key);
-            continue;
-        }
-        // The window could not take the focus back (the display gives it to no new window):
-        // the key goes up from the component, as JUCE hands a key to the focused one.
-        for (auto* c = target; c != nullptr; c = c->getParentComponent())
-            if (c->keyPressed(key))
-                break;
-        DeliverPendingMessages();
+        KeyTo(*target, key, target == FrontDialog());
     }
 }
 

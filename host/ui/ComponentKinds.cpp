@@ -35,23 +35,12 @@ const T& As(const juce::Component& c)
 void TypeInto(juce::Component& editor, const std::string& value, const UserActs& acts)
 {
     acts.click(editor, std::nullopt);
-    // Every key goes to the field: another window on the display may take the focus between
-    // two keys, and the window then hands keys to whatever it holds.
-    const auto type = [&](const juce::KeyPress& key)
-    {
-        if (!editor.hasKeyboardFocus(false))
-            editor.grabKeyboardFocus();
-        if (editor.hasKeyboardFocus(false))
-            acts.key(editor, key);
-        else
-            editor.keyPressed(key); // the display gives the window no focus back
-    };
-    type(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
+    acts.key(editor, juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
     const juce::String text = juce::String::fromUTF8(value.c_str());
     if (text.isEmpty())
-        type(juce::KeyPress(juce::KeyPress::backspaceKey));
+        acts.key(editor, juce::KeyPress(juce::KeyPress::backspaceKey));
     for (auto c : text)
-        type(juce::KeyPress(0, juce::ModifierKeys(), c));
+        acts.key(editor, juce::KeyPress(0, juce::ModifierKeys(), c));
 }
 
 bool Truth(const std::string& value)

@@ -18,6 +18,7 @@ class ComponentDriver;
 struct UserActs
 {
     std::function<void(juce::Component&, std::optional<juce::Point<int>>)> click;
+    // A key for the component, which takes the keyboard focus first.
     std::function<void(juce::Component&, const juce::KeyPress&)> key;
 };
 

@@ -244,15 +244,29 @@ TEST_F(ComponentDriverTest, PopupChoosesAMenuItemByItsText)
     panel_->button.removeMouseListener(&owner);
 }
 
-TEST(LiveDialogs, ADialogThatAnActOpensIsDrivenWhileItIsModal)
+// A session whose front end is the scripted one, as the runner's; dialogs need a display.
+class LiveDialogs : public testing::Test
 {
-    if (!IsDisplayAvailable())
-        GTEST_SKIP() << "no X display";
+protected:
+    LiveDialogs()
+    {
+        auto scripted = std::make_unique<ScriptedFrontEnd>();
+        frontEnd = scripted.get();
+        session.GetUserInterface().SetFrontEnd(std::move(scripted));
+    }
+    void SetUp() override
+    {
+        if (!IsDisplayAvailable())
+            GTEST_SKIP() << "no X display";
+    }
+
     Session session;
-    ScopedExecutionContext context(session);
-    auto scripted = std::make_unique<ScriptedFrontEnd>();
-    ScriptedFrontEnd* frontEnd = scripted.get();
-    session.GetUserInterface().SetFrontEnd(std::move(scripted));
+    ScopedExecutionContext context{session};
+    ScriptedFrontEnd* frontEnd = nullptr;
+};
+
+TEST_F(LiveDialogs, ADialogThatAnActOpensIsDrivenWhileItIsModal)
+{
 
     // The dialog's own button ends it; its text field is filled on the way.
     juce::Component dialog;
@@ -371,15 +385,8 @@ TEST_F(ComponentDriverTest, ATableThatTellsItsCellsIsDumpedRowByRowInTheHeadersO
 // while the inner one runs. When that window is brought to the front (the X server gives it the
 // focus), JUCE brings the modal components to the front; the inner one must not be left without
 // a window, or the two bring each other to the front without end.
-TEST(LiveDialogs, ADialogOpenedFromADialogSurvivesTheOuterWindowComingToTheFront)
+TEST_F(LiveDialogs, ADialogOpenedFromADialogSurvivesTheOuterWindowComingToTheFront)
 {
-    if (!IsDisplayAvailable())
-        GTEST_SKIP() << "no X display";
-    Session session;
-    ScopedExecutionContext context(session);
-    auto scripted = std::make_unique<ScriptedFrontEnd>();
-    ScriptedFrontEnd* frontEnd = scripted.get();
-    session.GetUserInterface().SetFrontEnd(std::move(scripted));
 
     juce::Component inner, outer;
     juce::TextButton innerOk("OK"), outerOk("OK"), openInner("Open");
