@@ -102,7 +102,8 @@ const MoCatalog* FindCatalog(CatalogState& state, const char* domainName)
         catch (const std::runtime_error& e)
         {
             // A damaged catalogue must not take the UI down: it counts as absent, and English stays.
-            Logger::Instance().LogFormat(Logger::Warn, "Message catalogue {} ignored: {}", path.string(), e.what());
+            Logger::Instance().LogFormat(Logger::Warn, "Message catalogue {} ignored: {}", path.string(),
+                                         e.what());
             domain.missing.insert(candidate);
         }
     }

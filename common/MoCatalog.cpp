@@ -102,7 +102,8 @@ MoCatalog MoCatalog::Parse(const void* data, std::size_t size)
         if (used > budget)
             throw std::runtime_error("MO catalogue larger than its image allows");
         std::string key = reader.String(keyLength, reader.Read32(idTable + 8 * i + 4));
-        std::string translation = reader.String(translationLength, reader.Read32(translationTable + 8 * i + 4));
+        std::string translation =
+            reader.String(translationLength, reader.Read32(translationTable + 8 * i + 4));
         if (i == 0 && key.empty())
             continue; // the catalogue header
         std::vector<std::string> forms = SplitAtZeros(translation);

@@ -85,7 +85,8 @@ template <class E>
 }
 
 template <class E>
-[[noreturn]] void ThrowWithLocation(E exception, const std::source_location& location = std::source_location::current())
+[[noreturn]] void ThrowWithLocation(E exception,
+                                    const std::source_location& location = std::source_location::current())
 {
     ThrowWithLocation(std::move(exception), &location);
 }

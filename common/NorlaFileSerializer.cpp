@@ -59,5 +59,6 @@ uint32_t NorlaFileSerializer::Remaining()
         return 0;
     if (position_ >= fileSize_)
         return 0;
-    return static_cast<uint32_t>(std::min<uint64_t>(fileSize_ - position_, std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(fileSize_ - position_, std::numeric_limits<uint32_t>::max()));
 }

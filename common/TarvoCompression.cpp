@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 #include <fstream>
 #include <locale.h>
+#include <vector>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -126,7 +126,8 @@ bool TarvoCompression::AddFileEntry(const std::wstring& name, const std::wstring
     bool ok = true;
     while (ok && copied < size)
     {
-        file.read(block.data(), static_cast<std::streamsize>(std::min<std::uintmax_t>(kBlock, size - copied)));
+        file.read(block.data(),
+                  static_cast<std::streamsize>(std::min<std::uintmax_t>(kBlock, size - copied)));
         const auto got = static_cast<std::size_t>(file.gcount());
         ok = got > 0 && archive_write_data(handle_, block.data(), got) == static_cast<la_ssize_t>(got);
         copied += got;

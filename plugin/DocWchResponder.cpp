@@ -29,9 +29,9 @@ using host::DocumentSignal;
 void SetObserversSuspended(bool suspended)
 {
     auto* session = host::GetExecutionContextSession();
-    if (auto* data = session != nullptr ? session->GetWorkspace().Query<ITarvoSessionData>(
-                                              tarvo::session::kSessionDataIID)
-                                        : nullptr)
+    if (auto* data = session != nullptr
+                         ? session->GetWorkspace().Query<ITarvoSessionData>(tarvo::session::kSessionDataIID)
+                         : nullptr)
         data->SetObserverSuspended(suspended);
 }
 
@@ -62,7 +62,8 @@ void KeepInRepository(host::Document& document, KivraDocument& kivra, const juce
     }
     catch (const std::exception& e)
     {
-        Logger::Instance().LogFormat(Logger::Error, "Cannot keep the document in the repository: {}", e.what());
+        Logger::Instance().LogFormat(Logger::Error, "Cannot keep the document in the repository: {}",
+                                     e.what());
     }
 }
 
@@ -158,8 +159,7 @@ void DocWchResponder::NoteFile(host::Document* document, const juce::File& file)
 }
 
 DocWchServiceProvider::DocWchServiceProvider(host::HostObject* boss)
-    : CPMUnknown(boss),
-      serviceIDs_{0xE0D, 0xE0F, 0xE10, 0xE12, 0xE14, 0xE16, 0xE19}
+    : CPMUnknown(boss), serviceIDs_{0xE0D, 0xE0F, 0xE10, 0xE12, 0xE14, 0xE16, 0xE19}
 {
 }
 

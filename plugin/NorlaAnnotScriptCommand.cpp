@@ -5,10 +5,10 @@
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "soap/session/TarvoLoginData.h"
 
+#include "common/TextConversions.h"
 #include "common/annotations/NorlaAnnotBezier.h"
 #include "common/annotations/NorlaAnnotShapeList.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
-#include "common/TextConversions.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
 
@@ -61,8 +61,8 @@ void MakeOwn(NorlaAnnotShape& shape, host::UID spread)
     if (NorlaLocalLoginUtils::IsLocalModeActive())
         shape.SetAuthor(0, login.GetUserName(), NorlaLocalLoginUtils::GetInstance().GetLocalPassword());
     else
-        shape.SetAuthor(login.GetUserId(), login.GetAuthorName().empty() ? login.GetUserName() : login.GetAuthorName(),
-                        L"");
+        shape.SetAuthor(login.GetUserId(),
+                        login.GetAuthorName().empty() ? login.GetUserName() : login.GetAuthorName(), L"");
     shape.SetColor(defaults.GetLineColor());
     shape.SetLineWidth(defaults.GetLineWidth());
     shape.SetSpreadUID(static_cast<int32_t>(spread));
@@ -120,10 +120,10 @@ void Dump(const Words&, std::ostream& out)
         {
             double x = 0, y = 0, w = 0, h = 0;
             shape->GetBounds(x, y, w, h);
-            out << fmt::format("annot: spread {} {} bounds {:g} {:g} {:g} {:g} author {} \"{}\" created {} modified {} {}",
-                               i, shape->GetKind() == kAnnotTextShape ? "note" : "curve", x, y, w, h,
-                               shape->GetAuthorId(), WideToUtf8(shape->GetAuthorName()), shape->GetCreated(),
-                               shape->GetModified(), state);
+            out << fmt::format(
+                "annot: spread {} {} bounds {:g} {:g} {:g} {:g} author {} \"{}\" created {} modified {} {}",
+                i, shape->GetKind() == kAnnotTextShape ? "note" : "curve", x, y, w, h, shape->GetAuthorId(),
+                WideToUtf8(shape->GetAuthorName()), shape->GetCreated(), shape->GetModified(), state);
             if (const auto* note = dynamic_cast<NorlaAnnotTextShape*>(shape))
                 out << " text \"" << WideToUtf8(note->GetText()) << "\"";
             out << "\n";
@@ -142,7 +142,8 @@ void SaveOrLoad(const Words& w, std::ostream& out)
     const bool save = w[1] == "save";
     const bool done = save ? annotations.SaveSideFile() : annotations.LoadSideFile();
     if (done)
-        out << "annot: " << (save ? "saved " : "loaded ") << WideToUtf8(annotations.GetSideFilePath()) << "\n";
+        out << "annot: " << (save ? "saved " : "loaded ") << WideToUtf8(annotations.GetSideFilePath())
+            << "\n";
     else
         out << "annot: not " << (save ? "saved" : "loaded") << "\n";
 }

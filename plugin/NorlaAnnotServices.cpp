@@ -14,14 +14,15 @@ namespace NorlaAnnotServices
 {
 void Install(host::Session& session)
 {
-    session.GetObjectInterfaces().Add(kNorlaAnnotDocIID,
-                                      [](host::Database& database, host::UID uid) -> std::unique_ptr<host::IPMUnknown>
-                                      {
-                                          auto* document = dynamic_cast<host::Document*>(&database);
-                                          if (document == nullptr || uid != host::Database::kRootUID)
-                                              return nullptr;
-                                          return std::make_unique<NorlaAnnotDoc>(*document);
-                                      });
+    session.GetObjectInterfaces().Add(
+        kNorlaAnnotDocIID,
+        [](host::Database& database, host::UID uid) -> std::unique_ptr<host::IPMUnknown>
+        {
+            auto* document = dynamic_cast<host::Document*>(&database);
+            if (document == nullptr || uid != host::Database::kRootUID)
+                return nullptr;
+            return std::make_unique<NorlaAnnotDoc>(*document);
+        });
     host::ScriptHooks::Instance().Register("annot", RunAnnotScriptCommand);
     // Changed annotations are drawn again by the views that show their document.
     NorlaAnnotDoc::SetInvalidator(

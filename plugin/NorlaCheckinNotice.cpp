@@ -1,10 +1,10 @@
 #include "plugin/NorlaCheckinNotice.h"
 
-#include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/TarvoMergeDoc.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/TarvoMergeDoc.h"
 #include "soap/Commands/SCGetDocumentInfo.h"
 #include "soap/access/TarvoServerCall.h"
 
@@ -29,19 +29,20 @@ void HandleServerCheckinNotice(int32_t docId)
     KivraDocument open(docId, kKivraDocLayout);
     if (!open.IsValid() || open.GetVersion() >= serverVersion)
         return;
-    const int answer =
-        AskYesNo(kQuestionIcon, "Tarvo",
-                 juce::String(TranslateText(
-                                  L"The document you are editing has been modified. Do you want to merge them?")
-                                  .c_str()));
+    const int answer = AskYesNo(
+        kQuestionIcon, "Tarvo",
+        juce::String(
+            TranslateText(L"The document you are editing has been modified. Do you want to merge them?")
+                .c_str()));
     if (answer != kYes)
         return;
     TarvoMergeDoc merge;
     if (merge.Merge(docId))
         return;
     // The merge reports nothing itself; the user who said Yes must not think it happened.
-    Logger::Instance().LogFormat(Logger::Error, "The merge of document {} with the server's version {} failed",
-                                 docId, serverVersion);
+    Logger::Instance().LogFormat(
+        Logger::Error, "The merge of document {} with the server's version {} failed", docId, serverVersion);
     ShowMessage(kWarningIcon, "Tarvo",
-                juce::String(TranslateText(L"The newer version could not be merged into the open document.").c_str()));
+                juce::String(
+                    TranslateText(L"The newer version could not be merged into the open document.").c_str()));
 }

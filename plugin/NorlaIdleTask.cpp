@@ -2,18 +2,18 @@
 
 #include "ui/content/TarvoTagTaskManager.h"
 
-#include "session/api/ITarvoServerNotices.h"
-#include "session/api/ITarvoSessionData.h"
-#include "commonVrell/orders/KivraOrdenManager.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
-#include "plugin/NorlaFactoryList.h"
-#include "plugin/PluginLoginData.h"
+#include "commonVrell/orders/KivraOrdenManager.h"
 #include "host/kernel/Session.h"
 #include "host/ui/UserInterface.h"
-#include "session/api/SessionInterfaceIDs.h"
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/PluginLoginData.h"
 #include "plugin/SubsystemSeams.h"
+#include "session/api/ITarvoServerNotices.h"
+#include "session/api/ITarvoSessionData.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaIdleTask, 0x186202)
 
@@ -128,8 +128,7 @@ void NorlaIdleTask::AutoSave()
     const int32_t interval = PluginLoginData::GetAutoSaveMinutes();
     if (interval <= 0)
         return;
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Now() - lastAutosave_);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Now() - lastAutosave_);
     if (elapsed.count() / 60000000000LL < interval)
         return;
     const auto roundStart = seams.steadyNow();
@@ -174,5 +173,6 @@ void NorlaIdleTask::HandleKillUserNotice()
     if (record.GetUserId() != PluginLoginData::GetUserId())
         return;
     Seams().setDisplayStatusDisabled(true);
-    ShowWarning(TranslateText(L"You have been disconnected.\nSave your documents locally and close indesign."));
+    ShowWarning(
+        TranslateText(L"You have been disconnected.\nSave your documents locally and close indesign."));
 }

@@ -1,20 +1,20 @@
 #include "plugin/NorlaPlugin.h"
 
 #include "common/Folders.h"
-#include "plugin/LogStep.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
-#include "plugin/NorlaFactoryList.h"
 #include "common/NorlaXMLChConv.h"
-#include "plugin/SubsystemRegistration.h"
 #include "common/TextConversions.h"
-#include "plugin/UILanguage.h"
-#include "soap/session/TarvoLoginData.h"
+#include "common/media/gsloader.h"
+#include "common/ui/TarvoLookAndFeel.h"
 #include "common/ui/TarvoPaginatorComponent.h"
 #include "host/ui/UserInterface.h"
+#include "plugin/LogStep.h"
+#include "plugin/NorlaFactoryList.h"
+#include "plugin/SubsystemRegistration.h"
+#include "plugin/UILanguage.h"
+#include "soap/session/TarvoLoginData.h"
 #include "ui/items/TarvoCacheItems.h"
-#include "common/ui/TarvoLookAndFeel.h"
-#include "common/media/gsloader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 // The plug-in's start-up and shutdown service: joins the plug-in to the login session and,
 // in server mode, installs the idle task and starts the services; shutdown undoes that.
 
-#include "plugin/LocalService.h"
 #include "host/kernel/StartupShutdownService.h"
+#include "plugin/LocalService.h"
 
 #include <memory>
 

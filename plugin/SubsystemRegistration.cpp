@@ -1,32 +1,32 @@
 #include "plugin/SubsystemRegistration.h"
+#include "plugin/NorlaIdleTask.h"
 #include "plugin/SubsystemSeams.h"
 #include "plugin/views/PaletteSelection.h"
-#include "plugin/NorlaIdleTask.h"
 #include "ui/content/TarvoTagTaskManager.h"
 
-#include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "common/openai/AIImageDescription.h"
-#include "ui/images/TarvoMathManager.h"
+#include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/annotations/NorlaAnnotSpreadDrawing.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/handles/VrellDocument.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "plugin/NorlaCheckinNotice.h"
 #include "soap/session/TarvoPrivileges.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "ui/images/NorlaDAMImageProcess.h"
+#include "ui/images/TarvoMathManager.h"
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoUpdateManager.h"
-#include "ui/images/NorlaDAMImageProcess.h"
 #include "ui/views/ThumbnailDownloader.h"
 
+#include "common/ui/TarvoLookAndFeel.h"
 #include "host/kernel/Session.h"
 #include "plugin/NorlaImplementationIDs.h"
 #include "plugin/actions/NorlaKivraSelectionObserver.h"
-#include "common/ui/TarvoLookAndFeel.h"
 
 #include "common/Logger.h"
 #include "common/TextConversions.h"
@@ -72,8 +72,9 @@ SubsystemSeams PluginSubsystems()
             observer->AutoAttach();
     };
     s.followSelection = FollowSelectionInPalettes;
-    s.checkDocumentPassword = [](host::Document& document)
-    { NorlaLocalLoginUtils::GetInstance().CheckDocumentPassword({&document, host::Database::kRootUID}); };
+    s.checkDocumentPassword = [](host::Document& document) {
+        NorlaLocalLoginUtils::GetInstance().CheckDocumentPassword({&document, host::Database::kRootUID});
+    };
     s.makeLocalService = [](const std::string& host, int port, int backlog)
     { return std::make_unique<MiniService>(host, port, backlog); };
     s.mathInit = [] { TarvoMathManager::GetInstance().Init(); };
@@ -112,8 +113,9 @@ SubsystemSeams PluginSubsystems()
         NorlaLocalLoginUtils::GetInstance().MergeDocumentUsers(root);
         NorlaLocalLoginUtils::GetInstance().StoreUsersInDocument(root);
     };
-    s.mergeLocalUsers = [](host::Document& document)
-    { NorlaLocalLoginUtils::GetInstance().MergeDocumentUsers({&document, host::Database::kRootUID}); };
+    s.mergeLocalUsers = [](host::Document& document) {
+        NorlaLocalLoginUtils::GetInstance().MergeDocumentUsers({&document, host::Database::kRootUID});
+    };
     // Without the annotation palette there is nothing to empty.
     s.clearAnnotationPalette = [] {};
     s.drawAnnotations = DrawSpreadAnnotations;

@@ -22,6 +22,4 @@ void InstallSubsystemSeams(SubsystemSeams seams)
     Table().Install(std::move(seams));
 }
 
-ScopedSubsystemSeams::ScopedSubsystemSeams() : ScopedSeamTable(Table())
-{
-}
+ScopedSubsystemSeams::ScopedSubsystemSeams() : ScopedSeamTable(Table()) {}

@@ -5,8 +5,8 @@
 // it is built, otherwise what the plug-in does while it is absent (nothing, or the neutral
 // answer). A test replaces entry points for its own lifetime with a ScopedSubsystemSeams.
 
-#include "plugin/LocalService.h"
 #include "common/SeamTable.h"
+#include "plugin/LocalService.h"
 
 #include <chrono>
 #include <functional>
@@ -55,12 +55,13 @@ struct SubsystemSeams
     std::function<void(host::Document&)> checkDocumentPassword; // NorlaLocalLoginUtils::CheckDocumentPassword
 
     // Menu actions whose failures tests inject
-    std::function<int(KivraDocument&)> commitTagChecker;      // KivraTagChecker::Commit: 1 on failure
-    std::function<void(KivraDocument&)> verifyTags;           // KivraTagChecker::Verify
+    std::function<int(KivraDocument&)> commitTagChecker; // KivraTagChecker::Commit: 1 on failure
+    std::function<void(KivraDocument&)> verifyTags;      // KivraTagChecker::Verify
 
     // Drawing in the layout view: the annotations of one spread, drawn over its pages. The
     // graphics context maps the spread's coordinates (points) to the view.
-    std::function<void(juce::Graphics&, host::Document&, int spreadIndex)> drawAnnotations; // NorlaAnnotShapeList::Draw
+    std::function<void(juce::Graphics&, host::Document&, int spreadIndex)>
+        drawAnnotations; // NorlaAnnotShapeList::Draw
 
     // Document watch: the local users kept in documents in local mode, and the annotation
     // palette, which a closed document's shapes leave.

@@ -19,10 +19,11 @@ FormulaPanelStandin::FormulaPanelStandin(host::Session& session) : session_(sess
     mathML_.setReturnKeyStartsNewLine(true);
     ok_.setComponentID("formulaPanel.ok");
     ok_.onClick = [this] { SendFormula(); };
-    for (juce::Component* child : std::initializer_list<juce::Component*>{&lastEvent_, &mathLabel_, &mathML_, &ok_})
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{&lastEvent_, &mathLabel_, &mathML_, &ok_})
         addAndMakeVisible(child);
-    observer_ = host::HtmlExtensionEvents::Of(session_).AddObserver([this](const host::HtmlExtensionEvent& event)
-                                                                    { Show(event); });
+    observer_ = host::HtmlExtensionEvents::Of(session_).AddObserver(
+        [this](const host::HtmlExtensionEvent& event) { Show(event); });
     setSize(360, 180);
 }
 
@@ -46,7 +47,8 @@ void FormulaPanelStandin::Show(const host::HtmlExtensionEvent& event)
     if (event.extensionId != kExtensionId || event.type == kOkEvent)
         return;
     const juce::String type(event.type);
-    lastEvent_.setText(type.fromLastOccurrenceOf(".", false, false) + ": " + juce::String::fromUTF8(event.data.c_str()),
+    lastEvent_.setText(type.fromLastOccurrenceOf(".", false, false) + ": " +
+                           juce::String::fromUTF8(event.data.c_str()),
                        juce::dontSendNotification);
     if (type.endsWith("mathselected"))
     {

@@ -61,7 +61,8 @@ enum FileItem
 } // namespace
 
 HostWindowContent::HostWindowContent(host::Session& session, std::function<void()> onQuit)
-    : session_(session), onQuit_(std::move(onQuit)), menus_(session.GetActions(), session.GetPalettes(), &session),
+    : session_(session), onQuit_(std::move(onQuit)),
+      menus_(session.GetActions(), session.GetPalettes(), &session),
       toolBar_(std::make_unique<host::ToolBar>(session)), view_(std::make_unique<host::LayoutView>(session)),
       dock_(std::make_unique<Dock>())
 {

@@ -38,9 +38,11 @@ void Send(host::LayoutView& view, MouseAct act, juce::Point<double> pasteboard, 
     const juce::Point<float> at = view.PasteboardToView(pasteboard);
     if (act == MouseAct::Down)
         downAt = at;
-    const auto mods = act == MouseAct::Up ? juce::ModifierKeys() : juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0, 0, &view,
-                                 &view, juce::Time::getCurrentTime(), downAt, juce::Time::getCurrentTime(), 1, act != MouseAct::Down);
+    const auto mods = act == MouseAct::Up ? juce::ModifierKeys()
+                                          : juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0,
+                                 0, &view, &view, juce::Time::getCurrentTime(), downAt,
+                                 juce::Time::getCurrentTime(), 1, act != MouseAct::Down);
     if (act == MouseAct::Down)
         view.mouseDown(event);
     else if (act == MouseAct::Move)
@@ -60,7 +62,8 @@ void RunMouse(const std::vector<std::string>& w, RunnerScript::Context& context)
         view.AbortTracking();
         return;
     }
-    static const std::map<std::string, MouseAct> acts = {{"down", MouseAct::Down}, {"move", MouseAct::Move}, {"up", MouseAct::Up}};
+    static const std::map<std::string, MouseAct> acts = {
+        {"down", MouseAct::Down}, {"move", MouseAct::Move}, {"up", MouseAct::Up}};
     const auto act = acts.find(w[1]);
     if (act == acts.end() || w.size() != 4)
         throw std::runtime_error("mouse takes down, move or up with X Y, or abort");
@@ -70,7 +73,8 @@ void RunMouse(const std::vector<std::string>& w, RunnerScript::Context& context)
 void RunDrag(const std::vector<std::string>& w, RunnerScript::Context& context)
 {
     host::LayoutView& view = View(context);
-    const juce::Point<double> from(Coordinate(w[1]), Coordinate(w[2])), to(Coordinate(w[3]), Coordinate(w[4]));
+    const juce::Point<double> from(Coordinate(w[1]), Coordinate(w[2])),
+        to(Coordinate(w[3]), Coordinate(w[4]));
     const int steps = w.size() > 5 ? static_cast<int>(Coordinate(w[5])) : 10;
     if (steps < 1 || steps > 100000)
         throw std::runtime_error("a drag takes 1 to 100000 steps");

@@ -17,7 +17,8 @@ namespace
 uint32_t Number(const std::string& text)
 {
     const juce::String s(text);
-    if (s.startsWithIgnoreCase("0x") && s.length() > 2 && s.substring(2).containsOnly("0123456789abcdefABCDEF"))
+    if (s.startsWithIgnoreCase("0x") && s.length() > 2 &&
+        s.substring(2).containsOnly("0123456789abcdefABCDEF"))
         return static_cast<uint32_t>(s.substring(2).getHexValue64());
     if (s.isEmpty() || !s.containsOnly("0123456789") || s.length() > 10)
         throw std::runtime_error("not a number: " + text);
@@ -73,16 +74,17 @@ void PrintLinkNotices(host::Session& session, tarvo::session::TarvoSession& tarv
                       std::function<void(const std::string&)> print)
 {
     for (host::ServiceID signal : host::LinkSignals::kAll)
-        session.GetApplication().GetResponders().Add(
-            static_cast<host::DocumentSignal>(signal),
-            [print](const host::SignalData& data)
-            {
-                std::string line = fmt::format("host: link signal 0x{:X} links", static_cast<uint32_t>(data.signal));
-                if (const auto* links = host::LinkSignals::Current())
-                    for (host::UID link : links->links)
-                        line += fmt::format(" {}", link);
-                print(line);
-            });
+        session.GetApplication().GetResponders().Add(static_cast<host::DocumentSignal>(signal),
+                                                     [print](const host::SignalData& data)
+                                                     {
+                                                         std::string line =
+                                                             fmt::format("host: link signal 0x{:X} links",
+                                                                         static_cast<uint32_t>(data.signal));
+                                                         if (const auto* links = host::LinkSignals::Current())
+                                                             for (host::UID link : links->links)
+                                                                 line += fmt::format(" {}", link);
+                                                         print(line);
+                                                     });
     tarvoSession.TagUtils().SetLinkChangeListener(
         [print](const TarvoTextTag& tag)
         { print(fmt::format("session: tag link {} {} {}", tag.objectType, tag.objectId, tag.index)); });

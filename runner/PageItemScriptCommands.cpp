@@ -44,7 +44,8 @@ host::UID PageNumbered(const host::Document& doc, const std::string& text)
     const std::vector<host::UID> pages = doc.GetAllPages();
     const int64_t number = Whole(text);
     if (number < 1 || number > static_cast<int64_t>(pages.size()))
-        throw std::runtime_error("the document has no page " + text + " (it has " + std::to_string(pages.size()) + ")");
+        throw std::runtime_error("the document has no page " + text + " (it has " +
+                                 std::to_string(pages.size()) + ")");
     return pages[static_cast<std::size_t>(number - 1)];
 }
 
@@ -56,7 +57,8 @@ bool RunEdit(host::Command& edit, RunnerScript::Context& context, const std::str
 {
     try
     {
-        if (host::SessionHooks::Of(context.session).commands.Process(edit) && (!makesItems || !edit.made.empty()))
+        if (host::SessionHooks::Of(context.session).commands.Process(edit) &&
+            (!makesItems || !edit.made.empty()))
             return true;
     }
     catch (const host::HostError& e)
@@ -85,9 +87,9 @@ void MakeFrame(const std::vector<std::string>& w, RunnerScript::Context& context
     host::Command edit{host::command_id::kCreateFrame,
                        &doc,
                        {std::to_wstring(doc.GetParent(page)), std::to_wstring(layer),
-                        host::Command::MeasureArgument(bounds.getX()), host::Command::MeasureArgument(bounds.getY()),
-                        host::Command::MeasureArgument(width), host::Command::MeasureArgument(height),
-                        w[1] == "graphic" ? L"graphic" : L"text"}};
+                        host::Command::MeasureArgument(bounds.getX()),
+                        host::Command::MeasureArgument(bounds.getY()), host::Command::MeasureArgument(width),
+                        host::Command::MeasureArgument(height), w[1] == "graphic" ? L"graphic" : L"text"}};
     if (RunEdit(edit, context, "frame", "make the frame", true, out))
         out << "frame: " << edit.made.front() << std::endl;
 }
@@ -97,7 +99,8 @@ void PlaceInFrame(const std::vector<std::string>& w, RunnerScript::Context& cont
     host::Document& doc = Front(context);
     const auto frame = static_cast<host::UID>(Whole(w[1]));
     host::HostFile::RefuseNulInName(w[2], "place");
-    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(w[2].c_str()));
+    const juce::File file =
+        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(w[2].c_str()));
     if (!file.existsAsFile())
         throw std::runtime_error("no file " + file.getFullPathName().toStdString());
     host::UID placed = host::kInvalidUID;
@@ -140,14 +143,13 @@ void OverrideMasterItem(const std::vector<std::string>& w, RunnerScript::Context
 
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& PageItemCommandArity()
 {
-    static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {{"frame", {6, 6}},
-                                                                                     {"place", {2, 2}},
-                                                                                     {"delete", {1, 1000}},
-                                                                                     {"override", {2, 2}}};
+    static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
+        {"frame", {6, 6}}, {"place", {2, 2}}, {"delete", {1, 1000}}, {"override", {2, 2}}};
     return arity;
 }
 
-void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScript::Context& context, std::ostream& out)
+void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScript::Context& context,
+                              std::ostream& out)
 {
     const std::string& command = words.at(0);
     if (command == "frame")

@@ -21,4 +21,5 @@
 // Command -> (fewest, most) arguments.
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& PageItemCommandArity();
 // Throws std::runtime_error for a command it cannot carry out.
-void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScript::Context& context, std::ostream& out);
+void RunPageItemScriptCommand(const std::vector<std::string>& words, RunnerScript::Context& context,
+                              std::ostream& out);

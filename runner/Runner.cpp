@@ -2,20 +2,20 @@
 
 #include "runner/LinkScriptCommands.h"
 
-#include "host/kernel/HostError.h"
 #include "common/IniSettingsFile.h"
-#include "host/ui/InteractiveFrontEnd.h"
-#include "runner/HostWindowContent.h"
-#include "runner/MainWindow.h"
+#include "host/kernel/HostError.h"
 #include "host/kernel/PlugInHost.h"
-#include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
-#include "session/TarvoSession.h"
-#include "session/SessionFormulaAndNodes.h"
-#include "runner/FormulaPanelStandin.h"
-#include "runner/HtmlEventScriptCommand.h"
-#include "runner/UiScriptCommands.h"
+#include "host/ui/InteractiveFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/XDisplay.h"
+#include "runner/FormulaPanelStandin.h"
+#include "runner/HostWindowContent.h"
+#include "runner/HtmlEventScriptCommand.h"
+#include "runner/MainWindow.h"
+#include "runner/UiScriptCommands.h"
+#include "session/SessionFormulaAndNodes.h"
+#include "session/TarvoSession.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -152,8 +152,8 @@ void Runner::RunUntilFinished()
     if (windowed_)
     {
         // The formula editor's HTML panel is not here: a stand-in takes its place.
-        host::Palette& formula =
-            session_->GetPalettes().Create(L"FormulaEditor", std::make_unique<FormulaPanelStandin>(*session_));
+        host::Palette& formula = session_->GetPalettes().Create(
+            L"FormulaEditor", std::make_unique<FormulaPanelStandin>(*session_));
         formula.SetTitle(L"Formula Editor");
         formula.Show();
         window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });

@@ -4,17 +4,17 @@
 #include "runner/RunnerOptions.h"
 
 #include "host/kernel/HostError.h"
-#include "host/ui/ScriptedFrontEnd.h"
+#include "host/kernel/ScriptHooks.h"
 #include "host/kernel/Session.h"
 #include "host/kernel/SessionHooks.h"
-#include "host/kernel/ScriptHooks.h"
-#include "session/TarvoSession.h"
-#include "runner/UiScriptCommands.h"
-#include "runner/LayoutScriptCommands.h"
-#include "runner/PageItemScriptCommands.h"
-#include "runner/LinkScriptCommands.h"
-#include "runner/HtmlEventScriptCommand.h"
+#include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/SessionTools.h"
+#include "runner/HtmlEventScriptCommand.h"
+#include "runner/LayoutScriptCommands.h"
+#include "runner/LinkScriptCommands.h"
+#include "runner/PageItemScriptCommands.h"
+#include "runner/UiScriptCommands.h"
+#include "session/TarvoSession.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,12 +28,31 @@ namespace
 {
 // Command -> (fewest, most) arguments.
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
-    {"new", {1, 2}},    {"open", {1, 1}},   {"select", {1, 1000}}, {"action", {1, 1}}, {"answer", {1, 1}},
-    {"dialog", {1, 1}}, {"choose", {1, 1000}}, {"idle", {0, 1}},      {"save", {0, 0}},   {"saveas", {1, 1}},
-    {"savecopy", {1, 1}}, {"close", {0, 0}},  {"notice", {2, 2}}, {"name", {2, 1000}}, {"later", {1, 1}}, {"quit", {0, 0}},
-    {"uicolour", {1, 1}}, {"selecttext", {3, 3}}, {"tool", {1, 1}}, {"uiscaling", {1, 1}}, {"waitfor", {2, 2}},
+    {"new", {1, 2}},
+    {"open", {1, 1}},
+    {"select", {1, 1000}},
+    {"action", {1, 1}},
+    {"answer", {1, 1}},
+    {"dialog", {1, 1}},
+    {"choose", {1, 1000}},
+    {"idle", {0, 1}},
+    {"save", {0, 0}},
+    {"saveas", {1, 1}},
+    {"savecopy", {1, 1}},
+    {"close", {0, 0}},
+    {"notice", {2, 2}},
+    {"name", {2, 1000}},
+    {"later", {1, 1}},
+    {"quit", {0, 0}},
+    {"uicolour", {1, 1}},
+    {"selecttext", {3, 3}},
+    {"tool", {1, 1}},
+    {"uiscaling", {1, 1}},
+    {"waitfor", {2, 2}},
     // Served by the plug-in through a script hook.
-    {"query", {2, 1000}}, {"annot", {1, 1000}}, {"vpath", {1, 1000}},
+    {"query", {2, 1000}},
+    {"annot", {1, 1000}},
+    {"vpath", {1, 1000}},
     // An HTML panel sends an event: type, extension id, data.
     {"htmlevent", {2, 1000}},
 };
@@ -96,7 +115,9 @@ void SetInterfaceColour(host::Session& session, const std::string& text)
 // is the tool named "...kAnnotSelectToolStringKey".
 void ChooseTool(host::Session& session, const std::string& name)
 {
-    host::ToolClass tool = name == "text" ? host::kTextToolClass : name == "pointer" ? host::kPointerToolClass : 0;
+    host::ToolClass tool = name == "text"      ? host::kTextToolClass
+                           : name == "pointer" ? host::kPointerToolClass
+                                               : 0;
     if (tool == 0)
         tool = host::SessionTools::Of(session).toolBox.FindToolByName("k" + name + "ToolStringKey");
     if (tool == 0)
@@ -208,7 +229,7 @@ RunnerScript::Outcome RunnerScript::Execute(const Line& line, Context& context, 
 }
 
 std::optional<RunnerScript::Outcome> RunnerScript::ExecuteDocumentCommand(const Line& line, Context& context,
-                                                                         long& idleTicks)
+                                                                          long& idleTicks)
 {
     const std::string& command = line.words[0];
     const auto arg = [&](std::size_t i) -> const std::string& { return line.words.at(i); };

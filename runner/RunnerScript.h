@@ -29,8 +29,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,8 +65,8 @@ public:
     {
         host::Session& session;
         tarvo::session::TarvoSession& tarvoSession;
-        host::ScriptedFrontEnd* scripted; // null with an interactive front end
-        UiScriptEnvironment* ui = nullptr;  // the windows and menus the ui commands act on
+        host::ScriptedFrontEnd* scripted;  // null with an interactive front end
+        UiScriptEnvironment* ui = nullptr; // the windows and menus the ui commands act on
     };
     enum class Outcome
     {

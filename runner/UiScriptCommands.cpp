@@ -1,7 +1,7 @@
 #include "runner/UiScriptCommands.h"
 
-#include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/SuppressedUI.h"
 
 #include <iostream>
@@ -60,7 +60,8 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
     else if (act == "key" && w.size() >= 3)
         driver.Key(std::vector<std::string>(w.begin() + 2, w.end()));
     else if (act == "click" && (w.size() == 3 || w.size() == 5))
-        driver.Click(w[2], w.size() == 5 ? std::optional<juce::Point<int>>(juce::Point<int>(Integer(w[3]), Integer(w[4])))
+        driver.Click(w[2], w.size() == 5 ? std::optional<juce::Point<int>>(
+                                               juce::Point<int>(Integer(w[3]), Integer(w[4])))
                                          : std::nullopt);
     else if (act == "drag" && w.size() == 4)
         driver.Drag(w[2], w[3]);
@@ -69,7 +70,8 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
     else if (act == "popup" && w.size() >= 4)
         driver.Popup(w[2], Rest(w, 3));
     else
-        throw std::runtime_error("ui takes dump, press, set, select, key, click, drag or popup with their arguments");
+        throw std::runtime_error(
+            "ui takes dump, press, set, select, key, click, drag or popup with their arguments");
 }
 
 // The content palette's rows, which are no components: "content node ID [ctrl] [alt] [double]"
@@ -86,7 +88,8 @@ void RunContent(const std::vector<std::string>& w, RunnerScript::Context& contex
         return;
     }
     if ((act != "node" && act != "element") || w.size() < 3)
-        throw std::runtime_error("content takes node ID [ctrl] [alt] [double], element NAME [ctrl] [alt] or dump");
+        throw std::runtime_error(
+            "content takes node ID [ctrl] [alt] [double], element NAME [ctrl] [alt] or dump");
     int keys = 0;
     bool twice = false;
     for (std::size_t i = 3; i < w.size(); ++i)
@@ -142,7 +145,8 @@ void RunSnapshot(const std::vector<std::string>& w, RunnerScript::Context& conte
 uint32_t Id(const std::string& text)
 {
     const juce::String s(text);
-    if (s.startsWithIgnoreCase("0x") && s.length() > 2 && s.substring(2).containsOnly("0123456789abcdefABCDEF"))
+    if (s.startsWithIgnoreCase("0x") && s.length() > 2 &&
+        s.substring(2).containsOnly("0123456789abcdefABCDEF"))
         return static_cast<uint32_t>(s.substring(2).getHexValue64());
     return static_cast<uint32_t>(Integer(text));
 }
@@ -171,8 +175,10 @@ void RunSuppressed(const std::vector<std::string>& w, RunnerScript::Context& con
     {
         const uint32_t widget = Id(w[2]);
         const uint32_t panel = w.size() > 3 ? Id(w[3]) : 0;
-        line += kind == "drag" ? std::string(": disable ") + (provider->IsDragDropDisabled(widget, panel) ? "1" : "0")
-                               : answer(provider->IsWidgetDisabled(widget, panel), provider->IsWidgetHidden(widget, panel));
+        line +=
+            kind == "drag"
+                ? std::string(": disable ") + (provider->IsDragDropDisabled(widget, panel) ? "1" : "0")
+                : answer(provider->IsWidgetDisabled(widget, panel), provider->IsWidgetHidden(widget, panel));
     }
     else
         throw std::runtime_error("suppressed takes action, menu, widget or drag, not " + kind);
@@ -197,7 +203,8 @@ UiScriptEnvironment::~UiScriptEnvironment() = default;
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& UiCommandArity()
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
-        {"ui", {1, 1000}}, {"palette", {2, 2}}, {"content", {1, 5}}, {"snapshot", {1, 2}}, {"menu", {1, 1000}}, {"menus", {0, 0}}, {"suppressed", {2, 1000}},
+        {"ui", {1, 1000}},   {"palette", {2, 2}}, {"content", {1, 5}},       {"snapshot", {1, 2}},
+        {"menu", {1, 1000}}, {"menus", {0, 0}},   {"suppressed", {2, 1000}},
     };
     return arity;
 }

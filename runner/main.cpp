@@ -1,6 +1,6 @@
 // tarvo-host: the substitute host application around the plug-in.
-#include "runner/Runner.h"
 #include "host/ui/XDisplay.h"
+#include "runner/Runner.h"
 
 #include <csignal>
 #include <iostream>

@@ -1,8 +1,8 @@
 #include "session/SessionAnnotList.h"
 
-#include "common/annotations/NorlaDrawContext.h"
 #include "common/NorlaMemSerializer.h"
 #include "common/NorlaSerializer.h"
+#include "common/annotations/NorlaDrawContext.h"
 
 #include <vector>
 

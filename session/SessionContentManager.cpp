@@ -5,8 +5,8 @@
 #include "common/Logger.h"
 #include "common/NorlaXMLChConv.h"
 #include "common/SafePathComponent.h"
-#include "common/TarvoClientConfig.h"
 #include "common/SafeXmlParser.h"
+#include "common/TarvoClientConfig.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileFormatTarget.hpp>
@@ -85,8 +85,9 @@ ContentRecord* SessionContentManager::GetContentRecord(int32_t objectKind, int32
     return found->second;
 }
 
-bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectId, const std::string& contentXML,
-                                             std::string schema, std::wstring schemaName)
+bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectId,
+                                             const std::string& contentXML, std::string schema,
+                                             std::wstring schemaName)
 {
     xercesc::XercesDOMParser parser;
     ApplySafeParserSettings(parser);
@@ -115,7 +116,8 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
     return true;
 }
 
-void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content)
+void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId,
+                                               xercesc::DOMDocument* content)
 {
     LoadPendingFolder();
     HoldTheXmlLibrary(this);
@@ -129,8 +131,9 @@ void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objec
     kept = record;
 }
 
-void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content,
-                                               std::string schema, std::wstring schemaName)
+void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId,
+                                               xercesc::DOMDocument* content, std::string schema,
+                                               std::wstring schemaName)
 {
     AdoptContentEntity(objectType, objectId, content);
     entities_[{objectType, objectId}]->SetSchema(std::move(schema), std::move(schemaName));
@@ -159,8 +162,10 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
             continue;
         const int32_t eiId = std::stoi(match[1].str());
         const auto schemaFile = folder / ("EI-" + match[1].str() + ".xsd");
-        std::string schema = std::filesystem::is_regular_file(schemaFile) ? ReadBytes(schemaFile) : std::string();
-        if (PutContentEntity(6, eiId, ReadBytes(entry.path()), std::move(schema), schemaFile.filename().wstring()))
+        std::string schema =
+            std::filesystem::is_regular_file(schemaFile) ? ReadBytes(schemaFile) : std::string();
+        if (PutContentEntity(6, eiId, ReadBytes(entry.path()), std::move(schema),
+                             schemaFile.filename().wstring()))
             ++loaded;
         else
             Logger::Instance().LogFormat(Logger::Warn, "content folder: {} is not XML", file);

@@ -49,7 +49,10 @@ void Set(double (&to)[4], double r, double g, double b, double a)
 class SaveDefaultsCommand : public ITarvoSessionCommand, private ITarvoAnnotDefaultsData
 {
 public:
-    explicit SaveDefaultsCommand(SessionDisplaySettings& settings) : settings_(settings), data_(settings.Defaults()) {}
+    explicit SaveDefaultsCommand(SessionDisplaySettings& settings)
+        : settings_(settings), data_(settings.Defaults())
+    {
+    }
 
     ITarvoAnnotDefaultsData* QueryAnnotDefaultsData(host::InterfaceID iid) override
     {
@@ -67,14 +70,23 @@ private:
     void SetLineWidth(double width) override { data_.lineWidth = width; }
     double GetFontSize() const override { return data_.fontSize; }
     void SetFontSize(double size) override { data_.fontSize = size; }
-    void GetLineColor(double& r, double& g, double& b, double& a) const override { Get(data_.line, r, g, b, a); }
+    void GetLineColor(double& r, double& g, double& b, double& a) const override
+    {
+        Get(data_.line, r, g, b, a);
+    }
     void SetLineColor(double r, double g, double b, double a) override { Set(data_.line, r, g, b, a); }
     void GetBackgroundColor(double& r, double& g, double& b, double& a) const override
     {
         Get(data_.background, r, g, b, a);
     }
-    void SetBackgroundColor(double r, double g, double b, double a) override { Set(data_.background, r, g, b, a); }
-    void GetTextColor(double& r, double& g, double& b, double& a) const override { Get(data_.text, r, g, b, a); }
+    void SetBackgroundColor(double r, double g, double b, double a) override
+    {
+        Set(data_.background, r, g, b, a);
+    }
+    void GetTextColor(double& r, double& g, double& b, double& a) const override
+    {
+        Get(data_.text, r, g, b, a);
+    }
     void SetTextColor(double r, double g, double b, double a) override { Set(data_.text, r, g, b, a); }
 
     SessionDisplaySettings& settings_;
@@ -152,7 +164,8 @@ SessionDisplaySettings::SessionDisplaySettings()
     double* colours[3] = {defaults_.line, defaults_.background, defaults_.text};
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 4; ++i)
-            colours[c][i] = ReadDouble(file, (std::string("Colours.") + kColourKeys[c][i]).c_str(), colours[c][i]);
+            colours[c][i] =
+                ReadDouble(file, (std::string("Colours.") + kColourKeys[c][i]).c_str(), colours[c][i]);
 }
 
 void SessionDisplaySettings::StoreDefaults(const AnnotDefaults& defaults)
@@ -219,7 +232,8 @@ std::unique_ptr<ITarvoSessionCommand> SessionDisplaySettings::CreateCommand(uint
         return std::make_unique<DisplayFlagCommand>(*this, commandId, &ITarvoDisplayFlags::ShowsAnnotations,
                                                     &ITarvoDisplayFlags::SetShowsAnnotations);
     case kShowInsertionPointsCmd:
-        return std::make_unique<DisplayFlagCommand>(*this, commandId, &ITarvoDisplayFlags::ShowsInsertionPoints,
+        return std::make_unique<DisplayFlagCommand>(*this, commandId,
+                                                    &ITarvoDisplayFlags::ShowsInsertionPoints,
                                                     &ITarvoDisplayFlags::SetShowsInsertionPoints);
     default:
         return nullptr;

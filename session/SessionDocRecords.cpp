@@ -2,8 +2,8 @@
 
 #include "session/SessionBlobFrame.h"
 
-#include "host/model/Document.h"
 #include "common/NorlaMemSerializer.h"
+#include "host/model/Document.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 #include "session/SessionDocumentStores.h"
 
+#include "session/SessionBlobFrame.h"
 #include "session/api/ITarvoAnnotationList.h"
 #include "session/api/ITarvoBlobStore.h"
 #include "session/api/ITarvoDocumentState.h"
 #include "session/api/ITarvoPageMarks.h"
 #include "session/api/KivraDocData.h"
-#include "session/SessionBlobFrame.h"
 #include "session/api/SessionInterfaceIDs.h"
 
-#include "host/model/Document.h"
 #include "common/NorlaMemSerializer.h"
+#include "host/model/Document.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,8 @@
 // is kept here. A spread's annotation list is read from the document when it is first asked
 // for and written back into it, when it changed, as the document is saved.
 
-#include "session/SessionAnnotList.h"
 #include "host/kernel/ObjectInterfaces.h"
+#include "session/SessionAnnotList.h"
 
 #include <map>
 #include <memory>

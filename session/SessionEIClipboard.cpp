@@ -28,7 +28,8 @@ constexpr uint32_t kEIObjectType = 6;
 bool IsPageItem(const host::Document& doc, host::UID uid)
 {
     const host::ObjectType type = doc.GetType(uid);
-    return type == host::ObjectType::Frame || type == host::ObjectType::Group || type == host::ObjectType::Graphic;
+    return type == host::ObjectType::Frame || type == host::ObjectType::Group ||
+           type == host::ObjectType::Graphic;
 }
 
 bool CarriesEI(const host::Document& doc, host::UID item, int32_t eiId)
@@ -53,8 +54,9 @@ void RetagStory(host::Document& doc, host::UID story, int32_t from, int32_t to)
         if (!tag || tag->objectType != kEIObjectType || tag->objectId != from)
             continue;
         const auto& items = range.value.AsList();
-        const std::wstring name =
-            items.size() > 3 && items[3].GetType() == host::AttributeType::Text ? items[3].AsText() : std::wstring();
+        const std::wstring name = items.size() > 3 && items[3].GetType() == host::AttributeType::Text
+                                      ? items[3].AsText()
+                                      : std::wstring();
         host::CustomTextAttributes::Apply(doc, story, range.start, range.length, kTagAttributeClass,
                                           SessionTagUtils::TagValue({kEIObjectType, to, tag->index}, name));
     }
@@ -107,8 +109,8 @@ int32_t ParseId(const std::wstring& text)
 void SessionEIClipboard::Register(host::Session& session)
 {
     session_ = &session;
-    host::SessionHooks::Of(session).commands.Register(kPasteEICommand, "Paste EI",
-                                                      [this](host::Command& command) { PasteBoxes(command); });
+    host::SessionHooks::Of(session).commands.Register(
+        kPasteEICommand, "Paste EI", [this](host::Command& command) { PasteBoxes(command); });
 }
 
 void SessionEIClipboard::Unregister()
@@ -188,7 +190,8 @@ void SessionEIClipboard::CopyContent(int32_t from, int32_t to)
     if (source != nullptr && source->GetDocument() != nullptr)
     {
         auto* copy = static_cast<xercesc::DOMDocument*>(source->GetDocument()->cloneNode(true));
-        contents_.AdoptContentEntity(kEIObjectType, to, copy, source->GetSchemaBytes(), source->GetSchemaName());
+        contents_.AdoptContentEntity(kEIObjectType, to, copy, source->GetSchemaBytes(),
+                                     source->GetSchemaName());
     }
     ReleaseContentRecord(source);
 }

@@ -78,7 +78,8 @@ int32_t SessionEditWatcher::NoteDelete(const host::Command& command)
             items.push_back(item);
     }
     if (std::any_of(items.begin(), items.end(),
-                    [&](host::UID item) { return IsAnchoredEIBox(doc, item) && host::PageItems::IsLocked(doc, item); }))
+                    [&](host::UID item)
+                    { return IsAnchoredEIBox(doc, item) && host::PageItems::IsLocked(doc, item); }))
     {
         tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.AnchoredEIDeletionRefused(); });
         return host::kInterceptHandled;
@@ -115,15 +116,18 @@ void SessionEditWatcher::ReportDelete()
     const bool anchored = std::exchange(anchoredPending_, false);
     std::vector<TarvoTextTag> objects;
     for (const TarvoTextTag& tag : deleted)
-        if (std::none_of(objects.begin(), objects.end(), [&](const TarvoTextTag& seen)
+        if (std::none_of(objects.begin(), objects.end(),
+                         [&](const TarvoTextTag& seen)
                          { return seen.objectType == tag.objectType && seen.objectId == tag.objectId; }))
             objects.push_back(tag);
     for (const TarvoTextTag& object : objects)
-        tagUtils_.Tell([&](ITarvoTagUtils::Listener& listener)
-                       { listener.TaggedElementDeleted(static_cast<int32_t>(object.objectType), object.objectId); });
+        tagUtils_.Tell(
+            [&](ITarvoTagUtils::Listener& listener)
+            { listener.TaggedElementDeleted(static_cast<int32_t>(object.objectType), object.objectId); });
     for (const TarvoTextTag& tag : deleted)
-        tagUtils_.Tell([&](ITarvoTagUtils::Listener& listener)
-                       { listener.TagChanged(static_cast<int32_t>(tag.objectType), tag.objectId, tag.index); });
+        tagUtils_.Tell(
+            [&](ITarvoTagUtils::Listener& listener)
+            { listener.TagChanged(static_cast<int32_t>(tag.objectType), tag.objectId, tag.index); });
     if (anchored)
         tagUtils_.Tell([](ITarvoTagUtils::Listener& listener) { listener.AnchoredEIDeleted(); });
 }

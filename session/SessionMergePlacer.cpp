@@ -11,8 +11,8 @@ bool SessionMergePlacer::PlaceNodeContent(int32_t docId, int32_t sourceEI, int32
     return placeAnswer_;
 }
 
-ITarvoMergePlacer::MergeToken SessionMergePlacer::PrepareMerge(int32_t sourceNumber, const std::wstring& packagePath,
-                                                               const std::wstring&)
+ITarvoMergePlacer::MergeToken
+SessionMergePlacer::PrepareMerge(int32_t sourceNumber, const std::wstring& packagePath, const std::wstring&)
 {
     calls_.push_back(L"9 " + std::to_wstring(sourceNumber) + L" " + packagePath);
     MergeToken token{};

@@ -14,7 +14,8 @@ namespace tarvo::session
 {
 namespace
 {
-void ChangeBoxRecord(host::Database& database, host::UID uid, const std::function<void(NorlaPageItemRecord&)>& change)
+void ChangeBoxRecord(host::Database& database, host::UID uid,
+                     const std::function<void(NorlaPageItemRecord&)>& change)
 {
     NorlaPageItemRecord record = SessionSelectionItemsSuite::LoadBoxRecord(database, uid);
     const NorlaPageItemRecord before = record;
@@ -115,8 +116,8 @@ void SessionSelectionItemsSuite::GetBoxTagInfo(KivraTagCajaInfo& info) const
     info.SetTagName(record.tagName);
 }
 
-int SessionSelectionItemsSuite::CheckNodeForBox(xercesc::DOMDocument*, const xercesc::DOMElement*, int32_t docId,
-                                                ContentRecord*)
+int SessionSelectionItemsSuite::CheckNodeForBox(xercesc::DOMDocument*, const xercesc::DOMElement*,
+                                                int32_t docId, ContentRecord*)
 {
     checkedDocIds_.push_back(docId);
     return nodeCheckAnswer_;

@@ -28,7 +28,8 @@ host::UIDRef SessionSelectionSuite::GetTextSelectionFrame() const
 }
 bool SessionSelectionSuite::CanInsertInsPoint() const
 {
-    return application_.GetFrontDocument() != nullptr && application_.GetTextSelection().frame != host::kInvalidUID;
+    return application_.GetFrontDocument() != nullptr &&
+           application_.GetTextSelection().frame != host::kInvalidUID;
 }
 
 int SessionSelectionSuite::InsertInsPoint(int32_t storedEIId)
@@ -118,7 +119,8 @@ void SessionSelectionSuite::UntagSelection()
         tags_.RemoveTag(story, selection.start, selection.end);
 }
 
-int SessionSelectionSuite::CheckNodeForText(xercesc::DOMDocument*, const xercesc::DOMElement* node, ContentRecord*)
+int SessionSelectionSuite::CheckNodeForText(xercesc::DOMDocument*, const xercesc::DOMElement* node,
+                                            ContentRecord*)
 {
     const XMLCh* id = node == nullptr ? u"" : node->getAttribute(u"nodeid");
     checkedNodes_.emplace_back(id, id + std::char_traits<char16_t>::length(id));

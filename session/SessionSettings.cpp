@@ -180,12 +180,9 @@ const char* ModeName(SessionMode mode)
 SessionSettings SessionSettings::Load(const std::filesystem::path& file)
 {
     using Reader = void (*)(SessionSettings&, const std::string&, const std::string&, const std::string&);
-    const std::pair<std::string_view, Reader> sections[] = {{"Session.", ReadSession},
-                                                            {"Login.", ReadLogin},
-                                                            {"Services.", ReadServices},
-                                                            {"Display.", ReadDisplay},
-                                                            {"Content.", ReadContent},
-                                                            {"Privileges.", ReadPrivilege}};
+    const std::pair<std::string_view, Reader> sections[] = {
+        {"Session.", ReadSession}, {"Login.", ReadLogin},     {"Services.", ReadServices},
+        {"Display.", ReadDisplay}, {"Content.", ReadContent}, {"Privileges.", ReadPrivilege}};
 
     IniSettingsFile ini;
     ini.Load(file);

@@ -2,8 +2,8 @@
 
 #include "session/api/SessionInterfaceIDs.h"
 
-#include "host/text/CustomTextAttributes.h"
 #include "host/model/Document.h"
+#include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 
 #include <algorithm>
@@ -112,7 +112,8 @@ std::wstring SessionTagUtils::QueryTagName(const host::UIDRef& text, int index) 
         return {};
     const auto value = ValueAt(text, index, kTagAttributeClass);
     const auto& items = value->AsList();
-    return items.size() > 3 && items[3].GetType() == host::AttributeType::Text ? items[3].AsText() : std::wstring();
+    return items.size() > 3 && items[3].GetType() == host::AttributeType::Text ? items[3].AsText()
+                                                                               : std::wstring();
 }
 
 bool SessionTagUtils::ApplyTag(const host::UIDRef& text, int start, int length, const TarvoTextTag& tag,

@@ -33,8 +33,8 @@ public:
     std::wstring QueryTagName(const host::UIDRef& text, int index) const override;
     bool ApplyTag(const host::UIDRef& text, int start, int length, const TarvoTextTag& tag,
                   const std::wstring& name) override;
-    std::shared_ptr<const TarvoTagObject> CreateTag(const std::wstring& name, int32_t index, int32_t objectType,
-                                                    int32_t objectId) override;
+    std::shared_ptr<const TarvoTagObject> CreateTag(const std::wstring& name, int32_t index,
+                                                    int32_t objectType, int32_t objectId) override;
     bool RegisterTag(const TarvoTextTag& tag, const host::UIDRef& owner, int start, int end) override;
     void RefreshTagView(const host::UIDRef& frame) override;
     void AddListener(Listener* listener) override { listeners_.Add(listener); }
@@ -76,7 +76,6 @@ public:
     const std::vector<TarvoTextTag>& GetRemovedTags() const { return removed_; }
     const std::vector<host::UIDRef>& GetRefreshedFrames() const { return refreshed_; }
     const std::vector<bool>& GetSwitchValues() const { return switchValues_; }
-
 
     // The link notices of tagged frames: each kept in order for whoever wants to see them
     // (tests), and passed to a listener (the runner's log).

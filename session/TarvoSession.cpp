@@ -6,13 +6,12 @@
 #include "host/kernel/SessionHooks.h"
 #include "host/kernel/Workspace.h"
 
-
 namespace tarvo::session
 {
 namespace
 {
-const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,  kCheckinNoticeIID,
-                                         kKillUserNoticeIID, kSessionDataIID, kContentManagerIID,
+const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,      kCheckinNoticeIID,
+                                         kKillUserNoticeIID, kSessionDataIID,     kContentManagerIID,
                                          kTagUtilsIID,       kDisplayDefaultsIID, kMergePlacerIID};
 const host::InterfaceID kSelectionSuites[] = {kSelectionItemsSuiteIID, kSelectionSuiteIID};
 } // namespace
@@ -21,7 +20,8 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
     : settings_(settings), loginData_(std::make_unique<SessionLoginData>(settings)),
       privileges_(std::make_unique<SessionPrivileges>(settings)),
       notices_(std::make_unique<SessionNotices>([this] { return loginData_->GetUserId(); })),
-      data_(std::make_unique<SessionDataWithFormulaSwitch>()), contentManager_(std::make_unique<SessionContentManager>()),
+      data_(std::make_unique<SessionDataWithFormulaSwitch>()),
+      contentManager_(std::make_unique<SessionContentManager>()),
       tagUtils_(std::make_unique<SessionTagUtils>()),
       mergePlacer_(std::make_unique<SessionMergePlacer>(*contentManager_)),
       eiClipboard_(std::make_unique<SessionEIClipboard>(*contentManager_))
@@ -78,7 +78,8 @@ void TarvoSession::Register(host::Session& session)
             documentStores_.StoreAnnotations(*signal.document);
     };
     saveResponders_[0] = application.GetResponders().Add(host::DocumentSignal::BeforeSave, storeAnnotations);
-    saveResponders_[1] = application.GetResponders().Add(host::DocumentSignal::BeforeSaveAs, storeAnnotations);
+    saveResponders_[1] =
+        application.GetResponders().Add(host::DocumentSignal::BeforeSaveAs, storeAnnotations);
 }
 
 void TarvoSession::Unregister()

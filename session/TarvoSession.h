@@ -4,9 +4,9 @@
 // a test) makes one from its settings and registers it with the workspace.
 
 #include "session/SessionDocRecords.h"
+#include "session/SessionDocumentStores.h"
 #include "session/SessionEIClipboard.h"
 #include "session/SessionEditWatcher.h"
-#include "session/SessionDocumentStores.h"
 #include "session/SessionMergePlacer.h"
 #include "session/SessionNotices.h"
 #include "session/SessionSelectionItemsSuite.h"
@@ -243,8 +243,8 @@ public:
     // Keeps the parsed content (taken over) as the object's, with the schema it had.
     void AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content);
     // The same with the schema given.
-    void AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content, std::string schema,
-                            std::wstring schemaName);
+    void AdoptContentEntity(int32_t objectType, int32_t objectId, xercesc::DOMDocument* content,
+                            std::string schema, std::wstring schemaName);
     // The largest id of the objects of that type with kept content; 0 when there is none.
     int32_t GetLargestObjectId(int32_t objectType);
     // Keeps every "EI-<id>.xml" of the folder as the content of that entity, with the schema of

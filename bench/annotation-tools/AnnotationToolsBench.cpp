@@ -33,8 +33,8 @@ constexpr int kRounds = 3;
 juce::MouseEvent Event(host::LayoutView& view, juce::Point<double> pasteboard)
 {
     const juce::Point<float> at = view.PasteboardToView(pasteboard);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0, &view, &view,
-                            juce::Time(), at, juce::Time(), 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0,
+                            &view, &view, juce::Time(), at, juce::Time(), 1, false);
 }
 
 // One drag of kMoves moves over the spread; the curve it makes is taken out again.
@@ -75,7 +75,9 @@ int main()
     TarvoLoginData::Instance().Attach();
     TarvoPrivileges::Instance().Attach();
     NorlaAnnotServices::Install(session);
-    session.GetWorkspace().Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID)->SetShowsAnnotations(true);
+    session.GetWorkspace()
+        .Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID)
+        ->SetShowsAnnotations(true);
     host::Document& doc = session.GetApplication().NewDocument(L"Bench", 1, 400, 600);
     const host::UID spread = doc.GetSpreads().front();
     host::LayoutView view(session);
@@ -93,7 +95,8 @@ int main()
         list.Add(note);
     }
     const double crowded = Best(view, doc, spread);
-    fmt::print("sketch drag of {} moves: empty spread {:.4f} s, {} annotations {:.4f} s, ratio {:.2f} (goal at most 2)\n",
+    fmt::print("sketch drag of {} moves: empty spread {:.4f} s, {} annotations {:.4f} s, ratio {:.2f} (goal "
+               "at most 2)\n",
                kMoves, empty, kShapes, crowded, crowded / empty);
     NorlaAnnotServices::Remove(session);
     TarvoLoginData::Instance().Detach();

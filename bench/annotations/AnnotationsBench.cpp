@@ -6,10 +6,10 @@
 #include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "session/TarvoSession.h"
 
+#include "common/NorlaFileSerializer.h"
 #include "common/annotations/NorlaAnnotBezier.h"
 #include "common/annotations/NorlaAnnotShapeList.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
-#include "common/NorlaFileSerializer.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
 
@@ -38,7 +38,8 @@ double BestSeconds(F&& run)
     {
         const auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -114,7 +115,8 @@ int main()
                static_cast<double>(bytes.size()) / 1e6, ok ? "" : " (a save or load FAILED)");
     fmt::print("save {:.3f} s, serializer write {:.3f} s, save / write {:.2f} (goal <= 2)\n", save, write,
                save / write);
-    fmt::print("load {:.3f} s, serializer read {:.3f} s, load / read {:.2f} (goal <= 2)\n", load, read, load / read);
+    fmt::print("load {:.3f} s, serializer read {:.3f} s, load / read {:.2f} (goal <= 2)\n", load, read,
+               load / read);
     std::error_code error;
     fs::remove_all(folder, error);
     return ok ? 0 : 1;

@@ -74,10 +74,11 @@ Times Measure(host::Session& session, const std::filesystem::path& folder, int f
     const host::UID layer = doc.GetLayers()[0];
     for (int i = 0; i <= frames; ++i)
     {
-        const host::UID frame = doc.CreateFrame(spreads[static_cast<std::size_t>(i / kFramesPerSpread)], layer,
-                                                {10.0 + i % 10 * 50, 10.0 + i % kFramesPerSpread / 10 * 50, 40, 40},
-                                                host::FrameContent::Graphic);
-        host::Links::PlaceFile(doc, frame, files[static_cast<std::size_t>(i / kFramesPerFile % files.size())]);
+        const host::UID frame = doc.CreateFrame(
+            spreads[static_cast<std::size_t>(i / kFramesPerSpread)], layer,
+            {10.0 + i % 10 * 50, 10.0 + i % kFramesPerSpread / 10 * 50, 40, 40}, host::FrameContent::Graphic);
+        host::Links::PlaceFile(doc, frame,
+                               files[static_cast<std::size_t>(i / kFramesPerFile % files.size())]);
         // The last frame is unbound and shows a bound file: the pass has one frame to look at.
         if (i < frames)
             KivraPageItem(&doc, frame).SetBinaryId(i / kFramesPerFile % kBinaries + 1);
@@ -94,12 +95,16 @@ Times Measure(host::Session& session, const std::filesystem::path& folder, int f
         {
             for (juce::Component* child : dialog.getChildren())
                 if (child->getComponentID() == "ok")
-                    dynamic_cast<juce::Button::Listener&>(dialog).buttonClicked(dynamic_cast<juce::Button*>(child));
+                    dynamic_cast<juce::Button::Listener&>(dialog).buttonClicked(
+                        dynamic_cast<juce::Button*>(child));
             return 0;
         });
     TarvoDAMImageUpdater updater(document.GetUIDRef());
-    updater.SetBinaryFileSource([&assets](KivraDocument&, int32_t id)
-                                { return std::wstring(assets[static_cast<std::size_t>(id - 1)].getFullPathName().toWideCharPointer()); });
+    updater.SetBinaryFileSource(
+        [&assets](KivraDocument&, int32_t id) {
+            return std::wstring(
+                assets[static_cast<std::size_t>(id - 1)].getFullPathName().toWideCharPointer());
+        });
     start = Clock::now();
     updater.Run();
     times.update = Seconds(start);
@@ -142,11 +147,12 @@ int main(int argc, char** argv)
         const double updateRatio = large.update / small.update;
         fmt::print("frames {} and {}, linked files {} and {}, binaries {}\n", frames, frames * 10,
                    frames / kFramesPerFile, frames * 10 / kFramesPerFile, kBinaries);
-        fmt::print("send pass:   {:.3f} s and {:.3f} s, ratio {:.1f} (goal: at most 12)\n", small.send, large.send,
-                   sendRatio);
+        fmt::print("send pass:   {:.3f} s and {:.3f} s, ratio {:.1f} (goal: at most 12)\n", small.send,
+                   large.send, sendRatio);
         fmt::print("update all:  {:.3f} s and {:.3f} s, ratio {:.1f} (goal: at most 12)\n", small.update,
                    large.update, updateRatio);
-        fmt::print("existence checks (100): {}\n", [&server]
+        fmt::print("existence checks (100): {}\n",
+                   [&server]
                    {
                        int checks = 0;
                        for (const RecordedRequest& request : server.Requests())

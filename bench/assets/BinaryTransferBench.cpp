@@ -9,9 +9,9 @@
 #include "bench/support/FixtureServer.h"
 #include "bench/support/PluginSession.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/records/SOBase.h"
 #include "ui/assets/TarvoBinaryActions.h"
 #include "ui/items/TarvoItem.h"
@@ -71,7 +71,8 @@ uint64_t Import(const fs::path& file)
 // application (here /bin/true) on the file. The size of the file it left there.
 uint64_t CheckOut(int32_t id, const std::string& fileName)
 {
-    TarvoClientConfig::Instance().SetDefaultApp(PathToWide(fs::path(fileName).extension()).substr(1), L"/bin/true");
+    TarvoClientConfig::Instance().SetDefaultApp(PathToWide(fs::path(fileName).extension()).substr(1),
+                                                L"/bin/true");
     SOBase record(16, nullptr, 16);
     SetIntItem(record.GetArray(), 1, id);
     SetTextItem(record.GetArray(), 3, PathToWide(fs::path(fileName).stem()));
@@ -79,7 +80,8 @@ uint64_t CheckOut(int32_t id, const std::string& fileName)
     TarvoItem* item = TarvoItem::Create(record, false);
     const bool ok = DAMEditBinary(dynamic_cast<TarvoItemBinary*>(item), false, false, -1, nullptr);
     item->Release();
-    const fs::path local = WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(false)) / fileName;
+    const fs::path local =
+        WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(false)) / fileName;
     std::error_code missing;
     return ok ? fs::file_size(local, missing) : 0;
 }
@@ -123,14 +125,16 @@ Transfer ImportAndCheckOut(const fs::path& root, const fs::path& file)
     Transfer t;
     t.import = RunInChild(root, {"--import", file.string()}, "import-" + name);
     if (t.import.ok)
-        t.checkOut = RunInChild(root, {"--check-out", std::to_string(t.import.answer), name}, "check-out-" + name);
+        t.checkOut =
+            RunInChild(root, {"--check-out", std::to_string(t.import.answer), name}, "check-out-" + name);
     t.checkOut.ok = t.checkOut.ok && t.checkOut.answer == fs::file_size(file);
     return t;
 }
 
 int Bench(uint64_t megabytes)
 {
-    const fs::path root = fs::temp_directory_path() / fmt::format("tarvo-binary-transfer-bench-{}", ::getpid());
+    const fs::path root =
+        fs::temp_directory_path() / fmt::format("tarvo-binary-transfer-bench-{}", ::getpid());
     fs::create_directories(root / "files");
     const uint64_t large = megabytes << 20;
     bench::WriteRandomFile(root / "files" / "small.dat", kSmallBytes);
@@ -160,14 +164,14 @@ int Bench(uint64_t megabytes)
     print(fmt::format("import, {} MB", megabytes), large, big.import);
     print(fmt::format("check-out, {} MB", kSmallBytes >> 20), kSmallBytes, small.checkOut);
     print(fmt::format("check-out, {} MB", megabytes), large, big.checkOut);
-    fmt::print("  {:28} {:7.3f} s {:7.1f} MB/s\n", fmt::format("curl, {} MB from http.server", megabytes), curl,
-               static_cast<double>(large) / (1 << 20) / curl);
+    fmt::print("  {:28} {:7.3f} s {:7.1f} MB/s\n", fmt::format("curl, {} MB from http.server", megabytes),
+               curl, static_cast<double>(large) / (1 << 20) / curl);
     const double checkOutToCurl = big.checkOut.seconds / curl;
     const double importPeak = ratio(big.import.peakKiB, small.import.peakKiB);
     const double checkOutPeak = ratio(big.checkOut.peakKiB, small.checkOut.peakKiB);
     fmt::print("  check-out / curl time: {:.2f} (goal: at most 1.5)\n", checkOutToCurl);
-    fmt::print("  client peak, {} MB / {} MB: import {:.3f}, check-out {:.3f} (goal: at most 1.10)\n", megabytes,
-               kSmallBytes >> 20, importPeak, checkOutPeak);
+    fmt::print("  client peak, {} MB / {} MB: import {:.3f}, check-out {:.3f} (goal: at most 1.10)\n",
+               megabytes, kSmallBytes >> 20, importPeak, checkOutPeak);
 
     http->child.Stop();
     server->Stop();
@@ -184,6 +188,7 @@ int main(int argc, char** argv)
     if (mode == "--import" && argc == 3)
         return RunClient([file = fs::path(argv[2])] { return Import(file); });
     if (mode == "--check-out" && argc == 4)
-        return RunClient([id = std::atoi(argv[2]), name = std::string(argv[3])] { return CheckOut(id, name); });
+        return RunClient([id = std::atoi(argv[2]), name = std::string(argv[3])]
+                         { return CheckOut(id, name); });
     return Bench(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 300);
 }

@@ -73,10 +73,10 @@ void MakeDocument(host::Application& app, const fs::path& target, uint64_t bytes
 struct LargeFileTimes
 {
     double bytes = 0;
-    double writeWhole = 0;   // save as: every byte written
-    double openLarge = 0;    // the large document's file
-    double openSmall = 0;    // a document of the bench's small size, for comparison
-    double saveOneEdit = 0;  // save to its own file after one box moved
+    double writeWhole = 0;  // save as: every byte written
+    double openLarge = 0;   // the large document's file
+    double openSmall = 0;   // a document of the bench's small size, for comparison
+    double saveOneEdit = 0; // save to its own file after one box moved
 };
 
 double TimeOpen(host::Application& app, const fs::path& file)
@@ -90,8 +90,8 @@ double TimeOpen(host::Application& app, const fs::path& file)
 
 // A document of `copies` times the source document's bulk (shared, so the bench holds none of it
 // in memory): written whole, opened, one box moved and saved.
-LargeFileTimes TimeLargeFile(host::Application& app, const fs::path& source, int copies, const fs::path& target,
-                             const fs::path& small)
+LargeFileTimes TimeLargeFile(host::Application& app, const fs::path& source, int copies,
+                             const fs::path& target, const fs::path& small)
 {
     LargeFileTimes t;
     host::Document& from = app.OpenDocument(juce::File(source.string()), false);
@@ -127,8 +127,8 @@ LargeFileTimes TimeLargeFile(host::Application& app, const fs::path& source, int
     t.openSmall = median(smallOpens);
     host::Document& opened = app.OpenDocument(juce::File(target.string()), false);
     const host::UID spread = opened.GetSpreads().front();
-    const host::UID box = opened.CreateFrame(spread, opened.GetLayers().front(), {10, 10, 100, 100},
-                                             host::FrameContent::Text);
+    const host::UID box =
+        opened.CreateFrame(spread, opened.GetLayers().front(), {10, 10, 100, 100}, host::FrameContent::Text);
     app.SaveDocument(opened);
     opened.SetBounds(box, {20, 20, 100, 100});
     const auto save = Clock::now();
@@ -293,7 +293,8 @@ int Run(uint64_t megabytes)
     fmt::print("  save after one edit / written whole: {:.3f} % (goal: under 1 %)\n",
                100 * gigabyte.saveOneEdit / gigabyte.writeWhole);
     fmt::print("  {:30} {:7.4f} s\n", "opened", gigabyte.openLarge);
-    fmt::print("  {:30} {:7.4f} s\n", fmt::format("opened, {:.1f} MB document", static_cast<double>(smallFile) / (1 << 20)),
+    fmt::print("  {:30} {:7.4f} s\n",
+               fmt::format("opened, {:.1f} MB document", static_cast<double>(smallFile) / (1 << 20)),
                gigabyte.openSmall);
     fmt::print("  open time, large / small document: {:.2f} (goal: about 1)\n",
                gigabyte.openLarge / gigabyte.openSmall);

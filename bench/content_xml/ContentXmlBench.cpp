@@ -20,8 +20,8 @@
 #include <fmt/xchar.h>
 
 #include <chrono>
-#include <utility>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -50,10 +50,12 @@ std::pair<double, std::size_t> WriteStory(int characters, int hyperlinks)
     for (int i = 0; i < hyperlinks; ++i)
         host::Hyperlinks::CreateHyperlink(
             doc, fmt::format(L"Enlace {}", i),
-            host::Hyperlinks::CreateTextSource(doc, story, i * spacing, i * spacing + std::min(spacing, 10)), url);
+            host::Hyperlinks::CreateTextSource(doc, story, i * spacing, i * spacing + std::min(spacing, 10)),
+            url);
 
     xercesc::DOMDocument* dom =
-        xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument(nullptr, u"EI", nullptr);
+        xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument(nullptr, u"EI",
+                                                                                          nullptr);
     const auto start = Clock::now();
     {
         CNorlaKivraXMLGenerator writer(dom);
@@ -79,7 +81,8 @@ int main(int argc, char** argv)
     const int hyperlinks = argc > 2 ? std::atoi(argv[2]) : 2000;
     // Each size is written five times and its fastest write counts: the first write warms up
     // what the text styles look up once, and the allocator's pages, for both sizes alike.
-    const auto fastest = [](int chars, int links) {
+    const auto fastest = [](int chars, int links)
+    {
         std::pair<double, std::size_t> best{1e9, 0};
         for (int round = 0; round < 5; ++round)
         {

@@ -89,9 +89,11 @@ std::vector<TarvoItem*> MakeEntities()
         SetTextItem(a, 16, random() % 3 == 0 ? L"Ana Ruiz" : L"");
         SetTextItem(a, 35, random() % 4 == 0 ? L"Luis Gómez" : L"");
         SetTextItem(a, 17, words[random() % 6]);
-        SetDateTimeItem(a, 18, fmt::format("2026-{:02d}-{:02d} {:02d}:{:02d}:00", 1 + random() % 12, 1 + random() % 28,
-                                           random() % 24, random() % 60));
-        SetDateTimeItem(a, 19, fmt::format("2025-{:02d}-{:02d} 08:00:00", 1 + random() % 12, 1 + random() % 28));
+        SetDateTimeItem(a, 18,
+                        fmt::format("2026-{:02d}-{:02d} {:02d}:{:02d}:00", 1 + random() % 12,
+                                    1 + random() % 28, random() % 24, random() % 60));
+        SetDateTimeItem(a, 19,
+                        fmt::format("2025-{:02d}-{:02d} 08:00:00", 1 + random() % 12, 1 + random() % 28));
         SetIntItem(a, 24, static_cast<int32_t>(random() % 1000));
         SetIntItem(a, 37, static_cast<int32_t>(random() % 48));
         items.push_back(TarvoItem::Create(record, false));
@@ -120,7 +122,8 @@ int main()
 {
     const fs::path root = fs::temp_directory_path() / fmt::format("tarvo-displays-bench-{}", ::getpid());
     fs::create_directories(root / "config");
-    std::optional<bench::Child> server = bench::StartFixtureServer(TARVO_CONTENT_SERVER, root, {TARVO_DEMO_FIXTURE});
+    std::optional<bench::Child> server =
+        bench::StartFixtureServer(TARVO_CONTENT_SERVER, root, {TARVO_DEMO_FIXTURE});
     if (!server)
         return 1;
 
@@ -135,16 +138,17 @@ int main()
             entities.GetCellText(items.front(), column);
 
         const double byId = SortSeconds(items, kIdColumn);
-        fmt::print("Sorting {} entities ascending, best of {} (goal: each column within 3x of ID):\n", kEntities,
-                   kRounds);
+        fmt::print("Sorting {} entities ascending, best of {} (goal: each column within 3x of ID):\n",
+                   kEntities, kRounds);
         for (int column = 0; column < entities.GetColumnCount(0); ++column)
         {
             const double seconds = SortSeconds(items, column);
             const double ratio = seconds / byId;
             if (ratio > 3.0)
                 status = 2;
-            fmt::print("  {:2d} {:<24} {:8.2f} ms  {:5.2f}x {}\n", column, entities.GetColumnTitle(column, 0).toStdString(),
-                       seconds * 1000.0, ratio, ratio > 3.0 ? "over the goal" : "");
+            fmt::print("  {:2d} {:<24} {:8.2f} ms  {:5.2f}x {}\n", column,
+                       entities.GetColumnTitle(column, 0).toStdString(), seconds * 1000.0, ratio,
+                       ratio > 3.0 ? "over the goal" : "");
         }
         TarvoItem::ReleaseItems(items);
     }

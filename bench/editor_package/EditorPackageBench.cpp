@@ -103,11 +103,12 @@ Measure Run(int eis, int megabytes, const fs::path& work)
         const int32_t ei = 1000 + i;
         handle.SetEIInfo(ei, ei, 0, true, true);
         tarvo.ContentManager().PutContentEntity(
-            6, ei, R"(<Doc nodeid="1" lastid="3"><P nodeid="2" nodeType="text"/><I nodeid="3" nodeType="image"/></Doc>)");
+            6, ei,
+            R"(<Doc nodeid="1" lastid="3"><P nodeid="2" nodeType="text"/><I nodeid="3" nodeType="image"/></Doc>)");
         const std::string number = std::to_string(i);
-        const host::UID text = host::TextStories::CreateTextFrame(doc, spread, layer, {10, 10, 200, 100},
-                                                                  u"Texto de la entidad " +
-                                                                      std::u16string(number.begin(), number.end()));
+        const host::UID text = host::TextStories::CreateTextFrame(
+            doc, spread, layer, {10, 10, 200, 100},
+            u"Texto de la entidad " + std::u16string(number.begin(), number.end()));
         const host::UID story = host::TextStories::GetStory(doc, text);
         host::CustomTextAttributes::Apply(doc, story, 0, 5, tarvo::session::kTagAttributeClass,
                                           tarvo::session::SessionTagUtils::TagValue({6, ei, 2}, L"P"));
@@ -115,7 +116,8 @@ Measure Run(int eis, int megabytes, const fs::path& work)
         // Hard links: each EI its own file name, one file's blocks on disk.
         const fs::path linked = images / fmt::format("foto-{}.png", i);
         fs::create_hard_link(images / "source.png", linked);
-        const host::UID frame = doc.CreateFrame(spread, layer, {300, 10, 80, 60}, host::FrameContent::Graphic);
+        const host::UID frame =
+            doc.CreateFrame(spread, layer, {300, 10, 80, 60}, host::FrameContent::Graphic);
         host::Links::PlaceFile(doc, frame, juce::File(linked.string()));
         KivraPageItem image(&doc, frame);
         image.SetEIId(ei);
@@ -128,13 +130,15 @@ Measure Run(int eis, int megabytes, const fs::path& work)
     const double before = bench::ResidentMiB();
     std::atomic<bool> done{false};
     std::atomic<double> peak{before};
-    std::thread sampler([&] {
-        while (!done)
+    std::thread sampler(
+        [&]
         {
-            peak = std::max(peak.load(), bench::ResidentMiB());
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+            while (!done)
+            {
+                peak = std::max(peak.load(), bench::ResidentMiB());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
     TarvoContentManagerUtil writer(handle, 0, PathToWide(work / "Temp"));
     const auto start = Clock::now();
     const bool written = writer.GenerateEditorFileDocument();
@@ -153,7 +157,8 @@ Measure Run(int eis, int megabytes, const fs::path& work)
     Unpack(package, unpacked);
     fs::remove(package);
     const auto tarStart = Clock::now();
-    const std::string command = fmt::format("tar -czf '{}' -C '{}' .", (work / "same.tar.gz").string(), unpacked.string());
+    const std::string command =
+        fmt::format("tar -czf '{}' -C '{}' .", (work / "same.tar.gz").string(), unpacked.string());
     if (std::system(command.c_str()) != 0)
         fmt::print("tar failed\n");
     measure.tarSeconds = bench::Seconds(Clock::now() - tarStart);
@@ -176,10 +181,11 @@ int main(int argc, char** argv)
     for (int size : {megabytes, megabytes * 2})
     {
         const Measure m = Run(eis, size, work);
-        fmt::print("{} EIs with {} MB images: package {:.2f} s ({:.0f} MB), tar -czf {:.2f} s, package / tar {:.2f} "
-                   "(goal <= 2), peak memory over the open document {:.1f} MB (goal < 64)\n",
-                   eis, size, m.seconds, static_cast<double>(m.packageBytes) / (1024.0 * 1024.0), m.tarSeconds,
-                   m.tarSeconds > 0 ? m.seconds / m.tarSeconds : 0.0, m.peakOverDocumentMiB);
+        fmt::print(
+            "{} EIs with {} MB images: package {:.2f} s ({:.0f} MB), tar -czf {:.2f} s, package / tar {:.2f} "
+            "(goal <= 2), peak memory over the open document {:.1f} MB (goal < 64)\n",
+            eis, size, m.seconds, static_cast<double>(m.packageBytes) / (1024.0 * 1024.0), m.tarSeconds,
+            m.tarSeconds > 0 ? m.seconds / m.tarSeconds : 0.0, m.peakOverDocumentMiB);
     }
     fs::remove_all(work);
     xercesc::XMLPlatformUtils::Terminate();

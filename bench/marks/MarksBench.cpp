@@ -42,13 +42,15 @@ void Fill(host::Document& doc)
             words.emplace_back(static_cast<int>(text.size()), static_cast<int>(word.size()));
             text += word + u" ";
         }
-        const host::UID frame = host::TextStories::CreateTextFrame(doc, spread, layer, {36, 36, 523, 770}, text);
+        const host::UID frame =
+            host::TextStories::CreateTextFrame(doc, spread, layer, {36, 36, 523, 770}, text);
         const host::UID story = host::TextStories::GetStory(doc, frame);
         for (const auto& [start, length] : words)
             host::CustomTextAttributes::Apply(
                 doc, story, start, length, tarvo::session::kTagAttributeClass,
                 host::AttributeValue::List({host::AttributeValue::Int32(6), host::AttributeValue::Int32(tag),
-                                            host::AttributeValue::Int32(tag), host::AttributeValue::Text(L"T")}));
+                                            host::AttributeValue::Int32(tag),
+                                            host::AttributeValue::Text(L"T")}));
         ++tag;
     }
 }

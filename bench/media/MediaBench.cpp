@@ -109,9 +109,10 @@ void WriteBook(const fs::path& path, int pages)
 void Report(const char* what, const Run& ours, const Run& peer, double goal)
 {
     const double ratio = ours.seconds / peer.seconds;
-    fmt::print("{:<34} {:>8.2f} s {:>8.1f} MiB | peer {:>8.2f} s {:>8.1f} MiB | {:.2f} x (goal <= {:.1f}) {}\n", what,
-               ours.seconds, ours.peakMiB, peer.seconds, peer.peakMiB, ratio, goal,
-               ours.status == 0 && peer.status == 0 ? (ratio <= goal ? "met" : "NOT MET") : "FAILED TO RUN");
+    fmt::print(
+        "{:<34} {:>8.2f} s {:>8.1f} MiB | peer {:>8.2f} s {:>8.1f} MiB | {:.2f} x (goal <= {:.1f}) {}\n",
+        what, ours.seconds, ours.peakMiB, peer.seconds, peer.peakMiB, ratio, goal,
+        ours.status == 0 && peer.status == 0 ? (ratio <= goal ? "met" : "NOT MET") : "FAILED TO RUN");
 }
 } // namespace
 
@@ -127,7 +128,8 @@ int main(int argc, char** argv)
         const fs::path pdf = folder / fmt::format("book{}.pdf", pages);
         if (!fs::exists(pdf))
             WriteBook(pdf, pages);
-        fmt::print("{} pages, {:.1f} MiB\n", pages, static_cast<double>(fs::file_size(pdf)) / (1024.0 * 1024.0));
+        fmt::print("{} pages, {:.1f} MiB\n", pages,
+                   static_cast<double>(fs::file_size(pdf)) / (1024.0 * 1024.0));
         const Run render = Measure({tool, "render", pdf.string(), "all", "2", "-"});
         const Run draw = Measure({"mutool", "draw", "-q", "-r", "144", pdf.string()});
         Report("render at 144 dpi", render, draw, 1.3);

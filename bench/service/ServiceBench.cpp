@@ -7,12 +7,12 @@
 // send GetInfoCurDoc for ten seconds, each request on a connection of its own as the companion
 // application does. Run twice: with the timer alone, and with the cycles asked for by queued
 // orders (the host's behaviour).
+#include "common/TextConversions.h"
+#include "commonVrell/orders/KivraOGetInfoDoc.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
-#include "commonVrell/orders/KivraOGetInfoDoc.h"
 #include "plugin/NorlaIdleTask.h"
 #include "plugin/SubsystemSeams.h"
-#include "common/TextConversions.h"
 #include "soapKivraMiniSSvrProxy.h"
 
 #include "host/kernel/Application.h"

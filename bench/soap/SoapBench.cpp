@@ -6,15 +6,15 @@
 //  3. a 200 MB DIME download from the stand-in server run as a process, its throughput and the
 //     client's peak memory (and the same for a smaller file, to show the peak does not follow the
 //     size), beside curl fetching the same file from `python3 -m http.server` on loopback.
-#include "tools/content-server/ContentServer.h"
-#include "soap/bindings/SoapBindings.h"
-#include "soap/access/SoapClientTransport.h"
-#include "soap/access/SoapUserContext.h"
-#include "common/TextConversions.h"
-#include "tools/content-server/WireItem.h"
 #include "bench/support/BenchProcess.h"
 #include "bench/support/SoapContext.h"
+#include "common/TextConversions.h"
+#include "soap/access/SoapClientTransport.h"
+#include "soap/access/SoapUserContext.h"
+#include "soap/bindings/SoapBindings.h"
 #include "soapKivraSSvrProxy.h"
+#include "tools/content-server/ContentServer.h"
+#include "tools/content-server/WireItem.h"
 
 #include <algorithm>
 #include <chrono>

@@ -151,11 +151,12 @@ struct HttpServer
 };
 
 // python3 -m http.server serving the folder on loopback, or none when it did not start.
-inline std::optional<HttpServer> ServeOverHttp(const std::filesystem::path& folder, const std::filesystem::path& log)
+inline std::optional<HttpServer> ServeOverHttp(const std::filesystem::path& folder,
+                                               const std::filesystem::path& log)
 {
-    HttpServer http{Child::Start({"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                                  folder.string(), "0"},
-                                 log)};
+    HttpServer http{Child::Start(
+        {"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder.string(), "0"},
+        log)};
     const std::string serving = WaitForLine(log, "Serving HTTP");
     if (serving.empty())
         return std::nullopt;
@@ -164,7 +165,8 @@ inline std::optional<HttpServer> ServeOverHttp(const std::filesystem::path& fold
 }
 
 // The seconds curl takes to fetch the url into the file; -1 when it failed.
-inline double CurlSeconds(const std::string& url, const std::filesystem::path& output, const std::filesystem::path& log)
+inline double CurlSeconds(const std::string& url, const std::filesystem::path& output,
+                          const std::filesystem::path& log)
 {
     const auto start = std::chrono::steady_clock::now();
     Child curl = Child::Start({"curl", "-s", "-f", "-o", output.string(), url}, log);

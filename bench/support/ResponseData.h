@@ -32,7 +32,8 @@ inline norlas__CResponseData* ReadResponseData(SoapContext& context, std::istrea
 {
     context.soap->is = &in;
     norlas__CResponseData* response = soap_new_norlas__CResponseData(context.soap);
-    if (soap_begin_recv(context.soap) || response->soap_get(context.soap, "norlas:CResponseData", nullptr) == nullptr ||
+    if (soap_begin_recv(context.soap) ||
+        response->soap_get(context.soap, "norlas:CResponseData", nullptr) == nullptr ||
         soap_end_recv(context.soap))
         throw std::runtime_error("the answer does not parse");
     return response;

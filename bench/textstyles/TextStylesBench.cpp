@@ -35,8 +35,8 @@ double Seconds(Clock::time_point since)
 
 host::UID NewStory(host::Document& doc)
 {
-    const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
-                                                               {36, 36, 500, 700});
+    const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
+                                                               doc.GetLayers().front(), {36, 36, 500, 700});
     return host::TextStories::GetStory(doc, frame);
 }
 
@@ -53,7 +53,9 @@ void FillStory(host::Document& doc, host::UID story, int characters, int runs)
     const host::UID style = host::TextStyles::GetDefaults(doc, host::StyleKind::Character).basic;
     std::vector<host::StrandRun> strand;
     for (int i = 0; i < runs; ++i)
-        strand.push_back({i * runLength, runLength, style,
+        strand.push_back({i * runLength,
+                          runLength,
+                          style,
                           {{0x1B03, AttributeValue::Real(9.0 + i % 5)},
                            {0x1B0B, AttributeValue::Real(0.001 * (i % 7))},
                            {0x1B01, AttributeValue::Uid(i % 2 == 0 ? red : host::kInvalidUID)}}});
@@ -65,14 +67,15 @@ double WalkRuns(host::Document& doc, host::UID story)
 {
     const auto start = Clock::now();
     xercesc::DOMDocument* dom =
-        xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS")->createDocument(nullptr, u"Story", nullptr);
+        xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS")->createDocument(nullptr, u"Story",
+                                                                                        nullptr);
     const host::TextScanner scanner(doc, story);
     const std::u16string text = host::TextStories::GetText(doc, story);
     for (int index = 0; index < static_cast<int>(text.size());)
     {
         const int length = std::max(1, scanner.GetRunLength(index));
-        dom->getDocumentElement()->appendChild(
-            dom->createTextNode(text.substr(static_cast<size_t>(index), static_cast<size_t>(length)).c_str()));
+        dom->getDocumentElement()->appendChild(dom->createTextNode(
+            text.substr(static_cast<size_t>(index), static_cast<size_t>(length)).c_str()));
         index += length;
     }
     const std::string xml = StoryXmlWriter::Serialise(*dom);
@@ -95,14 +98,17 @@ double DomAlone(const xercesc::DOMDocument& exported)
          node = node->getNextSibling())
     {
         const bool text = node->getNodeType() == xercesc::DOMNode::TEXT_NODE;
-        nodes.push_back({text, text ? std::u16string() : std::u16string(node->getNodeName()), node->getNodeValue()});
+        nodes.push_back(
+            {text, text ? std::u16string() : std::u16string(node->getNodeName()), node->getNodeValue()});
     }
     const auto start = Clock::now();
     xercesc::DOMDocument* dom =
-        xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS")->createDocument(nullptr, u"Story", nullptr);
+        xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS")->createDocument(nullptr, u"Story",
+                                                                                        nullptr);
     for (const Node& node : nodes)
-        dom->getDocumentElement()->appendChild(node.text ? static_cast<xercesc::DOMNode*>(dom->createTextNode(node.data.c_str()))
-                                                         : dom->createProcessingInstruction(node.target.c_str(), node.data.c_str()));
+        dom->getDocumentElement()->appendChild(
+            node.text ? static_cast<xercesc::DOMNode*>(dom->createTextNode(node.data.c_str()))
+                      : dom->createProcessingInstruction(node.target.c_str(), node.data.c_str()));
     const std::string xml = StoryXmlWriter::Serialise(*dom);
     dom->release();
     return Seconds(start);

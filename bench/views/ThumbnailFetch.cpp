@@ -165,8 +165,8 @@ WorkerRun FetchWithWorker(host::Session& session, const std::vector<TarvoItem*>&
 TickCounts IdleAlone(host::Session& session, double seconds)
 {
     IdleTicks ticks(session);
-    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(seconds));
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(kIdlePeriodMs);
     return ticks.Counts();
@@ -244,7 +244,7 @@ bool ThumbnailFetch::Measure()
     fmt::print("idle ticks while the worker ran: {}, {} late by over 20 ms, the latest {:.1f} ms late "
                "(goal: at most 20 ms)\n",
                best.ticks.ticks, best.ticks.late, best.ticks.worstLateMs);
-    fmt::print("idle ticks alone as long: {}, {} late by over 20 ms, the latest {:.1f} ms late\n", alone.ticks,
-               alone.late, alone.worstLateMs);
+    fmt::print("idle ticks alone as long: {}, {} late by over 20 ms, the latest {:.1f} ms late\n",
+               alone.ticks, alone.late, alone.worstLateMs);
     return best.complete && curl > 0 && ratio <= 2 && best.ticks.late == 0;
 }

@@ -1,6 +1,6 @@
 // tarvo_views_bench: what an items list of 10,000 rows costs beside parsing its query answer and
-// making its items, which pictures it reads, and what the thumbnail worker's downloads cost beside curl (ThumbnailFetch.cpp).
-// Prints its measurements; see bench/README.md. Needs a display (Xvfb).
+// making its items, which pictures it reads, and what the thumbnail worker's downloads cost beside curl
+// (ThumbnailFetch.cpp). Prints its measurements; see bench/README.md. Needs a display (Xvfb).
 //
 // A query answer of 10,000 page records is parsed and its records become items, then fill a list in
 // table mode; the table is painted at ten scroll positions, then the list is switched to
@@ -60,7 +60,8 @@ public:
     {
         ++picturesRead;
         juce::Image image(juce::Image::RGB, 120, 90, true);
-        juce::Graphics(image).fillAll(juce::Colour(static_cast<juce::uint32>(0xff000000 | item->GetId() * 2654435761u)));
+        juce::Graphics(image).fillAll(
+            juce::Colour(static_cast<juce::uint32>(0xff000000 | item->GetId() * 2654435761u)));
         return image;
     }
     mutable int picturesRead = 0;
@@ -74,7 +75,8 @@ std::string WritePageAnswer()
     std::vector<WireItem> objects;
     for (int32_t id = 1; id <= kPages; ++id)
     {
-        ids.push_back(WireItem::Array({WireItem::Int(id), WireItem::Int(5), WireItem::Empty(), WireItem::Int(14)}));
+        ids.push_back(
+            WireItem::Array({WireItem::Int(id), WireItem::Int(5), WireItem::Empty(), WireItem::Int(14)}));
         std::vector<WireItem> items(45, WireItem::Empty());
         items[0] = WireItem::Int(5);
         items[1] = WireItem::Int(id);
@@ -136,17 +138,24 @@ int main()
     const Clock::time_point tiles = Clock::now();
 
     std::printf("%s", fmt::format("query answer of {} page records parsed: {:.1f} ms\n", kPages,
-                                  Milliseconds(start - parseStart)).c_str());
-    std::printf("%s", fmt::format("items made from its records: {:.1f} ms\n", Milliseconds(made - start)).c_str());
-    std::printf("%s", fmt::format("table filled and sorted: {:.1f} ms ({:.2f} x making the items, {:.2f} x parsing "
-                                  "the answer; goal: at most 2)\n",
-                                  Milliseconds(filled - made), Milliseconds(filled - made) / Milliseconds(made - start),
-                                  Milliseconds(filled - made) / Milliseconds(start - parseStart))
+                                  Milliseconds(start - parseStart))
                           .c_str());
+    std::printf("%s",
+                fmt::format("items made from its records: {:.1f} ms\n", Milliseconds(made - start)).c_str());
+    std::printf("%s",
+                fmt::format("table filled and sorted: {:.1f} ms ({:.2f} x making the items, {:.2f} x parsing "
+                            "the answer; goal: at most 2)\n",
+                            Milliseconds(filled - made),
+                            Milliseconds(filled - made) / Milliseconds(made - start),
+                            Milliseconds(filled - made) / Milliseconds(start - parseStart))
+                    .c_str());
     std::printf("%s", fmt::format("table painted at 10 scroll positions: {:.1f} ms, pictures read: {}\n",
-                                  Milliseconds(scrolled - filled), readInTable).c_str());
-    std::printf("%s", fmt::format("thumbnails painted at 10 scroll positions: {:.1f} ms, pictures read: {} of {}\n",
-                                  Milliseconds(tiles - scrolled), display.picturesRead - readInTable, kPages).c_str());
+                                  Milliseconds(scrolled - filled), readInTable)
+                          .c_str());
+    std::printf("%s",
+                fmt::format("thumbnails painted at 10 scroll positions: {:.1f} ms, pictures read: {} of {}\n",
+                            Milliseconds(tiles - scrolled), display.picturesRead - readInTable, kPages)
+                    .c_str());
     std::printf("%s", fmt::format("peak resident memory: {:.1f} MiB\n", PeakMiB()).c_str());
     TarvoItem::ReleaseItems(items);
     std::fflush(stdout);

@@ -1,7 +1,7 @@
 #include "common/annotations/NorlaAnnotBezier.h"
 
-#include "common/annotations/NorlaDrawContext.h"
 #include "common/NorlaSerializer.h"
+#include "common/annotations/NorlaDrawContext.h"
 
 #include <algorithm>
 #include <cmath>

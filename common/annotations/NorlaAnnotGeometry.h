@@ -25,7 +25,10 @@ public:
     bool Read(NorlaSerializer& s) override;
 
     // NaN never equals anything, as with plain doubles.
-    friend bool operator==(const NorlaAnnotPoint& a, const NorlaAnnotPoint& b) { return a.x == b.x && a.y == b.y; }
+    friend bool operator==(const NorlaAnnotPoint& a, const NorlaAnnotPoint& b)
+    {
+        return a.x == b.x && a.y == b.y;
+    }
 
     double x = 0.0;
     double y = 0.0;
@@ -43,7 +46,9 @@ struct NorlaAnnotRect
 class NorlaAnnotPlaceData
 {
 public:
-    NorlaAnnotPlaceData(const NorlaAnnotRect& rect, const NorlaAnnotPoint& point) : rect_(rect), point_(point) {}
+    NorlaAnnotPlaceData(const NorlaAnnotRect& rect, const NorlaAnnotPoint& point) : rect_(rect), point_(point)
+    {
+    }
 
     void SetStartPoint(const NorlaAnnotPoint& point) { point_ = point; }
     const NorlaAnnotRect& GetRect() const { return rect_; }

@@ -1,10 +1,10 @@
 #include "common/annotations/NorlaAnnotShape.h"
 
+#include "common/NorlaSerializer.h"
 #include "common/annotations/NorlaAnnotBezier.h"
 #include "common/annotations/NorlaAnnotShapeList.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
 #include "common/annotations/NorlaDrawContext.h"
-#include "common/NorlaSerializer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -167,7 +167,8 @@ void NorlaAnnotShape::SetSpreadUID(int32_t uid)
     Notify();
 }
 
-void NorlaAnnotShape::SetAuthor(int32_t authorId, const std::wstring& authorName, const std::wstring& localPassword)
+void NorlaAnnotShape::SetAuthor(int32_t authorId, const std::wstring& authorName,
+                                const std::wstring& localPassword)
 {
     authorId_ = authorId;
     authorName_ = authorName;
@@ -177,9 +178,9 @@ void NorlaAnnotShape::SetAuthor(int32_t authorId, const std::wstring& authorName
 
 void NorlaAnnotShape::Touch()
 {
-    modified_ = std::chrono::duration_cast<std::chrono::seconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+    modified_ =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     Notify();
     if (created_ == 0)
     {

@@ -1,7 +1,7 @@
 #include "common/annotations/NorlaAnnotTextShape.h"
 
-#include "common/annotations/NorlaDrawContext.h"
 #include "common/NorlaSerializer.h"
+#include "common/annotations/NorlaDrawContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,15 +30,24 @@ HandleEffect EffectOf(int code)
 {
     switch (code)
     {
-    case 1: return {-1, -1};
-    case 2: return {0, -1};
-    case 3: return {1, -1};
-    case 4: return {-1, 0};
-    case 5: return {1, 0};
-    case 6: return {-1, 1};
-    case 7: return {0, 1};
-    case 8: return {1, 1};
-    default: return {0, 0};
+    case 1:
+        return {-1, -1};
+    case 2:
+        return {0, -1};
+    case 3:
+        return {1, -1};
+    case 4:
+        return {-1, 0};
+    case 5:
+        return {1, 0};
+    case 6:
+        return {-1, 1};
+    case 7:
+        return {0, 1};
+    case 8:
+        return {1, 1};
+    default:
+        return {0, 0};
     }
 }
 } // namespace
@@ -60,8 +69,8 @@ bool NorlaAnnotTextShape::ReadFields(NorlaSerializer& s)
     int32_t version = 0;
     double fontSize = 0.0;
     std::wstring text;
-    if (!NorlaAnnotShape::ReadFields(s) || !s.ReadInt32(version) || !s.ReadDouble(width_) || !s.ReadDouble(height_) ||
-        !ReadAnnotColor(s, background_) || !s.ReadDouble(fontSize))
+    if (!NorlaAnnotShape::ReadFields(s) || !s.ReadInt32(version) || !s.ReadDouble(width_) ||
+        !s.ReadDouble(height_) || !ReadAnnotColor(s, background_) || !s.ReadDouble(fontSize))
         return false;
     SetFontSize(fontSize);
     if (!s.ReadWString(text))
@@ -118,13 +127,15 @@ bool NorlaAnnotTextShape::HitTest(int& code, double px, double py)
     const double y = GetY();
     const double w = width_;
     const double h = height_;
-    const double handles[8][2] = {{x, y},         {x + w / 2, y},     {x + w, y},         {x, y + h / 2},
-                                  {x + w, y + h / 2}, {x, y + h}, {x + w / 2, y + h}, {x + w, y + h}};
+    const double handles[8][2] = {
+        {x, y},     {x + w / 2, y},     {x + w, y},    {x, y + h / 2}, {x + w, y + h / 2},
+        {x, y + h}, {x + w / 2, y + h}, {x + w, y + h}};
     for (int i = 0; i < 8; ++i)
     {
         const double hx = handles[i][0];
         const double hy = handles[i][1];
-        if (px >= hx - kHandleReach && px <= hx + kHandleReach && py >= hy - kHandleReach && py <= hy + kHandleReach)
+        if (px >= hx - kHandleReach && px <= hx + kHandleReach && py >= hy - kHandleReach &&
+            py <= hy + kHandleReach)
         {
             code = i + 1;
             return true;
@@ -205,7 +216,8 @@ void NorlaAnnotTextShape::SetTextColor(const NorlaAnnotColor& colour)
     Notify();
 }
 
-double NorlaAnnotTextShape::Measure(NorlaDrawContext& ctx, std::size_t start, std::size_t stop, double* height) const
+double NorlaAnnotTextShape::Measure(NorlaDrawContext& ctx, std::size_t start, std::size_t stop,
+                                    double* height) const
 {
     double w = 0.0;
     double h = 0.0;
@@ -253,8 +265,8 @@ std::size_t NorlaAnnotTextShape::BreakAt(std::size_t i, std::size_t end) const
     return end;
 }
 
-std::size_t NorlaAnnotTextShape::LengthenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, std::size_t end,
-                                              double width, double availW) const
+std::size_t NorlaAnnotTextShape::LengthenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e,
+                                              std::size_t end, double width, double availW) const
 {
     std::size_t kept = e;
     for (std::size_t current = e; current + 1 < end && width < availW;)
@@ -268,8 +280,8 @@ std::size_t NorlaAnnotTextShape::LengthenLine(NorlaDrawContext& ctx, std::size_t
     return kept;
 }
 
-std::size_t NorlaAnnotTextShape::ShortenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, double width,
-                                             double availW) const
+std::size_t NorlaAnnotTextShape::ShortenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e,
+                                             double width, double availW) const
 {
     std::size_t kept = e;
     while (kept > s && width > availW)
@@ -375,8 +387,9 @@ void NorlaAnnotTextShape::DrawSelection(NorlaDrawContext& ctx)
     double x = 0, y = 0, w = 0, h = 0;
     GetBounds(x, y, w, h);
     const double half = kHandleSide / 2;
-    const double points[8][2] = {{x, y},         {x + w / 2, y},     {x + w, y},         {x, y + h / 2},
-                                 {x + w, y + h / 2}, {x, y + h}, {x + w / 2, y + h}, {x + w, y + h}};
+    const double points[8][2] = {
+        {x, y},     {x + w / 2, y},     {x + w, y},    {x, y + h / 2}, {x + w, y + h / 2},
+        {x, y + h}, {x + w / 2, y + h}, {x + w, y + h}};
     for (const auto& p : points)
     {
         ctx.SetLineWidth(0.0);

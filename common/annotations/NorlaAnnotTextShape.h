@@ -59,11 +59,13 @@ private:
     bool WrapParagraph(NorlaDrawContext& ctx, std::size_t first, std::size_t end, double& y);
     // The end of the line [s, e) of the given width, taking in further words while they fit, or
     // giving back words until it fits; s or less when not even one word fits.
-    std::size_t LengthenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, std::size_t end, double width,
-                             double availW) const;
-    std::size_t ShortenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, double width, double availW) const;
+    std::size_t LengthenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, std::size_t end,
+                             double width, double availW) const;
+    std::size_t ShortenLine(NorlaDrawContext& ctx, std::size_t s, std::size_t e, double width,
+                            double availW) const;
     std::size_t BreakAt(std::size_t i, std::size_t end) const;
-    double Measure(NorlaDrawContext& ctx, std::size_t start, std::size_t stop, double* height = nullptr) const;
+    double Measure(NorlaDrawContext& ctx, std::size_t start, std::size_t stop,
+                   double* height = nullptr) const;
 
     double width_;
     double height_;

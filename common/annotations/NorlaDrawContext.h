@@ -30,7 +30,10 @@ public:
 class NorlaDrawContext
 {
 public:
-    explicit NorlaDrawContext(std::unique_ptr<NorlaDrawContextImplement> backEnd) : backEnd_(std::move(backEnd)) {}
+    explicit NorlaDrawContext(std::unique_ptr<NorlaDrawContextImplement> backEnd)
+        : backEnd_(std::move(backEnd))
+    {
+    }
     virtual ~NorlaDrawContext() = default;
     NorlaDrawContext(const NorlaDrawContext&) = delete;
     NorlaDrawContext& operator=(const NorlaDrawContext&) = delete;

@@ -53,8 +53,9 @@ bool Derive(const std::wstring& password, const std::vector<unsigned char>& salt
     {
         return false;
     }
-    const bool derived = PKCS5_PBKDF2_HMAC(utf8.data(), static_cast<int>(utf8.size()), salt.data(), static_cast<int>(salt.size()),
-                             iterations, EVP_sha256(), kHashBytes, hash) == 1;
+    const bool derived =
+        PKCS5_PBKDF2_HMAC(utf8.data(), static_cast<int>(utf8.size()), salt.data(),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kHashBytes, hash) == 1;
     OPENSSL_cleanse(utf8.data(), utf8.size());
     return derived;
 }

@@ -87,7 +87,8 @@ std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const Jpeg2000Input& input)
         throw std::runtime_error("JPEG 2000: no image");
     image->x1 = static_cast<OPJ_UINT32>(input.width);
     image->y1 = static_cast<OPJ_UINT32>(input.height);
-    const std::size_t planeSize = static_cast<std::size_t>(input.width) * static_cast<std::size_t>(input.height);
+    const std::size_t planeSize =
+        static_cast<std::size_t>(input.width) * static_cast<std::size_t>(input.height);
     OPJ_INT32* planes[4] = {};
     for (int c = 0; c < components; ++c)
     {
@@ -149,13 +150,14 @@ std::vector<unsigned char> EncodeJpeg2000(const Jpeg2000Input& input, int qualit
     if (!codec || !opj_setup_encoder(codec.get(), &parameters, image.get()))
         throw std::runtime_error("JPEG 2000: encoder set-up failed");
     MemoryTarget target;
-    std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
+    std::unique_ptr<opj_stream_t, StreamDeleter> stream(
+        opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
     opj_stream_set_user_data(stream.get(), &target, nullptr);
     opj_stream_set_write_function(stream.get(), Write);
     opj_stream_set_skip_function(stream.get(), Skip);
     opj_stream_set_seek_function(stream.get(), Seek);
-    if (!opj_start_compress(codec.get(), image.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
-        !opj_end_compress(codec.get(), stream.get()))
+    if (!opj_start_compress(codec.get(), image.get(), stream.get()) ||
+        !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get()))
         throw std::runtime_error("JPEG 2000: encoding failed");
     stream.reset();
     target.bytes.resize(std::max(target.bytes.size(), target.position));

@@ -13,8 +13,8 @@ struct Jpeg2000Input
 {
     int width = 0;
     int height = 0;
-    int colourComponents = 3; // 1 gray or 3 RGB
-    bool alpha = false;       // one more component after the colour ones
+    int colourComponents = 3;               // 1 gray or 3 RGB
+    bool alpha = false;                     // one more component after the colour ones
     const unsigned char* samples = nullptr; // interleaved 8-bit components, rows of width pixels
     std::ptrdiff_t stride = 0;
 };

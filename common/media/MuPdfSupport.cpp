@@ -13,8 +13,10 @@ fz_context* NewMuPdfContext(std::size_t storeLimit)
     if (ctx != nullptr)
     {
         // The library's own warnings would go to standard error of the host.
-        fz_set_warning_callback(ctx, [](void*, const char*) {}, nullptr);
-        fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
+        fz_set_warning_callback(
+            ctx, [](void*, const char*) {}, nullptr);
+        fz_set_error_callback(
+            ctx, [](void*, const char*) {}, nullptr);
     }
     return ctx;
 }

@@ -87,10 +87,7 @@ public:
 
     T* get() const { return object_; }
     T* operator->() const { return object_; }
-    void reset(T* object = nullptr)
-    {
-        Drop(ctx_, std::exchange(object_, object));
-    }
+    void reset(T* object = nullptr) { Drop(ctx_, std::exchange(object_, object)); }
 
 private:
     fz_context* ctx_;

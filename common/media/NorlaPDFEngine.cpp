@@ -1,7 +1,7 @@
 #include "common/media/NorlaPDFEngine.h"
 
-#include "common/media/MuPdfSupport.h"
 #include "common/TextConversions.h"
+#include "common/media/MuPdfSupport.h"
 
 extern "C"
 {
@@ -45,11 +45,13 @@ bool NorlaPDFEngine::Open(const std::wstring& fileName, bool deleteOnClose)
     bool ok = true;
     try
     {
-        media::MuPdfCall(ctx, [&] {
-            document_ = pdf_open_document(ctx, utf8.c_str());
-            opened_ = true;
-            pageCount_ = pdf_count_pages(ctx, document_);
-        });
+        media::MuPdfCall(ctx,
+                         [&]
+                         {
+                             document_ = pdf_open_document(ctx, utf8.c_str());
+                             opened_ = true;
+                             pageCount_ = pdf_count_pages(ctx, document_);
+                         });
         pages_.assign(static_cast<size_t>(pageCount_), nullptr);
         displayLists_.assign(static_cast<size_t>(pageCount_), nullptr);
     }

@@ -1,9 +1,9 @@
 #include "common/media/NorlaPDFOptimizer.h"
 
-#include "common/media/Jpeg2000Encoder.h"
-#include "common/media/MuPdfSupport.h"
 #include "common/Logger.h"
 #include "common/TextConversions.h"
+#include "common/media/Jpeg2000Encoder.h"
+#include "common/media/MuPdfSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,18 +35,21 @@ struct PlacementDevice
 
 void OnFillImage(fz_context*, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
 {
-    reinterpret_cast<PlacementDevice*>(device)->owner->RecordImageResolution(image, ctm.a, ctm.b, ctm.c, ctm.d);
+    reinterpret_cast<PlacementDevice*>(device)->owner->RecordImageResolution(image, ctm.a, ctm.b, ctm.c,
+                                                                             ctm.d);
 }
 
-void OnFillImageMask(fz_context*, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace*, const float*,
-                     float, fz_color_params)
+void OnFillImageMask(fz_context*, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace*,
+                     const float*, float, fz_color_params)
 {
-    reinterpret_cast<PlacementDevice*>(device)->owner->RecordImageResolution(image, ctm.a, ctm.b, ctm.c, ctm.d);
+    reinterpret_cast<PlacementDevice*>(device)->owner->RecordImageResolution(image, ctm.a, ctm.b, ctm.c,
+                                                                             ctm.d);
 }
 
 void OnClipImageMask(fz_context*, fz_device* device, fz_image* image, fz_matrix ctm, fz_rect)
 {
-    reinterpret_cast<PlacementDevice*>(device)->owner->RecordImageResolution(image, ctm.a, ctm.b, ctm.c, ctm.d);
+    reinterpret_cast<PlacementDevice*>(device)->owner->RecordImageResolution(image, ctm.a, ctm.b, ctm.c,
+                                                                             ctm.d);
 }
 
 // Pixels per inch along one side: pixels over the placed length in points, truncated; none for a
@@ -59,7 +62,8 @@ std::optional<int32_t> PixelsPerInch(int pixels, float a, float b)
     const float perInch = (static_cast<float>(pixels) * 72.0f) / placed;
     if (!std::isfinite(perInch))
         return std::nullopt;
-    return static_cast<int32_t>(std::min(perInch, static_cast<float>(std::numeric_limits<int32_t>::max() / 2)));
+    return static_cast<int32_t>(
+        std::min(perInch, static_cast<float>(std::numeric_limits<int32_t>::max() / 2)));
 }
 
 // The pixmap an image is re-encoded from: gray stays gray, anything else becomes device RGB.
@@ -134,7 +138,8 @@ bool NorlaPDFOptimizer::Open(const std::wstring& sourcePath)
     }
     catch (const MuPdfError& e)
     {
-        Logger::Instance().LogFormat(Logger::Warn, "Cannot open {} for optimising: {}", path.string(), e.what());
+        Logger::Instance().LogFormat(Logger::Warn, "Cannot open {} for optimising: {}", path.string(),
+                                     e.what());
         return false;
     }
     return document_ != nullptr;
@@ -163,22 +168,26 @@ void NorlaPDFOptimizer::RecordPlacements()
     fz_context* ctx = context_;
     int pageCount = 0;
     DeviceRef device(ctx);
-    MuPdfCall(ctx, [&] {
-        pageCount = pdf_count_pages(ctx, document_);
-        auto* watcher = fz_new_derived_device(ctx, PlacementDevice);
-        watcher->owner = this;
-        watcher->base.fill_image = OnFillImage;
-        watcher->base.fill_image_mask = OnFillImageMask;
-        watcher->base.clip_image_mask = OnClipImageMask;
-        device.reset(&watcher->base);
-    });
+    MuPdfCall(ctx,
+              [&]
+              {
+                  pageCount = pdf_count_pages(ctx, document_);
+                  auto* watcher = fz_new_derived_device(ctx, PlacementDevice);
+                  watcher->owner = this;
+                  watcher->base.fill_image = OnFillImage;
+                  watcher->base.fill_image_mask = OnFillImageMask;
+                  watcher->base.clip_image_mask = OnClipImageMask;
+                  device.reset(&watcher->base);
+              });
     for (int i = 0; i < pageCount; ++i)
     {
         PageRef page(ctx);
-        MuPdfCall(ctx, [&] {
-            page.reset(fz_load_page(ctx, &document_->super, i));
-            fz_run_page(ctx, page.get(), device.get(), fz_identity, nullptr);
-        });
+        MuPdfCall(ctx,
+                  [&]
+                  {
+                      page.reset(fz_load_page(ctx, &document_->super, i));
+                      fz_run_page(ctx, page.get(), device.get(), fz_identity, nullptr);
+                  });
     }
     MuPdfCall(ctx, [&] { fz_close_device(ctx, device.get()); });
 }
@@ -193,11 +202,14 @@ void NorlaPDFOptimizer::RecompressImages()
     {
         bool isImage = false;
         ObjRef ref(ctx);
-        MuPdfCall(ctx, [&] {
-            ref.reset(pdf_new_indirect(ctx, document_, number, 0));
-            isImage = pdf_is_stream(ctx, ref.get()) &&
-                      pdf_name_eq(ctx, pdf_dict_get(ctx, ref.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
-        });
+        MuPdfCall(ctx,
+                  [&]
+                  {
+                      ref.reset(pdf_new_indirect(ctx, document_, number, 0));
+                      isImage =
+                          pdf_is_stream(ctx, ref.get()) &&
+                          pdf_name_eq(ctx, pdf_dict_get(ctx, ref.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
+                  });
         if (isImage)
             RecompressImageObject(number, pending);
     }
@@ -211,11 +223,13 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
     ObjRef ref(ctx);
     ImageRef image(ctx);
     pdf_obj* dict = nullptr;
-    MuPdfCall(ctx, [&] {
-        ref.reset(pdf_new_indirect(ctx, document_, number, 0));
-        dict = pdf_resolve_indirect(ctx, ref.get());
-        image.reset(pdf_load_image(ctx, document_, ref.get()));
-    });
+    MuPdfCall(ctx,
+              [&]
+              {
+                  ref.reset(pdf_new_indirect(ctx, document_, number, 0));
+                  dict = pdf_resolve_indirect(ctx, ref.get());
+                  image.reset(pdf_load_image(ctx, document_, ref.get()));
+              });
     if (fz_image* mask = image->mask)
     {
         // A soft mask has no colour space of its own; it is re-encoded as gray.
@@ -229,13 +243,15 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
             ~Restore() { mask->colorspace = own; }
         } restore{mask, own};
         pdf_obj* maskRef = nullptr;
-        MuPdfCall(ctx, [&] {
-            maskRef = pdf_dict_get(ctx, dict, PDF_NAME(SMask));
-            if (!pdf_is_dict(ctx, maskRef))
-                maskRef = pdf_dict_get(ctx, dict, PDF_NAME(Mask));
-            if (!pdf_is_dict(ctx, maskRef) || !pdf_is_indirect(ctx, maskRef))
-                maskRef = nullptr;
-        });
+        MuPdfCall(ctx,
+                  [&]
+                  {
+                      maskRef = pdf_dict_get(ctx, dict, PDF_NAME(SMask));
+                      if (!pdf_is_dict(ctx, maskRef))
+                          maskRef = pdf_dict_get(ctx, dict, PDF_NAME(Mask));
+                      if (!pdf_is_dict(ctx, maskRef) || !pdf_is_indirect(ctx, maskRef))
+                          maskRef = nullptr;
+                  });
         if (maskRef != nullptr)
             ReencodeImage(maskRef, mask, image.get(), pending);
     }
@@ -243,7 +259,8 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
         ReencodeImage(ref.get(), image.get(), image.get(), pending);
 }
 
-void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* judgedBy, PendingImages& pending)
+void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* judgedBy,
+                                      PendingImages& pending)
 {
     const auto found = resolutions_.find(judgedBy);
     if (found == resolutions_.end() || targetResolution_ <= 0)
@@ -257,29 +274,33 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* j
     PixmapRef& pixmap = job->pixmap;
     bool hasColourSpace = false;
     TargetForm& form = job->form;
-    MuPdfCall(ctx, [&] {
-        pixmap.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
-        fz_colorspace* space = fz_pixmap_colorspace(ctx, pixmap.get());
-        hasColourSpace = space != nullptr;
-        if (!hasColourSpace)
-            return;
-        form.gray = fz_colorspace_is_gray(ctx, space);
-        if (!form.gray && space != fz_device_rgb(ctx))
-            pixmap.reset(fz_convert_pixmap(ctx, pixmap.get(), fz_device_rgb(ctx), nullptr, nullptr,
-                                           fz_default_color_params, 1));
-    });
+    MuPdfCall(ctx,
+              [&]
+              {
+                  pixmap.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
+                  fz_colorspace* space = fz_pixmap_colorspace(ctx, pixmap.get());
+                  hasColourSpace = space != nullptr;
+                  if (!hasColourSpace)
+                      return;
+                  form.gray = fz_colorspace_is_gray(ctx, space);
+                  if (!form.gray && space != fz_device_rgb(ctx))
+                      pixmap.reset(fz_convert_pixmap(ctx, pixmap.get(), fz_device_rgb(ctx), nullptr, nullptr,
+                                                     fz_default_color_params, 1));
+              });
     if (!hasColourSpace)
         return;
     const int64_t width = std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->w / lowest);
     const int64_t height = std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->h / lowest);
-    MuPdfCall(ctx, [&] {
-        fz_pixmap* scaled = fz_scale_pixmap(ctx, pixmap.get(), static_cast<float>(pixmap->x),
-                                            static_cast<float>(pixmap->y), static_cast<float>(width),
-                                            static_cast<float>(height), nullptr);
-        if (scaled == nullptr)
-            fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image to %dx%d", int(width), int(height));
-        pixmap.reset(scaled);
-    });
+    MuPdfCall(ctx,
+              [&]
+              {
+                  fz_pixmap* scaled = fz_scale_pixmap(
+                      ctx, pixmap.get(), static_cast<float>(pixmap->x), static_cast<float>(pixmap->y),
+                      static_cast<float>(width), static_cast<float>(height), nullptr);
+                  if (scaled == nullptr)
+                      fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image to %dx%d", int(width), int(height));
+                  pixmap.reset(scaled);
+              });
     job->width = width;
     job->height = height;
 
@@ -291,7 +312,8 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* j
     input.alpha = pixmap->alpha != 0;
     input.samples = pixmap->samples;
     input.stride = pixmap->stride;
-    job->encoded = std::async(std::launch::async, [input, quality = quality_] { return EncodeJpeg2000(input, quality); });
+    job->encoded = std::async(std::launch::async,
+                              [input, quality = quality_] { return EncodeJpeg2000(input, quality); });
     pending.push_back(std::move(job));
     static const std::size_t inFlight = EncodingsInFlight();
     for (; pending.size() > inFlight; pending.pop_front())
@@ -318,21 +340,24 @@ void NorlaPDFOptimizer::FinishImage(PendingImage& done)
 
     fz_context* ctx = context_;
     BufferRef buffer(ctx);
-    MuPdfCall(ctx, [&] {
-        pdf_obj* ref = done.ref.get();
-        pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
-        buffer.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
-        pdf_dict_del(ctx, dict, PDF_NAME(Decode));
-        // Parameters of the old filter would be read as the new one's.
-        pdf_dict_del(ctx, dict, PDF_NAME(DecodeParms));
-        pdf_dict_put_int(ctx, dict, PDF_NAME(Width), done.width);
-        pdf_dict_put_int(ctx, dict, PDF_NAME(Height), done.height);
-        pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace), done.form.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
-        pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(JPXDecode));
-        pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
-        pdf_update_stream(ctx, document_, ref, buffer.get(), 1);
-        pdf_dict_put_int(ctx, dict, PDF_NAME(Length), static_cast<int64_t>(encoded.size()));
-    });
+    MuPdfCall(ctx,
+              [&]
+              {
+                  pdf_obj* ref = done.ref.get();
+                  pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
+                  buffer.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
+                  pdf_dict_del(ctx, dict, PDF_NAME(Decode));
+                  // Parameters of the old filter would be read as the new one's.
+                  pdf_dict_del(ctx, dict, PDF_NAME(DecodeParms));
+                  pdf_dict_put_int(ctx, dict, PDF_NAME(Width), done.width);
+                  pdf_dict_put_int(ctx, dict, PDF_NAME(Height), done.height);
+                  pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace),
+                               done.form.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+                  pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(JPXDecode));
+                  pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
+                  pdf_update_stream(ctx, document_, ref, buffer.get(), 1);
+                  pdf_dict_put_int(ctx, dict, PDF_NAME(Length), static_cast<int64_t>(encoded.size()));
+              });
 }
 
 void NorlaPDFOptimizer::Save(const std::string& utf8Path)
@@ -383,7 +408,8 @@ bool NorlaPDFOptimizer::Optimize(const std::wstring& outputPath)
     }
     catch (const std::exception& e)
     {
-        Logger::Instance().LogFormat(Logger::Warn, "Optimising {} failed: {}", WideToUtf8(sourcePath_), e.what());
+        Logger::Instance().LogFormat(Logger::Warn, "Optimising {} failed: {}", WideToUtf8(sourcePath_),
+                                     e.what());
     }
     ClearResolutions();
     fs::remove(partial, ignored);

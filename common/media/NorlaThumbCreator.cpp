@@ -1,8 +1,8 @@
 #include "common/media/NorlaThumbCreator.h"
 
-#include "common/media/gsloader.h"
 #include "common/Logger.h"
 #include "common/TextConversions.h"
+#include "common/media/gsloader.h"
 
 #include <Magick++.h>
 
@@ -19,10 +19,12 @@ namespace
 void InitialiseImageLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        InitGSDelegates();
-    });
+    std::call_once(once,
+                   []
+                   {
+                       Magick::InitializeMagick(nullptr);
+                       InitGSDelegates();
+                   });
 }
 
 enum class SourceKind
@@ -79,7 +81,10 @@ Magick::Image Thumbnail(const Magick::Image& read, unsigned box)
 }
 } // namespace
 
-NorlaThumbCreator::NorlaThumbCreator(std::wstring temporaryFolder) : temporaryFolder_(std::move(temporaryFolder)) {}
+NorlaThumbCreator::NorlaThumbCreator(std::wstring temporaryFolder)
+    : temporaryFolder_(std::move(temporaryFolder))
+{
+}
 
 bool NorlaThumbCreator::Create(const std::wstring& sourcePath)
 {

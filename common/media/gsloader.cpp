@@ -33,10 +33,11 @@ GhostscriptLibrary& Library()
     return library;
 }
 
-#define GS_CONVERSION(device) \
-    "-q -dBATCH -dSAFER -dMaxBitmap=300000000 -dNOPAUSE -sDEVICE=" device " -sOutputFile=%o -- \"%i\" -c quit"
-#define GS_READER(device)                                                                                       \
-    "-q -dBATCH -dSAFER -dMaxBitmap=50000000 -dNOPAUSE -sDEVICE=" device                                        \
+#define GS_CONVERSION(device)                                                                                \
+    "-q -dBATCH -dSAFER -dMaxBitmap=300000000 -dNOPAUSE -sDEVICE=" device " -sOutputFile=%o -- \"%i\" -c "   \
+    "quit"
+#define GS_READER(device)                                                                                    \
+    "-q -dBATCH -dSAFER -dMaxBitmap=50000000 -dNOPAUSE -sDEVICE=" device                                     \
     " -dTextAlphaBits=%u -dGraphicsAlphaBits=%u -r%s %s \"-sOutputFile=%s\" -- \"%s\" -c quit"
 
 // Ghostscript 10 writes PostScript and EPS with ps2write and eps2write only.
@@ -69,7 +70,8 @@ void Log(const char* text)
 void Throw(ExceptionInfo* exception, const char* reason, const std::string& description)
 {
     if (exception != nullptr)
-        ThrowLoggedException(exception, DelegateError, reason, description.c_str(), __FILE__, "unknown", __LINE__);
+        ThrowLoggedException(exception, DelegateError, reason, description.c_str(), __FILE__, "unknown",
+                             __LINE__);
 }
 
 // Splits a template as the image library's command lines are split: at blanks, with double or
@@ -125,7 +127,8 @@ void InitGSLib()
     GhostscriptLibrary loaded;
     loaded.handle = handle;
     loaded.newInstance = reinterpret_cast<decltype(loaded.newInstance)>(dlsym(handle, "gsapi_new_instance"));
-    loaded.initWithArgs = reinterpret_cast<decltype(loaded.initWithArgs)>(dlsym(handle, "gsapi_init_with_args"));
+    loaded.initWithArgs =
+        reinterpret_cast<decltype(loaded.initWithArgs)>(dlsym(handle, "gsapi_init_with_args"));
     loaded.runString = reinterpret_cast<decltype(loaded.runString)>(dlsym(handle, "gsapi_run_string"));
     loaded.deleteInstance =
         reinterpret_cast<decltype(loaded.deleteInstance)>(dlsym(handle, "gsapi_delete_instance"));
@@ -177,8 +180,11 @@ std::vector<std::string> FillGSCommand(const GSDelegateRecord& record, const GSC
 {
     // The values the reader's placeholders take, in order.
     const std::vector<std::string> readerValues = {std::to_string(values.textAlphaBits),
-                                                   std::to_string(values.graphicsAlphaBits), values.resolution,
-                                                   "", values.outputFile, values.inputFile};
+                                                   std::to_string(values.graphicsAlphaBits),
+                                                   values.resolution,
+                                                   "",
+                                                   values.outputFile,
+                                                   values.inputFile};
     constexpr size_t kPageOptionsSlot = 3;
     size_t next = 0;
     std::vector<std::string> arguments;
@@ -210,7 +216,8 @@ std::vector<std::string> FillGSCommand(const GSDelegateRecord& record, const GSC
     return arguments;
 }
 
-int NorlaInvokePostscriptDelegate(int verbose, const std::vector<std::string>& arguments, ExceptionInfo* exception)
+int NorlaInvokePostscriptDelegate(int verbose, const std::vector<std::string>& arguments,
+                                  ExceptionInfo* exception)
 {
     InitGSLib();
     GhostscriptLibrary& gs = Library();

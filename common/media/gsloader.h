@@ -56,4 +56,5 @@ std::vector<std::string> FillGSCommand(const GSDelegateRecord& record, const GSC
 // Runs Ghostscript with the arguments (without a program name): 1 on success, else 0 with the
 // reason thrown into exception when there was an interpreter to ask. With verbose set the
 // arguments are echoed to standard error.
-int NorlaInvokePostscriptDelegate(int verbose, const std::vector<std::string>& arguments, ExceptionInfo* exception);
+int NorlaInvokePostscriptDelegate(int verbose, const std::vector<std::string>& arguments,
+                                  ExceptionInfo* exception);

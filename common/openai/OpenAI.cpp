@@ -176,7 +176,8 @@ std::string OpenAI::Exchange(const std::string& body, const std::string& url, co
     struct soap* soap = context_;
     soap->bearer = key.c_str();
     soap->http_content = "application/json; charset=utf-8";
-    Logger::Instance().LogFormat(Logger::Info, "POST {} (Authorization: Bearer ***, {} bytes)", url, body.size());
+    Logger::Instance().LogFormat(Logger::Info, "POST {} (Authorization: Bearer ***, {} bytes)", url,
+                                 body.size());
 
     bool sent = soap_begin_count(soap) == SOAP_OK;
     if (sent && (soap->mode & SOAP_IO_LENGTH) != 0)
@@ -213,9 +214,11 @@ std::string OpenAI::APICall(const juce::var& request, const std::string& url, co
     const std::string replyText = Exchange(body, url, key);
 
     juce::var reply;
-    const juce::Result parsed = juce::JSON::parse(juce::String::fromUTF8(replyText.data(), static_cast<int>(replyText.size())), reply);
+    const juce::Result parsed = juce::JSON::parse(
+        juce::String::fromUTF8(replyText.data(), static_cast<int>(replyText.size())), reply);
     if (parsed.failed())
-        throw NorlaAIException(MaskSecret("The reply is not JSON: " + parsed.getErrorMessage().toStdString(), key));
+        throw NorlaAIException(
+            MaskSecret("The reply is not JSON: " + parsed.getErrorMessage().toStdString(), key));
     if (reply.hasProperty("error"))
         throw NorlaAIException(MaskSecret(juce::JSON::toString(reply, true).toStdString(), key));
     const juce::var content = reply["choices"][0]["message"]["content"];

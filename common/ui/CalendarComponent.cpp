@@ -338,8 +338,8 @@ void CalendarComponent::paint(juce::Graphics& g)
     g.fillAll(backgroundColour_);
     if (headerBand_)
         juce::LookAndFeel_V2::drawGlassLozenge(g, 0.0f, 0.0f, static_cast<float>(getWidth()),
-                                          static_cast<float>(verticalMargin_ + RowHeight()), headerColour_, 0.0f,
-                                          0.0f, true, true, true, true);
+                                               static_cast<float>(verticalMargin_ + RowHeight()),
+                                               headerColour_, 0.0f, 0.0f, true, true, true, true);
     if (outline_)
     {
         g.setColour(outlineColour_);
@@ -412,7 +412,8 @@ void CalendarComponent::colouredTextClicked(ColouredTextComponent& cell, const j
     if (!IsDayCell(cell))
         return;
     juce::Component::BailOutChecker checker(this);
-    if (cell.date.getMonth() == displayedMonth_.getMonth() && cell.date.getYear() == displayedMonth_.getYear())
+    if (cell.date.getMonth() == displayedMonth_.getMonth() &&
+        cell.date.getYear() == displayedMonth_.getYear())
         SelectDate(cell.date, &cell);
     else
         ShowDate(cell.date, true);

@@ -44,8 +44,9 @@ struct CalendarSettings
     std::map<juce::int64, SpecialDay> specialDays; // by the day's milliseconds
     std::vector<Period> periods;
     std::array<juce::String, 7> dayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    std::array<juce::String, 12> monthNames{"January", "February", "March",     "April",   "May",      "June",
-                                            "July",    "August",   "September", "October", "November", "December"};
+    std::array<juce::String, 12> monthNames{"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
     juce::String fallbackName;
 
     // The record every calendar of the program uses.

@@ -36,7 +36,8 @@ void ColouredTextComponent::mouseDoubleClick(const juce::MouseEvent& event)
     Tell([&](ColouredTextComponentListener& l) { l.colouredTextDoubleClicked(*this, event); });
 }
 
-void ColouredTextComponent::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+void ColouredTextComponent::mouseWheelMove(const juce::MouseEvent& event,
+                                           const juce::MouseWheelDetails& wheel)
 {
     Tell([&](ColouredTextComponentListener& l) { l.colouredTextWheelMoved(*this, event, wheel); });
 }
@@ -50,8 +51,9 @@ void ColouredTextComponent::paint(juce::Graphics& g)
     if (framed)
     {
         g.setColour(frameColour);
-        const auto frame = juce::Rectangle<float>(0.5f, 0.5f, std::max(static_cast<float>(getWidth()) - 1.0f, 0.0f),
-                                                  std::max(static_cast<float>(getHeight()) - 1.0f, 0.0f));
+        const auto frame =
+            juce::Rectangle<float>(0.5f, 0.5f, std::max(static_cast<float>(getWidth()) - 1.0f, 0.0f),
+                                   std::max(static_cast<float>(getHeight()) - 1.0f, 0.0f));
         g.drawRoundedRectangle(frame, 3.0f, 1.0f);
     }
 }
@@ -72,7 +74,8 @@ void StaticGradientComponent::Activate()
 
 void StaticGradientComponent::resized()
 {
-    const auto centre = juce::Point<float>(static_cast<float>(getWidth() / 2), static_cast<float>(getHeight() / 2));
+    const auto centre =
+        juce::Point<float>(static_cast<float>(getWidth() / 2), static_cast<float>(getHeight() / 2));
     gradient_ = juce::ColourGradient(colour_, centre, colour_.withAlpha(0.0f), {0.0f, 0.0f}, true);
 }
 

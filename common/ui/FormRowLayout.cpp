@@ -26,12 +26,14 @@ int FormRowLayout::AddRow(juce::Label& label, juce::Component& field)
 
 int FormRowLayout::AddRow(juce::Label& label, juce::Component& field, int rowHeight)
 {
-    const int width = label.getFont().getStringWidth(label.getText()) + label.getBorderSize().getLeftAndRight();
+    const int width =
+        label.getFont().getStringWidth(label.getText()) + label.getBorderSize().getLeftAndRight();
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(rowHeight);
     const auto g = static_cast<float>(gap_);
-    labels_.items.add(juce::FlexItem(label).withWidth(w).withHeight(h).withMinWidth(w).withMinHeight(h).withMargin(
-        Margin(g, g, g, 0.0f)));
+    labels_.items.add(
+        juce::FlexItem(label).withWidth(w).withHeight(h).withMinWidth(w).withMinHeight(h).withMargin(
+            Margin(g, g, g, 0.0f)));
     fields_.items.add(juce::FlexItem(field).withMinHeight(h).withMargin(Margin(g, 0.0f, g, 0.0f)));
     widestLabel_ = std::max(widestLabel_, width);
     return widestLabel_;

@@ -4,8 +4,8 @@
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 
-#include "host/ui/InteractiveFrontEnd.h"
 #include "host/kernel/Session.h"
+#include "host/ui/InteractiveFrontEnd.h"
 
 namespace
 {

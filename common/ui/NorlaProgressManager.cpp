@@ -1,7 +1,7 @@
 #include "common/ui/NorlaProgressManager.h"
 
-#include "host/ui/ProgressBars.h"
 #include "host/kernel/Session.h"
+#include "host/ui/ProgressBars.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -29,7 +29,8 @@ std::wstring NorlaProgressManager::RangeText() const
 void NorlaProgressManager::BeginTask(const std::wstring& title, int taskCount, bool flagA, bool flagB)
 {
     EndTask();
-    const host::TaskProgressOptions options{.first = true, .second = flagB, .controlData = nullptr, .third = flagA};
+    const host::TaskProgressOptions options{
+        .first = true, .second = flagB, .controlData = nullptr, .third = flagA};
     Instance().task_ = std::make_unique<host::TaskProgressBar>(title, taskCount, options);
 }
 
@@ -57,7 +58,8 @@ void NorlaProgressManager::BeginRange(const std::wstring& title, int first, int 
     self.range_.reset();
     self.rangeTitle_ = title;
     self.rangeMaximum_ = last;
-    host::RangeProgressOptions options{.first = true, .second = false, .controlData = nullptr, .option = 1, .callback = {}};
+    host::RangeProgressOptions options{
+        .first = true, .second = false, .controlData = nullptr, .option = 1, .callback = {}};
     self.range_ = std::make_unique<host::RangeProgressBar>(self.RangeText(), first, last, std::move(options));
 }
 

@@ -101,7 +101,8 @@ bool NorlaSimpleListBoxModel::PaintRowBackground(int row, juce::Graphics& g, boo
     return true;
 }
 
-void NorlaSimpleListBoxModel::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+void NorlaSimpleListBoxModel::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
+                                               bool selected)
 {
     const Item* item = GetItem(row);
     if (item == nullptr)
@@ -113,14 +114,15 @@ void NorlaSimpleListBoxModel::paintListBoxItem(int row, juce::Graphics& g, int w
     g.setFont(fontHeight);
     if (checkMode_ && item->checked)
     {
-        juce::LookAndFeel& lookAndFeel = list != nullptr ? list->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+        juce::LookAndFeel& lookAndFeel =
+            list != nullptr ? list->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
         const juce::Path tick = lookAndFeel.getTickShape(1.0f);
         const juce::Rectangle<float> area(2.0f, static_cast<float>(height / 2) - fontHeight / 2.0f,
                                           static_cast<float>(indent - 4), fontHeight);
         g.fillPath(tick, tick.getTransformToScaleToFit(area, true));
     }
-    g.drawText(juce::String(item->text.c_str()), indent, 0, width - indent, height, juce::Justification::centredLeft,
-               true);
+    g.drawText(juce::String(item->text.c_str()), indent, 0, width - indent, height,
+               juce::Justification::centredLeft, true);
 }
 
 void NorlaSimpleListBoxModel::selectedRowsChanged(int lastRowSelected)

@@ -27,7 +27,9 @@ public:
         virtual ~Listener() = default;
         virtual void SelectedRowsChanged(int lastSelectedRow, NorlaSimpleListBoxModel& model) {}
         virtual void ItemClicked(int row, const juce::MouseEvent& event, NorlaSimpleListBoxModel& model) {}
-        virtual void ItemDoubleClicked(int row, const juce::MouseEvent& event, NorlaSimpleListBoxModel& model) {}
+        virtual void ItemDoubleClicked(int row, const juce::MouseEvent& event, NorlaSimpleListBoxModel& model)
+        {
+        }
         virtual void ItemCheckChanged(int row, bool checked, NorlaSimpleListBoxModel& model) {}
     };
 

@@ -31,8 +31,9 @@ void TarvoButtonIcon::paintButton(juce::Graphics& g, bool highlighted, bool down
     const juce::Rectangle<int> area = GetIconArea();
     if (icon_.isEmpty() || area.isEmpty())
         return;
-    const juce::Colour colour = findColour(on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
-                                    .withMultipliedAlpha(isEnabled() ? 1.0f : 0.5f);
+    const juce::Colour colour =
+        findColour(on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha(isEnabled() ? 1.0f : 0.5f);
     g.setColour(colour);
     g.fillPath(icon_, icon_.getTransformToScaleToFit(area.toFloat(), true));
 }

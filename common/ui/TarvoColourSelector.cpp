@@ -20,9 +20,9 @@ TarvoColourSelector::TarvoColourSelector()
 {
     okButton_->setButtonText(Translated(L"Ok"));
     cancelButton_->setButtonText(Translated(L"Cancel"));
-    for (juce::Component* child : {static_cast<juce::Component*>(selector_.get()),
-                                   static_cast<juce::Component*>(okButton_.get()),
-                                   static_cast<juce::Component*>(cancelButton_.get())})
+    for (juce::Component* child :
+         {static_cast<juce::Component*>(selector_.get()), static_cast<juce::Component*>(okButton_.get()),
+          static_cast<juce::Component*>(cancelButton_.get())})
         addAndMakeVisible(child);
     okButton_->addListener(this);
     cancelButton_->addListener(this);

@@ -4,9 +4,9 @@
 #include "common/ui/TarvoHostBrightnessScheme.h"
 
 #include "common/Folders.h"
+#include "common/TarvoClientConfig.h"
 #include "host/kernel/InterfaceColours.h"
 #include "host/kernel/Session.h"
-#include "common/TarvoClientConfig.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,7 +48,8 @@ struct StyleFile
     const wchar_t* configStyle;
     const wchar_t* juceStyle;
 };
-constexpr StyleFile kStyleFiles[] = {{L"BoldItalic", L"Bold Italic"}, {L"Italic", L"Italic"}, {L"Bold", L"Bold"}};
+constexpr StyleFile kStyleFiles[] = {
+    {L"BoldItalic", L"Bold Italic"}, {L"Italic", L"Italic"}, {L"Bold", L"Bold"}};
 
 // The follower's memory: the host colour last seen and whether a scheme was applied yet.
 uint32_t lastHostColour = 0;
@@ -95,7 +96,8 @@ void SendLookAndFeelChangeToDesktop()
             component->sendLookAndFeelChange();
 }
 
-TarvoLookAndFeel::TarvoLookAndFeel(bool fixedScheme) : TarvoLookAndFeel(fixedScheme, TarvoClientConfig::Instance())
+TarvoLookAndFeel::TarvoLookAndFeel(bool fixedScheme)
+    : TarvoLookAndFeel(fixedScheme, TarvoClientConfig::Instance())
 {
 }
 
@@ -116,14 +118,16 @@ TarvoLookAndFeel::~TarvoLookAndFeel()
     styleTypefaces_.clear();
 }
 
-TarvoLookAndFeel::DesktopScheme TarvoLookAndFeel::ReadDesktopScheme(const TarvoClientConfig& config, bool dark)
+TarvoLookAndFeel::DesktopScheme TarvoLookAndFeel::ReadDesktopScheme(const TarvoClientConfig& config,
+                                                                    bool dark)
 {
     // A value that is not a number keeps its built-in colour (the configuration sees to it).
     juce::Colour colours[std::size(kSchemeColours)];
     for (std::size_t i = 0; i < std::size(kSchemeColours); ++i)
     {
         const SchemeColour& c = kSchemeColours[i];
-        colours[i] = juce::Colour(dark ? config.GetDarkColour(c.name, c.dark) : config.GetLightColour(c.name, c.light));
+        colours[i] = juce::Colour(dark ? config.GetDarkColour(c.name, c.dark)
+                                       : config.GetLightColour(c.name, c.light));
     }
     return {ColourScheme(colours[0], colours[1], colours[2], colours[3], colours[4], colours[5], colours[6],
                          colours[7], colours[8]),
@@ -134,7 +138,8 @@ void TarvoLookAndFeel::ApplyColourScheme()
 {
     if (!fixedScheme_)
     {
-        const DesktopScheme& scheme = juce::Desktop::getInstance().isDarkModeActive() ? darkScheme_ : lightScheme_;
+        const DesktopScheme& scheme =
+            juce::Desktop::getInstance().isDarkModeActive() ? darkScheme_ : lightScheme_;
         setColourScheme(scheme.colours);
         setColour(TarvoColourId::TitleBarText, scheme.titleBarText);
         setColour(TarvoColourId::TitleBarBackground, scheme.titleBarBackground);
@@ -203,7 +208,8 @@ juce::Typeface::Ptr TarvoLookAndFeel::LoadTypeface(const TarvoClientConfig& conf
 
 juce::Typeface::Ptr TarvoLookAndFeel::getTypefaceForFont(const juce::Font& font)
 {
-    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName() && font.getTypefaceStyle() != "Regular")
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName() &&
+        font.getTypefaceStyle() != "Regular")
     {
         const auto it = styleTypefaces_.find(font.getTypefaceStyle().toWideCharPointer());
         if (it != styleTypefaces_.end() && it->second != nullptr)
@@ -232,7 +238,8 @@ void TarvoLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeade
     juce::Rectangle<int> area(width, height);
     area.reduce(4, 0);
     const juce::Colour text = header.findColour(juce::TableHeaderComponent::textColourId);
-    const int sorted = juce::TableHeaderComponent::sortedForwards | juce::TableHeaderComponent::sortedBackwards;
+    const int sorted =
+        juce::TableHeaderComponent::sortedForwards | juce::TableHeaderComponent::sortedBackwards;
     if ((columnFlags & sorted) != 0)
     {
         juce::Path arrow;

@@ -44,9 +44,9 @@ public:
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
     int getAlertWindowButtonHeight() override { return 24; }
     juce::Label* createComboBoxTextBox(juce::ComboBox& box) override;
-    void drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
-                               int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
-                               int columnFlags) override;
+    void drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent& header,
+                               const juce::String& columnName, int columnId, int width, int height,
+                               bool isMouseOver, bool isMouseDown, int columnFlags) override;
     void darkModeSettingChanged() override;
 
     bool IsFixedScheme() const { return fixedScheme_; }

@@ -36,7 +36,8 @@ TarvoPaginatorComponent::TarvoPaginatorComponent()
       firstButton_(PageButton(10, "FirstPage")), lastButton_(PageButton(8, "LastPage")),
       pageIndicator_(std::make_unique<juce::Label>("lbPageIndicator", "/"))
 {
-    for (TarvoButtonIcon* button : {nextButton_.get(), previousButton_.get(), firstButton_.get(), lastButton_.get()})
+    for (TarvoButtonIcon* button :
+         {nextButton_.get(), previousButton_.get(), firstButton_.get(), lastButton_.get()})
     {
         button->addListener(this);
         addAndMakeVisible(button);

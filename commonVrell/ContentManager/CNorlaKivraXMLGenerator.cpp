@@ -30,7 +30,8 @@ std::vector<host::ComposedLine> UnframedLines(const std::u16string& content)
     std::vector<host::ComposedLine> lines;
     int start = 0;
     for (int i = 0; i < static_cast<int>(content.size()); ++i)
-        if (content[i] == host::TextStories::kParagraphEnd || content[i] == host::TextStories::kForcedLineBreak)
+        if (content[i] == host::TextStories::kParagraphEnd ||
+            content[i] == host::TextStories::kForcedLineBreak)
         {
             lines.push_back({.start = start, .length = i + 1 - start});
             start = i + 1;
@@ -44,20 +45,13 @@ std::vector<host::ComposedLine> UnframedLines(const std::u16string& content)
 class StoryRangeWalk
 {
 public:
-    StoryRangeWalk(CNorlaKivraXMLGenerator& writer, const host::UIDRef& story, ContentXmlSink& sink, int start,
-                   int end)
-        : writer_(writer),
-          story_(story),
-          doc_(*dynamic_cast<host::Document*>(story.database)),
-          sink_(sink),
-          content_(host::TextStories::GetText(doc_, story.uid)),
-          scanner_(doc_, story.uid),
+    StoryRangeWalk(CNorlaKivraXMLGenerator& writer, const host::UIDRef& story, ContentXmlSink& sink,
+                   int start, int end)
+        : writer_(writer), story_(story), doc_(*dynamic_cast<host::Document*>(story.database)), sink_(sink),
+          content_(host::TextStories::GetText(doc_, story.uid)), scanner_(doc_, story.uid),
           hyperlinkList_(HyperlinksOfStory(story.database, story.uid)),
-          hyperlinks_(*hyperlinkList_, story.uid),
-          hyperlinkData_(hyperlinkList_->size()),
-          docId_(content_xml::DocumentIdOf(story.database)),
-          start_(start),
-          end_(end)
+          hyperlinks_(*hyperlinkList_, story.uid), hyperlinkData_(hyperlinkList_->size()),
+          docId_(content_xml::DocumentIdOf(story.database)), start_(start), end_(end)
     {
         // The first anchor of the story's list at each index.
         const auto anchors = AnchorsOfStory(story.database, story.uid);
@@ -85,7 +79,8 @@ private:
         if (doc_.GetType(story_.uid) != host::ObjectType::Story)
             return UnframedLines(content_);
         host::ComposedStory composed = host::Composer::Compose(doc_, story_.uid);
-        composed.lines.insert(composed.lines.end(), composed.oversetLines.begin(), composed.oversetLines.end());
+        composed.lines.insert(composed.lines.end(), composed.oversetLines.begin(),
+                              composed.oversetLines.end());
         return composed.lines;
     }
 
@@ -167,8 +162,9 @@ private:
         const std::wstring on =
             hyperlink.IsURL()
                 ? L"on:" + reference + L":1:" + content_xml::EscapeColons(hyperlink.GetDestinationURL())
-                : L"on:" + reference + L":2:" + content_xml::Reference(docId, hyperlink.GetDestinationUID()) + L":" +
-                      content_xml::EscapeColons(hyperlink.GetDestinationName()) + L":" + std::to_wstring(docId);
+                : L"on:" + reference + L":2:" + content_xml::Reference(docId, hyperlink.GetDestinationUID()) +
+                      L":" + content_xml::EscapeColons(hyperlink.GetDestinationName()) + L":" +
+                      std::to_wstring(docId);
         return {ContentXmlSink::Filter(on), ContentXmlSink::Filter(L"off:" + reference)};
     }
 
@@ -291,14 +287,17 @@ void CNorlaKivraXMLGenerator::WriteTextRange(const host::UIDRef& story, uint64_t
     WriteStoryRange(story, start, end, parent);
 }
 
-void CNorlaKivraXMLGenerator::WriteStoryRange(const host::UIDRef& story, int start, int end, DOMElement* parent)
+void CNorlaKivraXMLGenerator::WriteStoryRange(const host::UIDRef& story, int start, int end,
+                                              DOMElement* parent)
 {
     auto& doc = *dynamic_cast<host::Document*>(story.database);
     const int32_t docId = content_xml::DocumentIdOf(story.database);
-    if (const host::UID holder = content_xml::AnchoredItemOfStory(doc, story.uid); holder != host::kInvalidUID)
+    if (const host::UID holder = content_xml::AnchoredItemOfStory(doc, story.uid);
+        holder != host::kInvalidUID)
         parent->setAttribute(u"inlineref", NorlaXMLChConv(content_xml::Reference(docId, holder)).GetXMLCh());
     if (const host::UID cell = host::Tables::FindCell(doc, story.uid); cell != host::kInvalidUID)
-        parent->setAttribute(u"tableref", NorlaXMLChConv(content_xml::Reference(docId, host::Tables::GetTableOfCell(doc, cell)))
+        parent->setAttribute(u"tableref", NorlaXMLChConv(content_xml::Reference(
+                                                             docId, host::Tables::GetTableOfCell(doc, cell)))
                                               .GetXMLCh());
     ScopedTextStyle style(*this, doc, story.uid);
     ContentXmlSink sink(document_, parent);

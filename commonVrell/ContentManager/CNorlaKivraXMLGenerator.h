@@ -72,7 +72,8 @@ private:
     class ScopedTextStyle
     {
     public:
-        ScopedTextStyle(CNorlaKivraXMLGenerator& writer, host::Document& doc, host::UID text) : writer_(writer)
+        ScopedTextStyle(CNorlaKivraXMLGenerator& writer, host::Document& doc, host::UID text)
+            : writer_(writer)
         {
             writer_.PushTextStyle(doc, text);
         }

@@ -56,7 +56,8 @@ PlacedFile PlacedFileOf(const host::Document& doc, host::UID frame)
     const auto links = host::Links::GetLinks(doc, placed.graphic);
     if (links.empty())
         return placed;
-    const juce::File file = host::Links::URIToFile(host::Links::GetURI(doc, host::Links::GetResource(doc, links.front())));
+    const juce::File file =
+        host::Links::URIToFile(host::Links::GetURI(doc, host::Links::GetResource(doc, links.front())));
     if (file != juce::File())
         placed.url = L"file://" + std::wstring(file.getFullPathName().toWideCharPointer());
     placed.embedded = host::Links::IsEmbedded(doc, links.front());
@@ -74,11 +75,13 @@ double PageWidthOf(const host::Document& doc, host::UID item)
 // A stored "inl_" name is kept; anything else gets a new one.
 std::wstring InlinePreviewName(const std::wstring& stored)
 {
-    return stored.size() >= 4 && stored.starts_with(L"inl_") ? stored : fmt::format(L"inl_{}.png", NewUuidString());
+    return stored.size() >= 4 && stored.starts_with(L"inl_") ? stored
+                                                             : fmt::format(L"inl_{}.png", NewUuidString());
 }
 
 // The preview resolution and scale: the document's, or those that make a fixed preview width.
-std::pair<double, double> PreviewResolution(const KivraDocument& document, double frameWidth, bool noFixedWidth)
+std::pair<double, double> PreviewResolution(const KivraDocument& document, double frameWidth,
+                                            bool noFixedWidth)
 {
     const int32_t resolution = document.GetPreviewResolution();
     const int32_t scale = document.GetPreviewScale();
@@ -99,7 +102,8 @@ juce::AffineTransform CellImageMatrix(const host::Document& doc, host::UID frame
     toSpread.mat02 = toSpread.mat12 = 0.0f;
     const host::ImageInfo info = host::Links::GetImageInfo(doc, graphic);
     const double xResolution = info.xResolution / 65536.0, yResolution = info.yResolution / 65536.0;
-    return juce::AffineTransform::scale(static_cast<float>(72.0 / xResolution), static_cast<float>(72.0 / yResolution))
+    return juce::AffineTransform::scale(static_cast<float>(72.0 / xResolution),
+                                        static_cast<float>(72.0 / yResolution))
         .followedBy(host::Pages::InnerToParentMatrix(doc, graphic)
                         .translated(static_cast<float>(-bounds.getX()), static_cast<float>(-bounds.getY()))
                         .followedBy(toSpread));
@@ -120,8 +124,9 @@ public:
 };
 } // namespace
 
-DOMElement* CNorlaKivraXMLGenerator::WriteGraphic(const host::UIDRef& frame, DOMElement* parent, int32_t docId,
-                                                  int32_t tagObjectType, int32_t tagObjectId, bool insertFirst)
+DOMElement* CNorlaKivraXMLGenerator::WriteGraphic(const host::UIDRef& frame, DOMElement* parent,
+                                                  int32_t docId, int32_t tagObjectType, int32_t tagObjectId,
+                                                  bool insertFirst)
 {
     auto* doc = dynamic_cast<host::Document*>(frame.database);
     if (doc == nullptr || parent == nullptr || !doc->Contains(frame.uid))
@@ -152,10 +157,12 @@ DOMElement* CNorlaKivraXMLGenerator::WriteGraphic(const host::UIDRef& frame, DOM
     SetAttribute(graphic, u"docid", std::to_wstring(docId));
     SetAttribute(graphic, u"boxid", std::to_wstring(frame.uid));
     SetAttribute(graphic, u"pagewidth", content_xml::Decimal(PageWidthOf(*doc, frame.uid)));
-    SetAttribute(graphic, u"backgroundcolor", SwatchToHexColor(host::PageItems::GetFill(*doc, frame.uid), doc));
+    SetAttribute(graphic, u"backgroundcolor",
+                 SwatchToHexColor(host::PageItems::GetFill(*doc, frame.uid), doc));
     SetAttribute(graphic, u"binaryId", std::to_wstring(item.GetBinaryId()));
     if (const host::UID hyperlink = host::Hyperlinks::FindHyperlinkOfItem(*doc, frame.uid);
-        hyperlink != host::kInvalidUID && host::Hyperlinks::GetKind(*doc, hyperlink) == host::DestinationKind::URL)
+        hyperlink != host::kInvalidUID &&
+        host::Hyperlinks::GetKind(*doc, hyperlink) == host::DestinationKind::URL)
         SetAttribute(graphic, u"HYPERLINK",
                      host::Hyperlinks::GetURL(*doc, host::Hyperlinks::GetDestination(*doc, hyperlink)));
     const bool isMath = item.IsMath();
@@ -172,8 +179,8 @@ DOMElement* CNorlaKivraXMLGenerator::WriteGraphic(const host::UIDRef& frame, DOM
     if (tagged)
         item.SetNoFixedImageWidth(noFixedWidth);
     const host::Bounds bounds = doc->GetBounds(frame.uid);
-    const auto [resolution, scale] =
-        PreviewResolution(KivraDocument(frame.database, host::Database::kRootUID), bounds.getWidth(), noFixedWidth);
+    const auto [resolution, scale] = PreviewResolution(
+        KivraDocument(frame.database, host::Database::kRootUID), bounds.getWidth(), noFixedWidth);
     SetAttribute(graphic, u"width", content_xml::Decimal(bounds.getWidth()));
     SetAttribute(graphic, u"height", content_xml::Decimal(bounds.getHeight()));
     SetAttribute(graphic, u"res", content_xml::Decimal(resolution));
@@ -204,7 +211,8 @@ void CNorlaKivraXMLGenerator::WriteCellGraphic(DOMElement* parent, const host::U
     SetAttribute(graphic, u"docid", std::to_wstring(content_xml::DocumentIdOf(frame.database)));
     SetAttribute(graphic, u"boxid", L"0");
     SetAttribute(graphic, u"pagewidth", content_xml::Decimal(PageWidthOf(*doc, frame.uid)));
-    SetAttribute(graphic, u"backgroundcolor", SwatchToHexColor(host::PageItems::GetFill(*doc, frame.uid), doc));
+    SetAttribute(graphic, u"backgroundcolor",
+                 SwatchToHexColor(host::PageItems::GetFill(*doc, frame.uid), doc));
     SetAttribute(graphic, u"binaryId", std::to_wstring(item.GetBinaryId()));
     const juce::AffineTransform matrix = CellImageMatrix(*doc, frame.uid, placed.graphic);
     const std::pair<const char16_t*, float> entries[] = {{u"mat00", matrix.mat00}, {u"mat10", matrix.mat10},
@@ -213,8 +221,9 @@ void CNorlaKivraXMLGenerator::WriteCellGraphic(DOMElement* parent, const host::U
     for (const auto& [name, value] : entries)
         SetAttribute(graphic, name, content_xml::Decimal(value));
     // Without an image the pixel sizes count as 0.
-    const host::ImageInfo info =
-        placed.graphic == host::kInvalidUID ? host::ImageInfo{} : host::Links::GetImageInfo(*doc, placed.graphic);
+    const host::ImageInfo info = placed.graphic == host::kInvalidUID
+                                     ? host::ImageInfo{}
+                                     : host::Links::GetImageInfo(*doc, placed.graphic);
     SetAttribute(graphic, u"previewwidth", std::to_wstring(info.width));
     SetAttribute(graphic, u"previewheight", std::to_wstring(info.height));
     parent->appendChild(graphic);

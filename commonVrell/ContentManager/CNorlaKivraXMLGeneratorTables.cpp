@@ -105,7 +105,8 @@ void CNorlaKivraXMLGenerator::WriteTable(DOMElement* parent, const host::UIDRef&
     WriteTableStructure(parent, table, content_xml::DocumentIdOf(table.database));
 }
 
-void CNorlaKivraXMLGenerator::WriteTableStructure(DOMElement* parent, const host::UIDRef& table, int32_t docId)
+void CNorlaKivraXMLGenerator::WriteTableStructure(DOMElement* parent, const host::UIDRef& table,
+                                                  int32_t docId)
 {
     host::Document& doc = *DocumentOf(table);
     const NorlaTableModel model{&doc, table.uid};
@@ -121,12 +122,13 @@ void CNorlaKivraXMLGenerator::WriteTableStructure(DOMElement* parent, const host
     {
         const host::CellArea area = host::Tables::GetCellArea(doc, cell);
         rows.Visit(area.row);
-        std::wstring data = fmt::format(L"on:{:d}:{:d}:{:d}:{:d}", area.row, area.column, area.rowSpan,
-                                        area.columnSpan);
+        std::wstring data =
+            fmt::format(L"on:{:d}:{:d}:{:d}:{:d}", area.row, area.column, area.rowSpan, area.columnSpan);
         const host::UID text = host::Tables::GetCellText(doc, cell);
         if (text != host::kInvalidUID)
-            data += fmt::format(L":{:d}", textModel.GetCellTextFlowId(table.uid, static_cast<uint32_t>(area.row),
-                                                                      static_cast<uint32_t>(area.column)));
+            data +=
+                fmt::format(L":{:d}", textModel.GetCellTextFlowId(table.uid, static_cast<uint32_t>(area.row),
+                                                                  static_cast<uint32_t>(area.column)));
         sink.Instruction(u"TABLECELL", data);
         if (const host::UID frame = host::Tables::GetCellItem(doc, cell); frame != host::kInvalidUID)
             WriteCellGraphic(parent, {table.database, frame});
@@ -143,7 +145,8 @@ void CNorlaKivraXMLGenerator::WriteTableStructure(DOMElement* parent, const host
     sink.Instruction(u"TABLE", fmt::format(L"off:{:d}", table.uid));
 }
 
-void CNorlaKivraXMLGenerator::WriteCellText(DOMElement* parent, const host::UIDRef& text, int start, int count)
+void CNorlaKivraXMLGenerator::WriteCellText(DOMElement* parent, const host::UIDRef& text, int start,
+                                            int count)
 {
     host::Document* doc = DocumentOf(text);
     NorlaTextStyle* style = CurrentTextStyle();
@@ -172,7 +175,8 @@ void CNorlaKivraXMLGenerator::WriteCellText(DOMElement* parent, const host::UIDR
             content_xml::WriteFootnoteAt(sink, *doc, text.uid, index, docId);
         else if (c == host::TextStories::kParagraphEnd)
         {
-            if (const char16_t* name = content_xml::ForcedBreakName(ParagraphBreakKind(*doc, text.uid, index)))
+            if (const char16_t* name =
+                    content_xml::ForcedBreakName(ParagraphBreakKind(*doc, text.uid, index)))
                 sink.Instruction(name);
             else
                 sink.Append(c);

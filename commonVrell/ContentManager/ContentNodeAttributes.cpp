@@ -21,5 +21,6 @@ int32_t ContentNodeIdOf(const xercesc::DOMElement* element)
 
 bool ContentNodeHasNoFixedImageWidth(const xercesc::DOMElement* element)
 {
-    return element != nullptr && xercesc::XMLString::equals(element->getAttribute(u"nofixedimagewidth"), u"true");
+    return element != nullptr &&
+           xercesc::XMLString::equals(element->getAttribute(u"nofixedimagewidth"), u"true");
 }

@@ -33,8 +33,10 @@ int32_t ContentRecordNextNodeId(ContentRecord& record)
 {
     const int32_t id = record.GetLastNodeId() + 1;
     record.SetLastNodeId(id);
-    if (DOMDocument* document = record.GetDocument(); document != nullptr && document->getDocumentElement() != nullptr)
-        document->getDocumentElement()->setAttribute(u"lastid", NorlaXMLChConv(IntToWide(id, "C")).GetXMLCh());
+    if (DOMDocument* document = record.GetDocument();
+        document != nullptr && document->getDocumentElement() != nullptr)
+        document->getDocumentElement()->setAttribute(u"lastid",
+                                                     NorlaXMLChConv(IntToWide(id, "C")).GetXMLCh());
     return id;
 }
 
@@ -46,7 +48,8 @@ DOMElement* ContentRecordCreateNode(ContentRecord& record, const std::wstring& n
     DOMElement* element = document->createElement(NorlaXMLChConv(name).GetXMLCh());
     if (element == nullptr)
         return nullptr;
-    element->setAttribute(u"nodeid", NorlaXMLChConv(IntToWide(ContentRecordNextNodeId(record), "C")).GetXMLCh());
+    element->setAttribute(u"nodeid",
+                          NorlaXMLChConv(IntToWide(ContentRecordNextNodeId(record), "C")).GetXMLCh());
     ContentSchema schema;
     schema.Load(record.GetSchemaBytes());
     std::vector<std::pair<std::wstring, std::wstring>> defaults;
@@ -106,7 +109,8 @@ std::wstring ContentRecordChildNameForAttribute(const ContentRecord& record, con
     ContentSchema schema;
     schema.Load(record.GetSchemaBytes());
     std::vector<std::wstring> names;
-    schema.ChildElementsWithAttributeValue(NorlaXMLChConv(element->getTagName()).GetWide(), attribute, value, names);
+    schema.ChildElementsWithAttributeValue(NorlaXMLChConv(element->getTagName()).GetWide(), attribute, value,
+                                           names);
     return names.empty() ? std::wstring() : names.front();
 }
 

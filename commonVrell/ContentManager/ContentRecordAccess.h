@@ -40,7 +40,8 @@ xercesc::DOMElement* ContentRecordAppendNewNode(ContentRecord& record, xercesc::
 // The first element in document order, the root included, with that node id; null for 0.
 xercesc::DOMElement* ContentRecordFindNodeById(ContentRecord& record, int32_t id);
 // The first child element of the element's type that declares the attribute with that value.
-std::wstring ContentRecordChildNameForAttribute(const ContentRecord& record, const xercesc::DOMElement* element,
+std::wstring ContentRecordChildNameForAttribute(const ContentRecord& record,
+                                                const xercesc::DOMElement* element,
                                                 const std::wstring& attribute, const std::wstring& value);
 
 // Where a throw comes from.

@@ -50,7 +50,8 @@ private:
     InputSource* Source(std::string bytes)
     {
         const std::string& kept = bytes_.emplace_back(std::move(bytes));
-        return new MemBufInputSource(reinterpret_cast<const XMLByte*>(kept.data()), kept.size(), "refused", false);
+        return new MemBufInputSource(reinterpret_cast<const XMLByte*>(kept.data()), kept.size(), "refused",
+                                     false);
     }
 
     std::list<std::string> bytes_;
@@ -124,8 +125,8 @@ bool ContentSchema::Load(const std::string& bytes)
     RefusingResolver resolver;
     reader_->setErrorHandler(&errors);
     reader_->setXMLEntityResolver(&resolver);
-    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "SCHEMA_BUFFER_ID",
-                                   false);
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                   "SCHEMA_BUFFER_ID", false);
     try
     {
         reader_->loadGrammar(source, Grammar::SchemaGrammarType, true);
@@ -139,7 +140,8 @@ bool ContentSchema::Load(const std::string& bytes)
     }
     catch (const SAXParseException& error)
     {
-        Logger::Instance().LogFormat(Logger::Warn, "content schema not loaded at line {}: {}", error.getLineNumber(),
+        Logger::Instance().LogFormat(Logger::Warn, "content schema not loaded at line {}: {}",
+                                     error.getLineNumber(),
                                      WideToUtf8(NorlaXMLChConv(error.getMessage()).GetWide()));
     }
     reader_->setErrorHandler(nullptr);
@@ -189,12 +191,14 @@ void ContentSchema::ApplyDefaults(DOMElement* element) const
     for (XMLSize_t i = 0; uses != nullptr && i < uses->size(); ++i)
     {
         XSAttributeUse* use = uses->elementAt(i);
-        element->setAttribute(use->getAttrDeclaration()->getName(), NorlaXMLChConv(ConstraintOf(use)).GetXMLCh());
+        element->setAttribute(use->getAttrDeclaration()->getName(),
+                              NorlaXMLChConv(ConstraintOf(use)).GetXMLCh());
     }
 }
 
-void ContentSchema::ChildElementsWithAttributeValue(const std::wstring& element, const std::wstring& attribute,
-                                                    const std::wstring& value, std::vector<std::wstring>& names) const
+void ContentSchema::ChildElementsWithAttributeValue(const std::wstring& element,
+                                                    const std::wstring& attribute, const std::wstring& value,
+                                                    std::vector<std::wstring>& names) const
 {
     XSComplexTypeDefinition* type = ComplexTypeOf(model_, element);
     XSParticle* particle = type == nullptr ? nullptr : type->getParticle();

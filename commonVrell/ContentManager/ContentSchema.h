@@ -31,7 +31,8 @@ public:
     // The elements the element's content model allows, in order, GRAPHIC left out.
     void AllowedChildElements(const std::wstring& element, std::vector<std::wstring>& names) const;
     // Every attribute declared for the element but "nodeid", with its default or fixed value.
-    void DefaultAttributes(const std::wstring& element, std::vector<std::pair<std::wstring, std::wstring>>& pairs) const;
+    void DefaultAttributes(const std::wstring& element,
+                           std::vector<std::pair<std::wstring, std::wstring>>& pairs) const;
     // Sets every attribute declared for the element's name, "nodeid" included.
     void ApplyDefaults(xercesc::DOMElement* element) const;
     // The children of the element whose type declares the attribute with exactly that value.

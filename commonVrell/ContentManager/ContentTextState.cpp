@@ -78,7 +78,8 @@ void ContentTextState::Reset()
     style.ResetRunValues();
 }
 
-void ContentTextApplyInstruction(ContentTextState& state, const xercesc::DOMProcessingInstruction& instruction)
+void ContentTextApplyInstruction(ContentTextState& state,
+                                 const xercesc::DOMProcessingInstruction& instruction)
 {
     const std::wstring target = NorlaXMLChConv(instruction.getTarget()).GetWide();
     const std::wstring data = NorlaXMLChConv(instruction.getData()).GetWide();
@@ -138,7 +139,8 @@ int ContentTextApplyCharAttributes(const host::UIDRef& story, ContentTextState& 
     return 0;
 }
 
-int ContentTextInsertRun(const host::UIDRef& story, int index, const std::u16string& text, ContentTextState& state)
+int ContentTextInsertRun(const host::UIDRef& story, int index, const std::u16string& text,
+                         ContentTextState& state)
 {
     auto* doc = dynamic_cast<host::Document*>(story.database);
     if (doc == nullptr || !doc->Contains(story.uid))

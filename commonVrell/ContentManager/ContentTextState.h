@@ -31,10 +31,12 @@ public:
 // Handles one instruction: a style instruction becomes pending formatting, a special character
 // a pending character; the rest is consumed or ignored. Instructions whose data must be whole
 // numbers and is not throw std::bad_cast.
-void ContentTextApplyInstruction(ContentTextState& state, const xercesc::DOMProcessingInstruction& instruction);
+void ContentTextApplyInstruction(ContentTextState& state,
+                                 const xercesc::DOMProcessingInstruction& instruction);
 // Inserts the pending characters and the text at the index of the story and applies the pending
 // formatting to them; 0 on success, 1 when the text could not be inserted.
-int ContentTextInsertRun(const host::UIDRef& story, int index, const std::u16string& text, ContentTextState& state);
+int ContentTextInsertRun(const host::UIDRef& story, int index, const std::u16string& text,
+                         ContentTextState& state);
 // The pending paragraph, respectively character, formatting over a range; 0 or the host error code.
 int ContentTextApplyParaAttributes(const host::UIDRef& story, ContentTextState& state, int start, int length);
 int ContentTextApplyCharAttributes(const host::UIDRef& story, ContentTextState& state, int start, int length);

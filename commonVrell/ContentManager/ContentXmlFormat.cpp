@@ -12,14 +12,30 @@ namespace content_xml
 namespace
 {
 const std::map<char16_t, const char16_t*> kSpecialNames = {
-    {0x0000, u"TEXTCHARNULL"},   {0x0003, u"BREAKRUNINSTYLE"},  {0x0007, u"INDENTTOHERE"},
-    {0x0008, u"RIGHTALIGNEDTAB"}, {0x0018, u"PAGENUMBER"},      {0x0019, u"SECTIONNAME"},
-    {0x001A, u"NONROMANSPECIALGLYPH"}, {0x00AD, u"DISCHYPHEN"}, {0x2001, u"FLURSPACE"},
-    {0x2002, u"ENSPACE"},        {0x2003, u"EMSPACE"},          {0x2004, u"THIRDSPACE"},
-    {0x2005, u"QUARTERSPACE"},   {0x2006, u"SIXTHSPACE"},       {0x2007, u"FIGURESPACE"},
-    {0x2008, u"PUNCTUATIONSPACE"}, {0x2009, u"THINSPACE"},      {0x200A, u"HAIRSPACE"},
-    {0x200B, u"BREAKSPACE"},     {0xE00B, u"BREAKCOLUMN"},      {0xE00C, u"BREAKPAGE"},
-    {0xE00D, u"BREAKFRAME"},     {0xE00E, u"BREAKFRAME"},       {0xE00F, u"BREAKEVENPAGE"},
+    {0x0000, u"TEXTCHARNULL"},
+    {0x0003, u"BREAKRUNINSTYLE"},
+    {0x0007, u"INDENTTOHERE"},
+    {0x0008, u"RIGHTALIGNEDTAB"},
+    {0x0018, u"PAGENUMBER"},
+    {0x0019, u"SECTIONNAME"},
+    {0x001A, u"NONROMANSPECIALGLYPH"},
+    {0x00AD, u"DISCHYPHEN"},
+    {0x2001, u"FLURSPACE"},
+    {0x2002, u"ENSPACE"},
+    {0x2003, u"EMSPACE"},
+    {0x2004, u"THIRDSPACE"},
+    {0x2005, u"QUARTERSPACE"},
+    {0x2006, u"SIXTHSPACE"},
+    {0x2007, u"FIGURESPACE"},
+    {0x2008, u"PUNCTUATIONSPACE"},
+    {0x2009, u"THINSPACE"},
+    {0x200A, u"HAIRSPACE"},
+    {0x200B, u"BREAKSPACE"},
+    {0xE00B, u"BREAKCOLUMN"},
+    {0xE00C, u"BREAKPAGE"},
+    {0xE00D, u"BREAKFRAME"},
+    {0xE00E, u"BREAKFRAME"},
+    {0xE00F, u"BREAKEVENPAGE"},
 };
 constexpr char16_t kBreakBase = 0xE00A;
 } // namespace

@@ -39,11 +39,13 @@ host::UID AnchoredItemOfStory(const host::Document& doc, host::UID story)
     return frames.empty() ? host::kInvalidUID : AnchoredItemOf(doc, frames.front());
 }
 
-bool WriteFootnoteAt(ContentXmlSink& sink, const host::Document& doc, host::UID text, int index, int32_t docId)
+bool WriteFootnoteAt(ContentXmlSink& sink, const host::Document& doc, host::UID text, int index,
+                     int32_t docId)
 {
     // A note's own text starts with its marker; any other U+0004 may be a reference.
     const host::UID owner = host::TextStories::GetOwner(doc, text);
-    const bool inNote = index == 0 && owner != host::kInvalidUID && doc.GetType(owner) == host::ObjectType::Footnote;
+    const bool inNote =
+        index == 0 && owner != host::kInvalidUID && doc.GetType(owner) == host::ObjectType::Footnote;
     const char16_t* target = inNote ? u"FOOTNOTE" : u"FOOTNOTEMARKER";
     const host::UID footnote = inNote ? owner : host::Footnotes::GetFootnoteAt(doc, text, index);
     if (footnote == host::kInvalidUID)

@@ -18,7 +18,8 @@ host::UID AnchoredItemOf(const host::Document& doc, host::UID item);
 host::UID AnchoredItemOfStory(const host::Document& doc, host::UID story);
 // The footnote instruction for a U+0004 at the index: "FOOTNOTEMARKER" for a reference in the
 // text, "FOOTNOTE" for the marker at the start of a note's own text; false when it is neither.
-bool WriteFootnoteAt(ContentXmlSink& sink, const host::Document& doc, host::UID text, int index, int32_t docId);
+bool WriteFootnoteAt(ContentXmlSink& sink, const host::Document& doc, host::UID text, int index,
+                     int32_t docId);
 // "TARVOINSPOINT" for the insertion point the session's tag utilities find at the index;
 // nothing when there is none.
 void WriteInsertionPoint(ContentXmlSink& sink, const host::UIDRef& text, int index);

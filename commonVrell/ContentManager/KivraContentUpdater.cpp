@@ -82,9 +82,10 @@ void TransformImage(host::Document& doc, host::UID frame, const DOMElement& grap
     const host::UID image = ImageItem(doc, frame);
     if (image == host::kInvalidUID)
         return;
-    const juce::AffineTransform matrix(MatrixEntry(graphic, u"mat00", 1.0f), MatrixEntry(graphic, u"mat01", 0.0f),
-                                       MatrixEntry(graphic, u"mat02", 0.0f), MatrixEntry(graphic, u"mat10", 0.0f),
-                                       MatrixEntry(graphic, u"mat11", 1.0f), MatrixEntry(graphic, u"mat12", 0.0f));
+    const juce::AffineTransform matrix(
+        MatrixEntry(graphic, u"mat00", 1.0f), MatrixEntry(graphic, u"mat01", 0.0f),
+        MatrixEntry(graphic, u"mat02", 0.0f), MatrixEntry(graphic, u"mat10", 0.0f),
+        MatrixEntry(graphic, u"mat11", 1.0f), MatrixEntry(graphic, u"mat12", 0.0f));
     if (matrix.isIdentity())
         return;
     // The image's natural size in points, placed by the matrix from the frame's top left.
@@ -98,7 +99,8 @@ void TransformImage(host::Document& doc, host::UID frame, const DOMElement& grap
     host::Pages::Resize(doc, image, placed);
 }
 
-host::UIDRef Duplicate(host::Document& doc, const std::vector<host::UID>& items, std::vector<host::UID>& copies)
+host::UIDRef Duplicate(host::Document& doc, const std::vector<host::UID>& items,
+                       std::vector<host::UID>& copies)
 {
     if (items.empty())
         return {};
@@ -124,7 +126,8 @@ void CopyEI(const KivraPageItem& source, host::Document& doc, host::UID copy)
 }
 } // namespace
 
-int KivraContentUpdater::InsertNodeText(const DOMElement& content, const host::UIDRef& story, int index, int* inserted)
+int KivraContentUpdater::InsertNodeText(const DOMElement& content, const host::UIDRef& story, int index,
+                                        int* inserted)
 {
     if (inserted != nullptr)
         *inserted = 0;
@@ -163,8 +166,8 @@ void KivraContentUpdater::UpdateStoryText(const DOMElement& content, const host:
         InsertNodeText(content, story, host::TextStories::GetLength(*doc, story.uid) - 1);
 }
 
-void KivraContentUpdater::UpdateGraphics(const host::UIDRef& frame, const DOMElement& content, int32_t tagIndex,
-                                         int32_t tagObjectType, int32_t tagObjectId)
+void KivraContentUpdater::UpdateGraphics(const host::UIDRef& frame, const DOMElement& content,
+                                         int32_t tagIndex, int32_t tagObjectType, int32_t tagObjectId)
 {
     KivraPageItem item(frame.database, frame.uid);
     item.SetTagObjectType(static_cast<uint32_t>(tagObjectType));

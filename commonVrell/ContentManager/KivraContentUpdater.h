@@ -25,8 +25,8 @@ public:
     TarvoBaseContentUpdater& operator=(const TarvoBaseContentUpdater&) = delete;
 
     virtual void UpdateStoryText(const xercesc::DOMElement& content, const host::UIDRef& story) = 0;
-    virtual void UpdateGraphics(const host::UIDRef& frame, const xercesc::DOMElement& content, int32_t tagIndex,
-                                int32_t tagObjectType, int32_t tagObjectId) = 0;
+    virtual void UpdateGraphics(const host::UIDRef& frame, const xercesc::DOMElement& content,
+                                int32_t tagIndex, int32_t tagObjectType, int32_t tagObjectId) = 0;
     virtual host::UIDRef DuplicateItem(const host::UIDRef& item) = 0;
     virtual host::UIDRef DuplicateTextChain(const host::UIDRef& story) = 0;
 

@@ -28,8 +28,10 @@ constexpr int kImageNode = 3;
 constexpr int kMathNode = 5;
 constexpr int kGeometryNode = 8;
 
-constexpr const char* kNotImageOrGeometry = "This node is not of type image or geometry\nDo you want to continue?";
-constexpr const char* kNoNodeType = "Unable to determine nodeType. Check the schema definition.\nDo you want to continue?";
+constexpr const char* kNotImageOrGeometry =
+    "This node is not of type image or geometry\nDo you want to continue?";
+constexpr const char* kNoNodeType =
+    "Unable to determine nodeType. Check the schema definition.\nDo you want to continue?";
 constexpr const char* kBadBoxTag = "Thix box has incorrect tag.\nDo you want to continue?";
 constexpr const char* kBadTextTag = "This text has incorrect tag.\nDo you want to continue?";
 constexpr const char* kNotText = "This node is not of type text\nDo you want to continue?";
@@ -115,14 +117,15 @@ int KivraTagChecker::Commit()
     document.GetPageItems(items, kivra_boxes::kAllWithCells);
     for (const KivraPageItem& item : items)
         if (IsTagged(item))
-            refused |= !tags->RegisterTag({item.GetTagObjectType(), item.GetTagObjectId(), item.GetTagIndex()},
-                                          item.GetUIDRef(), 0, 1);
+            refused |= !tags->RegisterTag(
+                {item.GetTagObjectType(), item.GetTagObjectId(), item.GetTagIndex()}, item.GetUIDRef(), 0, 1);
     for (const host::UIDRef& text : TextsOf(document))
     {
         CNorlaKivraTagIterator runs(VrellTextRange::WholeText(text));
         while (runs.Next())
-            refused |= !tags->RegisterTag({runs.GetTagObjectType(), runs.GetTagObjectId(), runs.GetTagIndex()},
-                                          text, runs.GetRange().start, runs.GetRange().end);
+            refused |=
+                !tags->RegisterTag({runs.GetTagObjectType(), runs.GetTagObjectId(), runs.GetTagIndex()}, text,
+                                   runs.GetRange().start, runs.GetRange().end);
     }
     return refused ? 1 : 0;
 }
@@ -196,7 +199,8 @@ bool KivraTagChecker::VerifyText(const host::UIDRef& text)
     return true;
 }
 
-bool KivraTagChecker::FindNodeType(uint32_t objectType, int32_t objectId, int32_t tagIndex, int& nodeType) const
+bool KivraTagChecker::FindNodeType(uint32_t objectType, int32_t objectId, int32_t tagIndex,
+                                   int& nodeType) const
 {
     ITarvoContentManager* manager = CurrentContentManager();
     if (manager == nullptr)
@@ -207,8 +211,8 @@ bool KivraTagChecker::FindNodeType(uint32_t objectType, int32_t objectId, int32_
     if (record == nullptr)
         return false;
     const std::unique_ptr<ContentRecord, void (*)(ContentRecord*)> held(record, ReleaseContentRecord);
-    const xercesc::DOMElement* node = record->GetDocument() != nullptr ? ContentRecordFindNodeById(*record, tagIndex)
-                                                                       : nullptr;
+    const xercesc::DOMElement* node =
+        record->GetDocument() != nullptr ? ContentRecordFindNodeById(*record, tagIndex) : nullptr;
     if (node == nullptr)
         return false;
     nodeType = ContentNodeTypeFromName(NorlaXMLChConv(node->getAttribute(u"nodeType")).GetWide());

@@ -4,9 +4,7 @@
 #include <cstring>
 #include <limits>
 
-MemXferBytes::MemXferBytes() : buffer_(new uint8_t[kInitialCapacity]())
-{
-}
+MemXferBytes::MemXferBytes() : buffer_(new uint8_t[kInitialCapacity]()) {}
 
 MemXferBytes::~MemXferBytes() = default;
 

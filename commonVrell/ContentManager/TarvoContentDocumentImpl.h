@@ -18,7 +18,8 @@ public:
     virtual void UnmarkSelection() = 0;
     virtual void FillDocumentId(ContentRecord* record) = 0;
     // Tags the selected text or box with the node when its type fits; false when refused.
-    virtual bool CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName, ContentRecord* record) = 0;
+    virtual bool CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName,
+                               ContentRecord* record) = 0;
     virtual void PlaceContent(xercesc::DOMElement* node, ContentRecord* record) = 0;
     virtual void PlaceNodeContent(int32_t sourceEIId, int32_t mode) = 0;
     virtual void InsertSelectedBoxes() = 0;

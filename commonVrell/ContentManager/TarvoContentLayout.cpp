@@ -74,9 +74,8 @@ void AddUnique(std::vector<KivraPageItem>& list, const KivraPageItem& item)
 std::vector<KivraPageItem> CandidateBoxes(const KivraPageItem& box, bool isInline)
 {
     std::vector<KivraPageItem> list;
-    const auto passes = [&](const KivraPageItem& item) {
-        return item.GetStoredEIId() == 0 || item.GetEIType() == 1 || isInline;
-    };
+    const auto passes = [&](const KivraPageItem& item)
+    { return item.GetStoredEIId() == 0 || item.GetEIType() == 1 || isInline; };
     std::vector<VrellPageItem> children;
     VrellPageItem parent;
     if (box.IsGroup())
@@ -133,7 +132,7 @@ void TarvoContentLayout::MarkChangedForFrontDocument(ContentRecord* record)
 }
 
 bool TarvoContentLayout::CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName,
-                                        ContentRecord* record)
+                                       ContentRecord* record)
 {
     KivraDocument front;
     if (!front.AttachToFrontDocument() || node == nullptr)
@@ -161,7 +160,8 @@ bool TarvoContentLayout::CheckNodeType(xercesc::DOMElement* node, const std::wst
     return false;
 }
 
-bool TarvoContentLayout::TagText(xercesc::DOMElement* node, const std::wstring& nodeName, ContentRecord* record)
+bool TarvoContentLayout::TagText(xercesc::DOMElement* node, const std::wstring& nodeName,
+                                 ContentRecord* record)
 {
     ITarvoSelectionSuite* suite = TextSuite();
     auto* tags = QuerySessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID);
@@ -179,8 +179,8 @@ bool TarvoContentLayout::TagText(xercesc::DOMElement* node, const std::wstring& 
     return tag != nullptr && suite->ApplyTag(*tag) == 0;
 }
 
-bool TarvoContentLayout::TagBoxWithNode(xercesc::DOMElement* node, const std::wstring& nodeName, int32_t docId,
-                                         ContentRecord* record, bool checkNode)
+bool TarvoContentLayout::TagBoxWithNode(xercesc::DOMElement* node, const std::wstring& nodeName,
+                                        int32_t docId, ContentRecord* record, bool checkNode)
 {
     ITarvoSelectionItemsSuite* suite = BoxSuite();
     if (suite == nullptr || suite->IsTextSelection())
@@ -217,7 +217,8 @@ bool TarvoContentLayout::AssignBoxesToEI(const host::UIDRef& box, ContentRecord*
     const KivraDocument document(box.database, host::Database::kRootUID);
     const int32_t eiType = document.GetEIKind(record->GetObjectId());
     const std::vector<KivraPageItem> candidates = CandidateBoxes(KivraPageItem(box), isInline);
-    const auto owned = [](const KivraPageItem& item) { return item.GetStoredEIId() != 0 && item.GetEIType() != 1; };
+    const auto owned = [](const KivraPageItem& item)
+    { return item.GetStoredEIId() != 0 && item.GetEIType() != 1; };
     for (const KivraPageItem& item : candidates)
     {
         if (!owned(item))

@@ -22,7 +22,8 @@ public:
 
     void UnmarkSelection() override;
     void FillDocumentId(ContentRecord* record) override;
-    bool CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName, ContentRecord* record) override;
+    bool CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName,
+                       ContentRecord* record) override;
     void PlaceContent(xercesc::DOMElement* node, ContentRecord* record) override;
     void PlaceNodeContent(int32_t sourceEIId, int32_t mode) override;
     void InsertSelectedBoxes() override;

@@ -51,7 +51,7 @@ std::unique_ptr<TarvoContentManagerUtil::EITreeItem> ItemOf(const DOMElement* el
 
 int ContentNodeTypeFromName(const std::wstring& name)
 {
-    static const std::array<const wchar_t*, 8> kNames = {L"structure", L"text",   L"image",  L"table",
+    static const std::array<const wchar_t*, 8> kNames = {L"structure", L"text",     L"image",  L"table",
                                                          L"math",      L"external", L"manual", L"geometry"};
     for (std::size_t i = 0; i < kNames.size(); ++i)
         if (name == kNames[i])
@@ -117,7 +117,8 @@ void TarvoContentManagerUtil::EITree::BuildChildren(EITreeItem& item, const DOME
         {
             const std::wstring attribute = NorlaXMLChConv(attributes->item(i)->getNodeName()).GetWide();
             if (attribute != L"nodeid" && attribute != L"nodeType" && attribute != L"lastid")
-                built->attributes[WideToUtf8(attribute)] = NorlaXMLChConv(attributes->item(i)->getNodeValue()).GetWide();
+                built->attributes[WideToUtf8(attribute)] =
+                    NorlaXMLChConv(attributes->item(i)->getNodeValue()).GetWide();
         }
         index[built->nodeId] = built.get();
         BuildChildren(*built, child);

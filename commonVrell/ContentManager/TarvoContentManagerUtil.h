@@ -45,7 +45,10 @@ public:
     class EITreeItem
     {
     public:
-        EITreeItem(int nodeId, int nodeType, std::wstring name) : nodeId(nodeId), nodeType(nodeType), name(std::move(name)) {}
+        EITreeItem(int nodeId, int nodeType, std::wstring name)
+            : nodeId(nodeId), nodeType(nodeType), name(std::move(name))
+        {
+        }
         virtual ~EITreeItem();
         EITreeItem(const EITreeItem&) = delete;
         EITreeItem& operator=(const EITreeItem&) = delete;
@@ -147,10 +150,11 @@ private:
     void WriteTaggedTextNode(Element* element, int32_t eiId, int32_t nodeId, int32_t ownerId);
     void WriteImageNode(Element* element, int32_t eiId, int32_t nodeId, int32_t ownerId, bool mathOnly);
     void WriteGraphicNode(const KivraPageItem& item, Element* element, int32_t ownerKind, int32_t ownerId);
-    void WriteInlineGraphicNode(const KivraPageItem& frame, Element* element, int32_t ownerKind, int32_t ownerId,
-                                host::UID inlineObject);
+    void WriteInlineGraphicNode(const KivraPageItem& frame, Element* element, int32_t ownerKind,
+                                int32_t ownerId, host::UID inlineObject);
     // The placement of the image in its frame, in preview pixels: a, b, c, d, tx, ty.
-    static std::array<double, 6> PreviewMatrix(const KivraPageItem& frame, double xResolution, double yResolution);
+    static std::array<double, 6> PreviewMatrix(const KivraPageItem& frame, double xResolution,
+                                               double yResolution);
 
     struct EIFile
     {

@@ -16,8 +16,12 @@ TarvoContentMap::TarvoContentMap(host::Database* database, host::UID document)
     {
         CNorlaKivraTagIterator runs(VrellTextRange::WholeText({doc, story}));
         while (runs.Next())
-            Add(std::make_unique<Entry>(Entry{runs.GetTagObjectId(), runs.GetTagIndex(), kTextRun, {doc, story},
-                                              runs.GetRange().start, runs.GetRange().end}));
+            Add(std::make_unique<Entry>(Entry{runs.GetTagObjectId(),
+                                              runs.GetTagIndex(),
+                                              kTextRun,
+                                              {doc, story},
+                                              runs.GetRange().start,
+                                              runs.GetRange().end}));
         const int length = host::TextStories::GetLength(*doc, story);
         for (host::UID owned : host::TextStories::GetOwnedItems(*doc, story, 0, length))
         {
@@ -57,7 +61,8 @@ void TarvoContentMap::AddTaggedItem(host::UID item)
 {
     const KivraPageItem box(database_, item);
     if (box.GetTagObjectType() != 0 && box.GetTagObjectId() != 0 && box.GetTagIndex() != 0)
-        Add(std::make_unique<Entry>(Entry{box.GetTagObjectId(), box.GetTagIndex(), kPageItem, {database_, item}}));
+        Add(std::make_unique<Entry>(
+            Entry{box.GetTagObjectId(), box.GetTagIndex(), kPageItem, {database_, item}}));
 }
 
 void TarvoContentMap::Add(std::unique_ptr<Entry> entry)

@@ -80,8 +80,8 @@ bool PlaceText(host::Document& doc, const xercesc::DOMElement& node, ContentReco
 
 xercesc::DOMElement* TarvoContentLayout::GetGraphicPreview(xercesc::DOMElement* node)
 {
-    for (xercesc::DOMElement* child = node == nullptr ? nullptr : node->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
+    for (xercesc::DOMElement* child = node == nullptr ? nullptr : node->getFirstElementChild();
+         child != nullptr; child = child->getNextElementSibling())
         if (std::u16string_view(child->getNodeName()) == u"GRAPHIC")
             return child;
     return nullptr;

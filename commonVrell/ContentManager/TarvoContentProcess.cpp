@@ -19,9 +19,9 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+using content_xml::SetReal;
 using xercesc::DOMElement;
 using xercesc::DOMNode;
-using content_xml::SetReal;
 
 namespace
 {
@@ -59,8 +59,10 @@ std::vector<DOMElement*> ChildrenWithWidget(DOMElement* parent)
 }
 } // namespace
 
-TarvoContentProcess::TarvoContentProcess(host::Database* database, host::UID document, std::wstring previewFolder)
-    : map_(database, document), database_(database), document_(document), previewFolder_(std::move(previewFolder))
+TarvoContentProcess::TarvoContentProcess(host::Database* database, host::UID document,
+                                         std::wstring previewFolder)
+    : map_(database, document), database_(database), document_(document),
+      previewFolder_(std::move(previewFolder))
 {
     const KivraDocument doc(database, document);
     if (const int32_t scale = doc.GetPreviewScale(); scale != 0)
@@ -91,8 +93,8 @@ void TarvoContentProcess::Process()
             continue;
         // Collected first: processing changes attributes, which a live walk need not see.
         std::vector<DOMElement*> elements;
-        xercesc::DOMNodeIterator* walk =
-            dom->createNodeIterator(dom->getDocumentElement(), xercesc::DOMNodeFilter::SHOW_ELEMENT, nullptr, true);
+        xercesc::DOMNodeIterator* walk = dom->createNodeIterator(
+            dom->getDocumentElement(), xercesc::DOMNodeFilter::SHOW_ELEMENT, nullptr, true);
         for (DOMNode* node = walk->nextNode(); node != nullptr; node = walk->nextNode())
             elements.push_back(static_cast<DOMElement*>(node));
         walk->release();

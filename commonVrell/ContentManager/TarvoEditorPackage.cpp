@@ -6,13 +6,13 @@
 
 #include "commonVrell/ContentManager/ContentXmlAttributes.h"
 #include "commonVrell/document/KivraBoxSets.h"
-#include "commonVrell/handles/TarvoTextModel.h"
 #include "commonVrell/handles/CNorlaKivraTagIterator.h"
+#include "commonVrell/handles/TarvoTextModel.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 
 #include "common/NorlaException.h"
-#include "common/SafePathComponent.h"
 #include "common/NorlaXMLChConv.h"
+#include "common/SafePathComponent.h"
 #include "common/TarvoCompression.h"
 #include "common/TarvoXercesMemBufFormatTarget.h"
 #include "common/TextConversions.h"
@@ -213,7 +213,8 @@ void TarvoContentManagerUtil::WriteEIEntries()
 void TarvoContentManagerUtil::AddXmlEntry(const std::wstring& name, DOMDocument* document, bool escapeBreaks,
                                           const char* what)
 {
-    xercesc::DOMImplementation* implementation = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
+    xercesc::DOMImplementation* implementation =
+        xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
     xercesc::DOMLSSerializer* serializer = implementation->createLSSerializer();
     xercesc::DOMLSOutput* output = implementation->createLSOutput();
     std::unique_ptr<xercesc::MemBufFormatTarget> target;
@@ -396,7 +397,8 @@ void TarvoContentManagerUtil::WriteStoryItems(const KivraPageItem& frame, DOMEle
         }
     };
     writeOwned(story, 0, host::TextStories::GetLength(*doc, story));
-    for (host::UID table : host::TextStories::GetOwnedItems(*doc, story, 0, host::TextStories::GetLength(*doc, story)))
+    for (host::UID table :
+         host::TextStories::GetOwnedItems(*doc, story, 0, host::TextStories::GetLength(*doc, story)))
     {
         if (doc->GetType(table) != host::ObjectType::Table)
             continue;
@@ -476,7 +478,8 @@ void TarvoContentManagerUtil::WriteTableFlow(const host::UIDRef& story, int star
             DOMElement* flow = Append(tableElement, u"CELLTEXTFLOW");
             const bool hasText = host::Tables::GetCellText(*doc, cell) != host::kInvalidUID;
             SetInt(flow, u"id",
-                   hasText ? static_cast<uint32_t>(model.GetCellTextFlowId(table, area.row, area.column)) : 0);
+                   hasText ? static_cast<uint32_t>(model.GetCellTextFlowId(table, area.row, area.column))
+                           : 0);
             SetInt(flow, u"column", area.column);
             SetInt(flow, u"row", area.row);
             const host::UID graphic = host::Tables::GetCellItem(*doc, cell);
@@ -488,10 +491,11 @@ void TarvoContentManagerUtil::WriteTableFlow(const host::UIDRef& story, int star
             const host::UIDRef child = item.GetFirstChild();
             if (!child.IsNull())
                 if (const auto links = host::Links::GetLinks(*doc, child.uid); links.size() == 1)
-                    path = std::wstring(L"file://") + host::Links::URIToFile(host::Links::GetURI(
-                                                                   *doc, host::Links::GetResource(*doc, links.front())))
-                                            .getFullPathName()
-                                            .toWideCharPointer();
+                    path = std::wstring(L"file://") +
+                           host::Links::URIToFile(
+                               host::Links::GetURI(*doc, host::Links::GetResource(*doc, links.front())))
+                               .getFullPathName()
+                               .toWideCharPointer();
             content_xml::SetText(flow, u"PATH", path);
             SetInt(flow, u"virtualpathid", item.GetVirtualPathId());
             content_xml::SetText(flow, u"relativevirtualpath", item.GetRelativeVirtualPath());

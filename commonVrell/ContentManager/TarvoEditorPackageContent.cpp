@@ -30,7 +30,6 @@ namespace
 {
 constexpr int32_t kEIOwnerKind = 6;
 
-
 // The linked file of the frame's placed content; none when it has no link or it is embedded.
 std::optional<std::filesystem::path> LinkedFile(const KivraPageItem& frame)
 {
@@ -62,7 +61,8 @@ void TarvoContentManagerUtil::WriteEIContent(int32_t eiId, DOMElement* root)
         WriteNodeTree(tree, root, *tree.root);
 }
 
-void TarvoContentManagerUtil::WriteImageEIContent(int32_t eiId, DOMElement* root, int32_t ownerKind, int32_t ownerId)
+void TarvoContentManagerUtil::WriteImageEIContent(int32_t eiId, DOMElement* root, int32_t ownerKind,
+                                                  int32_t ownerId)
 {
     std::vector<KivraPageItem> items;
     document_.GetPageItemsOfEIs({eiId}, items, true, true);
@@ -143,16 +143,17 @@ void TarvoContentManagerUtil::WriteTaggedTextNode(DOMElement* element, int32_t e
                 continue;
             CNorlaKivraXMLGenerator generator(element->getOwnerDocument());
             generator.AddListener(this);
-            generator.WriteTextRange({document_.GetDatabase(), story},
-                                     CNorlaKivraXMLGenerator::MakeRange(runs.GetRange().start, runs.GetRange().end),
-                                     element, static_cast<int32_t>(runs.GetTagObjectType()), runs.GetTagObjectId());
+            generator.WriteTextRange(
+                {document_.GetDatabase(), story},
+                CNorlaKivraXMLGenerator::MakeRange(runs.GetRange().start, runs.GetRange().end), element,
+                static_cast<int32_t>(runs.GetTagObjectType()), runs.GetTagObjectId());
             break;
         }
     }
 }
 
-void TarvoContentManagerUtil::WriteImageNode(DOMElement* element, int32_t eiId, int32_t nodeId, int32_t ownerId,
-                                             bool mathOnly)
+void TarvoContentManagerUtil::WriteImageNode(DOMElement* element, int32_t eiId, int32_t nodeId,
+                                             int32_t ownerId, bool mathOnly)
 {
     std::vector<KivraPageItem> items;
     document_.GetPageItemsOfEIs({eiId}, items, true, !mathOnly);
@@ -164,8 +165,8 @@ void TarvoContentManagerUtil::WriteImageNode(DOMElement* element, int32_t eiId, 
         }
 }
 
-void TarvoContentManagerUtil::WriteGraphicNode(const KivraPageItem& item, DOMElement* element, int32_t ownerKind,
-                                               int32_t ownerId)
+void TarvoContentManagerUtil::WriteGraphicNode(const KivraPageItem& item, DOMElement* element,
+                                               int32_t ownerKind, int32_t ownerId)
 {
     if (!item.IsInline())
     {
@@ -181,7 +182,8 @@ void TarvoContentManagerUtil::WriteGraphicNode(const KivraPageItem& item, DOMEle
 }
 
 void TarvoContentManagerUtil::WriteInlineGraphicNode(const KivraPageItem& frame, DOMElement* element,
-                                                     int32_t ownerKind, int32_t ownerId, host::UID inlineObject)
+                                                     int32_t ownerKind, int32_t ownerId,
+                                                     host::UID inlineObject)
 {
     if (!frame.IsGraphicFrame())
         return;
@@ -214,7 +216,8 @@ std::array<double, 6> TarvoContentManagerUtil::PreviewMatrix(const KivraPageItem
     juce::AffineTransform toSpread = host::Pages::ParentToSpreadMatrix(*doc, child.uid);
     toSpread.mat02 = toSpread.mat12 = 0;
     const juce::AffineTransform matrix =
-        juce::AffineTransform::scale(static_cast<float>(72.0 / xResolution), static_cast<float>(72.0 / yResolution))
+        juce::AffineTransform::scale(static_cast<float>(72.0 / xResolution),
+                                     static_cast<float>(72.0 / yResolution))
             .followedBy(host::Pages::InnerToParentMatrix(*doc, child.uid)
                             .translated(static_cast<float>(-box.getX()), static_cast<float>(-box.getY()))
                             .followedBy(toSpread));

@@ -13,9 +13,9 @@
 #include "host/model/Document.h"
 #include "session/api/ITarvoMergePlacer.h"
 #include "session/api/SessionInterfaceIDs.h"
-#include "soap/access/TarvoServerCall.h"
 #include "soap/Commands/SCCreateRelatedEditorDocument.h"
 #include "soap/Commands/SCUploadEditorDocument.h"
+#include "soap/access/TarvoServerCall.h"
 
 #include <filesystem>
 #include <memory>
@@ -115,7 +115,8 @@ bool TarvoContentManagerUtil::UploadEditorDocument()
     bool uploaded = false;
     try
     {
-        upload.SetFile(SCUploadEditorDocument::EditorPackage, packagePath_, SCUploadEditorDocument::kEditorPackageType);
+        upload.SetFile(SCUploadEditorDocument::EditorPackage, packagePath_,
+                       SCUploadEditorDocument::kEditorPackageType);
         uploaded = call.Perform(upload, nullptr, true);
     }
     catch (const NorlaException&)

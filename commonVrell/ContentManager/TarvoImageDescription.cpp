@@ -4,8 +4,8 @@
 #include "commonVrell/ContentManager/MemXferBytes.h"
 #include "commonVrell/ContentManager/TarvoContentMap.h"
 #include "commonVrell/ContentManager/TarvoImageDescriptionDlg.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/handles/VrellItemImages.h"
+#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
@@ -196,15 +196,16 @@ std::string TarvoImageDescription::CaptionText(const Work& work, const TarvoCont
         const int start = std::clamp(entry->start, 0, static_cast<int>(text.size()));
         const int end = std::clamp(entry->end, start, static_cast<int>(text.size()));
         const std::u16string run = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-        caption += juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(run.c_str())))
+        caption += juce::String(juce::CharPointer_UTF16(
+                                    reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(run.c_str())))
                        .toStdString();
         caption += "\n";
     }
     return caption;
 }
 
-void TarvoImageDescription::DescribeOne(const Work& work, const TarvoContentMap& map, AIImageDescription& client,
-                                        bool high) const
+void TarvoImageDescription::DescribeOne(const Work& work, const TarvoContentMap& map,
+                                        AIImageDescription& client, bool high) const
 {
     const std::string caption = CaptionText(work, map);
     double width = 0, height = 0;
@@ -225,6 +226,7 @@ void TarvoImageDescription::DescribeOne(const Work& work, const TarvoContentMap&
     work.description->setTextContent(NorlaXMLChConv(Utf8ToWide(description)).GetXMLCh());
     work.record->SetModified(true);
     if (const int32_t nodeId = NodeIdOf(work.description); nodeId != 0)
-        if (auto* tags = dynamic_cast<ITarvoNodeTextNotice*>(SessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID)))
+        if (auto* tags = dynamic_cast<ITarvoNodeTextNotice*>(
+                SessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID)))
             tags->NodeTextChanged(kEIKind, work.item.GetEIId(), nodeId);
 }

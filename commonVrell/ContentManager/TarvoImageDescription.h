@@ -42,7 +42,8 @@ private:
     std::vector<Work> CollectWork(const std::vector<KivraPageItem>& items, ITarvoContentManager& contents,
                                   std::vector<ContentRecord*>& records) const;
     std::string CaptionText(const Work& work, const TarvoContentMap& map) const;
-    void DescribeOne(const Work& work, const TarvoContentMap& map, AIImageDescription& client, bool high) const;
+    void DescribeOne(const Work& work, const TarvoContentMap& map, AIImageDescription& client,
+                     bool high) const;
 
     KivraDocument document_;
 };

@@ -19,7 +19,8 @@ bool CanEditAnnotation(const NorlaAnnotShape& shape)
         // A shape made with the server has no password and is never the local user's.
         if (!NorlaLocalLoginUtils::GetInstance().MatchesCurrentUser(shape.GetAuthorPassword()))
             return false;
-        return NorlaPasswordVerifier::SameText(shape.GetAuthorName(), TarvoLoginData::Instance().GetUserName());
+        return NorlaPasswordVerifier::SameText(shape.GetAuthorName(),
+                                               TarvoLoginData::Instance().GetUserName());
     }
     if (TarvoPrivileges::Instance().HasPrivilege(kEditEveryAnnotation, 0, 0))
         return true;

@@ -4,9 +4,9 @@
 #include "session/api/ITarvoAnnotationList.h"
 #include "session/api/SessionInterfaceIDs.h"
 
-#include "common/annotations/NorlaAnnotShapeList.h"
 #include "common/NorlaSerializer.h"
 #include "common/TextConversions.h"
+#include "common/annotations/NorlaAnnotShapeList.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/model/Document.h"
 
@@ -26,8 +26,8 @@ NorlaAnnotShapeList* SpreadAnnotations(host::Document& document, host::UID sprea
     if (document.GetType(spread) != host::ObjectType::Spread)
         return nullptr;
     // The interface is only a way to the list, which the session keeps.
-    const auto list =
-        host::QueryObjectInterface<ITarvoAnnotationList>({&document, spread}, tarvo::session::kSpreadAnnotationListIID);
+    const auto list = host::QueryObjectInterface<ITarvoAnnotationList>(
+        {&document, spread}, tarvo::session::kSpreadAnnotationListIID);
     return list != nullptr ? &list->GetList() : nullptr;
 }
 

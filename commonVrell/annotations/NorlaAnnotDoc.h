@@ -39,7 +39,8 @@ public:
 
     // Where the layout view learns that an area of a spread (spread coordinates) must be drawn
     // again; the view installs it while it shows documents.
-    using Invalidator = std::function<void(host::Document&, host::UID spread, double x, double y, double w, double h)>;
+    using Invalidator =
+        std::function<void(host::Document&, host::UID spread, double x, double y, double w, double h)>;
     static void SetInvalidator(Invalidator invalidator);
 
 private:

@@ -28,7 +28,8 @@ bool NorlaAnnotFile::Save()
     if (!written || error)
     {
         fs::remove(temporary, error);
-        Logger::Instance().LogFormat(Logger::Warn, "The annotation file {} could not be written", target.string());
+        Logger::Instance().LogFormat(Logger::Warn, "The annotation file {} could not be written",
+                                     target.string());
         return false;
     }
     return true;

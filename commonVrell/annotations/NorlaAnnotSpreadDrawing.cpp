@@ -16,8 +16,9 @@ bool ShowsAnnotations()
 {
     auto* session = host::GetExecutionContextSession();
     const auto* settings =
-        session != nullptr ? session->GetWorkspace().Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID)
-                           : nullptr;
+        session != nullptr
+            ? session->GetWorkspace().Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID)
+            : nullptr;
     return settings != nullptr && settings->ShowsAnnotations();
 }
 } // namespace

@@ -15,11 +15,13 @@ float Coordinate(double value, double origin)
 
 juce::String NorlaDrawContextInDesignImpl::FaceName()
 {
-    static const juce::String face = juce::Font::findAllTypefaceNames().contains("Arial") ? "Arial" : kHostDefaultFace;
+    static const juce::String face =
+        juce::Font::findAllTypefaceNames().contains("Arial") ? "Arial" : kHostDefaultFace;
     return face;
 }
 
-NorlaDrawContextInDesignImpl::NorlaDrawContextInDesignImpl() : font_(juce::Font(FaceName(), 12.0f, juce::Font::plain))
+NorlaDrawContextInDesignImpl::NorlaDrawContextInDesignImpl()
+    : font_(juce::Font(FaceName(), 12.0f, juce::Font::plain))
 {
 }
 
@@ -44,16 +46,17 @@ void NorlaDrawContextInDesignImpl::StrokeRect(double left, double top, double ri
     if (port_ == nullptr)
         return;
     juce::Path rect;
-    rect.addRectangle(juce::Rectangle<float>::leftTopRightBottom(Coordinate(left, originX_), Coordinate(top, originY_),
-                                                                 Coordinate(right, originX_),
-                                                                 Coordinate(bottom, originY_)));
+    rect.addRectangle(juce::Rectangle<float>::leftTopRightBottom(
+        Coordinate(left, originX_), Coordinate(top, originY_), Coordinate(right, originX_),
+        Coordinate(bottom, originY_)));
     port_->setColour(colour_);
     port_->strokePath(rect, juce::PathStrokeType(StrokeWidth()));
 }
 
 void NorlaDrawContextInDesignImpl::SetColor(double r, double g, double b)
 {
-    colour_ = juce::Colour::fromFloatRGBA(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f);
+    colour_ = juce::Colour::fromFloatRGBA(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                                          1.0f);
     if (port_ != nullptr)
         port_->setColour(colour_);
 }
@@ -71,8 +74,8 @@ void NorlaDrawContextInDesignImpl::FillRect(double x, double y, double width, do
     if (port_ == nullptr)
         return;
     port_->setColour(colour_);
-    port_->fillRect(juce::Rectangle<float>(Coordinate(x, originX_), Coordinate(y, originY_), static_cast<float>(width),
-                                           static_cast<float>(height)));
+    port_->fillRect(juce::Rectangle<float>(Coordinate(x, originX_), Coordinate(y, originY_),
+                                           static_cast<float>(width), static_cast<float>(height)));
 }
 
 void NorlaDrawContextInDesignImpl::MoveTo(double x, double y)
@@ -132,6 +135,7 @@ void NorlaDrawContextInDesignImpl::DrawText(const std::wstring& text, double fon
     // The text's position is not shifted by the origin, as on the host's port.
     port_->setColour(colour_);
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(FontAt(fontSize), juce::String(text.c_str()), static_cast<float>(x), static_cast<float>(y));
+    glyphs.addLineOfText(FontAt(fontSize), juce::String(text.c_str()), static_cast<float>(x),
+                         static_cast<float>(y));
     glyphs.draw(*port_);
 }

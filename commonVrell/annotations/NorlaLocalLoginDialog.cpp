@@ -25,7 +25,8 @@ void Warn(const wchar_t* text)
 }
 } // namespace
 
-NorlaLocalLoginDialog::NorlaLocalLoginDialog(NorlaLocalLoginUtils& login) : NorlaJuceDialogComponent(0), login_(login)
+NorlaLocalLoginDialog::NorlaLocalLoginDialog(NorlaLocalLoginUtils& login)
+    : NorlaJuceDialogComponent(0), login_(login)
 {
     setComponentID("localLoginDialog");
     userLabel_.setComponentID("Username");

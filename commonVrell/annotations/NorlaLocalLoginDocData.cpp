@@ -2,9 +2,9 @@
 
 #include "commonVrell/document/NorlaDocBlackBoxSerializer.h"
 
-#include "common/annotations/NorlaPasswordVerifier.h"
 #include "common/Logger.h"
 #include "common/NorlaSerializer.h"
+#include "common/annotations/NorlaPasswordVerifier.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "commonVrell/annotations/NorlaLocalLoginDialog.h"
 #include "soap/session/TarvoLoginData.h"
 
-#include "common/annotations/NorlaPasswordVerifier.h"
 #include "common/MessageCatalog.h"
+#include "common/annotations/NorlaPasswordVerifier.h"
 #include "common/ui/NorlaModalDialogs.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"

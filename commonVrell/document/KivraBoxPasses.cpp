@@ -187,8 +187,8 @@ void KivraBoxPasses::DetachEIs(const std::set<int32_t>& eiIds)
     if (const host::Document* doc = document_.Doc())
         for (host::UID story : host::TextStories::GetStories(*doc))
         {
-            CNorlaKivraTagIterator tags(
-                VrellTextRange({document_.GetDatabase(), story}, 0, host::TextStories::GetLength(*doc, story) - 1));
+            CNorlaKivraTagIterator tags(VrellTextRange({document_.GetDatabase(), story}, 0,
+                                                       host::TextStories::GetLength(*doc, story) - 1));
             while (tags.Next())
                 if (tags.GetTagObjectType() == kObjectKindEI && eiIds.contains(tags.GetTagObjectId()))
                     tags.RemoveTag();

@@ -5,8 +5,8 @@
 
 #include "commonVrell/document/NorlaDocBlackBoxSerializer.h"
 
-#include "session/api/ITarvoSessionData.h"
 #include "host/kernel/Session.h"
+#include "session/api/ITarvoSessionData.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 #include "common/Logger.h"

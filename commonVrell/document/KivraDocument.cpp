@@ -2,9 +2,9 @@
 
 #include "commonVrell/handles/VrellHost.h"
 
+#include "host/kernel/ObjectInterfaces.h"
 #include "session/api/KivraDocData.h"
 #include "session/api/KivraDocRecord.h"
-#include "host/kernel/ObjectInterfaces.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 #include "common/TextConversions.h"

@@ -15,24 +15,24 @@
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
 
-#include "host/text/CustomTextAttributes.h"
 #include "host/kernel/HostError.h"
-#include "session/api/ITarvoAnnotationList.h"
-#include "session/api/ITarvoContentManager.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
-#include "session/api/SessionInterfaceIDs.h"
+#include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
 #include "host/text/TrackChanges.h"
+#include "session/api/ITarvoAnnotationList.h"
+#include "session/api/ITarvoContentManager.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 #include "common/Logger.h"
 #include "common/NorlaException.h"
 #include "common/NorlaMemSerializer.h"
 #include "common/NorlaXMLChConv.h"
 #include "common/SafePathComponent.h"
-#include "soap/records/TarvoObjectKind.h"
 #include "common/TextConversions.h"
+#include "soap/records/TarvoObjectKind.h"
 
 #include <filesystem>
 

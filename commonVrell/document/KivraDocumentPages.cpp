@@ -7,8 +7,8 @@
 
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
-#include "session/api/KivraDocRecord.h"
 #include "host/model/Pages.h"
+#include "session/api/KivraDocRecord.h"
 
 #include "common/NorlaException.h"
 

@@ -2,8 +2,8 @@
 // Switches the session's state of a document (whether it follows new page items) off for its
 // lifetime and gives the old one back: box copies and merges add items it must not follow.
 
-#include "session/api/ITarvoDocumentState.h"
 #include "host/kernel/ObjectInterfaces.h"
+#include "session/api/ITarvoDocumentState.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 #include <memory>

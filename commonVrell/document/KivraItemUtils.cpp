@@ -8,11 +8,11 @@
 #include "commonVrell/handles/VrellItemCollections.h"
 #include "commonVrell/handles/VrellItemHierarchy.h"
 
+#include "host/text/TextStories.h"
 #include "session/api/ITarvoSelectionItemsSuite.h"
 #include "session/api/ITarvoSelectionSuite.h"
 #include "session/api/ITarvoTagUtils.h"
 #include "session/api/SessionInterfaceIDs.h"
-#include "host/text/TextStories.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 #include "commonVrell/document/KivraDocumentStateOff.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "soap/records/DocumentRecords.h"
-#include "session/api/ITarvoPageMarks.h"
 #include "host/kernel/ObjectInterfaces.h"
+#include "session/api/ITarvoPageMarks.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "soap/records/DocumentRecords.h"
 #include "soap/session/TarvoLoginData.h"
 
 #include <fmt/format.h>

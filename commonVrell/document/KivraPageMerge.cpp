@@ -72,8 +72,8 @@ bool StandIn(const KivraPageItem& item, KivraPageItem& standIn)
 }
 } // namespace
 
-KivraPageMerge::KivraPageMerge(KivraDocument& target, const KivraDocument& source, const std::set<int32_t>& eiIds,
-                               bool takeOthers)
+KivraPageMerge::KivraPageMerge(KivraDocument& target, const KivraDocument& source,
+                               const std::set<int32_t>& eiIds, bool takeOthers)
     : target_(target), source_(source), eiIds_(eiIds), takeOthers_(takeOthers)
 {
 }
@@ -137,7 +137,8 @@ void KivraPageMerge::KeepWorkOf(const KivraPageItem& box, bool layout, const Box
     const bool threaded = thread.size() > 1;
     if (threaded && !(thread.front() == target))
         return;
-    const KivraPageItem* match = threaded ? FirstMatchInThread(sourceBoxes, thread) : Match(sourceBoxes, target);
+    const KivraPageItem* match =
+        threaded ? FirstMatchInThread(sourceBoxes, thread) : Match(sourceBoxes, target);
     if (match == nullptr)
         return;
     KivraPageItem sourceBox = *match;

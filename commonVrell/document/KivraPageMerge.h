@@ -29,7 +29,8 @@ private:
 
     void FollowMovedBoxes();
     void KeepCheckedOutWork();
-    void KeepWorkOf(const KivraPageItem& box, bool layout, const BoxMap& sourceBoxes, const BoxMap& targetBoxes);
+    void KeepWorkOf(const KivraPageItem& box, bool layout, const BoxMap& sourceBoxes,
+                    const BoxMap& targetBoxes);
     void RemoveFollowers();
     void CopyFollowers();
     void CopyRun(const std::vector<KivraPageItem>& run, const KivraPage& runPage);
@@ -37,7 +38,8 @@ private:
     void NumberNewCopies() const;
 
     // The boxes of the items that follow the server, each once.
-    std::vector<KivraPageItem> Followers(const std::vector<KivraPageItem>& items, const KivraDocument& owner) const;
+    std::vector<KivraPageItem> Followers(const std::vector<KivraPageItem>& items,
+                                         const KivraDocument& owner) const;
     bool Follows(const KivraPageItem& box, const KivraDocument& owner) const;
 
     KivraDocument& target_;

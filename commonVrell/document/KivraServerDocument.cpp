@@ -1,8 +1,8 @@
 #include "commonVrell/document/KivraServerDocument.h"
 
-#include "soap/records/DocumentRecords.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
+#include "soap/records/DocumentRecords.h"
 
 KivraServerEI KivraServerEI::From(const SDInfoEI& record)
 {

@@ -1,7 +1,7 @@
 #include "commonVrell/document/NorlaBufferSerializer.h"
 
-#include "session/api/ITarvoBlobStore.h"
 #include "host/kernel/ObjectInterfaces.h"
+#include "session/api/ITarvoBlobStore.h"
 
 #include "host/model/Database.h"
 

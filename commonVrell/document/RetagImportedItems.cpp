@@ -31,7 +31,8 @@ host::UIDRef TaggedStoryOf(const KivraPageItem& item)
     if (story == host::kInvalidUID)
         return {};
     const auto ranges = host::CustomTextAttributes::GetRanges(*doc, story);
-    const bool tagged = std::any_of(ranges.begin(), ranges.end(), [](const host::CustomRange& range)
+    const bool tagged = std::any_of(ranges.begin(), ranges.end(),
+                                    [](const host::CustomRange& range)
                                     { return range.attributeClass == tarvo::session::kTagAttributeClass; });
     return tagged ? host::UIDRef{doc, story} : host::UIDRef{};
 }
@@ -44,7 +45,8 @@ void RetagStory(const host::UIDRef& story, int32_t objectId, uint32_t objectType
     {
         const int32_t index = MappedIndex(runs.GetTagIndex(), tagIndexes);
         if (runs.Retag(objectType, objectId, index) && tags != nullptr)
-            tags->RegisterTag({objectType, objectId, index}, story, runs.GetRange().start, runs.GetRange().end);
+            tags->RegisterTag({objectType, objectId, index}, story, runs.GetRange().start,
+                              runs.GetRange().end);
     }
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "commonVrell/document/TarvoContentManagerAccess.h"
 
-#include "session/api/ITarvoContentManager.h"
 #include "host/kernel/Session.h"
+#include "session/api/ITarvoContentManager.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 ITarvoContentManager* CurrentContentManager()

@@ -1,15 +1,15 @@
 #include "commonVrell/document/TarvoDocFromServer.h"
 
-#include "commonVrell/orders/KivraServerDownload.h"
 #include "commonVrell/document/KivraPage.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/KivraServerDocument.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/orders/KivraServerDownload.h"
 
 #include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCGetDocuments.h"
-#include "soap/session/TarvoLoginData.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/session/TarvoLoginData.h"
 
 #include "common/FileUtils.h"
 #include "common/Logger.h"

@@ -2,9 +2,9 @@
 
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 
-#include "session/api/SessionInterfaceIDs.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 #include <algorithm>
 

@@ -231,7 +231,8 @@ HyperlinkEventIndex::HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::
         entries.push_back({end, start == end ? 1 : 0, entries.size()});
         events.push_back({hyperlink, false, ordinal});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b)
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b)
               { return std::tie(a.index, a.group, a.order) < std::tie(b.index, b.group, b.order); });
     events_.reserve(entries.size());
     indexes_.reserve(entries.size());

@@ -33,8 +33,9 @@ std::wstring IDHyperlinkDestination::GetName() const
     const auto* doc = AsDocument(database_);
     if (!HasDestination() || doc == nullptr)
         return {};
-    if (nameUID_ != host::kInvalidUID && (host::Hyperlinks::IsHyperlink(*doc, nameUID_) ||
-                                          host::Hyperlinks::GetEntryDestination(*doc, nameUID_) == destination_))
+    if (nameUID_ != host::kInvalidUID &&
+        (host::Hyperlinks::IsHyperlink(*doc, nameUID_) ||
+         host::Hyperlinks::GetEntryDestination(*doc, nameUID_) == destination_))
         return host::Hyperlinks::GetName(*doc, nameUID_);
     return host::Hyperlinks::GetName(*doc, destination_);
 }

@@ -1,7 +1,7 @@
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
 
-#include "session/api/ITarvoSessionData.h"
 #include "host/kernel/Session.h"
+#include "session/api/ITarvoSessionData.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 namespace

@@ -2,12 +2,12 @@
 
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 
-#include "host/text/CustomTextAttributes.h"
 #include "host/kernel/HostError.h"
-#include "session/api/ITarvoTagUtils.h"
-#include "session/api/SessionInterfaceIDs.h"
+#include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
+#include "session/api/ITarvoTagUtils.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 namespace
 {

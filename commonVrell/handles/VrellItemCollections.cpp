@@ -157,7 +157,8 @@ void CollectInlineItems(const host::UIDRef& story, host::UIDList& list, const Vr
                        walk.enterGraphicCells);
 }
 
-void CollectStoryItems(const host::UIDRef& story, int start, int end, host::UIDList& list, const VrellItemWalk& walk)
+void CollectStoryItems(const host::UIDRef& story, int start, int end, host::UIDList& list,
+                       const VrellItemWalk& walk)
 {
     CollectStoryItems(story, start, end, list, walk.descendIntoGroups, walk.listInlineFrames, walk.listGroups,
                       walk.enterGraphicCells);

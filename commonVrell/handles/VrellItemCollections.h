@@ -37,5 +37,6 @@ void CollectInlineItems(const host::UIDRef& story, host::UIDList& list, const Vr
 void CollectStoryItems(const host::UIDRef& story, int start, int end, host::UIDList& list,
                        bool descendIntoGroups, bool listInlineFrames, bool listGroups,
                        bool enterGraphicCells);
-void CollectStoryItems(const host::UIDRef& story, int start, int end, host::UIDList& list, const VrellItemWalk& walk);
+void CollectStoryItems(const host::UIDRef& story, int start, int end, host::UIDList& list,
+                       const VrellItemWalk& walk);
 void AppendItemsToUIDList(const std::vector<VrellPageItem>& items, host::UIDList& list);

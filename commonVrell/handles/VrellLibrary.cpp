@@ -2,8 +2,8 @@
 
 #include "host/kernel/HostError.h"
 #include "host/kernel/HostErrorCode.h"
-#include "host/model/Library.h"
 #include "host/kernel/Session.h"
+#include "host/model/Library.h"
 
 #include "common/FileUtils.h"
 #include "common/TextConversions.h"

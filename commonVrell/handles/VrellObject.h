@@ -3,8 +3,8 @@
 // reference (database and UID) and nothing else of the host. A handle owns nothing: it is
 // valid while the host keeps the document open.
 
-#include "host/model/Document.h"
 #include "host/kernel/HostTypes.h"
+#include "host/model/Document.h"
 
 // Points and rectangles in host points.
 struct PMPoint

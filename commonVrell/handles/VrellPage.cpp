@@ -1,7 +1,7 @@
 #include "commonVrell/handles/VrellPage.h"
 
-#include "commonVrell/handles/VrellItemCollections.h"
 #include "commonVrell/handles/VrellHost.h"
+#include "commonVrell/handles/VrellItemCollections.h"
 #include "commonVrell/handles/VrellPageItem.h"
 
 #include "host/kernel/Application.h"

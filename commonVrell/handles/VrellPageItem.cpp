@@ -1,16 +1,16 @@
 #include "commonVrell/handles/VrellPageItem.h"
 
 #include "commonVrell/handles/VrellContentEdits.h"
-#include "commonVrell/handles/VrellItemHierarchy.h"
-#include "commonVrell/handles/VrellResources.h"
 #include "commonVrell/handles/VrellHost.h"
+#include "commonVrell/handles/VrellItemHierarchy.h"
 #include "commonVrell/handles/VrellPage.h"
+#include "commonVrell/handles/VrellResources.h"
 
 #include "host/kernel/CommandSequence.h"
-#include "host/text/Composer.h"
-#include "host/text/Hyperlinks.h"
 #include "host/model/PageItems.h"
 #include "host/model/Pages.h"
+#include "host/text/Composer.h"
+#include "host/text/Hyperlinks.h"
 #include "host/text/Tables.h"
 #include "host/text/TextStories.h"
 

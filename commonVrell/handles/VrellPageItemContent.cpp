@@ -3,9 +3,9 @@
 #include "commonVrell/handles/VrellPageItem.h"
 
 #include "commonVrell/handles/VrellContentEdits.h"
+#include "commonVrell/handles/VrellHost.h"
 #include "commonVrell/handles/VrellHostGuards.h"
 #include "commonVrell/handles/VrellItemHierarchy.h"
-#include "commonVrell/handles/VrellHost.h"
 
 #include "host/kernel/Application.h"
 #include "host/kernel/CommandSequence.h"

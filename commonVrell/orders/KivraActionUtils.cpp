@@ -91,7 +91,8 @@ void ShowOrderError(const KivraOrden& order)
 {
     if (order.GetErrorCode() == 0)
         return;
-    ShowMessage(kWarningIcon, "Tarvo", Text(TarvoErrorManager::FormatMessage(order.GetErrorCode(), order.GetMessage())));
+    ShowMessage(kWarningIcon, "Tarvo",
+                Text(TarvoErrorManager::FormatMessage(order.GetErrorCode(), order.GetMessage())));
 }
 
 void CheckInFrontDocument(const KivraWholeCheckin& what)
@@ -211,8 +212,9 @@ void UndoCheckOutAllDocuments()
     std::vector<KivraDocument> documents = DocumentsWithWork();
     if (documents.size() >= 2 &&
         AskYesNo(kInformationIcon, "Tarvo",
-                 Text(TranslateText(L"Careful, you could lose the work of several documents. Are you sure you want "
-                                    L"to proceed?"))) != 1)
+                 Text(TranslateText(
+                     L"Careful, you could lose the work of several documents. Are you sure you want "
+                     L"to proceed?"))) != 1)
         return;
     for (KivraDocument& document : documents)
     {

@@ -1,13 +1,13 @@
 #include "commonVrell/orders/KivraCheckoutCompletion.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
 #include "commonVrell/document/KivraServerDocument.h"
+#include "commonVrell/orders/KivraOrderAlerts.h"
 #include "commonVrell/orders/TarvoMergeDoc.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
-#include "session/api/ITarvoTagUtils.h"
 #include "host/kernel/Session.h"
+#include "session/api/ITarvoTagUtils.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoPrivileges.h"
 

@@ -1,8 +1,8 @@
 #include "commonVrell/orders/KivraCheckoutFiles.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
 #include "commonVrell/document/KivraServerDocument.h"
+#include "commonVrell/orders/KivraOrderAlerts.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
@@ -115,6 +115,6 @@ void KivraCheckoutFiles::DropMoved(const std::wstring& path)
     if (!error && fs::exists(AsidePath(moved)))
         fs::rename(AsidePath(moved), moved, error);
     if (error)
-        Logger::Instance().LogFormat(Logger::Error, "Cannot put back the previous copy of {}: {}", moved.string(),
-                                     error.message());
+        Logger::Instance().LogFormat(Logger::Error, "Cannot put back the previous copy of {}: {}",
+                                     moved.string(), error.message());
 }

@@ -179,8 +179,8 @@ void CollectBoxesForEI(host::UIDList& boxes, std::set<int32_t>* needCheckout)
     if (!deselect.empty())
     {
         Deselect(deselect);
-        const std::wstring question = TranslateText(
-            L"You have selected boxes that belongs to other ei.\nWe have deselected, Do you want to continue?");
+        const std::wstring question = TranslateText(L"You have selected boxes that belongs to other ei.\nWe "
+                                                    L"have deselected, Do you want to continue?");
         if (AskYesNo(kQuestionIcon, "Tarvo", Text(question)) != 1)
         {
             if (needCheckout != nullptr)

@@ -1,18 +1,18 @@
 #include "commonVrell/orders/KivraOBookIndesign.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/handles/VrellHost.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 
 #include "host/kernel/HostError.h"
 #include "host/kernel/HostErrorCode.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
-#include "common/ui/NorlaProgressManager.h"
 #include "common/SCErrorTypes.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
+#include "common/ui/NorlaProgressManager.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,12 +1,12 @@
 #include "commonVrell/orders/KivraOCheckoutDocStyles.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraServerDownload.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/KivraServerFiles.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/orders/KivraServerDownload.h"
 
-#include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/Commands/SCCheckoutDocStyles.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/TarvoServerCall.h"
 
 #include "common/FileUtils.h"

@@ -1,9 +1,9 @@
 #include "commonVrell/orders/KivraOClientCloseSession.h"
 
-#include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraActionUtils.h"
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/orders/KivraActionUtils.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCUndoCheckOut.h"
-#include "soap/session/TarvoLoginData.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/session/TarvoLoginData.h"
 
 #include "common/FileUtils.h"
 #include "common/Logger.h"

@@ -1,8 +1,8 @@
 #include "commonVrell/orders/KivraOGetInfoDoc.h"
 
-#include "commonVrell/document/KivraDocument.h"
 #include "common/MessageCatalog.h"
 #include "common/SCErrorTypes.h"
+#include "commonVrell/document/KivraDocument.h"
 #include "soap/bindings/SoapBindings.h"
 
 KivraOGetInfoDoc::KivraOGetInfoDoc(mkivra__GetInfoCurDoc_Response* response, bool signalWhenDone)

@@ -10,21 +10,21 @@
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 
 #include "host/kernel/CommandSequence.h"
-#include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/Commands/SCRegisterDocPages.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/TarvoServerCall.h"
 #include "soap/bindings/SoapBindings.h"
 #include "soap/lookups/TarvoCEManager.h"
 #include "soap/session/TarvoLoginData.h"
-#include "soap/access/TarvoServerCall.h"
 
-#include "soap/records/TarvoObjectKind.h"
 #include "common/FileUtils.h"
 #include "common/Logger.h"
 #include "common/NorlaException.h"
-#include "common/ui/NorlaProgressManager.h"
 #include "common/SCErrorTypes.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
+#include "common/ui/NorlaProgressManager.h"
+#include "soap/records/TarvoObjectKind.h"
 
 #include <filesystem>
 #include <set>
@@ -174,8 +174,8 @@ void KivraOImportDoc::ClearServerState(KivraDocument& document)
     document.ResetRecord();
 }
 
-void KivraOImportDoc::Complete(KivraDocument& document, const SCRegisterDocPages& command, const SDInfoDoc& record,
-                               const std::wstring& extension)
+void KivraOImportDoc::Complete(KivraDocument& document, const SCRegisterDocPages& command,
+                               const SDInfoDoc& record, const std::wstring& extension)
 {
     const mkivra__ImportDocument_Request& request = *request_;
     // The working copy takes its place before templates and adverts come: the files they bring
@@ -334,7 +334,8 @@ void KivraOImportDoc::TakeServerPages(KivraDocument& document, const SDInfoDoc& 
     }
 }
 
-void KivraOImportDoc::TakeEntityStates(KivraDocument& document, const SCRegisterDocPages& command, int32_t docId)
+void KivraOImportDoc::TakeEntityStates(KivraDocument& document, const SCRegisterDocPages& command,
+                                       int32_t docId)
 {
     SDArrayInfoEI state;
     if (command.GetRecord(SCRegisterDocPages::DocumentEntities, state))

@@ -37,7 +37,8 @@ private:
     void Bind(KivraDocument& document, const SCRegisterDocPages& command, const SDInfoDoc& record,
               const BoxGroups& groups) const;
     // The steps of binding: the new EIs on the boxes, the server's EIs and pages, the EIs' states.
-    void TagCreatedEIs(KivraDocument& document, const SCRegisterDocPages& command, const BoxGroups& groups) const;
+    void TagCreatedEIs(KivraDocument& document, const SCRegisterDocPages& command,
+                       const BoxGroups& groups) const;
     static void TakeServerPages(KivraDocument& document, const SDInfoDoc& record);
     static void TakeEntityStates(KivraDocument& document, const SCRegisterDocPages& command, int32_t docId);
     void ApplyTemplatesAndAdverts(KivraDocument& document, const SCRegisterDocPages& command);

@@ -2,25 +2,25 @@
 #include "commonVrell/orders/WorkflowSeams.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraServerDownload.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/orders/KivraServerDownload.h"
 
 #include "host/text/CustomTextAttributes.h"
+#include "host/text/TextStories.h"
 #include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCDownloadDocVersion.h"
 #include "soap/access/TarvoServerCall.h"
-#include "host/text/TextStories.h"
 
 #include "common/FileUtils.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
-#include "common/ui/NorlaModalDialogs.h"
-#include "common/ui/NorlaProgressManager.h"
 #include "common/SCErrorTypes.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
+#include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/NorlaProgressManager.h"
 
 #include <filesystem>
 

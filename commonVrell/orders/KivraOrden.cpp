@@ -3,8 +3,8 @@
 #include "common/Logger.h"
 #include "common/NorlaException.h"
 #include "common/SCErrorTypes.h"
-#include "soap/bindings/SoapBindings.h"
 #include "common/TextConversions.h"
+#include "soap/bindings/SoapBindings.h"
 
 KivraOrden::KivraOrden(int32_t type, bool signalWhenDone) : signalWhenDone_(signalWhenDone), type_(type) {}
 

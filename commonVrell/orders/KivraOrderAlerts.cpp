@@ -6,8 +6,8 @@
 #include "soap/access/TarvoServerCall.h"
 
 #include "common/MessageCatalog.h"
-#include "common/ui/NorlaModalDialogs.h"
 #include "common/SCErrorTypes.h"
+#include "common/ui/NorlaModalDialogs.h"
 
 void ShowOrderAlert(KivraAlertIcon icon, const std::wstring& text)
 {

@@ -3,7 +3,8 @@
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
 
-std::optional<KivraCallError> DownloadInto(TarvoServerCall& call, SoapCommand& command, const std::wstring& folder)
+std::optional<KivraCallError> DownloadInto(TarvoServerCall& call, SoapCommand& command,
+                                           const std::wstring& folder)
 {
     SoapUserContext context;
     context.SetTargetFolder(folder);

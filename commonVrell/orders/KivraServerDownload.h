@@ -12,4 +12,5 @@ class TarvoServerCall;
 
 // Performs the call (failures reported to the user) with its attachments saved into the
 // folder: nothing when the call went through, otherwise why it failed.
-std::optional<KivraCallError> DownloadInto(TarvoServerCall& call, SoapCommand& command, const std::wstring& folder);
+std::optional<KivraCallError> DownloadInto(TarvoServerCall& call, SoapCommand& command,
+                                           const std::wstring& folder);

@@ -1,10 +1,10 @@
 #include "commonVrell/orders/NorlaPDFPresetManager.h"
 
+#include "commonVrell/handles/VrellHost.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetPresets.h"
 #include "soap/Commands/SCSetPresets.h"
 #include "soap/access/TarvoServerCall.h"
-#include "commonVrell/handles/VrellHost.h"
 
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"

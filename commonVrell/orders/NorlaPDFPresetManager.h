@@ -31,7 +31,6 @@ public:
     int RemoveFromHost();
     int AddToHost(const std::wstring& path, int32_t version);
 
-
     // Sends the host preset of this manager's name under its preset id.
     bool UploadCurrent();
     // Sends the host preset at the index; preset id 0 stores it as a new server preset, stamped

@@ -4,10 +4,10 @@
 #include "commonVrell/document/KivraPage.h"
 
 #include "soap/Commands/SCGetObjectStageInfo.h"
-#include "soap/records/SyncRecords.h"
-#include "soap/lookups/TarvoCEManager.h"
-#include "soap/session/TarvoPrivileges.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/lookups/TarvoCEManager.h"
+#include "soap/records/SyncRecords.h"
+#include "soap/session/TarvoPrivileges.h"
 
 #include "common/MessageCatalog.h"
 

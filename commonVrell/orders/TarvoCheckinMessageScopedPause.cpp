@@ -1,7 +1,7 @@
 #include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
 
-#include "session/api/ITarvoServerNotices.h"
 #include "host/kernel/Session.h"
+#include "session/api/ITarvoServerNotices.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 namespace

@@ -73,7 +73,8 @@ bool SameRelative(const host::Document& styles, UID referenceRelative, const hos
 // Whether the target style looks as the styles document's style does.
 bool SameStyle(const host::Document& styles, UID reference, const host::Document& target, UID style)
 {
-    if (!SameRelative(styles, TextStyles::GetBasedOn(styles, reference), target, TextStyles::GetBasedOn(target, style)))
+    if (!SameRelative(styles, TextStyles::GetBasedOn(styles, reference), target,
+                      TextStyles::GetBasedOn(target, style)))
         return false;
     if (TextStyles::GetKind(styles, reference) == StyleKind::Paragraph &&
         !SameRelative(styles, TextStyles::GetNextStyle(styles, reference), target,

@@ -1,17 +1,17 @@
 #include "commonVrell/orders/TarvoLibraryCheckout.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/KivraServerFiles.h"
 #include "commonVrell/document/TarvoLibrary.h"
 #include "commonVrell/handles/VrellHost.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
 #include "soap/access/SoapUserContext.h"
+#include "soap/access/TarvoServerCall.h"
 #include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
-#include "soap/access/TarvoServerCall.h"
 
 #include "common/FileUtils.h"
 #include "common/Logger.h"

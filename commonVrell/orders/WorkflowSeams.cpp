@@ -3,13 +3,13 @@
 #include "common/Logger.h"
 #include "common/TextConversions.h"
 
+#include "common/NorlaException.h"
 #include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/ContentManager/TarvoContentProcess.h"
-#include "common/NorlaException.h"
+#include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
-#include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "host/model/Document.h"
 
 #include "common/media/NorlaPDFOptimizer.h"
@@ -50,10 +50,12 @@ WorkflowSeams DefaultWorkflowSeams()
         return writer.GenerateEditorFileDocument() ? std::optional<std::wstring>(writer.GetPackagePath())
                                                    : std::optional<std::wstring>();
     };
-    s.uploadEditorPackage = [](KivraDocument& document) { return TarvoContentManagerUtil(document, 0).UploadEditorDocument(); };
+    s.uploadEditorPackage = [](KivraDocument& document)
+    { return TarvoContentManagerUtil(document, 0).UploadEditorDocument(); };
     s.annotationSideFile = SideFileBesideTheDocument;
     s.clearAnnotations = ClearDocumentAnnotations;
-    s.mergeEditorPackage = [](KivraDocument& document, const std::wstring& package, const std::set<int32_t>& edited)
+    s.mergeEditorPackage =
+        [](KivraDocument& document, const std::wstring& package, const std::set<int32_t>& edited)
     {
         TarvoContentManagerUtil merge(document, 0);
         merge.SetEIs(edited);
@@ -64,8 +66,8 @@ WorkflowSeams DefaultWorkflowSeams()
         }
         catch (const NorlaException& e)
         {
-            Logger::Instance().LogFormat(Logger::Error, "Editor package {} not merged: {}", WideToUtf8(package),
-                                         e.what());
+            Logger::Instance().LogFormat(Logger::Error, "Editor package {} not merged: {}",
+                                         WideToUtf8(package), e.what());
             return false;
         }
     };
@@ -107,6 +109,4 @@ void InstallWorkflowSeams(WorkflowSeams seams)
     Table().Install(std::move(seams));
 }
 
-ScopedWorkflowSeams::ScopedWorkflowSeams() : ScopedSeamTable(Table())
-{
-}
+ScopedWorkflowSeams::ScopedWorkflowSeams() : ScopedSeamTable(Table()) {}

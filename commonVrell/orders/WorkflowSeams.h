@@ -71,7 +71,8 @@ struct WorkflowSeams
         int32_t schemaId = 0;
         bool isTemplate = false;
     };
-    std::function<std::optional<NewEI>(KivraDocument&, int32_t pageId, const std::wstring& pageName)> askNewEI;
+    std::function<std::optional<NewEI>(KivraDocument&, int32_t pageId, const std::wstring& pageName)>
+        askNewEI;
     // The content palette shows the EI, when it exists (TarvoContentPalette::ShowEI).
     std::function<void(int32_t eiId)> showEIInContentPalette;
     // The content palette's walk over content nodes that no box or text carries, for the tag

@@ -1,9 +1,9 @@
 #include "commonVrell/service/KivraMiniRequests.h"
 
-#include "commonVrell/orders/KivraOrden.h"
-#include "commonVrell/orders/KivraOrdenManager.h"
 #include "common/MessageCatalog.h"
 #include "common/SCErrorTypes.h"
+#include "commonVrell/orders/KivraOrden.h"
+#include "commonVrell/orders/KivraOrdenManager.h"
 
 #include "host/kernel/Session.h"
 

@@ -2,13 +2,13 @@
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
-#include "commonVrell/service/MiniSoapRequestGate.h"
-#include "commonVrell/service/MiniSoapConnections.h"
-#include "commonVrell/service/MiniSoapThread.h"
 #include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
+#include "commonVrell/service/MiniSoapConnections.h"
+#include "commonVrell/service/MiniSoapRequestGate.h"
+#include "commonVrell/service/MiniSoapThread.h"
 #include "soap/access/SoapFaultText.h"
 #include "soap/errors/TarvoErrorManager.h"
-#include "common/TextConversions.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -57,7 +57,8 @@ bool KivraMiniSSvrImpl::Start()
     socket_flags = MSG_NOSIGNAL;
     // Copies serving the connections inherit these: a silent or slow client gives up its thread.
     // (A negative time-out counts microseconds.)
-    send_timeout = -static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(limits_.stall).count());
+    send_timeout =
+        -static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(limits_.stall).count());
     if (!InstallSoapInboundLimits(this, limits_))
     {
         std::lock_guard<std::mutex> guard(lastErrorLock_);
@@ -168,7 +169,8 @@ void KivraMiniSSvrImpl::Accepted()
     }
     if (connections_->Count() >= kMaxConnections)
     {
-        Logger::Instance().LogFormat(Logger::Warn, "Refused a connection: {} are being served", kMaxConnections);
+        Logger::Instance().LogFormat(Logger::Warn, "Refused a connection: {} are being served",
+                                     kMaxConnections);
         ::close(socket);
         socket = SOAP_INVALID_SOCKET;
         return;

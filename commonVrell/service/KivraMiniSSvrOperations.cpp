@@ -4,9 +4,9 @@
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
 #include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
 #include "soap/access/SoapInboundLimits.h"
 #include "soap/session/TarvoLoginData.h"
-#include "common/TextConversions.h"
 
 namespace
 {

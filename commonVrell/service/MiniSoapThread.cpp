@@ -1,9 +1,9 @@
 #include "commonVrell/service/MiniSoapThread.h"
 
 #include "common/Logger.h"
+#include "common/TextConversions.h"
 #include "commonVrell/service/MiniSoapConnections.h"
 #include "soap/access/SoapFaultText.h"
-#include "common/TextConversions.h"
 #include "soapKivraMiniSSvrService.h"
 
 #include <thread>

@@ -4,11 +4,11 @@
 #include "commonVrell/textstyles/NorlaSwatchHelpers.h"
 #include "commonVrell/textstyles/NorlaTextValues.h"
 
-#include "host/kernel/Application.h"
 #include "common/NorlaXMLChConv.h"
-#include "common/XmlValueReaders.h"
-#include "host/kernel/Session.h"
 #include "common/TextConversions.h"
+#include "common/XmlValueReaders.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
 #include "host/text/TextStyles.h"
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
@@ -124,7 +124,8 @@ bool NorlaAttributes::ExportRecordingClasses(uint32_t textIndex, xercesc::DOMDoc
     }
 }
 
-std::optional<host::AttributeValue> NorlaAttributes::ValueAt(uint32_t attributeClass, uint32_t textIndex) const
+std::optional<host::AttributeValue> NorlaAttributes::ValueAt(uint32_t attributeClass,
+                                                             uint32_t textIndex) const
 {
     if (recording_)
         classesRead_.push_back(attributeClass);
@@ -148,7 +149,8 @@ host::UID NorlaAttributes::FindSwatchByColour(const host::Document* doc, const s
     return doc != nullptr ? FindDocumentSwatchByColour(*doc, colour) : host::kInvalidUID;
 }
 
-host::UID NorlaAttributes::ResolveSwatch(const std::wstring& currentSwatch, const std::wstring& wantedColour) const
+host::UID NorlaAttributes::ResolveSwatch(const std::wstring& currentSwatch,
+                                         const std::wstring& wantedColour) const
 {
     const auto uid = static_cast<host::UID>(norla::values::ParseInt(currentSwatch));
     const host::Document* doc = GetDocument();

@@ -84,8 +84,8 @@ protected:
     // The name-matching rule: the held value becomes the value when the names are equal.
     bool TakeIfNamed(const std::wstring& name, const std::wstring& value);
     // Writes one processing instruction under the parent.
-    static void AppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent, const XMLCh* target,
-                                  const std::wstring& data);
+    static void AppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent,
+                                  const XMLCh* target, const std::wstring& data);
 
     std::wstring currentValue_;
     std::wstring heldValue_;

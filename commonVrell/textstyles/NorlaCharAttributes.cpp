@@ -4,10 +4,10 @@
 #include "commonVrell/textstyles/NorlaTextValues.h"
 #include "commonVrell/textstyles/NorlaValueRules.h"
 
-#include "soap/lookups/TarvoGlobalData.h"
 #include "common/TextConversions.h"
 #include "host/text/TextFonts.h"
 #include "host/text/TextStyles.h"
+#include "soap/lookups/TarvoGlobalData.h"
 
 #include <cwctype>
 
@@ -40,16 +40,42 @@ std::wstring Lower(std::wstring text)
 }
 } // namespace
 
-NorlaCFontSizeAttr::NorlaCFontSizeAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CFONTSIZE", norla::rules::kFontSize) {}
-NorlaCLeadingAttr::NorlaCLeadingAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CLEADING", norla::rules::kLeading) {}
-NorlaCBLShiftAttr::NorlaCBLShiftAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CBLSHIFT", norla::rules::kBaselineShift) {}
-NorlaCScriptAttr::NorlaCScriptAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CSCRIPT", norla::rules::kScript) {}
+NorlaCFontSizeAttr::NorlaCFontSizeAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CFONTSIZE", norla::rules::kFontSize)
+{
+}
+NorlaCLeadingAttr::NorlaCLeadingAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CLEADING", norla::rules::kLeading)
+{
+}
+NorlaCBLShiftAttr::NorlaCBLShiftAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CBLSHIFT", norla::rules::kBaselineShift)
+{
+}
+NorlaCScriptAttr::NorlaCScriptAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CSCRIPT", norla::rules::kScript)
+{
+}
 NorlaCCapAttr::NorlaCCapAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CCAP", norla::rules::kCapitals) {}
-NorlaCLigatureAttr::NorlaCLigatureAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CLIGATURE", norla::rules::kLigatures) {}
-NorlaCNoBreakAttr::NorlaCNoBreakAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CNOBREAK", norla::rules::kNoBreak) {}
-NorlaCTrackingAttr::NorlaCTrackingAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CTRACKING", norla::rules::kTracking) {}
-NorlaCHScaleAttr::NorlaCHScaleAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CHSCALE", norla::rules::kHorizontalScale) {}
-NorlaCVScaleAttr::NorlaCVScaleAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"CVSCALE", norla::rules::kVerticalScale) {}
+NorlaCLigatureAttr::NorlaCLigatureAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CLIGATURE", norla::rules::kLigatures)
+{
+}
+NorlaCNoBreakAttr::NorlaCNoBreakAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CNOBREAK", norla::rules::kNoBreak)
+{
+}
+NorlaCTrackingAttr::NorlaCTrackingAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CTRACKING", norla::rules::kTracking)
+{
+}
+NorlaCHScaleAttr::NorlaCHScaleAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CHSCALE", norla::rules::kHorizontalScale)
+{
+}
+NorlaCVScaleAttr::NorlaCVScaleAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"CVSCALE", norla::rules::kVerticalScale)
+{
+}
 
 std::optional<NorlaFontNames> GetFontNamesAt(const NorlaAttributes& attribute, uint32_t textIndex)
 {
@@ -59,8 +85,9 @@ std::optional<NorlaFontNames> GetFontNamesAt(const NorlaAttributes& attribute, u
     NorlaFontNames names;
     const auto family = attribute.ValueAt(kFontFamilyClass, textIndex);
     if (family)
-        names.family = attribute.TextOfUid(family->AsUID(), [&]
-                                           { return host::DocumentFonts::GetFamilyName(text->GetDocument(), family->AsUID()); });
+        names.family = attribute.TextOfUid(
+            family->AsUID(),
+            [&] { return host::DocumentFonts::GetFamilyName(text->GetDocument(), family->AsUID()); });
     else
         names.family = host::ApplicationFonts::GetDefault().family;
     if (const auto style = attribute.ValueAt(kFontStyleClass, textIndex))
@@ -105,28 +132,30 @@ std::wstring NorlaCCPIStyleNameAttr::GetStylePath(const host::Document& doc, hos
     return path;
 }
 
-bool NorlaCCPIStyleNameAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaCCPIStyleNameAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document,
+                                    xercesc::DOMNode* parent)
 {
     currentValue_ = L"off";
     const NorlaHostObject& text = GetHostObject();
     if (!text)
         return NorlaAttributes::Export(textIndex, document, parent);
     const host::UID style = text->GetScanner().GetCharacterStyle(static_cast<int>(textIndex));
-    currentValue_ = TextOfUid(style,
-                              [&]() -> std::wstring
-                              {
-                                  if (!host::TextStyles::IsStyle(text->GetDocument(), style))
-                                      return L"off";
-                                  const std::wstring path = Lower(GetStylePath(text->GetDocument(), style));
-                                  for (const auto& [id, definition] : TarvoGlobalData::Instance().GetCustomPIData())
-                                  {
-                                      const bool styleKind = definition.item5 == kCharacterStyleInstruction ||
-                                                             definition.item5 == kParagraphStyleInstruction;
-                                      if (styleKind && Lower(definition.name) == path)
-                                          return L"on:" + FormatInt(id);
-                                  }
-                                  return L"off";
-                              });
+    currentValue_ =
+        TextOfUid(style,
+                  [&]() -> std::wstring
+                  {
+                      if (!host::TextStyles::IsStyle(text->GetDocument(), style))
+                          return L"off";
+                      const std::wstring path = Lower(GetStylePath(text->GetDocument(), style));
+                      for (const auto& [id, definition] : TarvoGlobalData::Instance().GetCustomPIData())
+                      {
+                          const bool styleKind = definition.item5 == kCharacterStyleInstruction ||
+                                                 definition.item5 == kParagraphStyleInstruction;
+                          if (styleKind && Lower(definition.name) == path)
+                              return L"on:" + FormatInt(id);
+                      }
+                      return L"off";
+                  });
     return NorlaAttributes::Export(textIndex, document, parent);
 }
 
@@ -182,8 +211,9 @@ bool NorlaCFontFaceAttr::AddToAttributeList(host::AttributeList& list)
     if (family == host::kInvalidUID)
     {
         const auto* charStyle = dynamic_cast<const NorlaCharStyle*>(GetStyle());
-        const std::wstring substitute =
-            charStyle != nullptr ? charStyle->FindUsedFont(heldValue_, fontStyle->GetHeldValue()) : std::wstring();
+        const std::wstring substitute = charStyle != nullptr
+                                            ? charStyle->FindUsedFont(heldValue_, fontStyle->GetHeldValue())
+                                            : std::wstring();
         if (const auto face = host::ApplicationFonts::FindByFullName(substitute))
         {
             SetHeldValue(face->family);
@@ -269,16 +299,19 @@ bool NorlaCKerningAttr::AddToAttributeList(host::AttributeList& list)
     const double kerning = first == L"auto" ? kAutoKerning : ParseReal(first) / 1000.0;
     const std::wstring& method = pieces.size() > 1 ? pieces[1] : first;
     list[kKerningValueClass] = AttributeValue::Real(kerning);
-    list[kKerningMethodClass] = AttributeValue::ClassID(method == L"optical" ? kOpticalKerning : kMetricsKerning);
+    list[kKerningMethodClass] =
+        AttributeValue::ClassID(method == L"optical" ? kOpticalKerning : kMetricsKerning);
     return pending_;
 }
 
 NorlaCOTFeaturesAttr::NorlaCOTFeaturesAttr(NorlaStyle* style) : NorlaAttributes(style, u"COTFEATURES") {}
 
-bool NorlaCOTFeaturesAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaCOTFeaturesAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document,
+                                  xercesc::DOMNode* parent)
 {
     currentValue_.clear();
-    if (const auto features = ValueAt(kFeaturesClass, textIndex); features && features->GetType() == host::AttributeType::List)
+    if (const auto features = ValueAt(kFeaturesClass, textIndex);
+        features && features->GetType() == host::AttributeType::List)
     {
         for (const AttributeValue& feature : features->AsList())
         {

@@ -16,8 +16,10 @@ constexpr uint32_t kTintClass = 0x1B42;
 constexpr uint32_t kLanguageClass = 0x1B1D;
 constexpr uint32_t kUnderlineMode = 1;
 
-const NorlaLineClasses kUnderline{true, 0x1B2A, 0x1B94, 0x1B91, 0x1B95, 0x1B8D, 0x1B93, 0x1B92, 0x1B90, 0x1B8F};
-const NorlaLineClasses kStrikethrough{false, 0x1B3D, 0x1B9E, 0x1B9A, 0x1B9D, 0x1B96, 0x1B9C, 0x1B9B, 0x1B99, 0x1B98};
+const NorlaLineClasses kUnderline{true,   0x1B2A, 0x1B94, 0x1B91, 0x1B95,
+                                  0x1B8D, 0x1B93, 0x1B92, 0x1B90, 0x1B8F};
+const NorlaLineClasses kStrikethrough{false,  0x1B3D, 0x1B9E, 0x1B9A, 0x1B9D,
+                                      0x1B96, 0x1B9C, 0x1B9B, 0x1B99, 0x1B98};
 
 // A tint out of range is written as full tint.
 std::wstring FormatTint(double tint)
@@ -187,10 +189,12 @@ bool NorlaCLineAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, 
             if (swatch == host::kInvalidUID)
                 if (const auto fill = ValueAt(kFillClass, textIndex))
                     swatch = fill->AsUID();
-            const std::wstring colourText = swatch != host::kInvalidUID ? SwatchToHexColor(swatch, GetDocument()) : L"";
-            currentValue_ = Join({L"on", FormatAutoReal(AsNumber(*weight)), FormatAutoReal(AsNumber(*offset)), L"0",
-                                  colourText, FormatTint(AsNumber(*tint)), overprint->AsBool() ? L"1" : L"0", L"#000000",
-                                  FormatTint(AsNumber(*gapTint)), gapOverprint->AsBool() ? L"1" : L"0"});
+            const std::wstring colourText =
+                swatch != host::kInvalidUID ? SwatchToHexColor(swatch, GetDocument()) : L"";
+            currentValue_ =
+                Join({L"on", FormatAutoReal(AsNumber(*weight)), FormatAutoReal(AsNumber(*offset)), L"0",
+                      colourText, FormatTint(AsNumber(*tint)), overprint->AsBool() ? L"1" : L"0", L"#000000",
+                      FormatTint(AsNumber(*gapTint)), gapOverprint->AsBool() ? L"1" : L"0"});
         }
     }
     return NorlaAttributes::Export(textIndex, document, parent);
@@ -211,7 +215,8 @@ bool NorlaCLineAttr::AddToAttributeList(host::AttributeList& list)
     list[classes_.switchClass] = SwitchValue(on);
     if (!on)
         return pending_;
-    const auto field = [&](size_t i) -> const std::wstring* { return i < pieces.size() ? &pieces[i] : nullptr; };
+    const auto field = [&](size_t i) -> const std::wstring*
+    { return i < pieces.size() ? &pieces[i] : nullptr; };
     if (const auto* weight = field(1); weight != nullptr && *weight != L"auto")
         list[classes_.weight] = AttributeValue::Real(ParseReal(*weight));
     if (const auto* offset = field(2); offset != nullptr && *offset != L"auto")
@@ -227,7 +232,9 @@ bool NorlaCLineAttr::AddToAttributeList(host::AttributeList& list)
     return pending_;
 }
 
-NorlaCUnderlineAttr::NorlaCUnderlineAttr(NorlaStyle* style) : NorlaCLineAttr(style, u"CUNDERLINE", kUnderline) {}
+NorlaCUnderlineAttr::NorlaCUnderlineAttr(NorlaStyle* style) : NorlaCLineAttr(style, u"CUNDERLINE", kUnderline)
+{
+}
 
 NorlaCStrikethroughAttr::NorlaCStrikethroughAttr(NorlaStyle* style)
     : NorlaCLineAttr(style, u"CSTRIKETHROUGH", kStrikethrough)

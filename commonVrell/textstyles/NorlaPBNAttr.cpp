@@ -3,9 +3,9 @@
 #include "commonVrell/textstyles/NorlaTextValues.h"
 
 #include "host/text/AttributeDefaults.h"
-#include "soap/session/TarvoLoginData.h"
 #include "host/text/TextFonts.h"
 #include "host/text/TextStyles.h"
+#include "soap/session/TarvoLoginData.h"
 
 #include <array>
 
@@ -36,8 +36,17 @@ struct FormatKeyword
 };
 
 constexpr std::array<FormatKeyword, 11> kFormats = {{
-    {0x1A472, L"K"}, {0x1A473, L"DZ"}, {0x1A474, L"TZ"}, {0x1A475, L"KM"}, {0x1A476, L"KT"}, {0x1A477, L"A"},
-    {0x1A478, L"RU"}, {0x1A479, L"RL"}, {0x1A47A, L"LU"}, {0x1A47B, L"LL"}, {0x1A497, L"SZ"},
+    {0x1A472, L"K"},
+    {0x1A473, L"DZ"},
+    {0x1A474, L"TZ"},
+    {0x1A475, L"KM"},
+    {0x1A476, L"KT"},
+    {0x1A477, L"A"},
+    {0x1A478, L"RU"},
+    {0x1A479, L"RL"},
+    {0x1A47A, L"LU"},
+    {0x1A47B, L"LL"},
+    {0x1A497, L"SZ"},
 }};
 constexpr std::array<const wchar_t*, 3> kAlignments = {L"L", L"C", L"R"};
 constexpr std::array<const wchar_t*, 3> kBulletKinds = {L"U", L"F", L"G"};
@@ -104,7 +113,8 @@ bool IsSwitch(const std::wstring& text)
     return text == L"ON" || text == L"OFF";
 }
 
-void FindListStyleIn(const host::Document& doc, host::UID group, const std::wstring& prefix, int level, host::UID& found)
+void FindListStyleIn(const host::Document& doc, host::UID group, const std::wstring& prefix, int level,
+                     host::UID& found)
 {
     for (host::UID child : host::TextStyles::GetChildren(doc, group))
     {
@@ -178,7 +188,8 @@ std::optional<std::wstring> NorlaPBNAttr::WriteBulletFields(uint32_t textIndex) 
     if (font->AsUID() == host::kInvalidUID)
         fields += L"-1::";
     else if (host::DocumentFonts::IsFamily(doc, font->AsUID()))
-        fields += FormatInt(font->AsUID()) + L":" + host::DocumentFonts::GetFamilyName(doc, font->AsUID()) + L":";
+        fields +=
+            FormatInt(font->AsUID()) + L":" + host::DocumentFonts::GetFamilyName(doc, font->AsUID()) + L":";
     else
         return std::nullopt;
     return fields + bulletText->AsText();
@@ -210,8 +221,9 @@ std::optional<std::wstring> NorlaPBNAttr::WriteNumberingFields(uint32_t textInde
         fields += FormatInt(style->AsUID()) + L":" + host::TextStyles::GetName(doc, style->AsUID()) + L":";
     else
         return std::nullopt;
-    fields += std::wstring(first->AsBool() ? L"ON" : L"OFF") + L":" + FormatInt(static_cast<int64_t>(AsNumber(*setting))) +
-              L":" + (second->AsBool() ? L"ON" : L"OFF") + L":";
+    fields += std::wstring(first->AsBool() ? L"ON" : L"OFF") + L":" +
+              FormatInt(static_cast<int64_t>(AsNumber(*setting))) + L":" +
+              (second->AsBool() ? L"ON" : L"OFF") + L":";
     const host::UID paragraphStyle = text->GetScanner().GetParagraphStyle(static_cast<int>(textIndex));
     if (!listStyle || !host::TextStyles::IsStyle(doc, paragraphStyle))
         return std::nullopt;
@@ -267,7 +279,8 @@ void NorlaPBNAttr::ApplyBulletFields(const std::vector<std::wstring>& fields, ho
     const std::wstring& kind = reader.Next();
     const int32_t kindNumber = kind == L"U" ? 0 : kind == L"F" ? 1 : 2;
     const int64_t code = reader.HasMore() ? ParseInt(reader.Next()) : 0;
-    list[kBulletCharacter] = AttributeValue::List({AttributeValue::Int32(kindNumber), AttributeValue::Int32(static_cast<int32_t>(code))});
+    list[kBulletCharacter] = AttributeValue::List(
+        {AttributeValue::Int32(kindNumber), AttributeValue::Int32(static_cast<int32_t>(code))});
     if (!reader.HasMore())
         return;
     reader.ReadUid(list, kBulletStyle, writersLayout);
@@ -281,7 +294,8 @@ void NorlaPBNAttr::ApplyBulletFields(const std::vector<std::wstring>& fields, ho
         list[kBulletText] = AttributeValue::Text(reader.Next());
 }
 
-void NorlaPBNAttr::ApplyNumberingFields(const std::vector<std::wstring>& fields, host::AttributeList& list) const
+void NorlaPBNAttr::ApplyNumberingFields(const std::vector<std::wstring>& fields,
+                                        host::AttributeList& list) const
 {
     FieldReader reader(fields, 1);
     if (!reader.HasMore())
@@ -321,12 +335,14 @@ void NorlaPBNAttr::ApplyNumberingFields(const std::vector<std::wstring>& fields,
     list[kSecondSwitch] = AttributeValue::Bool(reader.Next() == L"ON");
     const std::wstring& marker = reader.Next();
     const TarvoLoginData& login = TarvoLoginData::Instance();
-    const std::wstring prefix =
-        marker == L"N" ? login.GetListStylePrefixN() : marker == L"B" ? login.GetListStylePrefixB() : std::wstring();
+    const std::wstring prefix = marker == L"N"   ? login.GetListStylePrefixN()
+                                : marker == L"B" ? login.GetListStylePrefixB()
+                                                 : std::wstring();
     const host::Document* doc = GetDocument();
     if (prefix.empty() || doc == nullptr)
         return;
-    if (const host::UID listStyle = FindListParagraphStyle(*doc, prefix, static_cast<int>(level)); listStyle != host::kInvalidUID)
+    if (const host::UID listStyle = FindListParagraphStyle(*doc, prefix, static_cast<int>(level));
+        listStyle != host::kInvalidUID)
         for (const auto& [attributeClass, value] : host::TextStyles::GetAttributes(*doc, listStyle))
             list[attributeClass] = value;
 }

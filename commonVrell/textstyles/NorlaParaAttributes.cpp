@@ -11,17 +11,43 @@ namespace rules = norla::rules;
 using namespace norla::values;
 
 NorlaPAlignAttr::NorlaPAlignAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PALIGN", rules::kAlignment) {}
-NorlaPLIndentAttr::NorlaPLIndentAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PLINDENT", rules::kLeftIndent) {}
-NorlaPRIndentAttr::NorlaPRIndentAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PRINDENT", rules::kRightIndent) {}
-NorlaPFLIndentAttr::NorlaPFLIndentAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PFLINDENT", rules::kFirstLineIndent) {}
-NorlaPLLIndentAttr::NorlaPLLIndentAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PLLINDENT", rules::kLastLineIndent) {}
+NorlaPLIndentAttr::NorlaPLIndentAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PLINDENT", rules::kLeftIndent)
+{
+}
+NorlaPRIndentAttr::NorlaPRIndentAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PRINDENT", rules::kRightIndent)
+{
+}
+NorlaPFLIndentAttr::NorlaPFLIndentAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PFLINDENT", rules::kFirstLineIndent)
+{
+}
+NorlaPLLIndentAttr::NorlaPLLIndentAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PLLINDENT", rules::kLastLineIndent)
+{
+}
 NorlaPSAfterAttr::NorlaPSAfterAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PSAFTER", rules::kSpaceAfter) {}
-NorlaPSBeforeAttr::NorlaPSBeforeAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PSBEFORE", rules::kSpaceBefore) {}
-NorlaPDCCharsAttr::NorlaPDCCharsAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PDCCHARS", rules::kDropCapCharacters) {}
-NorlaPDCLinesAttr::NorlaPDCLinesAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PDCLINES", rules::kDropCapLines) {}
+NorlaPSBeforeAttr::NorlaPSBeforeAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PSBEFORE", rules::kSpaceBefore)
+{
+}
+NorlaPDCCharsAttr::NorlaPDCCharsAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PDCCHARS", rules::kDropCapCharacters)
+{
+}
+NorlaPDCLinesAttr::NorlaPDCLinesAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PDCLINES", rules::kDropCapLines)
+{
+}
 NorlaPBLineAttr::NorlaPBLineAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PBLINE", rules::kBaselineGrid) {}
-NorlaPAlignBLineAttr::NorlaPAlignBLineAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PALIGNBLINE", rules::kAlignToGrid) {}
-NorlaPAlignOFLAttr::NorlaPAlignOFLAttr(NorlaStyle* s) : NorlaSingleValueAttr(s, u"PALIGNOFL", rules::kGridFirstLineOnly) {}
+NorlaPAlignBLineAttr::NorlaPAlignBLineAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PALIGNBLINE", rules::kAlignToGrid)
+{
+}
+NorlaPAlignOFLAttr::NorlaPAlignOFLAttr(NorlaStyle* s)
+    : NorlaSingleValueAttr(s, u"PALIGNOFL", rules::kGridFirstLineOnly)
+{
+}
 
 NorlaPStyleNameAttr::NorlaPStyleNameAttr(NorlaStyle* style) : NorlaAttributes(style, u"PSTYLENAME") {}
 
@@ -49,7 +75,8 @@ bool NorlaPStyleNameAttr::SetValueIfNamed(const std::wstring& name, const std::w
 
 NorlaPBoderColorAttr::NorlaPBoderColorAttr(NorlaStyle* style) : NorlaAttributes(style, u"PBorderColor") {}
 
-bool NorlaPBoderColorAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaPBoderColorAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document,
+                                  xercesc::DOMNode* parent)
 {
     const auto on = ValueAt(host::textclass::kParagraphBorderOn, textIndex);
     if (!on || !on->AsBool())
@@ -68,7 +95,8 @@ bool NorlaPBoderColorAttr::SetValueIfNamed(const std::wstring& name, const std::
 
 NorlaPBoderStrokeAttr::NorlaPBoderStrokeAttr(NorlaStyle* style) : NorlaAttributes(style, u"PBorderStroke") {}
 
-bool NorlaPBoderStrokeAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaPBoderStrokeAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document,
+                                   xercesc::DOMNode* parent)
 {
     currentValue_.clear();
     const auto on = ValueAt(host::textclass::kParagraphBorderOn, textIndex);

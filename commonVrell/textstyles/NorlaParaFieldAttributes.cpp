@@ -39,7 +39,8 @@ constexpr int32_t kAlignOnCharacter = 3;
 constexpr std::array<const wchar_t*, 3> kRuleWidths = {L"none", L"columnwidth", L"textwidth"};
 } // namespace
 
-NorlaFieldListAttr::NorlaFieldListAttr(NorlaStyle* style, const XMLCh* name, const std::vector<NorlaField>& fields)
+NorlaFieldListAttr::NorlaFieldListAttr(NorlaStyle* style, const XMLCh* name,
+                                       const std::vector<NorlaField>& fields)
     : NorlaAttributes(style, name), fields_(fields)
 {
 }
@@ -109,10 +110,22 @@ bool NorlaFieldListAttr::AddToAttributeList(host::AttributeList& list)
     return pending_;
 }
 
-NorlaPKOptionsAttr::NorlaPKOptionsAttr(NorlaStyle* style) : NorlaFieldListAttr(style, u"PKOPTIONS", kKeepFields) {}
-NorlaPHyphenAttr::NorlaPHyphenAttr(NorlaStyle* style) : NorlaFieldListAttr(style, u"PHYPHEN", kHyphenationFields) {}
-NorlaPJustifyAttr::NorlaPJustifyAttr(NorlaStyle* style) : NorlaFieldListAttr(style, u"PJUSTIFY", kJustificationFields) {}
-NorlaPSpanColumnAttr::NorlaPSpanColumnAttr(NorlaStyle* style) : NorlaFieldListAttr(style, u"SPANCOL", kSpanFields) {}
+NorlaPKOptionsAttr::NorlaPKOptionsAttr(NorlaStyle* style)
+    : NorlaFieldListAttr(style, u"PKOPTIONS", kKeepFields)
+{
+}
+NorlaPHyphenAttr::NorlaPHyphenAttr(NorlaStyle* style)
+    : NorlaFieldListAttr(style, u"PHYPHEN", kHyphenationFields)
+{
+}
+NorlaPJustifyAttr::NorlaPJustifyAttr(NorlaStyle* style)
+    : NorlaFieldListAttr(style, u"PJUSTIFY", kJustificationFields)
+{
+}
+NorlaPSpanColumnAttr::NorlaPSpanColumnAttr(NorlaStyle* style)
+    : NorlaFieldListAttr(style, u"SPANCOL", kSpanFields)
+{
+}
 
 struct NorlaPRuleAttr::Classes
 {
@@ -122,14 +135,19 @@ struct NorlaPRuleAttr::Classes
 
 const NorlaPRuleAttr::Classes& NorlaPRuleAttr::GetClasses() const
 {
-    static const Classes above{L"above", 0x1B5C, 0x1B71, 0x1B52, 0x1B4D, 0x1B4F, 0x1B50, 0x1B51,
-                               host::textclass::kRuleAboveSettings};
-    static const Classes below{L"below", 0x1B5D, 0x1B72, 0x1B59, 0x1B54, 0x1B56, 0x1B57, 0x1B58,
-                               host::textclass::kRuleBelowSettings};
+    static const Classes above{L"above", 0x1B5C, 0x1B71,
+                               0x1B52,   0x1B4D, 0x1B4F,
+                               0x1B50,   0x1B51, host::textclass::kRuleAboveSettings};
+    static const Classes below{L"below", 0x1B5D, 0x1B72,
+                               0x1B59,   0x1B54, 0x1B56,
+                               0x1B57,   0x1B58, host::textclass::kRuleBelowSettings};
     return above_ ? above : below;
 }
 
-NorlaPRuleAttr::NorlaPRuleAttr(NorlaStyle* style, bool above) : NorlaAttributes(style, u"PRULE"), above_(above) {}
+NorlaPRuleAttr::NorlaPRuleAttr(NorlaStyle* style, bool above)
+    : NorlaAttributes(style, u"PRULE"), above_(above)
+{
+}
 
 bool NorlaPRuleAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
@@ -148,18 +166,20 @@ bool NorlaPRuleAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, 
     else if (on && type && width && weight && d3 && d1 && d2 && settings)
     {
         const auto& s = settings->AsList();
-        const auto colour = [&](const AttributeValue& uid) {
-            return uid.AsUID() == host::kInvalidUID ? std::wstring(L"auto") : SwatchToHexColor(uid.AsUID(), GetDocument());
+        const auto colour = [&](const AttributeValue& uid)
+        {
+            return uid.AsUID() == host::kInvalidUID ? std::wstring(L"auto")
+                                                    : SwatchToHexColor(uid.AsUID(), GetDocument());
         };
         const auto stroke = static_cast<uint64_t>(type->AsInt64());
         const auto widthMode = static_cast<size_t>(AsNumber(*width));
-        currentValue_ = Join({c.position, L"on", FormatInt(static_cast<int32_t>(stroke & 0xFFFFFFFF)),
-                              FormatInt(static_cast<int32_t>(stroke >> 32)),
-                              widthMode < kRuleWidths.size() ? kRuleWidths[widthMode] : L"",
-                              FormatReal(AsNumber(*weight)), FormatReal(AsNumber(*d3)), FormatReal(AsNumber(*d1)),
-                              FormatReal(AsNumber(*d2)), FormatReal(AsNumber(s.at(0))), colour(s.at(1)),
-                              s.at(2).AsBool() ? L"1" : L"0", FormatReal(AsNumber(s.at(3))), colour(s.at(4)),
-                              s.at(5).AsBool() ? L"1" : L"0"});
+        currentValue_ = Join(
+            {c.position, L"on", FormatInt(static_cast<int32_t>(stroke & 0xFFFFFFFF)),
+             FormatInt(static_cast<int32_t>(stroke >> 32)),
+             widthMode < kRuleWidths.size() ? kRuleWidths[widthMode] : L"", FormatReal(AsNumber(*weight)),
+             FormatReal(AsNumber(*d3)), FormatReal(AsNumber(*d1)), FormatReal(AsNumber(*d2)),
+             FormatReal(AsNumber(s.at(0))), colour(s.at(1)), s.at(2).AsBool() ? L"1" : L"0",
+             FormatReal(AsNumber(s.at(3))), colour(s.at(4)), s.at(5).AsBool() ? L"1" : L"0"});
     }
     return NorlaAttributes::Export(textIndex, document, parent);
 }
@@ -183,8 +203,10 @@ bool NorlaPRuleAttr::AddToAttributeList(host::AttributeList& list)
     if (!on)
         return pending_;
     const auto field = [&](size_t i) { return i < pieces.size() ? pieces[i] : std::wstring(); };
-    const auto word = [&](size_t i) { return i < pieces.size() ? static_cast<uint32_t>(ParseInt(pieces[i])) : 0u; };
-    list[c.type] = AttributeValue::Int64(static_cast<int64_t>((static_cast<uint64_t>(word(3)) << 32) | word(2)));
+    const auto word = [&](size_t i)
+    { return i < pieces.size() ? static_cast<uint32_t>(ParseInt(pieces[i])) : 0u; };
+    list[c.type] =
+        AttributeValue::Int64(static_cast<int64_t>((static_cast<uint64_t>(word(3)) << 32) | word(2)));
     const std::wstring width = field(4);
     list[c.width] = AttributeValue::Int32(width == L"columnwidth" ? 1 : width == L"textwidth" ? 2 : 0);
     const uint32_t reals[] = {c.weight, c.d3, c.d1, c.d2};
@@ -250,8 +272,9 @@ bool NorlaPTabsAttr::AddToAttributeList(host::AttributeList& list)
             alignOn = field(3).substr(0, 1);
             alignment = kAlignOnCharacter;
         }
-        stops.push_back(AttributeValue::List({AttributeValue::Int32(alignment), AttributeValue::Real(position),
-                                              AttributeValue::Text(field(2)), AttributeValue::Text(alignOn)}));
+        stops.push_back(
+            AttributeValue::List({AttributeValue::Int32(alignment), AttributeValue::Real(position),
+                                  AttributeValue::Text(field(2)), AttributeValue::Text(alignOn)}));
     }
     list[kTabsClass] = AttributeValue::List(std::move(stops));
     return pending_;

@@ -11,7 +11,7 @@ enum class NorlaFieldKind
 {
     Int16,
     Int32,
-    Flag,    // "1" or "0"; any non-zero number applies true
+    Flag, // "1" or "0"; any non-zero number applies true
     Real,
     Percent, // a fraction written as a percentage
 };

@@ -5,7 +5,8 @@ NorlaSingleValueAttr::NorlaSingleValueAttr(NorlaStyle* style, const XMLCh* name,
 {
 }
 
-bool NorlaSingleValueAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaSingleValueAttr::Export(uint32_t textIndex, xercesc::DOMDocument* document,
+                                  xercesc::DOMNode* parent)
 {
     // Neighbouring runs mostly share a value: its text is made once.
     auto value = ValueAt(rule_.hostClass, textIndex);

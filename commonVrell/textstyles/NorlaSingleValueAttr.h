@@ -30,8 +30,8 @@ private:
 
 // A named attribute class over a rule of the table in NorlaValueRules.cpp.
 #define NORLA_SINGLE_VALUE_ATTR(ClassName)                                                                   \
-    class ClassName : public NorlaSingleValueAttr                                                          \
-    {                                                                                                      \
-    public:                                                                                                \
-        explicit ClassName(NorlaStyle* style);                                                             \
+    class ClassName : public NorlaSingleValueAttr                                                            \
+    {                                                                                                        \
+    public:                                                                                                  \
+        explicit ClassName(NorlaStyle* style);                                                               \
     };

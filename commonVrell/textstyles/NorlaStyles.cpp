@@ -2,9 +2,9 @@
 
 #include "commonVrell/textstyles/NorlaCharAttributes.h"
 #include "commonVrell/textstyles/NorlaCharLineAttributes.h"
+#include "commonVrell/textstyles/NorlaPBNAttr.h"
 #include "commonVrell/textstyles/NorlaParaAttributes.h"
 #include "commonVrell/textstyles/NorlaParaFieldAttributes.h"
-#include "commonVrell/textstyles/NorlaPBNAttr.h"
 #include "commonVrell/textstyles/NorlaTableAttributes.h"
 #include "commonVrell/textstyles/NorlaTableCellAttributes.h"
 #include "commonVrell/textstyles/NorlaTablePatternAttributes.h"
@@ -34,7 +34,8 @@ bool Identical(const host::AttributeValue& a, const host::AttributeValue& b)
     if (a.GetType() == host::AttributeType::List)
         return a.AsList().size() == b.AsList().size() &&
                std::equal(a.AsList().begin(), a.AsList().end(), b.AsList().begin(),
-                          [](const host::AttributeValue& x, const host::AttributeValue& y) { return Identical(x, y); });
+                          [](const host::AttributeValue& x, const host::AttributeValue& y)
+                          { return Identical(x, y); });
     return a == b;
 }
 } // namespace
@@ -169,8 +170,9 @@ void NorlaMemberStyle::ApplyNamedStyleOfKind(int kind, uint32_t start, uint32_t 
     const host::UID style = FindPendingStyle(kind);
     if (style == host::kInvalidUID)
         return;
-    const auto strand =
-        static_cast<host::StyleKind>(kind) == host::StyleKind::Paragraph ? host::Strand::Paragraph : host::Strand::Character;
+    const auto strand = static_cast<host::StyleKind>(kind) == host::StyleKind::Paragraph
+                            ? host::Strand::Paragraph
+                            : host::Strand::Character;
     host::TextStrands::ApplyStyle(text->GetDocument(), text->GetText(), strand, static_cast<int>(start),
                                   static_cast<int>(length), style);
 }
@@ -255,8 +257,8 @@ bool NorlaCharStyle::WriteAll(uint32_t textIndex, xercesc::DOMDocument* document
         paragraphRun = text->GetScanner().GetParagraphRun(static_cast<int>(textIndex));
     }
     // The classes whose local values differ from the run written last.
-    bool known = characterRun != nullptr && lastCharacterRun_ != nullptr && paragraphRun == lastParagraphRun_ &&
-                 characterRun->style == lastCharacterRun_->style;
+    bool known = characterRun != nullptr && lastCharacterRun_ != nullptr &&
+                 paragraphRun == lastParagraphRun_ && characterRun->style == lastCharacterRun_->style;
     changed_.clear();
     if (known && characterRun != lastCharacterRun_)
     {
@@ -282,9 +284,11 @@ bool NorlaCharStyle::WriteAll(uint32_t textIndex, xercesc::DOMDocument* document
     for (const auto& attribute : GetAttributes())
     {
         const std::vector<uint32_t>* read = attribute->GetClassesRead();
-        const bool unchanged = known && read != nullptr && attribute->FollowsClassesRead() &&
-                               std::none_of(read->begin(), read->end(), [this](uint32_t c)
-                                            { return std::find(changed_.begin(), changed_.end(), c) != changed_.end(); });
+        const bool unchanged =
+            known && read != nullptr && attribute->FollowsClassesRead() &&
+            std::none_of(read->begin(), read->end(),
+                         [this](uint32_t c)
+                         { return std::find(changed_.begin(), changed_.end(), c) != changed_.end(); });
         if (unchanged)
             attribute->ExportUnchanged(textIndex, document, parent);
         else

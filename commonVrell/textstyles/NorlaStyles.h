@@ -122,7 +122,8 @@ class NorlaTableStyle : public NorlaStyle
 {
 public:
     explicit NorlaTableStyle(host::Document* owner);
-    bool WriteTableAttributes(const NorlaTableModel& table, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
+    bool WriteTableAttributes(const NorlaTableModel& table, xercesc::DOMDocument* document,
+                              xercesc::DOMNode* parent);
     bool ApplyTableAttributes(const NorlaTableModel& table);
 };
 

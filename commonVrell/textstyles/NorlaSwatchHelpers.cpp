@@ -11,7 +11,8 @@ constexpr const wchar_t* kBlack = L"#000000";
 
 bool IsPlainColour(const host::Document& doc, host::UID uid)
 {
-    return host::Swatches::IsSwatch(doc, uid) && host::Swatches::GetKind(doc, uid) == host::SwatchKind::Colour;
+    return host::Swatches::IsSwatch(doc, uid) &&
+           host::Swatches::GetKind(doc, uid) == host::SwatchKind::Colour;
 }
 
 double HexPair(const std::wstring& text, size_t at)
@@ -30,7 +31,7 @@ std::wstring SwatchToHexColor(host::UID swatch, const host::Document* doc)
 std::wstring ColourDataToHexColor(const host::Document& doc, host::UID colourSwatch)
 {
     const auto rgb = host::Swatches::ConvertToRGB(host::Swatches::GetSpace(doc, colourSwatch),
-                                                   host::Swatches::GetComponents(doc, colourSwatch));
+                                                  host::Swatches::GetComponents(doc, colourSwatch));
     if (!rgb)
         return kBlack;
     // Truncated as the host does; the tolerance of a thousandth of a level absorbs the rounding of
@@ -42,7 +43,8 @@ std::wstring ColourDataToHexColor(const host::Document& doc, host::UID colourSwa
 
 host::UID FindOrCreateSwatchForRGB(host::Document* doc, uint32_t rgb)
 {
-    return FindOrCreateSwatch(doc, fmt::format(L"#{:02X}{:02X}{:02X}", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    return FindOrCreateSwatch(
+        doc, fmt::format(L"#{:02X}{:02X}{:02X}", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
 }
 
 host::UID FindOrCreateSwatch(host::Document* doc, const std::wstring& colour)
@@ -68,7 +70,8 @@ host::UID FindOrCreateSwatch(host::Document* doc, const std::wstring& colour)
     return CreateRGBSwatch(candidate, doc, HexPair(colour, 1), HexPair(colour, 3), HexPair(colour, 5));
 }
 
-host::UID CreateRGBSwatch(const std::wstring& name, host::Document* doc, double red, double green, double blue)
+host::UID CreateRGBSwatch(const std::wstring& name, host::Document* doc, double red, double green,
+                          double blue)
 {
     if (doc == nullptr)
         return host::kInvalidUID;

@@ -12,6 +12,7 @@ std::wstring SwatchToHexColor(host::UID swatch, const host::Document* doc);
 std::wstring ColourDataToHexColor(const host::Document& doc, host::UID colourSwatch);
 host::UID FindOrCreateSwatchForRGB(host::Document* doc, uint32_t rgb);
 host::UID FindOrCreateSwatch(host::Document* doc, const std::wstring& colour);
-host::UID CreateRGBSwatch(const std::wstring& name, host::Document* doc, double red, double green, double blue);
+host::UID CreateRGBSwatch(const std::wstring& name, host::Document* doc, double red, double green,
+                          double blue);
 // The first plain colour swatch of that colour text; 0 when none.
 host::UID FindDocumentSwatchByColour(const host::Document& doc, const std::wstring& colour);

@@ -3,8 +3,8 @@
 #include "commonVrell/textstyles/NorlaTextValues.h"
 
 #include "common/Logger.h"
-#include "host/text/TableAttributes.h"
 #include "common/TextConversions.h"
+#include "host/text/TableAttributes.h"
 #include "host/text/TextStyles.h"
 
 #include <algorithm>
@@ -34,7 +34,8 @@ bool NorlaTableAttr::SetValueIfNamed(const std::wstring& name, const std::wstrin
     return true;
 }
 
-bool NorlaTableAttr::ExportTable(const NorlaTableModel&, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaTableAttr::ExportTable(const NorlaTableModel&, xercesc::DOMDocument* document,
+                                 xercesc::DOMNode* parent)
 {
     return NorlaAttributes::Export(0, document, parent);
 }
@@ -55,7 +56,8 @@ bool NorlaTableAttr::ApplyValue(const NorlaTableModel&, const std::wstring&)
 
 NorlaTableReader NorlaTableAttr::TableReader(const NorlaTableModel& table)
 {
-    return [table](uint32_t hostClass) -> std::optional<host::AttributeValue> {
+    return [table](uint32_t hostClass) -> std::optional<host::AttributeValue>
+    {
         if (table.document == nullptr)
             return std::nullopt;
         return host::TableAttributes::GetTable(*table.document, table.table, hostClass);
@@ -108,16 +110,28 @@ NorlaTSpacingsAttr::NorlaTSpacingsAttr(NorlaStyle* s)
 
 NorlaTHeaderFooterAttr::NorlaTHeaderFooterAttr(NorlaStyle* s)
     : NorlaTableFieldsAttr(s, u"THF",
-                           {{K::Flag, 0x1040A}, {K::Flag, 0x1040B}, {K::Int, 0x10409}, {K::Int, 0x10408},
-                            {K::UID, 0x10451}, {K::Flag, 0x10458}, {K::UID, 0x10450}, {K::Flag, 0x10457}},
+                           {{K::Flag, 0x1040A},
+                            {K::Flag, 0x1040B},
+                            {K::Int, 0x10409},
+                            {K::Int, 0x10408},
+                            {K::UID, 0x10451},
+                            {K::Flag, 0x10458},
+                            {K::UID, 0x10450},
+                            {K::Flag, 0x10457}},
                            F::SharedWriters)
 {
 }
 
 NorlaTPropertyAttr::NorlaTPropertyAttr(NorlaStyle* s)
     : NorlaTableFieldsAttr(s, u"TPROPERTY",
-                           {{K::UID, 0x10452}, {K::Id, 0xB631}, {K::Int, 0xB683}, {K::UID, 0x10453}, {K::Flag, 0x10459},
-                            {K::UID, 0x10454}, {K::Flag, 0x1045A}, {K::Int, 0x1040E}},
+                           {{K::UID, 0x10452},
+                            {K::Id, 0xB631},
+                            {K::Int, 0xB683},
+                            {K::UID, 0x10453},
+                            {K::Flag, 0x10459},
+                            {K::UID, 0x10454},
+                            {K::Flag, 0x1045A},
+                            {K::Int, 0x1040E}},
                            F::SharedWriters)
 {
 }
@@ -135,7 +149,8 @@ std::wstring NorlaTPropertyAttr::WriteValue(const NorlaTableModel& table)
     return text + name;
 }
 
-NorlaTableLineAttr::NorlaTableLineAttr(NorlaStyle* style, const XMLCh* name, Line line, NorlaTableFields fields)
+NorlaTableLineAttr::NorlaTableLineAttr(NorlaStyle* style, const XMLCh* name, Line line,
+                                       NorlaTableFields fields)
     : NorlaTableAttr(style, name), line_(line), fields_(std::move(fields))
 {
 }
@@ -159,7 +174,8 @@ bool NorlaTableLineAttr::ExportLine(const NorlaTableModel& table, int index, xer
 {
     currentValue_.clear();
     const host::Document& doc = *table.document;
-    const NorlaTableReader reader = [&](uint32_t hostClass) {
+    const NorlaTableReader reader = [&](uint32_t hostClass)
+    {
         return line_ == Line::Row ? host::TableAttributes::GetRow(doc, table.table, index, hostClass)
                                   : host::TableAttributes::GetColumn(doc, table.table, index, hostClass);
     };
@@ -177,13 +193,13 @@ bool NorlaTableLineAttr::ApplyValue(const NorlaTableModel& table, const std::wst
     if (!list)
         return true;
     const auto index = static_cast<int>(norla::values::ParseInt(pieces[0]));
-    const bool applied = line_ == Line::Row
-                             ? host::TableAttributes::ApplyToRow(*table.document, table.table, index, *list)
-                             : host::TableAttributes::ApplyToColumn(*table.document, table.table, index, *list);
+    const bool applied =
+        line_ == Line::Row ? host::TableAttributes::ApplyToRow(*table.document, table.table, index, *list)
+                           : host::TableAttributes::ApplyToColumn(*table.document, table.table, index, *list);
     if (!applied)
         Logger::Instance().Log(Logger::Warn, WideToUtf8(GetWideName() + L": the table has no " +
-                                                        (line_ == Line::Row ? L"row " : L"column ") + pieces[0] +
-                                                        L"; the value is skipped"));
+                                                        (line_ == Line::Row ? L"row " : L"column ") +
+                                                        pieces[0] + L"; the value is skipped"));
     return true;
 }
 
@@ -197,6 +213,7 @@ NorlaTRKeepsAttr::NorlaTRKeepsAttr(NorlaStyle* s)
 {
 }
 NorlaTCDimenionsAttr::NorlaTCDimenionsAttr(NorlaStyle* s)
-    : NorlaTableLineAttr(s, u"TCDIMENSIONS", Line::Column, {{K::Real, 0xB60D}, {K::Real, 0xB6DF}, {K::Real, 0xB6E0}})
+    : NorlaTableLineAttr(s, u"TCDIMENSIONS", Line::Column,
+                         {{K::Real, 0xB60D}, {K::Real, 0xB6DF}, {K::Real, 0xB6E0}})
 {
 }

@@ -14,7 +14,8 @@ public:
     using NorlaAttributes::NorlaAttributes;
     void Reset() override;
     bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override;
-    virtual bool ExportTable(const NorlaTableModel& table, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
+    virtual bool ExportTable(const NorlaTableModel& table, xercesc::DOMDocument* document,
+                             xercesc::DOMNode* parent);
     bool ApplyTable(const NorlaTableModel& table);
     virtual bool ApplyValue(const NorlaTableModel& table, const std::wstring& value);
 
@@ -28,7 +29,7 @@ private:
 // How a table-level value is written and read.
 enum class NorlaTableForm
 {
-    AllOrNothing, // every field or no value; read by position
+    AllOrNothing,  // every field or no value; read by position
     SharedWriters, // missing fields left out; read as tokens
 };
 
@@ -36,7 +37,8 @@ class NorlaTableFieldsAttr : public NorlaTableAttr
 {
 public:
     NorlaTableFieldsAttr(NorlaStyle* style, const XMLCh* name, NorlaTableFields fields, NorlaTableForm form);
-    bool ExportTable(const NorlaTableModel& table, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool ExportTable(const NorlaTableModel& table, xercesc::DOMDocument* document,
+                     xercesc::DOMNode* parent) override;
     bool ApplyValue(const NorlaTableModel& table, const std::wstring& value) override;
 
 protected:
@@ -107,9 +109,11 @@ public:
         Column,
     };
     NorlaTableLineAttr(NorlaStyle* style, const XMLCh* name, Line line, NorlaTableFields fields);
-    bool ExportTable(const NorlaTableModel& table, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
+    bool ExportTable(const NorlaTableModel& table, xercesc::DOMDocument* document,
+                     xercesc::DOMNode* parent) override;
     bool ApplyValue(const NorlaTableModel& table, const std::wstring& value) override;
-    bool ExportLine(const NorlaTableModel& table, int index, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
+    bool ExportLine(const NorlaTableModel& table, int index, xercesc::DOMDocument* document,
+                    xercesc::DOMNode* parent);
 
 private:
     Line line_;

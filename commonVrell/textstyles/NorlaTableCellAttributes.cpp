@@ -26,16 +26,15 @@ NorlaCellFieldsAttr::NorlaCellFieldsAttr(NorlaStyle* style, const XMLCh* name, N
 {
 }
 
-bool NorlaCellFieldsAttr::ExportCell(const NorlaTableModel& table, host::UID cell, xercesc::DOMDocument* document,
-                                     xercesc::DOMNode* parent)
+bool NorlaCellFieldsAttr::ExportCell(const NorlaTableModel& table, host::UID cell,
+                                     xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     currentValue_.clear();
     if (table.document != nullptr && cell != host::kInvalidUID)
     {
         const host::Document& doc = *table.document;
-        const NorlaTableReader reader = [&](uint32_t hostClass) {
-            return host::TableAttributes::GetCell(doc, cell, hostClass);
-        };
+        const NorlaTableReader reader = [&](uint32_t hostClass)
+        { return host::TableAttributes::GetCell(doc, cell, hostClass); };
         currentValue_ = WriteAllTableFields(reader, fields_, GetDocument()).value_or(L"");
     }
     return NorlaAttributes::Export(0, document, parent);
@@ -54,7 +53,8 @@ bool NorlaCellFieldsAttr::ApplyCell(const NorlaTableModel& table, int32_t row, i
 }
 
 NorlaTEInsetAttr::NorlaTEInsetAttr(NorlaStyle* s)
-    : NorlaCellFieldsAttr(s, u"TEINSET", {{K::Real, 0xB62B}, {K::Real, 0xB62C}, {K::Real, 0xB62D}, {K::Real, 0xB62E}},
+    : NorlaCellFieldsAttr(s, u"TEINSET",
+                          {{K::Real, 0xB62B}, {K::Real, 0xB62C}, {K::Real, 0xB62D}, {K::Real, 0xB62E}},
                           R::Positional)
 {
 }
@@ -67,28 +67,40 @@ NorlaTEFBaselineAttr::NorlaTEFBaselineAttr(NorlaStyle* s)
 {
 }
 NorlaTEFillColorAttr::NorlaTEFillColorAttr(NorlaStyle* s)
-    : NorlaCellFieldsAttr(s, u"TEFILLCOLOR", {{K::Colour, 0xB63D}, {K::Real, 0xB63E}, {K::Flag, 0xB639}}, R::Positional)
+    : NorlaCellFieldsAttr(s, u"TEFILLCOLOR", {{K::Colour, 0xB63D}, {K::Real, 0xB63E}, {K::Flag, 0xB639}},
+                          R::Positional)
 {
 }
 NorlaTEDiagnalsLineAttr::NorlaTEDiagnalsLineAttr(NorlaStyle* s)
     : NorlaCellFieldsAttr(s, u"TEDLINE",
-                          {{K::Real, 0xB6D8}, {K::StrokeType, 0xB6D9}, {K::Colour, 0xB6DA}, {K::Real, 0xB6DB},
-                           {K::Flag, 0xB6DC}, {K::Colour, 0x10424}, {K::Real, 0x10413}, {K::Flag, 0x10435},
+                          {{K::Real, 0xB6D8},
+                           {K::StrokeType, 0xB6D9},
+                           {K::Colour, 0xB6DA},
+                           {K::Real, 0xB6DB},
+                           {K::Flag, 0xB6DC},
+                           {K::Colour, 0x10424},
+                           {K::Real, 0x10413},
+                           {K::Flag, 0x10435},
                            {K::Flag, 0xB6D7}},
                           R::Positional)
 {
 }
 NorlaTEPrioriyAttr::NorlaTEPrioriyAttr(NorlaStyle* s)
     : NorlaCellFieldsAttr(s, u"TEPRIORITY",
-                          {{K::Int, 0xB6FB}, {K::Int, 0xB6FC}, {K::Int, 0xB6F9}, {K::Int, 0xB6FA}, {K::Flag, 0xB6D5},
+                          {{K::Int, 0xB6FB},
+                           {K::Int, 0xB6FC},
+                           {K::Int, 0xB6F9},
+                           {K::Int, 0xB6FA},
+                           {K::Flag, 0xB6D5},
                            {K::Flag, 0xB6D6}},
                           R::Tokens)
 {
 }
 NorlaTEPropertyAttr::NorlaTEPropertyAttr(NorlaStyle* s)
-    : NorlaCellFieldsAttr(s, u"TEPROPERTY",
-                          {{K::Real, 0xB675}, {K::Int, 0xB6E1}, {K::Id, 0xB630}, {K::Flag, 0xB6DE}, {K::UID, 0x10463}},
-                          R::Tokens)
+    : NorlaCellFieldsAttr(
+          s, u"TEPROPERTY",
+          {{K::Real, 0xB675}, {K::Int, 0xB6E1}, {K::Id, 0xB630}, {K::Flag, 0xB6DE}, {K::UID, 0x10463}},
+          R::Tokens)
 {
 }
 NorlaTEGradientFillAttr::NorlaTEGradientFillAttr(NorlaStyle* s)

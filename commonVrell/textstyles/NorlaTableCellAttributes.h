@@ -25,7 +25,8 @@ enum class NorlaCellReading
 class NorlaCellFieldsAttr : public NorlaTableCellAttr
 {
 public:
-    NorlaCellFieldsAttr(NorlaStyle* style, const XMLCh* name, NorlaTableFields fields, NorlaCellReading reading);
+    NorlaCellFieldsAttr(NorlaStyle* style, const XMLCh* name, NorlaTableFields fields,
+                        NorlaCellReading reading);
     bool ExportCell(const NorlaTableModel& table, host::UID cell, xercesc::DOMDocument* document,
                     xercesc::DOMNode* parent) override;
     bool ApplyCell(const NorlaTableModel& table, int32_t row, int32_t column) override;

@@ -44,7 +44,8 @@ std::wstring FieldText(K kind, const AttributeValue& value, const host::Document
     case K::StrokeType:
     {
         const auto stroke = static_cast<uint64_t>(value.AsInt64());
-        return Signed(static_cast<int64_t>(stroke & 0xFFFFFFFF)) + L":" + Signed(static_cast<int64_t>(stroke >> 32));
+        return Signed(static_cast<int64_t>(stroke & 0xFFFFFFFF)) + L":" +
+               Signed(static_cast<int64_t>(stroke >> 32));
     }
     case K::Gradient:
     {
@@ -74,7 +75,8 @@ std::optional<AttributeValue> ColourValue(uint32_t hostClass, int64_t uid, const
 {
     if (uid == -1)
         return host::AttributeDefaults::GetTable(hostClass);
-    if (uid == 0 || (doc != nullptr && uid > 0 && host::Swatches::IsSwatch(*doc, static_cast<host::UID>(uid))))
+    if (uid == 0 ||
+        (doc != nullptr && uid > 0 && host::Swatches::IsSwatch(*doc, static_cast<host::UID>(uid))))
         return AttributeValue::Uid(static_cast<host::UID>(uid));
     if (doc != nullptr)
         if (const host::UID swatch = FindDocumentSwatchByColour(*doc, colour); swatch != host::kInvalidUID)
@@ -90,8 +92,8 @@ uint64_t StrokeType(const std::wstring& low, const std::wstring& high)
 }
 
 // One field from its pieces; `positional` reads flags as exactly "1".
-std::optional<AttributeValue> ReadField(const NorlaTableField& field, const std::wstring* pieces, bool positional,
-                                        const host::Document* doc)
+std::optional<AttributeValue> ReadField(const NorlaTableField& field, const std::wstring* pieces,
+                                        bool positional, const host::Document* doc)
 {
     switch (field.kind)
     {
@@ -139,8 +141,8 @@ bool AppendTableField(const NorlaTableReader& reader, const NorlaTableField& fie
     return true;
 }
 
-std::optional<std::wstring> WriteAllTableFields(const NorlaTableReader& reader, const NorlaTableFields& fields,
-                                                const host::Document* doc)
+std::optional<std::wstring> WriteAllTableFields(const NorlaTableReader& reader,
+                                                const NorlaTableFields& fields, const host::Document* doc)
 {
     std::wstring text;
     for (size_t i = 0; i < fields.size(); ++i)
@@ -166,8 +168,8 @@ void SplitValueTokens(const std::wstring& value, std::deque<std::wstring>& token
         tokens.push_back(std::move(piece));
 }
 
-void ConsumeTableField(host::AttributeList& list, std::deque<std::wstring>& tokens, const NorlaTableField& field,
-                       host::Document* doc)
+void ConsumeTableField(host::AttributeList& list, std::deque<std::wstring>& tokens,
+                       const NorlaTableField& field, host::Document* doc)
 {
     const size_t count = TokenCount(field.kind);
     if (tokens.empty())
@@ -177,14 +179,15 @@ void ConsumeTableField(host::AttributeList& list, std::deque<std::wstring>& toke
         tokens.clear();
         return;
     }
-    const std::vector<std::wstring> pieces(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<std::wstring> pieces(tokens.begin(),
+                                           tokens.begin() + static_cast<std::ptrdiff_t>(count));
     tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(count));
     if (auto value = ReadField(field, pieces.data(), false, doc))
         list[field.hostClass] = std::move(*value);
 }
 
-void ConsumeTableFields(host::AttributeList& list, std::deque<std::wstring>& tokens, const NorlaTableFields& fields,
-                        host::Document* doc)
+void ConsumeTableFields(host::AttributeList& list, std::deque<std::wstring>& tokens,
+                        const NorlaTableFields& fields, host::Document* doc)
 {
     for (const NorlaTableField& field : fields)
         ConsumeTableField(list, tokens, field, doc);

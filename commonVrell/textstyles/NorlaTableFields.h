@@ -43,18 +43,18 @@ using NorlaTableReader = std::function<std::optional<host::AttributeValue>(uint3
 bool AppendTableField(const NorlaTableReader& reader, const NorlaTableField& field, const host::Document* doc,
                       std::wstring& text, bool separator);
 // Every field joined by ':'; none when one is missing.
-std::optional<std::wstring> WriteAllTableFields(const NorlaTableReader& reader, const NorlaTableFields& fields,
-                                                const host::Document* doc);
+std::optional<std::wstring> WriteAllTableFields(const NorlaTableReader& reader,
+                                                const NorlaTableFields& fields, const host::Document* doc);
 // The shared writers' form: missing fields are left out with their separator.
 std::wstring WriteSharedTableFields(const NorlaTableReader& reader, const NorlaTableFields& fields,
                                     const host::Document* doc);
 
 void SplitValueTokens(const std::wstring& value, std::deque<std::wstring>& tokens);
 // Takes the group's tokens from the front and adds its attribute; a group cut short adds nothing.
-void ConsumeTableField(host::AttributeList& list, std::deque<std::wstring>& tokens, const NorlaTableField& field,
-                       host::Document* doc);
-void ConsumeTableFields(host::AttributeList& list, std::deque<std::wstring>& tokens, const NorlaTableFields& fields,
-                        host::Document* doc);
+void ConsumeTableField(host::AttributeList& list, std::deque<std::wstring>& tokens,
+                       const NorlaTableField& field, host::Document* doc);
+void ConsumeTableFields(host::AttributeList& list, std::deque<std::wstring>& tokens,
+                        const NorlaTableFields& fields, host::Document* doc);
 // All fields by position; none (nothing to apply) when the value has fewer fields than needed.
 // Throws std::bad_cast for a numeric field that is not a number.
 std::optional<host::AttributeList> ReadPositionalFields(const std::vector<std::wstring>& pieces, size_t first,

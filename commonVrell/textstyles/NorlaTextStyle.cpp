@@ -40,14 +40,16 @@ void NorlaTextStyle::DropReplacedCarried(host::AttributeList& paragraph, host::A
     character_.DropReplacedCarriedAll(character);
 }
 
-bool NorlaTextStyle::WriteParagraph(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaTextStyle::WriteParagraph(uint32_t textIndex, xercesc::DOMDocument* document,
+                                    xercesc::DOMNode* parent)
 {
     if (paragraph_.WriteAll(textIndex, document, parent))
         character_.ResetAll();
     return true;
 }
 
-bool NorlaTextStyle::WriteCharacter(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+bool NorlaTextStyle::WriteCharacter(uint32_t textIndex, xercesc::DOMDocument* document,
+                                    xercesc::DOMNode* parent)
 {
     return character_.WriteAll(textIndex, document, parent);
 }
@@ -84,7 +86,8 @@ void NorlaTextStyle::SetHostObjects(const NorlaHostObject& object)
 
 bool NorlaTextStyle::ApplyByName(const std::wstring& name, const std::wstring& value)
 {
-    for (NorlaStyle* style : std::initializer_list<NorlaStyle*>{&paragraph_, &character_, &cpi_, &table_, &cell_})
+    for (NorlaStyle* style :
+         std::initializer_list<NorlaStyle*>{&paragraph_, &character_, &cpi_, &table_, &cell_})
         if (style->ApplyByName(name, value))
             return true;
     return false;
@@ -125,7 +128,8 @@ bool NorlaTextStyle::ApplyCellAttributes(const NorlaTableModel& table, int32_t r
     return cell_.ApplyCellAttributes(table, row, column);
 }
 
-void NorlaTextStyle::AddFontUsed(const std::wstring& family, const std::wstring& style, const std::wstring& font)
+void NorlaTextStyle::AddFontUsed(const std::wstring& family, const std::wstring& style,
+                                 const std::wstring& font)
 {
     fontsUsed_.push_back(std::make_unique<NorlaFontUsed>(NorlaFontUsed{family, style, font}));
 }

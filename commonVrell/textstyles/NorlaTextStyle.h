@@ -22,7 +22,8 @@ public:
     virtual bool WriteParagraph(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
     virtual bool WriteCharacter(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
     virtual bool WriteCPI(uint32_t textIndex, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
-    virtual bool WriteTable(const NorlaTableModel& table, xercesc::DOMDocument* document, xercesc::DOMNode* parent);
+    virtual bool WriteTable(const NorlaTableModel& table, xercesc::DOMDocument* document,
+                            xercesc::DOMNode* parent);
     virtual bool WriteCell(const NorlaTableModel& table, host::UID cell, xercesc::DOMDocument* document,
                            xercesc::DOMNode* parent);
     virtual void SetHostObjects(const NorlaHostObject& object);

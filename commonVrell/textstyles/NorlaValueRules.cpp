@@ -66,9 +66,9 @@ int32_t ReadKeyword(const std::array<const wchar_t*, N>& keywords, const std::ws
 
 constexpr std::array<const wchar_t*, 3> kScripts = {L"none", L"superscript", L"subscript"};
 constexpr std::array<const wchar_t*, 4> kCaps = {L"none", L"small_lowercase", L"all", L"small_everything"};
-constexpr std::array<const wchar_t*, 8> kAlignments = {L"left",           L"center",           L"right",
-                                                       L"justified",      L"justified left",   L"justified center",
-                                                       L"justified right", L"default"};
+constexpr std::array<const wchar_t*, 8> kAlignments = {
+    L"left",           L"center",           L"right",           L"justified",
+    L"justified left", L"justified center", L"justified right", L"default"};
 
 std::wstring WriteOnOrNothing(const AttributeValue& value)
 {
@@ -112,14 +112,17 @@ const NorlaValueRule kFontSize{0x1B03, WriteReal, ReadReal};
 const NorlaValueRule kLeading{0x1B1B, WriteLeading, ReadLeading};
 const NorlaValueRule kBaselineShift{0x1B10, WriteShift, ReadShift};
 const NorlaValueRule kScript{0x1B3C, [](const AttributeValue& v) { return WriteKeyword(kScripts, v, 0); },
-                             [](const std::wstring& t) { return AttributeValue::Int32(ReadKeyword(kScripts, t, 0)); }};
+                             [](const std::wstring& t)
+                             { return AttributeValue::Int32(ReadKeyword(kScripts, t, 0)); }};
 const NorlaValueRule kCapitals{0x1B11, [](const AttributeValue& v) { return WriteKeyword(kCaps, v, 0); },
-                               [](const std::wstring& t) { return AttributeValue::Int32(ReadKeyword(kCaps, t, 0)); }};
+                               [](const std::wstring& t)
+                               { return AttributeValue::Int32(ReadKeyword(kCaps, t, 0)); }};
 const NorlaValueRule kLigatures{0x1B08, WriteOnOrNothing, ReadOn};
 const NorlaValueRule kNoBreak{0x1B24, WriteOnOrNothing, ReadOn};
 const NorlaValueRule kTracking{0x1B0B, [](const AttributeValue& v) { return WriteAutoScaled(v, 1000.0); },
                                [](const std::wstring& t) { return ReadAutoScaled(t, 1000.0); }};
-const NorlaValueRule kHorizontalScale{0x1B06, [](const AttributeValue& v) { return WriteAutoScaled(v, 100.0); },
+const NorlaValueRule kHorizontalScale{0x1B06,
+                                      [](const AttributeValue& v) { return WriteAutoScaled(v, 100.0); },
                                       [](const std::wstring& t) { return ReadAutoScaled(t, 100.0); }};
 const NorlaValueRule kVerticalScale{0x1B15, [](const AttributeValue& v) { return WriteAutoScaled(v, 100.0); },
                                     [](const std::wstring& t) { return ReadAutoScaled(t, 100.0); }};
@@ -132,11 +135,13 @@ const NorlaValueRule kSpaceAfter{0x1B27, WriteReal, ReadReal};
 const NorlaValueRule kSpaceBefore{0x1B26, WriteReal, ReadReal};
 const NorlaValueRule kDropCapCharacters{0x1B0D, WriteInt, ReadInt16};
 const NorlaValueRule kDropCapLines{0x1B0E, WriteInt, ReadInt16};
-const NorlaValueRule kAlignment{0x1B7E, [](const AttributeValue& v) { return WriteKeyword(kAlignments, v, 7); },
-                                [](const std::wstring& t) { return AttributeValue::Int32(ReadKeyword(kAlignments, t, 7)); }};
-const NorlaValueRule kBaselineGrid{0x1B73, WriteOnOff,
-                                   [](const std::wstring& t) { return AttributeValue::Int32(t == L"off" ? 0 : 2); }};
-const NorlaValueRule kAlignToGrid{0x4266, [](const AttributeValue& v) { return std::wstring(AsNumber(v) == 1.0 ? L"on" : L"off"); },
-                                  [](const std::wstring& t) { return AttributeValue::Int32(t == L"on" ? 1 : 0); }};
+const NorlaValueRule kAlignment{
+    0x1B7E, [](const AttributeValue& v) { return WriteKeyword(kAlignments, v, 7); },
+    [](const std::wstring& t) { return AttributeValue::Int32(ReadKeyword(kAlignments, t, 7)); }};
+const NorlaValueRule kBaselineGrid{
+    0x1B73, WriteOnOff, [](const std::wstring& t) { return AttributeValue::Int32(t == L"off" ? 0 : 2); }};
+const NorlaValueRule kAlignToGrid{
+    0x4266, [](const AttributeValue& v) { return std::wstring(AsNumber(v) == 1.0 ? L"on" : L"off"); },
+    [](const std::wstring& t) { return AttributeValue::Int32(t == L"on" ? 1 : 0); }};
 const NorlaValueRule kGridFirstLineOnly{host::textclass::kGridFirstLineOnly, WriteOnOff, nullptr};
 } // namespace norla::rules

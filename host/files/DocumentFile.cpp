@@ -1,11 +1,11 @@
 #include "host/files/DocumentFile.h"
 
-#include "host/model/Database.h"
-#include "host/kernel/HostError.h"
 #include "host/files/HostFile.h"
 #include "host/files/StoredBlob.h"
 #include "host/files/TreeLoader.h"
 #include "host/files/TreeWriter.h"
+#include "host/kernel/HostError.h"
+#include "host/model/Database.h"
 
 #include <cerrno>
 #include <cstring>
@@ -84,13 +84,15 @@ DocumentFile::Opened DocumentFile::Open(const juce::File& file, FileKind kind)
     return opened;
 }
 
-std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind kind, const juce::ValueTree& root)
+std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind kind,
+                                              const juce::ValueTree& root)
 {
     const std::string target = PathText(file);
     if (!file.getParentDirectory().createDirectory())
         throw HostError("Cannot save " + target + ": its folder cannot be made");
     const std::string temporary =
-        target + ".tmp-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).toStdString();
+        target + ".tmp-" +
+        juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).toStdString();
     std::vector<TreeWriter::Copied> copied;
     try
     {
@@ -138,10 +140,12 @@ void DocumentFile::Save(Database& database, const juce::File& file, FileKind kin
     {
         current->CheckUnchanged();
         current->ClaimForWriting();
-        InTransaction(*current, "BEGIN IMMEDIATE", [&] {
-            writer.WriteChanges(database, database.GetPendingChanges());
-            writer.DropUnusedPayloads();
-        });
+        InTransaction(*current, "BEGIN IMMEDIATE",
+                      [&]
+                      {
+                          writer.WriteChanges(database, database.GetPendingChanges());
+                          writer.DropUnusedPayloads();
+                      });
         current->NoteOwnWrite();
     }
     catch (const HostError& e)

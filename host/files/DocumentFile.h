@@ -34,7 +34,8 @@ public:
 
     // The whole tree into a new file that replaces `file`; returns it held open. Throws HostError
     // when it cannot be written; the old file is then untouched.
-    static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind, const juce::ValueTree& root);
+    static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind,
+                                           const juce::ValueTree& root);
 
     // Saves the database to `file` and holds that file open for it; only the changes when it is
     // the file the database was read from or last saved to. Throws HostError as Write.

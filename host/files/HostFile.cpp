@@ -1,7 +1,7 @@
 #include "host/files/HostFile.h"
 
-#include "host/kernel/HostError.h"
 #include "host/files/HostFileHeader.h"
+#include "host/kernel/HostError.h"
 
 #include <sqlite3.h>
 
@@ -38,7 +38,8 @@ std::set<SchemaEntry> SchemaOf(SqliteConnection& connection)
 
 const std::set<SchemaEntry>& ExpectedSchema()
 {
-    static const std::set<SchemaEntry> expected = [] {
+    static const std::set<SchemaEntry> expected = []
+    {
         SqliteConnection memory(":memory:", SqliteConnection::Mode::Create);
         memory.Execute(hostfile::kSchema);
         return SchemaOf(memory);
@@ -128,7 +129,8 @@ std::shared_ptr<HostFile> HostFile::Create(const std::string& path, FileKind kin
         file->connection_->Execute(kNewFileSettings);
         file->connection_->Execute(kSettings);
         file->connection_->Execute(("PRAGMA application_id = " + std::to_string(hostfile::kApplicationId) +
-                                    "; PRAGMA user_version = " + std::to_string(hostfile::kFormatVersion) + ";")
+                                    "; PRAGMA user_version = " + std::to_string(hostfile::kFormatVersion) +
+                                    ";")
                                        .c_str());
         file->connection_->Execute(hostfile::kSchema);
         SqliteStatement(*file->connection_, "INSERT INTO host_file (program, format, kind) VALUES (?, ?, ?)")
@@ -156,8 +158,8 @@ void HostFile::CheckContents()
     if (about.Text(0) != hostfile::kProgram)
         throw HostError("it is a database of another program, not a Tarvo host file");
     if (about.Int(1) != hostfile::kFormatVersion)
-        throw HostError("its format version is " + std::to_string(about.Int(1)) + ", this host reads version " +
-                        std::to_string(hostfile::kFormatVersion));
+        throw HostError("its format version is " + std::to_string(about.Int(1)) +
+                        ", this host reads version " + std::to_string(hostfile::kFormatVersion));
     if (about.Int(2) != static_cast<int64_t>(kind_))
         throw HostError(std::string("it is not a ") + hostfile::KindName(kind_));
     if (about.Step())
@@ -233,8 +235,8 @@ using BlobHandle = std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)>;
 BlobHandle OpenPart(HostFile& file, int64_t row, bool forWriting)
 {
     sqlite3_blob* blob = nullptr;
-    const int code =
-        sqlite3_blob_open(file.Connection().Get(), "main", "payload_parts", "data", row, forWriting ? 1 : 0, &blob);
+    const int code = sqlite3_blob_open(file.Connection().Get(), "main", "payload_parts", "data", row,
+                                       forWriting ? 1 : 0, &blob);
     if (code != SQLITE_OK)
     {
         sqlite3_blob_close(blob);
@@ -244,7 +246,8 @@ BlobHandle OpenPart(HostFile& file, int64_t row, bool forWriting)
 }
 } // namespace
 
-void HostFile::ReadPayload(int64_t payload, uint64_t size, const std::function<void(const void*, std::size_t)>& take)
+void HostFile::ReadPayload(int64_t payload, uint64_t size,
+                           const std::function<void(const void*, std::size_t)>& take)
 {
     CheckUnchanged();
     std::vector<std::pair<int64_t, uint64_t>> parts;
@@ -264,7 +267,8 @@ void HostFile::ReadPayload(int64_t payload, uint64_t size, const std::function<v
     {
         const BlobHandle blob = OpenPart(*this, row, false);
         if (static_cast<uint64_t>(sqlite3_blob_bytes(blob.get())) != partSize)
-            throw HostError(Refusal("read", "the file is damaged (a payload has another size than recorded)"));
+            throw HostError(
+                Refusal("read", "the file is damaged (a payload has another size than recorded)"));
         for (uint64_t done = 0; done < partSize;)
         {
             const auto n = static_cast<std::size_t>(std::min<uint64_t>(partSize - done, piece.size()));
@@ -278,8 +282,9 @@ void HostFile::ReadPayload(int64_t payload, uint64_t size, const std::function<v
     }
 }
 
-int64_t HostFile::AddPayload(uint64_t size,
-                             const std::function<void(const std::function<void(const void*, std::size_t)>&)>& fill)
+int64_t
+HostFile::AddPayload(uint64_t size,
+                     const std::function<void(const std::function<void(const void*, std::size_t)>&)>& fill)
 {
     SqliteStatement(*connection_, "INSERT INTO payloads (size) VALUES (?)")
         .Bind(1, static_cast<int64_t>(size))
@@ -289,31 +294,36 @@ int64_t HostFile::AddPayload(uint64_t size,
     BlobHandle blob(nullptr, sqlite3_blob_close);
     uint64_t partEnd = 0; // of the open part, in the payload
     uint64_t done = 0;
-    const auto nextPart = [&] {
+    const auto nextPart = [&]
+    {
         const uint64_t partSize = std::min<uint64_t>(hostfile::kPartSize, size - done);
-        addPart.Bind(1, payload).Bind(2, static_cast<int64_t>(done / hostfile::kPartSize)).BindZeroBytes(3, partSize);
+        addPart.Bind(1, payload)
+            .Bind(2, static_cast<int64_t>(done / hostfile::kPartSize))
+            .BindZeroBytes(3, partSize);
         addPart.Run();
         blob = OpenPart(*this, connection_->LastInsertRowId(), true);
         partEnd = done + partSize;
     };
-    fill([&](const void* data, std::size_t n) {
-        const auto* bytes = static_cast<const char*>(data);
-        if (done + n > size)
-            throw HostError("a payload grew while it was saved");
-        while (n > 0)
+    fill(
+        [&](const void* data, std::size_t n)
         {
-            if (done == partEnd)
-                nextPart();
-            const auto chunk = static_cast<std::size_t>(std::min<uint64_t>(n, partEnd - done));
-            const auto offset = static_cast<int>(done - (partEnd - sqlite3_blob_bytes(blob.get())));
-            if (const int code = sqlite3_blob_write(blob.get(), bytes, static_cast<int>(chunk), offset);
-                code != SQLITE_OK)
-                connection_->Fail(code);
-            bytes += chunk;
-            n -= chunk;
-            done += chunk;
-        }
-    });
+            const auto* bytes = static_cast<const char*>(data);
+            if (done + n > size)
+                throw HostError("a payload grew while it was saved");
+            while (n > 0)
+            {
+                if (done == partEnd)
+                    nextPart();
+                const auto chunk = static_cast<std::size_t>(std::min<uint64_t>(n, partEnd - done));
+                const auto offset = static_cast<int>(done - (partEnd - sqlite3_blob_bytes(blob.get())));
+                if (const int code = sqlite3_blob_write(blob.get(), bytes, static_cast<int>(chunk), offset);
+                    code != SQLITE_OK)
+                    connection_->Fail(code);
+                bytes += chunk;
+                n -= chunk;
+                done += chunk;
+            }
+        });
     if (done != size)
         throw HostError("a payload shrank while it was saved");
     return payload;

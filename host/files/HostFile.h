@@ -45,7 +45,8 @@ public:
     void NoteOwnWrite();
 
     // Reads a payload in pieces, in order; throws HostError naming the file.
-    void ReadPayload(int64_t payload, uint64_t size, const std::function<void(const void*, std::size_t)>& take);
+    void ReadPayload(int64_t payload, uint64_t size,
+                     const std::function<void(const void*, std::size_t)>& take);
     // Adds a payload of `size` bytes that `fill` hands over in pieces (inside a transaction).
     int64_t AddPayload(uint64_t size,
                        const std::function<void(const std::function<void(const void*, std::size_t)>&)>& fill);

@@ -41,9 +41,11 @@ std::string HostFileHeader::Problem(int fd, const std::string& path)
     const ssize_t got = ::pread(fd, header, sizeof(header), 0);
     if (got < 0)
         return "the file cannot be read";
-    if (got >= static_cast<ssize_t>(sizeof(kOldMagic)) && std::memcmp(header, kOldMagic, sizeof(kOldMagic)) == 0)
+    if (got >= static_cast<ssize_t>(sizeof(kOldMagic)) &&
+        std::memcmp(header, kOldMagic, sizeof(kOldMagic)) == 0)
         return "it is a Tarvo host file of an older format, which this host no longer reads";
-    if (got < static_cast<ssize_t>(kHeaderSize) || std::memcmp(header, kSqliteMagic, sizeof(kSqliteMagic)) != 0)
+    if (got < static_cast<ssize_t>(kHeaderSize) ||
+        std::memcmp(header, kSqliteMagic, sizeof(kSqliteMagic)) != 0)
         return "it is not a Tarvo host file";
     if (BigEndian32(header + 68) != hostfile::kApplicationId)
         return "it is a database of another program, not a Tarvo host file";

@@ -1,8 +1,8 @@
 #include "host/files/ObjectRows.h"
 
-#include "host/model/Database.h"
-#include "host/kernel/HostError.h"
 #include "host/files/StoredBlob.h"
+#include "host/kernel/HostError.h"
+#include "host/model/Database.h"
 
 #include <cstring>
 

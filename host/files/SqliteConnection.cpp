@@ -20,7 +20,8 @@ std::string DescribeSqliteFailure(int code, const char* detail)
     case SQLITE_FORMAT:
     case SQLITE_MISMATCH:
     case SQLITE_TOOBIG:
-        return std::string("the file is damaged (") + (detail != nullptr ? detail : sqlite3_errstr(code)) + ")";
+        return std::string("the file is damaged (") + (detail != nullptr ? detail : sqlite3_errstr(code)) +
+               ")";
     case SQLITE_FULL:
         return "the disk is full";
     case SQLITE_BUSY:
@@ -45,7 +46,8 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode)
     const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK)
     {
-        const std::string problem = DescribeSqliteFailure(code, db_ != nullptr ? sqlite3_errmsg(db_) : nullptr);
+        const std::string problem =
+            DescribeSqliteFailure(code, db_ != nullptr ? sqlite3_errmsg(db_) : nullptr);
         sqlite3_close(db_);
         db_ = nullptr;
         throw HostError(problem);
@@ -88,7 +90,8 @@ void SqliteConnection::Fail(int code) const
     throw HostError(DescribeSqliteFailure(code, sqlite3_errmsg(db_)));
 }
 
-SqliteStatement::SqliteStatement(const SqliteConnection& connection, const char* sql) : connection_(connection)
+SqliteStatement::SqliteStatement(const SqliteConnection& connection, const char* sql)
+    : connection_(connection)
 {
     const int code = sqlite3_prepare_v3(connection.Get(), sql, -1, 0, &statement_, nullptr);
     if (code != SQLITE_OK)
@@ -109,8 +112,8 @@ SqliteStatement& SqliteStatement::Bind(int index, int64_t value)
 
 SqliteStatement& SqliteStatement::Bind(int index, const std::string& text)
 {
-    const int code = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
+    const int code =
+        sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (code != SQLITE_OK)
         connection_.Fail(code);
     return *this;

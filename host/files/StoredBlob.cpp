@@ -26,10 +26,12 @@ juce::MemoryBlock StoredBlob::Load() const
 {
     juce::MemoryBlock bytes(static_cast<std::size_t>(size_));
     std::size_t at = 0;
-    ForEachPiece([&](const void* data, std::size_t size) {
-        std::memcpy(static_cast<char*>(bytes.getData()) + at, data, size);
-        at += size;
-    });
+    ForEachPiece(
+        [&](const void* data, std::size_t size)
+        {
+            std::memcpy(static_cast<char*>(bytes.getData()) + at, data, size);
+            at += size;
+        });
     return bytes;
 }
 

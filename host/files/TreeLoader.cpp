@@ -1,10 +1,10 @@
 #include "host/files/TreeLoader.h"
 
-#include "host/model/Database.h"
-#include "host/kernel/HostError.h"
 #include "host/files/HostFile.h"
 #include "host/files/ObjectRows.h"
 #include "host/files/StoredBlob.h"
+#include "host/kernel/HostError.h"
+#include "host/model/Database.h"
 
 #include <map>
 #include <vector>
@@ -59,9 +59,10 @@ private:
 
     void ReadBoxes()
     {
-        SqliteStatement rows(file_->Connection(),
-                             "SELECT owner, slot, payload, size FROM boxes JOIN payloads ON payloads.id = payload "
-                             "ORDER BY owner, slot");
+        SqliteStatement rows(
+            file_->Connection(),
+            "SELECT owner, slot, payload, size FROM boxes JOIN payloads ON payloads.id = payload "
+            "ORDER BY owner, slot");
         while (rows.Step())
         {
             auto& boxes = boxes_[rows.Int(0)];
@@ -98,7 +99,8 @@ private:
         for (const auto& child : body)
         {
             if (child.hasType(objectrows::childObject))
-                node.appendChild(Object(static_cast<juce::int64>(child.getProperty(ids::uid)), depth + 1), nullptr);
+                node.appendChild(Object(static_cast<juce::int64>(child.getProperty(ids::uid)), depth + 1),
+                                 nullptr);
             else if (owner != 0 && child.hasType(ids::blackBox))
             {
                 if (boxes == nullptr || slot >= boxes->size())
@@ -120,7 +122,8 @@ private:
         if (box.size >= hostfile::kStoredFromSize)
             return juce::var(new StoredBlob(file_, box.payload, box.size));
         juce::MemoryBlock bytes;
-        SqliteStatement parts(file_->Connection(), "SELECT data FROM payload_parts WHERE payload = ? ORDER BY part");
+        SqliteStatement parts(file_->Connection(),
+                              "SELECT data FROM payload_parts WHERE payload = ? ORDER BY part");
         parts.Bind(1, box.payload);
         while (parts.Step())
         {

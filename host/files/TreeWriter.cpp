@@ -63,9 +63,8 @@ int64_t TreeWriter::PayloadOf(const juce::var& data)
     {
         if (stored->IsIn(file_))
             return stored->GetPayload();
-        const int64_t payload = file_.AddPayload(stored->GetSize(), [&](const auto& write) {
-            stored->ForEachPiece(write);
-        });
+        const int64_t payload =
+            file_.AddPayload(stored->GetSize(), [&](const auto& write) { stored->ForEachPiece(write); });
         copied_.push_back({stored, payload});
         return payload;
     }
@@ -77,8 +76,9 @@ int64_t TreeWriter::PayloadOf(const juce::var& data)
 void TreeWriter::DropUnusedPayloads()
 {
     std::vector<int64_t> unused;
-    SqliteStatement query(file_.Connection(),
-                          "SELECT id FROM payloads WHERE NOT EXISTS (SELECT 1 FROM boxes WHERE payload = id)");
+    SqliteStatement query(
+        file_.Connection(),
+        "SELECT id FROM payloads WHERE NOT EXISTS (SELECT 1 FROM boxes WHERE payload = id)");
     while (query.Step())
         if (!file_.IsHeld(query.Int(0)))
             unused.push_back(query.Int(0));

@@ -1,7 +1,7 @@
 #include "host/kernel/Application.h"
 
-#include "host/kernel/CommandSequence.h"
 #include "host/files/DocumentFile.h"
+#include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/text/TextStories.h"
 
@@ -64,7 +64,8 @@ Document& Application::OpenDocument(const juce::File& file, bool withLayoutView)
     }
     Signal(DocumentSignal::BeforeOpen, nullptr, file);
     DocumentFile::Opened read = DocumentFile::Open(file, FileKind::Document);
-    auto document = std::make_unique<Document>(file.getFileNameWithoutExtension().toWideCharPointer(), read.root);
+    auto document =
+        std::make_unique<Document>(file.getFileNameWithoutExtension().toWideCharPointer(), read.root);
     document->SetFile(file);
     document->SetHostFile(std::move(read.file));
     document->SetModified(false);
@@ -88,7 +89,8 @@ void Application::SaveDocument(Document& document)
     Signal(DocumentSignal::AfterSave, &document, document.GetFile());
 }
 
-void Application::SaveDocumentAs(Document& document, const juce::File& file, std::optional<uint32_t> saveAsSetting)
+void Application::SaveDocumentAs(Document& document, const juce::File& file,
+                                 std::optional<uint32_t> saveAsSetting)
 {
     Signal(DocumentSignal::BeforeSaveAs, &document, file);
     if (document.GetSaveAsSetting() != saveAsSetting.value_or(0))

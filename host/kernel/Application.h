@@ -4,17 +4,17 @@
 // attach to, and the document operations (new, open, save, save as, close) with their signals to
 // responders.
 
+#include "host/kernel/HostObject.h"
+#include "host/kernel/Responders.h"
 #include "host/model/Book.h"
 #include "host/model/Document.h"
-#include "host/kernel/HostObject.h"
 #include "host/model/Library.h"
 #include "host/model/PageItemClipboard.h"
 #include "host/output/PdfPresets.h"
-#include "host/kernel/Responders.h"
 
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace host
@@ -41,7 +41,8 @@ public:
     // Throws HostError for a document that was never saved; see SaveDocumentAs.
     void SaveDocument(Document& document);
     // The document's save-as setting becomes the command's (0 unless given).
-    void SaveDocumentAs(Document& document, const juce::File& file, std::optional<uint32_t> saveAsSetting = {});
+    void SaveDocumentAs(Document& document, const juce::File& file,
+                        std::optional<uint32_t> saveAsSetting = {});
     // Writes the document to another file and leaves it as it was. Between the signals before and
     // after, the copy is opened without a layout view (so responders hear its open), saved and
     // closed, so what they change in it on opening is in the file. Throws HostError for the

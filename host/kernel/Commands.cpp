@@ -61,8 +61,9 @@ double Measure(const std::wstring& text)
 
 void CreateFrame(Command& command)
 {
-    static const std::map<std::wstring, FrameContent> contents = {
-        {L"graphic", FrameContent::Graphic}, {L"text", FrameContent::Text}, {L"unassigned", FrameContent::Unassigned}};
+    static const std::map<std::wstring, FrameContent> contents = {{L"graphic", FrameContent::Graphic},
+                                                                  {L"text", FrameContent::Text},
+                                                                  {L"unassigned", FrameContent::Unassigned}};
     Document& document = *command.document;
     const std::vector<std::wstring>& arguments = command.arguments;
     if (arguments.size() != 7 || !contents.contains(arguments[6]))
@@ -71,7 +72,8 @@ void CreateFrame(Command& command)
     const UID layer = static_cast<UID>(std::stoul(arguments[1]));
     if (!document.Contains(spread) || document.GetType(spread) != ObjectType::Spread)
         throw HostError("no spread " + std::to_string(spread) + " in the document");
-    const Bounds bounds(Measure(arguments[2]), Measure(arguments[3]), Measure(arguments[4]), Measure(arguments[5]));
+    const Bounds bounds(Measure(arguments[2]), Measure(arguments[3]), Measure(arguments[4]),
+                        Measure(arguments[5]));
     if (!(bounds.getWidth() > 0.0 && bounds.getHeight() > 0.0))
         throw HostError("a frame needs a width and a height above 0");
     command.made.push_back(document.CreateFrame(spread, layer, bounds, contents.at(arguments[6])));

@@ -29,7 +29,8 @@ void HostPageActions::DoAction(ActionID action)
     const std::vector<UID> pages = document->GetAllPages();
     const Bounds bounds = pages.empty() ? Bounds(0.0, 0.0, 595.0, 842.0) : document->GetBounds(pages.back());
     const UID master = pages.empty() ? kInvalidUID : document->GetAppliedMaster(pages.back());
-    const UID page = document->AddPage(document->CreateSpread(), Bounds(0.0, 0.0, bounds.getWidth(), bounds.getHeight()));
+    const UID page =
+        document->AddPage(document->CreateSpread(), Bounds(0.0, 0.0, bounds.getWidth(), bounds.getHeight()));
     if (master != kInvalidUID)
         document->SetAppliedMaster(page, master);
 }

@@ -42,7 +42,8 @@ void HtmlExtensionEvents::RemoveEventListener(const std::string& type, Listener 
 
 bool HtmlExtensionEvents::HasListener(const std::string& type) const
 {
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Registration& r) { return r.type == type; });
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const Registration& r) { return r.type == type; });
 }
 
 void HtmlExtensionEvents::DispatchEvent(const HtmlExtensionEvent& event)

@@ -38,6 +38,7 @@ void Send(Application& application, ServiceID signal, Document& document, const 
 {
     const Data data{&document, links};
     const Sending scope(data);
-    application.GetResponders().Signal(SignalData{static_cast<DocumentSignal>(signal), &document, document.GetFile()});
+    application.GetResponders().Signal(
+        SignalData{static_cast<DocumentSignal>(signal), &document, document.GetFile()});
 }
 } // namespace host::LinkSignals

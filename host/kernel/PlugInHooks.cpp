@@ -81,24 +81,27 @@ void PlugInHooks::Bind(const PlugInResources& resources)
     {
         auto& object = Make<ITextAdornment>(adornment.implementation, kTextAdornmentIID, "text adornment");
         SessionHooks::Of(session_).textAdornments.Add(adornment.attributeClass, &object);
-        hooked_.back().unhook = [this, &object] { SessionHooks::Of(session_).textAdornments.Remove(&object); };
+        hooked_.back().unhook = [this, &object]
+        { SessionHooks::Of(session_).textAdornments.Remove(&object); };
     }
     DragDropRegistry& dragDrop = SessionHooks::Of(session_).dragDrop;
     for (const DataExchangeHandlerBinding& binding : resources.dataExchangeHandlers)
     {
         dragDrop.AddHandler(session_.GetImplementations(), binding);
-        hooked_.push_back({nullptr, [&dragDrop, flavor = binding.flavor] { dragDrop.RemoveHandler(flavor); }});
+        hooked_.push_back(
+            {nullptr, [&dragDrop, flavor = binding.flavor] { dragDrop.RemoveHandler(flavor); }});
     }
     for (ImplementationID implementation : resources.dropTargetHelpers)
     {
-        auto& object =
-            Make<CDragDropTargetFlavorHelper>(implementation, kDragDropTargetFlavorHelperIID, "drop-target helper");
+        auto& object = Make<CDragDropTargetFlavorHelper>(implementation, kDragDropTargetFlavorHelperIID,
+                                                         "drop-target helper");
         dragDrop.AddTargetHelper(&object);
         hooked_.back().unhook = [&dragDrop, &object] { dragDrop.RemoveTargetHelper(&object); };
     }
     for (ImplementationID implementation : resources.commandInterceptors)
     {
-        auto& object = Make<ICommandInterceptor>(implementation, kCommandInterceptorIID, "command interceptor");
+        auto& object =
+            Make<ICommandInterceptor>(implementation, kCommandInterceptorIID, "command interceptor");
         SessionHooks::Of(session_).commands.Install(&object);
         hooked_.back().unhook = [this, &object] { SessionHooks::Of(session_).commands.Deinstall(&object); };
     }

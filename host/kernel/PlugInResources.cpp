@@ -31,7 +31,8 @@ std::wstring Wide(const juce::String& text)
 DataExchangeHandlerBinding ExchangeHandler(const juce::XmlElement& element)
 {
     const juce::String code = element.getStringAttribute("flavor");
-    if (code.length() != 4 || !code.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
+    if (code.length() != 4 ||
+        !code.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
         throw HostError("a flavour is four letters or digits, not " + code.toStdString());
     DataExchangeHandlerBinding binding;
     for (int i = 0; i < 4; ++i)

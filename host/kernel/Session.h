@@ -12,11 +12,11 @@
 #include "host/kernel/ImplementationRegistry.h"
 #include "host/kernel/InterfaceColours.h"
 #include "host/kernel/ObjectInterfaces.h"
+#include "host/kernel/PlatformServices.h"
+#include "host/kernel/Workspace.h"
 #include "host/ui/Palette.h"
 #include "host/ui/ProgressBars.h"
-#include "host/kernel/PlatformServices.h"
 #include "host/ui/UserInterface.h"
-#include "host/kernel/Workspace.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // What plug-ins hook into the work of a session's host: the command processor with its
-// interceptors, the draw-event dispatcher, the text adornments and the drag-and-drop bindings. Made with the session the
-// first time it is asked for and gone with it.
+// interceptors, the draw-event dispatcher, the text adornments and the drag-and-drop bindings. Made with the
+// session the first time it is asked for and gone with it.
 
 #include "host/kernel/Commands.h"
 #include "host/output/DrawEvents.h"

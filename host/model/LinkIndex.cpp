@@ -19,7 +19,8 @@ template <class Map>
 std::vector<UID> Listed(const Map& map, UID key)
 {
     const auto found = map.find(key);
-    return found == map.end() ? std::vector<UID>() : std::vector<UID>(found->second.begin(), found->second.end());
+    return found == map.end() ? std::vector<UID>()
+                              : std::vector<UID>(found->second.begin(), found->second.end());
 }
 
 // The one index kept: the last document asked about. It holds that document's tree, so another
@@ -100,7 +101,8 @@ void LinkIndex::Unlink(UID link)
 void LinkIndex::IndexLink(UID link, const juce::ValueTree& node)
 {
     Unlink(link);
-    const LinkEnds ends{L::VarUID(node.getProperty(L::content, 0)), L::VarUID(node.getProperty(L::resource, 0))};
+    const LinkEnds ends{L::VarUID(node.getProperty(L::content, 0)),
+                        L::VarUID(node.getProperty(L::resource, 0))};
     links_[link] = ends;
     byContent_[ends.content].insert(link);
     byResource_[ends.resource].insert(link);

@@ -6,8 +6,8 @@
 #include "host/kernel/LinkSignals.h"
 #include "host/kernel/Session.h"
 #include "host/model/ImageProbe.h"
-#include "host/model/LinkIndex.h"
 #include "host/model/LayoutIds.h"
+#include "host/model/LinkIndex.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
 

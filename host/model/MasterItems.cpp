@@ -24,8 +24,9 @@ bool MasterItems::IsOverridden(const Document& doc, UID page, UID masterItem)
 
 UID MasterItems::Override(Document& doc, UID page, UID masterItem)
 {
-    const UID master = doc.Contains(page) && doc.GetType(page) == ObjectType::Page ? doc.GetAppliedMaster(page)
-                                                                                    : kInvalidUID;
+    const UID master = doc.Contains(page) && doc.GetType(page) == ObjectType::Page
+                           ? doc.GetAppliedMaster(page)
+                           : kInvalidUID;
     if (master == kInvalidUID || doc.GetPages(master).empty())
         throw HostError("the page shows no master");
     const std::vector<UID> items = doc.GetPageItems(master);
@@ -38,7 +39,8 @@ UID MasterItems::Override(Document& doc, UID page, UID masterItem)
     if (copies.empty())
         throw HostError("the master item could not be copied");
     // Where the page shows it: moved from the master's first page to the page.
-    const auto offset = doc.GetBounds(page).getTopLeft() - doc.GetBounds(doc.GetPages(master).front()).getTopLeft();
+    const auto offset =
+        doc.GetBounds(page).getTopLeft() - doc.GetBounds(doc.GetPages(master).front()).getTopLeft();
     Pages::Move(doc, copies.front(), offset.x, offset.y);
     juce::Array<juce::var> overridden;
     if (const juce::Array<juce::var>* before = doc.GetProperty(page, overriddenMasterItems).getArray())

@@ -1,10 +1,10 @@
 #include "host/model/PageContent.h"
 
+#include "host/model/Links.h"
 #include "host/model/MasterItems.h"
+#include "host/model/PageItems.h"
 #include "host/text/Composer.h"
 #include "host/text/Footnotes.h"
-#include "host/model/Links.h"
-#include "host/model/PageItems.h"
 #include "host/text/Tables.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"

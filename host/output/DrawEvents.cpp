@@ -10,13 +10,15 @@ void DrawEventDispatcher::RegisterHandler(DrawMessageID message, IDrwEvtHandler*
 {
     if (handler == nullptr)
         return;
-    const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e)
-                                   { return e.message == message && e.handler == handler; });
+    const bool known =
+        std::any_of(entries_.begin(), entries_.end(),
+                    [&](const Entry& e) { return e.message == message && e.handler == handler; });
     if (known)
         return;
     // Stable: after every entry of the same or a higher priority.
-    const auto at = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const Entry& e) { return e.message == message && e.priority < priority; });
+    const auto at =
+        std::find_if(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.message == message && e.priority < priority; });
     entries_.insert(at, {message, handler, priority});
 }
 

@@ -17,8 +17,7 @@ class EventSender
 {
 public:
     EventSender(Document& doc, IGraphicsPort& port, const LayoutDrawContext& context)
-        : doc_(doc), graphics_{&port}, context_(context),
-          args_{&graphics_, context.flags, context.output}
+        : doc_(doc), graphics_{&port}, context_(context), args_{&graphics_, context.flags, context.output}
     {
     }
 
@@ -112,7 +111,8 @@ private:
         if (events_.Send(msg::kDrawMasterSpread, master))
             return;
         events_.Send(msg::kBeginMasterSpread, master);
-        const auto offset = doc_.GetBounds(page).getTopLeft() - doc_.GetBounds(doc_.GetPages(master).front()).getTopLeft();
+        const auto offset =
+            doc_.GetBounds(page).getTopLeft() - doc_.GetBounds(doc_.GetPages(master).front()).getTopLeft();
         {
             juce::Graphics::ScopedSaveState state(g_);
             g_.reduceClipRegion(doc_.GetBounds(page).toFloat().getSmallestIntegerContainer());

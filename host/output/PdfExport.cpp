@@ -111,11 +111,13 @@ fz_image* LoadImage(fz_context* ctx, const PlainOp& op)
 }
 
 // Fills the path, or strokes it with the line width.
-void PaintPath(fz_context* ctx, fz_device* dev, fz_path* path, bool fill, const float* colour, float lineWidth)
+void PaintPath(fz_context* ctx, fz_device* dev, fz_path* path, bool fill, const float* colour,
+               float lineWidth)
 {
     if (fill)
     {
-        fz_fill_path(ctx, dev, path, 0, fz_identity, fz_device_rgb(ctx), colour, 1.0f, fz_default_color_params);
+        fz_fill_path(ctx, dev, path, 0, fz_identity, fz_device_rgb(ctx), colour, 1.0f,
+                     fz_default_color_params);
         return;
     }
     fz_stroke_state* stroke = fz_new_stroke_state(ctx);

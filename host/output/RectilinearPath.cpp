@@ -29,8 +29,8 @@ bool RectangleOf(const Point* p, size_t n, Rect& rect)
         if (!(vertical || horizontal) || vertical != (firstVertical == (i % 2 == 0)))
             return false;
     }
-    rect = Rect::leftTopRightBottom(std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x),
-                                    std::max(p[0].y, p[2].y));
+    rect = Rect::leftTopRightBottom(std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y),
+                                    std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y));
     return true;
 }
 

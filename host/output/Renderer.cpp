@@ -35,7 +35,8 @@ juce::Image Canvas(const Bounds& area, double sx, double sy, double resolution,
 }
 } // namespace
 
-void Renderer::Draw(juce::Graphics& g, const Document& doc, const std::vector<DrawOp>& ops, const TextHooks* hooks)
+void Renderer::Draw(juce::Graphics& g, const Document& doc, const std::vector<DrawOp>& ops,
+                    const TextHooks* hooks)
 {
     for (const DrawOp& op : ops)
     {

@@ -8,8 +8,8 @@ namespace host
 {
 IXferBytes::~IXferBytes() = default;
 
-bool WriteSnapshotPngToStream(const Document& document, UID item, double scaleX, double scaleY, double resolution,
-                              IXferBytes& stream)
+bool WriteSnapshotPngToStream(const Document& document, UID item, double scaleX, double scaleY,
+                              double resolution, IXferBytes& stream)
 {
     const juce::Image image = Renderer::RenderItem(document, item, scaleX, scaleY, resolution);
     if (!image.isValid())

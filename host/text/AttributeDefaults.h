@@ -19,7 +19,8 @@ inline constexpr uint32_t kParagraphBorderOn = 0x1BD0;
 inline constexpr uint32_t kParagraphBorderColour = 0x1BD1;
 inline constexpr uint32_t kParagraphBorderWeights = 0x1BD2; // list of four reals
 inline constexpr uint32_t kGridFirstLineOnly = 0x1BD3;
-inline constexpr uint32_t kRuleAboveSettings = 0x1BD4; // tint, colour, overprint, gap tint, gap colour, gap overprint
+inline constexpr uint32_t kRuleAboveSettings =
+    0x1BD4; // tint, colour, overprint, gap tint, gap colour, gap overprint
 inline constexpr uint32_t kRuleBelowSettings = 0x1BD5;
 inline constexpr uint32_t kBulletAlignment = 0x1A430;
 inline constexpr uint32_t kNumberAlignment = 0x1A431;

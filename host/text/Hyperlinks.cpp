@@ -128,7 +128,8 @@ std::vector<UID> Hyperlinks::GetNamedEntries(const Document& doc)
 UID Hyperlinks::GetEntryDestination(const Document& doc, UID entry)
 {
     const auto node = doc.Find(entry);
-    return node.hasType(L::type::hyperlinkEntry) ? L::VarUID(node.getProperty(L::destination, 0)) : kInvalidUID;
+    return node.hasType(L::type::hyperlinkEntry) ? L::VarUID(node.getProperty(L::destination, 0))
+                                                 : kInvalidUID;
 }
 
 std::vector<UID> Hyperlinks::GetHyperlinks(const Document& doc)

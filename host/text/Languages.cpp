@@ -13,10 +13,18 @@ const juce::Identifier languageId{"languageId"};
 const std::vector<Language>& Languages::GetApplicationLanguages()
 {
     static const std::vector<Language> languages = {
-        {L"English: USA", 0x010D},     {L"English: Canadian", 0x020D}, {L"English: UK", 0x040D},
-        {L"French", 0x0112},           {L"French: Canadian", 0x0312},  {L"Catalan", 0x0007},
-        {L"German: 2006 Reform", 0x0113}, {L"Portuguese", 0x0120},    {L"Portuguese: Brazilian", 0x0220},
-        {L"Spanish", 0x0126},          {L"Swedish", 0x0127},           {L"Italian", 0x011B},
+        {L"English: USA", 0x010D},
+        {L"English: Canadian", 0x020D},
+        {L"English: UK", 0x040D},
+        {L"French", 0x0112},
+        {L"French: Canadian", 0x0312},
+        {L"Catalan", 0x0007},
+        {L"German: 2006 Reform", 0x0113},
+        {L"Portuguese", 0x0120},
+        {L"Portuguese: Brazilian", 0x0220},
+        {L"Spanish", 0x0126},
+        {L"Swedish", 0x0127},
+        {L"Italian", 0x011B},
     };
     return languages;
 }

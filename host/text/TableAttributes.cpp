@@ -1,7 +1,7 @@
 #include "host/text/TableAttributes.h"
 
-#include "host/text/AttributeDefaults.h"
 #include "host/kernel/CommandSequence.h"
+#include "host/text/AttributeDefaults.h"
 
 #include <set>
 
@@ -24,12 +24,14 @@ bool InRange(int index, int count)
 }
 } // namespace
 
-std::optional<AttributeValue> TableAttributes::GetTable(const Document& doc, UID table, uint32_t attributeClass)
+std::optional<AttributeValue> TableAttributes::GetTable(const Document& doc, UID table,
+                                                        uint32_t attributeClass)
 {
     return OwnOrDefault(doc, table, attributeClass);
 }
 
-std::optional<AttributeValue> TableAttributes::GetRow(const Document& doc, UID table, int row, uint32_t attributeClass)
+std::optional<AttributeValue> TableAttributes::GetRow(const Document& doc, UID table, int row,
+                                                      uint32_t attributeClass)
 {
     if (!InRange(row, Tables::GetRowCount(doc, table)))
         return std::nullopt;
@@ -73,12 +75,13 @@ bool TableAttributes::ApplyToColumn(Document& doc, UID table, int column, const 
     return true;
 }
 
-bool TableAttributes::ApplyToCells(Document& doc, UID table, const CellArea& area, const AttributeList& attributes)
+bool TableAttributes::ApplyToCells(Document& doc, UID table, const CellArea& area,
+                                   const AttributeList& attributes)
 {
     const int rows = Tables::GetRowCount(doc, table);
     const int columns = Tables::GetColumnCount(doc, table);
-    if (!InRange(area.row, rows) || !InRange(area.column, columns) || area.rowSpan < 1 || area.columnSpan < 1 ||
-        area.row + area.rowSpan > rows || area.column + area.columnSpan > columns)
+    if (!InRange(area.row, rows) || !InRange(area.column, columns) || area.rowSpan < 1 ||
+        area.columnSpan < 1 || area.row + area.rowSpan > rows || area.column + area.columnSpan > columns)
         return false;
     CommandSequence sequence(doc, "Cell Attributes");
     std::set<UID> done;

@@ -15,7 +15,8 @@ class TARVO_HOST_API TableAttributes
 public:
     static std::optional<AttributeValue> GetTable(const Document& doc, UID table, uint32_t attributeClass);
     // None for a row or column the table does not have.
-    static std::optional<AttributeValue> GetRow(const Document& doc, UID table, int row, uint32_t attributeClass);
+    static std::optional<AttributeValue> GetRow(const Document& doc, UID table, int row,
+                                                uint32_t attributeClass);
     static std::optional<AttributeValue> GetColumn(const Document& doc, UID table, int column,
                                                    uint32_t attributeClass);
     static std::optional<AttributeValue> GetCell(const Document& doc, UID cell, uint32_t attributeClass);

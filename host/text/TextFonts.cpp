@@ -37,11 +37,11 @@ bool FontFace::IsItalic() const
 const std::vector<FontFace>& ApplicationFonts::GetFaces()
 {
     static const std::vector<FontFace> faces = {
-        {L"DejaVu Sans", kRegular},       {L"DejaVu Sans", L"Bold"},
-        {L"DejaVu Sans", L"Oblique"},     {L"DejaVu Sans", L"Bold Oblique"},
-        {L"DejaVu Serif", kRegular},      {L"DejaVu Serif", L"Bold"},
-        {L"DejaVu Serif", L"Italic"},     {L"DejaVu Serif", L"Bold Italic"},
-        {L"DejaVu Sans Mono", kRegular},  {L"DejaVu Sans Mono", L"Bold"},
+        {L"DejaVu Sans", kRegular},        {L"DejaVu Sans", L"Bold"},
+        {L"DejaVu Sans", L"Oblique"},      {L"DejaVu Sans", L"Bold Oblique"},
+        {L"DejaVu Serif", kRegular},       {L"DejaVu Serif", L"Bold"},
+        {L"DejaVu Serif", L"Italic"},      {L"DejaVu Serif", L"Bold Italic"},
+        {L"DejaVu Sans Mono", kRegular},   {L"DejaVu Sans Mono", L"Bold"},
         {L"DejaVu Sans Mono", L"Oblique"}, {L"DejaVu Sans Mono", L"Bold Oblique"},
     };
     return faces;

@@ -9,9 +9,7 @@
 namespace host
 {
 TextScanner::TextScanner(const Document& doc, UID text)
-    : doc_(doc),
-      text_(text),
-      length_(TextStories::GetLength(doc, text)),
+    : doc_(doc), text_(text), length_(TextStories::GetLength(doc, text)),
       content_(TextStories::GetText(doc, text)),
       paragraphRuns_(TextStrands::GetRuns(doc, text, Strand::Paragraph)),
       characterRuns_(TextStrands::GetRuns(doc, text, Strand::Character))
@@ -107,7 +105,8 @@ std::optional<AttributeValue> TextScanner::GetValueOver(uint32_t attributeClass,
     if (start >= end)
         return std::nullopt;
     auto value = GetValueAt(attributeClass, start);
-    for (int index = start + GetRunLength(start); value && index < end; index += std::max(1, GetRunLength(index)))
+    for (int index = start + GetRunLength(start); value && index < end;
+         index += std::max(1, GetRunLength(index)))
         if (GetValueAt(attributeClass, index) != value)
             return std::nullopt;
     return value;

@@ -1,11 +1,11 @@
 #include "host/text/TextStories.h"
 
 #include "host/kernel/CommandSequence.h"
-#include "host/text/CustomTextAttributes.h"
 #include "host/kernel/HostError.h"
 #include "host/model/LayoutIds.h"
 #include "host/model/ObjectCopier.h"
 #include "host/model/PageItems.h"
+#include "host/text/CustomTextAttributes.h"
 #include "host/text/TextCodec.h"
 #include "host/text/TextStrands.h"
 #include "host/text/TextStyles.h"

@@ -280,7 +280,8 @@ void TextStyles::LoadStyles(Document& target, const Document& source, StyleKind 
         {
             const UID next = GetNextStyle(source, from);
             SetNextStyle(target, to,
-                         next == kInvalidUID ? kInvalidUID : FindByFullName(target, GetFullName(source, next), kind));
+                         next == kInvalidUID ? kInvalidUID
+                                             : FindByFullName(target, GetFullName(source, next), kind));
         }
 }
 
@@ -388,14 +389,17 @@ double Clamp01(double value)
 // CIE Lab (D65) to sRGB.
 std::vector<double> LabToRGB(double l, double a, double b)
 {
-    const auto finv = [](double t) { return t > 6.0 / 29.0 ? t * t * t : 3.0 * (6.0 / 29.0) * (6.0 / 29.0) * (t - 4.0 / 29.0); };
+    const auto finv = [](double t)
+    { return t > 6.0 / 29.0 ? t * t * t : 3.0 * (6.0 / 29.0) * (6.0 / 29.0) * (t - 4.0 / 29.0); };
     const double fy = (l + 16.0) / 116.0;
     const double x = 0.95047 * finv(fy + a / 500.0);
     const double y = 1.0 * finv(fy);
     const double z = 1.08883 * finv(fy - b / 200.0);
-    const auto gamma = [](double c) { return Clamp01(c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055); };
+    const auto gamma = [](double c)
+    { return Clamp01(c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055); };
     // The matrix to seven places: with four, the white point comes back visibly off white.
-    return {gamma(3.2404542 * x - 1.5371385 * y - 0.4985314 * z), gamma(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
+    return {gamma(3.2404542 * x - 1.5371385 * y - 0.4985314 * z),
+            gamma(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
             gamma(0.0556434 * x - 0.2040259 * y + 1.0572252 * z)};
 }
 
@@ -476,7 +480,8 @@ std::vector<double> Swatches::GetComponents(const Document& doc, UID swatch)
         return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
     }
     std::vector<double> components;
-    for (const juce::String& text : juce::StringArray::fromTokens(node.getProperty(componentsProperty).toString(), ",", ""))
+    for (const juce::String& text :
+         juce::StringArray::fromTokens(node.getProperty(componentsProperty).toString(), ",", ""))
         components.push_back(text.getDoubleValue());
     return components;
 }
@@ -491,7 +496,8 @@ std::optional<std::vector<double>> Swatches::ConvertToRGB(ColourSpace space, con
         break;
     case ColourSpace::CMYK:
         if (c.size() >= 4)
-            return std::vector<double>{(1 - c[0]) * (1 - c[3]), (1 - c[1]) * (1 - c[3]), (1 - c[2]) * (1 - c[3])};
+            return std::vector<double>{(1 - c[0]) * (1 - c[3]), (1 - c[1]) * (1 - c[3]),
+                                       (1 - c[2]) * (1 - c[3])};
         break;
     case ColourSpace::Lab:
         if (c.size() >= 3)

@@ -119,9 +119,11 @@ public:
     // The colour of a colour swatch; space RGB and no components for any other swatch.
     static ColourSpace GetSpace(const Document& doc, UID swatch);
     static std::vector<double> GetComponents(const Document& doc, UID swatch);
-    static void SetColour(Document& doc, UID swatch, ColourSpace space, const std::vector<double>& components);
+    static void SetColour(Document& doc, UID swatch, ColourSpace space,
+                          const std::vector<double>& components);
     // RGB components from 0 to 1; none for a space that does not convert.
-    static std::optional<std::vector<double>> ConvertToRGB(ColourSpace space, const std::vector<double>& components);
+    static std::optional<std::vector<double>> ConvertToRGB(ColourSpace space,
+                                                           const std::vector<double>& components);
     static std::vector<UID> GetSwatches(const Document& doc);
     static UID FindByName(const Document& doc, const std::wstring& name);
     static bool IsSwatch(const Document& doc, UID uid);

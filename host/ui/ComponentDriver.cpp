@@ -1,8 +1,8 @@
 #include "host/ui/ComponentDriver.h"
 
+#include "host/kernel/HostError.h"
 #include "host/ui/ComponentKinds.h"
 #include "host/ui/LayoutView.h"
-#include "host/kernel/HostError.h"
 #include "host/ui/Palette.h"
 #include "host/ui/TableCellTexts.h"
 #include "host/ui/XDisplay.h"
@@ -24,8 +24,8 @@ std::string ClassName(const juce::Component& component)
 {
     const char* mangled = typeid(component).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                          &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     return status == 0 && demangled ? demangled.get() : mangled;
 }
 
@@ -52,7 +52,8 @@ public:
         if (top_->getPeer() != nullptr)
             return;
         if (!IsDisplayAvailable())
-            throw HostError("no display: " + target.getComponentID().toStdString() + " cannot take user events");
+            throw HostError("no display: " + target.getComponentID().toStdString() +
+                            " cannot take user events");
         wasVisible_ = top_->isVisible();
         top_->addToDesktop(juce::ComponentPeer::windowIsTemporary);
         top_->setVisible(true);
@@ -195,8 +196,9 @@ void DumpTree(const juce::Component& c, const juce::Component& root, int depth, 
         return;
     const auto& kind = KindOf(c);
     const juce::String id = c.getComponentID();
-    std::string line = std::string(static_cast<std::size_t>(depth) * 2, ' ') + (id.isEmpty() ? "-" : id.toStdString()) +
-                       " " + ClassName(c) + " " + Bounds(c, root) + (c.isEnabled() ? " enabled" : " disabled");
+    std::string line = std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                       (id.isEmpty() ? "-" : id.toStdString()) + " " + ClassName(c) + " " + Bounds(c, root) +
+                       (c.isEnabled() ? " enabled" : " disabled");
     if (const std::string text = kind.describe(c); !text.empty())
         line += " " + text;
     if (kind.selectedRows)
@@ -348,7 +350,8 @@ juce::KeyPress KeyFromDescription(const std::string& description)
     // JUCE knows the space bar only as "spacebar"; "space" would parse as the key 'E'.
     const juce::String last = text.fromLastOccurrenceOf("+", false, false).trim();
     if (last.equalsIgnoreCase("space"))
-        text = text.dropLastCharacters(last.length() + (text.length() - text.trimEnd().length())) + "spacebar";
+        text =
+            text.dropLastCharacters(last.length() + (text.length() - text.trimEnd().length())) + "spacebar";
     auto key = juce::KeyPress::createFromDescription(text);
     if (!key.isValid())
         return key;
@@ -418,7 +421,8 @@ void ComponentDriver::DragBetween(juce::Component& from, juce::Point<float> star
     juce::Component::SafePointer<juce::Component> safe(&from);
     // The pointer itself goes along: whoever asks where the mouse is during the drag (a drag
     // source testing what is under it) finds it where the events say.
-    const auto send = [&scope](juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods) {
+    const auto send = [&scope](juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods)
+    {
         juce::Desktop::setMousePosition(target.localPointToGlobal(local).roundToInt());
         SendMouse(scope, target, local, mods);
     };
@@ -470,8 +474,8 @@ void ComponentDriver::Popup(const std::string& id, const std::string& item)
     }
     menu->exitModalState(0);
     DeliverPendingMessages();
-    throw HostError("the pop-up menu of " + id + " has no item " + item + " (it offers: " +
-                    offered.joinIntoString(", ").toStdString() + ")");
+    throw HostError("the pop-up menu of " + id + " has no item " + item +
+                    " (it offers: " + offered.joinIntoString(", ").toStdString() + ")");
 }
 void RequestKeyboardFocus(juce::Component& component)
 {
@@ -509,8 +513,9 @@ void ComponentDriver::ClickTreeRow(const std::string& id, const std::string& row
         if (item == nullptr || item->getUniqueName().toStdString() != rowName)
             continue;
         tree.scrollToKeepItemVisible(item);
-        const juce::Point<float> at(static_cast<float>(item->getItemPosition(true).getX() + 30),
-                                    static_cast<float>(item->getItemPosition(true).getY() + item->getItemHeight() / 2));
+        const juce::Point<float> at(
+            static_cast<float>(item->getItemPosition(true).getX() + 30),
+            static_cast<float>(item->getItemPosition(true).getY() + item->getItemHeight() / 2));
         const juce::ModifierKeys button = keys.withFlags(juce::ModifierKeys::leftButtonModifier);
         // One window for both clicks: a double click is two clicks on the same window.
         PeerScope scope(tree);
@@ -536,7 +541,8 @@ void ComponentDriver::ClickListRow(const std::string& id, const std::string& row
             const juce::Rectangle<int> place = list->getRowPosition(row, true);
             if (!place.isEmpty() && list->getLocalBounds().contains(place.getCentre()))
             {
-                ClickAt(*list, place.toFloat().getCentre(), keys.withFlags(juce::ModifierKeys::leftButtonModifier));
+                ClickAt(*list, place.toFloat().getCentre(),
+                        keys.withFlags(juce::ModifierKeys::leftButtonModifier));
                 return;
             }
         }

@@ -75,8 +75,10 @@ void SelectListRows(juce::ListBox& list, const std::vector<int>& rows)
 const std::vector<ComponentKind>& Kinds()
 {
     static const std::vector<ComponentKind> kinds = {
-        {"text editor", Is<juce::TextEditor>,
-         [](const juce::Component& c) { return Quoted(As<juce::TextEditor>(c).getText()); }, {},
+        {"text editor",
+         Is<juce::TextEditor>,
+         [](const juce::Component& c) { return Quoted(As<juce::TextEditor>(c).getText()); },
+         {},
          [](juce::Component& c, const std::string& v, const UserActs& acts)
          {
              if (As<juce::TextEditor>(c).isReadOnly())
@@ -84,7 +86,9 @@ const std::vector<ComponentKind>& Kinds()
              TypeInto(c, v, acts);
          },
          {}},
-        {"label", Is<juce::Label>, [](const juce::Component& c) { return Quoted(As<juce::Label>(c).getText()); },
+        {"label",
+         Is<juce::Label>,
+         [](const juce::Component& c) { return Quoted(As<juce::Label>(c).getText()); },
          {},
          [](juce::Component& c, const std::string& v, const UserActs& acts)
          {
@@ -126,15 +130,18 @@ const std::vector<ComponentKind>& Kinds()
          }},
         // A file chooser takes a path as a user would type it into its box; its listeners hear
         // of the change as they would after the user's choice.
-        {"file chooser", Is<juce::FilenameComponent>,
-         [](const juce::Component& c) { return Quoted(As<juce::FilenameComponent>(c).getCurrentFileText()); }, {},
+        {"file chooser",
+         Is<juce::FilenameComponent>,
+         [](const juce::Component& c) { return Quoted(As<juce::FilenameComponent>(c).getCurrentFileText()); },
+         {},
          [](juce::Component& c, const std::string& v, const UserActs&)
          {
-             As<juce::FilenameComponent>(c).setCurrentFile(juce::File(juce::String::fromUTF8(v.c_str())), true,
-                                                          juce::sendNotificationSync);
+             As<juce::FilenameComponent>(c).setCurrentFile(juce::File(juce::String::fromUTF8(v.c_str())),
+                                                           true, juce::sendNotificationSync);
          },
          {}},
-        {"slider", Is<juce::Slider>,
+        {"slider",
+         Is<juce::Slider>,
          [](const juce::Component& c)
          {
              auto& slider = const_cast<juce::Slider&>(As<juce::Slider>(c));
@@ -144,7 +151,9 @@ const std::vector<ComponentKind>& Kinds()
          [](juce::Component& c, const std::string& v, const UserActs&)
          { As<juce::Slider>(c).setValue(juce::String(v).getDoubleValue(), juce::sendNotificationSync); },
          {}},
-        {"toggle", [](const juce::Component& c) { return Is<juce::Button>(c) && As<juce::Button>(c).getClickingTogglesState(); },
+        {"toggle",
+         [](const juce::Component& c)
+         { return Is<juce::Button>(c) && As<juce::Button>(c).getClickingTogglesState(); },
          [](const juce::Component& c)
          {
              const auto& b = As<juce::Button>(c);
@@ -157,13 +166,25 @@ const std::vector<ComponentKind>& Kinds()
                  acts.click(c, std::nullopt);
          },
          {}},
-        {"button", Is<juce::Button>, [](const juce::Component& c) { return Quoted(As<juce::Button>(c).getButtonText()); },
-         {}, {}, {}},
-        {"list", Is<juce::ListBox>, [](const juce::Component&) { return std::string(); },
-         [](const juce::Component& c) { return ListSelection(As<juce::ListBox>(c)); }, {},
-         [](juce::Component& c, const std::vector<int>& rows, const UserActs&) { SelectListRows(As<juce::ListBox>(c), rows); }},
-        {"component", [](const juce::Component&) { return true; }, [](const juce::Component&) { return std::string(); },
-         {}, {}, {}},
+        {"button",
+         Is<juce::Button>,
+         [](const juce::Component& c) { return Quoted(As<juce::Button>(c).getButtonText()); },
+         {},
+         {},
+         {}},
+        {"list",
+         Is<juce::ListBox>,
+         [](const juce::Component&) { return std::string(); },
+         [](const juce::Component& c) { return ListSelection(As<juce::ListBox>(c)); },
+         {},
+         [](juce::Component& c, const std::vector<int>& rows, const UserActs&)
+         { SelectListRows(As<juce::ListBox>(c), rows); }},
+        {"component",
+         [](const juce::Component&) { return true; },
+         [](const juce::Component&) { return std::string(); },
+         {},
+         {},
+         {}},
     };
     return kinds;
 }

@@ -25,7 +25,8 @@ juce::ScaledImage DragImage(CDragDropSource& source)
     juce::Graphics g(image);
     g.setColour(juce::Colours::black);
     g.strokePath(outline, juce::PathStrokeType(1.0f),
-                 juce::AffineTransform::translation(static_cast<float>(-bounds.getX()), static_cast<float>(-bounds.getY())));
+                 juce::AffineTransform::translation(static_cast<float>(-bounds.getX()),
+                                                    static_cast<float>(-bounds.getY())));
     return juce::ScaledImage(image);
 }
 } // namespace
@@ -39,7 +40,7 @@ DragDrop::DataExchangeResponse DragDataIterator::GetExchangeResponse(PMFlavor fl
 {
     const CDataExchangeHandlerFor* handler = controller_.GetSourceHandlerOf(flavor);
     return handler != nullptr && handler->CanInternalizeData(0, flavor) ? DragDrop::kCanInternalize
-                                                                         : DragDrop::kCannotExchange;
+                                                                        : DragDrop::kCannotExchange;
 }
 
 DragDropRegistry::DragDropRegistry() : container_(std::make_unique<juce::DragAndDropContainer>()) {}
@@ -115,7 +116,8 @@ bool DragDropRegistry::StartDrag(CDragDropSource& source, const juce::MouseEvent
     if (!source.DoAddDragContent(drag.get()) || !drag->HasItems())
         return false;
     current_ = std::move(drag);
-    juce::Component* from = event.originalComponent != nullptr ? event.originalComponent : event.eventComponent;
+    juce::Component* from =
+        event.originalComponent != nullptr ? event.originalComponent : event.eventComponent;
     container_->startDragging(DragDescription(), from, DragImage(source), true, nullptr, &event.source);
     return container_->isDragAndDropActive();
 }
@@ -148,7 +150,8 @@ HostObject* DragDropController::QueryHandler(PMFlavor flavor)
 
 void DragDropController::SetSourceHandler(HostObject* handler)
 {
-    if (handler != nullptr && std::find(sourceHandlers_.begin(), sourceHandlers_.end(), handler) == sourceHandlers_.end())
+    if (handler != nullptr &&
+        std::find(sourceHandlers_.begin(), sourceHandlers_.end(), handler) == sourceHandlers_.end())
         sourceHandlers_.push_back(handler);
 }
 

@@ -91,7 +91,10 @@ public:
 
     // The host's: data of the flavour can be taken in (no external flavour: the drag is one
     // of this process, so the source handler's data are the target's).
-    bool CanConvertExternalFlavor(PMFlavor external) const { return external == 0 || external == GetFlavor(); }
+    bool CanConvertExternalFlavor(PMFlavor external) const
+    {
+        return external == 0 || external == GetFlavor();
+    }
     bool CanInternalizeData(PMFlavor from, PMFlavor to) const
     {
         return to == GetFlavor() && CanConvertExternalFlavor(from) && HoldsData();
@@ -124,7 +127,8 @@ public:
     HostObject* GetBoss() const { return boss_; }
 
     virtual DragDrop::TargetResponse CouldAcceptTypes(const UIDRef& target, const DragDataIterator* data,
-                                                      const IPMUnknown* source, const DragDropController* controller)
+                                                      const IPMUnknown* source,
+                                                      const DragDropController* controller)
     {
         return DragDrop::kWontAcceptTargetResponse;
     }

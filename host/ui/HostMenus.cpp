@@ -35,7 +35,8 @@ HostMenus::HostMenus(ActionRegistry& actions, PaletteManager& palettes, HostObje
 
 std::vector<MenuEntry> HostMenus::GetEntries() const
 {
-    ISuppressedUI* suppressed = session_ != nullptr ? session_->Query<ISuppressedUI>(kSuppressedUIIID) : nullptr;
+    ISuppressedUI* suppressed =
+        session_ != nullptr ? session_->Query<ISuppressedUI>(kSuppressedUIIID) : nullptr;
     std::vector<MenuEntry> entries;
     for (const auto& action : actions_.GetActions())
     {
@@ -48,8 +49,12 @@ std::vector<MenuEntry> HostMenus::GetEntries() const
         if (suppressed != nullptr &&
             (suppressed->IsActionDisabled(action.id) || suppressed->IsMenuDisabled(action.menuPath)))
             state.enabled = false;
-        entries.push_back({action.menuPath, state.name.empty() ? action.name : state.name, state.enabled,
-                           state.checked, action.id, {}});
+        entries.push_back({action.menuPath,
+                           state.name.empty() ? action.name : state.name,
+                           state.enabled,
+                           state.checked,
+                           action.id,
+                           {}});
     }
     for (Palette* palette : palettes_.GetPalettes())
         entries.push_back({L"Window:" + palette->GetTitle(), palette->GetTitle(), true, palette->IsShown(), 0,
@@ -94,7 +99,8 @@ std::string HostMenus::Describe() const
     std::string out;
     for (const auto& entry : GetEntries())
     {
-        out += Utf8(entry.path) + (entry.enabled ? " [enabled" : " [disabled") + (entry.checked ? ", checked]" : "]");
+        out += Utf8(entry.path) + (entry.enabled ? " [enabled" : " [disabled") +
+               (entry.checked ? ", checked]" : "]");
         if (!entry.name.empty() && entry.name != LastLevel(entry.path))
             out += " " + Utf8(entry.name);
         out += "\n";

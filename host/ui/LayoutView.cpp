@@ -60,7 +60,8 @@ double AdvanceOf(const std::u16string& text, int from, int to, double size)
     for (int i = std::max(from, 0); i < to && i < static_cast<int>(text.size()); ++i)
         if (text[static_cast<std::size_t>(i)] != TextStories::kParagraphEnd &&
             text[static_cast<std::size_t>(i)] != TextStories::kForcedLineBreak)
-            width += PinnedFont::Advance(static_cast<juce::juce_wchar>(text[static_cast<std::size_t>(i)]), size);
+            width +=
+                PinnedFont::Advance(static_cast<juce::juce_wchar>(text[static_cast<std::size_t>(i)]), size);
     return width;
 }
 } // namespace
@@ -175,7 +176,8 @@ double LayoutView::FitZoom(const Document& doc) const
     const Bounds first = SpreadArea(doc, spreads.front());
     if (first.getWidth() <= 0 || first.getHeight() <= 0)
         return kDefaultZoom;
-    return std::clamp(std::min((getWidth() - 2 * kMargin) / first.getWidth(), (getHeight() - 2 * kMargin) / first.getHeight()),
+    return std::clamp(std::min((getWidth() - 2 * kMargin) / first.getWidth(),
+                               (getHeight() - 2 * kMargin) / first.getHeight()),
                       0.05, 2.0);
 }
 
@@ -215,7 +217,8 @@ juce::Point<double> LayoutView::ViewToPasteboard(juce::Point<float> pixel) const
 juce::Point<float> LayoutView::PasteboardToView(juce::Point<double> point) const
 {
     const double zoom = GetZoom();
-    return juce::Point<double>(point.x * zoom + kMargin - scroll_.x, point.y * zoom + kMargin - scroll_.y).toFloat();
+    return juce::Point<double>(point.x * zoom + kMargin - scroll_.x, point.y * zoom + kMargin - scroll_.y)
+        .toFloat();
 }
 
 std::vector<juce::AffineTransform> LayoutView::GetSpreadTransforms(const Document& doc) const
@@ -223,9 +226,10 @@ std::vector<juce::AffineTransform> LayoutView::GetSpreadTransforms(const Documen
     std::vector<juce::AffineTransform> transforms;
     const juce::AffineTransform pasteboard = GetPasteboardTransform();
     for (const Placement& placement : GetPlacements(doc))
-        transforms.push_back(juce::AffineTransform::translation(static_cast<float>(-placement.area.getX()),
-                                                                static_cast<float>(placement.top - placement.area.getY()))
-                                 .followedBy(pasteboard));
+        transforms.push_back(
+            juce::AffineTransform::translation(static_cast<float>(-placement.area.getX()),
+                                               static_cast<float>(placement.top - placement.area.getY()))
+                .followedBy(pasteboard));
     return transforms;
 }
 
@@ -461,7 +465,9 @@ void LayoutView::mouseDrag(const juce::MouseEvent& event)
 
 juce::Point<float> LayoutView::AutoScroll(juce::Point<float> pixel)
 {
-    const auto over = [](float at, int size) { return at < 0 ? at : at > size ? at - static_cast<float>(size) : 0.0f; };
+    const auto over = [](float at, int size) {
+        return at < 0 ? at : at > size ? at - static_cast<float>(size) : 0.0f;
+    };
     const juce::Point<float> overshoot(over(pixel.x, getWidth()), over(pixel.y, getHeight()));
     if (overshoot.isOrigin())
         return pixel;

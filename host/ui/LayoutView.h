@@ -27,7 +27,10 @@ class CTracker;
 struct TARVO_HOST_API PMMatrix
 {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    juce::Point<double> Transform(juce::Point<double> p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    juce::Point<double> Transform(juce::Point<double> p) const
+    {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
     PMMatrix Inverted() const;
 };
 

@@ -47,8 +47,8 @@ private:
     bool asked_ = false;
 };
 
-PaletteViews::PaletteViews(Palette& palette, ImplementationRegistry& registry, const PaletteResource& resource,
-                           DragDropRegistry* dragDrop)
+PaletteViews::PaletteViews(Palette& palette, ImplementationRegistry& registry,
+                           const PaletteResource& resource, DragDropRegistry* dragDrop)
     : palette_(palette), panel_("palette panel", &registry), view_("palette view", &registry)
 {
     panel_.AddImplementation(kControlViewIID, resource.panel);
@@ -117,8 +117,8 @@ void PaletteViews::componentMovedOrResized(juce::Component&, bool, bool resized)
         SendFrame();
 }
 
-Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registry, const PaletteResource& resource,
-                       DragDropRegistry* dragDrop)
+Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registry,
+                       const PaletteResource& resource, DragDropRegistry* dragDrop)
 {
     auto holder = std::make_unique<PaletteContentHolder>();
     holder->setSize(resource.width, resource.height);

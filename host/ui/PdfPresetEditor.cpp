@@ -28,7 +28,8 @@ PdfPreset PdfPresetEditor::GetEdited() const
 {
     PdfPreset edited = original_;
     edited.description = description_.getText().toWideCharPointer();
-    if (const juce::String text = resolution_.getText().trim(); text.containsOnly("0123456789") && text.isNotEmpty())
+    if (const juce::String text = resolution_.getText().trim();
+        text.containsOnly("0123456789") && text.isNotEmpty())
         edited.imageResolution = text.getIntValue();
     edited.compressPages = compress_.getToggleState();
     return edited;
@@ -37,7 +38,8 @@ PdfPreset PdfPresetEditor::GetEdited() const
 bool PdfPresetEditor::IsChanged() const
 {
     const PdfPreset edited = GetEdited();
-    return edited.description != original_.description || edited.imageResolution != original_.imageResolution ||
+    return edited.description != original_.description ||
+           edited.imageResolution != original_.imageResolution ||
            edited.compressPages != original_.compressPages;
 }
 

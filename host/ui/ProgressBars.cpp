@@ -35,7 +35,8 @@ void TaskProgressBar::SetPosition(int position)
     ui_->SetProgress(id_, position_);
 }
 
-RangeProgressBar::RangeProgressBar(const std::wstring& text, int first, int last, RangeProgressOptions options)
+RangeProgressBar::RangeProgressBar(const std::wstring& text, int first, int last,
+                                   RangeProgressOptions options)
     : ui_(&CurrentUserInterface()), id_(ui_->BeginProgress(text, last)), first_(first), position_(first),
       text_(text), options_(std::move(options))
 {

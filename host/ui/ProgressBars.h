@@ -2,8 +2,8 @@
 // The host's two progress bars: a task bar that advances one step per stage of an operation,
 // and a range bar that counts the items of one stage. Each shows while the object lives.
 
-#include "host/kernel/HostTypes.h"
 #include "host/kernel/HostObject.h"
+#include "host/kernel/HostTypes.h"
 
 #include <functional>
 #include <string>

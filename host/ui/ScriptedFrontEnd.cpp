@@ -90,7 +90,8 @@ ScriptedFrontEnd::LiveDialogScope::~LiveDialogScope()
 int ScriptedFrontEnd::CountLiveDialogs() const
 {
     return static_cast<int>(std::count_if(liveHolders_.begin(), liveHolders_.end(),
-                                          [](const juce::Component* holder) { return holder->isCurrentlyModal(false); }));
+                                          [](const juce::Component* holder)
+                                          { return holder->isCurrentlyModal(false); }));
 }
 
 // The dialog sits in a window-like holder that is the modal component; the dialog's buttons
@@ -148,7 +149,8 @@ std::vector<juce::File> ScriptedFrontEnd::NextFileAnswer(const FileRequest& requ
         record.queued = true;
     }
     for (const juce::File& file : answer)
-        record.text += (record.text.empty() ? L"" : L"\n") + std::wstring(file.getFullPathName().toWideCharPointer());
+        record.text +=
+            (record.text.empty() ? L"" : L"\n") + std::wstring(file.getFullPathName().toWideCharPointer());
     record.answer = answer.empty() ? 0 : 1;
     Record(record);
     return answer;

@@ -2,11 +2,11 @@
 // A front end that shows nothing: answers are queued in advance and every text is recorded.
 // An alert without a queued answer takes its default button, a dialog without one ends with
 // 0 (cancelled), a file chooser without one is cancelled; the record says so. A file answer may
-// name several files: a chooser of several files takes them all, a chooser of one the first. A dialog's record
-// holds the texts of its labels and text fields as it was shown, one per line. The record keeps
-// the newest kMaxRecorded entries: a host that runs for days does not grow with every order.
-// With live dialogs on, a dialog without a queued answer is run as a real modal component
-// instead, until its own buttons end it; whoever set them on drives it meanwhile.
+// name several files: a chooser of several files takes them all, a chooser of one the first. A dialog's
+// record holds the texts of its labels and text fields as it was shown, one per line. The record keeps the
+// newest kMaxRecorded entries: a host that runs for days does not grow with every order. With live dialogs
+// on, a dialog without a queued answer is run as a real modal component instead, until its own buttons end
+// it; whoever set them on drives it meanwhile.
 
 #include "host/ui/UIFrontEnd.h"
 

@@ -20,7 +20,8 @@ uint32_t SystemUtils::TickCount()
     if (TickSource())
         return TickSource()();
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count() * 60 / 1000);
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count() * 60 /
+                                 1000);
 }
 
 void SystemUtils::SetTickSource(std::function<uint32_t()> source)

@@ -50,8 +50,8 @@ void ToolBar::Refresh()
 void ToolBar::Rebuild()
 {
     buttons_.clear();
-    const auto add = [this](uint32_t toolClass, const juce::String& text, const juce::String& id, const juce::String& tip,
-                            int width)
+    const auto add = [this](uint32_t toolClass, const juce::String& text, const juce::String& id,
+                            const juce::String& tip, int width)
     {
         auto button = std::make_unique<juce::TextButton>(text, tip);
         button->setComponentID(id);
@@ -73,7 +73,8 @@ void ToolBar::Rebuild()
     {
         const CTool* tool = toolBox.FindTool(toolClass);
         const juce::String name = ShortName(tool->GetName());
-        add(toolClass, name, "tool.0x" + juce::String::toHexString(static_cast<int>(tool->GetWidgetID())).toUpperCase(),
+        add(toolClass, name,
+            "tool.0x" + juce::String::toHexString(static_cast<int>(tool->GetWidgetID())).toUpperCase(),
             juce::String(tool->GetName()), tool->GetWidgetBounds().getWidth());
     }
     timerCallback();

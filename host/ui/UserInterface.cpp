@@ -1,7 +1,7 @@
 #include "host/ui/UserInterface.h"
 
-#include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
 namespace host
 {

@@ -39,8 +39,8 @@ void HandOnToHost(StateList& states)
 void Report(const char* what)
 {
     Logger::Instance().LogFormat(Logger::Error, "A menu action failed: {}", what);
-    TarvoErrorManager::Instance().ShowError(ERR_ERROR_INTERNO, TranslateText(L"There is more information in Tarvo logs"),
-                                            {});
+    TarvoErrorManager::Instance().ShowError(ERR_ERROR_INTERNO,
+                                            TranslateText(L"There is more information in Tarvo logs"), {});
 }
 } // namespace
 

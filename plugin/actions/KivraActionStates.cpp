@@ -1,11 +1,11 @@
 #include "plugin/actions/KivraActionStates.h"
 
+#include "common/NorlaException.h"
+#include "common/openai/AIImageDescription.h"
+#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/orders/KivraEIFromSelection.h"
-#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
-#include "common/NorlaException.h"
-#include "common/openai/AIImageDescription.h"
 #include "plugin/actions/KivraActionContext.h"
 #include "session/api/ITarvoDisplaySettings.h"
 #include "session/api/ITarvoTagUtils.h"
@@ -145,10 +145,11 @@ const std::map<host::ActionID, Rule>& Rules()
          {
              if (c.Offline())
                  return State(false);
-             return Answer{kEnabled,
-                           TagFlag(&ITarvoTagUtils::AreTagMarksShown) ? kDisableTagMarksKey : kEnableTagMarksKey};
+             return Answer{kEnabled, TagFlag(&ITarvoTagUtils::AreTagMarksShown) ? kDisableTagMarksKey
+                                                                                : kEnableTagMarksKey};
          }},
-        {0x186219, [](const KivraActionContext& c) -> Result
+        {0x186219,
+         [](const KivraActionContext& c) -> Result
          { return State(!c.Offline() && !c.readOnly && c.kind == kKivraDocLayout); }},
         {0x18621B, EditableLayoutOrUnchanged},
         {0x186222, OnlineToggle([] { return TagFlag(&ITarvoTagUtils::GetTagSwitch); })},
@@ -166,16 +167,22 @@ const std::map<host::ActionID, Rule>& Rules()
          }},
         {0x186239, Online},
         {0x18623A, OnlineToggle([] { return DisplayFlag(&ITarvoDisplaySettings::ShowsPageFrames); })},
-        {0x18623F, [](const KivraActionContext&) -> Result
+        {0x18623F,
+         [](const KivraActionContext&) -> Result
          { return Toggle(DisplayFlag(&ITarvoDisplaySettings::ShowsAnnotations)); }},
         {0x186240, LayoutOrStylesTest(&KivraActionContext::UndoPossible)},
         {0x186246, [](const KivraActionContext& c) -> Result { return State(!c.Offline() && c.Holds(620)); }},
-        {0x186247, [](const KivraActionContext& c) -> Result
+        {0x186247,
+         [](const KivraActionContext& c) -> Result
          { return State(c.local && !c.disconnected && !NorlaLocalLoginUtils::GetInstance().IsLoggedIn()); }},
-        {0x186248, [](const KivraActionContext& c) -> Result
+        {0x186248,
+         [](const KivraActionContext& c) -> Result
          { return State(c.local && !c.disconnected && NorlaLocalLoginUtils::GetInstance().IsLoggedIn()); }},
-        {0x186249, [](const KivraActionContext& c) -> Result
-         { return State(!c.Offline() && !c.readOnly && c.kind == kKivraDocLayout && c.EntityCreationPossible()); }},
+        {0x186249,
+         [](const KivraActionContext& c) -> Result {
+             return State(!c.Offline() && !c.readOnly && c.kind == kKivraDocLayout &&
+                          c.EntityCreationPossible());
+         }},
         {0x18624A, EditableLayout},
         {0x18625D, OnlineToggle([] { return DisplayFlag(&ITarvoDisplaySettings::ShowsInsertionPoints); })},
         {0x18625E, EditableLayout},
@@ -185,9 +192,11 @@ const std::map<host::ActionID, Rule>& Rules()
         {0x186267, EditableLayout},
         {0x186268, EditableLayoutOrUnchanged},
         {0x18626C, [](const KivraActionContext&) -> Result { return State(true); }},
-        {0x18626D, [](const KivraActionContext& c) -> Result
+        {0x18626D,
+         [](const KivraActionContext& c) -> Result
          { return State(!c.Offline() && c.kind == 0 && c.Holds(1083)); }},
-        {0x18626E, [](const KivraActionContext& c) -> Result
+        {0x18626E,
+         [](const KivraActionContext& c) -> Result
          { return State(c.kind == kKivraDocLayout && !c.disconnected); }},
         {0x18626F, [](const KivraActionContext& c) -> Result { return State(!c.Offline() && !c.readOnly); }},
         {0x186270,

@@ -29,7 +29,8 @@ void Inform(const wchar_t* text)
 
 void ReplaceAll(std::wstring& text, const std::wstring& pattern, const std::wstring& value)
 {
-    for (std::size_t at = text.find(pattern); at != std::wstring::npos; at = text.find(pattern, at + value.size()))
+    for (std::size_t at = text.find(pattern); at != std::wstring::npos;
+         at = text.find(pattern, at + value.size()))
         text.replace(at, pattern.size(), value);
 }
 
@@ -38,7 +39,8 @@ std::optional<int32_t> ParseNumber(const std::wstring& piece)
     if (piece.empty() || piece.size() > 10)
         return std::nullopt;
     std::size_t start = piece[0] == L'-' ? 1 : 0;
-    if (start == piece.size() || !std::all_of(piece.begin() + start, piece.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+    if (start == piece.size() ||
+        !std::all_of(piece.begin() + start, piece.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
         return std::nullopt;
     const long long value = std::stoll(WideToUtf8(piece));
     if (value < INT32_MIN || value > INT32_MAX)
@@ -84,8 +86,8 @@ std::vector<int32_t> ParseTypeList(const std::wstring& types)
             if (const auto number = ParseNumber(piece))
                 numbers.push_back(*number);
             else
-                Logger::Instance().LogFormat(Logger::Warn, "Export group type \"{}\" is not a number; skipped",
-                                             WideToUtf8(piece));
+                Logger::Instance().LogFormat(
+                    Logger::Warn, "Export group type \"{}\" is not a number; skipped", WideToUtf8(piece));
         }
         start = comma + 1;
     }
@@ -110,7 +112,8 @@ std::optional<std::wstring> FindAddress(const std::vector<ExportGroup>& groups, 
 bool IsWebAddress(const std::string& address)
 {
     std::string scheme = address.substr(0, address.find(':'));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return (scheme == "http" || scheme == "https") && address.compare(scheme.size(), 3, "://") == 0;
 }
 
@@ -134,7 +137,8 @@ void PreviewSelectedEI(KivraDocument& document)
     auto* session = host::GetExecutionContextSession();
     if (!IsWebAddress(url))
     {
-        Logger::Instance().LogFormat(Logger::Error, "The preview address {} is not http or https; not opened", url);
+        Logger::Instance().LogFormat(Logger::Error, "The preview address {} is not http or https; not opened",
+                                     url);
         Inform(L"This entity information has no preview.");
         return;
     }

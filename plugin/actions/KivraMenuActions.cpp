@@ -1,5 +1,8 @@
 #include "plugin/actions/KivraMenuActions.h"
 
+#include "common/Logger.h"
+#include "commonVrell/ContentManager/TarvoImageDescription.h"
+#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/TarvoSessionInterfaces.h"
@@ -8,17 +11,14 @@
 #include "commonVrell/orders/TarvoMergeDoc.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 #include "plugin/SubsystemSeams.h"
-#include "commonVrell/ContentManager/TarvoImageDescription.h"
-#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
-#include "ui/images/TarvoDAMImageUpdater.h"
-#include "ui/presets/NorlaPresetsDialog.h"
-#include "common/Logger.h"
 #include "plugin/actions/KivraActionContext.h"
 #include "plugin/actions/KivraEIPreview.h"
 #include "plugin/actions/KivraStylesUpdate.h"
 #include "session/api/ITarvoDisplaySettings.h"
 #include "session/api/ITarvoTagUtils.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "ui/images/TarvoDAMImageUpdater.h"
+#include "ui/presets/NorlaPresetsDialog.h"
 
 #include "host/kernel/Session.h"
 #include "host/ui/UserInterface.h"
@@ -169,10 +169,13 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186248, [](Context&) { LocalLogout(); }},
         {0x186249, WithDocument(KivraEIFromSelection::CreateEIFromSelection)},
         {0x18624A, WithDocument(
-                       [](KivraDocument&)
-                       { Logger::Instance().Log(Logger::Warn, "The document utility is not built yet: the host has none"); })},
-        {0x18625D, DisplayToggle(tarvo::session::kShowInsertionPointsCmd, &ITarvoDisplayFlags::ShowsInsertionPoints,
-                                 &ITarvoDisplayFlags::SetShowsInsertionPoints)},
+                       [](KivraDocument&) {
+                           Logger::Instance().Log(Logger::Warn,
+                                                  "The document utility is not built yet: the host has none");
+                       })},
+        {0x18625D,
+         DisplayToggle(tarvo::session::kShowInsertionPointsCmd, &ITarvoDisplayFlags::ShowsInsertionPoints,
+                       &ITarvoDisplayFlags::SetShowsInsertionPoints)},
         {0x18625E, CheckOut({.layout = true, .content = true})},
         {0x18625F, CheckOut({.layout = true, .content = false})},
         {0x186260, CheckOut({.layout = false, .content = true})},
@@ -186,8 +189,10 @@ const std::map<host::ActionID, Action>& Actions()
         {0x18626F, WithDocument(KivraEIFromSelection::RememberInsertionPointEI)},
         {0x186270, WithDocument([](KivraDocument& d)
                                 { KivraEIFromSelection::CreateInsertionPoint(d, IsTextToolActive()); })},
-        {0x186271, WithDocument([](KivraDocument& d) { KivraEIFromSelection::RemoveSelectionFromEI(d, false); })},
-        {0x186272, WithDocument([](KivraDocument& d) { KivraEIFromSelection::RemoveSelectionFromEI(d, true); })},
+        {0x186271,
+         WithDocument([](KivraDocument& d) { KivraEIFromSelection::RemoveSelectionFromEI(d, false); })},
+        {0x186272,
+         WithDocument([](KivraDocument& d) { KivraEIFromSelection::RemoveSelectionFromEI(d, true); })},
         {0x186273, [](Context&) { KivraItemUtils::QuerySelectionTarget(); }},
         {0x186274, [](Context&) { KivraActionUtils::CheckInAllDocuments(); }},
         {0x186275, [](Context&) { KivraActionUtils::UndoCheckOutAllDocuments(); }},

@@ -56,7 +56,8 @@ std::optional<fs::path> DownloadStylesFile(int32_t docId)
     {
         fs::create_directories(folder);
         // A rename over the old file: the folder never holds half of either.
-        MoveFileIfExists((WideToPath(repository.GetTempPath()) / WideToPath(*name)).string(), target.string(), false);
+        MoveFileIfExists((WideToPath(repository.GetTempPath()) / WideToPath(*name)).string(), target.string(),
+                         false);
     }
     catch (const fs::filesystem_error& e)
     {
@@ -77,9 +78,11 @@ void UpdateDocumentStyles(KivraDocument& document)
     {
         TarvoDocStylesUpdater updater(document.GetUIDRef());
         updater.UpdateDocumentStyles(PathToWide(*target), true);
-        ShowMessage(kInformationIcon, Translated(L"Document styles"), Translated(L"Document styles succesfully updated"));
+        ShowMessage(kInformationIcon, Translated(L"Document styles"),
+                    Translated(L"Document styles succesfully updated"));
     }
     else
-        ShowMessage(kWarningIcon, Translated(L"Document styles"), Translated(L"Error: styles document does not exists."));
+        ShowMessage(kWarningIcon, Translated(L"Document styles"),
+                    Translated(L"Error: styles document does not exists."));
 }
 } // namespace KivraStylesUpdate

@@ -1,7 +1,6 @@
 #include "plugin/actions/NorlaKivraSelectionObserver.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "ui/items/TarvoFrontDocumentIds.h"
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "plugin/NorlaFactoryList.h"
@@ -11,6 +10,7 @@
 #include "session/api/ITarvoSessionData.h"
 #include "session/api/ITarvoTagUtils.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "ui/items/TarvoFrontDocumentIds.h"
 
 #include "host/kernel/Session.h"
 #include "host/text/TextStories.h"
@@ -74,7 +74,8 @@ bool HasBoxNotCheckedOut(const KivraDocument& document, const host::UIDList& ite
     std::set<int32_t> checkedOut;
     document.GetCheckedOutEIIds(checkedOut);
     for (host::UID uid : items.uids)
-        if (const int32_t ei = KivraPageItem(items.database, uid).GetEIId(); ei != 0 && !checkedOut.contains(ei))
+        if (const int32_t ei = KivraPageItem(items.database, uid).GetEIId();
+            ei != 0 && !checkedOut.contains(ei))
             return true;
     return false;
 }

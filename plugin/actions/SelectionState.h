@@ -14,4 +14,3 @@ inline int32_t SelectedDocId = 0;
 inline int32_t SelectedInstPupId = 0;
 // The front document the last refresh saw.
 inline host::UIDRef LastFrontDocument;
-

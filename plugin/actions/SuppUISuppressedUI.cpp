@@ -3,12 +3,12 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/KivraPageItem.h"
+#include "host/kernel/Session.h"
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/actions/SelectionState.h"
-#include "host/kernel/Session.h"
-#include "session/api/SessionInterfaceIDs.h"
 #include "session/api/ITarvoSelectionSuite.h"
+#include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoPrivileges.h"
 
 #include <map>
@@ -207,15 +207,18 @@ const Table& FirstActionTable()
     {
         Table t;
         Add(t, {0x1803, 0x1805, 0x1806, 0x181B, 0x1820, 0x5F1A, 0x6101}, Rule::Layout);
-        Add(t, {0x2103, 0x2107, 0x210A, 0x210F, 0x2132, 0x2134, 0x2136, 0x2143, 0x2144, 0x2146, 0x2149, 0x214A,
-                0x214B, 0x214D},
+        Add(t,
+            {0x2103, 0x2107, 0x210A, 0x210F, 0x2132, 0x2134, 0x2136, 0x2143, 0x2144, 0x2146, 0x2149, 0x214A,
+             0x214B, 0x214D},
             Rule::Doc55);
         AddRange(t, 0x2120, 0x2126, Rule::Doc55);
-        Add(t, {0xA06, 0x4002, 0x4003, 0x4004, 0x4006, 0x4007, 0x4009, 0x4013, 0x4017, 0x4018, 0x4019, 0x7204,
-                0x7205, 0x7206, 0x7217},
+        Add(t,
+            {0xA06, 0x4002, 0x4003, 0x4004, 0x4006, 0x4007, 0x4009, 0x4013, 0x4017, 0x4018, 0x4019, 0x7204,
+             0x7205, 0x7206, 0x7217},
             Rule::Doc56);
-        Add(t, {0x10C, 0x6972, 0x6973, 0x6A18, 0x6A1D, 0x6A1E, 0x6A63, 0x6A64, 0xB101, 0x1A701, 0x1A705,
-                0x1A707, 0x1D33C, 0x1D3B3, 0x1D3C4, 0x1D3F2},
+        Add(t,
+            {0x10C, 0x6972, 0x6973, 0x6A18, 0x6A1D, 0x6A1E, 0x6A63, 0x6A64, 0xB101, 0x1A701, 0x1A705, 0x1A707,
+             0x1D33C, 0x1D3B3, 0x1D3C4, 0x1D3F2},
             Rule::Doc54);
         AddRange(t, 0x6A03, 0x6A06, Rule::Doc54);
         AddRange(t, 0x1D33E, 0x1D344, Rule::Doc54);
@@ -288,8 +291,8 @@ bool IsPanelWidget(host::WidgetID widget)
 
 bool IsFontOrSizeMenu(const std::wstring& path)
 {
-    static const std::set<std::wstring> paths = {L"Main:&Type:&Font", L"Main:&Type:Size", L"RtMouseText:&Font",
-                                                 L"RtMouseText:Size"};
+    static const std::set<std::wstring> paths = {L"Main:&Type:&Font", L"Main:&Type:Size",
+                                                 L"RtMouseText:&Font", L"RtMouseText:Size"};
     return paths.count(path) != 0 || path.find(L"CharPanelPopup") != std::wstring::npos;
 }
 } // namespace

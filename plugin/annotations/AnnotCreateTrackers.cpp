@@ -53,7 +53,8 @@ void AnnotCreateTracker::StampAuthor(NorlaAnnotShape& shape)
 {
     const TarvoLoginData& login = TarvoLoginData::Instance();
     if (NorlaLocalLoginUtils::IsLocalModeActive())
-        shape.SetAuthor(login.GetUserId(), login.GetUserName(), NorlaLocalLoginUtils::GetInstance().GetLocalPassword());
+        shape.SetAuthor(login.GetUserId(), login.GetUserName(),
+                        NorlaLocalLoginUtils::GetInstance().GetLocalPassword());
     else
         shape.SetAuthor(login.GetUserId(), login.GetAuthorName(), L"");
     shape.Touch();

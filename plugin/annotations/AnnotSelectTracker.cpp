@@ -29,7 +29,8 @@ juce::Rectangle<double> BoundsOf(NorlaAnnotShape& shape)
 // Whether two rectangles (x, y)-(x + w, y + h) share a point, edges included.
 bool Meet(const juce::Rectangle<double>& a, const juce::Rectangle<double>& b)
 {
-    return a.getX() <= b.getRight() && b.getX() <= a.getRight() && a.getY() <= b.getBottom() && b.getY() <= a.getBottom();
+    return a.getX() <= b.getRight() && b.getX() <= a.getRight() && a.getY() <= b.getBottom() &&
+           b.getY() <= a.getBottom();
 }
 } // namespace
 
@@ -68,7 +69,8 @@ void AnnotSelectTracker::UpdateShapes(juce::Point<double> anchor, juce::Point<do
     MoveOrResize(current - anchor);
 }
 
-void AnnotSelectTracker::FirstUpdate(NorlaAnnotShapeList& list, juce::Point<double> anchor, juce::Point<double> current)
+void AnnotSelectTracker::FirstUpdate(NorlaAnnotShapeList& list, juce::Point<double> anchor,
+                                     juce::Point<double> current)
 {
     dragging_ = false;
     mayEdit_ = false;
@@ -106,7 +108,8 @@ void AnnotSelectTracker::RecordStartStates()
     {
         double x = 0, y = 0, w = 0, h = 0;
         shape->GetBounds(x, y, w, h);
-        startStates_.insert_or_assign(shape, NorlaAnnotPlaceData({x, y, w, h}, {shape->GetX(), shape->GetY()}));
+        startStates_.insert_or_assign(shape,
+                                      NorlaAnnotPlaceData({x, y, w, h}, {shape->GetX(), shape->GetY()}));
     }
 }
 
@@ -115,7 +118,8 @@ void AnnotSelectTracker::UpdateBand(juce::Point<double> anchor, juce::Point<doub
     const juce::Rectangle<double> box = AnnotDragBox(anchor, current);
     if (band_ == nullptr)
     {
-        band_ = std::make_unique<NorlaAnnotSelectShape>(box.getX(), box.getY(), box.getWidth(), box.getHeight());
+        band_ =
+            std::make_unique<NorlaAnnotSelectShape>(box.getX(), box.getY(), box.getWidth(), box.getHeight());
         bandFeedback_ = {band_.get()};
         return;
     }
@@ -198,7 +202,8 @@ void AnnotSelectTracker::ApplyToSpread()
         MarkModified();
     }
     else if (!host::IsShiftKeyPressed())
-        dragSet_ = hitShape_ != nullptr ? std::vector<NorlaAnnotShape*>{hitShape_} : std::vector<NorlaAnnotShape*>{};
+        dragSet_ =
+            hitShape_ != nullptr ? std::vector<NorlaAnnotShape*>{hitShape_} : std::vector<NorlaAnnotShape*>{};
     for (NorlaAnnotShape* shape : dragSet_)
     {
         list->Select(shape);
@@ -261,6 +266,7 @@ void AnnotSelectTracker::RestoreAfterAbort()
 void AnnotSelectTracker::UpdateCursor()
 {
     static constexpr std::array<int, 10> kCursors = {309, 280, 277, 279, 278, 278, 279, 277, 280, 309};
-    SetCursor(hitCode_ >= 0 && hitCode_ < static_cast<int>(kCursors.size()) ? kCursors[static_cast<std::size_t>(hitCode_)]
-                                                                               : 309);
+    SetCursor(hitCode_ >= 0 && hitCode_ < static_cast<int>(kCursors.size())
+                  ? kCursors[static_cast<std::size_t>(hitCode_)]
+                  : 309);
 }

@@ -68,8 +68,8 @@ void AnnotSelectTool::Deselect()
     if (session == nullptr)
         return;
     for (host::Document* document : session->GetApplication().GetDocuments())
-        if (auto annotations = host::QueryObjectInterface<INorlaAnnotDoc>({document, host::Database::kRootUID},
-                                                                          kNorlaAnnotDocIID))
+        if (auto annotations = host::QueryObjectInterface<INorlaAnnotDoc>(
+                {document, host::Database::kRootUID}, kNorlaAnnotDocIID))
             annotations->DeselectAll();
     if (TarvoAnnotPanel* panel = TarvoAnnotPanel::GetInstance())
         panel->SetShapes({}, false);

@@ -33,8 +33,9 @@ bool AnnotTracker::IsAnnotationDisplayOn()
 {
     auto* session = host::GetExecutionContextSession();
     const auto* settings =
-        session != nullptr ? session->GetWorkspace().Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID)
-                           : nullptr;
+        session != nullptr
+            ? session->GetWorkspace().Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID)
+            : nullptr;
     return settings != nullptr && settings->ShowsAnnotations();
 }
 
@@ -47,7 +48,8 @@ host::Document* AnnotTracker::GetDocument() const
 NorlaAnnotShapeList* AnnotTracker::GetSpreadList() const
 {
     host::Document* document = GetDocument();
-    return document != nullptr && spread_ != host::kInvalidUID ? SpreadAnnotations(*document, spread_) : nullptr;
+    return document != nullptr && spread_ != host::kInvalidUID ? SpreadAnnotations(*document, spread_)
+                                                               : nullptr;
 }
 
 void AnnotTracker::MarkModified() const
@@ -63,9 +65,9 @@ void AnnotTracker::SetSpreadGeometry()
     spreadToPasteboard_ = view.GetSpreadToPasteboard(spread_);
     pasteboardToSpread_ = spreadToPasteboard_.Inverted();
     const juce::Rectangle<double> bounds = view.GetSpreadBounds(spread_);
-    constraint_ = juce::Rectangle<double>::leftTopRightBottom(bounds.getX() + kEdgeInset, bounds.getY() + kEdgeInset,
-                                                              bounds.getRight() - kEdgeInset,
-                                                              bounds.getBottom() - kEdgeInset);
+    constraint_ = juce::Rectangle<double>::leftTopRightBottom(
+        bounds.getX() + kEdgeInset, bounds.getY() + kEdgeInset, bounds.getRight() - kEdgeInset,
+        bounds.getBottom() - kEdgeInset);
 }
 
 bool AnnotTracker::StartTracking(const host::TrackerEvent& event)
@@ -131,8 +133,9 @@ bool AnnotTracker::HasLeftStartArea(juce::Point<double> point) const
 juce::Point<double> AnnotTracker::ClampIntoSpread(juce::Point<double> pasteboard) const
 {
     const juce::Point<double> inSpread = ToSpread(pasteboard);
-    return ToPasteboard({std::clamp(inSpread.x, constraint_.getX(), std::max(constraint_.getX(), constraint_.getRight())),
-                         std::clamp(inSpread.y, constraint_.getY(), std::max(constraint_.getY(), constraint_.getBottom()))});
+    return ToPasteboard(
+        {std::clamp(inSpread.x, constraint_.getX(), std::max(constraint_.getX(), constraint_.getRight())),
+         std::clamp(inSpread.y, constraint_.getY(), std::max(constraint_.getY(), constraint_.getBottom()))});
 }
 
 juce::Point<double> AnnotTracker::ClampPoints(juce::Point<double> point)
@@ -192,7 +195,8 @@ juce::Point<double> AnnotTracker::AutoScroll(juce::Point<double> from, juce::Poi
 void AnnotTracker::SetCursor(int hostCursor)
 {
     if (GetView() != nullptr)
-        GetView()->SetModalCursor(GetCursorVariant() != 0 ? hostCursor + host::kCursorVariantOffset : hostCursor);
+        GetView()->SetModalCursor(GetCursorVariant() != 0 ? hostCursor + host::kCursorVariantOffset
+                                                          : hostCursor);
 }
 
 void AnnotTracker::UpdateCursor()
@@ -206,7 +210,8 @@ void AnnotTracker::InvalidateShape(NorlaAnnotShape* shape)
         return;
     double x = 0, y = 0, w = 0, h = 0;
     shape->GetInvalidBounds(x, y, w, h);
-    const host::UID spread = shape->GetSpreadUID() != 0 ? static_cast<host::UID>(shape->GetSpreadUID()) : spread_;
+    const host::UID spread =
+        shape->GetSpreadUID() != 0 ? static_cast<host::UID>(shape->GetSpreadUID()) : spread_;
     const host::PMMatrix toPasteboard = GetView()->GetSpreadToPasteboard(spread);
     const juce::Point<double> a = toPasteboard.Transform({x, y});
     const juce::Point<double> b = toPasteboard.Transform({x + w + 1, y + h + 1});

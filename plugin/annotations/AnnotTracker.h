@@ -32,7 +32,10 @@ public:
     bool StartTracking(const host::TrackerEvent& event) override;
     bool StopTracking(juce::Point<double> point) override;
     juce::Point<double> AutoScroll(juce::Point<double> from, juce::Point<double> to) override;
-    void AddTrackingFlags(uint16_t flags) { SetTrackingFlags(static_cast<uint16_t>(GetTrackingFlags() | flags)); }
+    void AddTrackingFlags(uint16_t flags)
+    {
+        SetTrackingFlags(static_cast<uint16_t>(GetTrackingFlags() | flags));
+    }
 
     // The session's annotation display flag; false without the session's settings.
     static bool IsAnnotationDisplayOn();
@@ -68,8 +71,14 @@ protected:
     // The annotation list of the tracker's spread; null when it has none.
     NorlaAnnotShapeList* GetSpreadList() const;
     void MarkModified() const;
-    juce::Point<double> ToSpread(juce::Point<double> pasteboard) const { return pasteboardToSpread_.Transform(pasteboard); }
-    juce::Point<double> ToPasteboard(juce::Point<double> spread) const { return spreadToPasteboard_.Transform(spread); }
+    juce::Point<double> ToSpread(juce::Point<double> pasteboard) const
+    {
+        return pasteboardToSpread_.Transform(pasteboard);
+    }
+    juce::Point<double> ToPasteboard(juce::Point<double> spread) const
+    {
+        return spreadToPasteboard_.Transform(spread);
+    }
     void SetCursor(int hostCursor);
 
 private:

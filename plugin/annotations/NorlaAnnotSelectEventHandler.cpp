@@ -14,7 +14,8 @@ bool NorlaAnnotSelectEventHandler::KeyDown(const host::KeyEvent& event)
     host::Document* front = session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr;
     if (front == nullptr)
         return true;
-    if (auto annotations = host::QueryObjectInterface<INorlaAnnotDoc>({front, host::Database::kRootUID}, kNorlaAnnotDocIID))
+    if (auto annotations =
+            host::QueryObjectInterface<INorlaAnnotDoc>({front, host::Database::kRootUID}, kNorlaAnnotDocIID))
         if (annotations->CanEditSelection())
             annotations->DeleteSelected();
     return true;

@@ -110,11 +110,13 @@ void EndMark(host::IGraphicsPort& port, double x, double top, double bottom)
 void TableMark(host::IGraphicsPort& port, double x, double top)
 {
     port.SetLineWidth(kTableMarkWidth);
-    FillThenStroke(port, [&] {
-        port.MoveTo(x, top);
-        port.LineTo(x, top + kTableMarkHeight);
-        port.ClosePath();
-    });
+    FillThenStroke(port,
+                   [&]
+                   {
+                       port.MoveTo(x, top);
+                       port.LineTo(x, top + kTableMarkHeight);
+                       port.ClosePath();
+                   });
 }
 
 template <class Call>
@@ -143,7 +145,8 @@ KivraTaggedRange KivraTaggedRange::AtRun(const host::TextRunDrawData& run)
         const int s = local.start, c = local.start + local.length - p;
         int start = std::max(s, 0), end = p + std::min(c, n);
         if (s > 0)
-            if (const host::StrandRun before = strand.LocalAttributesAt(s - 1); TagOf(before.attributes) == tag)
+            if (const host::StrandRun before = strand.LocalAttributesAt(s - 1);
+                TagOf(before.attributes) == tag)
                 start = before.start;
         // The run that follows, counted from the end (the run itself when the line cut it short).
         if (const host::StrandRun after = strand.LocalAttributesAt(end); TagOf(after.attributes) == tag)
@@ -158,96 +161,111 @@ KivraTaggedRange KivraTaggedRange::AtRun(const host::TextRunDrawData& run)
 
 void CNorlaKivraTextAdornment::Draw(const host::TextDrawArgs& args, const host::TextRunDrawData* run)
 {
-    Logged("tag marks", [&] {
-        if (!OnScreen(args) || run == nullptr || run->line == nullptr || run->strand == nullptr)
-            return;
-        if (auto* tags = QuerySessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID);
-            tags != nullptr && !tags->AreTagMarksShown())
-            return;
-        host::IGraphicsPort& port = *args.graphics->port;
-        const double top = run->line->top, bottom = run->line->bottom;
-        if (run->inTable)
-        {
-            TableMark(port, run->originX, top);
-            return;
-        }
-        const KivraTaggedRange range = KivraTaggedRange::AtRun(*run);
-        const bool ends = range.endsHere && run->glyphs != nullptr;
-        if (!range.startsHere && !ends)
-            return;
-        // A run that starts and ends a range gets both marks in one path.
-        port.SetLineWidth(1.0);
-        FillThenStroke(port, [&] {
-            if (range.startsHere)
-                StartMark(port, run->originX, top, bottom);
-            if (ends)
-                EndMark(port, run->originX + RunWidth(*run->glyphs) - kBarWidth, top, bottom);
-        });
-    });
+    Logged("tag marks",
+           [&]
+           {
+               if (!OnScreen(args) || run == nullptr || run->line == nullptr || run->strand == nullptr)
+                   return;
+               if (auto* tags = QuerySessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID);
+                   tags != nullptr && !tags->AreTagMarksShown())
+                   return;
+               host::IGraphicsPort& port = *args.graphics->port;
+               const double top = run->line->top, bottom = run->line->bottom;
+               if (run->inTable)
+               {
+                   TableMark(port, run->originX, top);
+                   return;
+               }
+               const KivraTaggedRange range = KivraTaggedRange::AtRun(*run);
+               const bool ends = range.endsHere && run->glyphs != nullptr;
+               if (!range.startsHere && !ends)
+                   return;
+               // A run that starts and ends a range gets both marks in one path.
+               port.SetLineWidth(1.0);
+               FillThenStroke(port,
+                              [&]
+                              {
+                                  if (range.startsHere)
+                                      StartMark(port, run->originX, top, bottom);
+                                  if (ends)
+                                      EndMark(port, run->originX + RunWidth(*run->glyphs) - kBarWidth, top,
+                                              bottom);
+                              });
+           });
 }
 
 void TarvoInsPointAdornment::Draw(const host::TextDrawArgs& args, const host::TextRunDrawData* run)
 {
-    Logged("insertion point", [&] {
-        auto* settings = QuerySessionInterface<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID);
-        if (!OnScreen(args) || settings == nullptr || !settings->ShowsInsertionPoints() || run == nullptr ||
-            run->glyphs == nullptr)
-            return;
-        const double top = run->glyphs->top, bottom = run->glyphs->bottom, h = bottom - top;
-        const double cx = run->originX + run->glyphs->firstPosition;
-        host::IGraphicsPort& port = *args.graphics->port;
-        const auto pin = [&] {
-            port.NewPath();
-            port.MoveTo(cx, bottom);
-            port.LineTo(cx, top + h / 4);
-            port.LineTo(cx - h / 8, top + h / 8);
-            port.LineTo(cx, top);
-            port.LineTo(cx + h / 8, top + h / 8);
-            port.LineTo(cx, top + h / 4);
-            port.ClosePath();
-        };
-        port.SaveState();
-        port.SetLineWidth(kPinLineWidth);
-        pin();
-        port.SetRGBColour(1.0, 0.0, 0.0);
-        port.Stroke();
-        port.SetLineWidth(kPinLineWidth);
-        pin();
-        port.SetRGBColour(1.0, 0.0, 0.0);
-        port.Fill();
-        port.RestoreState();
-    });
+    Logged("insertion point",
+           [&]
+           {
+               auto* settings =
+                   QuerySessionInterface<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID);
+               if (!OnScreen(args) || settings == nullptr || !settings->ShowsInsertionPoints() ||
+                   run == nullptr || run->glyphs == nullptr)
+                   return;
+               const double top = run->glyphs->top, bottom = run->glyphs->bottom, h = bottom - top;
+               const double cx = run->originX + run->glyphs->firstPosition;
+               host::IGraphicsPort& port = *args.graphics->port;
+               const auto pin = [&]
+               {
+                   port.NewPath();
+                   port.MoveTo(cx, bottom);
+                   port.LineTo(cx, top + h / 4);
+                   port.LineTo(cx - h / 8, top + h / 8);
+                   port.LineTo(cx, top);
+                   port.LineTo(cx + h / 8, top + h / 8);
+                   port.LineTo(cx, top + h / 4);
+                   port.ClosePath();
+               };
+               port.SaveState();
+               port.SetLineWidth(kPinLineWidth);
+               pin();
+               port.SetRGBColour(1.0, 0.0, 0.0);
+               port.Stroke();
+               port.SetLineWidth(kPinLineWidth);
+               pin();
+               port.SetRGBColour(1.0, 0.0, 0.0);
+               port.Fill();
+               port.RestoreState();
+           });
 }
 
 bool TarvoGlobalTextAdornment::AppliesTo(const host::UIDRef& text)
 {
     bool applies = false;
-    Logged("untagged text", [&] {
-        auto* settings = QuerySessionInterface<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID);
-        if (text.database == nullptr || settings == nullptr || settings->GetUntaggedHighlight() != 1)
-            return;
-        const KivraDocument document(text.database, host::Database::kRootUID);
-        applies = document.IsValid() && document.GetDocKind() == kKivraDocLayout;
-    });
+    Logged("untagged text",
+           [&]
+           {
+               auto* settings =
+                   QuerySessionInterface<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID);
+               if (text.database == nullptr || settings == nullptr || settings->GetUntaggedHighlight() != 1)
+                   return;
+               const KivraDocument document(text.database, host::Database::kRootUID);
+               applies = document.IsValid() && document.GetDocKind() == kKivraDocLayout;
+           });
     return applies;
 }
 
 void TarvoGlobalTextAdornment::Draw(const host::TextDrawArgs& args, const host::TextRunDrawData* run)
 {
-    Logged("untagged text", [&] {
-        if (!OnScreen(args) || run == nullptr || run->glyphs == nullptr || run->line == nullptr ||
-            run->strand == nullptr)
-            return;
-        if (const auto tag = TagOf(run->strand->LocalAttributesAt(run->firstIndex).attributes);
-            tag && TagNumber(*tag) != 0)
-            return;
-        const int32_t colour = TarvoLoginData::Instance().GetGlobalTextColour();
-        host::IGraphicsPort& port = *args.graphics->port;
-        port.SetRGBColour(((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
-        // From the line's bottom up to its top.
-        port.NewPath();
-        port.RectanglePath(run->originX, run->line->bottom, run->glyphs->widthFromFirst,
-                           run->line->top - run->line->bottom);
-        port.Fill();
-    });
+    Logged("untagged text",
+           [&]
+           {
+               if (!OnScreen(args) || run == nullptr || run->glyphs == nullptr || run->line == nullptr ||
+                   run->strand == nullptr)
+                   return;
+               if (const auto tag = TagOf(run->strand->LocalAttributesAt(run->firstIndex).attributes);
+                   tag && TagNumber(*tag) != 0)
+                   return;
+               const int32_t colour = TarvoLoginData::Instance().GetGlobalTextColour();
+               host::IGraphicsPort& port = *args.graphics->port;
+               port.SetRGBColour(((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                                 (colour & 0xFF) / 255.0);
+               // From the line's bottom up to its top.
+               port.NewPath();
+               port.RectanglePath(run->originX, run->line->bottom, run->glyphs->widthFromFirst,
+                                  run->line->top - run->line->bottom);
+               port.Fill();
+           });
 }

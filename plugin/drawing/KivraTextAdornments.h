@@ -47,7 +47,10 @@ class TarvoGTAServiceProvider : public host::CPMUnknown<host::CServiceProvider>
 {
 public:
     using CPMUnknown::CPMUnknown;
-    std::vector<host::ServiceID> GetServiceIDs() const override { return {host::kGlobalTextAdornmentServiceID}; }
+    std::vector<host::ServiceID> GetServiceIDs() const override
+    {
+        return {host::kGlobalTextAdornmentServiceID};
+    }
     std::string GetName() const { return "TarvoGTAServiceProvider"; }
 };
 

@@ -73,16 +73,15 @@ void JuceView::SetFrame(const host::PMRect& frame, bool invalidate)
     EnsureComponent();
     host::DVControlView::SetFrame(frame, invalidate);
     if (component_ && component_->getParentComponent() != nullptr)
-        component_->setBounds(ScaledPanelBounds(host::GetViewBounds(host::GetSuperview(component_.get())),
-                                                GetUIScaleFactor()));
+        component_->setBounds(
+            ScaledPanelBounds(host::GetViewBounds(host::GetSuperview(component_.get())), GetUIScaleFactor()));
 }
 
 host::PMPoint JuceView::ConstrainDimensions(const host::PMPoint& proposed)
 {
     if (!component_)
         return proposed;
-    const auto size =
-        component_->ConstrainSize({static_cast<int>(proposed.x), static_cast<int>(proposed.y)});
+    const auto size = component_->ConstrainSize({static_cast<int>(proposed.x), static_cast<int>(proposed.y)});
     return {static_cast<double>(size.x), static_cast<double>(size.y)};
 }
 

@@ -33,7 +33,8 @@ class NorlaDAMDNDFlavorHelper : public host::CDragDropTargetFlavorHelper
 public:
     using host::CDragDropTargetFlavorHelper::CDragDropTargetFlavorHelper;
     // Offered over a graphic frame (filled or not), refused over anything else.
-    host::DragDrop::TargetResponse CouldAcceptTypes(const host::UIDRef& target, const host::DragDataIterator* data,
+    host::DragDrop::TargetResponse CouldAcceptTypes(const host::UIDRef& target,
+                                                    const host::DragDataIterator* data,
                                                     const host::IPMUnknown* source,
                                                     const host::DragDropController* controller) override;
     // The drop: the binary's file fetched for the front document, placed, the frame bound to it.

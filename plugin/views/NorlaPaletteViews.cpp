@@ -2,8 +2,8 @@
 
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
-#include "plugin/views/TarvoDAMPanel.h"
 #include "plugin/views/TarvoContentPalette.h"
+#include "plugin/views/TarvoDAMPanel.h"
 #include "plugin/views/TarvoObjectPropertyPalette.h"
 #include "plugin/views/TarvoTemplateBoxPalette.h"
 #include "plugin/views/TarvoToolInfoPalette.h"
@@ -13,7 +13,6 @@ std::string PalettePanelID(const char* palette)
     return std::string(palette) + ".panel";
 }
 
-
 // The content palette: made anew with each view; it stays disabled in local mode.
 class NorlaContentView : public JuceView
 {
@@ -21,7 +20,10 @@ public:
     using JuceView::JuceView;
 
 protected:
-    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoContentPalette>(); }
+    std::unique_ptr<JuceIDPanel> CreateComponent() override
+    {
+        return std::make_unique<TarvoContentPalette>();
+    }
 };
 
 class TarvoTemplateBoxView : public JuceView
@@ -30,7 +32,10 @@ public:
     using JuceView::JuceView;
 
 protected:
-    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoTemplateBoxPalette>(); }
+    std::unique_ptr<JuceIDPanel> CreateComponent() override
+    {
+        return std::make_unique<TarvoTemplateBoxPalette>();
+    }
 };
 
 class TarvoToolInfoView : public JuceView
@@ -39,7 +44,10 @@ public:
     using JuceView::JuceView;
 
 protected:
-    std::unique_ptr<JuceIDPanel> CreateComponent() override { return std::make_unique<TarvoToolInfoPalette>(); }
+    std::unique_ptr<JuceIDPanel> CreateComponent() override
+    {
+        return std::make_unique<TarvoToolInfoPalette>();
+    }
 };
 
 // The object properties need the server: in local mode the palette stays empty.

@@ -16,7 +16,8 @@
 
 void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag)
 {
-    const host::UIDRef document = front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
+    const host::UIDRef document =
+        front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
     if (front != nullptr)
         if (const int32_t ceId = KivraDocument(front, host::Database::kRootUID).GetCEId();
             ceId != TarvoImportPalette::GetCEId())
@@ -36,7 +37,8 @@ void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag)
     {
         content->OnSelectionChanged();
         if (front != nullptr)
-            content->ShowSelectionTag(tag.hasTag, tag.objectType, tag.objectId, tag.index, tag.multiple, tag.edited);
+            content->ShowSelectionTag(tag.hasTag, tag.objectType, tag.objectId, tag.index, tag.multiple,
+                                      tag.edited);
     }
 }
 
@@ -66,8 +68,8 @@ void InstallContentPaletteWorkflow(WorkflowSeams& w)
         dialog.SetContext(document.GetUIDRef(), pageId, pageName);
         if (RunDialog(dialog, TranslateText(L"Create EI")) != 1)
             return std::optional<WorkflowSeams::NewEI>();
-        return std::optional<WorkflowSeams::NewEI>(
-            WorkflowSeams::NewEI{dialog.GetName(), dialog.GetTypeId(), dialog.GetSchemaId(), dialog.IsTemplate() == 1});
+        return std::optional<WorkflowSeams::NewEI>(WorkflowSeams::NewEI{
+            dialog.GetName(), dialog.GetTypeId(), dialog.GetSchemaId(), dialog.IsTemplate() == 1});
     };
     w.findUntaggedNodes = [](KivraTagChecker& checker)
     {

@@ -90,7 +90,8 @@ void TarvoAnnotPanel::ShapeChanged(NorlaAnnotShape* shape)
     host::Document* front = session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr;
     if (front == nullptr)
         return;
-    if (auto annotations = host::QueryObjectInterface<INorlaAnnotDoc>({front, host::Database::kRootUID}, kNorlaAnnotDocIID))
+    if (auto annotations =
+            host::QueryObjectInterface<INorlaAnnotDoc>({front, host::Database::kRootUID}, kNorlaAnnotDocIID))
         annotations->InvalidateShape(shape);
     front->SetModified(true);
     content_->UpdateInfoLabels();

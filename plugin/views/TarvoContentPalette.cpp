@@ -71,7 +71,8 @@ bool IsWebAddress(const std::string& url)
 }
 
 // The insertion point at the first index of [from, to) in the direction, or none.
-std::optional<int> FindInsertionPoint(ITarvoTagUtils& tags, const host::UIDRef& story, int from, int to, bool forward)
+std::optional<int> FindInsertionPoint(ITarvoTagUtils& tags, const host::UIDRef& story, int from, int to,
+                                      bool forward)
 {
     if (forward)
     {
@@ -212,8 +213,8 @@ void TarvoContentPalette::SetCurrentItem(TarvoItem* item)
     preview_->setVisible(ei != nullptr && ei->GetExportGroup() != 0);
 }
 
-void TarvoContentPalette::ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId, int32_t tagIndex,
-                                           bool multipleTags, bool editable)
+void TarvoContentPalette::ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId,
+                                           int32_t tagIndex, bool multipleTags, bool editable)
 {
     main_->ShowSelectionTag(hasTag, objectType, objectId, tagIndex, multipleTags, editable);
 }
@@ -263,7 +264,8 @@ void TarvoContentPalette::OnSelectionChanged()
     strip_->EnableNext(false);
     strip_->EnablePrevious(false);
     host::Document* front = FrontDocument();
-    const host::UIDRef frontRef = front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
+    const host::UIDRef frontRef =
+        front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
     // A document appearing or going counts as a switch; no document before and after does not.
     if (!(frontRef == frontDocument_))
     {
@@ -305,7 +307,8 @@ void TarvoContentPalette::GoToInsertionPoint(bool forward)
     host::Application* app = App();
     host::Document* front = FrontDocument();
     ITarvoTagUtils* tags = TagUtils();
-    if (app == nullptr || front == nullptr || tags == nullptr || app->GetTextSelection().frame == host::kInvalidUID)
+    if (app == nullptr || front == nullptr || tags == nullptr ||
+        app->GetTextSelection().frame == host::kInvalidUID)
         return;
     const std::vector<host::UID> stories = host::TextStories::GetStories(*front);
     const host::UID current = host::TextStories::GetStory(*front, app->GetTextSelection().frame);
@@ -402,7 +405,8 @@ bool TarvoContentPalette::FindUntaggedNodes(KivraTagChecker& checker)
     return false;
 }
 
-bool TarvoContentPalette::CheckNodeTree(KivraTagChecker& checker, int32_t eiId, const xercesc::DOMElement* element)
+bool TarvoContentPalette::CheckNodeTree(KivraTagChecker& checker, int32_t eiId,
+                                        const xercesc::DOMElement* element)
 {
     if (element == nullptr)
         return false;
@@ -422,11 +426,13 @@ bool TarvoContentPalette::CheckNodeTree(KivraTagChecker& checker, int32_t eiId, 
             SelectEIInItemsView(eiId);
             main_->ShowSelectionTag(true, kEIKind, eiId, nodeId, false, false);
             if (AskYesNo(kWarning, "Tarvo",
-                         TranslateText(L"This node has no box or text.\nDo you want to continue?").c_str()) != kYes)
+                         TranslateText(L"This node has no box or text.\nDo you want to continue?").c_str()) !=
+                kYes)
                 return true;
         }
     }
-    for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
         if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
             CheckNodeTree(checker, eiId, static_cast<const xercesc::DOMElement*>(child)))
             return true;

@@ -38,8 +38,8 @@ public:
 
     // The layout selection changed: the EI of the selected boxes, the box buttons, the caret.
     void OnSelectionChanged();
-    void ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId, int32_t tagIndex, bool multipleTags,
-                          bool editable);
+    void ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId, int32_t tagIndex,
+                          bool multipleTags, bool editable);
     void ReloadContent();
     void SelectEIAndRefresh(int32_t eiId);
     void RefreshForDocumentQuery();

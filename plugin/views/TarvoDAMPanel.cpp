@@ -34,7 +34,8 @@ TarvoDAMPanel::~TarvoDAMPanel()
 
 void TarvoDAMPanel::PostInit()
 {
-    if (!NorlaLocalLoginUtils::IsLocalModeActive() && TarvoPrivileges::Instance().HasPrivilege(kAssetsRight, 0, 0))
+    if (!NorlaLocalLoginUtils::IsLocalModeActive() &&
+        TarvoPrivileges::Instance().HasPrivilege(kAssetsRight, 0, 0))
         setEnabled(true);
 }
 

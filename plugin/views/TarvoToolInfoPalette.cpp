@@ -101,7 +101,8 @@ std::wstring TarvoToolInfoPalette::DescribeSelection(host::Document* front)
         text->GetTagInfo(tag);
         return tag.Dump();
     }
-    const auto* items = QuerySelectionSuite<ITarvoSelectionItemsSuite>(tarvo::session::kSelectionItemsSuiteIID);
+    const auto* items =
+        QuerySelectionSuite<ITarvoSelectionItemsSuite>(tarvo::session::kSelectionItemsSuiteIID);
     if (items != nullptr && !items->IsTextSelection())
     {
         host::UIDList selected;

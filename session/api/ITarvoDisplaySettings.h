@@ -53,8 +53,8 @@ public:
 };
 
 class TARVO_HOST_API ITarvoDisplaySettings : public host::IPMUnknown,
-                                              public ITarvoAnnotDefaultsData,
-                                              public ITarvoDisplayFlags
+                                             public ITarvoAnnotDefaultsData,
+                                             public ITarvoDisplayFlags
 {
 public:
     // Untagged text of layout documents is painted in the user's colour when this is exactly 1.

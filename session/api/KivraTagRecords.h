@@ -39,8 +39,9 @@ struct KivraTagInfo
     std::wstring Dump() const
     {
         return fmt::format(L"TagInfo\nName: {}\n", name) + fmt::format(L"Has Tag: {:d}\n", hasTag ? 1 : 0) +
-               fmt::format(L"Has Multipe Tag: {:d}\n", multiple ? 1 : 0) + fmt::format(L"Index: {:d}\n", index) +
-               fmt::format(L"Object Type: {:d}\n", objectType) + fmt::format(L"Object ID: {:d}\n\n", objectId);
+               fmt::format(L"Has Multipe Tag: {:d}\n", multiple ? 1 : 0) +
+               fmt::format(L"Index: {:d}\n", index) + fmt::format(L"Object Type: {:d}\n", objectType) +
+               fmt::format(L"Object ID: {:d}\n\n", objectId);
     }
 
     std::wstring name;

@@ -1,8 +1,8 @@
 #pragma once
 // Which of the objects the server no longer has.
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCCheckDeletedObjects : public SoapOperationOf<SCCheckDeletedObjects>
 {

@@ -2,9 +2,9 @@
 // Checks a document in with its entities, page previews, synchronised pages, content files
 // and binary relations.
 
+#include "soap/access/SoapOperation.h"
 #include "soap/records/AssetRecords.h"
 #include "soap/records/DocumentRecords.h"
-#include "soap/access/SoapOperation.h"
 #include "soap/records/SyncRecords.h"
 
 class SCCheckIn : public SoapOperationOf<SCCheckIn>

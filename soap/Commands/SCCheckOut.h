@@ -2,8 +2,8 @@
 // Checks pages and information entities out of the server: the answer lists the documents
 // to download.
 
-#include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/DocumentRecords.h"
 
 class SCCheckOut : public SoapOperationOf<SCCheckOut>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Checks binaries out; the answer's update group names what changed.
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCCheckOutBinaries : public SoapOperationOf<SCCheckOutBinaries>
 {

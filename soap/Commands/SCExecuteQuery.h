@@ -1,9 +1,9 @@
 #pragma once
 // Runs a stored query and answers one page of its results.
 
+#include "soap/access/SoapOperation.h"
 #include "soap/records/AssetRecords.h"
 #include "soap/records/QueryRecords.h"
-#include "soap/access/SoapOperation.h"
 
 class SCExecuteQuery : public SoapOperationOf<SCExecuteQuery>
 {

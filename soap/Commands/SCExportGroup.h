@@ -1,8 +1,8 @@
 #pragma once
 // The parameters of an export group.
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCExportGroup : public SoapOperationOf<SCExportGroup>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The actions with the page stages they apply to.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetActions : public SoapOperationOf<SCGetActions>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The file properties of a binary.
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCGetBinFileProperties : public SoapOperationOf<SCGetBinFileProperties>
 {

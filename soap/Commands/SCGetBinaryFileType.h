@@ -1,8 +1,8 @@
 #pragma once
 // The binary file types.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetBinaryFileType : public SoapOperationOf<SCGetBinaryFileType>
 {

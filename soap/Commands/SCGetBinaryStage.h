@@ -1,8 +1,8 @@
 #pragma once
 // The stages of one binary file type.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetBinaryStage : public SoapOperationOf<SCGetBinaryStage>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The custom processing-instruction definitions.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetCustomPIData : public SoapOperationOf<SCGetCustomPIData>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The entries of one auxiliary-data choice list.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetDefAuxDataList : public SoapOperationOf<SCGetDefAuxDataList>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The departments.
 
-#include "soap/records/ServerObjects.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/ServerObjects.h"
 
 class SCGetDepartments : public SoapOperationOf<SCGetDepartments>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Downloads documents with their record values and their entities.
 
-#include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/DocumentRecords.h"
 #include "soap/records/StyleRecords.h"
 
 class SCGetDocuments : public SoapOperationOf<SCGetDocuments>

@@ -1,8 +1,8 @@
 #pragma once
 // The dummy layouts.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetDummyLayout : public SoapOperationOf<SCGetDummyLayout>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The information-entity types.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetEITypes : public SoapOperationOf<SCGetEITypes>
 {

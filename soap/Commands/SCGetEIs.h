@@ -1,8 +1,8 @@
 #pragma once
 // The information entities that pass the filters, as server objects.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCGetEIs : public SoapOperationOf<SCGetEIs>
 {

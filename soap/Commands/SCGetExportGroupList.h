@@ -1,8 +1,8 @@
 #pragma once
 // The export groups.
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCGetExportGroupList : public SoapOperationOf<SCGetExportGroupList>
 {

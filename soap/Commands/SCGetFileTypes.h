@@ -1,8 +1,8 @@
 #pragma once
 // The binary file types, one row per record (items 10 and 11).
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCGetFileTypes : public SoapOperationOf<SCGetFileTypes>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The task name generators.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetGeneratorsTaskName : public SoapOperationOf<SCGetGeneratorsTaskName>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The server's latest version of a document; its file arrives as an attachment.
 
-#include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/DocumentRecords.h"
 
 class SCGetLastDocument : public SoapOperationOf<SCGetLastDocument>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The libraries that pass the filters, as server objects.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCGetLibraries : public SoapOperationOf<SCGetLibraries>
 {

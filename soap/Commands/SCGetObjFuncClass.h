@@ -1,8 +1,8 @@
 #pragma once
 // The function-object classes.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetObjFuncClass : public SoapOperationOf<SCGetObjFuncClass>
 {

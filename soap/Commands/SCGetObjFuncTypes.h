@@ -1,8 +1,8 @@
 #pragma once
 // The function-object types with their names. Its parameter is never set.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetObjFuncTypes : public SoapOperationOf<SCGetObjFuncTypes>
 {

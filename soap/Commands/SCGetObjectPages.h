@@ -1,9 +1,9 @@
 #pragma once
 // The pages of server objects.
 
+#include "soap/access/SoapOperation.h"
 #include "soap/records/AssetRecords.h"
 #include "soap/records/ServerObjects.h"
-#include "soap/access/SoapOperation.h"
 
 class SCGetObjectPages : public SoapOperationOf<SCGetObjectPages>
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The pages that a check-out of the selected objects takes.
 
+#include "soap/access/SoapOperation.h"
 #include "soap/records/AssetRecords.h"
 #include "soap/records/DocumentRecords.h"
-#include "soap/access/SoapOperation.h"
 
 class SCGetPagesToCheckout : public SoapOperationOf<SCGetPagesToCheckout>
 {

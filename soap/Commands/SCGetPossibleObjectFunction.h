@@ -1,8 +1,8 @@
 #pragma once
 // The function objects an object can be given.
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCGetPossibleObjectFunction : public SoapOperationOf<SCGetPossibleObjectFunction>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The stored queries of a user.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCGetQueries : public SoapOperationOf<SCGetQueries>
 {

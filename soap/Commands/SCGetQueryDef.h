@@ -1,8 +1,8 @@
 #pragma once
 // The definition of a stored query.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCGetQueryDef : public SoapOperationOf<SCGetQueryDef>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The XML schemas, and the one to preselect.
 
-#include "soap/records/LookupRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/LookupRecords.h"
 
 class SCGetSchemas : public SoapOperation
 {

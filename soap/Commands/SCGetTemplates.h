@@ -1,8 +1,8 @@
 #pragma once
 // The templates that pass the filters, as server objects.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCGetTemplates : public SoapOperationOf<SCGetTemplates>
 {

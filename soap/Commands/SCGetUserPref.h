@@ -1,9 +1,9 @@
 #pragma once
 // User preferences, named by preference records (type, two ints and key).
 
-#include "soap/records/SOAuxData.h"
 #include "soap/access/SoapOperation.h"
 #include "soap/records/QueryRecords.h"
+#include "soap/records/SOAuxData.h"
 
 class SCGetUserPref : public SoapOperationOf<SCGetUserPref>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The users.
 
-#include "soap/records/ServerObjects.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/ServerObjects.h"
 
 class SCGetUsers : public SoapOperationOf<SCGetUsers>
 {

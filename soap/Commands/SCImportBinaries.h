@@ -1,8 +1,8 @@
 #pragma once
 // Creates binaries on the server with their files.
 
-#include "soap/records/AssetRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/AssetRecords.h"
 
 class SCImportBinaries : public SoapOperationOf<SCImportBinaries>
 {

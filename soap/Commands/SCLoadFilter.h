@@ -1,8 +1,8 @@
 #pragma once
 // A user's saved filters of one object kind.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCLoadFilter : public SoapOperationOf<SCLoadFilter>
 {

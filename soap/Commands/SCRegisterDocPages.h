@@ -1,8 +1,8 @@
 #pragma once
 // Registers an imported document: its pages and the information entities found in its boxes.
 
-#include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/DocumentRecords.h"
 
 class SCRegisterDocPages : public SoapOperationOf<SCRegisterDocPages>
 {

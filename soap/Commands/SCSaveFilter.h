@@ -1,8 +1,8 @@
 #pragma once
 // Saves a filter; the answer is the stored filter.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCSaveFilter : public SoapOperationOf<SCSaveFilter>
 {

@@ -2,8 +2,8 @@
 // Sets one property of objects. The value goes at position 3 in the item kind of the
 // property's type.
 
-#include "soap/records/QueryRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/QueryRecords.h"
 
 class SCSetProperty : public SoapOperationOf<SCSetProperty>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Stores user preferences, each one preference record.
 
-#include "soap/records/SOAuxData.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/SOAuxData.h"
 
 class SCSetUserPref : public SoapOperationOf<SCSetUserPref>
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Synchronises a document's pages with the server before a check-in.
 
-#include "soap/records/DocumentRecords.h"
 #include "soap/access/SoapOperation.h"
+#include "soap/records/DocumentRecords.h"
 #include "soap/records/SyncRecords.h"
 
 class SCSyncDocPages : public SoapOperationOf<SCSyncDocPages>

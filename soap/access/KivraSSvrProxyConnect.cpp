@@ -1,8 +1,8 @@
 #include "soap/access/KivraSSvrProxyConnect.h"
 
-#include "soap/access/SoapClientTransport.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapClientTransport.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "soap/access/SoapAttachmentStreams.h"
 
 #include "common/SafePathComponent.h"
+#include "common/TextConversions.h"
+#include "soap/access/SoapUserContext.h"
 #include "soap/bindings/SoapBindings.h"
 #include "soap/bindings/SoapFileRef.h"
-#include "soap/access/SoapUserContext.h"
-#include "common/TextConversions.h"
 
 #include <algorithm>
 #include <cstdio>

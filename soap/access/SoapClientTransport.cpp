@@ -1,9 +1,9 @@
 #include "soap/access/SoapClientTransport.h"
 
 #include "common/Logger.h"
+#include "common/TextConversions.h"
 #include "soap/access/SoapAttachmentStreams.h"
 #include "soap/access/SoapFaultText.h"
-#include "common/TextConversions.h"
 #include "soapKivraSSvrProxy.h"
 
 #include <cstdlib>
@@ -36,7 +36,8 @@ std::string SystemAuthorityFolder()
     const char* named = std::getenv(X509_get_default_cert_dir_env());
     const std::string folder = named != nullptr ? named : X509_get_default_cert_dir();
     std::error_code error;
-    return !folder.empty() && folder.find(':') == std::string::npos && std::filesystem::is_directory(folder, error)
+    return !folder.empty() && folder.find(':') == std::string::npos &&
+                   std::filesystem::is_directory(folder, error)
                ? folder
                : std::string();
 }
@@ -76,8 +77,8 @@ bool SoapClientTransport::SetUpTls(struct soap* context, const SoapTransportSett
     // connection. A certificate file named in the environment keeps OpenSSL's default paths.
     const std::string folder = SystemAuthorityFolder();
     const unsigned short flags = SOAP_SSL_DEFAULT | (folder.empty() ? 0 : SOAP_SSL_NO_DEFAULT_CA_PATH);
-    if (soap_ssl_client_context(context, flags, nullptr, nullptr, caFile, folder.empty() ? nullptr : folder.c_str(),
-                                nullptr) != SOAP_OK)
+    if (soap_ssl_client_context(context, flags, nullptr, nullptr, caFile,
+                                folder.empty() ? nullptr : folder.c_str(), nullptr) != SOAP_OK)
     {
         Logger::Instance().LogFormat(Logger::Error, "{}", WideToUtf8(FormatSoapFault(context, L"")));
         return false;

@@ -1,8 +1,8 @@
 #include "soap/access/SoapFaultText.h"
 
 #include "common/MessageCatalog.h"
-#include "soap/bindings/SoapBindings.h"
 #include "common/TextConversions.h"
+#include "soap/bindings/SoapBindings.h"
 
 #include <fmt/xchar.h>
 

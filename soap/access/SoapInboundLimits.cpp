@@ -13,7 +13,8 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kPluginId = "tarvo-inbound-limits";
 const char* const kTooLarge = "The request is larger than the service accepts.";
-const char* const kTooManyAttributes = "An element of the request has more attributes than the service accepts.";
+const char* const kTooManyAttributes =
+    "An element of the request has more attributes than the service accepts.";
 const char* const kTooLate = "The request did not arrive in time.";
 const char* const kCut = "The request ended before its envelope did.";
 
@@ -195,7 +196,8 @@ size_t Receive(struct soap* context, char* buffer, size_t length)
     }
     // Never longer than the client's allowed silence, nor past the request's deadline.
     const auto wait = std::min<Clock::duration>(reading->limits.stall, reading->deadline - start);
-    const auto micros = std::max<long long>(1, std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
+    const auto micros =
+        std::max<long long>(1, std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
     context->recv_timeout = -static_cast<int>(micros);
     const size_t received = reading->recv(context, buffer, length);
     if (received == 0)

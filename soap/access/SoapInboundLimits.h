@@ -22,7 +22,7 @@ struct SoapInboundLimits
     size_t maxWireBytes = 1 << 20; // headers included
     size_t maxDecompressedBytes = 1 << 20;
     size_t maxAttributesPerElement = 128;
-    std::chrono::milliseconds stall{std::chrono::seconds(30)}; // longest silence of the client
+    std::chrono::milliseconds stall{std::chrono::seconds(30)};    // longest silence of the client
     std::chrono::milliseconds deadline{std::chrono::seconds(15)}; // for reading one whole request
 };
 
@@ -73,8 +73,9 @@ int ServeWithinLimits(Service& service)
         if (service.dispatch() != SOAP_OK)
         {
             if (context->error == SOAP_NO_METHOD && !operation.empty())
-                soap_sender_fault(context, ("The operation '" + operation + "' is not answered by this service.").c_str(),
-                                  nullptr);
+                soap_sender_fault(
+                    context, ("The operation '" + operation + "' is not answered by this service.").c_str(),
+                    nullptr);
             ExplainSoapInboundFailure(context);
         }
         if (context->error != SOAP_OK && context->error < SOAP_STOP)

@@ -11,8 +11,8 @@
 // false, empty); setters replace what a position held and, like the item setters, trust the
 // class to name positions below its count.
 
-#include "soap/records/SOBase.h"
 #include "soap/access/SoapCommand.h"
+#include "soap/records/SOBase.h"
 #include "soap/records/SoapData.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "soap/access/TarvoServerAccess.h"
 
 #include "common/Logger.h"
-#include "soap/access/SoapClientTransport.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapClientTransport.h"
 
 #include <algorithm>
 
@@ -17,8 +17,8 @@ void RememberTls(TarvoClientConfig& config, const std::wstring& address)
     }
     catch (const std::exception& e)
     {
-        Logger::Instance().LogFormat(Logger::Error, "Cannot remember that {} speaks TLS: {}", WideToUtf8(address),
-                                     e.what());
+        Logger::Instance().LogFormat(Logger::Error, "Cannot remember that {} speaks TLS: {}",
+                                     WideToUtf8(address), e.what());
     }
 }
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapCommand.h"
+#include "soap/access/TarvoServerAccess.h"
 #include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
-#include "soap/access/TarvoServerAccess.h"
 
 namespace
 {

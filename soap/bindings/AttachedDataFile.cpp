@@ -2,8 +2,8 @@
 // texts (malloc) and a file reference made on the heap.
 #include "soap/bindings/SoapBindings.h"
 
-#include "soap/bindings/SoapFileRef.h"
 #include "common/TextConversions.h"
+#include "soap/bindings/SoapFileRef.h"
 
 #include <cstdlib>
 #include <cstring>

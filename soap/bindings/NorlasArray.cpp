@@ -3,9 +3,9 @@
 #include "soap/bindings/SoapBindings.h"
 
 #include "common/NorlaException.h"
+#include "common/TextConversions.h"
 #include "soap/bindings/SoapFileRef.h"
 #include "soap/bindings/SoapItemTypes.h"
-#include "common/TextConversions.h"
 
 #include <climits>
 #include <cstdlib>

@@ -63,9 +63,9 @@ struct SoapItemClassList
 {
 };
 using SoapItemClasses =
-    SoapItemClassList<norlas__empty, xsd__anyType, xsd__anySimpleType, xsd__string_, xsd__cstring_, xsd__double_,
-                      xsd__float_, xsd__int_, xsd__boolean_, xsd__dateTime_, xsd__date_, xsd__time_,
-                      xsd__base64Binary_, norlas__attachedDataFile, norlas__array>;
+    SoapItemClassList<norlas__empty, xsd__anyType, xsd__anySimpleType, xsd__string_, xsd__cstring_,
+                      xsd__double_, xsd__float_, xsd__int_, xsd__boolean_, xsd__dateTime_, xsd__date_,
+                      xsd__time_, xsd__base64Binary_, norlas__attachedDataFile, norlas__array>;
 
 // A new item of class T in the context, or on the heap when it is null; null when out of memory.
 template <class T>
@@ -78,7 +78,8 @@ T* NewSoapItem(struct soap* context)
 template <class T>
 const T* SoapItemAs(const xsd__anyType* item)
 {
-    return item != nullptr && item->soap_type() == SoapItemTraits<T>::kType ? static_cast<const T*>(item) : nullptr;
+    return item != nullptr && item->soap_type() == SoapItemTraits<T>::kType ? static_cast<const T*>(item)
+                                                                            : nullptr;
 }
 
 // The kind of the item by its type number: Missing for null, AnyType for a class of no row.

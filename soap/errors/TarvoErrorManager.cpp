@@ -3,12 +3,12 @@
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
+#include "common/TextConversions.h"
 #include "common/ui/NorlaModalDialogs.h"
-#include "soap/errors/ServerErrorMessages.h"
 #include "soap/access/SoapCommand.h"
 #include "soap/access/SoapFaultText.h"
+#include "soap/errors/ServerErrorMessages.h"
 #include "soap/errors/TarvoErrorDialog.h"
-#include "common/TextConversions.h"
 
 #include "host/kernel/Session.h"
 

@@ -164,8 +164,7 @@ void SetFloatItem(norlas__array* array, int index, float value)
 
 void SetBase64Item(norlas__array* array, int index, const unsigned char* bytes, int size)
 {
-    auto* item =
-        SlotOf<xsd__base64Binary_>(array, index);
+    auto* item = SlotOf<xsd__base64Binary_>(array, index);
     if (item == nullptr)
         return;
     xsd__base64Binary& block = item->__item;
@@ -206,8 +205,7 @@ void SetFileItem(norlas__array* array, int index, const std::wstring& path, cons
 
 norlas__attachedDataFile* GetFileItem(const norlas__array* array, int index)
 {
-    return const_cast<norlas__attachedDataFile*>(
-        TypedItem<norlas__attachedDataFile>(array, index));
+    return const_cast<norlas__attachedDataFile*>(TypedItem<norlas__attachedDataFile>(array, index));
 }
 
 std::wstring GetFileNameItem(const norlas__array* array, int index)

@@ -1,7 +1,7 @@
 #include "soap/session/TarvoLoginData.h"
 
-#include "session/api/ITarvoLoginData.h"
 #include "host/kernel/Session.h"
+#include "session/api/ITarvoLoginData.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "soap/session/TarvoPrivileges.h"
 
-#include "session/api/ITarvoPrivileges.h"
 #include "host/kernel/Session.h"
+#include "session/api/ITarvoPrivileges.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 namespace
@@ -38,8 +38,9 @@ private:
     static ITarvoPrivileges* Current()
     {
         auto* session = host::GetExecutionContextSession();
-        return session != nullptr ? session->GetWorkspace().Query<ITarvoPrivileges>(tarvo::session::kPrivilegesIID)
-                                  : nullptr;
+        return session != nullptr
+                   ? session->GetWorkspace().Query<ITarvoPrivileges>(tarvo::session::kPrivilegesIID)
+                   : nullptr;
     }
 
     ITarvoPrivileges* privileges_ = nullptr;

@@ -1,13 +1,13 @@
-#include "tests/common/FoundationTestHelpers.h"
 #include "common/NorlaXMLChConv.h"
 #include "common/SafeXmlParser.h"
 #include "common/TarvoCompression.h"
 #include "common/TarvoXercesMemBufFormatTarget.h"
-#include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
 #include "common/XercesArchiveInputSource.h"
 #include "common/XercesArchiveInputStream.h"
 #include "common/XmlValueReaders.h"
+#include "tests/common/FoundationTestHelpers.h"
+#include "tests/support/TempFolder.h"
 
 #include <memory>
 #include <regex>

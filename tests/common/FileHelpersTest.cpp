@@ -1,8 +1,8 @@
 #include "common/Encodings.h"
 #include "common/FileUtils.h"
-#include "tests/common/FoundationTestHelpers.h"
 #include "common/NorlaFile.h"
 #include "common/NorlaXMLChConv.h"
+#include "tests/common/FoundationTestHelpers.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "common/MessageCatalog.h"
-#include "tests/common/FoundationTestHelpers.h"
 #include "common/MoCatalog.h"
+#include "tests/common/FoundationTestHelpers.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>

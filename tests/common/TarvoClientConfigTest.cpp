@@ -1,8 +1,8 @@
 #include "common/TarvoClientConfig.h"
 
 #include "common/Logger.h"
-#include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <optional>

@@ -14,11 +14,16 @@ TEST(Utf8ToWide, ReplacesInvalidSequencesWithReplacementCharacter)
         std::wstring expected;
     };
     const Case cases[] = {
-        {"\xC3\x28", L"\xFFFD("},             // lead byte without its trail
-        {"ab\xE2\x82", L"ab\xFFFD"},          // cut off by the end
-        {"\xFF" "a", L"\xFFFD" "a"},          // invalid lead byte
-        {"\xC0\xAF" "x", L"\xFFFDx"},         // overlong
-        {"\xF0\x9F\x98\x80", L"\U0001F600"},  // valid four-byte sequence
+        {"\xC3\x28", L"\xFFFD("},    // lead byte without its trail
+        {"ab\xE2\x82", L"ab\xFFFD"}, // cut off by the end
+        {"\xFF"
+         "a",
+         L"\xFFFD"
+         "a"}, // invalid lead byte
+        {"\xC0\xAF"
+         "x",
+         L"\xFFFDx"},                        // overlong
+        {"\xF0\x9F\x98\x80", L"\U0001F600"}, // valid four-byte sequence
         {"", L""},
     };
     for (const auto& c : cases)

@@ -6,11 +6,11 @@
 #include "tests/commonVrell/CheckinFixture.h"
 #include "tests/support/PdfTestTools.h"
 
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
-#include "soap/Commands/SCCheckIn.h"
 #include "common/SCErrorTypes.h"
+#include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCSetPresets.h"
 #include "soap/Commands/SCSyncDocPages.h"
 #include "soap/Commands/SCUnlockDocument.h"

@@ -4,13 +4,13 @@
 
 #include "tests/commonVrell/CheckinFixture.h"
 
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
+#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCDownloadDoc.h"
 #include "soap/Commands/SCDownloadDocStyles.h"
-#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCGetObjectStageInfo.h"
 #include "soap/Commands/SCGetPresets.h"
 #include "soap/Commands/SCSyncDocPages.h"
@@ -52,9 +52,9 @@ class CheckinFailure : public CheckinFixture, public testing::WithParamInterface
 {
 public:
     using CheckinFixture::doc_;
-    using CheckinFixture::workflow_;
     using CheckinFixture::Repository;
     using CheckinFixture::Tarvo;
+    using CheckinFixture::workflow_;
 
 protected:
     std::pair<bool, bool> FlagsOnDisk(int32_t eiId)

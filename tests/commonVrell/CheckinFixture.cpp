@@ -1,12 +1,12 @@
 #include "tests/commonVrell/CheckinFixture.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
-#include "tools/content-server/ContentOperations.h"
 #include "host/model/Links.h"
 #include "host/model/Pages.h"
+#include "host/text/TextStories.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCDownloadDocStyles.h"
@@ -16,10 +16,10 @@
 #include "soap/Commands/SCUnlockDocument.h"
 #include "soap/Commands/SCUploadFile.h"
 #include "soap/Commands/SCVerifyBinaries.h"
+#include "soap/access/TarvoServerCall.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
-#include "soap/access/TarvoServerCall.h"
-#include "host/text/TextStories.h"
+#include "tools/content-server/ContentOperations.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "common/TextConversions.h"

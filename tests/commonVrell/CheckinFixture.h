@@ -7,10 +7,10 @@
 #include "tests/commonVrell/VrellFixture.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "commonVrell/orders/WorkflowSeams.h"
-#include "tests/support/StandInServer.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "session/TarvoSession.h"
+#include "tests/support/StandInServer.h"
 
 #include "host/ui/ScriptedFrontEnd.h"
 

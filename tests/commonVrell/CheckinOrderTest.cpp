@@ -5,13 +5,13 @@
 #include "tests/commonVrell/CheckinFixture.h"
 #include "tests/support/PdfTestTools.h"
 
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
+#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCDownloadDocStyles.h"
-#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCGetLastDocument.h"
 #include "soap/Commands/SCGetObjectStageInfo.h"
 #include "soap/Commands/SCGetPresets.h"

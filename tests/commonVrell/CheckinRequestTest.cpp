@@ -4,15 +4,15 @@
 #include "tests/commonVrell/CheckinFixture.h"
 
 #include "commonVrell/orders/KivraActionUtils.h"
-#include "commonVrell/service/KivraMiniRequests.h"
-#include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "commonVrell/orders/KivraOClientCloseSession.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
 #include "commonVrell/orders/TarvoChangeStageDialog.h"
+#include "commonVrell/service/KivraMiniRequests.h"
+#include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "soapKivraMiniSSvrProxy.h"
 
-#include "soap/Commands/SCCheckIn.h"
 #include "common/SCErrorTypes.h"
+#include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCGetObjectStageInfo.h"
 #include "soap/Commands/SCSyncDocPages.h"
 #include "soap/Commands/SCUnlockDocument.h"

@@ -5,11 +5,11 @@
 
 #include "tests/commonVrell/CheckinFixture.h"
 
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
-#include "soap/Commands/SCDownloadDocStyles.h"
 #include "common/SCErrorTypes.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
 #include "soap/Commands/SCGetObjectStageInfo.h"
 #include "soap/Commands/SCSyncDocPages.h"
 #include "soap/Commands/SCVerifyBinaries.h"

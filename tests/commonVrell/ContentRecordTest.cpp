@@ -146,22 +146,25 @@ TEST(content_record, FindNodeById)
 {
     int destroyed = 0;
     ContentRecord* record = NewRecord(
-        R"(<Doc nodeid="3" lastid="9"><P nodeid="0"/><P nodeid="x"/><Q nodeid="7"/><Q nodeid="7"/></Doc>)", destroyed);
+        R"(<Doc nodeid="3" lastid="9"><P nodeid="0"/><P nodeid="x"/><Q nodeid="7"/><Q nodeid="7"/></Doc>)",
+        destroyed);
     EXPECT_EQ(ContentRecordFindNodeById(*record, 3), record->GetDocument()->getDocumentElement());
     xercesc::DOMElement* seven = ContentRecordFindNodeById(*record, 7);
     ASSERT_NE(seven, nullptr);
-    EXPECT_EQ(seven->getPreviousElementSibling()->getAttribute(u"nodeid"), std::u16string(u"x")) << "the first";
+    EXPECT_EQ(seven->getPreviousElementSibling()->getAttribute(u"nodeid"), std::u16string(u"x"))
+        << "the first";
     EXPECT_EQ(ContentRecordFindNodeById(*record, 0), nullptr) << "node id 0 is never found";
     EXPECT_EQ(ContentRecordFindNodeById(*record, 8), nullptr);
-    EXPECT_EQ(ContentRecordChildNameForAttribute(*record, record->GetDocument()->getDocumentElement(), L"role",
-                                                 L"picture"),
+    EXPECT_EQ(ContentRecordChildNameForAttribute(*record, record->GetDocument()->getDocumentElement(),
+                                                 L"role", L"picture"),
               L"Q");
     ReleaseContentRecord(record);
 }
 
 TEST(content_record, NodeAttributes)
 {
-    xercesc::DOMDocument* document = Parse(R"(<Doc nodeid=" 12 " nofixedimagewidth="TRUE"><P nodeid="1x" nofixedimagewidth="true"/></Doc>)");
+    xercesc::DOMDocument* document = Parse(
+        R"(<Doc nodeid=" 12 " nofixedimagewidth="TRUE"><P nodeid="1x" nofixedimagewidth="true"/></Doc>)");
     const xercesc::DOMElement* root = document->getDocumentElement();
     EXPECT_EQ(ContentNodeIdOf(root), 12);
     EXPECT_EQ(ContentNodeIdOf(root->getFirstElementChild()), 0);
@@ -194,8 +197,10 @@ TEST(content_record, SchemaImportIsNotFetched)
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:x="urn:x">
-        <xs:import namespace="urn:x" schemaLocation=")" + url + R"(/x.xsd"/>
-        <xs:include schemaLocation=")" + url + R"(/y.xsd"/>
+        <xs:import namespace="urn:x" schemaLocation=")" +
+                               url + R"(/x.xsd"/>
+        <xs:include schemaLocation=")" +
+                               url + R"(/y.xsd"/>
         <xs:element name="Doc"><xs:complexType><xs:sequence><xs:element ref="P"/></xs:sequence></xs:complexType></xs:element>
         <xs:element name="P"><xs:complexType/></xs:element>
       </xs:schema>)";
@@ -211,10 +216,9 @@ TEST(content_record, SchemaImportIsNotFetched)
 
 TEST(entity_tree, NodeTypesByName)
 {
-    const std::pair<std::wstring, int> cases[] = {{L"structure", 1}, {L"text", 2},     {L"image", 3},
-                                                  {L"table", 4},     {L"math", 5},     {L"external", 6},
-                                                  {L"manual", 7},    {L"geometry", 8}, {L"Image", 0},
-                                                  {L"", 0},          {L"images", 0}};
+    const std::pair<std::wstring, int> cases[] = {
+        {L"structure", 1}, {L"text", 2},     {L"image", 3}, {L"table", 4}, {L"math", 5},  {L"external", 6},
+        {L"manual", 7},    {L"geometry", 8}, {L"Image", 0}, {L"", 0},      {L"images", 0}};
     for (const auto& [name, code] : cases)
         EXPECT_EQ(ContentNodeTypeFromName(name), code) << WideToUtf8(name);
 }
@@ -262,8 +266,8 @@ class entity_tree_records : public KivraFixture
 
 TEST_F(entity_tree_records, LoadedOnceFromTheSessionsRecord)
 {
-    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 12, R"(<Doc nodeid="1" lastid="3"><P nodeid="3"/></Doc>)",
-                                                         kSchema, L"doc.xsd"));
+    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(
+        6, 12, R"(<Doc nodeid="1" lastid="3"><P nodeid="3"/></Doc>)", kSchema, L"doc.xsd"));
     TarvoContentManagerUtil util;
     TarvoContentManagerUtil::EITree& tree = util.GetEITree(12);
     EXPECT_EQ(tree.eiId, 12);
@@ -277,8 +281,8 @@ TEST_F(entity_tree_records, LoadedOnceFromTheSessionsRecord)
 
 TEST_F(entity_tree_records, RecordWithBrokenSchemaStillBuilds)
 {
-    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 14, R"(<Doc nodeid="1" lastid="1"/>)", "<xs:schema",
-                                                         L"broken.xsd"));
+    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 14, R"(<Doc nodeid="1" lastid="1"/>)",
+                                                         "<xs:schema", L"broken.xsd"));
     TarvoContentManagerUtil util;
     const TarvoContentManagerUtil::EITree& tree = util.GetEITree(14);
     EXPECT_NE(tree.root, nullptr);

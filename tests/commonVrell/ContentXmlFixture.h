@@ -23,16 +23,16 @@ protected:
     content_xml_writer()
         : handle_(NewServerDocument(L"Contenido", 1, kDocId)),
           doc_(*dynamic_cast<host::Document*>(handle_.GetDatabase())),
-          dom_(xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core")
-                   ->createDocument(nullptr, u"EI", nullptr))
+          dom_(xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument(
+              nullptr, u"EI", nullptr))
     {
     }
     ~content_xml_writer() override { dom_->release(); }
 
     host::UID Frame(const host::Bounds& bounds, const std::u16string& text = {})
     {
-        return host::TextStories::CreateTextFrame(doc_, doc_.GetSpreads().front(), doc_.GetLayers().front(), bounds,
-                                                  text);
+        return host::TextStories::CreateTextFrame(doc_, doc_.GetSpreads().front(), doc_.GetLayers().front(),
+                                                  bounds, text);
     }
     host::UID StoryOf(host::UID frame) { return host::TextStories::GetStory(doc_, frame); }
     int Length(host::UID story) { return static_cast<int>(host::TextStories::GetText(doc_, story).size()); }
@@ -43,7 +43,8 @@ protected:
         xercesc::DOMElement* node = dom_->createElement(u"node");
         dom_->getDocumentElement()->appendChild(node);
         CNorlaKivraXMLGenerator writer(dom_);
-        writer.WriteTextRange({&doc_, story}, CNorlaKivraXMLGenerator::MakeRange(start, end), node, 6, tagObjectId);
+        writer.WriteTextRange({&doc_, story}, CNorlaKivraXMLGenerator::MakeRange(start, end), node, 6,
+                              tagObjectId);
         return node;
     }
     std::vector<std::string> Nodes(host::UID story, int start, int end)
@@ -68,4 +69,3 @@ inline std::string Ref(host::UID uid)
 {
     return fmt::format("{}_{}", kDocId, uid);
 }
-

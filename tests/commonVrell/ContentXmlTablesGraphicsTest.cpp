@@ -44,10 +44,11 @@ TEST_F(content_xml_tables, TwoByTwoTableSequence)
     EXPECT_THAT(nodes.at(3), testing::EndsWith(fmt::format(".png uid={}", frame)));
     const std::string t = std::to_string(table);
     EXPECT_THAT(WithoutFlowIds(std::vector(nodes.begin() + 4, nodes.end())),
-                ElementsAre("?TABLE on:" + t + ":0:2:0:2:" + Ref(table), "?TABLEROW on:0", "?TABLECELL on:0:0:1:1",
-                            "?TABLECELL off", "?TABLECELL on:0:1:1:1", "?TABLECELL off", "?TABLEROW off",
-                            "?TABLEROW on:1", "?TABLECELL on:1:0:1:1", "?TABLECELL off", "?TABLECELL on:1:1:1:1",
-                            "?TABLECELL off", "?TABLEROW off", "?TABLE off:" + t, "\r"));
+                ElementsAre("?TABLE on:" + t + ":0:2:0:2:" + Ref(table), "?TABLEROW on:0",
+                            "?TABLECELL on:0:0:1:1", "?TABLECELL off", "?TABLECELL on:0:1:1:1",
+                            "?TABLECELL off", "?TABLEROW off", "?TABLEROW on:1", "?TABLECELL on:1:0:1:1",
+                            "?TABLECELL off", "?TABLECELL on:1:1:1:1", "?TABLECELL off", "?TABLEROW off",
+                            "?TABLE off:" + t, "\r"));
     std::set<std::string> flows;
     for (const std::string& node : nodes)
         if (node.starts_with("?TABLECELL on:"))
@@ -61,13 +62,14 @@ TEST_F(content_xml_tables, ColumnSpanAndCellText)
     const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"\r"));
     const host::UID table = host::Tables::CreateTable(doc_, story, 0, 2, 2);
     host::Tables::MergeCells(doc_, table, {0, 0, 1, 2});
-    host::TextStories::SetText(doc_, host::Tables::GetCellText(doc_, host::Tables::GetCellAt(doc_, table, 1, 1)),
+    host::TextStories::SetText(doc_,
+                               host::Tables::GetCellText(doc_, host::Tables::GetCellAt(doc_, table, 1, 1)),
                                u"a\u2003b\u0017c");
     const auto nodes = WithoutFlowIds(Nodes(story));
     const std::vector<std::string> cells(nodes.begin() + 6, nodes.end() - 3);
-    EXPECT_THAT(cells, ElementsAre("?TABLECELL on:0:0:1:2", "?TABLECELL off", "?TABLEROW off", "?TABLEROW on:1",
-                                   "?TABLECELL on:1:0:1:1", "?TABLECELL off", "?TABLECELL on:1:1:1:1", "a",
-                                   "?EMSPACE", "bc", "?TABLECELL off"))
+    EXPECT_THAT(cells, ElementsAre("?TABLECELL on:0:0:1:2", "?TABLECELL off", "?TABLEROW off",
+                                   "?TABLEROW on:1", "?TABLECELL on:1:0:1:1", "?TABLECELL off",
+                                   "?TABLECELL on:1:1:1:1", "a", "?EMSPACE", "bc", "?TABLECELL off"))
         << "the merged cell covers column 1; U+0017 is skipped";
 }
 
@@ -92,7 +94,8 @@ TEST_F(content_xml_tables, TableOverTwoFramesHasTwoPreviews)
     EXPECT_NE(previews.at(0).substr(0, previews.at(0).find(" uid=")),
               previews.at(1).substr(0, previews.at(1).find(" uid=")))
         << "each part has its own preview";
-    const auto table_ = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.starts_with("?TABLE on:"); });
+    const auto table_ =
+        std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.starts_with("?TABLE on:"); });
     const auto lastPreview = std::find(nodes.rbegin(), nodes.rend(), previews.back());
     EXPECT_LT(nodes.rend() - lastPreview - 1, table_ - nodes.begin()) << "the previews come before the table";
 }
@@ -105,11 +108,13 @@ TEST_F(content_xml_tables, GraphicCellWithImageMatrixAndPixelSize)
         host::Tables::MakeGraphicCell(doc_, host::Tables::GetCellAt(doc_, table, 0, 0), {0, 0, 80, 60});
     host::Links::PlaceFile(doc_, cellFrame, WritePng("celda.png", 50, 40, juce::Colours::blue));
     const auto nodes = Nodes(story);
-    const auto cell = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.starts_with("<GRAPHIC"); });
+    const auto cell =
+        std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.starts_with("<GRAPHIC"); });
     ASSERT_NE(cell, nodes.end());
     EXPECT_EQ(*(cell - 1), "?TABLECELL on:0:0:1:1") << "a graphic cell has no text flow";
-    for (const char* attribute : {" boxid=0 ", " docid=31 ", " preview=inl_", " previewheight=40 ", " previewwidth=50 ",
-                                  " mat00=", " mat01=0.000000 ", " mat10=0.000000 ", " mat11=", " mat02=", " mat12="})
+    for (const char* attribute :
+         {" boxid=0 ", " docid=31 ", " preview=inl_", " previewheight=40 ", " previewwidth=50 ",
+          " mat00=", " mat01=0.000000 ", " mat10=0.000000 ", " mat11=", " mat02=", " mat12="})
         EXPECT_THAT(*cell, HasSubstr(attribute));
     EXPECT_THAT(KivraPageItem(&doc_, cellFrame).GetPreviewName(), StartsWith(L"inl_"));
 }
@@ -137,8 +142,9 @@ protected:
     }
     static std::string Attribute(const xercesc::DOMElement* element, const char16_t* name)
     {
-        return juce::String(juce::CharPointer_UTF16(
-                                reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(element->getAttribute(name))))
+        return juce::String(
+                   juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(
+                       element->getAttribute(name))))
             .toStdString();
     }
 };
@@ -155,10 +161,11 @@ TEST_F(content_xml_graphics, PreviewNamesFromTagAndNodeStoredInItemData)
     EXPECT_EQ(KivraPageItem(&doc_, frame).GetPreviewName(), L"prev_42_0.png");
     const auto nodes = content_xml_test::Nodes(static_cast<xercesc::DOMElement*>(graphic->getParentNode()));
     ASSERT_EQ(nodes.size(), 1u);
-    EXPECT_EQ(nodes.front(), fmt::format("<GRAPHIC backgroundcolor=#000000 binaryId=0 boxid={} docid=31 "
-                                         "embedded-image=false height=100.000000 ismath=false pagewidth=400.000000 "
-                                         "preview=prev_42_17.png res=72.000000 scale=1.000000 src= width=100.000000",
-                                         frame))
+    EXPECT_EQ(nodes.front(),
+              fmt::format("<GRAPHIC backgroundcolor=#000000 binaryId=0 boxid={} docid=31 "
+                          "embedded-image=false height=100.000000 ismath=false pagewidth=400.000000 "
+                          "preview=prev_42_17.png res=72.000000 scale=1.000000 src= width=100.000000",
+                          frame))
         << "the DOM lists attributes by name";
 }
 
@@ -206,7 +213,8 @@ TEST_F(content_xml_graphics, PlacedImageAndListenersOnce)
 TEST_F(content_xml_graphics, InlineGraphicOfAnotherEntityIsOnlyItsMark)
 {
     const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"ab"));
-    const host::UID own = host::TextStories::CreateInlineFrame(doc_, story, 1, {0, 0, 30, 30}, host::FrameContent::Graphic);
+    const host::UID own =
+        host::TextStories::CreateInlineFrame(doc_, story, 1, {0, 0, 30, 30}, host::FrameContent::Graphic);
     const host::UID other =
         host::TextStories::CreateInlineFrame(doc_, story, 2, {0, 0, 30, 30}, host::FrameContent::Graphic);
     KivraPageItem(&doc_, other).SetEIId(99);
@@ -215,25 +223,29 @@ TEST_F(content_xml_graphics, InlineGraphicOfAnotherEntityIsOnlyItsMark)
     ASSERT_EQ(nodes.size(), 7u);
     EXPECT_EQ(nodes.at(3), "?OBJECTREPLACEMENTCHAR " + Ref(own));
     EXPECT_THAT(nodes.at(4), StartsWith(fmt::format("<GRAPHIC INDDinlineUID={} ", own)));
-    for (const std::string& attribute : {fmt::format("inlineid={}", own), fmt::format("itemid={}", own),
-                                         std::string("isinline=true"), std::string("relatednodeid=5"),
-                                         std::string("preview=inl_"), std::string("textsize=12.000000")})
+    for (const std::string& attribute :
+         {fmt::format("inlineid={}", own), fmt::format("itemid={}", own), std::string("isinline=true"),
+          std::string("relatednodeid=5"), std::string("preview=inl_"), std::string("textsize=12.000000")})
         EXPECT_THAT(nodes.at(4), HasSubstr(" " + attribute));
-    EXPECT_EQ(nodes.at(5), "?OBJECTREPLACEMENTCHAR " + Ref(other)) << "nothing more for another entity's item";
+    EXPECT_EQ(nodes.at(5), "?OBJECTREPLACEMENTCHAR " + Ref(other))
+        << "nothing more for another entity's item";
     EXPECT_EQ(nodes.at(6), "b");
 }
 
 TEST_F(content_xml_graphics, InlinePreviewNameKeptOrRenewed)
 {
     const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"a"));
-    const host::UID kept = host::TextStories::CreateInlineFrame(doc_, story, 0, {0, 0, 30, 30}, host::FrameContent::Graphic);
-    const host::UID renewed = host::TextStories::CreateInlineFrame(doc_, story, 1, {0, 0, 30, 30}, host::FrameContent::Graphic);
+    const host::UID kept =
+        host::TextStories::CreateInlineFrame(doc_, story, 0, {0, 0, 30, 30}, host::FrameContent::Graphic);
+    const host::UID renewed =
+        host::TextStories::CreateInlineFrame(doc_, story, 1, {0, 0, 30, 30}, host::FrameContent::Graphic);
     KivraPageItem(&doc_, kept).SetPreviewName(L"inl_ab.png");
     KivraPageItem(&doc_, renewed).SetPreviewName(L"prev_3_4.png");
     Nodes(story);
     EXPECT_EQ(KivraPageItem(&doc_, kept).GetPreviewName(), L"inl_ab.png");
     const std::wstring name = KivraPageItem(&doc_, renewed).GetPreviewName();
-    EXPECT_TRUE(name.starts_with(L"inl_") && name.ends_with(L".png") && name.size() == 44) << juce::String(name.c_str());
+    EXPECT_TRUE(name.starts_with(L"inl_") && name.ends_with(L".png") && name.size() == 44)
+        << juce::String(name.c_str());
 }
 
 TEST_F(content_xml_graphics, FormulaImportedWithoutReadingItsDoctype)
@@ -241,9 +253,8 @@ TEST_F(content_xml_graphics, FormulaImportedWithoutReadingItsDoctype)
     // A DTD that would make the parse fail if it were read.
     const juce::File dtd = File("secret.dtd");
     ASSERT_TRUE(dtd.replaceWithText("<!ELEMENT broken"));
-    const std::string formula =
-        "<?xml version=\"1.0\"?><!DOCTYPE math SYSTEM \"" + dtd.getFullPathName().toStdString() +
-        "\"><math><mi>x</mi></math>";
+    const std::string formula = "<?xml version=\"1.0\"?><!DOCTYPE math SYSTEM \"" +
+                                dtd.getFullPathName().toStdString() + "\"><math><mi>x</mi></math>";
     const host::UID frame = GraphicFrame({20, 20, 100, 100});
     KivraPageItem(&doc_, frame).SetIsFormula(true);
     KivraPageItem(&doc_, frame).SetMathML(formula);

@@ -20,13 +20,43 @@ namespace content_xml_test
 namespace
 {
 // What the writer itself writes; every other instruction is a text-style attribute.
-const std::set<std::u16string> kWriterTargets = {
-    u"TEXTINBOX", u"TEXTINFRAME", u"HYPHEN", u"NEWLINE", u"HYPERLINK", u"ANCHOR", u"FOOTNOTEMARKER",
-    u"FOOTNOTE", u"TARVOINSPOINT", u"OBJECTREPLACEMENTCHAR", u"TABLE", u"TABLEROW", u"TABLECELL",
-    u"UNKNOWNCHAR", u"TEXTCHARNULL", u"BREAKRUNINSTYLE", u"INDENTTOHERE", u"RIGHTALIGNEDTAB",
-    u"PAGENUMBER", u"SECTIONNAME", u"NONROMANSPECIALGLYPH", u"DISCHYPHEN", u"FLURSPACE", u"ENSPACE",
-    u"EMSPACE", u"THIRDSPACE", u"QUARTERSPACE", u"SIXTHSPACE", u"FIGURESPACE", u"PUNCTUATIONSPACE",
-    u"THINSPACE", u"HAIRSPACE", u"BREAKSPACE", u"BREAKCOLUMN", u"BREAKPAGE", u"BREAKFRAME", u"BREAKEVENPAGE"};
+const std::set<std::u16string> kWriterTargets = {u"TEXTINBOX",
+                                                 u"TEXTINFRAME",
+                                                 u"HYPHEN",
+                                                 u"NEWLINE",
+                                                 u"HYPERLINK",
+                                                 u"ANCHOR",
+                                                 u"FOOTNOTEMARKER",
+                                                 u"FOOTNOTE",
+                                                 u"TARVOINSPOINT",
+                                                 u"OBJECTREPLACEMENTCHAR",
+                                                 u"TABLE",
+                                                 u"TABLEROW",
+                                                 u"TABLECELL",
+                                                 u"UNKNOWNCHAR",
+                                                 u"TEXTCHARNULL",
+                                                 u"BREAKRUNINSTYLE",
+                                                 u"INDENTTOHERE",
+                                                 u"RIGHTALIGNEDTAB",
+                                                 u"PAGENUMBER",
+                                                 u"SECTIONNAME",
+                                                 u"NONROMANSPECIALGLYPH",
+                                                 u"DISCHYPHEN",
+                                                 u"FLURSPACE",
+                                                 u"ENSPACE",
+                                                 u"EMSPACE",
+                                                 u"THIRDSPACE",
+                                                 u"QUARTERSPACE",
+                                                 u"SIXTHSPACE",
+                                                 u"FIGURESPACE",
+                                                 u"PUNCTUATIONSPACE",
+                                                 u"THINSPACE",
+                                                 u"HAIRSPACE",
+                                                 u"BREAKSPACE",
+                                                 u"BREAKCOLUMN",
+                                                 u"BREAKPAGE",
+                                                 u"BREAKFRAME",
+                                                 u"BREAKEVENPAGE"};
 
 std::string Utf8(const XMLCh* text)
 {
@@ -138,6 +168,7 @@ bool ParsesBack(const std::string& text)
     const MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "golden");
     parser.parse(source);
     parser.setErrorHandler(nullptr);
-    return !errors.failed && parser.getDocument() != nullptr && parser.getDocument()->getDocumentElement() != nullptr;
+    return !errors.failed && parser.getDocument() != nullptr &&
+           parser.getDocument()->getDocumentElement() != nullptr;
 }
 } // namespace content_xml_test

@@ -37,8 +37,9 @@ TEST_F(content_xml_writer, TwoFrameStoryGolden)
     host::TextStories::SetText(doc_, story,
                                u"Alpha\u2003beta\rSupercalifragilistic\rX\uE00Ey\rOverset words are here.");
     host::TextStories::SetPointSize(doc_, story, 12.0);
-    host::TextStrands::SetAttributes(doc_, story, host::Strand::Paragraph, 0, 0,
-                                     {{host::Composer::kParagraphStartClass, host::AttributeValue::Int32(4)}});
+    host::TextStrands::SetAttributes(
+        doc_, story, host::Strand::Paragraph, 0, 0,
+        {{host::Composer::kParagraphStartClass, host::AttributeValue::Int32(4)}});
     const host::ComposedStory composed = host::Composer::Compose(doc_, story);
     ASSERT_TRUE(composed.overset) << "the last paragraph finds no place";
     ASSERT_EQ(composed.lines.front().forcedBreakKind, 4);
@@ -67,14 +68,16 @@ TEST_F(content_xml_writer, MidLineUrlHyperlinkAndAnchor)
 {
     const host::UID frame = Frame({20, 20, 300, 300}, u"See the site now.");
     const host::UID story = StoryOf(frame);
-    const host::UID url = host::Hyperlinks::CreateURLDestination(doc_, L"Sitio", L"http://example.org/a:b%3A");
+    const host::UID url =
+        host::Hyperlinks::CreateURLDestination(doc_, L"Sitio", L"http://example.org/a:b%3A");
     const host::UID hyperlink = host::Hyperlinks::CreateHyperlink(
         doc_, L"Enlace", host::Hyperlinks::CreateTextSource(doc_, story, 8, 12), url);
     const host::UID anchor = host::Hyperlinks::CreateTextAnchor(doc_, L"a:b", story, 4);
     const std::string box = std::to_string(frame);
     EXPECT_THAT(Nodes(story),
-                ElementsAre("?TEXTINBOX " + box, "?TEXTINFRAME " + box, "See ", "?ANCHOR " + Ref(anchor) + ":a%3Ab:false",
-                            "the ", "?HYPERLINK on:" + Ref(hyperlink) + ":1:http%3A//example.org/a%3Ab%3A", "site",
+                ElementsAre("?TEXTINBOX " + box, "?TEXTINFRAME " + box, "See ",
+                            "?ANCHOR " + Ref(anchor) + ":a%3Ab:false", "the ",
+                            "?HYPERLINK on:" + Ref(hyperlink) + ":1:http%3A//example.org/a%3Ab%3A", "site",
                             "?HYPERLINK off:" + Ref(hyperlink), " now."));
 }
 
@@ -98,17 +101,18 @@ TEST_F(content_xml_writer, AdjacentHyperlinksEachStartAndEnd)
     const std::string to = ":2:" + Ref(target) + ":x%3Ay:31";
     auto nodes = Nodes(story);
     nodes.erase(nodes.begin(), nodes.begin() + 2);
-    EXPECT_THAT(nodes, ElementsAre("?HYPERLINK on:" + Ref(first) + to, "abc", "?HYPERLINK off:" + Ref(first),
-                                   "?HYPERLINK on:" + Ref(second) + to, "def", "?HYPERLINK off:" + Ref(second),
-                                   "?ANCHOR " + Ref(target) + ":x%3Ay:false", "."));
+    EXPECT_THAT(nodes,
+                ElementsAre("?HYPERLINK on:" + Ref(first) + to, "abc", "?HYPERLINK off:" + Ref(first),
+                            "?HYPERLINK on:" + Ref(second) + to, "def", "?HYPERLINK off:" + Ref(second),
+                            "?ANCHOR " + Ref(target) + ":x%3Ay:false", "."));
 }
 
 TEST_F(content_xml_writer, EmptyHyperlinkSourceStartsThenEnds)
 {
     const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"ab"));
     const host::UID url = host::Hyperlinks::CreateURLDestination(doc_, L"u", L"http://e.org");
-    const host::UID hyperlink =
-        host::Hyperlinks::CreateHyperlink(doc_, L"h", host::Hyperlinks::CreateTextSource(doc_, story, 1, 1), url);
+    const host::UID hyperlink = host::Hyperlinks::CreateHyperlink(
+        doc_, L"h", host::Hyperlinks::CreateTextSource(doc_, story, 1, 1), url);
     auto nodes = Nodes(story);
     EXPECT_THAT(std::vector(nodes.begin() + 2, nodes.end()),
                 ElementsAre("a", "?HYPERLINK on:" + Ref(hyperlink) + ":1:http%3A//e.org",
@@ -117,10 +121,14 @@ TEST_F(content_xml_writer, EmptyHyperlinkSourceStartsThenEnds)
 
 TEST(content_xml_SharedHyperlinkName, DocumentIdBetweenIdAndV)
 {
-    const std::pair<std::wstring, int32_t> cases[] = {
-        {L"Story-ID4711-V3", 4711}, {L"Story-ID4711", 0}, {L"X-ID-V", 0}, {L"Story-V3-ID12-V1", 12},
-        {L"Story-IDabc-V1", 0},    {L"", 0},             {L"-ID7-V", 7},
-        {L"X-ID7", 0}};
+    const std::pair<std::wstring, int32_t> cases[] = {{L"Story-ID4711-V3", 4711},
+                                                      {L"Story-ID4711", 0},
+                                                      {L"X-ID-V", 0},
+                                                      {L"Story-V3-ID12-V1", 12},
+                                                      {L"Story-IDabc-V1", 0},
+                                                      {L"", 0},
+                                                      {L"-ID7-V", 7},
+                                                      {L"X-ID7", 0}};
     for (const auto& [name, id] : cases)
         EXPECT_EQ(IDHyperlink::DocumentIdFromSharedName(name), id) << juce::String(name.c_str());
 }
@@ -149,7 +157,8 @@ TEST_F(content_xml_writer, FootnoteReference)
     EXPECT_THAT(std::vector(nodes.begin() + 2, nodes.end()),
                 ElementsAre("Text", fmt::format("?FOOTNOTEMARKER fn-31-{}:1", footnote), "."));
     const host::UID note = host::Footnotes::GetText(doc_, footnote);
-    EXPECT_THAT(Nodes(note, 0, Length(note)), ElementsAre(fmt::format("?FOOTNOTE fn-31-{}:1", footnote), "Nota"));
+    EXPECT_THAT(Nodes(note, 0, Length(note)),
+                ElementsAre(fmt::format("?FOOTNOTE fn-31-{}:1", footnote), "Nota"));
 }
 
 TEST_F(content_xml_writer, InsertionPointAndUnknownCharacters)
@@ -158,23 +167,36 @@ TEST_F(content_xml_writer, InsertionPointAndUnknownCharacters)
     MarkInsPoint({&doc_, story}, 1, 77);
     const auto nodes = Nodes(story);
     EXPECT_THAT(std::vector(nodes.begin() + 2, nodes.end()),
-                ElementsAre("a", "?UNKNOWNCHAR", "?TARVOINSPOINT 1:77", "b", "?UNKNOWNCHAR", "c", "?UNKNOWNCHAR", "d"))
+                ElementsAre("a", "?UNKNOWNCHAR", "?TARVOINSPOINT 1:77", "b", "?UNKNOWNCHAR", "c",
+                            "?UNKNOWNCHAR", "d"))
         << "a U+0004 without a footnote is unknown";
 }
 
 TEST_F(content_xml_writer, SpecialCharacterNames)
 {
-    const std::pair<char16_t, std::string> cases[] = {
-        {u'\u0000', "TEXTCHARNULL"}, {u'\u0003', "BREAKRUNINSTYLE"}, {u'\u0007', "INDENTTOHERE"},
-        {u'\u0008', "RIGHTALIGNEDTAB"}, {u'\u0018', "PAGENUMBER"}, {u'\u0019', "SECTIONNAME"},
-        {u'\u001A', "NONROMANSPECIALGLYPH"}, {u'\u00AD', "DISCHYPHEN"}, {u'\u2001', "FLURSPACE"},
-        {u'\u2002', "ENSPACE"}, {u'\u2009', "THINSPACE"}, {u'\u200B', "BREAKSPACE"}, {u'\uE00B', "BREAKCOLUMN"},
-        {u'\uE00C', "BREAKPAGE"}, {u'\uE00D', "BREAKFRAME"}, {u'\uE00E', "BREAKFRAME"},
-        {u'\uE00F', "BREAKEVENPAGE"}, {u'\u001F', "UNKNOWNCHAR"}};
+    const std::pair<char16_t, std::string> cases[] = {{u'\u0000', "TEXTCHARNULL"},
+                                                      {u'\u0003', "BREAKRUNINSTYLE"},
+                                                      {u'\u0007', "INDENTTOHERE"},
+                                                      {u'\u0008', "RIGHTALIGNEDTAB"},
+                                                      {u'\u0018', "PAGENUMBER"},
+                                                      {u'\u0019', "SECTIONNAME"},
+                                                      {u'\u001A', "NONROMANSPECIALGLYPH"},
+                                                      {u'\u00AD', "DISCHYPHEN"},
+                                                      {u'\u2001', "FLURSPACE"},
+                                                      {u'\u2002', "ENSPACE"},
+                                                      {u'\u2009', "THINSPACE"},
+                                                      {u'\u200B', "BREAKSPACE"},
+                                                      {u'\uE00B', "BREAKCOLUMN"},
+                                                      {u'\uE00C', "BREAKPAGE"},
+                                                      {u'\uE00D', "BREAKFRAME"},
+                                                      {u'\uE00E', "BREAKFRAME"},
+                                                      {u'\uE00F', "BREAKEVENPAGE"},
+                                                      {u'\u001F', "UNKNOWNCHAR"}};
     for (const auto& [c, name] : cases)
-        EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(
-                      content_xml::SpecialCharacterName(c)))),
-                  juce::String(name));
+        EXPECT_EQ(
+            juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(
+                content_xml::SpecialCharacterName(c)))),
+            juce::String(name));
     EXPECT_FALSE(content_xml::IsSpecialCharacter(u'a'));
     EXPECT_FALSE(content_xml::IsSpecialCharacter(u'\u2000'));
     EXPECT_EQ(content_xml::ForcedBreakName(0), nullptr);
@@ -205,10 +227,12 @@ TEST_F(content_xml_writer, MarksGolden)
 {
     const host::UID story = StoryOf(Frame({20, 20, 300, 300}, u"Go to the site:\rNote here\uFEFF end."));
     const host::UID url = host::Hyperlinks::CreateURLDestination(doc_, L"Sitio", L"https://example.org/x:y");
-    host::Hyperlinks::CreateHyperlink(doc_, L"Web", host::Hyperlinks::CreateTextSource(doc_, story, 10, 14), url);
+    host::Hyperlinks::CreateHyperlink(doc_, L"Web", host::Hyperlinks::CreateTextSource(doc_, story, 10, 14),
+                                      url);
     const host::UID anchor = host::Hyperlinks::CreateTextAnchor(doc_, L"cap:1", story, 16);
     host::Hyperlinks::CreateNamedEntry(doc_, L"Chapter:One", anchor);
-    host::Hyperlinks::CreateHyperlink(doc_, L"Back", host::Hyperlinks::CreateTextSource(doc_, story, 0, 2), anchor);
+    host::Hyperlinks::CreateHyperlink(doc_, L"Back", host::Hyperlinks::CreateTextSource(doc_, story, 0, 2),
+                                      anchor);
     host::Footnotes::CreateFootnote(doc_, story, 25, u"Nota");
     MarkInsPoint({&doc_, story}, 26, 314);
     ExpectGolden(Write(story, 0, Length(story)), "marks.xml");

@@ -9,12 +9,12 @@
 #include "commonVrell/orders/KivraOCheckoutDocStyles.h"
 #include "commonVrell/orders/KivraOImportDocStyles.h"
 
-#include "soap/records/DocumentRecords.h"
+#include "host/text/TextStyles.h"
+#include "host/ui/ScriptedFrontEnd.h"
 #include "soap/Commands/SCCheckinDocStyles.h"
 #include "soap/Commands/SCCheckoutDocStyles.h"
 #include "soap/Commands/SCImportDocStyles.h"
-#include "host/ui/ScriptedFrontEnd.h"
-#include "host/text/TextStyles.h"
+#include "soap/records/DocumentRecords.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "common/SCErrorTypes.h"

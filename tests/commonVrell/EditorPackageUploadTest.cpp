@@ -51,12 +51,14 @@ TEST_F(editor_package_upload, TheEditorDocumentIsCreatedWithTheFirstPagesSizeThe
         ASSERT_EQ(uploads.size(), 1u);
         EXPECT_EQ(wire::Get(creations[0].params, SCCreateRelatedEditorDocument::DocumentId), c.docId);
         EXPECT_EQ(Dimension(creations[0], SCCreateRelatedEditorDocument::FirstDimension.kPosition), c.width);
-        EXPECT_EQ(Dimension(creations[0], SCCreateRelatedEditorDocument::SecondDimension.kPosition), c.height);
+        EXPECT_EQ(Dimension(creations[0], SCCreateRelatedEditorDocument::SecondDimension.kPosition),
+                  c.height);
         const int32_t editorId = Model().Documents().at(c.docId).editorDocument;
         EXPECT_NE(editorId, 0);
         EXPECT_EQ(wire::Get(uploads[0].params, SCUploadEditorDocument::EditorDocumentId), editorId);
         EXPECT_EQ(uploads[0].attachments.size(), 1u);
         EXPECT_FALSE(upload.GetPackagePath().empty());
-        EXPECT_FALSE(std::filesystem::exists(WideToPath(upload.GetPackagePath()))) << "the package is deleted";
+        EXPECT_FALSE(std::filesystem::exists(WideToPath(upload.GetPackagePath())))
+            << "the package is deleted";
     }
 }

@@ -83,7 +83,7 @@ TEST_F(ActionUtils, TheSelectedBoxCheckOutNeedsBoxesOfOtherEIs)
     App().SetSelection({pageBox});
     KivraActionUtils::CheckOutSelectedBoxes(doc_, {.layout = true, .content = true});
     EXPECT_EQ(AlertTexts(), (std::vector<std::wstring>{L"You must select some items to checkout.",
-                                                        L"Selected items does not belongs to any EI."}));
+                                                       L"Selected items does not belongs to any EI."}));
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -96,8 +96,9 @@ TEST_F(ActionUtils, EIsDeletedOnTheServerLeaveTheDocument)
     std::vector<std::pair<int32_t, int32_t>> sent;
     for (const WireItem& object : wire::Get(request.params, SCCheckDeletedObjects::Objects))
         sent.emplace_back(wire::Get(object, SDObject::ObjectId), wire::Get(object, SDObject::ObjectKind));
-    EXPECT_EQ(sent, (std::vector<std::pair<int32_t, int32_t>>{
-                        {kPageEI1, 6}, {kPageEI2, 6}, {kHeadline, 6}, {kPhoto, 6}, {kArticle, 6}, {9999, 6}}));
+    EXPECT_EQ(sent,
+              (std::vector<std::pair<int32_t, int32_t>>{
+                  {kPageEI1, 6}, {kPageEI2, 6}, {kHeadline, 6}, {kPhoto, 6}, {kArticle, 6}, {9999, 6}}));
     std::set<int32_t> left;
     doc_.GetAllEIIds(left);
     EXPECT_FALSE(left.contains(9999));
@@ -110,7 +111,8 @@ TEST_F(ActionUtils, ADocumentWithoutEIsStillAsksTheServer)
     doc_.ClearEIs();
     KivraActionUtils::CheckDeletedEIs(doc_);
     EXPECT_EQ(CountCommands(SCCheckDeletedObjects::kCode), 1);
-    EXPECT_TRUE(wire::Get(LastRequest(SCCheckDeletedObjects::kCode).params, SCCheckDeletedObjects::Objects).empty());
+    EXPECT_TRUE(
+        wire::Get(LastRequest(SCCheckDeletedObjects::kCode).params, SCCheckDeletedObjects::Objects).empty());
 }
 
 TEST_F(ActionUtils, CreatingAnEIFromPageBoxesSendsItAndBindsTheBoxes)
@@ -168,8 +170,9 @@ TEST_F(ActionUtils, ACancelledOrRefusedEIChangesNothing)
     ScriptedReply refused;
     refused.error = {14, L"No"};
     StandInServer().ScriptReply(SCCreateEI::kCode, refused);
-    workflow_->askNewEI = [](KivraDocument&, int32_t, const std::wstring&)
-    { return std::optional<WorkflowSeams::NewEI>({L"X", 101, 1, false}); };
+    workflow_->askNewEI = [](KivraDocument&, int32_t, const std::wstring&) {
+        return std::optional<WorkflowSeams::NewEI>({L"X", 101, 1, false});
+    };
     std::set<int32_t> before;
     doc_.GetAllEIIds(before);
     KivraEIFromSelection::CreateEIFromSelection(doc_);
@@ -189,8 +192,8 @@ TEST_F(ActionUtils, BoxesOfOtherEIsCannotJoinANewEI)
         return std::optional<WorkflowSeams::NewEI>();
     };
     KivraEIFromSelection::CreateEIFromSelection(doc_);
-    EXPECT_EQ(AlertTexts(),
-              std::vector<std::wstring>{L"You can not do this operation selected items belongs to other ei."});
+    EXPECT_EQ(AlertTexts(), std::vector<std::wstring>{
+                                L"You can not do this operation selected items belongs to other ei."});
     EXPECT_TRUE(Commands().empty());
 }
 

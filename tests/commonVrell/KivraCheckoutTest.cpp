@@ -5,14 +5,14 @@
 
 #include "tests/commonVrell/WorkflowFixture.h"
 
+#include "commonVrell/orders/KivraOrdenManager.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
-#include "commonVrell/orders/KivraOrdenManager.h"
 #include "soapKivraMiniSSvrProxy.h"
 
-#include "session/api/KivraDocRecord.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
+#include "session/api/KivraDocRecord.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCDownloadDoc.h"

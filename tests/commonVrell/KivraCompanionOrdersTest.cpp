@@ -1,11 +1,11 @@
 // The orders the companion application asks for that this layer runs itself: the report of the
 // front document and the offer to check everything in when the companion closes.
+#include "common/SCErrorTypes.h"
 #include "commonVrell/orders/KivraActionUtils.h"
-#include "tests/commonVrell/KivraFixture.h"
 #include "commonVrell/orders/KivraOClientCloseSession.h"
 #include "commonVrell/orders/KivraOGetInfoDoc.h"
-#include "common/SCErrorTypes.h"
 #include "soap/bindings/SoapBindings.h"
+#include "tests/commonVrell/KivraFixture.h"
 
 #include "host/ui/ScriptedFrontEnd.h"
 

@@ -3,9 +3,9 @@
 
 #include "tests/commonVrell/KivraFixture.h"
 
+#include "host/kernel/ObjectInterfaces.h"
 #include "session/api/KivraDocData.h"
 #include "session/api/KivraDocRecord.h"
-#include "host/kernel/ObjectInterfaces.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 #include <filesystem>

@@ -5,9 +5,9 @@
 #include "tests/commonVrell/KivraBoxesFixture.h"
 #include "tests/support/StandInServer.h"
 
-#include "soap/Commands/SCCheckDeletedObjects.h"
-#include "host/ui/ScriptedFrontEnd.h"
 #include "host/text/Tables.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "soap/Commands/SCCheckDeletedObjects.h"
 
 namespace
 {

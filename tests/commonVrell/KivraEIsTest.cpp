@@ -5,10 +5,10 @@
 
 #include "commonVrell/document/NorlaVrellItemData.h"
 
-#include "host/text/Adornments.h"
-#include "session/api/KivraDocRecord.h"
 #include "host/model/PageItems.h"
+#include "host/text/Adornments.h"
 #include "host/text/TextStories.h"
+#include "session/api/KivraDocRecord.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "session/TarvoSession.h"
 
-#include "host/text/CustomTextAttributes.h"
 #include "host/model/Database.h"
-#include "session/api/SessionInterfaceIDs.h"
+#include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 #include <optional>
 #include <string>

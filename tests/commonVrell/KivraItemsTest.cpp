@@ -7,12 +7,12 @@
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "soap/records/DocumentRecords.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "host/text/TextStories.h"
 #include "session/api/ITarvoDocumentState.h"
 #include "session/api/ITarvoPageMarks.h"
-#include "host/kernel/ObjectInterfaces.h"
 #include "session/api/SessionInterfaceIDs.h"
-#include "host/text/TextStories.h"
+#include "soap/records/DocumentRecords.h"
 
 #include "common/TextConversions.h"
 

@@ -1,14 +1,14 @@
 // The plug-in's own SOAP service on loopback, with clients on threads of their own and the test's
 // thread as the host's main thread, which runs the queued orders when the test pumps them.
-#include "tests/commonVrell/KivraFixture.h"
-#include "commonVrell/service/KivraMiniRequests.h"
-#include "commonVrell/service/KivraMiniSSvrImpl.h"
-#include "tests/support/ScopedMiniCommandExecutors.h"
+#include "common/SCErrorTypes.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
-#include "tests/support/LoopbackHttp.h"
-#include "common/SCErrorTypes.h"
+#include "commonVrell/service/KivraMiniRequests.h"
+#include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "soapKivraMiniSSvrProxy.h"
+#include "tests/commonVrell/KivraFixture.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/ScopedMiniCommandExecutors.h"
 
 #include "host/ui/ScriptedFrontEnd.h"
 
@@ -21,8 +21,8 @@
 
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace
 {
@@ -233,8 +233,8 @@ TEST_F(MiniService, BrokenRequestsGetAFaultOrAnErrorAndTheServiceGoesOn)
         std::string request;
         std::string expected; // in the reply's body
     };
-    const std::string header =
-        "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\nContent-Type: application/soap+xml\r\n";
+    const std::string header = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                               "\r\nContent-Type: application/soap+xml\r\n";
     const std::string whole = Command("AreYouReady-Request");
     const Case cases[] = {
         {"tags that do not match",
@@ -313,16 +313,16 @@ TEST_F(MiniService, AnOrderThatThrowsAndARequestThatFailsAreAnsweredWithAnError)
 {
     ScopedMiniCommandExecutors executors;
     executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
-                           [](mkivra__Command_Request& request)
-                           {
-                               auto* response = soap_new_mkivra__BookInDesign_Response(request.soap, -1);
-                               ThrowingOrder order;
-                               RunOrder(order, *response);
-                               return response;
-                           });
+                  [](mkivra__Command_Request& request)
+                  {
+                      auto* response = soap_new_mkivra__BookInDesign_Response(request.soap, -1);
+                      ThrowingOrder order;
+                      RunOrder(order, *response);
+                      return response;
+                  });
     executors.Set(SOAP_TYPE_mkivra__ShowDocumentVersion_Request,
-                           [](mkivra__Command_Request&) -> mkivra__Command_Response*
-                           { throw std::runtime_error("no versions here"); });
+                  [](mkivra__Command_Request&) -> mkivra__Command_Response*
+                  { throw std::runtime_error("no versions here"); });
     auto book = std::async(
         std::launch::async, [this]
         { return Ask(port_, [](struct soap* s) { return soap_new_mkivra__BookInDesign_Request(s, -1); }); });
@@ -385,15 +385,18 @@ TEST_F(MiniService, RequestsAWebPageCanSendAreRefusedAndNoOrderRuns)
     const std::string port = std::to_string(port_);
     const std::string checkout = Command("RetirarPagina-Request");
     const Case cases[] = {
-        {"a form post from a page", RawPost(port_, "Origin: http://pages.example\r\n", checkout, "text/plain"),
+        {"a form post from a page",
+         RawPost(port_, "Origin: http://pages.example\r\n", checkout, "text/plain"),
          "HTTP/1.1 403 Forbidden"},
         {"a SOAP post from a page", RawPost(port_, "Origin: null\r\n", checkout), "HTTP/1.1 403 Forbidden"},
         {"plain text without origin", RawPost(port_, "", checkout, "text/plain"),
          "HTTP/1.1 415 Unsupported Media Type"},
-        {"a preflight", "OPTIONS / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
-                            "\r\nOrigin: http://pages.example\r\nAccess-Control-Request-Method: POST\r\n\r\n",
+        {"a preflight",
+         "OPTIONS / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+             "\r\nOrigin: http://pages.example\r\nAccess-Control-Request-Method: POST\r\n\r\n",
          "HTTP/1.1 405 Method Not Allowed"},
-        {"a GET", "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"a GET", "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n",
+         "HTTP/1.1 405 Method Not Allowed"},
         {"a rebound host name",
          "POST / HTTP/1.1\r\nHost: pages.example:" + port + "\r\nContent-Type: text/xml\r\nContent-Length: " +
              std::to_string(checkout.size()) + "\r\n\r\n" + checkout,
@@ -443,8 +446,8 @@ TEST_F(MiniService, EnvelopesThatEndEarlyGetTheirFaultAtOnceWithTheProductionTim
     const Case cases[] = {
         {"cut inside the envelope", whole.substr(0, whole.size() / 2), false},
         {"an unfinished envelope", whole.substr(0, whole.find("</env:Envelope>")), false},
-        {"mismatched tags", Envelope("<zz:Command><request xsi:type=\"zz:AreYouReady-Request\"></zz:Command>"),
-         false},
+        {"mismatched tags",
+         Envelope("<zz:Command><request xsi:type=\"zz:AreYouReady-Request\"></zz:Command>"), false},
         {"cut, then the client half-closes", whole.substr(0, whole.size() / 2), true},
     };
     for (const Case& c : cases)
@@ -553,12 +556,14 @@ std::string Gzipped(const std::string& head, char filler, size_t count, const st
 TEST_F(MiniService, OversizedRequestsGetAFaultWithoutTheirMemory)
 {
     constexpr size_t kHuge = 50u << 20;
-    const std::string envelopeStart = Envelope("<zz:Command><request xsi:type=\"zz:ShowDocumentVersion-Request\">"
-                                               "<m-NombreDoc>");
+    const std::string envelopeStart =
+        Envelope("<zz:Command><request xsi:type=\"zz:ShowDocumentVersion-Request\">"
+                 "<m-NombreDoc>");
     const std::string head = envelopeStart.substr(0, envelopeStart.find("</env:Body>"));
     const std::string host = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
                              "\r\nContent-Type: application/soap+xml\r\n";
-    const std::string bomb = Gzipped(head, 'a', kHuge, "</m-NombreDoc></request></zz:Command></env:Body></env:Envelope>");
+    const std::string bomb =
+        Gzipped(head, 'a', kHuge, "</m-NombreDoc></request></zz:Command></env:Body></env:Envelope>");
     ASSERT_LT(bomb.size(), 1u << 20);
 
     std::string manyAttributes = "<zz:Command><request xsi:type=\"zz:AreYouReady-Request\"";
@@ -588,7 +593,8 @@ TEST_F(MiniService, OversizedRequestsGetAFaultWithoutTheirMemory)
             return true;
         };
     };
-    const std::string bigText = Envelope("<zz:Command><request xsi:type=\"zz:ShowDocumentVersion-Request\"><m-NombreDoc>");
+    const std::string bigText =
+        Envelope("<zz:Command><request xsi:type=\"zz:ShowDocumentVersion-Request\"><m-NombreDoc>");
     const std::string bigHead = bigText.substr(0, bigText.find("</env:Body>"));
     const Case cases[] = {
         {"a gzip bomb",
@@ -597,8 +603,7 @@ TEST_F(MiniService, OversizedRequestsGetAFaultWithoutTheirMemory)
         {"a 50 MB string, announced",
          host + "Content-Length: " + std::to_string(bigHead.size() + kHuge) + "\r\n\r\n" + bigHead,
          Repeated('a', kHuge)},
-        {"a 50 MB string, chunked",
-         host + "Transfer-Encoding: chunked\r\n\r\n",
+        {"a 50 MB string, chunked", host + "Transfer-Encoding: chunked\r\n\r\n",
          [chunks = std::make_shared<size_t>(0), bigHead](std::string& piece)
          {
              if (*chunks == 800)
@@ -610,9 +615,11 @@ TEST_F(MiniService, OversizedRequestsGetAFaultWithoutTheirMemory)
              ++*chunks;
              return true;
          }},
-        {"100,000 attributes", host + "Content-Length: " + std::to_string(Envelope(manyAttributes).size()) + "\r\n\r\n",
+        {"100,000 attributes",
+         host + "Content-Length: " + std::to_string(Envelope(manyAttributes).size()) + "\r\n\r\n",
          once(Envelope(manyAttributes))},
-        {"100,000 namespaces", host + "Content-Length: " + std::to_string(Envelope(manyNamespaces).size()) + "\r\n\r\n",
+        {"100,000 namespaces",
+         host + "Content-Length: " + std::to_string(Envelope(manyNamespaces).size()) + "\r\n\r\n",
          once(Envelope(manyNamespaces))},
     };
     for (const Case& c : cases)
@@ -677,5 +684,6 @@ TEST_F(MiniService, FaultsFollowTheStandard)
     foreign.replace(foreign.find("http://www.w3.org/2003/05/soap-envelope"),
                     std::string("http://www.w3.org/2003/05/soap-envelope").size(), "urn:not-a-soap-envelope");
     const HttpReply mismatch = PostSoap(port_, foreign);
-    EXPECT_TRUE(Contains(mismatch.body, "<SOAP-ENV:Value>SOAP-ENV:VersionMismatch</SOAP-ENV:Value>")) << mismatch.body;
+    EXPECT_TRUE(Contains(mismatch.body, "<SOAP-ENV:Value>SOAP-ENV:VersionMismatch</SOAP-ENV:Value>"))
+        << mismatch.body;
 }

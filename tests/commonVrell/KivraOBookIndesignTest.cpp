@@ -4,9 +4,9 @@
 
 #include "tests/commonVrell/OrderServerFixture.h"
 
+#include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/orders/KivraOBookIndesign.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/document/NorlaVrellPageData.h"
 
 #include "host/model/Book.h"
 #include "host/ui/ScriptedFrontEnd.h"

@@ -6,16 +6,16 @@
 
 #include "commonVrell/orders/KivraOShowVersionDoc.h"
 
-#include <fmt/xchar.h>
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
+#include <fmt/xchar.h>
 
-#include "host/text/CustomTextAttributes.h"
-#include "soap/records/DocumentRecords.h"
 #include "host/model/PageItems.h"
-#include "soap/Commands/SCDownloadDocVersion.h"
-#include "host/ui/ScriptedFrontEnd.h"
+#include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "soap/Commands/SCDownloadDocVersion.h"
+#include "soap/records/DocumentRecords.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "common/SCErrorTypes.h"

@@ -5,11 +5,11 @@
 #include "tests/commonVrell/KivraBoxesFixture.h"
 
 #include "common/annotations/NorlaAnnotTextShape.h"
-#include "session/api/ITarvoAnnotationList.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/text/Tables.h"
 #include "host/text/TextStyles.h"
 #include "host/text/TrackChanges.h"
+#include "session/api/ITarvoAnnotationList.h"
 
 #include "common/NorlaXMLChConv.h"
 
@@ -73,8 +73,9 @@ protected:
         for (const NorlaAnnotShape* shape : shapes)
         {
             EXPECT_EQ(shape->GetSpreadUID(), static_cast<int32_t>(spread));
-            notes.push_back(fmt::format("{}:{}", shape->GetAuthorId(),
-                                        WideToUtf8(dynamic_cast<const NorlaAnnotTextShape*>(shape)->GetText())));
+            notes.push_back(
+                fmt::format("{}:{}", shape->GetAuthorId(),
+                            WideToUtf8(dynamic_cast<const NorlaAnnotTextShape*>(shape)->GetText())));
         }
         return notes;
     }

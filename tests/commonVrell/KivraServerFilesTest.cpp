@@ -4,10 +4,10 @@
 #include "tests/commonVrell/KivraFixture.h"
 #include "tests/support/StandInServer.h"
 
-#include "soap/records/DocumentRecords.h"
 #include "host/model/Pages.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
+#include "soap/records/DocumentRecords.h"
 
 #include "common/NorlaException.h"
 
@@ -177,7 +177,8 @@ TEST_F(KivraServerFiles, AdvertsFollowTheLayoutOfThePage)
         placed = adverts();
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_EQ(placed.at(1).first, frameOfFirst);
-        EXPECT_TRUE(std::isfinite(placed.at(1).second.getX()) && std::isfinite(placed.at(1).second.getWidth()));
+        EXPECT_TRUE(std::isfinite(placed.at(1).second.getX()) &&
+                    std::isfinite(placed.at(1).second.getWidth()));
     }
 
     page.PlaceAdverts(layout({}));

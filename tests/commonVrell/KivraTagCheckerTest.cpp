@@ -118,8 +118,8 @@ TEST_F(tag_checker, CommitRegistersTaggedBoxesAndRunsAndARefusalGivesOne)
     Tag(story_, 0, 7, {6, 40, 2});
     Tag(story_, 10, 6, {6, 41, 5});
     // A box with only part of a tag is not registered.
-    KivraPageItem half(&D(), D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(), {200, 200, 300, 300},
-                                             host::FrameContent::Unassigned));
+    KivraPageItem half(&D(), D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(),
+                                             {200, 200, 300, 300}, host::FrameContent::Unassigned));
     half.SetTagObjectId(40);
 
     EXPECT_EQ(KivraTagChecker(doc_).Commit(), 0);
@@ -143,7 +143,8 @@ TEST_F(tag_checker, VerifyAsksAboutEachProblemUntilTheUserStops)
         std::vector<std::wstring> alerts;
     };
     const std::wstring notImage = L"This node is not of type image or geometry\nDo you want to continue?";
-    const std::wstring noType = L"Unable to determine nodeType. Check the schema definition.\nDo you want to continue?";
+    const std::wstring noType =
+        L"Unable to determine nodeType. Check the schema definition.\nDo you want to continue?";
     const std::wstring badBox = L"Thix box has incorrect tag.\nDo you want to continue?";
     const std::wstring badText = L"This text has incorrect tag.\nDo you want to continue?";
     const std::wstring notText = L"This node is not of type text\nDo you want to continue?";

@@ -6,10 +6,10 @@
 
 #include "commonVrell/handles/TarvoTextModel.h"
 
-#include "session/api/ITarvoBlobStore.h"
 #include "host/kernel/ObjectInterfaces.h"
-#include "session/api/SessionInterfaceIDs.h"
 #include "host/text/TextStories.h"
+#include "session/api/ITarvoBlobStore.h"
+#include "session/api/SessionInterfaceIDs.h"
 
 namespace
 {

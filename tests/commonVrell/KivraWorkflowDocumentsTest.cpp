@@ -3,14 +3,14 @@
 
 #include "tests/commonVrell/WorkflowFixture.h"
 
-#include "commonVrell/orders/KivraCheckoutFiles.h"
-#include "commonVrell/orders/KivraODeshacerRetirarPagina.h"
 #include "commonVrell/document/KivraServerDocument.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/TarvoDocFromServer.h"
+#include "commonVrell/orders/KivraCheckoutFiles.h"
+#include "commonVrell/orders/KivraODeshacerRetirarPagina.h"
 #include "commonVrell/orders/TarvoMergeDoc.h"
 
-#include "soap/records/AssetRecords.h"
+#include "host/text/TextStories.h"
 #include "soap/Commands/SCCheckDeletedObjects.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCDownloadDoc.h"
@@ -18,7 +18,7 @@
 #include "soap/Commands/SCGetLastDocument.h"
 #include "soap/Commands/SCUndoCheckOut.h"
 #include "soap/access/TarvoServerCall.h"
-#include "host/text/TextStories.h"
+#include "soap/records/AssetRecords.h"
 
 #include "host/model/Pages.h"
 

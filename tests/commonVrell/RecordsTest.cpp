@@ -9,9 +9,9 @@
 #include "commonVrell/document/NorlaVrellMathData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 
-#include "session/api/ITarvoBlobStore.h"
 #include "common/NorlaMemSerializer.h"
 #include "host/kernel/ObjectInterfaces.h"
+#include "session/api/ITarvoBlobStore.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 namespace

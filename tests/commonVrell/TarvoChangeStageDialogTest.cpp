@@ -13,14 +13,14 @@
 #include "tests/support/TempFolder.h"
 #include "tools/content-server/WireRecord.h"
 
+#include "common/TextConversions.h"
 #include "common/ui/NorlaModalDialogs.h"
 #include "common/ui/TarvoHostBrightnessScheme.h"
 #include "common/ui/TarvoLookAndFeel.h"
-#include "common/TextConversions.h"
 
+#include "host/kernel/Session.h"
 #include "host/ui/InteractiveFrontEnd.h"
 #include "host/ui/ScriptedFrontEnd.h"
-#include "host/kernel/Session.h"
 #include "host/ui/XDisplay.h"
 
 #include <cstdlib>

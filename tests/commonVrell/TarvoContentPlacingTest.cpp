@@ -191,8 +191,9 @@ TEST_F(content_placing, NodeTypesMustFitTheSelection)
     EXPECT_EQ(tagged.GetStoredEIId(), 40);
     KivraTagCajaInfo read;
     tarvo_.SelectionItemsSuite()->GetBoxTagInfo(read);
-    EXPECT_EQ(std::make_tuple(read.GetObjectType(), read.GetObjectId(), read.GetTagIndex(), read.GetTagName()),
-              std::make_tuple(6, 40, 6, std::wstring(L"G")));
+    EXPECT_EQ(
+        std::make_tuple(read.GetObjectType(), read.GetObjectId(), read.GetTagIndex(), read.GetTagName()),
+        std::make_tuple(6, 40, 6, std::wstring(L"G")));
     // Saved and opened again, the document still carries it.
     const juce::File saved = juce::File::createTempFile(".tdoc");
     App().SaveACopy(D(), saved);
@@ -281,11 +282,16 @@ TEST_F(content_placing, InstructionsWhoseNumbersDoNotParseThrowAndOthersAreConsu
         std::u16string pending;
     };
     const Case cases[] = {
-        {u"TEXTINBOX", u"12", false, u""},        {u"TEXTINBOX", u"1x", true, u""},
-        {u"LABELSTART", u"1:2:3:4:texto", false, u""}, {u"LABELFINISH", u"1::x:4", true, u""},
-        {u"TARVOINSPOINT", u"1:20", false, u""},  {u"TARVOINSPOINT", u"1:b", true, u""},
-        {u"TARVOINSPOINT", u"2:b", false, u""},   {u"BREAKPAGE", u"", false, u""},
-        {u"PAGENUMBER", u"", false, u"\u0018"},   {u"emspace", u"", false, u""},
+        {u"TEXTINBOX", u"12", false, u""},
+        {u"TEXTINBOX", u"1x", true, u""},
+        {u"LABELSTART", u"1:2:3:4:texto", false, u""},
+        {u"LABELFINISH", u"1::x:4", true, u""},
+        {u"TARVOINSPOINT", u"1:20", false, u""},
+        {u"TARVOINSPOINT", u"1:b", true, u""},
+        {u"TARVOINSPOINT", u"2:b", false, u""},
+        {u"BREAKPAGE", u"", false, u""},
+        {u"PAGENUMBER", u"", false, u"\u0018"},
+        {u"emspace", u"", false, u""},
         {u"HYPERLINK", u"off:1_2", false, u""},
     };
     xercesc::DOMDocument* dom = record_->GetDocument();
@@ -313,7 +319,8 @@ TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTa
     EXPECT_EQ(Alerts().back(), L"The selected boxs have been correctly inserted in the information entity.");
     EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 40);
     palette_.RemoveSelectedBoxes();
-    EXPECT_EQ(Alerts().back(), L"The selected boxes have been correctly removed from the information entity.");
+    EXPECT_EQ(Alerts().back(),
+              L"The selected boxes have been correctly removed from the information entity.");
     EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 0);
 
     palette_.FillDocumentId(record_);

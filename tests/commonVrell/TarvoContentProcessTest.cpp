@@ -27,8 +27,8 @@ protected:
     host::Document& D() { return *dynamic_cast<host::Document*>(doc_.GetDatabase()); }
     host::UID Box(const host::Bounds& bounds, int32_t eiId, int32_t nodeId)
     {
-        const host::UID uid =
-            D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(), bounds, host::FrameContent::Graphic);
+        const host::UID uid = D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(), bounds,
+                                              host::FrameContent::Graphic);
         KivraPageItem box(&D(), uid);
         box.SetTagObjectType(6);
         box.SetTagObjectId(eiId);
@@ -72,8 +72,8 @@ constexpr const char* kImageMap = R"(<Doc nodeid="1" lastid="9"><MAP nodeid="2" 
 
 TEST_F(content_process, TheMapKeepsTheFirstEntryOfAKeyAndFindsItemsAndRuns)
 {
-    const host::UID frame = host::TextStories::CreateTextFrame(D(), D().GetSpreads().front(), D().GetLayers().front(),
-                                                               {0, 0, 200, 100}, u"Titular");
+    const host::UID frame = host::TextStories::CreateTextFrame(
+        D(), D().GetSpreads().front(), D().GetLayers().front(), {0, 0, 200, 100}, u"Titular");
     const host::UIDRef story{&D(), host::TextStories::GetStory(D(), frame)};
     Tag(story, 0, 7, {6, 50, 3});
     const host::UID same = Box({0, 200, 100, 300}, 50, 3);
@@ -107,25 +107,61 @@ TEST_F(content_process, ImageMapsTakeTheSizesAndPlacesOfTheirBoxes)
     };
     const Case cases[] = {
         {"a fixed preview width",
-         150, 500, 600,
-         {{L"width", L"300.000000"}, {L"height", L"200.000000"}, {L"res", L"2.000000"}, {L"scale", L"1.000000"}},
-         {{L"width", L"100.000000"}, {L"height", L"50.000000"}, {L"x", L"20.000000"}, {L"y", L"30.000000"},
-          {L"res", L"6.000000"}, {L"scale", L"1.000000"}},
-         {{L"x", L"40.000000"}, {L"y", L"20.000000"}, {L"radius", L"10.000000"}, {L"res", L"15.000000"},
+         150,
+         500,
+         600,
+         {{L"width", L"300.000000"},
+          {L"height", L"200.000000"},
+          {L"res", L"2.000000"},
+          {L"scale", L"1.000000"}},
+         {{L"width", L"100.000000"},
+          {L"height", L"50.000000"},
+          {L"x", L"20.000000"},
+          {L"y", L"30.000000"},
+          {L"res", L"6.000000"},
+          {L"scale", L"1.000000"}},
+         {{L"x", L"40.000000"},
+          {L"y", L"20.000000"},
+          {L"radius", L"10.000000"},
+          {L"res", L"15.000000"},
           {L"scale", L"1.000000"}}},
         {"settings of 0",
-         0, 0, 0,
-         {{L"width", L"300.000000"}, {L"height", L"200.000000"}, {L"res", L"72.000000"}, {L"scale", L"1.000000"}},
-         {{L"width", L"100.000000"}, {L"height", L"50.000000"}, {L"x", L"20.000000"}, {L"y", L"30.000000"},
-          {L"res", L"72.000000"}, {L"scale", L"1.000000"}},
-         {{L"x", L"40.000000"}, {L"y", L"20.000000"}, {L"radius", L"10.000000"}, {L"res", L"72.000000"},
+         0,
+         0,
+         0,
+         {{L"width", L"300.000000"},
+          {L"height", L"200.000000"},
+          {L"res", L"72.000000"},
+          {L"scale", L"1.000000"}},
+         {{L"width", L"100.000000"},
+          {L"height", L"50.000000"},
+          {L"x", L"20.000000"},
+          {L"y", L"30.000000"},
+          {L"res", L"72.000000"},
+          {L"scale", L"1.000000"}},
+         {{L"x", L"40.000000"},
+          {L"y", L"20.000000"},
+          {L"radius", L"10.000000"},
+          {L"res", L"72.000000"},
           {L"scale", L"1.000000"}}},
         {"resolution and scale",
-         300, 250, 0,
-         {{L"width", L"300.000000"}, {L"height", L"200.000000"}, {L"res", L"300.000000"}, {L"scale", L"0.250000"}},
-         {{L"width", L"100.000000"}, {L"height", L"50.000000"}, {L"x", L"20.000000"}, {L"y", L"30.000000"},
-          {L"res", L"300.000000"}, {L"scale", L"0.250000"}},
-         {{L"x", L"40.000000"}, {L"y", L"20.000000"}, {L"radius", L"10.000000"}, {L"res", L"300.000000"},
+         300,
+         250,
+         0,
+         {{L"width", L"300.000000"},
+          {L"height", L"200.000000"},
+          {L"res", L"300.000000"},
+          {L"scale", L"0.250000"}},
+         {{L"width", L"100.000000"},
+          {L"height", L"50.000000"},
+          {L"x", L"20.000000"},
+          {L"y", L"30.000000"},
+          {L"res", L"300.000000"},
+          {L"scale", L"0.250000"}},
+         {{L"x", L"40.000000"},
+          {L"y", L"20.000000"},
+          {L"radius", L"10.000000"},
+          {L"res", L"300.000000"},
           {L"scale", L"0.250000"}}},
     };
     Box({100, 100, 300, 200}, 50, 3);
@@ -160,20 +196,29 @@ TEST_F(content_process, OnlyCheckedOutEIsAndMapsWithAMainImageBoxAreProcessed)
 
 TEST_F(content_process, TableGraphicsGetARenderedPreviewHandedToTheContentManager)
 {
-    const host::UID table = host::TextStories::CreateTextFrame(D(), D().GetSpreads().front(), D().GetLayers().front(),
-                                                               {10, 10, 200, 80}, u"Tabla");
+    const host::UID table = host::TextStories::CreateTextFrame(
+        D(), D().GetSpreads().front(), D().GetLayers().front(), {10, 10, 200, 80}, u"Tabla");
     doc_.SetPreviewResolution(144);
     const std::string uid = std::to_string(table);
     Content(50, R"(<Doc nodeid="1">)"
-                R"(<TABLEGRAPHIC nodeid="2" dopreview="true" uid=")" + uid + R"(" preview="t2.png"/>)"
-                R"(<TABLEGRAPHIC nodeid="3" dopreview="false" uid=")" + uid + R"(" preview="t3.png"/>)"
-                R"(<TABLEGRAPHIC nodeid="4" dopreview="true" uid="0" preview="t4.png"/>)"
-                R"(<TABLEGRAPHIC nodeid="5" dopreview="true" uid="99999" preview="t5.png"/>)"
-                R"(<TABLEGRAPHIC nodeid="6" dopreview="true" uid=")" + uid + R"(" preview=".."/></Doc>)");
+                R"(<TABLEGRAPHIC nodeid="2" dopreview="true" uid=")" +
+                    uid +
+                    R"(" preview="t2.png"/>)"
+                    R"(<TABLEGRAPHIC nodeid="3" dopreview="false" uid=")" +
+                    uid +
+                    R"(" preview="t3.png"/>)"
+                    R"(<TABLEGRAPHIC nodeid="4" dopreview="true" uid="0" preview="t4.png"/>)"
+                    R"(<TABLEGRAPHIC nodeid="5" dopreview="true" uid="99999" preview="t5.png"/>)"
+                    R"(<TABLEGRAPHIC nodeid="6" dopreview="true" uid=")" +
+                    uid + R"(" preview=".."/></Doc>)");
     Process();
 
-    EXPECT_EQ(Node(50, 2), (Attributes{{L"uid", Utf8ToWide(uid)}, {L"preview", L"t2.png"}, {L"width", L"200.000000"},
-                                       {L"height", L"80.000000"}, {L"res", L"144.000000"}, {L"scale", L"1.000000"}}));
+    EXPECT_EQ(Node(50, 2), (Attributes{{L"uid", Utf8ToWide(uid)},
+                                       {L"preview", L"t2.png"},
+                                       {L"width", L"200.000000"},
+                                       {L"height", L"80.000000"},
+                                       {L"res", L"144.000000"},
+                                       {L"scale", L"1.000000"}}));
     EXPECT_TRUE(std::filesystem::is_regular_file(WideToPath(Path("t2.png"))));
     EXPECT_EQ(Node(50, 3).at(L"dopreview"), L"false");
     EXPECT_EQ(Node(50, 4).at(L"dopreview"), L"true") << "no uid: left alone";

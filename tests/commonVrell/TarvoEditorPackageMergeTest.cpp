@@ -16,13 +16,12 @@ namespace
 {
 using MergeCall = tarvo::session::SessionMergePlacer::Merge;
 
-constexpr const char* kDocument =
-    R"(<?xml version="1.0"?><TarvoEiDoc docid="0"><LAYOUT/><EIFILES>)"
-    R"(<EIFILE idei="12" CONTENT="EI-12.xml" contentid="5" type="2"/>)"
-    R"(<EIFILE idei="13" CONTENT="EI-13.xml" contentid="0" type="1"/>)"
-    R"(<EIFILE idei="14" CONTENT="EI-14.xml" contentid="0" type="2"/>)"
-    R"(<EIFILE idei="12" CONTENT="EI-12.xml" contentid="9" type="2"/>)"
-    R"(</EIFILES></TarvoEiDoc>)";
+constexpr const char* kDocument = R"(<?xml version="1.0"?><TarvoEiDoc docid="0"><LAYOUT/><EIFILES>)"
+                                  R"(<EIFILE idei="12" CONTENT="EI-12.xml" contentid="5" type="2"/>)"
+                                  R"(<EIFILE idei="13" CONTENT="EI-13.xml" contentid="0" type="1"/>)"
+                                  R"(<EIFILE idei="14" CONTENT="EI-14.xml" contentid="0" type="2"/>)"
+                                  R"(<EIFILE idei="12" CONTENT="EI-12.xml" contentid="9" type="2"/>)"
+                                  R"(</EIFILES></TarvoEiDoc>)";
 
 class package_merge : public KivraFixture
 {
@@ -67,7 +66,8 @@ TEST_F(package_merge, OnlyTheEIsNotLeftOutAndNotImagesAreMergedOnce)
     const std::wstring package = FullPackage();
     Merge(package, {14});
     EXPECT_EQ(Calls(), (std::vector<std::wstring>{L"9 3 " + package, L"4 12"}));
-    EXPECT_EQ(tarvo_.MergePlacer().GetMerges(), (std::vector<MergeCall>{{90, 10, 12, 5}})) << "the first EIFILE wins";
+    EXPECT_EQ(tarvo_.MergePlacer().GetMerges(), (std::vector<MergeCall>{{90, 10, 12, 5}}))
+        << "the first EIFILE wins";
     ContentRecord* record = tarvo_.ContentManager().GetContentRecord(6, 12, 1, 0);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetLastNodeId(), 7) << "the merged content is the session's now";
@@ -96,9 +96,20 @@ TEST_F(package_merge, PackagesThatMergeNothingOrFailAreErrors)
     const std::wstring missing = Path("none.tarvoe");
     const Case cases[] = {
         {"no file", [&] { return missing; }, {}, "Invalid file: " + WideToUtf8(missing), {}},
-        {"no document.xml", [&] { return Package({{L"EI-12.xml", "<CONTENT/>"}}); }, {}, "document.xml", {}},
-        {"a document.xml that is no XML", [&] { return Package({{L"document.xml", "<TarvoEiDoc>"}}); }, {},
-         "document.xml", {}},
+        {"no document.xml",
+         [&] {
+             return Package({{L"EI-12.xml", "<CONTENT/>"}});
+         },
+         {},
+         "document.xml",
+         {}},
+        {"a document.xml that is no XML",
+         [&] {
+             return Package({{L"document.xml", "<TarvoEiDoc>"}});
+         },
+         {},
+         "document.xml",
+         {}},
         {"the session refuses an EI", [&] { return FullPackage(); }, {12}, "EI 12", {L"9 3 ", L"4 12"}},
     };
     for (const Case& c : cases)

@@ -59,7 +59,8 @@ bool IsWellFormed(const std::string& xml)
     xercesc::XercesDOMParser parser;
     xercesc::HandlerBase errors;
     parser.setErrorHandler(&errors);
-    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "entry");
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
+                                            "entry");
     try
     {
         parser.parse(source);
@@ -71,8 +72,9 @@ bool IsWellFormed(const std::string& xml)
     return parser.getErrorCount() == 0 && parser.getDocument() != nullptr;
 }
 
-constexpr const char* kTextEI = R"(<Doc nodeid="1" lastid="4"><P nodeid="2" nodeType="text"/>)"
-                                R"(<IMG nodeid="3" nodeType="image"/><N nodeid="4" nodeType="manual">A&amp;B</N></Doc>)";
+constexpr const char* kTextEI =
+    R"(<Doc nodeid="1" lastid="4"><P nodeid="2" nodeType="text"/>)"
+    R"(<IMG nodeid="3" nodeType="image"/><N nodeid="4" nodeType="manual">A&amp;B</N></Doc>)";
 
 class editor_package : public KivraFixture
 {
@@ -115,8 +117,8 @@ protected:
     host::Document& D() { return *dynamic_cast<host::Document*>(doc_.GetDatabase()); }
     host::UID Graphic(const host::Bounds& bounds, int32_t eiId, int32_t nodeId, const juce::File& png)
     {
-        const host::UID frame =
-            D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(), bounds, host::FrameContent::Graphic);
+        const host::UID frame = D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(), bounds,
+                                                host::FrameContent::Graphic);
         host::Links::PlaceFile(D(), frame, png);
         KivraPageItem item(&D(), frame);
         item.SetEIId(eiId);
@@ -156,12 +158,12 @@ TEST_F(editor_package, EntriesComeInOrderAndEveryXmlEntryParses)
 {
     TarvoContentManagerUtil writer(doc_, 777, Temp());
     ASSERT_TRUE(writer.GenerateEditorFileDocument());
-    EXPECT_THAT(WideToUtf8(writer.GetPackagePath()),
-                testing::MatchesRegex(".*/Temp/[0-9a-f-]{36}\\.tarvoe"));
+    EXPECT_THAT(WideToUtf8(writer.GetPackagePath()), testing::MatchesRegex(".*/Temp/[0-9a-f-]{36}\\.tarvoe"));
     const Entries entries = ReadPackage(writer.GetPackagePath());
-    EXPECT_EQ(Names(entries), (std::vector<std::string>{"document.xml", "LAY-40.xml", "previews/*", "embedded/foto.png",
-                                                        "EI-40.xml", "LAY-41.xml", "previews/*", "embedded/otra.png",
-                                                        "EI-41.xml", "LAY-42.xml", "EI-42.xml"}));
+    EXPECT_EQ(Names(entries),
+              (std::vector<std::string>{"document.xml", "LAY-40.xml", "previews/*", "embedded/foto.png",
+                                        "EI-40.xml", "LAY-41.xml", "previews/*", "embedded/otra.png",
+                                        "EI-41.xml", "LAY-42.xml", "EI-42.xml"}));
     for (const auto& [name, bytes] : entries)
         if (name.ends_with(".xml"))
             EXPECT_TRUE(IsWellFormed(bytes)) << name;
@@ -169,7 +171,8 @@ TEST_F(editor_package, EntriesComeInOrderAndEveryXmlEntryParses)
     std::vector<fs::path> left;
     for (const auto& file : fs::directory_iterator(WideToPath(Temp())))
         left.push_back(file.path());
-    EXPECT_EQ(left, std::vector<fs::path>{WideToPath(writer.GetPackagePath())}) << "previews are removed once packed";
+    EXPECT_EQ(left, std::vector<fs::path>{WideToPath(writer.GetPackagePath())})
+        << "previews are removed once packed";
 }
 
 TEST_F(editor_package, TheDocumentFileNamesSpreadsPagesAndEIFiles)
@@ -180,9 +183,16 @@ TEST_F(editor_package, TheDocumentFileNamesSpreadsPagesAndEIFiles)
     EXPECT_THAT(document, HasSubstr(R"(<TarvoEiDoc LastTextFlowId="0" auxid="0" ceid="0" docid="777")"));
     EXPECT_THAT(document, HasSubstr(R"(firstpageid="13")")) << "page 0 of the last spread";
     EXPECT_THAT(document, HasSubstr(R"(relateddocid="70" version="3")"));
-    EXPECT_THAT(document, HasSubstr(R"(<PAGE height="600.000000" id="12" idei="0" width="400.000000" x="400.000000")"));
-    EXPECT_THAT(document, HasSubstr(R"(<EIFILE CONTENT="EI-41.xml" LAYOUT="LAY-41.xml" contentid="0" idei="41" pageid="11" type="1"/>)"));
-    EXPECT_THAT(document, HasSubstr(R"(<EIFILE CONTENT="EI-42.xml" LAYOUT="LAY-42.xml" contentid="0" idei="42" pageid="0" type="0"/>)"));
+    EXPECT_THAT(document,
+                HasSubstr(R"(<PAGE height="600.000000" id="12" idei="0" width="400.000000" x="400.000000")"));
+    EXPECT_THAT(
+        document,
+        HasSubstr(
+            R"(<EIFILE CONTENT="EI-41.xml" LAYOUT="LAY-41.xml" contentid="0" idei="41" pageid="11" type="1"/>)"));
+    EXPECT_THAT(
+        document,
+        HasSubstr(
+            R"(<EIFILE CONTENT="EI-42.xml" LAYOUT="LAY-42.xml" contentid="0" idei="42" pageid="0" type="0"/>)"));
 }
 
 TEST_F(editor_package, LayoutAndContentFiles)
@@ -193,12 +203,16 @@ TEST_F(editor_package, LayoutAndContentFiles)
     const std::string layout = Entry(entries, "LAY-40.xml");
     const std::string content = Entry(entries, "EI-40.xml");
     const std::regex textbox("<TEXTBOX "), textflow("<TEXTFLOW ");
-    EXPECT_EQ(std::distance(std::sregex_iterator(layout.begin(), layout.end(), textbox), std::sregex_iterator()), 1)
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(layout.begin(), layout.end(), textbox), std::sregex_iterator()), 1)
         << "a threaded frame is one box";
-    EXPECT_EQ(std::distance(std::sregex_iterator(layout.begin(), layout.end(), textflow), std::sregex_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(layout.begin(), layout.end(), textflow), std::sregex_iterator()),
+        1);
     EXPECT_THAT(layout, HasSubstr(R"(<NODE id="2"/>)"));
     EXPECT_THAT(layout, HasSubstr(R"(<IMAGEBOX fitimage="false" height="60.000000" id=")"));
-    EXPECT_THAT(Entry(entries, "LAY-41.xml"), HasSubstr(R"(<LAYOUT idei="41"/>)")) << "an image EI has no boxes";
+    EXPECT_THAT(Entry(entries, "LAY-41.xml"), HasSubstr(R"(<LAYOUT idei="41"/>)"))
+        << "an image EI has no boxes";
     EXPECT_THAT(Entry(entries, "EI-41.xml"), HasSubstr("<CONTENT><norlaimage><GRAPHIC "));
     EXPECT_THAT(Entry(entries, "EI-42.xml"), HasSubstr(R"(<CONTENT lastid="0"/>)")) << "no content record";
 

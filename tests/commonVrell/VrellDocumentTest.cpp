@@ -2,9 +2,9 @@
 
 #include "host/files/DocumentFile.h"
 #include "host/kernel/HostErrorCode.h"
-#include "host/text/Hyperlinks.h"
 #include "host/model/Links.h"
 #include "host/model/PageItems.h"
+#include "host/text/Hyperlinks.h"
 #include "host/text/TextStories.h"
 
 #include <set>

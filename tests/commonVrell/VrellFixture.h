@@ -3,14 +3,14 @@
 // pages), a second layer, a thread of two text frames, a group, a graphic frame with a placed
 // PNG, an item on the master page and hyperlinks.
 
-#include "commonVrell/handles/VrellDocument.h"
 #include "commonVrell/handles/VrellContentEdits.h"
+#include "commonVrell/handles/VrellDocument.h"
 #include "commonVrell/handles/VrellHostGuards.h"
 #include "commonVrell/handles/VrellItemCollections.h"
 #include "commonVrell/handles/VrellItemHierarchy.h"
-#include "commonVrell/handles/VrellResources.h"
 #include "commonVrell/handles/VrellPage.h"
 #include "commonVrell/handles/VrellPageItem.h"
+#include "commonVrell/handles/VrellResources.h"
 
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"

@@ -1,8 +1,8 @@
 #include "tests/commonVrell/VrellFixture.h"
 
-#include "host/text/Hyperlinks.h"
 #include "host/model/Links.h"
 #include "host/model/PageItems.h"
+#include "host/text/Hyperlinks.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
 

@@ -1,7 +1,7 @@
 #include "tests/commonVrell/VrellFixture.h"
 
-#include "host/kernel/HostError.h"
 #include "common/Logger.h"
+#include "host/kernel/HostError.h"
 #include "host/model/PageItems.h"
 #include "host/model/Pages.h"
 #include "host/output/PdfPresets.h"
@@ -203,8 +203,8 @@ TEST_F(VrellFixture, PageExportCarriesItsTextAndTheLoginsExportSettings)
         substitute.Register(session_.GetWorkspace());
         TarvoLoginData::Instance().Attach();
         const std::string name = flag ? "flagged.pdf" : "plain.pdf";
-        const bool exported =
-            VrellPage(doc.GetDatabase(), u.page1).ExportPDF(Path(name), L"Tarvo Print", nullptr, nullptr, L"P\u00e1g 7");
+        const bool exported = VrellPage(doc.GetDatabase(), u.page1)
+                                  .ExportPDF(Path(name), L"Tarvo Print", nullptr, nullptr, L"P\u00e1g 7");
         TarvoLoginData::Instance().Detach();
         ASSERT_TRUE(exported);
         const std::string info =

@@ -1,8 +1,8 @@
 #include "tests/commonVrell/VrellFixture.h"
 
+#include "host/model/Links.h"
 #include "host/text/Composer.h"
 #include "host/text/Footnotes.h"
-#include "host/model/Links.h"
 #include "host/text/Tables.h"
 #include "host/text/TextStories.h"
 

@@ -10,12 +10,12 @@
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
-#include "tools/content-server/ContentServer.h"
-#include "soap/records/DocumentRecords.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "soap/records/DocumentRecords.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
+#include "tools/content-server/ContentServer.h"
 #include "tools/content-server/WireRecord.h"
 
 #include <filesystem>

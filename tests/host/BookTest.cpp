@@ -1,8 +1,8 @@
 // Books: content entries naming document files, saved in the host's format and read back, and
 // the files a book list refuses.
 
-#include "host/kernel/Application.h"
 #include "host/files/DocumentFile.h"
+#include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
 #include "tests/support/TempFolder.h"

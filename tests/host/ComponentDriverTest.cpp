@@ -1,10 +1,10 @@
 // The component driver acts on palettes and dialogs by component ID through JUCE's events.
 #include "host/ui/ComponentDriver.h"
 #include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
 #include "host/ui/Palette.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/TableCellTexts.h"
-#include "host/kernel/Session.h"
 #include "host/ui/XDisplay.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,10 @@ private:
     void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
     void selectedRowsChanged(int) override { events.push_back("rows"); }
     juce::String getTooltipForRow(int row) override { return "row " + juce::String(row); }
-    void listBoxItemClicked(int row, const juce::MouseEvent&) override { events.push_back("clicked " + std::to_string(row)); }
+    void listBoxItemClicked(int row, const juce::MouseEvent&) override
+    {
+        events.push_back("clicked " + std::to_string(row));
+    }
 };
 
 class ComponentDriverTest : public testing::Test
@@ -80,7 +83,8 @@ void ClickLikeAPerson(juce::Component& target)
     auto* top = target.getTopLevelComponent();
     top->addToDesktop(0);
     auto* peer = top->getPeer();
-    const auto at = peer->globalToLocal(target.localPointToGlobal(target.getLocalBounds().toFloat().getCentre()));
+    const auto at =
+        peer->globalToLocal(target.localPointToGlobal(target.getLocalBounds().toFloat().getCentre()));
     for (auto mods : {juce::ModifierKeys(), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
                       juce::ModifierKeys()})
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods, 1.0f, 0.0f,
@@ -375,7 +379,8 @@ TEST_F(ComponentDriverTest, ATableThatTellsItsCellsIsDumpedRowByRowInTheHeadersO
     palettes_.Create(L"Table", std::make_unique<Names>()).Show();
 
     const std::string dumped = driver_.Dump("Table");
-    EXPECT_NE(dumped.find("\n    row 0 \"ana\" \"diario\"\n    row 1 \"\" \"say \\\"hi\\\"\"\n"), std::string::npos)
+    EXPECT_NE(dumped.find("\n    row 0 \"ana\" \"diario\"\n    row 1 \"\" \"say \\\"hi\\\"\"\n"),
+              std::string::npos)
         << dumped;
     // A plain list tells no cells: no rows are listed for it.
     EXPECT_EQ(driver_.Dump("Items").find(" row "), std::string::npos) << driver_.Dump("Items");

@@ -62,7 +62,8 @@ TEST(ContentQueries, SharedFlagAndNamedEntries)
     Fixture f;
     const UID story = f.Story({0, 0, 300, 300}, u"abc");
     const UID anchor = Hyperlinks::CreateTextAnchor(f.doc, L"a", story, 1);
-    const UID hyperlink = Hyperlinks::CreateHyperlink(f.doc, L"h", Hyperlinks::CreateTextSource(f.doc, story, 0, 1), anchor);
+    const UID hyperlink =
+        Hyperlinks::CreateHyperlink(f.doc, L"h", Hyperlinks::CreateTextSource(f.doc, story, 0, 1), anchor);
     EXPECT_FALSE(Hyperlinks::IsShared(f.doc, hyperlink));
     Hyperlinks::SetShared(f.doc, hyperlink, true);
     EXPECT_TRUE(Hyperlinks::IsShared(f.doc, hyperlink));
@@ -85,7 +86,8 @@ TEST(ContentQueries, ItemMatricesAndInlineObjects)
     EXPECT_TRUE(Pages::ParentToSpreadMatrix(f.doc, frame).isIdentity());
 
     const UID story = f.Story({0, 0, 300, 300}, u"ab");
-    const UID inlineFrame = TextStories::CreateInlineFrame(f.doc, story, 1, {0, 0, 10, 10}, FrameContent::Graphic);
+    const UID inlineFrame =
+        TextStories::CreateInlineFrame(f.doc, story, 1, {0, 0, 10, 10}, FrameContent::Graphic);
     EXPECT_EQ(TextStories::GetInlineAt(f.doc, story, 1), inlineFrame);
     EXPECT_EQ(TextStories::GetInlineAt(f.doc, story, 0), kInvalidUID);
 }

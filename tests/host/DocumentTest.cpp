@@ -1,11 +1,10 @@
-#include "host/text/Adornments.h"
+#include "host/files/DocumentFile.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/CommandSequence.h"
-#include "host/files/DocumentFile.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
+#include "host/text/Adornments.h"
 #include "tests/support/TempFolder.h"
-
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The host's drag and drop without the plug-in: a flavour's handler bound in the resource file,
 // made per drag with the interfaces that hold its data; what a target's iterator sees of the
 // promised flavours; and the handler taken in at the drop.
-#include "host/kernel/ImplementationRegistry.h"
-#include "host/kernel/HostError.h"
-#include "host/kernel/PlugInResources.h"
 #include "host/ui/DragDrop.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/ImplementationRegistry.h"
+#include "host/kernel/PlugInResources.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,9 @@ TEST(DragDrop, TheResourceFileBindsAFlavoursHandlerWithItsInterfacesAndTheTarget
               (std::vector<std::pair<host::InterfaceID, host::ImplementationID>>{{0x9100, 0x9002}}));
     EXPECT_EQ(resources.dropTargetHelpers, std::vector<host::ImplementationID>{0x9003});
     for (const char* flavor : {"DAM", "DAMFX", "DA F", ""})
-        EXPECT_THROW(host::PlugInResources::Parse(std::string(R"(<PlugInResources name="X" id="1"><DataExchangeHandler flavor=")") +
-                                                  flavor + R"(" implementation="1"/></PlugInResources>)"),
+        EXPECT_THROW(host::PlugInResources::Parse(
+                         std::string(R"(<PlugInResources name="X" id="1"><DataExchangeHandler flavor=")") +
+                         flavor + R"(" implementation="1"/></PlugInResources>)"),
                      host::HostError)
             << flavor;
 }

@@ -33,7 +33,8 @@ TEST(HtmlExtensionEvents, ListenersHearTheirTypeAndObserversHearEverything)
     events.AddEventListener("ok", &Note, &ok);
     events.AddEventListener("ok", &Note, &ok); // once only
     events.AddEventListener("other", &Note, &other);
-    const int observer = events.AddObserver([&seen](const host::HtmlExtensionEvent& e) { seen.push_back(e.type); });
+    const int observer =
+        events.AddObserver([&seen](const host::HtmlExtensionEvent& e) { seen.push_back(e.type); });
 
     events.DispatchEvent({"ok", 1, "IDSN", "panel", "<math/>"});
     events.DispatchEvent({"init", 1, "IDSN", "panel", "ref"});

@@ -1,10 +1,10 @@
 // Documents whose files carry large black-box payloads: the payload stays in the file while the
 // document is open, and comes back whole wherever it goes (reopen, save, save over, copies).
-#include "host/kernel/Application.h"
 #include "host/files/DocumentFile.h"
+#include "host/files/StoredBlob.h"
+#include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
-#include "host/files/StoredBlob.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // and items in order and by priority, a "draw" message that takes an object over, the print
 // flags of output, the text runs and the adornments they are handed, the graphics port, the
 // layout view's click, and commands by ID with their interceptors.
+#include "host/output/LayoutDrawing.h"
 #include "host/kernel/Commands.h"
 #include "host/kernel/Session.h"
 #include "host/kernel/SessionHooks.h"
-#include "host/output/LayoutDrawing.h"
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 #include "host/ui/LayoutView.h"
@@ -27,7 +27,9 @@ const juce::Colour kMark = juce::Colours::red;
 class RecordingHandler : public IDrwEvtHandler
 {
 public:
-    explicit RecordingHandler(std::vector<std::string>& log, std::string name = "h") : log_(log), name_(name) {}
+    explicit RecordingHandler(std::vector<std::string>& log, std::string name = "h") : log_(log), name_(name)
+    {
+    }
     void Register(DrawEventDispatcher&) override {}
     void Unregister(DrawEventDispatcher&) override {}
     bool HandleDrawEvent(DrawMessageID message, DrawEventData* data) override
@@ -122,7 +124,8 @@ struct LayoutDrawingTest : testing::Test
     }
     LayoutDrawContext Hooks(uint32_t flags = 0)
     {
-        return {&SessionHooks::Of(session).drawEvents, &SessionHooks::Of(session).textAdornments, flags, DrawOutput::Screen};
+        return {&SessionHooks::Of(session).drawEvents, &SessionHooks::Of(session).textAdornments, flags,
+                DrawOutput::Screen};
     }
 };
 } // namespace
@@ -138,9 +141,9 @@ TEST_F(LayoutDrawingTest, EventsComeAroundEachObjectInDrawingOrder)
         SessionHooks::Of(session).drawEvents.RegisterHandler(m, &handler, 1);
     Draw(Hooks());
     (void)frame;
-    const std::vector<std::string> expected{
-        "h:4",  "h:5",  "h:7",  "h:8",  "h:13", "h:14", "h:15", "h:9",  "h:10", "h:11", "h:22", "h:23",
-        "h:24", "h:16", "h:17", "h:22", "h:23", "h:24", "h:22", "h:23", "h:24", "h:18", "h:12", "h:6"};
+    const std::vector<std::string> expected{"h:4",  "h:5",  "h:7",  "h:8",  "h:13", "h:14", "h:15", "h:9",
+                                            "h:10", "h:11", "h:22", "h:23", "h:24", "h:16", "h:17", "h:22",
+                                            "h:23", "h:24", "h:22", "h:23", "h:24", "h:18", "h:12", "h:6"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(handler.lastOutput, DrawOutput::Screen);
 }
@@ -195,7 +198,8 @@ TEST_F(LayoutDrawingTest, OutputRunsTheHooksAsPrintIntoARecordingPort)
 {
     RecordingHandler handler(log);
     SessionHooks::Of(session).drawEvents.RegisterHandler(msg::kEndPage, &handler, 1);
-    const auto painted = LayoutDrawing::RunOutputHooks(doc, page, LayoutDrawContext::ForOutput(DrawOutput::Pdf));
+    const auto painted =
+        LayoutDrawing::RunOutputHooks(doc, page, LayoutDrawContext::ForOutput(DrawOutput::Pdf));
     EXPECT_EQ(log, (std::vector<std::string>{"h:15"}));
     EXPECT_EQ(handler.lastFlags & kDrawFlagPrint, kDrawFlagPrint);
     EXPECT_EQ(handler.lastOutput, DrawOutput::Pdf);
@@ -207,7 +211,8 @@ TEST_F(LayoutDrawingTest, OutputRunsTheHooksAsPrintIntoARecordingPort)
 
 TEST_F(LayoutDrawingTest, TextRunsSplitWhereAttributesChangeAndAdornmentsGetOnlyTheirRuns)
 {
-    const UID frame = TextStories::CreateTextFrame(doc, spread, layer, {10, 10, 180, 100}, u"alpha beta gamma");
+    const UID frame =
+        TextStories::CreateTextFrame(doc, spread, layer, {10, 10, 180, 100}, u"alpha beta gamma");
     const UID story = TextStories::GetStory(doc, frame);
     CustomTextAttributes::Apply(doc, story, 6, 4, kTag, AttributeValue::Int32(3));
     RecordingAdornment tagged(0xBFFF8000);
@@ -328,7 +333,11 @@ TEST_F(LayoutDrawingTest, PortPaintsThePixelsJuceGraphicsPaints)
 {
     const PortPaintCase cases[] = {
         {"plain", {}, {}, 1.0f, 64},
-        {"half scale, off the pixel grid", juce::AffineTransform::scale(0.5f).translated(0.3f, 0.7f), {}, 1.0f, 64},
+        {"half scale, off the pixel grid",
+         juce::AffineTransform::scale(0.5f).translated(0.3f, 0.7f),
+         {},
+         1.0f,
+         64},
         {"thick lines", juce::AffineTransform::translation(0.4f, 0.6f), {}, 6.0f, 64},
         {"enlarged, a wide line", juce::AffineTransform::scale(1.5f), {}, 15.0f, 64},
         {"turned", juce::AffineTransform::rotation(0.3f, 40, 40), {}, 2.0f, 80},
@@ -336,15 +345,18 @@ TEST_F(LayoutDrawingTest, PortPaintsThePixelsJuceGraphicsPaints)
         {"small", juce::AffineTransform::scale(0.1f).translated(0.45f, 0.55f), {}, 1.0f, 64},
     };
     const std::vector<juce::Path> shapes = {
-        MarkPath(10.3f, 20.1f, 36.9f), MarkPath(60.5f, 70.25f, 81.75f),
-        [] {
+        MarkPath(10.3f, 20.1f, 36.9f),
+        MarkPath(60.5f, 70.25f, 81.75f),
+        []
+        {
             juce::Path p;
             p.addTriangle(5, 95, 45.5f, 55.2f, 90, 99.9f);
             p.addRectangle(30.2f, 5.6f, 20.5f, 8.25f);
             return p;
         }(),
-        Polyline({{70.1f, 5.3f}, {100.4f, 5.3f}, {100.4f, 40.7f}, {85.2f, 40.7f}, {85.2f, 60.1f}}, false), // steps
-        Polyline({{5, 60}, {25.5f, 60}, {25.5f, 80}, {5, 80}}, true),                                        // a box
+        Polyline({{70.1f, 5.3f}, {100.4f, 5.3f}, {100.4f, 40.7f}, {85.2f, 40.7f}, {85.2f, 60.1f}},
+                 false),                                               // steps
+        Polyline({{5, 60}, {25.5f, 60}, {25.5f, 80}, {5, 80}}, true),  // a box
         Polyline({{40, 100}, {60, 100}, {60, 110}, {60, 104}}, false), // turns back on itself
         Polyline({{90, 100}, {110, 100}, {110, 103}}, false),          // a side shorter than some lines
     };
@@ -381,8 +393,9 @@ TEST_F(LayoutDrawingTest, PortPaintsThePixelsJuceGraphicsPaints)
             {
                 const juce::Colour a = viaPort.getPixelAt(x, y), b = direct.getPixelAt(x, y);
                 painted += b != juce::Colours::black ? 1 : 0;
-                const int d = std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
-                                        std::abs(a.getBlue() - b.getBlue())});
+                const int d =
+                    std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                              std::abs(a.getBlue() - b.getBlue())});
                 differing += d > c.tolerance ? 1 : 0;
                 most = std::max(most, d);
             }
@@ -400,8 +413,8 @@ TEST_F(LayoutDrawingTest, AClickInTheViewSelectsTheItemUnderIt)
     float x = 100, y = 100;
     transform.transformPoint(x, y);
     auto& app = session.GetApplication();
-    juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {}, 1.0f, 0, 0, 0, 0, &view,
-                           &view, juce::Time(), {x, y}, juce::Time(), 1, false);
+    juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {}, 1.0f, 0, 0, 0, 0,
+                           &view, &view, juce::Time(), {x, y}, juce::Time(), 1, false);
     view.mouseDown(click);
     EXPECT_EQ(app.GetSelection().uids, std::vector<UID>{frame});
     float ex = 10, ey = 280;

@@ -1,14 +1,14 @@
-#include "host/kernel/Application.h"
-#include "host/text/Composer.h"
 #include "host/files/DocumentFile.h"
+#include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
 #include "host/model/Links.h"
 #include "host/model/PageItemClipboard.h"
+#include "host/text/Composer.h"
 #include "host/text/PinnedFont.h"
-#include "host/kernel/Session.h"
-#include "tests/support/TempFolder.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -48,7 +48,9 @@ private:
 class RecordingTracker : public CTracker
 {
 public:
-    explicit RecordingTracker(std::vector<std::string>& log, bool starts = true) : log_(log), starts_(starts) {}
+    explicit RecordingTracker(std::vector<std::string>& log, bool starts = true) : log_(log), starts_(starts)
+    {
+    }
     bool StartTracking(const TrackerEvent& event) override
     {
         Initialize(event);
@@ -91,7 +93,10 @@ public:
 class Handler : public CEventHandler
 {
 public:
-    Handler(std::vector<std::string>& log, std::string name, bool takes) : log_(log), name_(std::move(name)), takes_(takes) {}
+    Handler(std::vector<std::string>& log, std::string name, bool takes)
+        : log_(log), name_(std::move(name)), takes_(takes)
+    {
+    }
     bool KeyDown(const KeyEvent& event) override
     {
         log_.push_back(name_ + ":" + std::to_string(event.GetVirtualKey()));
@@ -118,15 +123,16 @@ struct LayoutToolsTest : testing::Test
         view.setSize(400, 800);
         view.SetZoom(1.0);
         tools.toolBox.AddTool(kToolClass, std::make_unique<RecordingTool>(log));
-        tools.trackers.AddTrackerClass(kTrackerClass, [this] { return std::make_unique<RecordingTracker>(log); });
+        tools.trackers.AddTrackerClass(kTrackerClass,
+                                       [this] { return std::make_unique<RecordingTracker>(log); });
         tools.trackers.InstallTracker(kLayoutWidgetClass, kToolClass, kTrackerClass);
     }
 
     juce::MouseEvent Event(juce::Point<double> pasteboard)
     {
         const juce::Point<float> at = view.PasteboardToView(pasteboard);
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0, &view,
-                                &view, juce::Time(), at, juce::Time(), 1, false);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0,
+                                &view, &view, juce::Time(), at, juce::Time(), 1, false);
     }
 };
 } // namespace
@@ -184,8 +190,10 @@ TEST_F(LayoutToolsTest, LosingTheFocusMidDragAbortsTheTracker)
         std::function<void(juce::Component& window, juce::Component& other)> loseFocus;
     };
     const Case cases[] = {
-        {"another component takes the focus", [](juce::Component&, juce::Component& other) { other.grabKeyboardFocus(); }},
-        {"the window loses the focus", [](juce::Component& window, juce::Component&) { window.getPeer()->handleFocusLoss(); }},
+        {"another component takes the focus",
+         [](juce::Component&, juce::Component& other) { other.grabKeyboardFocus(); }},
+        {"the window loses the focus",
+         [](juce::Component& window, juce::Component&) { window.getPeer()->handleFocusLoss(); }},
         {"the view is hidden", [this](juce::Component&, juce::Component&) { view.setVisible(false); }},
     };
     SessionTools::ActivateTool(session, kToolClass);
@@ -215,7 +223,8 @@ TEST_F(LayoutToolsTest, LosingTheFocusMidDragAbortsTheTracker)
 
 TEST_F(LayoutToolsTest, ATrackerThatDoesNotStartSeesNoMoreAndHostToolsStillSelectItems)
 {
-    tools.trackers.AddTrackerClass(kTrackerClass, [this] { return std::make_unique<RecordingTracker>(log, false); });
+    tools.trackers.AddTrackerClass(kTrackerClass,
+                                   [this] { return std::make_unique<RecordingTracker>(log, false); });
     SessionTools::ActivateTool(session, kToolClass);
     view.mouseDown(Event({10, 20}));
     view.mouseDrag(Event({30, 40}));
@@ -225,7 +234,8 @@ TEST_F(LayoutToolsTest, ATrackerThatDoesNotStartSeesNoMoreAndHostToolsStillSelec
 
     // The pointer tool has no tracker: the click selects the frame under it.
     const UID spread = doc.GetSpreads().front();
-    const UID frame = doc.CreateFrame(spread, doc.GetLayers().front(), {50, 50, 100, 100}, FrameContent::Unassigned);
+    const UID frame =
+        doc.CreateFrame(spread, doc.GetLayers().front(), {50, 50, 100, 100}, FrameContent::Unassigned);
     SessionTools::ActivateTool(session, kPointerToolClass);
     const juce::Point<double> inFrame = view.GetSpreadToPasteboard(spread).Transform({80, 80});
     view.mouseDown(Event(inFrame));
@@ -274,8 +284,8 @@ TEST_F(LayoutToolsTest, DraggingBeyondTheEdgeScrollsTheView)
     view.mouseDown(Event({10, 20}));
     const juce::Point<float> below(100.0f, static_cast<float>(view.getHeight() + 30));
     const juce::Point<double> before = view.ViewToPasteboard(below);
-    view.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), below, {}, 1.0f, 0, 0, 0, 0,
-                                    &view, &view, juce::Time(), below, juce::Time(), 1, false));
+    view.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), below, {}, 1.0f, 0, 0,
+                                    0, 0, &view, &view, juce::Time(), below, juce::Time(), 1, false));
     EXPECT_EQ(view.GetScroll(), juce::Point<double>(0, 30));
     // The tracker is moved to what lies under the mouse once scrolled.
     const juce::Point<double> after = view.ViewToPasteboard(below);
@@ -320,9 +330,15 @@ TEST(HostCursors, HostNumbersMapToJuceCursors)
 {
     using C = juce::MouseCursor;
     const std::vector<std::pair<int, C::StandardCursorType>> table = {
-        {277, C::UpDownResizeCursor},         {278, C::LeftRightResizeCursor},     {279, C::TopRightCornerResizeCursor},
-        {280, C::TopLeftCornerResizeCursor},  {309, C::CrosshairCursor},           {5277, C::UpDownResizeCursor},
-        {5280, C::TopLeftCornerResizeCursor}, {5309, C::DraggingHandCursor},       {1, C::NormalCursor},
+        {277, C::UpDownResizeCursor},
+        {278, C::LeftRightResizeCursor},
+        {279, C::TopRightCornerResizeCursor},
+        {280, C::TopLeftCornerResizeCursor},
+        {309, C::CrosshairCursor},
+        {5277, C::UpDownResizeCursor},
+        {5280, C::TopLeftCornerResizeCursor},
+        {5309, C::DraggingHandCursor},
+        {1, C::NormalCursor},
     };
     for (const auto& [number, cursor] : table)
         EXPECT_EQ(CursorFor(number), cursor) << number;
@@ -344,7 +360,8 @@ TEST_F(LayoutToolsTest, ASpriteIsDrawnOnTheOverlayWhileShown)
 {
     view.SetZoom(1.0);
     const juce::Point<float> origin = view.PasteboardToView({0, 0});
-    const auto pixelAt = [&] {
+    const auto pixelAt = [&]
+    {
         const juce::Image image = view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
         return image.getPixelAt(static_cast<int>(origin.x) + 25, static_cast<int>(origin.y) + 25);
     };

@@ -1,9 +1,9 @@
 // The host's link signals: the links-changed signal after placing, relinking, updating and
 // embedding, with the links and their database; the Links panel's selection; the page name
 // under a point.
+#include "host/kernel/LinkSignals.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
-#include "host/kernel/LinkSignals.h"
 #include "host/kernel/LinksPanel.h"
 #include "host/kernel/Session.h"
 #include "host/model/Links.h"
@@ -31,14 +31,14 @@ protected:
     LinkSignals()
     {
         for (ServiceID id : host::LinkSignals::kAll)
-            app().GetResponders().Add(static_cast<DocumentSignal>(id),
-                                      [this](const SignalData& data)
-                                      {
-                                          const auto* links = host::LinkSignals::Current();
-                                          ASSERT_NE(links, nullptr);
-                                          heard_.push_back(
-                                              {static_cast<ServiceID>(data.signal), links->database, links->links});
-                                      });
+            app().GetResponders().Add(
+                static_cast<DocumentSignal>(id),
+                [this](const SignalData& data)
+                {
+                    const auto* links = host::LinkSignals::Current();
+                    ASSERT_NE(links, nullptr);
+                    heard_.push_back({static_cast<ServiceID>(data.signal), links->database, links->links});
+                });
         layer_ = doc_.GetLayers()[0];
         spread_ = doc_.GetSpreads()[0];
         frame_ = doc_.CreateFrame(spread_, layer_, {20, 20, 80, 80}, FrameContent::Unassigned);
@@ -75,7 +75,12 @@ TEST_F(LinkSignals, EveryChangeOfLinksIsHeardOnceWithItsLinksAndDatabase)
         std::function<UID()> change; // the link the signal must name
     };
     const Case cases[] = {
-        {"place", [&] { Links::PlaceFile(doc_, frame_, first); return LinkOf(frame_); }},
+        {"place",
+         [&]
+         {
+             Links::PlaceFile(doc_, frame_, first);
+             return LinkOf(frame_);
+         }},
         {"relink", [&] { return Links::Relink(doc_, LinkOf(frame_), Links::FileToURI(second)); }},
         {"update",
          [&]
@@ -85,7 +90,12 @@ TEST_F(LinkSignals, EveryChangeOfLinksIsHeardOnceWithItsLinksAndDatabase)
              EXPECT_EQ(Links::UpdateLinks(doc_, {LinkOf(frame_)}), 0);
              return LinkOf(frame_);
          }},
-        {"embed", [&] { Links::Embed(doc_, LinkOf(frame_)); return LinkOf(frame_); }},
+        {"embed",
+         [&]
+         {
+             Links::Embed(doc_, LinkOf(frame_));
+             return LinkOf(frame_);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -111,7 +121,8 @@ TEST_F(LinkSignals, AFailedChangeAndADocumentOutsideTheApplicationSendNothing)
     Document loose(L"loose");
     loose.CreateLayer(L"Layer");
     const UID spread = loose.CreateSpread();
-    const UID frame = loose.CreateFrame(spread, loose.GetLayers()[0], {0, 0, 10, 10}, FrameContent::Unassigned);
+    const UID frame =
+        loose.CreateFrame(spread, loose.GetLayers()[0], {0, 0, 10, 10}, FrameContent::Unassigned);
     Links::PlaceFile(loose, frame, Png("q.png", 4));
     EXPECT_TRUE(heard_.empty()) << "a document no application has open has no responders";
 }

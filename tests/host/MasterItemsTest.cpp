@@ -1,9 +1,9 @@
 // A master item overridden on a page: the page's copy stands where the page showed the master
 // item, which that page no longer shows; what is no master item of the page is refused, and
 // the override is undone as one step.
+#include "host/model/MasterItems.h"
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
-#include "host/model/MasterItems.h"
 #include "host/model/PageContent.h"
 #include "host/text/TextStories.h"
 

@@ -19,10 +19,16 @@ TEST(MenuHost, ResourceStringsNameTheItemsTheirStatesName)
     host::Session session;
     for (const auto& [key, text] : resources.strings)
         session.GetActions().AddString(key, text);
-    session.GetActions().Register({7, L"Marks", L"T:Marks"}, [] {},
-                                  [] { return host::ActionState{true, false, L"k.hide"}; });
-    session.GetActions().Register({8, L"Other", L"T:Other"}, [] {},
-                                  [] { return host::ActionState{true, false, L"k.unknown"}; });
+    session.GetActions().Register(
+        {7, L"Marks", L"T:Marks"}, [] {},
+        [] {
+            return host::ActionState{true, false, L"k.hide"};
+        });
+    session.GetActions().Register(
+        {8, L"Other", L"T:Other"}, [] {},
+        [] {
+            return host::ActionState{true, false, L"k.unknown"};
+        });
     EXPECT_EQ(session.GetActions().GetState(7).name, L"Hide Marks");
     EXPECT_EQ(session.GetActions().GetState(8).name, L"k.unknown") << "an unknown key shows itself";
 }
@@ -63,13 +69,12 @@ TEST(MenuHost, ScriptsSetTheToolTheTextSelectionAndTheScalingAndWaitForADocument
     EXPECT_EQ(session.GetApplication().GetActiveTool(), host::kTextToolClass);
     EXPECT_EQ(session.GetSettings().GetUIScaling(), 1.5);
 
-    const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
-                                                               {10, 10, 100, 20}, u"Hola mundo");
+    const host::UID frame = host::TextStories::CreateTextFrame(
+        doc, doc.GetSpreads().front(), doc.GetLayers().front(), {10, 10, 100, 20}, u"Hola mundo");
     RunnerScript selecting =
         RunnerScript::Parse("selecttext " + std::to_string(frame) + " 2 5\ntool pointer\n", "s");
     EXPECT_EQ(selecting.RunUntilIdle(c, ticks), RunnerScript::Outcome::Continue);
-    EXPECT_EQ(session.GetApplication().GetTextSelection(),
-              (host::Application::TextSelection{frame, 2, 5}));
+    EXPECT_EQ(session.GetApplication().GetTextSelection(), (host::Application::TextSelection{frame, 2, 5}));
     EXPECT_EQ(session.GetApplication().GetActiveTool(), host::kPointerToolClass);
 
     for (const char* bad : {"tool pencil\n", "uiscaling 0.5\n", "waitfor page 3\n", "selecttext 999 0 1\n"})

@@ -2,8 +2,8 @@
 #include "host/kernel/FactoryList.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
-#include "tests/support/TempFolder.h"
 #include "host/text/TextStories.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -110,23 +110,25 @@ TEST(Responders, ACopyIsOpenedWithoutAWindowSavedAndClosedBetweenItsSignals)
     Application& app = session.GetApplication();
     std::vector<std::string> signals;
     std::vector<int> tokens;
-    for (DocumentSignal s : {DocumentSignal::BeforeSaveACopy, DocumentSignal::AfterSaveACopy, DocumentSignal::AfterOpen,
-                             DocumentSignal::BeforeSave, DocumentSignal::AfterClose})
-        tokens.push_back(app.GetResponders().Add(s,
-                                [&signals](const SignalData& d)
-                                {
-                                    std::string line = Name(d.signal);
-                                    if (d.document != nullptr)
-                                    {
-                                        line += " " + juce::String(d.document->GetName().c_str()).toStdString();
-                                        if (d.document->IsOpenedWithoutWindow())
-                                            line += " (no window)";
-                                        // What a responder changes in the copy as it opens is saved.
-                                        if (d.signal == DocumentSignal::AfterOpen)
-                                            d.document->SetObjectName(d.document->GetSpreads().front(), L"Marked");
-                                    }
-                                    signals.push_back(line + " " + d.file.getFileName().toStdString());
-                                }));
+    for (DocumentSignal s :
+         {DocumentSignal::BeforeSaveACopy, DocumentSignal::AfterSaveACopy, DocumentSignal::AfterOpen,
+          DocumentSignal::BeforeSave, DocumentSignal::AfterClose})
+        tokens.push_back(app.GetResponders().Add(
+            s,
+            [&signals](const SignalData& d)
+            {
+                std::string line = Name(d.signal);
+                if (d.document != nullptr)
+                {
+                    line += " " + juce::String(d.document->GetName().c_str()).toStdString();
+                    if (d.document->IsOpenedWithoutWindow())
+                        line += " (no window)";
+                    // What a responder changes in the copy as it opens is saved.
+                    if (d.signal == DocumentSignal::AfterOpen)
+                        d.document->SetObjectName(d.document->GetSpreads().front(), L"Marked");
+                }
+                signals.push_back(line + " " + d.file.getFileName().toStdString());
+            }));
 
     const juce::File file((folder / "a.tdoc").string()), copyFile((folder / "b.tdoc").string());
     Document& doc = app.NewDocument(L"a");

@@ -1,11 +1,11 @@
-#include "runner/RunnerOptions.h"
-#include "runner/RunnerScript.h"
-#include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
-#include "session/TarvoSession.h"
-#include "tests/support/TempFolder.h"
 #include "host/model/Links.h"
 #include "host/model/MasterItems.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "runner/RunnerOptions.h"
+#include "runner/RunnerScript.h"
+#include "session/TarvoSession.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -127,7 +127,8 @@ TEST(RunnerScript, ChooseAnswersOneChooserWithEveryPathOrCancelsIt)
     host::Session& session = runner.session;
     host::ScriptedFrontEnd* ui = runner.ui;
     tarvo::session::TarvoSession& tarvo = runner.tarvo;
-    RunnerScript script = RunnerScript::Parse("choose /tmp/b.indl a.indl /tmp/c.indl\nchoose cancel\nidle 1\n", "t");
+    RunnerScript script =
+        RunnerScript::Parse("choose /tmp/b.indl a.indl /tmp/c.indl\nchoose cancel\nidle 1\n", "t");
     RunnerScript::Context c{session, tarvo, ui};
     long ticks = 0;
     ASSERT_EQ(script.RunUntilIdle(c, ticks), RunnerScript::Outcome::Idle);
@@ -240,17 +241,23 @@ TEST(RunnerScript, DrawsFramesOnPagesAndPlacesFilesIntoThem)
     // A master item overridden on the first page: the page's copy is printed.
     const host::UID master = doc.CreateMasterSpread(L"A-Maestra");
     doc.AddPage(master, {0, 0, 400, 600});
-    const host::UID masterItem = doc.CreateFrame(master, doc.GetLayers().front(), {5, 5, 20, 20}, host::FrameContent::Graphic);
+    const host::UID masterItem =
+        doc.CreateFrame(master, doc.GetLayers().front(), {5, 5, 20, 20}, host::FrameContent::Graphic);
     doc.SetAppliedMaster(doc.GetAllPages()[0], master);
     const std::string overridden = run("override 1 " + std::to_string(masterItem) + "\n");
     ASSERT_EQ(overridden.rfind("override: ", 0), 0u) << overridden;
     EXPECT_TRUE(host::MasterItems::IsOverridden(doc, doc.GetAllPages()[0], masterItem));
 
     const std::string item = " " + std::to_string(masterItem) + "\n";
-    const std::string bad[] = {"frame oval 1 0 0 10 10\n", "frame graphic 3 0 0 10 10\n", "frame graphic 0 0 0 10 10\n",
-                               "frame graphic 1 0 0 0 10\n", "place " + std::to_string(graphicFrame) + " " +
-                                                                 (folder / "none.png").string() + "\n",
-                               "override 3" + item, "override 2" + item, "override 1" + item};
+    const std::string bad[] = {"frame oval 1 0 0 10 10\n",
+                               "frame graphic 3 0 0 10 10\n",
+                               "frame graphic 0 0 0 10 10\n",
+                               "frame graphic 1 0 0 0 10\n",
+                               "place " + std::to_string(graphicFrame) + " " +
+                                   (folder / "none.png").string() + "\n",
+                               "override 3" + item,
+                               "override 2" + item,
+                               "override 1" + item};
     for (const auto& text : bad)
     {
         RunnerScript failing = RunnerScript::Parse(text, "t");

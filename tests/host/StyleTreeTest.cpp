@@ -1,7 +1,7 @@
 // Style groups by full name, renaming and loading the styles of one document into another.
 
-#include "host/model/Document.h"
 #include "host/kernel/HostError.h"
+#include "host/model/Document.h"
 #include "host/model/ObjectCopier.h"
 #include "host/text/TextStyles.h"
 
@@ -140,8 +140,8 @@ TEST(StyleTree, NextStylesAreParagraphStylesAndTravelWithLoadingAndCopies)
     TextStyles::SetNextStyle(source.doc, body, body);
     EXPECT_EQ(TextStyles::GetNextStyle(source.doc, head), body);
     TextStyles::EnsureDefaults(source.doc, StyleKind::Character);
-    const UID emphasis =
-        TextStyles::CreateStyle(source.doc, TextStyles::GetRootGroup(source.doc, StyleKind::Character), L"Emphasis");
+    const UID emphasis = TextStyles::CreateStyle(
+        source.doc, TextStyles::GetRootGroup(source.doc, StyleKind::Character), L"Emphasis");
     EXPECT_THROW(TextStyles::SetNextStyle(source.doc, head, emphasis), HostError);
     EXPECT_THROW(TextStyles::SetNextStyle(source.doc, emphasis, head), HostError);
 

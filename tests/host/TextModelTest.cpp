@@ -1,20 +1,20 @@
 #include "host/kernel/Application.h"
-#include "host/text/Composer.h"
-#include "host/text/CustomTextAttributes.h"
-#include "host/text/TextAdornments.h"
-#include "host/text/Footnotes.h"
 #include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
 #include "host/model/LayoutIds.h"
 #include "host/model/PageContent.h"
 #include "host/model/Pages.h"
+#include "host/text/Composer.h"
+#include "host/text/CustomTextAttributes.h"
+#include "host/text/Footnotes.h"
 #include "host/text/PinnedFont.h"
-#include "host/kernel/Session.h"
 #include "host/text/Tables.h"
-#include "tests/support/TempFolder.h"
+#include "host/text/TextAdornments.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
 #include "host/text/TextStyles.h"
 #include "host/text/TrackChanges.h"
+#include "tests/support/TempFolder.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -179,7 +179,9 @@ TEST(TextStrands, InsertedTextTakesItsParagraphAndThePrecedingCharacter)
 // unequal to itself joined with nothing, runs past the text cut, paragraphs given their ends'.
 TEST(TextStrands, RunsNamingSharedFormatsStoreAsTheirFormatsWrittenOut)
 {
-    const auto format = [](UID style, double size) { return StrandRun{0, 0, style, {{0x1B03, AttributeValue::Real(size)}}}; };
+    const auto format = [](UID style, double size) {
+        return StrandRun{0, 0, style, {{0x1B03, AttributeValue::Real(size)}}};
+    };
     struct Case
     {
         const char* name;
@@ -190,9 +192,15 @@ TEST(TextStrands, RunsNamingSharedFormatsStoreAsTheirFormatsWrittenOut)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> cases = {
         {"shared", 0, {format(1, 9), format(1, 10)}, {{3, 0}, {2, 0}, {4, 1}, {1, 0}, {3, 1}}},
-        {"equal by value", 2, {format(1, 0.0), format(1, -0.0), format(2, 0.0)}, {{2, 0}, {2, 1}, {2, 2}, {1, 1}}},
+        {"equal by value",
+         2,
+         {format(1, 0.0), format(1, -0.0), format(2, 0.0)},
+         {{2, 0}, {2, 1}, {2, 2}, {1, 1}}},
         {"unequal to itself", 1, {format(1, nan), format(1, 9)}, {{2, 0}, {2, 0}, {1, 1}, {2, 0}}},
-        {"past the text and empty", 3, {format(1, 9), format(1, 11)}, {{0, 1}, {4, 0}, {-1, 1}, {40, 1}, {2, 0}}},
+        {"past the text and empty",
+         3,
+         {format(1, 9), format(1, 11)},
+         {{0, 1}, {4, 0}, {-1, 1}, {40, 1}, {2, 0}}},
     };
     for (const Case& c : cases)
         for (const Strand strand : {Strand::Character, Strand::Paragraph})
@@ -218,8 +226,10 @@ TEST(TextStrands, RunsNamingSharedFormatsStoreAsTheirFormatsWrittenOut)
                 EXPECT_EQ(actual[i].style, expected[i].style) << c.name << " " << i;
                 EXPECT_EQ(actual[i].attributes.size(), expected[i].attributes.size()) << c.name << " " << i;
             }
-            EXPECT_TRUE(f.doc.Find(named).getProperty(strand == Strand::Paragraph ? layout::paraRuns : layout::charRuns) ==
-                        f.doc.Find(written).getProperty(strand == Strand::Paragraph ? layout::paraRuns : layout::charRuns))
+            EXPECT_TRUE(f.doc.Find(named).getProperty(strand == Strand::Paragraph ? layout::paraRuns
+                                                                                  : layout::charRuns) ==
+                        f.doc.Find(written).getProperty(strand == Strand::Paragraph ? layout::paraRuns
+                                                                                    : layout::charRuns))
                 << c.name << ": the same stored bytes";
         }
 }
@@ -332,7 +342,8 @@ TEST(CustomTextAttributes, TheDrawingStrandAnswersAsAScanOfEveryRange)
         return CustomRange{kTag, start, length, AttributeValue::Int32(value)};
     };
     const StrandLayout layouts[] = {
-        {"a tag per word and a point", {tag(0, 4, 1), tag(5, 4, 2), tag(10, 4, 3), {kInsertionPoint, 6, 1, {}}}},
+        {"a tag per word and a point",
+         {tag(0, 4, 1), tag(5, 4, 2), tag(10, 4, 3), {kInsertionPoint, 6, 1, {}}}},
         {"a tag cut by later ones", {tag(1, 6, 1), tag(3, 2, 2), tag(4, 5, 3), tag(4, 1, 4)}},
         {"neighbours", {tag(2, 3, 1), tag(5, 2, 2), {kOther, 5, 1, AttributeValue::Int32(9)}}},
         {"classes starting together", {{kOther, 2, 6, AttributeValue::Int32(5)}, tag(2, 3, 1), tag(8, 6, 2)}},
@@ -342,9 +353,11 @@ TEST(CustomTextAttributes, TheDrawingStrandAnswersAsAScanOfEveryRange)
     {
         TextFixture f;
         const UID story = f.Story({0, 0, 300, 300}, u"word word word");
-        TextStrands::SetAttributes(f.doc, story, Strand::Character, 3, 4, {{kOther, AttributeValue::Int32(1)}});
+        TextStrands::SetAttributes(f.doc, story, Strand::Character, 3, 4,
+                                   {{kOther, AttributeValue::Int32(1)}});
         for (const CustomRange& range : layout.ranges)
-            CustomTextAttributes::Apply(f.doc, story, range.start, range.length, range.attributeClass, range.value);
+            CustomTextAttributes::Apply(f.doc, story, range.start, range.length, range.attributeClass,
+                                        range.value);
         const std::vector<StrandRun> runs = TextStrands::GetRuns(f.doc, story, Strand::Character);
         ASSERT_GT(runs.size(), 1u) << layout.name;
         const std::vector<CustomRange> ranges = CustomTextAttributes::GetRanges(f.doc, story);

@@ -22,7 +22,8 @@ struct ScannerFixture : testing::Test
     Document doc{L"views"};
     UID layer = doc.CreateLayer(L"L");
     UID spread = doc.CreateSpread();
-    UID text = TextStories::GetStory(doc, TextStories::CreateTextFrame(doc, spread, layer, {0, 0, 300, 300}, u"abcd\refgh"));
+    UID text = TextStories::GetStory(
+        doc, TextStories::CreateTextFrame(doc, spread, layer, {0, 0, 300, 300}, u"abcd\refgh"));
 };
 
 TEST_F(ScannerFixture, RunsEndAtFormattingAndParagraphChanges)
@@ -78,14 +79,15 @@ TEST_P(SwatchColours, ConvertToRGB)
     EXPECT_EQ(Swatches::GetComponents(doc, swatch), GetParam().components);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spaces, SwatchColours,
-                         testing::Values(SwatchCase{"RGB", ColourSpace::RGB, {1.0, 0.5, 0.0}, 0xFF7F00},
-                                         SwatchCase{"CMYK", ColourSpace::CMYK, {0.0, 0.0, 0.0, 1.0}, 0x000000},
-                                         SwatchCase{"CMYKCyan", ColourSpace::CMYK, {1.0, 0.0, 0.0, 0.0}, 0x00FFFF},
-                                         SwatchCase{"LabBlack", ColourSpace::Lab, {0.0, 0.0, 0.0}, 0x000000},
-                                         SwatchCase{"Grey", ColourSpace::Grey, {0.0}, 0xFFFFFF},
-                                         SwatchCase{"MixedInk", ColourSpace::MixedInk, {0.5}, 0x000000}),
-                         [](const testing::TestParamInfo<SwatchCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Spaces, SwatchColours,
+    testing::Values(SwatchCase{"RGB", ColourSpace::RGB, {1.0, 0.5, 0.0}, 0xFF7F00},
+                    SwatchCase{"CMYK", ColourSpace::CMYK, {0.0, 0.0, 0.0, 1.0}, 0x000000},
+                    SwatchCase{"CMYKCyan", ColourSpace::CMYK, {1.0, 0.0, 0.0, 0.0}, 0x00FFFF},
+                    SwatchCase{"LabBlack", ColourSpace::Lab, {0.0, 0.0, 0.0}, 0x000000},
+                    SwatchCase{"Grey", ColourSpace::Grey, {0.0}, 0xFFFFFF},
+                    SwatchCase{"MixedInk", ColourSpace::MixedInk, {0.5}, 0x000000}),
+    [](const testing::TestParamInfo<SwatchCase>& info) { return info.param.name; });
 
 TEST(Swatches, TintsAndGradientsAreNoColourSwatches)
 {
@@ -105,7 +107,8 @@ TEST(Fonts, ApplicationFacesAndTheDocumentList)
 {
     EXPECT_TRUE(ApplicationFonts::Find(L"DejaVu Sans", L"Bold").has_value());
     EXPECT_FALSE(ApplicationFonts::Find(L"Minion Pro", L"Regular").has_value());
-    EXPECT_EQ(ApplicationFonts::FindByFullName(L"DejaVu Serif Bold Italic"), (FontFace{L"DejaVu Serif", L"Bold Italic"}));
+    EXPECT_EQ(ApplicationFonts::FindByFullName(L"DejaVu Serif Bold Italic"),
+              (FontFace{L"DejaVu Serif", L"Bold Italic"}));
     EXPECT_EQ(ApplicationFonts::GetDefault().GetFullName(), L"DejaVu Sans");
     EXPECT_TRUE((FontFace{L"X", L"Bold Oblique"}).IsBold());
     EXPECT_TRUE((FontFace{L"X", L"Bold Oblique"}).IsItalic());

@@ -1,6 +1,6 @@
+#include "host/kernel/Session.h"
 #include "host/ui/InteractiveFrontEnd.h"
 #include "host/ui/ScriptedFrontEnd.h"
-#include "host/kernel/Session.h"
 #include "host/ui/XDisplay.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,9 @@ struct ScriptedSession
         auto scripted = std::make_unique<ScriptedFrontEnd>();
         ui = scripted.get();
         session.GetUserInterface().SetFrontEnd(std::move(scripted));
-        session.GetUserInterface().SetTextListener([this](const std::string& kind, const std::wstring& text)
-                                                   { told.push_back(kind + ":" + juce::String(text.c_str()).toStdString()); });
+        session.GetUserInterface().SetTextListener(
+            [this](const std::string& kind, const std::wstring& text)
+            { told.push_back(kind + ":" + juce::String(text.c_str()).toStdString()); });
     }
 
     Session session;
@@ -150,7 +151,8 @@ TEST(ScriptedFrontEnd, AnswersAChooserOfSeveralFilesWithEveryQueuedFileInOrder)
     Session& session = scripted.session;
     ScriptedFrontEnd& ui = *scripted.ui;
     const std::vector<std::string>& told = scripted.told;
-    const std::vector<juce::File> three{juce::File("/tmp/b.indl"), juce::File("/tmp/a.indl"), juce::File("/tmp/c.indl")};
+    const std::vector<juce::File> three{juce::File("/tmp/b.indl"), juce::File("/tmp/a.indl"),
+                                        juce::File("/tmp/c.indl")};
     ui.QueueFileAnswer(three);
     ui.QueueFileAnswer(std::vector<juce::File>{});
     ui.QueueFileAnswer(three);

@@ -207,7 +207,8 @@ TEST_F(AnnotPalette, ThePanelIsAtLeast390By250AndFindable)
 // control lies wholly inside the palette and none covers another.
 TEST_F(AnnotPalette, EveryControlIsInViewDockedAndFloating)
 {
-    for (const juce::Rectangle<int> size : {juce::Rectangle<int>(260, 330), juce::Rectangle<int>(390, 250), juce::Rectangle<int>(600, 400)})
+    for (const juce::Rectangle<int> size :
+         {juce::Rectangle<int>(260, 330), juce::Rectangle<int>(390, 250), juce::Rectangle<int>(600, 400)})
     {
         SCOPED_TRACE(size.toString());
         panel_.setBounds(size);
@@ -245,5 +246,6 @@ TEST(ColourDialog, ShowsTheColourAndReportsOkAndCancel)
     dialog.SetOwner(&recorder);
     dialog.buttonClicked(dynamic_cast<juce::Button*>(dialog.findChildWithID("colourOk")));
     dialog.buttonClicked(dynamic_cast<juce::Button*>(dialog.findChildWithID("colourCancel")));
-    EXPECT_EQ(recorder.results, (std::vector<int>{NorlaColourSelectorDialog::kChosen, NorlaColourSelectorDialog::kCancelled}));
+    EXPECT_EQ(recorder.results,
+              (std::vector<int>{NorlaColourSelectorDialog::kChosen, NorlaColourSelectorDialog::kCancelled}));
 }

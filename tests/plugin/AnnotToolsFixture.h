@@ -69,7 +69,10 @@ protected:
     {
         return *session_.GetWorkspace().Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID);
     }
-    host::ScriptedFrontEnd& UI() { return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd()); }
+    host::ScriptedFrontEnd& UI()
+    {
+        return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
+    }
     host::UID Spread(int i = 0) const { return doc_->GetSpreads()[static_cast<std::size_t>(i)]; }
     NorlaAnnotShapeList& List(int spread = 0) { return *SpreadAnnotations(*doc_, Spread(spread)); }
     std::vector<NorlaAnnotShape*> All(int spread = 0)
@@ -91,12 +94,15 @@ protected:
     }
 
     // Spread coordinates of the first spread to the pasteboard.
-    juce::Point<double> P(double x, double y) const { return view_.GetSpreadToPasteboard(Spread()).Transform({x, y}); }
+    juce::Point<double> P(double x, double y) const
+    {
+        return view_.GetSpreadToPasteboard(Spread()).Transform({x, y});
+    }
     juce::MouseEvent Event(juce::Point<double> pasteboard)
     {
         const juce::Point<float> at = view_.PasteboardToView(pasteboard);
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0, &view_,
-                                &view_, juce::Time(), at, juce::Time(), 1, false);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0,
+                                &view_, &view_, juce::Time(), at, juce::Time(), 1, false);
     }
     void Down(double x, double y) { view_.mouseDown(Event(P(x, y))); }
     void Move(double x, double y) { view_.mouseDrag(Event(P(x, y))); }

@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         CompanionWithRunner::SetUp();
-        WriteWholeFile(home_ / "s.ini",
-                       "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n[Login]\nAuthorName=Ana Autora\n");
+        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n["
+                                        "Login]\nAuthorName=Ana Autora\n");
     }
 };
 } // namespace
@@ -72,30 +72,39 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
                                             "ui press colourOk\n"
                                             "quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const std::regex note(R"(annot: spread 0 note bounds 70 80 150 80 author 7 "Ana Autora" created (\d+) modified (\d+) selected)");
+    const std::regex note(
+        R"(annot: spread 0 note bounds 70 80 150 80 author 7 "Ana Autora" created (\d+) modified (\d+) selected)");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(run.out, match, note)) << run.out;
     EXPECT_EQ(match[1], match[2]) << "created and modified together";
     EXPECT_NE(match[1], "0");
-    EXPECT_TRUE(Has(run.out, "selected text \"Hola mundo\"")) << "typed into the palette lands in the note\n" << run.out;
+    EXPECT_TRUE(Has(run.out, "selected text \"Hola mundo\"")) << "typed into the palette lands in the note\n"
+                                                              << run.out;
     // The palette shows one note of the user: every control enabled, the editor holding the text.
-    for (const std::string& line : {"lineColourButton juce::TextButton", "backgroundButton juce::TextButton", "textColourButton juce::TextButton"})
-        EXPECT_TRUE(std::regex_search(run.out, std::regex(line + R"( [-\d,]+ enabled)"))) << line << "\n" << run.out;
+    for (const std::string& line : {"lineColourButton juce::TextButton", "backgroundButton juce::TextButton",
+                                    "textColourButton juce::TextButton"})
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(line + R"( [-\d,]+ enabled)"))) << line << "\n"
+                                                                                          << run.out;
     EXPECT_TRUE(Has(run.out, "CreatedBy juce::Label")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"Created by: Ana Autora\"")) << run.out;
     // The select tool is the active one on the tool bar.
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(tool\.0x186223 juce::TextButton [-\d,]+ enabled "AnnotSelect" on)")))
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex(R"(tool\.0x186223 juce::TextButton [-\d,]+ enabled "AnnotSelect" on)")))
         << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(tool\.0x186221 juce::TextButton [-\d,]+ enabled "AnnotText" off)")))
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex(R"(tool\.0x186221 juce::TextButton [-\d,]+ enabled "AnnotText" off)")))
         << run.out;
     // At zoom 2 the click made nothing; the drag up and left made a note of positive size.
     EXPECT_TRUE(Has(run.out, "annot: spread 0 note bounds 300 450 80 50 author 7")) << run.out;
     const std::vector<std::string> dumps = Dumps(run.out);
     ASSERT_EQ(dumps.size(), 4u) << run.out;
-    EXPECT_EQ(std::count(dumps[2].begin(), dumps[2].end(), '\n'), 2) << "the click made nothing\n" << dumps[2];
-    EXPECT_TRUE(std::regex_search(dumps[3], std::regex("bounds 300 450 80 50 .* removed"))) << "Backspace deleted the clicked note\n"
-                                                                                          << dumps[3];
+    EXPECT_EQ(std::count(dumps[2].begin(), dumps[2].end(), '\n'), 2) << "the click made nothing\n"
+                                                                     << dumps[2];
+    EXPECT_TRUE(std::regex_search(dumps[3], std::regex("bounds 300 450 80 50 .* removed")))
+        << "Backspace deleted the clicked note\n"
+        << dumps[3];
     EXPECT_TRUE(std::regex_search(dumps[3], std::regex("bounds 70 80 150 80 .* shown"))) << dumps[3];
     // The colour dialog came up over the palette; closed with Ok, the script still ends at its quit.
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(colourOk juce::TextButton [-\d,]+ enabled "Ok")"))) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(colourOk juce::TextButton [-\d,]+ enabled "Ok")")))
+        << run.out;
 }

@@ -134,7 +134,8 @@ TEST_F(AnnotTools, NearTheEdgeTheFirstFeedbackIsClampedAndTheCurveEndsAtTheAncho
     host::SessionTools::Of(session_).trackers.AddTrackerClass(kAnnotSketchTrackerClass,
                                                               [&]
                                                               {
-                                                                  auto made = std::make_unique<OpenSketchTracker>();
+                                                                  auto made =
+                                                                      std::make_unique<OpenSketchTracker>();
                                                                   tracker = made.get();
                                                                   return made;
                                                               });
@@ -200,7 +201,8 @@ TEST_F(AnnotTools, ClicksSelectAndShiftClicksToggle)
 TEST_F(AnnotTools, DraggingOneOfThreeSelectedNotesMovesAllOnTopTouchedAndModified)
 {
     NorlaAnnotTextShape* other = AddNote(300, 300, 40, 40);
-    std::vector<NorlaAnnotTextShape*> notes = {AddNote(20, 20, 80, 50), AddNote(150, 20, 80, 50), AddNote(20, 120, 80, 50)};
+    std::vector<NorlaAnnotTextShape*> notes = {AddNote(20, 20, 80, 50), AddNote(150, 20, 80, 50),
+                                               AddNote(20, 120, 80, 50)};
     for (auto* note : notes)
         List().Select(note);
     AddNote(400, 400, 10, 10); // on top before the drag
@@ -248,11 +250,11 @@ TEST_F(AnnotTools, ARubberBandFromAnyCornerSelectsExactlyWhatItMeets)
         std::vector<NorlaAnnotShape*> selected;
     };
     const std::vector<Case> cases = {
-        {10, 10, 130, 70, {a, b}},  // from the top-left
-        {130, 10, 10, 70, {a, b}},  // from the top-right
-        {50, 250, 10, 70, {c}},     // from the bottom-right, between the rows
-        {10, 250, 100, 70, {c}},    // from the bottom-left
-        {200, 300, 300, 400, {}},   // nothing
+        {10, 10, 130, 70, {a, b}}, // from the top-left
+        {130, 10, 10, 70, {a, b}}, // from the top-right
+        {50, 250, 10, 70, {c}},    // from the bottom-right, between the rows
+        {10, 250, 100, 70, {c}},   // from the bottom-left
+        {200, 300, 300, 400, {}},  // nothing
     };
     for (const Case& k : cases)
     {
@@ -389,9 +391,9 @@ TEST_F(AnnotTools, TheCursorFollowsTheHandleUnderTheAnchor)
         double x, y;
         int cursor;
     };
-    const std::vector<Case> cases = {{100, 100, 280}, {140, 100, 277}, {180, 100, 279}, {100, 130, 278},
-                                     {180, 130, 278}, {100, 160, 279}, {140, 160, 277}, {180, 160, 280},
-                                     {140, 130, 309}};
+    const std::vector<Case> cases = {{100, 100, 280}, {140, 100, 277}, {180, 100, 279},
+                                     {100, 130, 278}, {180, 130, 278}, {100, 160, 279},
+                                     {140, 160, 277}, {180, 160, 280}, {140, 130, 309}};
     for (const Case& c : cases)
     {
         Down(c.x, c.y);
@@ -414,8 +416,8 @@ public:
 
 TEST_F(AnnotTools, TheCursorVariantAddsFiveThousand)
 {
-    host::SessionTools::Of(session_).trackers.AddTrackerClass(kAnnotSelectTrackerClass,
-                                                              [] { return std::make_unique<VariantSelectTracker>(); });
+    host::SessionTools::Of(session_).trackers.AddTrackerClass(
+        kAnnotSelectTrackerClass, [] { return std::make_unique<VariantSelectTracker>(); });
     AddNote(100, 100, 80, 60);
     UseTool(kAnnotSelectToolClass);
     Drag(100, 100, 90, 90);
@@ -485,11 +487,11 @@ TEST_F(AnnotTools, TheSpriteAsksForRedrawByTheHostClock)
         bool redraw;
     };
     const std::vector<Case> cases = {
-        {{30, 30}, 0, 1000, false},       // no redraw bit
-        {{30, 30}, 0x80, 1000, true},     // moved from the first position
+        {{30, 30}, 0, 1000, false},   // no redraw bit
+        {{30, 30}, 0x80, 1000, true}, // moved from the first position
         {{10, 10 + 1e-7}, 0x80, 1000, true},
         {{10, 10 + 1e-9}, 0x80, 1100, true}, // at the first position, still long enough
-        {{10, 10}, 0x80, 1030, false},    // still, not 30 ticks yet
+        {{10, 10}, 0x80, 1030, false},       // still, not 30 ticks yet
         {{10, 10}, 0x80, 1031, true},
     };
     for (const Case& c : cases)

@@ -39,8 +39,8 @@ protected:
     // An idle after the dialog closes lets its run end before the next line.
     std::string LogIn(const std::string& name, const std::string& password)
     {
-        return "menu Tarvo:Local Login...\nui set userNameEditor " + name + "\nui set passwordEditor " + password +
-               "\nui press loginButton\nidle 3\nidle 1\n";
+        return "menu Tarvo:Local Login...\nui set userNameEditor " + name + "\nui set passwordEditor " +
+               password + "\nui press loginButton\nidle 3\nidle 1\n";
     }
 };
 } // namespace
@@ -51,7 +51,9 @@ TEST_F(AnnotationsWithRunner, NotesAndCurvesOfALocalUserStayWithTheDocument)
     const ProgramResult first = RunHostScript("new Page1 3\n" + LogIn("ana", "secreto") +
                                               "annot add note 0 20 30 160 60 Hola mundo\n"
                                               "annot add curve 1 10 10 60 80 120 20\n"
-                                              "saveas " + page + "\n"
+                                              "saveas " +
+                                              page +
+                                              "\n"
                                               "annot save\n"
                                               "menu Tarvo:Local Logout\n"
                                               "menus\n"
@@ -76,11 +78,12 @@ TEST_F(AnnotationsWithRunner, NotesAndCurvesOfALocalUserStayWithTheDocument)
     EXPECT_TRUE(Has(second.out, "annot: spread 1 curve bounds ")) << second.out;
 
     // Another run where "ana" chose another password: the document logs her out.
-    const ProgramResult third = RunHostScript("new Other\n" + LogIn("ana", "nuevo") + "open " + page +
-                                              "\nmenus\nquit\n");
+    const ProgramResult third =
+        RunHostScript("new Other\n" + LogIn("ana", "nuevo") + "open " + page + "\nmenus\nquit\n");
     ASSERT_EQ(third.status, 0) << third.out << third.err;
-    EXPECT_TRUE(Has(third.out, "alert: Indications Layer: Morvel will do logout because this document uses your "
-                               "user name but different password."))
+    EXPECT_TRUE(Has(third.out,
+                    "alert: Indications Layer: Morvel will do logout because this document uses your "
+                    "user name but different password."))
         << third.out;
     EXPECT_TRUE(Has(third.out, "Tarvo:Local Login... [enabled]")) << third.out;
 }
@@ -115,16 +118,23 @@ TEST_F(AnnotationsWithRunner, AFreshHostDrawsTheSavedNoteAndCurveOnlyWithTheDisp
     const ProgramResult first = RunHostScript("new Page1 3\n" + LogIn("ana", "secreto") +
                                               "annot add note 0 40 60 200 80 Hola mundo\n"
                                               "annot add curve 0 60 200 160 320 300 220\n"
-                                              "saveas " + page + "\n"
+                                              "saveas " +
+                                              page +
+                                              "\n"
                                               "annot save\n"
                                               "quit\n");
     ASSERT_EQ(first.status, 0) << first.out << first.err;
 
     const auto off = home_ / "off.png", on = home_ / "on.png";
-    const ProgramResult second = RunHostScript("open " + page + "\n"
-                                               "snapshot " + off.string() + "\n"
+    const ProgramResult second = RunHostScript("open " + page +
+                                               "\n"
+                                               "snapshot " +
+                                               off.string() +
+                                               "\n"
                                                "menu Tarvo:View:Annotations\n"
-                                               "snapshot " + on.string() + "\n"
+                                               "snapshot " +
+                                               on.string() +
+                                               "\n"
                                                "annot dump\n"
                                                "quit\n");
     ASSERT_EQ(second.status, 0) << second.out << second.err;
@@ -144,9 +154,11 @@ TEST_F(AnnotationsWithRunner, AFreshHostDrawsTheSavedNoteAndCurveOnlyWithTheDisp
 
 TEST_F(AnnotationsWithRunner, ADefaultSavedInThePaletteHoldsInTheNextRun)
 {
-    const ProgramResult first = RunHostScript("new D 1\npalette show Annotations\nui set lineWidth 3\nidle 1\nquit\n");
+    const ProgramResult first =
+        RunHostScript("new D 1\npalette show Annotations\nui set lineWidth 3\nidle 1\nquit\n");
     ASSERT_EQ(first.status, 0) << first.out << first.err;
-    const ProgramResult second = RunHostScript("new D 1\npalette show Annotations\nui dump Annotations\nquit\n");
+    const ProgramResult second =
+        RunHostScript("new D 1\npalette show Annotations\nui dump Annotations\nquit\n");
     ASSERT_EQ(second.status, 0) << second.out << second.err;
     EXPECT_TRUE(Has(second.out, "lineWidth juce::Slider 10,280,100,20 enabled 3\n")) << second.out;
 }

@@ -5,12 +5,12 @@
 
 #include "tests/support/PdfTestTools.h"
 
+#include "common/TextConversions.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCSyncDocPages.h"
 #include "soap/Commands/SCUnlockDocument.h"
 #include "soap/Commands/SCUploadFile.h"
-#include "common/TextConversions.h"
 #include "tools/content-server/WireRecord.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // what the check-out recorded is in the saved files. A refused check-out reaches the reply.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
-#include "commonVrell/document/NorlaVrellPageData.h"
-#include "soap/Commands/SCCheckOut.h"
 #include "common/SCErrorTypes.h"
 #include "common/TextConversions.h"
+#include "commonVrell/document/NorlaVrellPageData.h"
+#include "soap/Commands/SCCheckOut.h"
 #include "tools/content-server/WireRecord.h"
 
 TEST_F(CompanionWithRunner, RetirarPaginaChecksTwoPagesOutIntoTheHostAndRecordsThem)

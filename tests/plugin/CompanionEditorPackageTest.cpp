@@ -41,7 +41,8 @@ protected:
     }
 
     // An entry of an attached package; empty when it does not unpack.
-    std::string EntryOf(const WireFile& attachment, const std::string& name, const wchar_t* entry = L"document.xml")
+    std::string EntryOf(const WireFile& attachment, const std::string& name,
+                        const wchar_t* entry = L"document.xml")
     {
         const fs::path file = home_ / name;
         std::ofstream(file, std::ios::binary) << attachment.bytes;
@@ -136,8 +137,8 @@ TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsP
     }
     auto host = StartHost("open " + (home_ / "Contraportada.tdoc").string() + "\n");
     const ProgramResult import =
-        Companion({"ImportDocument", "--name", "Contraportada", "--inst-pub", "1", "--editor-document", "--page-info",
-                   "1,0,0,1,0,4,4,4,4000,4000", "--page-info", "2,0,0,1,0,4,4,4,4000,4000"});
+        Companion({"ImportDocument", "--name", "Contraportada", "--inst-pub", "1", "--editor-document",
+                   "--page-info", "1,0,0,1,0,4,4,4,4000,4000", "--page-info", "2,0,0,1,0,4,4,4,4000,4000"});
     EXPECT_EQ(import.status, 0) << import.out << import.err;
     EXPECT_EQ(import.out, "Done.\n");
     EXPECT_EQ(host->Finish(true).status, 0);
@@ -148,7 +149,8 @@ TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsP
     ASSERT_EQ(uploads.size(), 1u);
     const int32_t layoutId = wire::Get(creations[0].params, SCCreateRelatedEditorDocument::DocumentId);
     EXPECT_NE(layoutId, 0);
-    const WireItem* width = wire::At(creations[0].params, SCCreateRelatedEditorDocument::FirstDimension.kPosition);
+    const WireItem* width =
+        wire::At(creations[0].params, SCCreateRelatedEditorDocument::FirstDimension.kPosition);
     ASSERT_NE(width, nullptr);
     EXPECT_GT(width->number, 0.0) << "the first page's width";
     const int32_t editorId = wire::Get(uploads[0].params, SCUploadEditorDocument::EditorDocumentId);
@@ -161,7 +163,8 @@ TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsP
     EXPECT_THAT(document, HasSubstr("docid=\"" + std::to_string(editorId) + "\""));
     EXPECT_THAT(document, HasSubstr("relateddocid=\"" + std::to_string(layoutId) + "\""));
     EXPECT_TRUE(PackagesLeft().empty()) << "the uploaded package is deleted";
-    EXPECT_EQ(model_->Documents().at(layoutId).editorDocument, editorId) << "its check-ins must send the package";
+    EXPECT_EQ(model_->Documents().at(layoutId).editorDocument, editorId)
+        << "its check-ins must send the package";
 }
 
 TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheCompletedImageMap)
@@ -185,7 +188,9 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
                           "menu Tarvo:Check In:Layout and Content\n"
                           "ui dump dialog\n"
                           "ui set page0.stage Redacción\n"
-                          "snapshot " + stageShot.string() + " dialog\n"
+                          "snapshot " +
+                          stageShot.string() +
+                          " dialog\n"
                           "ui press btOk\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
@@ -204,7 +209,8 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     const ProgramResult end = host->Finish(true);
     EXPECT_THAT(end.out, HasSubstr("alert: The tags have been committed.")) << end.out;
     EXPECT_THAT(end.out, testing::Not(HasSubstr("alert: Tarvo Error"))) << end.out;
-    EXPECT_THAT(end.out, HasSubstr(R"(page0.stage juce::ComboBox)")) << "the stage dialog was shown:\n" << end.out;
+    EXPECT_THAT(end.out, HasSubstr(R"(page0.stage juce::ComboBox)")) << "the stage dialog was shown:\n"
+                                                                     << end.out;
     // The dialog as the user saw it.
     const juce::Image shot = juce::ImageFileFormat::loadFrom(juce::File(stageShot.string()));
     ASSERT_TRUE(shot.isValid()) << end.out;
@@ -216,7 +222,8 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     ASSERT_FALSE(syncs.empty());
     std::vector<std::pair<int32_t, int32_t>> stages;
     for (const WireItem& page : wire::Get(syncs.front().params, SCSyncDocPages::Pages))
-        stages.emplace_back(wire::Get(page, SDInfoSyncDocPages::PageId), wire::Get(page, SDInfoSyncDocPages::NewStageId));
+        stages.emplace_back(wire::Get(page, SDInfoSyncDocPages::PageId),
+                            wire::Get(page, SDInfoSyncDocPages::NewStageId));
     EXPECT_EQ(stages, (std::vector<std::pair<int32_t, int32_t>>{{1007, 11}, {1008, 0}}));
     EXPECT_EQ(wire::Get(StandInServer().Store().Find(SOPage::kKind, 1007).value(), SOPage::PageStageId), 11);
 
@@ -246,7 +253,8 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     std::vector<std::string> contentUploads;
     for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
         for (const WireFile& file : upload.attachments)
-            if (file.contentType == SCUploadFile::kContentFileType && file.bytes.find("IMAGEMAP") != std::string::npos)
+            if (file.contentType == SCUploadFile::kContentFileType &&
+                file.bytes.find("IMAGEMAP") != std::string::npos)
                 contentUploads.push_back(file.bytes);
     ASSERT_EQ(contentUploads.size(), 1u);
     ExpectCompletedImageMap(contentUploads[0]);

@@ -3,10 +3,10 @@
 // application's requests sent to it with tarvo-companion, as a user runs them: the host's own
 // home folder, the session file, the stand-in server.
 
-#include "tests/support/ChildProgram.h"
 #include "commonVrell/document/KivraDocument.h"
-#include "tests/support/LoopbackHttp.h"
 #include "tests/plugin/PluginFixture.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/StandInServer.h"
 
 #include "host/kernel/Application.h"
@@ -72,8 +72,8 @@ protected:
     {
         std::vector<std::string> command = hostPrefix_;
         for (const std::string& argument :
-             {companion_runner::Host(), std::string("--headless"), std::string("--session"), (home_ / "s.ini").string(),
-              std::string("--script"), (home_ / "run.script").string()})
+             {companion_runner::Host(), std::string("--headless"), std::string("--session"),
+              (home_ / "s.ini").string(), std::string("--script"), (home_ / "run.script").string()})
             command.push_back(argument);
         return command;
     }

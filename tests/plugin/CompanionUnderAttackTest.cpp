@@ -51,12 +51,15 @@ TEST_F(CompanionWithRunner, AWebPageASlowClientAndAHugeFaultTakeNothingFromTheHo
     const std::string envelope =
         "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:k=\"urn:dunmark-mini\"><soap:Body>"
-        "<k:Command><r xsi:type=\"k:RetirarPagina-Request\"><m-CheckoutLayout>true</m-CheckoutLayout><m-Paginas>1001</m-Paginas></r>"
+        "<k:Command><r "
+        "xsi:type=\"k:RetirarPagina-Request\"><m-CheckoutLayout>true</m-CheckoutLayout><m-Paginas>1001</"
+        "m-Paginas></r>"
         "</k:Command></soap:Body></soap:Envelope>";
-    const HttpReply form = SendRaw(port_, "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
-                                              "\r\nOrigin: http://pages.example\r\nContent-Type: text/plain\r\n"
-                                              "Content-Length: " +
-                                              std::to_string(envelope.size()) + "\r\n\r\n" + envelope);
+    const HttpReply form =
+        SendRaw(port_, "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                           "\r\nOrigin: http://pages.example\r\nContent-Type: text/plain\r\n"
+                           "Content-Length: " +
+                           std::to_string(envelope.size()) + "\r\n\r\n" + envelope);
     EXPECT_EQ(form.head.substr(0, form.head.find("\r\n")), "HTTP/1.1 403 Forbidden") << form.head;
     const HttpReply preflight =
         SendRaw(port_, "OPTIONS / HTTP/1.1\r\nHost: 127.0.0.1:" + port +

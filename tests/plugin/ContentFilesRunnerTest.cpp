@@ -22,8 +22,9 @@ std::vector<std::tuple<int32_t, int32_t, std::wstring, bool>> ContentFiles(const
 {
     std::vector<std::tuple<int32_t, int32_t, std::wstring, bool>> files;
     for (const WireItem& file : wire::Get(checkIn.params, SCCheckIn::ContentFiles))
-        files.emplace_back(wire::Get(file, SDContentFile::ContentId), wire::Get(file, SDContentFile::ContentType),
-                           wire::Get(file, SDContentFile::FileName), wire::Get(file, SDContentFile::NotUploaded));
+        files.emplace_back(
+            wire::Get(file, SDContentFile::ContentId), wire::Get(file, SDContentFile::ContentType),
+            wire::Get(file, SDContentFile::FileName), wire::Get(file, SDContentFile::NotUploaded));
     return files;
 }
 } // namespace
@@ -40,7 +41,8 @@ TEST_F(ContentFilesRunner, CheckInsUploadTheSavedContentOfTheirEntities)
     auto host = StartHost("waitfor document 60\n"
                           "menu Tarvo:Tags:Commit Tags\n"
                           "menu Tarvo:Check In:Layout and Content\n"
-                          "new Hecho\nsaveas " + done.string() + "\nclose\n");
+                          "new Hecho\nsaveas " +
+                          done.string() + "\nclose\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
     ASSERT_TRUE(WaitForFile(done)) << host->Finish(true).out;

@@ -2,8 +2,8 @@
 // checked out by the companion application, its entities listed by the document's stored query,
 // one entity's content tree browsed, a node added and tagged with the selected frame, a text node
 // placed into a selected range, a tagged frame deleted without the right to do so, which the
-// next idle tick puts back, and the entity copied and pasted as a new one. The request log, the tree's dumps, the alerts and the palettes'
-// pictures show what the user sees.
+// next idle tick puts back, and the entity copied and pasted as a new one. The request log, the tree's dumps,
+// the alerts and the palettes' pictures show what the user sees.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
@@ -68,8 +68,8 @@ protected:
             if (host::TextStories::GetText(doc, story).starts_with(u"La redacci") &&
                 !host::TextStories::GetFrames(doc, story).empty() && frames.body == host::kInvalidUID)
                 frames.body = host::TextStories::GetFrames(doc, story).front();
-        frames.photo = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {300, 560, 200, 150},
-                                       host::FrameContent::Graphic);
+        frames.photo = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
+                                       {300, 560, 200, 150}, host::FrameContent::Graphic);
         KivraPageItem(&doc, frames.photo).SetEIId(kEntity);
         app.SaveDocument(doc);
         app.CloseAll();
@@ -77,7 +77,10 @@ protected:
         return frames;
     }
 
-    static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+    static bool Has(const std::string& out, const std::string& text)
+    {
+        return out.find(text) != std::string::npos;
+    }
 };
 } // namespace
 
@@ -104,29 +107,48 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     // before the entities are listed, so the switch to this document does not list them again.
     auto host = StartHost("waitfor document 60\n"
                           "palette show Content\npalette show TemplateBox\npalette show TextInfo\n"
-                          "select " + photo + "\nidle 1\n"
+                          "select " +
+                          photo +
+                          "\nidle 1\n"
                           "ui set Queries Entidades del documento\nidle 2\n"
                           "ui select TarvoItemsList(6)(0)(0) 2\nidle 1\n"
                           "content dump\n"
                           "content node 1\nidle 1\n"
                           "content element IMG\nidle 1\n"
                           "content dump\n"
-                          "selecttext " + body + " 40 45\nidle 1\n"
+                          "selecttext " +
+                          body +
+                          " 40 45\nidle 1\n"
                           "content node 3 double\nidle 1\n"
-                          "select " + photo + "\nidle 1\n"
+                          "select " +
+                          photo +
+                          "\nidle 1\n"
                           "ui dump TextInfo\n"
-                          "delete " + photo + "\n"
+                          "delete " +
+                          photo +
+                          "\n"
                           "idle 1\n"
-                          "select " + photo + "\nidle 1\n"
+                          "select " +
+                          photo +
+                          "\nidle 1\n"
                           "ui dump TextInfo\n"
                           "ui press copyeiButton\nidle 1\n"
                           "ui press pasteeiButton\nidle 1\n"
                           "ui dump Content\n"
-                          "saveas " + placed.string() + "\n"
-                          "snapshot " + contentShot.string() + " Content\n"
-                          "snapshot " + templateShot.string() + " TemplateBox\n"
-                          "snapshot " + infoShot.string() + " TextInfo\n"
-                          "new Hecho\nsaveas " + done.string() + "\nclose\n");
+                          "saveas " +
+                          placed.string() +
+                          "\n"
+                          "snapshot " +
+                          contentShot.string() +
+                          " Content\n"
+                          "snapshot " +
+                          templateShot.string() +
+                          " TemplateBox\n"
+                          "snapshot " +
+                          infoShot.string() +
+                          " TextInfo\n"
+                          "new Hecho\nsaveas " +
+                          done.string() + "\nclose\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
     const bool finished = WaitForFile(done, std::chrono::seconds(60));
@@ -145,8 +167,9 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     EXPECT_NE(out.compare(first + listed.size(), 2, "4 "), 0) << "no image node yet";
     // The new image node, tagged with the selected photo frame, as the tree and Text Info show it.
     EXPECT_TRUE(Has(out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << out;
-    const std::string tagged = "Tag Tipo Objeto: 6\\nTag Id objeto: 3007\\nNombre del Previo: \\nTag Index: 4\\n"
-                               "Tag Nombre: IMG";
+    const std::string tagged =
+        "Tag Tipo Objeto: 6\\nTag Id objeto: 3007\\nNombre del Previo: \\nTag Index: 4\\n"
+        "Tag Nombre: IMG";
     const std::string tagDump = "TagInfo\\nName: IMG\\nHas Tag: 1\\nHas Multipe Tag: 0\\nIndex: 4\\n";
     // Deleting the tagged frame without the right is undone on the next tick, with the reason;
     // the frame is back with its tag.
@@ -167,7 +190,8 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     int pastedPhotos = 0;
     for (host::UID item : saved.GetChildren(saved.GetSpreads().front()))
         if (item != frames.photo && saved.GetType(item) == host::ObjectType::Frame &&
-            KivraPageItem(&saved, item).GetEIId() > kEntity && KivraPageItem(&saved, item).GetTagIndex() == 4 &&
+            KivraPageItem(&saved, item).GetEIId() > kEntity &&
+            KivraPageItem(&saved, item).GetTagIndex() == 4 &&
             KivraPageItem(&saved, item).GetTagObjectId() == KivraPageItem(&saved, item).GetEIId())
             ++pastedPhotos;
     EXPECT_EQ(pastedPhotos, 1) << out;
@@ -176,9 +200,12 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     const auto at = text.find(u"Texto colocado");
     ASSERT_NE(at, std::u16string::npos);
     EXPECT_EQ(at, 40u) << "the node's text replaced the selected range";
-    EXPECT_EQ(text.size(), std::u16string(u"La redacción cierra la edición con las últimas noticias de la jornada. El texto de "
-                                          u"prueba ocupa el espacio de la columna hasta que llegue el original del autor.")
-                                   .size() - 5 + std::u16string(u"Texto colocado").size());
+    EXPECT_EQ(
+        text.size(),
+        std::u16string(u"La redacción cierra la edición con las últimas noticias de la jornada. El texto de "
+                       u"prueba ocupa el espacio de la columna hasta que llegue el original del autor.")
+                .size() -
+            5 + std::u16string(u"Texto colocado").size());
     session_->GetApplication().CloseAll();
 
     for (const fs::path& shot : {contentShot, templateShot, infoShot})

@@ -57,15 +57,23 @@ TEST_F(dam_palette_host, binaries_are_listed_shown_as_thumbnails_and_imported)
     const ProgramResult run = RunHostScript("palette show Assets\nidle 1\n"
                                             "ui dump Assets\n"
                                             "ui set Queries Todos los binarios\nidle 1\n"
-                                            "snapshot " + list.string() + " Assets\n"
+                                            "snapshot " +
+                                            list.string() +
+                                            " Assets\n"
                                             "ui set DAMCombo Thumbnails\nidle 2\n"
-                                            "snapshot " + thumbnails.string() + " Assets\n"
+                                            "snapshot " +
+                                            thumbnails.string() +
+                                            " Assets\n"
                                             "ui set DAMCombo List\nidle 1\n"
                                             "ui press DAMImport\n"
-                                            "ui set mFilenameCmp " + picture.string() + "\n"
+                                            "ui set mFilenameCmp " +
+                                            picture.string() +
+                                            "\n"
                                             "ui set cmbFileType Imagen\n"
                                             "ui set cbOpcExcSameFile 1\n"
-                                            "snapshot " + dialog.string() + " dialog\n"
+                                            "snapshot " +
+                                            dialog.string() +
+                                            " dialog\n"
                                             "ui dump dialog\n"
                                             "ui press btOk\nidle 1\n"
                                             "ui dump Assets\n"
@@ -120,12 +128,17 @@ TEST_F(dam_palette_host, a_binary_dragged_onto_a_frame_is_placed_there)
     }
     const fs::path shot = home_ / "assets-drop.png";
     StandInServer().ClearRequests();
-    const ProgramResult run = RunHostScript("open " + file.string() + "\npalette dock Assets\npalette show Assets\nidle 1\n"
+    const ProgramResult run = RunHostScript("open " + file.string() +
+                                            "\npalette dock Assets\npalette show Assets\nidle 1\n"
                                             "ui set Queries Todos los binarios\nidle 1\n"
                                             "ui dump Assets\n"
                                             "ui select TarvoItemsList(16)(0)(0) 0 1 2\n"
-                                            "ui drag TarvoItemsList(16)(0)(0) frame " + std::to_string(frame) + "\nidle 2\n"
-                                            "snapshot " + shot.string() + "\n"
+                                            "ui drag TarvoItemsList(16)(0)(0) frame " +
+                                            std::to_string(frame) +
+                                            "\nidle 2\n"
+                                            "snapshot " +
+                                            shot.string() +
+                                            "\n"
                                             "save\nquit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const auto asked = RequestsOf(SCGetBinaryInterchange::kCode);

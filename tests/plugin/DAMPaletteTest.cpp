@@ -11,13 +11,13 @@
 #include "tests/support/StandInServer.h"
 #include "tests/ui/items/ItemRecords.h"
 
+#include "common/ui/TarvoPaginatorComponent.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
 #include "soap/Commands/SCGetUserPref.h"
 #include "soap/Commands/SCSetUserPref.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "tools/content-server/WireRecord.h"
-#include "common/ui/TarvoPaginatorComponent.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/views/ThumbnailDownloader.h"
 
@@ -42,7 +42,8 @@ protected:
         PluginFixture::TearDown();
     }
 
-    void LogIn(SessionMode mode, std::map<int32_t, tarvo::session::PrivilegeGrant> privileges, bool all = false)
+    void LogIn(SessionMode mode, std::map<int32_t, tarvo::session::PrivilegeGrant> privileges,
+               bool all = false)
     {
         tarvo::session::SessionSettings settings = Settings(mode);
         settings.allPrivileges = all;
@@ -80,9 +81,11 @@ protected:
     static std::wstring SavedState()
     {
         std::wstring saved;
-        std::function<void(const WireItem&)> look = [&](const WireItem& item) {
-            const std::wstring text =
-                item.kind == WireItem::Kind::String ? item.text : juce::String(item.narrow).toWideCharPointer();
+        std::function<void(const WireItem&)> look = [&](const WireItem& item)
+        {
+            const std::wstring text = item.kind == WireItem::Kind::String
+                                          ? item.text
+                                          : juce::String(item.narrow).toWideCharPointer();
             if (text.starts_with(L"<DAMMainComponent"))
                 saved = text;
             for (const WireItem& inner : item.items)
@@ -131,7 +134,8 @@ TEST_F(dam_palette, TheQueriesAreListedAndOneFillsTheRowsAndTheTotal)
 
     browser.QuerySelected(18);
     EXPECT_GE(browser.GetItemsList().GetItemCount(), 3);
-    EXPECT_EQ(browser.GetItemsList().GetItemCount(), static_cast<int>(StandInServer().Store().Ids(16).size()));
+    EXPECT_EQ(browser.GetItemsList().GetItemCount(),
+              static_cast<int>(StandInServer().Store().Ids(16).size()));
     EXPECT_EQ(browser.GetPaginator().GetFirstIndex(), 0);
 
     // The total the query answers is the paginator's: two rows a page show "1/<pages>".
@@ -195,12 +199,14 @@ TEST_F(dam_palette, ThumbnailsAreKeptAsTheUsersPreferenceAndListGetsItsColumnsBa
         juce::TableHeaderComponent& header = browser.GetItemsList().GetTable()->getHeader();
         const int firstColumn = header.getColumnIdOfIndex(0, true);
         header.setColumnWidth(firstColumn, 177);
-        browser.GetViewModeCombo().setSelectedId(NorlaDAMMainComp::kThumbnailsMode, juce::sendNotificationSync);
+        browser.GetViewModeCombo().setSelectedId(NorlaDAMMainComp::kThumbnailsMode,
+                                                 juce::sendNotificationSync);
         EXPECT_EQ(browser.GetItemsList().GetDisplayMode(), 1);
         browser.GetViewModeCombo().setSelectedId(NorlaDAMMainComp::kListMode, juce::sendNotificationSync);
         ASSERT_EQ(browser.GetItemsList().GetDisplayMode(), 0);
         EXPECT_EQ(browser.GetItemsList().GetTable()->getHeader().getColumnWidth(firstColumn), 177);
-        browser.GetViewModeCombo().setSelectedId(NorlaDAMMainComp::kThumbnailsMode, juce::sendNotificationSync);
+        browser.GetViewModeCombo().setSelectedId(NorlaDAMMainComp::kThumbnailsMode,
+                                                 juce::sendNotificationSync);
     }
     saved = SavedState();
     ASSERT_FALSE(saved.empty());
@@ -227,7 +233,8 @@ TEST_F(dam_palette, ADragCarriesTheLastSelectedBinary)
 {
     LogIn(SessionMode::Server, {}, true);
     std::vector<TarvoItem*> selected;
-    for (auto [kind, id] : std::vector<std::pair<int32_t, int32_t>>{{16, 5001}, {16, 5003}, {8, 7}, {16, 5002}})
+    for (auto [kind, id] :
+         std::vector<std::pair<int32_t, int32_t>>{{16, 5001}, {16, 5003}, {8, 7}, {16, 5002}})
         selected.push_back(TarvoItem::Create(RecordBuilder(kind, id, 16).Record(), false));
     EXPECT_EQ(TarvoDAMPanel::DraggedBinaryId(selected), 5002);
     EXPECT_EQ(TarvoDAMPanel::DraggedBinaryId({selected[2]}), 0);
@@ -271,8 +278,8 @@ TEST_F(dam_palette, TheDragPromisesTheLastSelectedBinaryAndTheLayoutOffersItOnly
     ASSERT_EQ(dragDrop.GetTargetHelpers().size(), 1u);
     host::CDragDropTargetFlavorHelper& helper = *dragDrop.GetTargetHelpers().front();
     host::Document& doc = session_->GetApplication().NewDocument(L"Drop", 1);
-    const host::UIDRef graphic{&doc, doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {10, 10, 90, 90},
-                                                     host::FrameContent::Graphic)};
+    const host::UIDRef graphic{&doc, doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0],
+                                                     {10, 10, 90, 90}, host::FrameContent::Graphic)};
     const host::UIDRef text{&doc, doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {100, 10, 190, 90},
                                                   host::FrameContent::Text)};
     host::TextStories::CreateStory(doc, text.uid);
@@ -287,7 +294,8 @@ TEST_F(dam_palette, TheDragPromisesTheLastSelectedBinaryAndTheLayoutOffersItOnly
     EXPECT_FALSE(helper.CouldAcceptTypes(graphic, nullptr, nullptr, &drag).Accepts());
 
     StandInServer().ClearRequests();
-    EXPECT_EQ(helper.ProcessDragDropCommand(graphic, &drag, host::DragDrop::kDragWithinCommand), host::kFailure);
+    EXPECT_EQ(helper.ProcessDragDropCommand(graphic, &drag, host::DragDrop::kDragWithinCommand),
+              host::kFailure);
     EXPECT_EQ(helper.ProcessDragDropCommand(graphic, &nothing, host::DragDrop::kDropCommand), host::kFailure);
     EXPECT_EQ(helper.ProcessDragDropCommand(graphic, &drag, host::DragDrop::kDropCommand), host::kFailure)
         << "an unsaved document cannot have the file";

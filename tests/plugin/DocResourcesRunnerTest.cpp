@@ -38,8 +38,8 @@ TEST_F(doc_watch_host, an_opened_server_document_is_kept_and_its_saved_copy_leav
     const fs::path original = MakeCheckedOutCopy();
     {
         host::Document& doc = session_->GetApplication().OpenDocument(juce::File(original.string()));
-        const host::UID box = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {20, 20, 100, 100},
-                                              host::FrameContent::Graphic);
+        const host::UID box = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
+                                              {20, 20, 100, 100}, host::FrameContent::Graphic);
         KivraPageItem(&doc, box).SetEIId(3001);
         session_->GetApplication().SaveDocument(doc);
         session_->GetApplication().CloseAll();
@@ -77,8 +77,9 @@ TEST_F(presets_host, the_menu_action_opens_the_dialog_and_add_sends_a_host_prese
 {
     ServeDemoFixture();
     // The dialog is offered to a user with the presets privilege.
-    WriteWholeFile(home_ / "s.ini",
-                   "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n[Privileges]\n620=0:0\n");
+    WriteWholeFile(
+        home_ / "s.ini",
+        "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n[Privileges]\n620=0:0\n");
     const fs::path folder = home_ / "config" / "tarvo-host" / "PDF Presets";
     fs::create_directories(folder);
     for (const wchar_t* name : {L"PDF web", L"P9", L"p10"})
@@ -91,14 +92,18 @@ TEST_F(presets_host, the_menu_action_opens_the_dialog_and_add_sends_a_host_prese
     const fs::path shot = home_ / "presets.png", editorShot = home_ / "editor.png";
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("action 0x186246\n"
-                                            "snapshot " + shot.string() + " dialog\n"
+                                            "snapshot " +
+                                            shot.string() +
+                                            " dialog\n"
                                             "ui dump dialog\n"
                                             "ui select presetsTable 3\n"
                                             "ui press btAdd\n"
                                             "ui dump dialog\n"
                                             "ui select presetsTable 0\n"
                                             "ui press btEdit\n"
-                                            "snapshot " + editorShot.string() + " dialog\n"
+                                            "snapshot " +
+                                            editorShot.string() +
+                                            " dialog\n"
                                             "ui set resolution 200\n"
                                             "ui press ok\n"
                                             "ui press btExit\n"
@@ -113,7 +118,8 @@ TEST_F(presets_host, the_menu_action_opens_the_dialog_and_add_sends_a_host_prese
     EXPECT_EQ(wire::Get(sent[0].params, SCSetPresets::Name), L"p10");
     EXPECT_EQ(wire::Get(sent[1].params, SCSetPresets::PresetId), 1);
     EXPECT_TRUE(Has(wire::Get(sent[1].params, SCSetPresets::Content), "/ColorImageResolution 200"));
-    EXPECT_TRUE(Has(juce::File((folder / "p10.joboptions").string()).loadFileAsString().toStdString(), "/ENU"));
+    EXPECT_TRUE(
+        Has(juce::File((folder / "p10.joboptions").string()).loadFileAsString().toStdString(), "/ENU"));
     const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
     ASSERT_TRUE(image.isValid());
     EXPECT_EQ(image.getWidth(), 415);

@@ -58,8 +58,8 @@ protected:
             handle.SetDocKind(kKivraDocLayout);
             handle.SaveRecord();
         }
-        const host::UID box = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {20, 20, 100, 100},
-                                              host::FrameContent::Graphic);
+        const host::UID box = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
+                                              {20, 20, 100, 100}, host::FrameContent::Graphic);
         KivraPageItem(&doc, box).SetEIId(kEI);
         if (copiesKeepItemData)
             DocData(doc)->SetFlagA(true);
@@ -73,7 +73,10 @@ protected:
         return host::QueryObjectInterface<KivraDocData>({&doc, host::Database::kRootUID},
                                                         tarvo::session::kDocumentDataIID);
     }
-    static int32_t DocId(host::Document& doc) { return KivraDocument(&doc, host::Database::kRootUID).GetDocId(); }
+    static int32_t DocId(host::Document& doc)
+    {
+        return KivraDocument(&doc, host::Database::kRootUID).GetDocId();
+    }
     static int32_t FirstBoxEI(host::Document& doc)
     {
         KivraDocument handle(&doc, host::Database::kRootUID);
@@ -83,7 +86,9 @@ protected:
     }
     bool ObserversSuspended()
     {
-        return session_->GetWorkspace().Query<ITarvoSessionData>(tarvo::session::kSessionDataIID)->IsObserverSuspended();
+        return session_->GetWorkspace()
+            .Query<ITarvoSessionData>(tarvo::session::kSessionDataIID)
+            ->IsObserverSuspended();
     }
     // Runs what the message loop holds now: a marker posted last has run when it is done.
     static void RunPendingMessages()
@@ -231,5 +236,6 @@ TEST_F(doc_watch, in_local_mode_saves_store_the_users_and_opens_with_the_session
     App().SaveDocument(doc);
     App().CloseDocument(doc);
     App().OpenDocument(File("local.tdoc"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"store users", "store users", "clear palette", "merge users"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"store users", "store users", "clear palette", "merge users"}));
 }

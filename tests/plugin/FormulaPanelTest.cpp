@@ -4,10 +4,10 @@
 
 #include "commonVrell/document/KivraPageItem.h"
 #include "host/kernel/HtmlExtensionEvents.h"
-#include "host/text/TextStories.h"
 #include "host/model/PageItems.h"
-#include "tests/plugin/PluginFixture.h"
+#include "host/text/TextStories.h"
 #include "session/SessionFormulaAndNodes.h"
+#include "tests/plugin/PluginFixture.h"
 #include "tests/support/WebStandin.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ protected:
         settings.mathEditorConfig = L"ref-42";
         MakeSession(settings);
         LoadPluginLoggedIn();
-        host::HtmlExtensionEvents::Of(*session_).AddObserver(
-            [this](const host::HtmlExtensionEvent& e) { events_.push_back(e.type + " " + e.data); });
+        host::HtmlExtensionEvents::Of(*session_).AddObserver([this](const host::HtmlExtensionEvent& e)
+                                                             { events_.push_back(e.type + " " + e.data); });
         Manager().Init();
     }
     void TearDown() override
@@ -81,8 +81,8 @@ TEST_F(FormulaPanel, ThePanelHearsTheConfigurationAndWhatTheSelectionOffers)
     const host::UID graphic = Graphic(doc, 20);
     const host::UID other = Graphic(doc, 120);
     const host::UID locked = Graphic(doc, 220);
-    const host::UID text =
-        host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(), {20, 200, 100, 40}, u"x");
+    const host::UID text = host::TextStories::CreateTextFrame(
+        doc, doc.GetSpreads().front(), doc.GetLayers().front(), {20, 200, 100, 40}, u"x");
     KivraPageItem(&doc, graphic).SetMathML("<math><mn>1</mn></math>");
     KivraPageItem lockedItem(&doc, locked);
     lockedItem.SetMathML("<math><mn>2</mn></math>");
@@ -134,7 +134,8 @@ TEST_F(FormulaPanel, PlacementsThatCannotPlaceAnImage)
     Select(doc, {locked});
     Confirm(kPanel, mathML);
     EXPECT_EQ(Alerts().back(), L"Error placing image.");
-    EXPECT_NE(formula_->Log().find("\tformat=eps\tmml=" + mathML + "\treferer=ref-42\t200"), std::string::npos)
+    EXPECT_NE(formula_->Log().find("\tformat=eps\tmml=" + mathML + "\treferer=ref-42\t200"),
+              std::string::npos)
         << formula_->Log();
     EXPECT_EQ(KivraPageItem(&doc, locked).GetMathML(), mathML);
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
@@ -142,4 +143,3 @@ TEST_F(FormulaPanel, PlacementsThatCannotPlaceAnImage)
     EXPECT_FALSE(Switch().IsFormulaSwitchOn());
 }
 } // namespace
-

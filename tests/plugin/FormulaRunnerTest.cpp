@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE(formula_->Listening()) << formula_->Output();
         WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
                        "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                           "\nLocalPort1=" + std::to_string(port_) + "\nConnectTimeout=2\nReceiveTimeout=2\n");
+                           "\nLocalPort1=" + std::to_string(port_) +
+                           "\nConnectTimeout=2\nReceiveTimeout=2\n");
         WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
                                         "[Services]\nMathImageAddress=" +
                                             formula_->Endpoint() + "/formula\nMathEditorConfig=ref-42\n");
@@ -48,8 +49,8 @@ protected:
         frames.graphic = frame(20);
         frames.other = frame(120);
         frames.locked = frame(220);
-        frames.text = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
-                                                         {20, 200, 100, 40}, u"x");
+        frames.text = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
+                                                         doc.GetLayers().front(), {20, 200, 100, 40}, u"x");
         KivraPageItem(&doc, frames.graphic).SetMathML("<math><mn>1</mn></math>");
         KivraPageItem locked(&doc, frames.locked);
         locked.SetMathML("<math><mn>2</mn></math>");
@@ -82,13 +83,25 @@ TEST_F(FormulaRunner, AConfirmedFormulaIsRenderedAndEmbeddedInTheSelectedFrame)
     const auto file = home_ / "Formulas.tdoc";
     const Frames frames = MakeDocument(file);
     auto uid = [](host::UID id) { return std::to_string(id); };
-    const ProgramResult run = RunHostScript("open " + file.string() + "\n"
-                                            "select " + uid(frames.text) + "\nidle 1\n"
-                                            "select " + uid(frames.graphic) + " " + uid(frames.other) + "\nidle 1\n"
-                                            "select " + uid(frames.locked) + "\nidle 1\n"
-                                            "select " + uid(frames.graphic) + "\nidle 1\n"
-                                            "htmlevent es.zemtek.wiris.okclicked es.zemtek.tarvowiris.panel " + kMathML + "\n"
-                                            "save\nquit\n");
+    const ProgramResult run =
+        RunHostScript("open " + file.string() +
+                      "\n"
+                      "select " +
+                      uid(frames.text) +
+                      "\nidle 1\n"
+                      "select " +
+                      uid(frames.graphic) + " " + uid(frames.other) +
+                      "\nidle 1\n"
+                      "select " +
+                      uid(frames.locked) +
+                      "\nidle 1\n"
+                      "select " +
+                      uid(frames.graphic) +
+                      "\nidle 1\n"
+                      "htmlevent es.zemtek.wiris.okclicked es.zemtek.tarvowiris.panel " +
+                      kMathML +
+                      "\n"
+                      "save\nquit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string& out = run.out;
     const std::string prefix = "htmlevent: es.zemtek.wiris.";
@@ -129,9 +142,10 @@ TEST_P(FormulaRunnerFailure, AServiceThatFailsOrStallsEndsInOneAlert)
     const auto file = home_ / "Formulas.tdoc";
     const Frames frames = MakeDocument(file);
     const auto start = std::chrono::steady_clock::now();
-    const ProgramResult run = RunHostScript("open " + file.string() + "\nselect " + std::to_string(frames.graphic) +
-                                            "\nidle 1\nhtmlevent es.zemtek.wiris.okclicked es.zemtek.tarvowiris.panel " +
-                                            kMathML + "\nsave\nquit\n");
+    const ProgramResult run =
+        RunHostScript("open " + file.string() + "\nselect " + std::to_string(frames.graphic) +
+                      "\nidle 1\nhtmlevent es.zemtek.wiris.okclicked es.zemtek.tarvowiris.panel " + kMathML +
+                      "\nsave\nquit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     // The two-second time-outs bound the wait; the host's start and the save take the rest.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));

@@ -83,11 +83,11 @@ protected:
 
     ProgramResult RunHost(const std::string& script, const std::string& sessionExtra = {})
     {
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n" +
-                                            sessionExtra);
+        WriteWholeFile(home_ / "s.ini",
+                       "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n" + sessionExtra);
         WriteWholeFile(home_ / "run.script", script);
-        return RunChildProgram({companion_runner::Host(), "--headless", "--session", (home_ / "s.ini").string(),
-                                "--script", (home_ / "run.script").string()},
+        return RunChildProgram({companion_runner::Host(), "--headless", "--session",
+                                (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
                                home_.Path());
     }
 
@@ -105,7 +105,8 @@ protected:
     {
         const auto requests = StandInServer().Requests();
         return static_cast<size_t>(std::count_if(requests.begin(), requests.end(),
-                                                 [&](const RecordedRequest& r) { return r.commandType == command; }));
+                                                 [&](const RecordedRequest& r)
+                                                 { return r.commandType == command; }));
     }
 
     std::shared_ptr<ContentModel> model_;
@@ -186,7 +187,8 @@ TEST_F(IdleJobs, ACheckinNoticeForACopyAsNewAsTheServersAsksNothing)
     const int32_t serverVersion = ContentModel::CurrentVersion(model_->Documents().at(100));
     const Copy current = SaveWorkingCopy("Trabajo", 100, serverVersion, false);
     StandInServer().ClearRequests();
-    const ProgramResult run = RunHost("open " + current.file.string() + "\nnotice checkin 100\nidle 3\nquit\n");
+    const ProgramResult run =
+        RunHost("open " + current.file.string() + "\nnotice checkin 100\nidle 3\nquit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(LinesStartingWith(run.out, "alert: ").empty()) << run.out;
     EXPECT_EQ(CountRequests(SCGetDocumentInfo::kCode), 1u);
@@ -199,8 +201,8 @@ TEST_F(IdleJobs, ADownloadedDocumentThatCannotBeOpenedIsNotLeftAsTheLocalCopy)
     const fs::path damaged = home_ / "damaged.indd";
     WriteWholeFile(damaged, "not a document at all");
     const int32_t next = ContentModel::CurrentVersion(served) + 1;
-    served.versions[next] = model_->KeepVersion("doc", 100, next, damaged,
-                                                wire::Get(served.record, SDInfoDoc::FileReference));
+    served.versions[next] =
+        model_->KeepVersion("doc", 100, next, damaged, wire::Get(served.record, SDInfoDoc::FileReference));
 
     auto host = StartHost("");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--page", "1001"});

@@ -1,8 +1,8 @@
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
 #include "plugin/NorlaIdleTask.h"
-#include "tests/plugin/PluginFixture.h"
 #include "plugin/PluginLoginData.h"
+#include "tests/plugin/PluginFixture.h"
 
 #include <chrono>
 

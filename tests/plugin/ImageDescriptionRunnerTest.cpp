@@ -53,12 +53,12 @@ class ImageDescriptionRunner : public CompanionWithRunner
 protected:
     struct Boxes
     {
-        host::UID described = host::kInvalidUID;   // image 3, caption 4 placed
-        host::UID twoAlts = host::kInvalidUID;     // image 7, two description elements
-        host::UID plainType = host::kInvalidUID;   // EI type 100
-        host::UID untagged = host::kInvalidUID;    // tag index 0
-        host::UID notAIImage = host::kInvalidUID;  // element 11 lacks isAIImage
-        host::UID notEdited = host::kInvalidUID;   // EI 9 is not checked out
+        host::UID described = host::kInvalidUID;  // image 3, caption 4 placed
+        host::UID twoAlts = host::kInvalidUID;    // image 7, two description elements
+        host::UID plainType = host::kInvalidUID;  // EI type 100
+        host::UID untagged = host::kInvalidUID;   // tag index 0
+        host::UID notAIImage = host::kInvalidUID; // element 11 lacks isAIImage
+        host::UID notEdited = host::kInvalidUID;  // EI 9 is not checked out
     };
 
     void SetUp() override
@@ -82,7 +82,8 @@ protected:
     void StartChat(std::vector<std::string> more = {})
     {
         std::filesystem::create_directories(home_ / "bodies");
-        std::vector<std::string> options{"--cert", certificates_->ServerFile("IP:127.0.0.1").string(), "--key", kKey,
+        std::vector<std::string> options{"--cert",   certificates_->ServerFile("IP:127.0.0.1").string(),
+                                         "--key",    kKey,
                                          "--bodies", (home_ / "bodies").string()};
         options.insert(options.end(), more.begin(), more.end());
         chat_ = std::make_unique<WebStandin>("chat", options, home_.Path());
@@ -127,8 +128,9 @@ protected:
         boxes.untagged = box(6, 101, 0);
         boxes.notAIImage = box(6, 101, 11);
         boxes.notEdited = box(9, 101, 3);
-        const host::UID caption = host::TextStories::CreateTextFrame(
-            doc, doc.GetSpreads().front(), doc.GetLayers().front(), {20, 200, 300, 40}, u"The harbour at dawn");
+        const host::UID caption =
+            host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
+                                               {20, 200, 300, 40}, u"The harbour at dawn");
         host::CustomTextAttributes::Apply(doc, host::TextStories::GetStory(doc, caption), 0, 19,
                                           tarvo::session::kTagAttributeClass,
                                           tarvo::session::SessionTagUtils::TagValue({6, 6, 4}, L"caption"));
@@ -164,11 +166,14 @@ TEST_F(ImageDescriptionRunner, TheImagesOfEditedEntitiesAreDescribedTwice)
     const Boxes boxes = MakeDocument(file);
     // Two runs over all images answered at once, the document saved; then the dialog as a run
     // over the selected box opens it, cancelled.
-    const ProgramResult run = RunHostScript("open " + file.string() + "\n"
+    const ProgramResult run = RunHostScript("open " + file.string() +
+                                            "\n"
                                             "dialog 1\naction 0x18627A\n"
                                             "dialog 1\naction 0x18627A\n"
                                             "save\n"
-                                            "select " + std::to_string(boxes.described) + "\nidle 1\n"
+                                            "select " +
+                                            std::to_string(boxes.described) +
+                                            "\nidle 1\n"
                                             "action 0x18627A\nui dump dialog\nui press btCancel\nidle 1\n"
                                             "quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -184,8 +189,10 @@ TEST_F(ImageDescriptionRunner, TheImagesOfEditedEntitiesAreDescribedTwice)
     };
     EXPECT_NE(lineOf("aiImages.selected").find("\"Selected images\" on"), std::string::npos)
         << lineOf("aiImages.selected");
-    EXPECT_NE(lineOf("aiImages.all").find("\"All document images\" off"), std::string::npos) << lineOf("aiImages.all");
-    EXPECT_NE(lineOf("aiImages.low").find("\"Low resolution\" on"), std::string::npos) << lineOf("aiImages.low");
+    EXPECT_NE(lineOf("aiImages.all").find("\"All document images\" off"), std::string::npos)
+        << lineOf("aiImages.all");
+    EXPECT_NE(lineOf("aiImages.low").find("\"Low resolution\" on"), std::string::npos)
+        << lineOf("aiImages.low");
     EXPECT_EQ(out.find("alert: "), std::string::npos) << out;
 
     // Two images each run: the other boxes do not qualify.
@@ -219,7 +226,8 @@ TEST_F(ImageDescriptionRunner, AServiceErrorKeepsTheEarlierDescriptionsAndIsShow
     const auto file = home_ / "Imagenes.tdoc";
     const Boxes boxes = MakeDocument(file);
     const auto before = ReadWholeFile(file);
-    const ProgramResult run = RunHostScript("open " + file.string() + "\n"
+    const ProgramResult run = RunHostScript("open " + file.string() +
+                                            "\n"
                                             "dialog 1\ndialog 1\naction 0x18627A\nsave\nquit\n");
     EXPECT_NE(ReadWholeFile(file), before) << "not saved";
     ASSERT_EQ(run.status, 0) << run.out << run.err;

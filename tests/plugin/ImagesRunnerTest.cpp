@@ -40,8 +40,9 @@ protected:
             item.SetBinaryId(binaryId);
         for (int i = 0; i < untagged; ++i)
         {
-            const host::UID other = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0],
-                                                    {200, 40.0 + 30 * i, 60, 25}, host::FrameContent::Graphic);
+            const host::UID other =
+                doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {200, 40.0 + 30 * i, 60, 25},
+                                host::FrameContent::Graphic);
             KivraPageItem(&doc, other).SetBinaryId(binaryId);
             others->push_back(other);
         }
@@ -67,9 +68,9 @@ TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHear
     const auto file = home_ / "pages" / "Imagenes.tdoc";
     const host::UID frame = MakeDocument(file);
 
-    const ProgramResult run = RunHostScript("open " + file.string() + "\npalette show Import\nselect " +
-                                            std::to_string(frame) +
-                                            "\nvpath path 1\nvpath tag fotos/photo.png\nvpath import\nsave\nquit\n");
+    const ProgramResult run =
+        RunHostScript("open " + file.string() + "\npalette show Import\nselect " + std::to_string(frame) +
+                      "\nvpath path 1\nvpath tag fotos/photo.png\nvpath import\nsave\nquit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("vpath: path Im")) << run.out;
     EXPECT_THAT(run.out, HasSubstr("| tag fotos/photo.png | import enabled")) << run.out;
@@ -89,7 +90,8 @@ TEST_F(ImagesRunner, EndToEndInLocalModeTheImportPaletteHasNoContentAndRefusesWo
     const ProgramResult run = RunHostScript("new Local\nmenu Window:Virtual Path Import\nui dump Import\n"
                                             "vpath path 1\nquit\n");
     EXPECT_NE(run.status, 0) << "the script stops at vpath";
-    EXPECT_THAT(run.out + run.err, HasSubstr("vpath: the import palette has no content")) << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr("vpath: the import palette has no content"))
+        << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("[Import]")) << "the palette is shown:\n" << run.out;
     for (const char* id : {"Import.panel", "importComponent", "virtualPath", "teRegister"})
         EXPECT_THAT(run.out, testing::Not(HasSubstr(id))) << run.out;
@@ -136,7 +138,8 @@ TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesFetchesTheBinaryOnceAndRelinksIts
     EXPECT_TRUE(fetchedFile.existsAsFile()) << "beside the working copy";
 
     KivraDocument saved;
-    ASSERT_TRUE(saved.Open(fetchedFile.getSiblingFile("Imagenes.indd").getFullPathName().toWideCharPointer(), true));
+    ASSERT_TRUE(
+        saved.Open(fetchedFile.getSiblingFile("Imagenes.indd").getFullPathName().toWideCharPointer(), true));
     auto& doc = dynamic_cast<host::Document&>(*saved.GetDatabase());
     // One request for the binary, and all ten frames show the file it brought.
     std::vector<host::UID> frames{frame};

@@ -41,13 +41,21 @@ TEST_F(CompanionWithRunner, TheCheckedOutPageShowsItsMarksInTheHostWindow)
     auto host = StartHost("waitfor document 60\n"
                           "palette show TextInfo\n"
                           "ui click layoutview 244 80\n"
-                          "snapshot " + marks.string() + "\n"
+                          "snapshot " +
+                          marks.string() +
+                          "\n"
                           "menu Tarvo:View:Page Frames\n"
-                          "snapshot " + (home_ / "noframes.png").string() + "\n"
+                          "snapshot " +
+                          (home_ / "noframes.png").string() +
+                          "\n"
                           "menu Tarvo:Tags:Tag Marks\n"
-                          "snapshot " + (home_ / "pinonly.png").string() + "\n"
+                          "snapshot " +
+                          (home_ / "pinonly.png").string() +
+                          "\n"
                           "menu Tarvo:View:Insertion Points\n"
-                          "snapshot " + plain.string() + "\n"
+                          "snapshot " +
+                          plain.string() +
+                          "\n"
                           "quit\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
@@ -55,7 +63,8 @@ TEST_F(CompanionWithRunner, TheCheckedOutPageShowsItsMarksInTheHostWindow)
     ASSERT_EQ(end.status, 0) << end.out << end.err;
 
     const juce::Image shown = juce::ImageFileFormat::loadFrom(juce::File(marks.string()));
-    const juce::Image noFrames = juce::ImageFileFormat::loadFrom(juce::File((home_ / "noframes.png").string()));
+    const juce::Image noFrames =
+        juce::ImageFileFormat::loadFrom(juce::File((home_ / "noframes.png").string()));
     const juce::Image none = juce::ImageFileFormat::loadFrom(juce::File(plain.string()));
     ASSERT_TRUE(shown.isValid() && noFrames.isValid() && none.isValid()) << end.out;
     // The page's left edge: the band on screen, gone with the page frames.
@@ -68,7 +77,8 @@ TEST_F(CompanionWithRunner, TheCheckedOutPageShowsItsMarksInTheHostWindow)
     // with the tag marks off its pin is the one red left.
     const juce::Image pinOnly = juce::ImageFileFormat::loadFrom(juce::File((home_ / "pinonly.png").string()));
     EXPECT_GT(CountRed(pinOnly, pinOnly.getBounds()), 4) << "the insertion point's pin";
-    EXPECT_GT(CountColour(shown, juce::Colour(0xFF, 0xE0, 0x8A)), 500) << "untagged text in the user's colour";
+    EXPECT_GT(CountColour(shown, juce::Colour(0xFF, 0xE0, 0x8A)), 500)
+        << "untagged text in the user's colour";
     EXPECT_GT(CountColour(shown, juce::Colour(0xFF1E6FD9)), 20) << "the selected box";
     EXPECT_GT(shown.getWidth(), 900) << "the Text Info palette beside the window";
 }

@@ -120,7 +120,8 @@ TEST_F(LayoutMarks, TheHandlerListensToTheTwentyOneDrawMessagesAndNeverTakesOneO
     host::Document& doc = ServerDocument();
     host::RecordingGraphicsPort port;
     host::GraphicsData graphics{&port};
-    for (host::DrawMessageID m : {msg::kDrawSpread, msg::kEndPage, msg::kDrawShape, host::DrawMessageID{0x2913}})
+    for (host::DrawMessageID m :
+         {msg::kDrawSpread, msg::kEndPage, msg::kDrawShape, host::DrawMessageID{0x2913}})
     {
         host::DrawEventData data{m, &doc, doc.GetAllPages().front(), &graphics, 0, host::DrawOutput::Screen};
         EXPECT_FALSE(handler->HandleDrawEvent(m, &data));
@@ -145,7 +146,8 @@ TEST_F(LayoutMarks, ACheckedOutPageGetsARedFivePointFrameOnScreenOnly)
         EXPECT_EQ(IsRed(image.getPixelAt(2, 150)), c.red) << c.what;
         EXPECT_EQ(IsRed(image.getPixelAt(100, 2)), c.red) << c.what;
         EXPECT_EQ(IsRed(image.getPixelAt(197, 297)), c.red) << c.what;
-        EXPECT_FALSE(IsRed(image.getPixelAt(7, 150))) << c.what << ": the band is 5 points wide inside the edge";
+        EXPECT_FALSE(IsRed(image.getPixelAt(7, 150)))
+            << c.what << ": the band is 5 points wide inside the edge";
         EXPECT_FALSE(IsRed(image.getPixelAt(100, 150))) << c.what;
     }
     // A document without server record gets no frame.
@@ -204,8 +206,16 @@ struct TaggedText
         const auto runs = host::TextRuns::OfLine(doc, line, strand);
         const auto& layout = runs.at(static_cast<std::size_t>(runIndex));
         const host::WaxLineBounds wax{0, 10};
-        const host::TextRunDrawData run{&doc, story, layout.firstIndex, layout.characterCount, layout.originX,
-                                        line.baseline, &wax, &layout.glyphs, false, &strand};
+        const host::TextRunDrawData run{&doc,
+                                        story,
+                                        layout.firstIndex,
+                                        layout.characterCount,
+                                        layout.originX,
+                                        line.baseline,
+                                        &wax,
+                                        &layout.glyphs,
+                                        false,
+                                        &strand};
         return KivraTaggedRange::AtRun(run);
     }
 };
@@ -221,7 +231,8 @@ TEST_F(LayoutMarks, TagMarksStartAndEndTaggedRangesAcrossLinesAndFormatting)
         host::TextStories::CreateTextFrame(doc, spread, layer, {10, 10, 180, 30}, u"alpha beta gamma");
     const host::UID wrapped =
         host::TextStories::CreateTextFrame(doc, spread, layer, {10, 60, 60, 60}, u"one two three four");
-    const host::UID toEnd = host::TextStories::CreateTextFrame(doc, spread, layer, {10, 150, 180, 30}, u"first last");
+    const host::UID toEnd =
+        host::TextStories::CreateTextFrame(doc, spread, layer, {10, 150, 180, 30}, u"first last");
     const TaggedText a{doc, oneLine, host::TextStories::GetStory(doc, oneLine)};
     const TaggedText b{doc, wrapped, host::TextStories::GetStory(doc, wrapped)};
     const TaggedText c{doc, toEnd, host::TextStories::GetStory(doc, toEnd)};
@@ -248,7 +259,8 @@ TEST_F(LayoutMarks, TagMarksStartAndEndTaggedRangesAcrossLinesAndFormatting)
     EXPECT_TRUE(last.endsHere);
 
     // The same tag over two formatting runs is one range with one pair of marks.
-    host::TextStrands::SetAttributes(doc, a.story, host::Strand::Character, 8, 2, {{0x1B03, host::AttributeValue::Real(12.5)}});
+    host::TextStrands::SetAttributes(doc, a.story, host::Strand::Character, 8, 2,
+                                     {{0x1B03, host::AttributeValue::Real(12.5)}});
     const auto left = a.At(0, 1), right = a.At(0, 2);
     EXPECT_TRUE(left.startsHere);
     EXPECT_FALSE(left.endsHere);
@@ -280,7 +292,8 @@ TEST_F(LayoutMarks, ThePinOfATwelvePointGlyphBoxHasADiamondThreeHighAndThreeWide
     glyphs.firstPosition = 1.0;
     glyphs.top = 100.0;
     glyphs.bottom = 112.0;
-    const host::TextRunDrawData run{&doc, host::kInvalidUID, 0, 1, 50.0, 110.0, nullptr, &glyphs, false, nullptr};
+    const host::TextRunDrawData run{&doc,  host::kInvalidUID, 0,       1,     50.0,
+                                    110.0, nullptr,           &glyphs, false, nullptr};
     pin.Draw({&graphics, 0, host::DrawOutput::Screen}, &run);
     ASSERT_EQ(port.GetPainted().size(), 2u);
     EXPECT_FALSE(port.GetPainted()[0].fill) << "stroked first";
@@ -303,8 +316,8 @@ TEST_F(LayoutMarks, ThePinOfATwelvePointGlyphBoxHasADiamondThreeHighAndThreeWide
 TEST_F(LayoutMarks, UntaggedTextOfLayoutDocumentsIsPaintedInTheUsersColour)
 {
     host::Document& doc = ServerDocument();
-    const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
-                                                               doc.GetLayers().front(), {10, 10, 180, 30}, u"free tagged zero");
+    const host::UID frame = host::TextStories::CreateTextFrame(
+        doc, doc.GetSpreads().front(), doc.GetLayers().front(), {10, 10, 180, 30}, u"free tagged zero");
     const host::UID story = host::TextStories::GetStory(doc, frame);
     host::CustomTextAttributes::Apply(doc, story, 5, 6, kTagAttributeClass, Tag(4));
     host::CustomTextAttributes::Apply(doc, story, 12, 4, kTagAttributeClass, Tag(0));
@@ -323,7 +336,8 @@ TEST_F(LayoutMarks, UntaggedTextOfLayoutDocumentsIsPaintedInTheUsersColour)
     host::TextAdornmentRegistry registry;
     registry.AddGlobal(&highlight);
     const host::DrawOp line = host::PageContent::OfItem(doc, frame).front();
-    registry.DrawLine({&graphics, 0, host::DrawOutput::Screen}, doc, line, host::TextAdornmentRegistry::Layer::BehindText);
+    registry.DrawLine({&graphics, 0, host::DrawOutput::Screen}, doc, line,
+                      host::TextAdornmentRegistry::Layer::BehindText);
     registry.DrawLine({&graphics, host::kDrawFlagPrint, host::DrawOutput::Print}, doc, line,
                       host::TextAdornmentRegistry::Layer::BehindText);
     registry.Remove(&highlight);
@@ -341,11 +355,12 @@ TEST_F(LayoutMarks, UntaggedTextOfLayoutDocumentsIsPaintedInTheUsersColour)
 TEST_F(LayoutMarks, AnExportedPageHasNoRedWhileTheScreenShowsItsMarks)
 {
     host::Document& doc = ServerDocument();
-    const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
-                                                               doc.GetLayers().front(), {20, 20, 160, 40}, u"alpha beta");
+    const host::UID frame = host::TextStories::CreateTextFrame(
+        doc, doc.GetSpreads().front(), doc.GetLayers().front(), {20, 20, 160, 40}, u"alpha beta");
     const host::UID story = host::TextStories::GetStory(doc, frame);
     host::CustomTextAttributes::Apply(doc, story, 0, 5, kTagAttributeClass, Tag(1));
-    host::CustomTextAttributes::Apply(doc, story, 6, 1, kInsPointAttributeClass, host::AttributeValue::Int32(5));
+    host::CustomTextAttributes::Apply(doc, story, 6, 1, kInsPointAttributeClass,
+                                      host::AttributeValue::Int32(5));
     Display().SetShowsPageFrames(true);
     EXPECT_GT(CountRed(DrawSpread(doc, 0)), 1000) << "the frame, the marks and the pin on screen";
 
@@ -371,8 +386,8 @@ TEST_F(LayoutMarks, AnEditSavesTheSameBytesWithAndWithoutTheInterceptor)
     const auto edit = [this](const std::string& name)
     {
         host::Document& doc = App().NewDocument(L"Edit", 2, 200, 300);
-        const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
-                                                                   doc.GetLayers().front(), {10, 10, 100, 40}, u"text");
+        const host::UID frame = host::TextStories::CreateTextFrame(
+            doc, doc.GetSpreads().front(), doc.GetLayers().front(), {10, 10, 100, 40}, u"text");
         for (const wchar_t* title : {L"Title", L"Headline", L"Caption"})
         {
             host::Command rename{host::command_id::kSetItemName, &doc, {std::to_wstring(frame), title}};

@@ -28,8 +28,9 @@ protected:
         out.flush();
         for (int i = 0; i < 3; ++i)
         {
-            const host::UID frame = doc_.CreateFrame(doc_.GetSpreads()[0], doc_.GetLayers()[0],
-                                                     {10.0 + 60 * i, 10, 50, 50}, host::FrameContent::Graphic);
+            const host::UID frame =
+                doc_.CreateFrame(doc_.GetSpreads()[0], doc_.GetLayers()[0], {10.0 + 60 * i, 10, 50, 50},
+                                 host::FrameContent::Graphic);
             host::Links::PlaceFile(doc_, frame, png);
             frames_.push_back(frame);
             links_.push_back(host::Links::GetLinks(doc_, host::Links::GetGraphic(doc_, frame)).front());
@@ -39,7 +40,8 @@ protected:
         // The responder hears every link signal, as its provider asks the host.
         for (host::ServiceID id : host::LinkSignals::kAll)
             session_.GetApplication().GetResponders().Add(static_cast<host::DocumentSignal>(id),
-                                                          [this](const host::SignalData& s) { responder_.Respond(s); });
+                                                          [this](const host::SignalData& s)
+                                                          { responder_.Respond(s); });
     }
 
     void Tag(host::UID frame, int32_t objectId, int32_t index)
@@ -49,10 +51,7 @@ protected:
         item.SetTagObjectId(objectId);
         item.SetTagIndex(index);
     }
-    std::vector<TarvoTextTag> Heard()
-    {
-        return tarvo_.TagUtils().GetLinkChanges();
-    }
+    std::vector<TarvoTextTag> Heard() { return tarvo_.TagUtils().GetLinkChanges(); }
     void Signal(host::ServiceID id, std::vector<host::UID> links)
     {
         host::LinkSignals::Send(session_.GetApplication(), id, doc_, links);
@@ -98,8 +97,9 @@ TEST_F(LinkResponder, ASignalWithoutLinkDataOrAFrameIsPassedOver)
 TEST_F(LinkResponder, TheProviderAnswersForTheSixteenSignalsInOrder)
 {
     const CusDtLnkRespServiceProvider provider(nullptr);
-    const std::vector<host::ServiceID> expected{0x8C0A, 0x8C0B, 0x8C10, 0x8C11, 0x8C13, 0x8C14, 0x8C1C, 0x8C1D,
-                                                0x8C1F, 0x8C20, 0x8C22, 0x8C23, 0x8C25, 0x8C26, 0x8C28, 0x8C29};
+    const std::vector<host::ServiceID> expected{0x8C0A, 0x8C0B, 0x8C10, 0x8C11, 0x8C13, 0x8C14,
+                                                0x8C1C, 0x8C1D, 0x8C1F, 0x8C20, 0x8C22, 0x8C23,
+                                                0x8C25, 0x8C26, 0x8C28, 0x8C29};
     EXPECT_EQ(provider.GetServiceIDs(), expected);
     EXPECT_TRUE(provider.HasMultipleIDs());
     EXPECT_EQ(provider.GetDefaultServiceID(), 0x8C0Au);

@@ -1,10 +1,10 @@
 // The plug-in's own service as start-up makes it by default: listening on loopback for the
 // logged-in session, stopped at shutdown, and reported when its port is taken.
-#include "tests/support/LoopbackHttp.h"
+#include "host/kernel/StartupShutdownService.h"
 #include "plugin/NorlaImplementationIDs.h"
 #include "plugin/NorlaStartupShutdown.h"
 #include "tests/plugin/PluginFixture.h"
-#include "host/kernel/StartupShutdownService.h"
+#include "tests/support/LoopbackHttp.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

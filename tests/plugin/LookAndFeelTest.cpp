@@ -1,10 +1,10 @@
 // The plug-in's look: installed at load with the fixed scheme, and following the host's
 // interface colour on the idle call.
-#include "plugin/NorlaIdleTask.h"
-#include "tests/plugin/PluginFixture.h"
-#include "plugin/PluginLoginData.h"
 #include "common/ui/TarvoColourId.h"
 #include "common/ui/TarvoLookAndFeel.h"
+#include "plugin/NorlaIdleTask.h"
+#include "plugin/PluginLoginData.h"
+#include "tests/plugin/PluginFixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

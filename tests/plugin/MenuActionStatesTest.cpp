@@ -2,11 +2,11 @@
 // disconnected, document kinds 0, 1, 3 and 9, read-only, privileges on and off, the tag-mark
 // item's names and the host's own page action.
 
-#include "plugin/actions/KivraActionComponent.h"
-#include "plugin/actions/KivraActionStates.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "host/kernel/HostPageActions.h"
 #include "plugin/PluginLoginData.h"
+#include "plugin/actions/KivraActionComponent.h"
+#include "plugin/actions/KivraActionStates.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "tests/plugin/PluginFixture.h"
 
@@ -15,10 +15,11 @@
 namespace
 {
 const std::vector<host::ActionID> kActions = {
-    0x186200, 0x186202, 0x18620C, 0x18620D, 0x18620E, 0x18620F, 0x186210, 0x186211, 0x186213, 0x186215, 0x186219,
-    0x18621B, 0x186222, 0x186223, 0x186231, 0x186239, 0x18623A, 0x18623F, 0x186240, 0x186246, 0x186247, 0x186248,
-    0x186249, 0x18624A, 0x18625D, 0x18625E, 0x18625F, 0x186260, 0x186261, 0x186267, 0x186268, 0x18626C, 0x18626D,
-    0x18626E, 0x18626F, 0x186270, 0x186271, 0x186272, 0x186273, 0x186274, 0x186275, 0x186278, 0x186279, 0x18627A,
+    0x186200, 0x186202, 0x18620C, 0x18620D, 0x18620E, 0x18620F, 0x186210, 0x186211, 0x186213,
+    0x186215, 0x186219, 0x18621B, 0x186222, 0x186223, 0x186231, 0x186239, 0x18623A, 0x18623F,
+    0x186240, 0x186246, 0x186247, 0x186248, 0x186249, 0x18624A, 0x18625D, 0x18625E, 0x18625F,
+    0x186260, 0x186261, 0x186267, 0x186268, 0x18626C, 0x18626D, 0x18626E, 0x18626F, 0x186270,
+    0x186271, 0x186272, 0x186273, 0x186274, 0x186275, 0x186278, 0x186279, 0x18627A,
 };
 
 enum class Front
@@ -143,7 +144,8 @@ TEST_F(MenuActionStates, EveryRowOfTheTableForEachContext)
 TEST_F(MenuActionStates, TheTagMarkItemIsNamedByItsStateAndTheTogglesAreChecked)
 {
     Start({"layout", Front::Working});
-    std::vector<std::pair<host::ActionID, host::ActionState>> states = {{0x186215, {}}, {0x186222, {}}, {0x18623F, {}}};
+    std::vector<std::pair<host::ActionID, host::ActionState>> states = {
+        {0x186215, {}}, {0x186222, {}}, {0x18623F, {}}};
     KivraActionComponent(nullptr).UpdateActionStates(states);
     EXPECT_EQ(states[0].second.name, KivraActionStates::kDisableTagMarksKey);
     EXPECT_TRUE(states[0].second.enabled);

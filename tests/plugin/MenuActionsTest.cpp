@@ -2,19 +2,19 @@
 // menu would: the preview opener, the styles update, the display and tag toggles, and the rule
 // that an action's exception ends in the logs and one error message.
 
+#include "common/Folders.h"
+#include "common/TextConversions.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/actions/KivraEIPreview.h"
-#include "common/Folders.h"
-#include "common/TextConversions.h"
 #include "soap/Commands/SCDownloadDocStyles.h"
 #include "soap/Commands/SCGetExportGroupList.h"
+#include "soap/records/AssetRecords.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "tests/plugin/PluginFixture.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/StandInServer.h"
 #include "tools/content-server/WireRecord.h"
-#include "soap/records/AssetRecords.h"
 
 #include "host/text/TextStories.h"
 
@@ -182,7 +182,8 @@ TEST_F(MenuActions, UpdateStylesOfADocumentNotOnTheServerSaysSo)
     doc.SaveRecord();
     StandInServer().ClearRequests();
     Pick(0x186267);
-    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Document styles: Error: styles document does not exists."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::wstring>{L"Document styles: Error: styles document does not exists."});
     EXPECT_TRUE(StandInServer().Requests().empty());
 }
 

@@ -20,7 +20,8 @@ int Count(int32_t code)
 {
     const auto requests = StandInServer().Requests();
     return static_cast<int>(std::count_if(requests.begin(), requests.end(),
-                                          [code](const RecordedRequest& r) { return r.commandType == code; }));
+                                          [code](const RecordedRequest& r)
+                                          { return r.commandType == code; }));
 }
 } // namespace
 

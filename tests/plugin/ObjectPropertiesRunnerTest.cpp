@@ -10,9 +10,9 @@
 
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetLibraries.h"
 #include "soap/Commands/SCGetPagesToCheckout.h"
-#include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetTemplates.h"
 #include "soap/Commands/SCImportLibraries.h"
 #include "soap/Commands/SCLoadFilter.h"
@@ -83,7 +83,9 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
                                               "ui press objectTabs.Properties\nidle 0\n"
                                               "ui set Library.ItemName Cabeceras\nidle 0\n"
                                               "ui key return\nidle 0\n"
-                                              "snapshot " + shot.string() + " ObjectProperties\nidle 0\n"
+                                              "snapshot " +
+                                              shot.string() +
+                                              " ObjectProperties\nidle 0\n"
                                               "ui press objectTabs.Filter\nidle 0\n"
                                               "ui set filterscombo Mine\nidle 0\n"
                                               "quit\n");
@@ -93,7 +95,8 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
     const std::string firstDump = first.out.substr(0, first.out.find("dialog: "));
     const std::size_t listed = firstDump.find("row 0 \"");
     ASSERT_NE(listed, std::string::npos) << first.out;
-    EXPECT_TRUE(Has(firstDump.substr(listed, firstDump.find('\n', listed) - listed), "\"Elementos del diario\""))
+    EXPECT_TRUE(
+        Has(firstDump.substr(listed, firstDump.find('\n', listed) - listed), "\"Elementos del diario\""))
         << firstDump;
     EXPECT_FALSE(Has(firstDump, "row 1 ")) << firstDump;
 
@@ -116,7 +119,8 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
     const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
     ASSERT_TRUE(image.isValid());
     // Kept beside the build for a look at the palette.
-    fs::copy_file(shot, companion_runner::BuildDir() / "object-properties.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(shot, companion_runner::BuildDir() / "object-properties.png",
+                  fs::copy_options::overwrite_existing);
 
     // Closing stored the layout: the library kind, and the chosen filter of the kind.
     std::string stored;
@@ -193,7 +197,8 @@ TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_ho
     // Start-up's synchronisation sends its own 160 without ids; the menu's names the chosen row.
     std::vector<std::vector<int32_t>> named;
     for (const RecordedRequest& request : RequestsOf(SCCheckoutLibraries::kCode))
-        if (std::vector<int32_t> ids = wire::Get(request.params, SCCheckoutLibraries::LibraryIds); !ids.empty())
+        if (std::vector<int32_t> ids = wire::Get(request.params, SCCheckoutLibraries::LibraryIds);
+            !ids.empty())
             named.push_back(std::move(ids));
     EXPECT_EQ(named, (std::vector<std::vector<int32_t>>{{1}})) << run.out;
 }
@@ -211,7 +216,9 @@ TEST_F(object_properties_host, a_documents_context_menu_checks_its_pages_out_and
                                             "ui select objectTable 0\nidle 0\n"
                                             "ui popup TarvoItemsList(7)(0)(0) Check out\n"
                                             "idle 2\n"
-                                            "saveas " + front.string() + "\n"
+                                            "saveas " +
+                                            front.string() +
+                                            "\n"
                                             "quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     // The list shows the documents' own columns, the chosen row first.
@@ -233,7 +240,8 @@ TEST_F(object_properties_host, a_documents_context_menu_checks_its_pages_out_and
     EXPECT_FALSE(Has(run.out, "alert:")) << run.out;
 
     // The pages' document landed in the user's repository and is the host's front document.
-    EXPECT_TRUE(fs::exists(home_.Path() / "Tarvo-LOCAL" / "ana" / "Paginas" / "100" / "EDN 2026-03-02 páginas 1-2.indd"));
+    EXPECT_TRUE(fs::exists(home_.Path() / "Tarvo-LOCAL" / "ana" / "Paginas" / "100" /
+                           "EDN 2026-03-02 páginas 1-2.indd"));
     KivraDocument opened;
     ASSERT_TRUE(opened.Open(PathToWide(front), true)) << run.out;
     EXPECT_EQ(opened.GetDocId(), 100);
@@ -257,8 +265,9 @@ TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_ot
                                             "ui set objectKind Library\n"
                                             "ui press applyFilter\nidle 1\n"
                                             "ui dump ObjectProperties\n"
-                                            "choose " + cabeceras.string() + " " + gone.string() + " " +
-                                            iconos.string() + "\n"
+                                            "choose " +
+                                            cabeceras.string() + " " + gone.string() + " " + iconos.string() +
+                                            "\n"
                                             "ui press importObjects\nidle 1\n"
                                             "ui press applyFilter\nidle 1\n"
                                             "ui dump ObjectProperties\n"
@@ -280,7 +289,8 @@ TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_ot
     // One alert names the file that is gone, and only that one.
     const std::string alertLine = "alert: Tarvo: These library files no longer exist and are not imported:";
     ASSERT_TRUE(Has(run.out, alertLine)) << run.out;
-    const std::string alert = run.out.substr(run.out.find(alertLine), alertLine.size() + 1 + gone.string().size());
+    const std::string alert =
+        run.out.substr(run.out.find(alertLine), alertLine.size() + 1 + gone.string().size());
     EXPECT_EQ(alert, alertLine + "\n" + gone.string()) << run.out;
     EXPECT_FALSE(Has(run.out.substr(run.out.find(alertLine) + alert.size()), "alert:")) << run.out;
 

@@ -1,8 +1,8 @@
+#include "commonVrell/handles/TarvoDBObserverLocker.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
 #include "plugin/NorlaIdleTask.h"
 #include "tests/plugin/PluginFixture.h"
-#include "commonVrell/handles/TarvoDBObserverLocker.h"
 
 #include <atomic>
 #include <chrono>

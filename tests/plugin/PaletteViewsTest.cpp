@@ -1,8 +1,8 @@
 // The plug-in's palette views inside the host's palettes: their panels, attached when the
 // palette gets its window, kept across moves, sized by the UI scale.
+#include "host/ui/PaletteViews.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/views/JuceView.h"
-#include "host/ui/PaletteViews.h"
 #include "tests/plugin/PluginFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +49,13 @@ TEST(ScaledPanelBounds, KeepsThePositionAndDividesTheSizeTruncatingTowardZero)
 TEST_F(PaletteViewsTest, EveryPaletteOfTheResourceFileIsMadeHiddenWithItsView)
 {
     const std::vector<std::pair<const wchar_t*, const wchar_t*>> expected = {
-        {L"Annotations", L"Annotations"},     {L"Assets", L"Assets"}, {L"Content", L"Content"},
-        {L"Import", L"Virtual Path Import"},             {L"ObjectProperties", L"Object Properties"},
-        {L"TemplateBox", L"Template Box"},    {L"TextInfo", L"Text Info"},
+        {L"Annotations", L"Annotations"},
+        {L"Assets", L"Assets"},
+        {L"Content", L"Content"},
+        {L"Import", L"Virtual Path Import"},
+        {L"ObjectProperties", L"Object Properties"},
+        {L"TemplateBox", L"Template Box"},
+        {L"TextInfo", L"Text Info"},
     };
     ASSERT_EQ(session_->GetPalettes().GetPalettes().size(), expected.size());
     for (const auto& [name, title] : expected)
@@ -89,7 +93,8 @@ TEST_F(PaletteViewsTest, ShowingAttachesThePanelThatStaysAcrossHideDockAndFloat)
     EXPECT_EQ(View(L"TextInfo").GetComponent(), panel);
 
     // The drag source answers through the panel: the text-info panel drags nothing.
-    auto* source = Views(L"TextInfo").GetViewObject().Query<NorlaIDCCDragDropSource>(host::kDragDropSourceIID);
+    auto* source =
+        Views(L"TextInfo").GetViewObject().Query<NorlaIDCCDragDropSource>(host::kDragDropSourceIID);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->GetPanel(), panel);
     juce::Path outline;

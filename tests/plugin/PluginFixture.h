@@ -3,10 +3,10 @@
 // plug-in (linked into the test) is loaded as the runner would load it. Seams record what the
 // plug-in calls of its subsystems.
 
-#include "plugin/NorlaPlugin.h"
 #include "host/kernel/PlugInHost.h"
-#include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
+#include "plugin/NorlaPlugin.h"
 #include "plugin/SubsystemSeams.h"
 #include "session/TarvoSession.h"
 #include "tests/support/TempFolder.h"

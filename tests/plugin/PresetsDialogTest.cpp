@@ -133,7 +133,8 @@ TEST_F(presets_dialog, add_sends_the_host_preset_and_reloads_it_as_version_one)
     EXPECT_EQ(wire::Get(sent[0].params, SCSetPresets::PresetId), 0);
     EXPECT_EQ(wire::Get(sent[0].params, SCSetPresets::Name), L"p10");
     const auto& rows = d.dialog.GetRows();
-    const auto row = std::find_if(rows.begin(), rows.end(), [](const PresetRow& r) { return r.name == L"p10"; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [](const PresetRow& r) { return r.name == L"p10"; });
     ASSERT_NE(row, rows.end());
     EXPECT_EQ(row->version, 1);
     EXPECT_GT(row->serverId, 2);

@@ -24,7 +24,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(socket_, 1) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::listen(socket_, 1) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("cannot hold a loopback port");
         port_ = ntohs(address.sin_port);
     }
@@ -51,7 +52,8 @@ TEST(RunScript, StopsWithTheReasonWhenTheServersPortIsTaken)
     // test runs from is complete, and a test must not start a build.
     const auto root = home.Path() / "tree";
     std::filesystem::create_directories(root / "scripts");
-    std::filesystem::copy_file(std::filesystem::path(TARVO_SOURCE_DIR) / "scripts" / "run", root / "scripts" / "run");
+    std::filesystem::copy_file(std::filesystem::path(TARVO_SOURCE_DIR) / "scripts" / "run",
+                               root / "scripts" / "run");
     std::filesystem::create_directory_symlink(std::filesystem::path(TARVO_SOURCE_DIR) / "scripts" / "demo",
                                               root / "scripts" / "demo");
     for (const char* step : {"install-deps", "build"})
@@ -60,11 +62,13 @@ TEST(RunScript, StopsWithTheReasonWhenTheServersPortIsTaken)
         std::filesystem::permissions(root / "scripts" / step, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add);
     }
-    const ProgramResult run = RunChildProgram({(root / "scripts" / "run").string(), "--headless", "--ticks", "1"},
-                                              home.Path());
+    const ProgramResult run =
+        RunChildProgram({(root / "scripts" / "run").string(), "--headless", "--ticks", "1"}, home.Path());
     EXPECT_NE(run.status, 0);
     const std::string port = std::to_string(taken.Port());
-    EXPECT_NE(run.err.find("the stand-in server cannot listen on port " + port), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("HOST.Port in " + (home.Path() / "config").string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the stand-in server cannot listen on port " + port), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("HOST.Port in " + (home.Path() / "config").string()), std::string::npos)
+        << run.err;
     EXPECT_EQ(run.out.find("host: start-up"), std::string::npos) << "the host never started";
 }

@@ -1,16 +1,16 @@
 // tarvo-host run as a user would run it: a separate process with its own home folder.
+#include "host/ui/XDisplay.h"
+#include "soap/Commands/SCCheckoutLibraries.h"
+#include "soap/Commands/SCExecuteQuery.h"
+#include "soap/Commands/SCGetAutoloadLibrary.h"
+#include "soap/Commands/SCGetQueryDef.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/StandInServer.h"
 #include "tests/support/TempFolder.h"
-#include "host/ui/XDisplay.h"
-#include "soap/Commands/SCCheckoutLibraries.h"
-#include "soap/Commands/SCExecuteQuery.h"
-#include "soap/Commands/SCGetQueryDef.h"
 #include "tools/content-server/WireRecord.h"
-#include "soap/Commands/SCGetAutoloadLibrary.h"
-#include "soap/Commands/SCGetUserPref.h"
-#include "soap/Commands/SCSetUserPref.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
@@ -381,7 +381,8 @@ std::string WindowTitle(Display* display, ::Window window)
 }
 
 // The colour the X server shows at a point of the top-level window with that title, if any.
-std::optional<uint32_t> ScreenColourOfWindow(Display* display, const char* title, int fromLeft, int fromBottom)
+std::optional<uint32_t> ScreenColourOfWindow(Display* display, const char* title, int fromLeft,
+                                             int fromBottom)
 {
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -392,10 +393,11 @@ std::optional<uint32_t> ScreenColourOfWindow(Display* display, const char* title
     {
         XWindowAttributes attributes;
         if (WindowTitle(display, children[i]) == title &&
-            XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable)
         {
-            if (XImage* image = XGetImage(display, children[i], fromLeft, attributes.height - fromBottom, 1, 1,
-                                          AllPlanes, ZPixmap))
+            if (XImage* image = XGetImage(display, children[i], fromLeft, attributes.height - fromBottom, 1,
+                                          1, AllPlanes, ZPixmap))
             {
                 colour = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
                 XDestroyImage(image);
@@ -485,7 +487,8 @@ TEST_F(Runner, StartUpsLibraryCheckOutBecomesItemsAndAKillUserNoticeSwitchesTheS
 
     const HostRun run = RunHost({"--headless", "--session", session.string(), "--script", script.string()});
     const size_t checkouts = CountRequests(SCCheckoutLibraries::kCode);
-    const size_t preferenceRequests = CountRequests(SCGetUserPref::kCode) + CountRequests(SCSetUserPref::kCode);
+    const size_t preferenceRequests =
+        CountRequests(SCGetUserPref::kCode) + CountRequests(SCSetUserPref::kCode);
     QuietStandInServer(); // the scripted answers again, for the tests after this one
     ASSERT_EQ(run.status, 0) << run.output;
 
@@ -520,11 +523,15 @@ TEST_F(Runner, AScriptShowsDocksAndDumpsPalettesListsMenusAndTakesSnapshots)
                            "palette dock Assets\n"
                            "ui dump TextInfo\n"
                            "menus\n"
-                           "snapshot " + whole.string() + "\n"
-                           "snapshot " + one.string() + " TextInfo\n"
-                           "palette hide TextInfo\n"
-                           "ui dump\n"
-                           "quit\n");
+                           "snapshot " +
+                               whole.string() +
+                               "\n"
+                               "snapshot " +
+                               one.string() +
+                               " TextInfo\n"
+                               "palette hide TextInfo\n"
+                               "ui dump\n"
+                               "quit\n");
     const HostRun run =
         RunHost({"--headless", "--session", WriteSession("server").string(), "--script", script.string()});
     ASSERT_EQ(run.status, 0) << run.output;

@@ -57,8 +57,8 @@ protected:
 
     host::UID Box(host::Document& doc, int32_t eiId, const std::u16string& text = u"Texto del recuadro")
     {
-        const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
-                                                                   doc.GetLayers().front(), {40, 60, 300, 40}, text);
+        const host::UID frame = host::TextStories::CreateTextFrame(
+            doc, doc.GetSpreads().front(), doc.GetLayers().front(), {40, 60, 300, 40}, text);
         KivraPageItem(&doc, frame).SetEIId(eiId);
         return frame;
     }

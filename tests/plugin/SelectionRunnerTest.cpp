@@ -38,20 +38,27 @@ TEST_F(CompanionWithRunner, TheSelectionDecidesEditsAndWhereAnInsertionPointGoes
     }
     const std::string uid = std::to_string(frame);
     // The script ends the host: it is run to its end, not waited for as a service.
-    const ProgramResult end = RunHostScript("open " + file.string() + "\n"
-                          "waitfor document 5\n"
-                          "select " + uid + "\n"
-                          "suppressed action 0x2C05\n"
-                          "menu Tarvo:Entities:Remember EI for Insertion Point\n"
-                          "menus\n"
-                          "tool text\n"
-                          "selecttext " + uid + " 4 4\n"
-                          "suppressed action 0x2C05\n"
-                          "uiscaling 1.5\n"
-                          "menus\n"
-                          "menu Tarvo:Entities:Create Insertion Point\n"
-                          "saveas " + saved.string() + "\n"
-                          "quit\n");
+    const ProgramResult end = RunHostScript("open " + file.string() +
+                                            "\n"
+                                            "waitfor document 5\n"
+                                            "select " +
+                                            uid +
+                                            "\n"
+                                            "suppressed action 0x2C05\n"
+                                            "menu Tarvo:Entities:Remember EI for Insertion Point\n"
+                                            "menus\n"
+                                            "tool text\n"
+                                            "selecttext " +
+                                            uid +
+                                            " 4 4\n"
+                                            "suppressed action 0x2C05\n"
+                                            "uiscaling 1.5\n"
+                                            "menus\n"
+                                            "menu Tarvo:Entities:Create Insertion Point\n"
+                                            "saveas " +
+                                            saved.string() +
+                                            "\n"
+                                            "quit\n");
     ASSERT_EQ(end.status, 0) << end.out << end.err;
     const std::string& out = end.out;
 

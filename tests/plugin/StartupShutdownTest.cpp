@@ -1,11 +1,11 @@
 #include "common/NorlaException.h"
+#include "host/kernel/StartupShutdownService.h"
 #include "plugin/NorlaImplementationIDs.h"
 #include "plugin/NorlaPostInit.h"
 #include "plugin/NorlaStartupShutdown.h"
-#include "tests/plugin/PluginFixture.h"
 #include "plugin/PluginLoginData.h"
+#include "tests/plugin/PluginFixture.h"
 #include "tests/support/StandInServer.h"
-#include "host/kernel/StartupShutdownService.h"
 
 using Calls = std::vector<std::string>;
 
@@ -63,7 +63,12 @@ TEST_F(StartupShutdown, EachModeRunsItsStepsInOrder)
          serverShutdown,
          true},
         // The local login needs the idle task and the selection observer.
-        {"local", SessionMode::Local, 4711, {"display status off", "selection observer"}, otherShutdown, true},
+        {"local",
+         SessionMode::Local,
+         4711,
+         {"display status off", "selection observer"},
+         otherShutdown,
+         true},
     };
     for (const auto& c : cases)
     {

@@ -2,8 +2,8 @@
 // the autoload and read-only libraries are opened fresh from the repository; the library
 // check-out keeps every file inside the repository.
 
-#include "tests/plugin/PluginFixture.h"
 #include "plugin/PluginLoginData.h"
+#include "tests/plugin/PluginFixture.h"
 #include "tests/support/StandInServer.h"
 
 #include "commonVrell/document/TarvoLibrary.h"
@@ -11,10 +11,10 @@
 
 #include "common/Folders.h"
 #include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
 #include "soap/Commands/SCGetSchemasTrans.h"
-#include "common/TextConversions.h"
 #include "ui/items/TarvoCacheItems.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/items/TarvoItemContainer.h"
@@ -194,13 +194,15 @@ std::string ReadLogs()
 }
 } // namespace
 
-class SkippedCatalogue : public StartupSync, public testing::WithParamInterface<std::pair<const char*, const char*>>
+class SkippedCatalogue : public StartupSync,
+                         public testing::WithParamInterface<std::pair<const char*, const char*>>
 {
 };
 
 TEST_P(SkippedCatalogue, IsLoggedWithItsReasonAndTheLibrariesStillCome)
 {
-    const std::string image = GetParam().first == std::string("oversized") ? OverlappingMoImage() : std::string(100, 'Z');
+    const std::string image =
+        GetParam().first == std::string("oversized") ? OverlappingMoImage() : std::string(100, 'Z');
     ScriptedReply catalogue;
     catalogue.data = WireItem::Array({WireItem::Base64(image)});
     StandInServer().ScriptReply(SCGetSchemasTrans::kCode, catalogue);
@@ -214,7 +216,8 @@ TEST_P(SkippedCatalogue, IsLoggedWithItsReasonAndTheLibrariesStillCome)
     EXPECT_EQ(RequestsOf(SCCheckoutLibraries::kCode).size(), 1u);
     EXPECT_TRUE(TarvoLibrary(42, true).IsValid());
     const std::string logs = ReadLogs();
-    EXPECT_NE(logs.find(std::string("Schema-name translations skipped: ") + GetParam().second), std::string::npos)
+    EXPECT_NE(logs.find(std::string("Schema-name translations skipped: ") + GetParam().second),
+              std::string::npos)
         << logs;
 }
 
@@ -346,9 +349,8 @@ TEST_F(StartupSync, TheUpdateGroupIsAppliedAfterEveryLibraryReadAlsoOneThatCanno
                                      : LibraryRow(second, junk, L"Dos.tlib"));
         // After a library that cannot be opened the loop ends: the third is not reached.
         rows.push_back(LibraryRow(third, LibraryFile("g.tlib"), L"Tres.tlib"));
-        ScriptCheckout(std::move(rows),
-                       WireItem::Array({WireItem::Array({LibraryObject(first, L"Uno", 7)}), WireItem::Array({}),
-                                        WireItem::Array({})}));
+        ScriptCheckout(std::move(rows), WireItem::Array({WireItem::Array({LibraryObject(first, L"Uno", 7)}),
+                                                         WireItem::Array({}), WireItem::Array({})}));
 
         CheckoutLibraries({first, second, third}, {.replaceOpen = true, .report = false});
 

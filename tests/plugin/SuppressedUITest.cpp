@@ -1,11 +1,11 @@
 // The suppressed-UI provider's answers for each state of the front document and the login.
-#include "host/ui/HostMenus.h"
+#include "host/ui/SuppressedUI.h"
 #include "commonVrell/document/KivraDocument.h"
-#include "tests/plugin/PluginFixture.h"
+#include "host/ui/HostMenus.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/actions/SelectionState.h"
-#include "host/ui/SuppressedUI.h"
 #include "soap/session/TarvoPrivileges.h"
+#include "tests/plugin/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +107,8 @@ TEST_F(SuppressedUITest, AnswersEveryActionRuleForEachFrontDocumentAndLogin)
         std::vector<int> answers;
         for (uint32_t action : kActions)
             answers.push_back(Provider().IsActionDisabled(action) ? 1 : 0);
-        EXPECT_EQ(answers, row.disabled) << "front " << row.front.kind << ", privileges " << row.front.privileges
-                                         << ", local " << row.local;
+        EXPECT_EQ(answers, row.disabled) << "front " << row.front.kind << ", privileges "
+                                         << row.front.privileges << ", local " << row.local;
         TearDown();
         PluginFixture::SetUp();
     }
@@ -148,8 +148,10 @@ TEST_F(SuppressedUITest, SecondQueriesWidgetsDragsAndMenuPaths)
 TEST_F(SuppressedUITest, MenusOfTheHostAskTheProvider)
 {
     Start(true, false);
-    session_->GetActions().Register({0x18626A, L"Local only", L"Tarvo:Local only"}, [] {}, [] { return host::ActionState{}; });
-    session_->GetActions().Register({0x2104, L"Hidden", L"Tarvo:Hidden"}, [] {}, [] { return host::ActionState{}; });
+    session_->GetActions().Register(
+        {0x18626A, L"Local only", L"Tarvo:Local only"}, [] {}, [] { return host::ActionState{}; });
+    session_->GetActions().Register(
+        {0x2104, L"Hidden", L"Tarvo:Hidden"}, [] {}, [] { return host::ActionState{}; });
     host::HostMenus menus(session_->GetActions(), session_->GetPalettes(), session_.get());
     const std::string described = menus.Describe();
     EXPECT_NE(described.find("Tarvo:Local only [disabled]\n"), std::string::npos) << described;

@@ -1,8 +1,8 @@
 // The session's annotation list record and its annotation settings with command 0xC1A44.
 
+#include "common/NorlaMemSerializer.h"
 #include "common/annotations/NorlaAnnotBezier.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
-#include "common/NorlaMemSerializer.h"
 #include "session/SessionAnnotList.h"
 #include "session/SessionDisplaySettings.h"
 #include "session/api/SessionInterfaceIDs.h"

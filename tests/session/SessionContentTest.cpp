@@ -2,11 +2,11 @@
 // documents.
 
 #include "common/annotations/NorlaAnnotTextShape.h"
-#include "session/api/ITarvoAnnotationList.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
-#include "session/api/SessionInterfaceIDs.h"
 #include "session/TarvoSession.h"
+#include "session/api/ITarvoAnnotationList.h"
+#include "session/api/SessionInterfaceIDs.h"
 #include "tests/support/TempFolder.h"
 
 #include "common/NorlaXMLChConv.h"
@@ -171,7 +171,8 @@ TEST_F(SessionContent, SavedContentIsWrittenToTheTempFolderAndListedForTheCheckI
     std::filesystem::remove(saved);
     // Each listing writes the content as it is then.
     ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 5, "<EI><CONTENT>tres</CONTENT></EI>"));
-    EXPECT_EQ(tarvo_.ContentManager().GetContentFiles(), (std::vector<TarvoContentFile>{{5, 1, L"EI-5.xml", 1}}));
+    EXPECT_EQ(tarvo_.ContentManager().GetContentFiles(),
+              (std::vector<TarvoContentFile>{{5, 1, L"EI-5.xml", 1}}));
     std::ifstream stream(saved);
     const std::string xml((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     EXPECT_NE(xml.find("<CONTENT>tres</CONTENT>"), std::string::npos) << xml;

@@ -2,16 +2,16 @@
 // counted and forgotten when the document closes; the blob stores of pages and stories; the
 // document's settings and state.
 
+#include "common/NorlaMemSerializer.h"
+#include "host/kernel/ObjectInterfaces.h"
+#include "host/kernel/Session.h"
+#include "session/TarvoSession.h"
 #include "session/api/ITarvoBlobStore.h"
 #include "session/api/ITarvoDocumentState.h"
 #include "session/api/ITarvoPageMarks.h"
 #include "session/api/KivraDocData.h"
 #include "session/api/KivraDocRecord.h"
-#include "common/NorlaMemSerializer.h"
-#include "host/kernel/ObjectInterfaces.h"
-#include "host/kernel/Session.h"
 #include "session/api/SessionInterfaceIDs.h"
-#include "session/TarvoSession.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

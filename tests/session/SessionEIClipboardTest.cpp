@@ -24,7 +24,8 @@ using namespace tarvo::session;
 
 namespace
 {
-constexpr const char* kContent = R"(<CONTENT nodeid="1" lastid="3"><P nodeid="2">Hola</P><P nodeid="3"/></CONTENT>)";
+constexpr const char* kContent =
+    R"(<CONTENT nodeid="1" lastid="3"><P nodeid="2">Hola</P><P nodeid="3"/></CONTENT>)";
 
 class XercesScope
 {
@@ -56,8 +57,8 @@ protected:
     // A box of the EI, tagged with the node when one is given.
     host::UID Box(host::Document& doc, int32_t ei, int32_t node, double y)
     {
-        const host::UID frame =
-            doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {20, y, 80, 40}, host::FrameContent::Graphic);
+        const host::UID frame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
+                                                {20, y, 80, 40}, host::FrameContent::Graphic);
         NorlaPageItemRecord record;
         record.eiId = ei;
         if (node != 0)
@@ -73,13 +74,13 @@ protected:
     // A text frame of the EI whose first word is tagged with the node.
     host::UID TaggedText(host::Document& doc, int32_t ei, int32_t node)
     {
-        const host::UID frame = host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
-                                                                   doc.GetLayers().front(), {20, 300, 100, 40}, u"Hola mundo");
+        const host::UID frame = host::TextStories::CreateTextFrame(
+            doc, doc.GetSpreads().front(), doc.GetLayers().front(), {20, 300, 100, 40}, u"Hola mundo");
         NorlaPageItemRecord record;
         record.eiId = ei;
         SessionSelectionItemsSuite::StoreBoxRecord(doc, frame, record);
-        EXPECT_TRUE(tarvo_.TagUtils().ApplyTag({&doc, host::TextStories::GetStory(doc, frame)}, 0, 4, 
-                                                 TarvoTextTag{6, ei, node}, L"P"));
+        EXPECT_TRUE(tarvo_.TagUtils().ApplyTag({&doc, host::TextStories::GetStory(doc, frame)}, 0, 4,
+                                               TarvoTextTag{6, ei, node}, L"P"));
         return frame;
     }
     static std::vector<host::UID> PageItems(const host::Document& doc)
@@ -117,7 +118,8 @@ TEST_F(SessionEIClipboardTest, APastedEIIsANewEIWithTheCopiedBoxesTagsAndContent
     host::Document& target = App().NewDocument(L"target", 1);
     const int levels = target.CountUndoLevels();
     ASSERT_TRUE(tarvo_.Data().PasteEI());
-    ASSERT_EQ(tarvo_.Data().GetPastedEIs(), std::vector<int32_t>{42}) << "one above the EIs the session knows";
+    ASSERT_EQ(tarvo_.Data().GetPastedEIs(), std::vector<int32_t>{42})
+        << "one above the EIs the session knows";
     EXPECT_EQ(target.CountUndoLevels(), levels + 1) << "one step";
     const std::vector<host::UID> pasted = PageItems(target);
     ASSERT_EQ(pasted.size(), 2u);
@@ -141,8 +143,9 @@ TEST_F(SessionEIClipboardTest, APastedEIIsANewEIWithTheCopiedBoxesTagsAndContent
     ContentRecord* original = tarvo_.ContentManager().GetContentRecord(6, 40, 1, 0);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->GetDocument(), original->GetDocument());
-    EXPECT_EQ(std::wstring(NorlaXMLChConv(copy->GetDocument()->getDocumentElement()->getTextContent()).GetWide()),
-              L"Hola");
+    EXPECT_EQ(
+        std::wstring(NorlaXMLChConv(copy->GetDocument()->getDocumentElement()->getTextContent()).GetWide()),
+        L"Hola");
     EXPECT_EQ(copy->GetLastNodeId(), 3);
     EXPECT_EQ(copy->GetSchemaName(), L"Story.xsd");
     EXPECT_EQ(copy->GetSchemaBytes(), "<schema/>");

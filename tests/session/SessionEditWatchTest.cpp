@@ -29,7 +29,8 @@ class Heard : public ITarvoTagUtils::Listener
 public:
     void TagChanged(int32_t type, int32_t id, int32_t index) override
     {
-        log.push_back("changed " + std::to_string(type) + " " + std::to_string(id) + " " + std::to_string(index));
+        log.push_back("changed " + std::to_string(type) + " " + std::to_string(id) + " " +
+                      std::to_string(index));
     }
     void TaggedElementDeleted(int32_t type, int32_t id) override
     {
@@ -82,16 +83,17 @@ protected:
     {
         host::Command command{host::command_id::kCreateFrame,
                               doc_,
-                              {std::to_wstring(doc_->GetSpreads().front()), std::to_wstring(doc_->GetLayers().front()),
-                               L"20.5", L"30", width, L"40", L"graphic"}};
+                              {std::to_wstring(doc_->GetSpreads().front()),
+                               std::to_wstring(doc_->GetLayers().front()), L"20.5", L"30", width, L"40",
+                               L"graphic"}};
         host::SessionHooks::Of(session_).commands.Process(command);
         return command.made.empty() ? host::kInvalidUID : command.made.front();
     }
     // A frame anchored in a story, of the EI.
     host::UID Anchored(host::UID story, int32_t ei, bool locked)
     {
-        const host::UID frame =
-            host::TextStories::CreateInlineFrame(*doc_, story, 1, {0, 0, 20, 20}, host::FrameContent::Graphic);
+        const host::UID frame = host::TextStories::CreateInlineFrame(*doc_, story, 1, {0, 0, 20, 20},
+                                                                     host::FrameContent::Graphic);
         NorlaPageItemRecord record;
         record.eiId = ei;
         SessionSelectionItemsSuite::StoreBoxRecord(*doc_, frame, record);
@@ -112,9 +114,10 @@ TEST_F(SessionEditWatch, DeletedTaggedBoxesAndStoriesAreReportedPerObjectAndPerT
     const host::UID first = Frame(20), second = Frame(80), plain = Frame(140);
     TagBox(first, 40, 3);
     TagBox(second, 40, 4);
-    const host::UID text = host::TextStories::CreateTextFrame(*doc_, doc_->GetSpreads().front(),
-                                                             doc_->GetLayers().front(), {20, 200, 100, 40}, u"Hola");
-    ASSERT_TRUE(tarvo_.TagUtils().ApplyTag({doc_, host::TextStories::GetStory(*doc_, text)}, 0, 4, {6, 41, 2}, L"P"));
+    const host::UID text = host::TextStories::CreateTextFrame(
+        *doc_, doc_->GetSpreads().front(), doc_->GetLayers().front(), {20, 200, 100, 40}, u"Hola");
+    ASSERT_TRUE(
+        tarvo_.TagUtils().ApplyTag({doc_, host::TextStories::GetStory(*doc_, text)}, 0, 4, {6, 41, 2}, L"P"));
     const int levels = doc_->CountUndoLevels();
 
     ASSERT_TRUE(Delete({first, second, plain, text}));
@@ -159,8 +162,8 @@ TEST_F(SessionEditWatch, DrawnFramesArePastedEIsAreAddedAndOnlyThePasteIsAccepte
 
 TEST_F(SessionEditWatch, AnAnchoredEIBoxDeletedIsReportedAndALockedOneIsNotDeleted)
 {
-    const host::UID text = host::TextStories::CreateTextFrame(*doc_, doc_->GetSpreads().front(),
-                                                             doc_->GetLayers().front(), {20, 200, 100, 40}, u"Hola");
+    const host::UID text = host::TextStories::CreateTextFrame(
+        *doc_, doc_->GetSpreads().front(), doc_->GetLayers().front(), {20, 200, 100, 40}, u"Hola");
     const host::UID story = host::TextStories::GetStory(*doc_, text);
     const host::UID locked = Anchored(story, 40, true);
     const host::UID loose = Anchored(story, 40, false);
@@ -187,10 +190,12 @@ TEST_F(SessionEditWatch, AMasterItemOverriddenOnAPageIsReportedAsSuch)
         doc_->CreateFrame(master, doc_->GetLayers().front(), {10, 10, 50, 50}, host::FrameContent::Graphic);
     const host::UID page = doc_->GetAllPages().front();
     doc_->SetAppliedMaster(page, master);
-    host::Command edit(host::command_id::kOverrideMasterItem, doc_, {std::to_wstring(page), std::to_wstring(item)});
+    host::Command edit(host::command_id::kOverrideMasterItem, doc_,
+                       {std::to_wstring(page), std::to_wstring(item)});
     ASSERT_TRUE(host::SessionHooks::Of(session_).commands.Process(edit));
     ASSERT_EQ(edit.made.size(), 1u);
     EXPECT_EQ(heard_.log, std::vector<std::string>{"master overridden"});
-    EXPECT_THROW(host::SessionHooks::Of(session_).commands.Process(edit), host::HostError) << "overridden already";
+    EXPECT_THROW(host::SessionHooks::Of(session_).commands.Process(edit), host::HostError)
+        << "overridden already";
     EXPECT_EQ(heard_.log.size(), 1u);
 }

@@ -1,8 +1,8 @@
 // The login values and privileges of the session substitute, from the session file.
-#include "session/api/SessionInterfaceIDs.h"
-#include "session/TarvoSession.h"
-#include "tests/support/TempFolder.h"
 #include "host/kernel/Workspace.h"
+#include "session/TarvoSession.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/kernel/ImplementationRegistry.h"
 

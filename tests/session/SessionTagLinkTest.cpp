@@ -15,8 +15,7 @@ TEST(SessionTagLinks, EachLinkChangeIsKeptInOrderAndPassedOn)
     tags.SetLinkChangeListener([&heard](const TarvoTextTag& tag) { heard.push_back(tag); });
     tags.LinkChanged(6, 102, 3);
     tags.LinkChanged(6, 101, 1);
-    EXPECT_EQ(tags.GetLinkChanges(),
-              (std::vector<TarvoTextTag>{{6, 101, 1}, {6, 102, 3}, {6, 101, 1}}));
+    EXPECT_EQ(tags.GetLinkChanges(), (std::vector<TarvoTextTag>{{6, 101, 1}, {6, 102, 3}, {6, 101, 1}}));
     EXPECT_EQ(heard, (std::vector<TarvoTextTag>{{6, 102, 3}, {6, 101, 1}}));
 }
 

@@ -1,8 +1,8 @@
 #include "host/kernel/ImplementationRegistry.h"
-#include "session/api/SessionInterfaceIDs.h"
-#include "session/TarvoSession.h"
-#include "tests/support/TempFolder.h"
 #include "host/kernel/Workspace.h"
+#include "session/TarvoSession.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

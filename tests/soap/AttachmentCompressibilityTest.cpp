@@ -44,8 +44,8 @@ TEST(AttachmentCompressibility, JudgesEachFileByPiecesSpreadOverIt)
     {
         SCOPED_TRACE(c.name);
         const auto path = folder.Path() / "file";
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(c.bytes.data(),
-                                                                      static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         EXPECT_EQ(AttachmentCompressibility::WorthDeflating({path}), c.worthDeflating);
     }
     EXPECT_TRUE(AttachmentCompressibility::WorthDeflating({}));

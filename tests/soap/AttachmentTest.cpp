@@ -1,9 +1,9 @@
 // Files travel as DIME attachments streamed to and from disk; names from the server become safe
 // file names, and a transfer cut in the middle leaves nothing under the final name.
-#include "tests/soap/SoapTestSupport.h"
-#include "soap/access/SoapUserContext.h"
-#include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapUserContext.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

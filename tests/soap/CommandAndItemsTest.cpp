@@ -1,6 +1,6 @@
 // The typed item accessors by position and the command base, outside any exchange.
-#include "soap/records/NorlasItemAccess.h"
 #include "soap/access/SoapCommand.h"
+#include "soap/records/NorlasItemAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 // libraries; pages, previews and virtual paths; presets. Each test works on objects of its own.
 #include "tests/soap/ServerAccessTestSupport.h"
 
+#include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCCheckinDocStyles.h"
@@ -16,7 +18,6 @@
 #include "soap/Commands/SCDownloadDocVersion.h"
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
-#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCExportGroup.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
 #include "soap/Commands/SCGetDocumentInfo.h"
@@ -27,10 +28,12 @@
 #include "soap/Commands/SCGetObjectVersion.h"
 #include "soap/Commands/SCGetPagesToCheckout.h"
 #include "soap/Commands/SCGetPresets.h"
+#include "soap/Commands/SCGetUserPref.h"
 #include "soap/Commands/SCImportLibraries.h"
 #include "soap/Commands/SCModifyPageOrder.h"
 #include "soap/Commands/SCRegisterDocPages.h"
 #include "soap/Commands/SCSetPresets.h"
+#include "soap/Commands/SCSetUserPref.h"
 #include "soap/Commands/SCSyncDocPages.h"
 #include "soap/Commands/SCUndoCheckOut.h"
 #include "soap/Commands/SCUploadFile.h"
@@ -38,9 +41,6 @@
 #include "soap/access/TarvoServerCall.h"
 #include "tests/support/HostFileBytes.h"
 #include "tests/support/TempFolder.h"
-#include "common/TextConversions.h"
-#include "soap/Commands/SCGetUserPref.h"
-#include "soap/Commands/SCSetUserPref.h"
 
 #include <optional>
 

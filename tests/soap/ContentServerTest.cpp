@@ -1,14 +1,14 @@
 // The stand-in content server: objects and files from a fixture folder, answers scripted in
 // files, and the server run as its own process, also with the demo fixture.
-#include "tests/support/HostFileBytes.h"
-#include "tests/support/LoopbackHttp.h"
+#include "common/TextConversions.h"
 #include "soap/Commands/SCDownloadDoc.h"
 #include "soap/Commands/SCGetCE.h"
-#include "tools/content-server/ScriptFolder.h"
-#include "tests/soap/SoapTestSupport.h"
 #include "soap/access/SoapUserContext.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/support/HostFileBytes.h"
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
-#include "common/TextConversions.h"
+#include "tools/content-server/ScriptFolder.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -222,8 +222,8 @@ TEST(ContentServer, ARequestCutAtItsAnnouncedLengthGetsItsFaultAtOnce)
         "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
         "xmlns:nskivra=\"urn:dunmark\"><env:Body><nskivra:testConnection></nskivra:testConnection>"
         "</env:Body></env:Envelope>";
-    for (const std::string& body : {envelope.substr(0, envelope.size() / 2),
-                                    envelope.substr(0, envelope.find("</env:Body>"))})
+    for (const std::string& body :
+         {envelope.substr(0, envelope.size() / 2), envelope.substr(0, envelope.find("</env:Body>"))})
     {
         const auto start = std::chrono::steady_clock::now();
         const HttpReply reply = PostSoap(server.Port(), body);
@@ -238,10 +238,11 @@ TEST(ContentServer, AnOperationItDeclaresButDoesNotAnswerGetsAFaultNamingIt)
 {
     ContentServer server{{}};
     server.Start();
-    const HttpReply reply = PostSoap(
-        server.Port(), "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
-                       "xmlns:nskivra=\"urn:dunmark\"><env:Body><nskivra:clientConnect><sessionId>4</sessionId>"
-                       "</nskivra:clientConnect></env:Body></env:Envelope>");
+    const HttpReply reply =
+        PostSoap(server.Port(),
+                 "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+                 "xmlns:nskivra=\"urn:dunmark\"><env:Body><nskivra:clientConnect><sessionId>4</sessionId>"
+                 "</nskivra:clientConnect></env:Body></env:Envelope>");
     EXPECT_NE(reply.body.find("SOAP-ENV:Fault"), std::string::npos) << reply.body;
     EXPECT_NE(reply.body.find("clientConnect"), std::string::npos) << reply.body;
     EXPECT_TRUE(server.Requests().empty());

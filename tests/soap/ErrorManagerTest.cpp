@@ -5,11 +5,11 @@
 #include "common/Folders.h"
 #include "common/Logger.h"
 #include "common/NorlaException.h"
+#include "common/TextConversions.h"
 #include "soap/bindings/SoapBindings.h"
 #include "soap/errors/TarvoErrorDialog.h"
 #include "soap/errors/TarvoErrorManager.h"
 #include "tests/support/TempFolder.h"
-#include "common/TextConversions.h"
 
 #include <thread>
 

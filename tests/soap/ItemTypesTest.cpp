@@ -14,9 +14,10 @@ class ItemTypesTest : public testing::Test
 {
 };
 
-using ItemClasses = testing::Types<norlas__empty, xsd__anyType, xsd__anySimpleType, xsd__string_, xsd__cstring_,
-                                   xsd__double_, xsd__float_, xsd__int_, xsd__boolean_, xsd__dateTime_, xsd__date_,
-                                   xsd__time_, xsd__base64Binary_, norlas__attachedDataFile, norlas__array>;
+using ItemClasses =
+    testing::Types<norlas__empty, xsd__anyType, xsd__anySimpleType, xsd__string_, xsd__cstring_, xsd__double_,
+                   xsd__float_, xsd__int_, xsd__boolean_, xsd__dateTime_, xsd__date_, xsd__time_,
+                   xsd__base64Binary_, norlas__attachedDataFile, norlas__array>;
 TYPED_TEST_SUITE(ItemTypesTest, ItemClasses);
 } // namespace
 

@@ -14,11 +14,11 @@ TEST(LocalServiceWsdl, NamesTheServiceAtItsLoopbackAddressAndAClientCanBeGenerat
         EXPECT_NE(wsdl.find(std::string("<operation name=") + operation), std::string::npos) << operation;
 
     TempFolder folder;
-    const ProgramResult generated =
-        RunChildProgram({"/usr/bin/wsdl2h", "-o", (folder / "client.h").string(), TARVO_LOCAL_SERVICE_WSDL},
-                        folder.Path());
+    const ProgramResult generated = RunChildProgram(
+        {"/usr/bin/wsdl2h", "-o", (folder / "client.h").string(), TARVO_LOCAL_SERVICE_WSDL}, folder.Path());
     ASSERT_EQ(generated.status, 0) << generated.err;
     const std::string client = ReadWholeFile(folder / "client.h");
-    for (const char* declared : {"RetirarPagina-Request", "DepositarPagina-Request", "GetInfoCurDoc-Response"})
+    for (const char* declared :
+         {"RetirarPagina-Request", "DepositarPagina-Request", "GetInfoCurDoc-Response"})
         EXPECT_NE(client.find(declared), std::string::npos) << declared;
 }

@@ -1,12 +1,12 @@
 // Messages of the plug-in's own service, read from and written to envelopes as a companion
 // application sends them: the request is one child of any name whose xsi:type, under any prefix
 // bound to "urn:dunmark-mini", names the order.
-#include "tests/support/LoopbackSoapService.h"
-#include "tests/support/ScopedMiniCommandExecutors.h"
-#include "tests/soap/SoapTestSupport.h"
 #include "common/TextConversions.h"
 #include "soapKivraMiniSSvrProxy.h"
 #include "soapKivraMiniSSvrService.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/support/LoopbackSoapService.h"
+#include "tests/support/ScopedMiniCommandExecutors.h"
 
 #include <cstring>
 
@@ -106,47 +106,47 @@ protected:
     {
         seen.lines.clear();
         executors_.Set(SOAP_TYPE_mkivra__AreYouReady_Request,
-                               [](mkivra__Command_Request& request)
-                               {
-                                   auto* response = soap_new_mkivra__AreYouReady_Response(request.soap, -1);
-                                   response->m_bReady = true;
-                                   return response;
-                               });
+                       [](mkivra__Command_Request& request)
+                       {
+                           auto* response = soap_new_mkivra__AreYouReady_Response(request.soap, -1);
+                           response->m_bReady = true;
+                           return response;
+                       });
         executors_.Set(SOAP_TYPE_mkivra__RetirarPagina_Request,
-                               [](mkivra__Command_Request& base)
-                               {
-                                   auto& r = static_cast<mkivra__RetirarPagina_Request&>(base);
-                                   seen.Add(fmt::format("retirar {} {} {} {} {} [{}] [{}]", r.m_SoloLectura,
-                                                        r.m_CheckoutLayout, r.m_CheckoutContent, r.m_AllEis,
-                                                        r.m_StageId, Ints(r.__sizePaginas, r.m_Paginas),
-                                                        Ints(r.__sizeEis, r.m_Eis)));
-                                   return soap_new_mkivra__RetirarPagina_Response(base.soap, -1);
-                               });
+                       [](mkivra__Command_Request& base)
+                       {
+                           auto& r = static_cast<mkivra__RetirarPagina_Request&>(base);
+                           seen.Add(fmt::format("retirar {} {} {} {} {} [{}] [{}]", r.m_SoloLectura,
+                                                r.m_CheckoutLayout, r.m_CheckoutContent, r.m_AllEis,
+                                                r.m_StageId, Ints(r.__sizePaginas, r.m_Paginas),
+                                                Ints(r.__sizeEis, r.m_Eis)));
+                           return soap_new_mkivra__RetirarPagina_Response(base.soap, -1);
+                       });
         executors_.Set(SOAP_TYPE_mkivra__DepositarPagina_Request,
-                               [](mkivra__Command_Request& base)
-                               {
-                                   auto& r = static_cast<mkivra__DepositarPagina_Request&>(base);
-                                   seen.Add(fmt::format("depositar {} {} {} {} [{}]", r.m_IDPag,
-                                                        r.m_CheckoutLayout, r.m_CheckoutContent, r.m_Revision,
-                                                        Ints(r.__sizePaginas, r.m_Paginas)));
-                                   auto* response = soap_new_mkivra__DepositarPagina_Response(base.soap, -1);
-                                   response->m_Error = soap_new_mkivra__Info(base.soap, -1);
-                                   response->m_Error->m_Codigo = 12;
-                                   response->m_Error->m_Descripcion = L"No se pudo";
-                                   return response;
-                               });
+                       [](mkivra__Command_Request& base)
+                       {
+                           auto& r = static_cast<mkivra__DepositarPagina_Request&>(base);
+                           seen.Add(fmt::format("depositar {} {} {} {} [{}]", r.m_IDPag, r.m_CheckoutLayout,
+                                                r.m_CheckoutContent, r.m_Revision,
+                                                Ints(r.__sizePaginas, r.m_Paginas)));
+                           auto* response = soap_new_mkivra__DepositarPagina_Response(base.soap, -1);
+                           response->m_Error = soap_new_mkivra__Info(base.soap, -1);
+                           response->m_Error->m_Codigo = 12;
+                           response->m_Error->m_Descripcion = L"No se pudo";
+                           return response;
+                       });
         executors_.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
-                               [](mkivra__Command_Request& base)
-                               {
-                                   auto& r = static_cast<mkivra__BookInDesign_Request&>(base);
-                                   std::string line = "book " + WideToUtf8(r.m_filename);
-                                   for (int i = 0; i < r.__sizeInfoBookInDesign; ++i)
-                                       line += fmt::format(" {}:[{}]", r.m_InfoBookInDesign[i]->m_DocumentId,
-                                                           Ints(r.m_InfoBookInDesign[i]->__sizePages,
-                                                                r.m_InfoBookInDesign[i]->m_Pages));
-                                   seen.Add(line);
-                                   return soap_new_mkivra__BookInDesign_Response(base.soap, -1);
-                               });
+                       [](mkivra__Command_Request& base)
+                       {
+                           auto& r = static_cast<mkivra__BookInDesign_Request&>(base);
+                           std::string line = "book " + WideToUtf8(r.m_filename);
+                           for (int i = 0; i < r.__sizeInfoBookInDesign; ++i)
+                               line += fmt::format(" {}:[{}]", r.m_InfoBookInDesign[i]->m_DocumentId,
+                                                   Ints(r.m_InfoBookInDesign[i]->__sizePages,
+                                                        r.m_InfoBookInDesign[i]->m_Pages));
+                           seen.Add(line);
+                           return soap_new_mkivra__BookInDesign_Response(base.soap, -1);
+                       });
     }
     ScopedMiniCommandExecutors executors_;
     MiniServer server;

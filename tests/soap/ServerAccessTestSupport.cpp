@@ -1,9 +1,9 @@
 #include "tests/soap/ServerAccessTestSupport.h"
 
-#include "tools/content-server/ContentOperations.h"
 #include "common/Folders.h"
 #include "soap/session/TarvoLoginData.h"
 #include "tests/support/TempFolder.h"
+#include "tools/content-server/ContentOperations.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #pragma once
 // What the server-access tests share: one stand-in content server per test process, serving the
-// demo fixture, that the client configuration points at (so the process's connections reach it), a host session with
-// the substitute session's login and a scripted front end, and a small command.
+// demo fixture, that the client configuration points at (so the process's connections reach it), a host
+// session with the substitute session's login and a scripted front end, and a small command.
 
-#include "tools/content-server/ContentServer.h"
-#include "soap/access/SoapCommand.h"
 #include "session/TarvoSession.h"
+#include "soap/access/SoapCommand.h"
+#include "tools/content-server/ContentServer.h"
 
-#include "host/ui/ScriptedFrontEnd.h"
 #include "host/kernel/Session.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
 #include <filesystem>
 

@@ -6,8 +6,8 @@
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerAccess.h"
 #include "soap/access/TarvoServerCall.h"
-#include "tests/support/TempFolder.h"
 #include "soap/records/WorkflowRecords.h"
+#include "tests/support/TempFolder.h"
 
 #include <condition_variable>
 #include <fstream>

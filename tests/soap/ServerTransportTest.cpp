@@ -7,9 +7,9 @@
 #include "common/Folders.h"
 
 #include "soap/access/KivraSSvrProxyConnect.h"
-#include "tests/soap/SoapTestSupport.h"
 #include "soap/access/TarvoServerAccess.h"
 #include "soap/access/TarvoServerCall.h"
+#include "tests/soap/SoapTestSupport.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -139,7 +139,8 @@ TEST_F(ServerTransportTest, AServerThatAnsweredTlsOnceIsNeverAskedInClear)
                 if (!Check(TarvoServerAccess::Instance().UsesHttps(), "HTTPS at first"))
                     return false;
             }
-            const std::string saved = ReadWholeFile(std::filesystem::path(GetPreferencesFolder()) / "TarvoClient.cfg");
+            const std::string saved =
+                ReadWholeFile(std::filesystem::path(GetPreferencesFolder()) / "TarvoClient.cfg");
             // Now something at that address answers the handshake with plain bytes.
             ContentServerOptions options;
             options.port = port;
@@ -169,7 +170,8 @@ TEST_F(ServerTransportTest, RequireTlsRefusesTheFallbackAltogether)
             TarvoServerCall call;
             ProbeCommand command;
             const bool performed = call.Perform(command, nullptr, false);
-            return Check(!performed, "refused") && Check(TarvoServerAccess::Instance().UsesHttps(), "still HTTPS") &&
+            return Check(!performed, "refused") &&
+                   Check(TarvoServerAccess::Instance().UsesHttps(), "still HTTPS") &&
                    Check(plain.Requests().empty(), "no plain request");
         });
 }

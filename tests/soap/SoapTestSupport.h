@@ -2,12 +2,12 @@
 // Shared pieces of the SOAP tests: a client of the content server's service set up as the
 // program sets up its connections, and helpers to build requests and read answers.
 
-#include "tools/content-server/ContentServer.h"
-#include "soap/bindings/SoapBindings.h"
 #include "soap/access/SoapClientTransport.h"
-#include "tests/support/TempFolder.h"
-#include "tools/content-server/WireItem.h"
+#include "soap/bindings/SoapBindings.h"
 #include "soapKivraSSvrProxy.h"
+#include "tests/support/TempFolder.h"
+#include "tools/content-server/ContentServer.h"
+#include "tools/content-server/WireItem.h"
 
 #include <filesystem>
 #include <string>

@@ -20,7 +20,8 @@ public:
         if (options_.tolerateXErrors)
             host::InstallTolerantXErrorHandler();
         if (!options_.logFolderUnderHome.empty())
-            Logger::Instance().SetFolder(std::filesystem::path(GetHomeFolder()) / options_.logFolderUnderHome);
+            Logger::Instance().SetFolder(std::filesystem::path(GetHomeFolder()) /
+                                         options_.logFolderUnderHome);
         juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (options_.readyXml)
             xercesc::XMLPlatformUtils::Initialize();

@@ -67,13 +67,13 @@ inline fz_image* MakeImage(fz_context* ctx, const PageImage& spec)
 {
     if (!spec.jpeg.empty())
     {
-        fz_buffer* bytes = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(spec.jpeg.data()),
-                                                          spec.jpeg.size());
+        fz_buffer* bytes = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char*>(spec.jpeg.data()), spec.jpeg.size());
         fz_image* image = fz_new_image_from_buffer(ctx, bytes);
         fz_drop_buffer(ctx, bytes);
         return image;
     }
-    fz_colorspace* space = spec.colours == Colours::Gray  ? fz_device_gray(ctx)
+    fz_colorspace* space = spec.colours == Colours::Gray   ? fz_device_gray(ctx)
                            : spec.colours == Colours::Cmyk ? fz_device_cmyk(ctx)
                                                            : fz_device_rgb(ctx);
     fz_pixmap* pixmap = fz_new_pixmap(ctx, space, spec.pixelsWide, spec.pixelsHigh, nullptr, 0);
@@ -81,7 +81,8 @@ inline fz_image* MakeImage(fz_context* ctx, const PageImage& spec)
     fz_image* mask = nullptr;
     if (spec.softMask)
     {
-        fz_pixmap* maskPixmap = fz_new_pixmap(ctx, fz_device_gray(ctx), spec.pixelsWide, spec.pixelsHigh, nullptr, 0);
+        fz_pixmap* maskPixmap =
+            fz_new_pixmap(ctx, fz_device_gray(ctx), spec.pixelsWide, spec.pixelsHigh, nullptr, 0);
         Paint(ctx, maskPixmap);
         mask = fz_new_image_from_pixmap(ctx, maskPixmap, nullptr);
         fz_drop_pixmap(ctx, maskPixmap);
@@ -99,8 +100,8 @@ inline void AddPage(fz_context* ctx, pdf_document* doc, const Page& page)
     pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 4);
     fz_buffer* contents = fz_new_buffer(ctx, 256);
     for (const Placement& s : page.redSquares)
-        fz_append_printf(ctx, contents, "1 0 0 rg %g %g %g %g re f\n", s.x, page.height - s.y - s.height, s.width,
-                         s.height);
+        fz_append_printf(ctx, contents, "1 0 0 rg %g %g %g %g re f\n", s.x, page.height - s.y - s.height,
+                         s.width, s.height);
     int index = 0;
     for (const PageImage& spec : page.images)
     {
@@ -113,7 +114,8 @@ inline void AddPage(fz_context* ctx, pdf_document* doc, const Page& page)
             fz_append_printf(ctx, contents, "q %g 0 0 %g %g %g cm /%s Do Q\n", p.width, p.height, p.x,
                              page.height - p.y - p.height, name.c_str());
     }
-    pdf_obj* pageObject = pdf_add_page(ctx, doc, fz_make_rect(0, 0, page.width, page.height), 0, resources, contents);
+    pdf_obj* pageObject =
+        pdf_add_page(ctx, doc, fz_make_rect(0, 0, page.width, page.height), 0, resources, contents);
     pdf_insert_page(ctx, doc, -1, pageObject);
     pdf_drop_obj(ctx, pageObject);
     pdf_drop_obj(ctx, resources);

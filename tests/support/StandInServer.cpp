@@ -1,12 +1,12 @@
 #include "tests/support/StandInServer.h"
 
-#include "tools/content-server/ContentOperations.h"
 #include "common/Folders.h"
-#include "tools/content-server/OperationHandlers.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
 #include "soap/Commands/SCGetSchemasTrans.h"
 #include "tests/support/TempFolder.h"
+#include "tools/content-server/ContentOperations.h"
+#include "tools/content-server/OperationHandlers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // tarvo-companion against a service of the same bindings that records what each request carried
 // and answers as the test says.
+#include "common/TextConversions.h"
+#include "soap/bindings/SoapBindings.h"
+#include "soapKivraMiniSSvrService.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/LoopbackSoapService.h"
 #include "tests/support/ScopedMiniCommandExecutors.h"
-#include "soap/bindings/SoapBindings.h"
 #include "tests/support/TempFolder.h"
-#include "common/TextConversions.h"
-#include "soapKivraMiniSSvrService.h"
 
 #include <mutex>
 
@@ -60,49 +60,47 @@ Request& As(mkivra__Command_Request& request)
 void RegisterRecorders(ScopedMiniCommandExecutors& executors)
 {
     executors.Set(SOAP_TYPE_mkivra__AreYouReady_Request,
-                           [](mkivra__Command_Request& r)
-                           {
-                               See("ready");
-                               auto* response = soap_new_mkivra__AreYouReady_Response(r.soap, -1);
-                               response->m_bReady = true;
-                               return response;
-                           });
+                  [](mkivra__Command_Request& r)
+                  {
+                      See("ready");
+                      auto* response = soap_new_mkivra__AreYouReady_Response(r.soap, -1);
+                      response->m_bReady = true;
+                      return response;
+                  });
     executors.Set(SOAP_TYPE_mkivra__GetInfoCurDoc_Request,
-                           [](mkivra__Command_Request& r)
-                           {
-                               See("info");
-                               auto* response = soap_new_mkivra__GetInfoCurDoc_Response(r.soap, -1);
-                               response->m_NombreDoc = L"Demo ñ";
-                               response->m_NumPaginas = 2;
-                               return response;
-                           });
+                  [](mkivra__Command_Request& r)
+                  {
+                      See("info");
+                      auto* response = soap_new_mkivra__GetInfoCurDoc_Response(r.soap, -1);
+                      response->m_NombreDoc = L"Demo ñ";
+                      response->m_NumPaginas = 2;
+                      return response;
+                  });
     executors.Set(SOAP_TYPE_mkivra__ClientCloseSession_Request,
-                           [](mkivra__Command_Request& r)
-                           {
-                               See("close");
-                               return soap_new_mkivra__ClientCloseSession_Response(r.soap, -1);
-                           });
+                  [](mkivra__Command_Request& r)
+                  {
+                      See("close");
+                      return soap_new_mkivra__ClientCloseSession_Response(r.soap, -1);
+                  });
     executors.Set(SOAP_TYPE_mkivra__RetirarPagina_Request,
-                           [](mkivra__Command_Request& base)
-                           {
-                               auto& r = As<mkivra__RetirarPagina_Request>(base);
-                               See(fmt::format("retirar {} {} {} {} {} [{}] [{}]", r.m_SoloLectura,
-                                               r.m_CheckoutLayout, r.m_CheckoutContent, r.m_AllEis,
-                                               r.m_StageId, Ints(r.__sizePaginas, r.m_Paginas),
-                                               Ints(r.__sizeEis, r.m_Eis)));
-                               return soap_new_mkivra__RetirarPagina_Response(base.soap, -1);
-                           });
+                  [](mkivra__Command_Request& base)
+                  {
+                      auto& r = As<mkivra__RetirarPagina_Request>(base);
+                      See(fmt::format("retirar {} {} {} {} {} [{}] [{}]", r.m_SoloLectura, r.m_CheckoutLayout,
+                                      r.m_CheckoutContent, r.m_AllEis, r.m_StageId,
+                                      Ints(r.__sizePaginas, r.m_Paginas), Ints(r.__sizeEis, r.m_Eis)));
+                      return soap_new_mkivra__RetirarPagina_Response(base.soap, -1);
+                  });
     executors.Set(SOAP_TYPE_mkivra__DepositarPagina_Request,
-                           [](mkivra__Command_Request& base)
-                           {
-                               auto& r = As<mkivra__DepositarPagina_Request>(base);
-                               See(fmt::format("depositar {} {} {} {} [{}]", r.m_IDPag, r.m_CheckoutLayout,
-                                               r.m_CheckoutContent, r.m_Revision,
-                                               Ints(r.__sizePaginas, r.m_Paginas)));
-                               auto* response = soap_new_mkivra__DepositarPagina_Response(base.soap, -1);
-                               SetReplyError(*response, 12, L"No se pudo");
-                               return response;
-                           });
+                  [](mkivra__Command_Request& base)
+                  {
+                      auto& r = As<mkivra__DepositarPagina_Request>(base);
+                      See(fmt::format("depositar {} {} {} {} [{}]", r.m_IDPag, r.m_CheckoutLayout,
+                                      r.m_CheckoutContent, r.m_Revision, Ints(r.__sizePaginas, r.m_Paginas)));
+                      auto* response = soap_new_mkivra__DepositarPagina_Response(base.soap, -1);
+                      SetReplyError(*response, 12, L"No se pudo");
+                      return response;
+                  });
     executors.Set(
         SOAP_TYPE_mkivra__CheckoutDocStyles_Request,
         [](mkivra__Command_Request& base)
@@ -111,50 +109,50 @@ void RegisterRecorders(ScopedMiniCommandExecutors& executors)
             See(fmt::format("styles {} [{}]", r.m_SoloLectura, Ints(r.__sizeDocuments, r.m_Documents)));
             return soap_new_mkivra__CheckoutDocStyles_Response(base.soap, -1);
         });
-    executors.Set(
-        SOAP_TYPE_mkivra__ImportDocument_Request,
-        [](mkivra__Command_Request& base)
-        {
-            auto& r = As<mkivra__ImportDocument_Request>(base);
-            std::string line = fmt::format("import {} {} {} {} {}", WideToUtf8(r.m_NombreDoc), r.m_idInstPub,
-                                           r.mIdObjFunc, r.m_asTemplate, r.m_createTarvoEditorDocument);
-            for (int i = 0; i < r.__sizeInfoImportDoc; ++i)
-            {
-                const auto* p = r.m_InfoImportDoc[i];
-                line += fmt::format(" [{},{},{},{},{},{},{},{},{},{}]", p->m_NumPagDoc, p->m_idPagina,
-                                    p->m_idDocument, p->m_PosInsert, p->m_nNumFolio, p->m_nNumTintas,
-                                    p->m_nModulosH, p->m_nModulosV, p->m_nMedianilH, p->m_nMedianilV);
-            }
-            See(line);
-            return soap_new_mkivra__ImportDocument_Response(base.soap, -1);
-        });
+    executors.Set(SOAP_TYPE_mkivra__ImportDocument_Request,
+                  [](mkivra__Command_Request& base)
+                  {
+                      auto& r = As<mkivra__ImportDocument_Request>(base);
+                      std::string line =
+                          fmt::format("import {} {} {} {} {}", WideToUtf8(r.m_NombreDoc), r.m_idInstPub,
+                                      r.mIdObjFunc, r.m_asTemplate, r.m_createTarvoEditorDocument);
+                      for (int i = 0; i < r.__sizeInfoImportDoc; ++i)
+                      {
+                          const auto* p = r.m_InfoImportDoc[i];
+                          line +=
+                              fmt::format(" [{},{},{},{},{},{},{},{},{},{}]", p->m_NumPagDoc, p->m_idPagina,
+                                          p->m_idDocument, p->m_PosInsert, p->m_nNumFolio, p->m_nNumTintas,
+                                          p->m_nModulosH, p->m_nModulosV, p->m_nMedianilH, p->m_nMedianilV);
+                      }
+                      See(line);
+                      return soap_new_mkivra__ImportDocument_Response(base.soap, -1);
+                  });
     executors.Set(SOAP_TYPE_mkivra__ShowDocumentVersion_Request,
-                           [](mkivra__Command_Request& base)
-                           {
-                               auto& r = As<mkivra__ShowDocumentVersion_Request>(base);
-                               std::string line = "versions";
-                               for (int i = 0; i < r.__sizeInfoShowVersionDoc; ++i)
-                               {
-                                   const auto* v = r.m_InfoShowVersionDoc[i];
-                                   line +=
-                                       fmt::format(" {}:{}:{}:{}", v->m_IdDocumento, v->m_VersionDocumento,
-                                                   v->m_LocalDocumento, WideToUtf8(v->m_filename));
-                               }
-                               See(line);
-                               return soap_new_mkivra__ShowDocumentVersion_Response(base.soap, -1);
-                           });
+                  [](mkivra__Command_Request& base)
+                  {
+                      auto& r = As<mkivra__ShowDocumentVersion_Request>(base);
+                      std::string line = "versions";
+                      for (int i = 0; i < r.__sizeInfoShowVersionDoc; ++i)
+                      {
+                          const auto* v = r.m_InfoShowVersionDoc[i];
+                          line += fmt::format(" {}:{}:{}:{}", v->m_IdDocumento, v->m_VersionDocumento,
+                                              v->m_LocalDocumento, WideToUtf8(v->m_filename));
+                      }
+                      See(line);
+                      return soap_new_mkivra__ShowDocumentVersion_Response(base.soap, -1);
+                  });
     executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
-                           [](mkivra__Command_Request& base)
-                           {
-                               auto& r = As<mkivra__BookInDesign_Request>(base);
-                               std::string line = "book " + WideToUtf8(r.m_filename);
-                               for (int i = 0; i < r.__sizeInfoBookInDesign; ++i)
-                                   line += fmt::format(" {}:[{}]", r.m_InfoBookInDesign[i]->m_DocumentId,
-                                                       Ints(r.m_InfoBookInDesign[i]->__sizePages,
-                                                            r.m_InfoBookInDesign[i]->m_Pages));
-                               See(line);
-                               return soap_new_mkivra__BookInDesign_Response(base.soap, -1);
-                           });
+                  [](mkivra__Command_Request& base)
+                  {
+                      auto& r = As<mkivra__BookInDesign_Request>(base);
+                      std::string line = "book " + WideToUtf8(r.m_filename);
+                      for (int i = 0; i < r.__sizeInfoBookInDesign; ++i)
+                          line += fmt::format(
+                              " {}:[{}]", r.m_InfoBookInDesign[i]->m_DocumentId,
+                              Ints(r.m_InfoBookInDesign[i]->__sizePages, r.m_InfoBookInDesign[i]->m_Pages));
+                      See(line);
+                      return soap_new_mkivra__BookInDesign_Response(base.soap, -1);
+                  });
 }
 
 class CompanionTool : public testing::Test

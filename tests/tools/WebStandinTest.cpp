@@ -1,8 +1,8 @@
 // tarvo-web-standin's formula service as a client of another make sees it: what it accepts,
 // what it refuses and what it notes in its request log.
+#include "tests/support/WebStandin.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/WebStandin.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ uint16_t PortOf(const std::string& endpoint)
 
 std::string Post(const std::string& body, const std::string& headers)
 {
-    return "POST /formula HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+    return "POST /formula HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+           "application/x-www-form-urlencoded\r\n" +
            headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -39,7 +40,8 @@ TEST(WebStandin, TheFormulaServiceChecksTheRequestAndLogsIt)
         {"another format", Post("format=png&mml=%3Cmath%2F%3E", "Referer: ref-42\r\n"), " 400 "},
         {"no formula", Post("format=eps", "Referer: ref-42\r\n"), " 400 "},
         {"not a POST", "GET /formula HTTP/1.1\r\nHost: 127.0.0.1\r\nReferer: r\r\n\r\n", " 405 "},
-        {"too large a body", "POST /formula HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\nformat=eps", " 400 "},
+        {"too large a body", "POST /formula HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\nformat=eps",
+         " 400 "},
         {"chunked body", "POST /formula HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", " 400 "},
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
 #include "tools/companion/CompanionRequests.h"
 
-#include "soap/bindings/SoapBindings.h"
 #include "common/TextConversions.h"
+#include "soap/bindings/SoapBindings.h"
 #include "soapKivraMiniSSvrProxy.h"
 
 #include <algorithm>

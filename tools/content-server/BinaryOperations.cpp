@@ -1,16 +1,16 @@
 // Binary assets: the stored binary queries (82), importing a binary or a new version of one with
-// its files and thumbnails (80), its exchange file (99) and its thumbnail and preview files (83). An import inside a transaction
-// (mTransaction 1 starts one and answers its id, 2 adds to it, 3 adds and ends it) keeps its
-// binaries aside until the transaction ends; only then do queries find them and the update group
-// announce them.
+// its files and thumbnails (80), its exchange file (99) and its thumbnail and preview files (83). An import
+// inside a transaction (mTransaction 1 starts one and answers its id, 2 adds to it, 3 adds and ends it) keeps
+// its binaries aside until the transaction ends; only then do queries find them and the update group announce
+// them.
 #include "tools/content-server/OperationHandlers.h"
 
 #include "common/SCErrorTypes.h"
 #include "common/TextConversions.h"
 #include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
-#include "soap/Commands/SCImportBinaries.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
+#include "soap/Commands/SCImportBinaries.h"
 #include "soap/records/AssetRecords.h"
 #include "soap/records/QueryRecords.h"
 #include "soap/records/ServerObjects.h"
@@ -64,7 +64,8 @@ std::filesystem::path Keep(ContentModel& content, const RecordedRequest& request
 {
     if (file == nullptr || file->contentId.empty())
         return {};
-    return content.KeepVersion(fmt::format("binary-{}", role), id, version, content.Receive(request, *file), file->name);
+    return content.KeepVersion(fmt::format("binary-{}", role), id, version, content.Receive(request, *file),
+                               file->name);
 }
 
 struct ImportedBinary
@@ -92,14 +93,17 @@ ImportedBinary Import(const RecordedRequest& request, const WireItem& record, Co
         imported.object = *found;
         const int32_t holder = wire::Get(imported.object, SOBinaries::Item4);
         if (holder != 0 && holder != request.userId)
-            Fail(ERR_CHECKOUTDOC, fmt::format(L"Binary {} is checked out by {}.", id, content.UserName(holder)));
+            Fail(ERR_CHECKOUTDOC,
+                 fmt::format(L"Binary {} is checked out by {}.", id, content.UserName(holder)));
         if (const auto known = content.Binaries().find(id); known != content.Binaries().end())
             imported.files = known->second;
     }
     ContentModel::BinaryFiles& files = imported.files;
     const int32_t version = ++files.version;
-    const auto editable = Keep(content, request, wire::Get(record, SDInfoBinaries::File), id, version, "editable");
-    const auto exchange = Keep(content, request, wire::Get(record, SDInfoBinaries::File9), id, version, "exchange");
+    const auto editable =
+        Keep(content, request, wire::Get(record, SDInfoBinaries::File), id, version, "editable");
+    const auto exchange =
+        Keep(content, request, wire::Get(record, SDInfoBinaries::File9), id, version, "exchange");
     files.sameFile = wire::Get(record, SDInfoBinaries::Item18);
     if (!editable.empty())
         files.editable = editable;
@@ -114,7 +118,8 @@ ImportedBinary Import(const RecordedRequest& request, const WireItem& record, Co
     if (auto small = Keep(content, request, wire::Get(record, SDInfoBinaries::File14), id, version, "small");
         !small.empty())
         files.smallThumbnail = small;
-    if (auto medium = Keep(content, request, wire::Get(record, SDInfoBinaries::File15), id, version, "medium");
+    if (auto medium =
+            Keep(content, request, wire::Get(record, SDInfoBinaries::File15), id, version, "medium");
         !medium.empty())
         files.mediumThumbnail = medium;
 
@@ -225,10 +230,12 @@ void DownloadBinThumbnails(const RecordedRequest& request, ScriptedReply& reply,
     std::vector<WireItem> files;
     for (const WireItem& record : wire::Get(request.params, SCDownloadBinThumbnails::Binaries))
     {
-        const auto binary = content.Store().Find(SOBinaries::kKind, wire::Get(record, SDInfoBinaries::BinaryId));
+        const auto binary =
+            content.Store().Find(SOBinaries::kKind, wire::Get(record, SDInfoBinaries::BinaryId));
         if (!binary)
             continue;
-        for (const std::wstring& name : {wire::Get(*binary, SOBinaries::ThumbnailPath), wire::Get(*binary, SOBinaries::Item10)})
+        for (const std::wstring& name :
+             {wire::Get(*binary, SOBinaries::ThumbnailPath), wire::Get(*binary, SOBinaries::Item10)})
             if (const auto file = name.empty() ? std::nullopt : content.Store().File(WideToUtf8(name)))
                 files.push_back(WireItem::AttachedFile(*file, name, ""));
     }
@@ -236,9 +243,8 @@ void DownloadBinThumbnails(const RecordedRequest& request, ScriptedReply& reply,
 }
 } // namespace
 
-std::optional<std::pair<std::filesystem::path, std::wstring>> BinaryFileOf(ContentModel& content,
-                                                                           const WireItem& binary,
-                                                                           BinaryFileRole role)
+std::optional<std::pair<std::filesystem::path, std::wstring>>
+BinaryFileOf(ContentModel& content, const WireItem& binary, BinaryFileRole role)
 {
     const int32_t id = wire::Get(binary, SOBase::Id);
     if (const auto known = content.Binaries().find(id); known != content.Binaries().end())

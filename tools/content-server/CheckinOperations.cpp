@@ -10,10 +10,10 @@
 // page's entity.
 #include "tools/content-server/DocumentOperationsSupport.h"
 
-#include "soap/records/LookupRecords.h"
 #include "common/SCErrorTypes.h"
 #include "soap/Commands/SCGetObjectStageInfo.h"
 #include "soap/Commands/SCVerifyBinaries.h"
+#include "soap/records/LookupRecords.h"
 #include "soap/records/WorkflowRecords.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 // holds the server no longer has.
 #include "tools/content-server/OperationHandlers.h"
 
-#include "soap/records/AssetRecords.h"
 #include "soap/Commands/SCCheckDeletedObjects.h"
+#include "soap/records/AssetRecords.h"
 #include "soap/records/TarvoObjectKind.h"
 #include "tools/content-server/WireRecord.h"
 

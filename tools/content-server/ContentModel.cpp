@@ -1,10 +1,10 @@
 #include "tools/content-server/ContentModel.h"
 
-#include "soap/records/DocumentRecords.h"
 #include "common/SafePathComponent.h"
+#include "common/TextConversions.h"
+#include "soap/records/DocumentRecords.h"
 #include "soap/records/ServerObjects.h"
 #include "soap/records/StyleRecords.h"
-#include "common/TextConversions.h"
 #include "tools/content-server/WireRecord.h"
 
 #include <cstdlib>

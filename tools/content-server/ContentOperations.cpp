@@ -1,8 +1,8 @@
 #include "tools/content-server/ContentOperations.h"
 
-#include "tools/content-server/OperationHandlers.h"
 #include "common/SCErrorTypes.h"
 #include "common/TextConversions.h"
+#include "tools/content-server/OperationHandlers.h"
 
 void Handle(ContentServer& server, const std::shared_ptr<ContentModel>& model, int32_t commandType,
             OperationHandler handler)

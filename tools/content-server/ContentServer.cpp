@@ -1,9 +1,9 @@
 #include "tools/content-server/ContentServer.h"
 
-#include "tools/content-server/ContentServerConnection.h"
-#include "soap/bindings/SoapBindings.h"
-#include "soap/access/SoapInboundLimits.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapInboundLimits.h"
+#include "soap/bindings/SoapBindings.h"
+#include "tools/content-server/ContentServerConnection.h"
 
 #include <csignal>
 #include <stdexcept>
@@ -59,7 +59,8 @@ void ContentServer::Start()
     // Content-Length says. Uploads may be of any size and take their time.
     master->send_timeout = 60;
     SoapInboundLimits limits;
-    limits.maxWireBytes = limits.maxDecompressedBytes = limits.maxAttributesPerElement = SoapInboundLimits::kUnlimited;
+    limits.maxWireBytes = limits.maxDecompressedBytes = limits.maxAttributesPerElement =
+        SoapInboundLimits::kUnlimited;
     limits.stall = std::chrono::seconds(60);
     limits.deadline = std::chrono::hours(24);
     if (!InstallSoapInboundLimits(master.get(), limits))

@@ -1,10 +1,10 @@
 #include "tools/content-server/ContentServerConnection.h"
 
+#include "soap/access/SoapAttachmentStreams.h"
+#include "soap/access/SoapInboundLimits.h"
+#include "soap/bindings/SoapBindings.h"
 #include "tools/content-server/AttachmentCompressibility.h"
 #include "tools/content-server/ContentServer.h"
-#include "soap/access/SoapAttachmentStreams.h"
-#include "soap/bindings/SoapBindings.h"
-#include "soap/access/SoapInboundLimits.h"
 
 #include <poll.h>
 

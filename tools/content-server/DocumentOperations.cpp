@@ -3,14 +3,14 @@
 // document for the user and marks the entities taken; the synchronisation before a check-in
 // locks it for that check-in until the check-in or an unlock; a check-in stores the file uploaded
 // before it as the next version.
-#include "tools/content-server/DocumentOperationsSupport.h"
 #include "common/TextConversions.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
 
+#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCDownloadDoc.h"
 #include "soap/Commands/SCDownloadDocVersion.h"
-#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCGetDocuments.h"
 #include "soap/Commands/SCGetLastDocument.h"
 #include "soap/Commands/SCRegisterDocPages.h"
@@ -120,9 +120,8 @@ void SyncDocPages(const RecordedRequest& request, ScriptedReply& reply, ContentM
     WireItem newer = WireItem::Empty();
     if (wire::Get(params, SCSyncDocPages::DocumentVersion) < ContentModel::CurrentVersion(document))
         newer = AnswerRecord(document, request.userId, true);
-    reply.data = WireItem::Array(
-        {WireItem::Array(std::move(rows)), std::move(newer), WireItem::Bool(true),
-         WireItem::Int(document.editorDocument)});
+    reply.data = WireItem::Array({WireItem::Array(std::move(rows)), std::move(newer), WireItem::Bool(true),
+                                  WireItem::Int(document.editorDocument)});
 }
 
 void CheckIn(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)

@@ -242,8 +242,8 @@ WireItem AddPage(ContentModel& content, ContentModel::Document& document, const 
 }
 // The entities the client made in the document, each a new server entity, checked out; the
 // answer's rows pairing the client's ids with the new ones.
-std::vector<WireItem> RegisterEntities(ContentModel& content, const WireItem& params, ContentModel::Document& document,
-                                       std::vector<WireItem>& entities)
+std::vector<WireItem> RegisterEntities(ContentModel& content, const WireItem& params,
+                                       ContentModel::Document& document, std::vector<WireItem>& entities)
 {
     const int32_t documentId = DocumentId(document);
     std::vector<WireItem> created;

@@ -1,7 +1,7 @@
 #include "tools/content-server/FixtureStore.h"
 
-#include "tools/content-server/SoapDocument.h"
 #include "common/TextConversions.h"
+#include "tools/content-server/SoapDocument.h"
 
 #include <array>
 #include <charconv>
@@ -284,7 +284,8 @@ void FixtureStore::WriteRecordFile(const std::filesystem::path& file, const Wire
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<record xmlns:norlas=\"http://tempuri.org/norlas.xsd\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"
+           "<record xmlns:norlas=\"http://tempuri.org/norlas.xsd\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"
            "        xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
     for (const WireItem& item : record.items)
         WriteItem(out, item, 1);

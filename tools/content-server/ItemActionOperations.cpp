@@ -60,16 +60,17 @@ void ModifyContentSequence(const RecordedRequest& request, ScriptedReply& reply,
     const int32_t kind = wire::Get(request.params, SCModifyContentSequence::ObjectKind);
     if (kind != SOInfEntity::kKind && kind != SOObjFuncReal::kKind)
         Fail(ERR_ERROR_INTERNO, fmt::format(L"Objects of kind {} have no contents sequence.", kind));
-    const int position =
-        kind == SOInfEntity::kKind ? SOInfEntity::ContentsSequence.kPosition : SOObjFuncReal::ContentsSequence.kPosition;
-    const auto sequenceOf = [position](const WireItem& object) {
+    const int position = kind == SOInfEntity::kKind ? SOInfEntity::ContentsSequence.kPosition
+                                                    : SOObjFuncReal::ContentsSequence.kPosition;
+    const auto sequenceOf = [position](const WireItem& object)
+    {
         const WireItem* item = wire::At(object, position);
         return item != nullptr ? item->integer : 0;
     };
     const int32_t id = wire::Get(request.params, SCModifyContentSequence::ObjectId);
     const int32_t from = sequenceOf(ExpectObject(content, kind, id));
-    const int32_t to =
-        sequenceOf(ExpectObject(content, kind, wire::Get(request.params, SCModifyContentSequence::NeighbourId)));
+    const int32_t to = sequenceOf(
+        ExpectObject(content, kind, wire::Get(request.params, SCModifyContentSequence::NeighbourId)));
     std::vector<WireItem> changed;
     for (int32_t other : content.Store().Ids(kind))
     {
@@ -120,13 +121,15 @@ void GetBinaryInfo(const RecordedRequest& request, ScriptedReply& reply, Content
     const auto known = content.Binaries().find(id);
     const bool hasFiles = known != content.Binaries().end();
     const auto nameOf = [](const std::filesystem::path& path) { return PathToWide(path.filename()); };
-    std::wstring editable = hasFiles ? nameOf(known->second.editable) : wire::Get(binary, SOBinaries::FileName);
+    std::wstring editable =
+        hasFiles ? nameOf(known->second.editable) : wire::Get(binary, SOBinaries::FileName);
     std::wstring exchange = hasFiles ? nameOf(known->second.exchange) : std::wstring();
     const bool sameFile = hasFiles ? known->second.sameFile : true;
-    reply.data = WireItem::Array({WireItem::Int(HolderOf(binary)), WireItem::Empty(),
-                                  WireItem::String(wire::Get(binary, SOBinaries::Name)), WireItem::String(editable),
-                                  WireItem::String(exchange), WireItem::Int(wire::Get(binary, SOBinaries::FileTypeId)),
-                                  WireItem::Bool(sameFile), WireItem::Int(wire::Get(binary, SOBinaries::StageId))});
+    reply.data =
+        WireItem::Array({WireItem::Int(HolderOf(binary)), WireItem::Empty(),
+                         WireItem::String(wire::Get(binary, SOBinaries::Name)), WireItem::String(editable),
+                         WireItem::String(exchange), WireItem::Int(wire::Get(binary, SOBinaries::FileTypeId)),
+                         WireItem::Bool(sameFile), WireItem::Int(wire::Get(binary, SOBinaries::StageId))});
 }
 
 // Each binary's file (from files/) comes attached to its row.

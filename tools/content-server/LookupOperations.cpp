@@ -4,12 +4,13 @@
 // fixture's objects of those kinds.
 #include "tools/content-server/OperationHandlers.h"
 
+#include "common/TextConversions.h"
 #include "soap/Commands/SCExportGroup.h"
 #include "soap/Commands/SCGetAISetup.h"
 #include "soap/Commands/SCGetActions.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"
-#include "soap/Commands/SCGetBinaryFileType.h"
 #include "soap/Commands/SCGetBinFileProperties.h"
+#include "soap/Commands/SCGetBinaryFileType.h"
 #include "soap/Commands/SCGetBinaryStage.h"
 #include "soap/Commands/SCGetCE.h"
 #include "soap/Commands/SCGetCEPageStages.h"
@@ -40,7 +41,6 @@
 #include "soap/Commands/SCGetValidNextEIStages.h"
 #include "soap/Commands/SCGetValidNextPageStages.h"
 #include "soap/Commands/SCGetVirtualPath.h"
-#include "common/TextConversions.h"
 
 namespace
 {

@@ -111,12 +111,14 @@ std::wstring LookupName(const FixtureStore& store, const char* table, const std:
     const std::optional<WireItem> data = store.Lookup(table, key);
     if (!data)
         return {};
-    std::function<std::wstring(const WireItem&, int)> search = [&](const WireItem& array, int depth) {
+    std::function<std::wstring(const WireItem&, int)> search = [&](const WireItem& array, int depth)
+    {
         for (const WireItem& entry : array.items)
         {
             if (entry.kind != WireItem::Kind::Array || entry.items.empty())
                 continue;
-            if (entry.items[0].kind == WireItem::Kind::Int && entry.items[0].integer == id && entry.items.size() > 1)
+            if (entry.items[0].kind == WireItem::Kind::Int && entry.items[0].integer == id &&
+                entry.items.size() > 1)
                 return entry.items[1].text;
             if (depth < 2)
                 if (std::wstring found = search(entry, depth + 1); !found.empty())
@@ -144,7 +146,8 @@ bool Passes(int32_t op, const Comparison& object, const std::wstring& first, con
 {
     const std::wstring value = Lower(object.value);
     const std::wstring wanted = Lower(first);
-    auto is = [&](const std::wstring& text, auto test) {
+    auto is = [&](const std::wstring& text, auto test)
+    {
         const std::optional<int> order = object.compare(text);
         return order && test(*order);
     };
@@ -180,27 +183,31 @@ Comparison Typed(Compared compared, const WireItem* item, std::wstring text)
     Comparison comparison;
     switch (compared)
     {
-    case Compared::Int: {
+    case Compared::Int:
+    {
         const int32_t value = item != nullptr ? item->integer : 0;
         comparison.value = std::to_wstring(value);
-        comparison.compare = [value](const std::wstring& wanted) -> std::optional<int> {
+        comparison.compare = [value](const std::wstring& wanted) -> std::optional<int>
+        {
             int32_t number = 0;
             return ParseInt(wanted, number) ? Order(value, number) : std::nullopt;
         };
         break;
     }
-    case Compared::Flag: {
+    case Compared::Flag:
+    {
         const bool value = item != nullptr && item->flag;
         comparison.value = value ? L"1" : L"0";
-        comparison.compare = [value](const std::wstring& wanted) -> std::optional<int> {
-            return Order(value, wanted == L"1" || wanted == L"true");
-        };
+        comparison.compare = [value](const std::wstring& wanted) -> std::optional<int>
+        { return Order(value, wanted == L"1" || wanted == L"true"); };
         break;
     }
-    case Compared::Date: {
+    case Compared::Date:
+    {
         const std::string date = item != nullptr ? item->narrow.substr(0, 10) : std::string();
         comparison.value = std::wstring(date.begin(), date.end());
-        comparison.compare = [date](const std::wstring& wanted) -> std::optional<int> {
+        comparison.compare = [date](const std::wstring& wanted) -> std::optional<int>
+        {
             if (date.empty())
                 return std::nullopt;
             return Order(date, std::string(wanted.begin(), wanted.end()).substr(0, 10));
@@ -209,9 +216,9 @@ Comparison Typed(Compared compared, const WireItem* item, std::wstring text)
     }
     case Compared::Text:
         comparison.value = std::move(text);
-        comparison.compare = [value = Lower(comparison.value)](const std::wstring& wanted) -> std::optional<int> {
-            return Order(value, Lower(wanted));
-        };
+        comparison.compare = [value =
+                                  Lower(comparison.value)](const std::wstring& wanted) -> std::optional<int>
+        { return Order(value, Lower(wanted)); };
         break;
     }
     return comparison;
@@ -243,10 +250,11 @@ Comparison ValueOf(const WireItem& object, int32_t kind, const std::string& key,
         ParseInt(std::wstring(rest.begin(), rest.end()), fieldId))
     {
         for (const WireItem& record : wire::Entries(object, extraPosition))
-            if (record.kind == WireItem::Kind::Array && !record.items.empty() && record.items[0].integer == fieldId)
+            if (record.kind == WireItem::Kind::Array && !record.items.empty() &&
+                record.items[0].integer == fieldId)
             {
                 const WireItem* value = wire::At(record, 6);
-                const Compared compared = value == nullptr ? Compared::Text
+                const Compared compared = value == nullptr                         ? Compared::Text
                                           : value->kind == WireItem::Kind::Int     ? Compared::Int
                                           : value->kind == WireItem::Kind::Boolean ? Compared::Flag
                                                                                    : Compared::Text;
@@ -270,14 +278,17 @@ void KeepMatchingObjects(const WireItem& params, int32_t kind, const FixtureStor
     // Every key is checked before any object is, so an unknown key fails also on an empty list.
     for (const WireItem& filter : filters)
         ValueOf(wire::NewRecord(40), kind, KeyOf(filter), store);
-    std::erase_if(objects, [&](const WireItem& object) {
-        for (const WireItem& filter : filters)
-        {
-            const Comparison value = ValueOf(object, kind, KeyOf(filter), store);
-            if (!Passes(wire::Get(filter, SDFilterParameter::Operator), value,
-                        wire::Get(filter, SDFilterParameter::Value), wire::Get(filter, SDFilterParameter::SecondValue)))
-                return true;
-        }
-        return false;
-    });
+    std::erase_if(objects,
+                  [&](const WireItem& object)
+                  {
+                      for (const WireItem& filter : filters)
+                      {
+                          const Comparison value = ValueOf(object, kind, KeyOf(filter), store);
+                          if (!Passes(wire::Get(filter, SDFilterParameter::Operator), value,
+                                      wire::Get(filter, SDFilterParameter::Value),
+                                      wire::Get(filter, SDFilterParameter::SecondValue)))
+                              return true;
+                      }
+                      return false;
+                  });
 }

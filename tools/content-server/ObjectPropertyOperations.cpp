@@ -187,31 +187,30 @@ private:
 
 void InstallObjectPropertyOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model)
 {
-    Handle(server, model, SCGetEIs::kCode, [](const RecordedRequest& request, ScriptedReply& reply,
-                                              ContentModel& content) {
-        AnswerObjects(request, reply, content, SOInfEntity::kKind);
-    });
-    Handle(server, model, SCGetTemplates::kCode, [](const RecordedRequest& request, ScriptedReply& reply,
-                                                    ContentModel& content) {
-        AnswerObjects(request, reply, content, SODocument::kKind);
-    });
+    Handle(server, model, SCGetEIs::kCode,
+           [](const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
+           { AnswerObjects(request, reply, content, SOInfEntity::kKind); });
+    Handle(server, model, SCGetTemplates::kCode,
+           [](const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
+           { AnswerObjects(request, reply, content, SODocument::kKind); });
     Handle(server, model, SCSetProperty::kCode, SetProperty);
     auto filters = std::make_shared<FilterStore>();
     Handle(server, model, SCLoadFilter::kCode,
-           [filters](const RecordedRequest& request, ScriptedReply& reply, ContentModel&) {
+           [filters](const RecordedRequest& request, ScriptedReply& reply, ContentModel&)
+           {
                const int32_t kind = wire::Get(request.params, SCLoadFilter::ObjectKind);
                // The filters are the request user's, whoever the parameter names.
                reply.data = WireItem::Array({WireItem::Array(filters->Load(request.userId, kind))});
            });
     Handle(server, model, SCSaveFilter::kCode,
-           [filters](const RecordedRequest& request, ScriptedReply& reply, ContentModel&) {
+           [filters](const RecordedRequest& request, ScriptedReply& reply, ContentModel&)
+           {
                std::vector<WireItem> stored;
                for (const WireItem& filter : wire::Get(request.params, SCSaveFilter::Filters))
                    stored.push_back(filters->Save(request.userId, filter));
                reply.data = WireItem::Array({WireItem::Array(std::move(stored))});
            });
     Handle(server, model, SCDeleteFilter::kCode,
-           [filters](const RecordedRequest& request, ScriptedReply&, ContentModel&) {
-               filters->Delete(request.userId, wire::Get(request.params, SCDeleteFilter::FilterId));
-           });
+           [filters](const RecordedRequest& request, ScriptedReply&, ContentModel&)
+           { filters->Delete(request.userId, wire::Get(request.params, SCDeleteFilter::FilterId)); });
 }

@@ -4,8 +4,8 @@
 #include "tools/content-server/ContentModel.h"
 #include "tools/content-server/ContentServer.h"
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -42,9 +42,8 @@ enum class BinaryFileRole
 };
 // The file a binary has in that role (the other one when it lacks it, then the fixture's file
 // of its file name) with the name it travels under; none when it has no file at all.
-std::optional<std::pair<std::filesystem::path, std::wstring>> BinaryFileOf(ContentModel& content,
-                                                                           const WireItem& binary,
-                                                                           BinaryFileRole role);
+std::optional<std::pair<std::filesystem::path, std::wstring>>
+BinaryFileOf(ContentModel& content, const WireItem& binary, BinaryFileRole role);
 // Replaces the document operations' import (ImportOperations.cpp).
 void InstallImportOperations(ContentServer& server, const std::shared_ptr<ContentModel>& model);
 // Object lists by filter, property changes and saved filters (ObjectPropertyOperations.cpp).

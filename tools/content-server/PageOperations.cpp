@@ -2,12 +2,12 @@
 // document state and virtual-path files. A page's preview is the fixture file
 // "page-<page id>.png"; a document's is the PDF its object names, else, as an entity's, that of
 // its first page.
-#include "tools/content-server/DocumentOperationsSupport.h"
 #include "common/TextConversions.h"
+#include "tools/content-server/DocumentOperationsSupport.h"
 
+#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
-#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCGetDocumentInfo.h"
 #include "soap/Commands/SCGetObjectPages.h"
 #include "soap/Commands/SCGetObjectVersion.h"

@@ -8,13 +8,13 @@
 // checked out. A query over libraries finds the libraries as 159 lists them.
 #include "tools/content-server/OperationHandlers.h"
 
+#include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
 #include "soap/Commands/SCExecuteQuery.h"
 #include "soap/Commands/SCGetQueries.h"
 #include "soap/Commands/SCGetQueryDef.h"
 #include "soap/records/ServerObjects.h"
 #include "tools/content-server/WireRecord.h"
-#include "common/SCErrorTypes.h"
-#include "common/TextConversions.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -42,9 +42,10 @@ std::wstring TextAt(const WireItem& record, int position)
 int NamePosition(int kind)
 {
     static const std::map<int, int> positions = {
-        {SOPublication::kKind, 4}, {SOInstanceGroup::kKind, 5}, {SOPubInstance::kKind, 4}, {SOObjFuncReal::kKind, 8},
-        {SOPage::kKind, 18},       {SOInfEntity::kKind, 8},      {SODocument::kKind, 5},    {SOLibrary::kKind, 5},
-        {SOTask::kKind, 7},        {SOUser::kKind, 4},           {SODepartment::kKind, 3},  {SOBinaries::kKind, 3}};
+        {SOPublication::kKind, 4}, {SOInstanceGroup::kKind, 5}, {SOPubInstance::kKind, 4},
+        {SOObjFuncReal::kKind, 8}, {SOPage::kKind, 18},         {SOInfEntity::kKind, 8},
+        {SODocument::kKind, 5},    {SOLibrary::kKind, 5},       {SOTask::kKind, 7},
+        {SOUser::kKind, 4},        {SODepartment::kKind, 3},    {SOBinaries::kKind, 3}};
     const auto found = positions.find(kind);
     return found != positions.end() ? found->second : -1;
 }
@@ -72,8 +73,8 @@ std::optional<int64_t> Number(const std::wstring& text)
 int64_t SecondsOf(const std::string& dateTime)
 {
     tm parts{};
-    if (sscanf(dateTime.c_str(), "%d-%d-%dT%d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday, &parts.tm_hour,
-               &parts.tm_min, &parts.tm_sec) < 3)
+    if (sscanf(dateTime.c_str(), "%d-%d-%dT%d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+               &parts.tm_hour, &parts.tm_min, &parts.tm_sec) < 3)
         return 0;
     parts.tm_year -= 1900;
     parts.tm_mon -= 1;
@@ -85,18 +86,17 @@ using Filter = std::function<bool(const WireItem& object, int64_t number, const 
 std::map<std::string, Filter> Filters(const FixtureStore& store, int kind)
 {
     return {
-        {"text",
-         [kind](const WireItem& object, int64_t, const std::wstring& text)
+        {"text", [kind](const WireItem& object, int64_t, const std::wstring& text)
          { return Lower(TextAt(object, NamePosition(kind))).find(Lower(text)) != std::wstring::npos; }},
         {"user",
          [&store](const WireItem& object, int64_t user, const std::wstring&)
          {
              const auto record = store.Find(SOUser::kKind, static_cast<int>(user));
              const std::wstring name = record ? TextAt(*record, 4) : std::wstring();
-             return !name.empty() &&
-                    (TextAt(object, 17) == name || TextAt(object, 16) == name);
+             return !name.empty() && (TextAt(object, 17) == name || TextAt(object, 16) == name);
          }},
-        {"stage", [](const WireItem& object, int64_t stage, const std::wstring&) { return IntAt(object, 4) == stage; }},
+        {"stage", [](const WireItem& object, int64_t stage, const std::wstring&)
+         { return IntAt(object, 4) == stage; }},
         {"since",
          [](const WireItem& object, int64_t seconds, const std::wstring&)
          {
@@ -188,16 +188,19 @@ void ExecuteQuery(const RecordedRequest& request, ScriptedReply& reply, ContentM
 
     const int32_t first = std::max(0, wire::Get(request.params, SCExecuteQuery::ResultPage));
     const int32_t pageSize = wire::Get(request.params, SCExecuteQuery::PageSize);
-    const size_t end = pageSize > 0 ? std::min(found.size(), static_cast<size_t>(first) + static_cast<size_t>(pageSize))
-                                    : found.size();
+    const size_t end =
+        pageSize > 0 ? std::min(found.size(), static_cast<size_t>(first) + static_cast<size_t>(pageSize))
+                     : found.size();
     std::vector<WireItem> ids, records;
     for (size_t i = static_cast<size_t>(first); i < end; ++i)
     {
-        ids.push_back(WireItem::Array({WireItem::Int(found[i]), WireItem::Int(kind), WireItem::Empty(), WireItem::Int(14)}));
+        ids.push_back(WireItem::Array(
+            {WireItem::Int(found[i]), WireItem::Int(kind), WireItem::Empty(), WireItem::Int(14)}));
         records.push_back(*objectOf(found[i]));
     }
-    reply.data = WireItem::Array({WireItem::Array(std::move(ids)), WireItem::Int(static_cast<int32_t>(found.size())),
-                                  WireItem::Array(std::move(records))});
+    reply.data =
+        WireItem::Array({WireItem::Array(std::move(ids)), WireItem::Int(static_cast<int32_t>(found.size())),
+                         WireItem::Array(std::move(records))});
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "tools/content-server/DocumentOperationsSupport.h"
 #include "tools/content-server/ObjectFilterMatching.h"
 
+#include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
 #include "soap/Commands/SCCheckinDocStyles.h"
 #include "soap/Commands/SCCheckinLibraries.h"
 #include "soap/Commands/SCCheckoutDocStyles.h"
@@ -11,7 +13,6 @@
 #include "soap/Commands/SCCreateRelatedEditorDocument.h"
 #include "soap/Commands/SCDeleteLibraries.h"
 #include "soap/Commands/SCDownloadDocStyles.h"
-#include "common/SCErrorTypes.h"
 #include "soap/Commands/SCGetLibraries.h"
 #include "soap/Commands/SCGetObjectPreview.h"
 #include "soap/Commands/SCGetPresets.h"
@@ -20,7 +21,6 @@
 #include "soap/Commands/SCModifyContentSequence.h"
 #include "soap/Commands/SCSetPresets.h"
 #include "soap/Commands/SCUploadEditorDocument.h"
-#include "common/TextConversions.h"
 
 #include <fmt/xchar.h>
 

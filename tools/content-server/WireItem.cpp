@@ -1,9 +1,9 @@
 #include "tools/content-server/WireItem.h"
 
+#include "common/TextConversions.h"
 #include "soap/bindings/SoapBindings.h"
 #include "soap/bindings/SoapFileRef.h"
 #include "soap/bindings/SoapItemTypes.h"
-#include "common/TextConversions.h"
 
 #include <cstring>
 

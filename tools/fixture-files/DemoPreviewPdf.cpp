@@ -51,7 +51,8 @@ void WriteDemoPreviewPdf(const std::filesystem::path& target, int pageCount)
     pdf += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
     for (std::size_t offset : offsets)
         pdf += fmt::format("{:010d} 00000 n \n", offset);
-    pdf += fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n", objects.size() + 1, xref);
+    pdf +=
+        fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n", objects.size() + 1, xref);
 
     std::filesystem::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary);

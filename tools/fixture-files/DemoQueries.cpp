@@ -14,7 +14,8 @@ constexpr int kEiKind = 6;
 constexpr int kFirstGeneratedId = 4001;
 constexpr int kEiItemCount = 38;
 
-const wchar_t* const kCreators[] = {L"Eva Martín", L"Luis Gómez", L"Marta Sanz", L"Ana Ruiz", L"Pablo Ortega"};
+const wchar_t* const kCreators[] = {L"Eva Martín", L"Luis Gómez", L"Marta Sanz", L"Ana Ruiz",
+                                    L"Pablo Ortega"};
 const int kStages[] = {40, 41, 42};
 
 WireItem I(int value)
@@ -91,26 +92,28 @@ const std::vector<Query>& Queries()
 
 WireItem Row(const Query& query)
 {
-    return WireItem::Array({I(query.id), S(query.name), I(0), I(0), I(0), WireItem::Empty(), WireItem::Empty(),
-                            WireItem::Bool(false), WireItem::Bool(false), WireItem::Empty()});
+    return WireItem::Array({I(query.id), S(query.name), I(0), I(0), I(0), WireItem::Empty(),
+                            WireItem::Empty(), WireItem::Bool(false), WireItem::Bool(false),
+                            WireItem::Empty()});
 }
 
 WireItem Definition(const Query& query)
 {
     std::vector<WireItem> lines;
     for (const Line& line : query.lines)
-        lines.push_back(WireItem::Array({I(0), I(0), S(L""), I(line.kind), I(line.subKind), I(line.column), I(0),
-                                         S(line.first), S(line.second), S(L"")}));
+        lines.push_back(WireItem::Array({I(0), I(0), S(L""), I(line.kind), I(line.subKind), I(line.column),
+                                         I(0), S(line.first), S(line.second), S(L"")}));
     std::vector<WireItem> directs;
     for (size_t i = 0; i < query.directs.size(); ++i)
     {
         const Direct& direct = query.directs[i];
-        directs.push_back(WireItem::Array(
-            {I(static_cast<int>(i) + 1), S(direct.label), I(direct.fieldType), I(direct.kind), I(direct.column)}));
+        directs.push_back(WireItem::Array({I(static_cast<int>(i) + 1), S(direct.label), I(direct.fieldType),
+                                           I(direct.kind), I(direct.column)}));
     }
     const bool isDirect = !query.directs.empty();
-    return WireItem::Array({I(isDirect ? 1 : 0), WireItem::Array(std::move(lines)), WireItem::Array(std::move(directs)),
-                            I(isDirect ? query.finds : 0), I(0), S(query.name)});
+    return WireItem::Array({I(isDirect ? 1 : 0), WireItem::Array(std::move(lines)),
+                            WireItem::Array(std::move(directs)), I(isDirect ? query.finds : 0), I(0),
+                            S(query.name)});
 }
 } // namespace
 

@@ -7,22 +7,22 @@
 // of the entity with an image map (content/, a content folder for the session). All go to OUT, a
 // fixture folder the server takes after
 // the first (--fixture FIXTURE --fixture OUT). Files FIXTURE/files already holds are not made.
+#include "tools/content-server/FixtureStore.h"
+#include "tools/content-server/WireRecord.h"
 #include "tools/fixture-files/DemoImageMap.h"
 #include "tools/fixture-files/DemoPreviewPdf.h"
 #include "tools/fixture-files/DemoQueries.h"
-#include "tools/content-server/FixtureStore.h"
-#include "tools/content-server/WireRecord.h"
 
-#include "soap/records/DocumentRecords.h"
-#include "soap/records/ServerObjects.h"
-#include "soap/records/StyleRecords.h"
 #include "common/NorlaPageItemRecord.h"
 #include "common/TextConversions.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/records/ServerObjects.h"
+#include "soap/records/StyleRecords.h"
 
 #include "host/kernel/Application.h"
-#include "host/output/Renderer.h"
 #include "host/kernel/Session.h"
+#include "host/output/Renderer.h"
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
@@ -98,8 +98,8 @@ void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs
                 AddDemoImageMap(doc, spreads[i], layer, entityId, out);
             if (wire::Get(entity, SDInfoEI::Kind) == kPageEntity)
                 continue;
-            const host::UID title = host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top, 515, 40},
-                                                                       Utf16(wire::Get(entity, SDInfoEI::Name)));
+            const host::UID title = host::TextStories::CreateTextFrame(
+                doc, spreads[i], layer, {40, top, 515, 40}, Utf16(wire::Get(entity, SDInfoEI::Name)));
             const host::UID body =
                 host::TextStories::CreateTextFrame(doc, spreads[i], layer, {40, top + 50, 515, 160}, kBody);
             const host::UID story = host::TextStories::GetStory(doc, body);
@@ -108,9 +108,11 @@ void MakeLayoutDocument(host::Application& app, const WireItem& record, const fs
             host::CustomTextAttributes::Apply(
                 doc, story, 0, kTaggedLength, tarvo::session::kTagAttributeClass,
                 host::AttributeValue::List({host::AttributeValue::Int32(kEntityObjectType),
-                                            host::AttributeValue::Int32(entityId), host::AttributeValue::Int32(1),
+                                            host::AttributeValue::Int32(entityId),
+                                            host::AttributeValue::Int32(1),
                                             host::AttributeValue::Text(wire::Get(entity, SDInfoEI::Name))}));
-            host::CustomTextAttributes::Apply(doc, story, kInsertionPoint, 1, tarvo::session::kInsPointAttributeClass,
+            host::CustomTextAttributes::Apply(doc, story, kInsertionPoint, 1,
+                                              tarvo::session::kInsPointAttributeClass,
                                               host::AttributeValue::Int32(entityId));
             top += 240.0;
         }

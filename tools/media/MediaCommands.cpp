@@ -1,10 +1,10 @@
 #include "tools/media/MediaCommands.h"
 
+#include "common/TextConversions.h"
 #include "common/media/NorlaPDFEngine.h"
 #include "common/media/NorlaPDFOptimizer.h"
 #include "common/media/NorlaThumbCreator.h"
 #include "common/media/gsloader.h"
-#include "common/TextConversions.h"
 
 #include <fmt/format.h>
 
@@ -56,8 +56,8 @@ bool RenderOne(NorlaPDFEngine& engine, int page, const std::optional<juce::Recta
 {
     double width = 0, height = 0;
     engine.GetScaledPageSize(page, width, height);
-    const juce::Rectangle<int> area =
-        clip.value_or(juce::Rectangle<int>(0, 0, static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))));
+    const juce::Rectangle<int> area = clip.value_or(
+        juce::Rectangle<int>(0, 0, static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))));
     if (area.isEmpty())
         return false;
     juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
@@ -125,8 +125,8 @@ int Optimize(const Arguments& args)
     if (!dpi || !quality)
         return Usage();
     const std::string& out = args.back();
-    if (!OptimizePdfCopy(PathToWide(fs::absolute(args[0])), PathToWide(fs::absolute(out)), static_cast<int>(*dpi),
-                         static_cast<int>(*quality)))
+    if (!OptimizePdfCopy(PathToWide(fs::absolute(args[0])), PathToWide(fs::absolute(out)),
+                         static_cast<int>(*dpi), static_cast<int>(*quality)))
         return Fail("no optimised copy of " + args[0]);
     fmt::print("{} ({} bytes) -> {} ({} bytes)\n", args[0], fs::file_size(args[0]), out, fs::file_size(out));
     return 0;
@@ -153,8 +153,9 @@ int Ghostscript(const Arguments& args)
     UseSystemGhostscript();
     const std::string& name = args[at];
     const size_t colon = name.find(':');
-    const GSDelegateRecord* record =
-        colon == std::string::npos ? FindGSDelegate(name) : FindGSDelegate(name.substr(0, colon), name.substr(colon + 1));
+    const GSDelegateRecord* record = colon == std::string::npos
+                                         ? FindGSDelegate(name)
+                                         : FindGSDelegate(name.substr(0, colon), name.substr(colon + 1));
     if (record == nullptr)
         return Fail("no delegate " + name);
     GSCommandValues values;
@@ -162,7 +163,8 @@ int Ghostscript(const Arguments& args)
     values.outputFile = args[at + 2];
     MagickLib::ExceptionInfo exception;
     MagickLib::GetExceptionInfo(&exception);
-    const int ran = NorlaInvokePostscriptDelegate(verbose ? 1 : 0, FillGSCommand(*record, values), &exception);
+    const int ran =
+        NorlaInvokePostscriptDelegate(verbose ? 1 : 0, FillGSCommand(*record, values), &exception);
     if (verbose)
         std::fputc('\n', stderr);
     const std::string reason = exception.reason != nullptr ? exception.reason : "";

@@ -4,8 +4,8 @@
 #include "commonVrell/textstyles/NorlaTextValues.h"
 
 #include "common/Logger.h"
-#include "host/text/Tables.h"
 #include "common/TextConversions.h"
+#include "host/text/Tables.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
 
@@ -81,7 +81,8 @@ bool Identical(const host::StrandRun& a, const host::StrandRun& b)
 {
     return a.style == b.style && a.attributes.size() == b.attributes.size() &&
            std::equal(a.attributes.begin(), a.attributes.end(), b.attributes.begin(),
-                      [](const auto& x, const auto& y) { return x.first == y.first && Identical(x.second, y.second); });
+                      [](const auto& x, const auto& y)
+                      { return x.first == y.first && Identical(x.second, y.second); });
 }
 
 // Identical values hash alike.
@@ -163,7 +164,8 @@ int StoryXmlReader::FormatRuns::Follow(int from, host::UID style, const host::At
         const Step& step = it->second;
         if (step.from == from && step.style == style && step.values.size() == values.size() &&
             std::equal(values.begin(), values.end(), step.values.begin(),
-                       [](const auto& x, const auto& y) { return x.first == y.first && Identical(x.second, y.second); }))
+                       [](const auto& x, const auto& y)
+                       { return x.first == y.first && Identical(x.second, y.second); }))
             return step.to;
     }
     const int to = Find(reached);
@@ -211,11 +213,12 @@ void StoryXmlReader::Start(Pending& pending, host::UID text) const
     pending.model.reset();
     // New text takes the paragraph it lands in and the character run before it.
     pending.paragraph = host::TextStrands::GetRunAt(doc_, text, host::Strand::Paragraph, pending.at);
-    pending.character =
-        host::TextStrands::GetRunAt(doc_, text, host::Strand::Character, pending.at > 0 ? pending.at - 1 : pending.at);
+    pending.character = host::TextStrands::GetRunAt(doc_, text, host::Strand::Character,
+                                                    pending.at > 0 ? pending.at - 1 : pending.at);
 }
 
-void StoryXmlReader::ReadChildren(const DOMNode& parent, Pending& pending, NorlaTextStyle& style, TableSize& table)
+void StoryXmlReader::ReadChildren(const DOMNode& parent, Pending& pending, NorlaTextStyle& style,
+                                  TableSize& table)
 {
     for (const DOMNode* node = parent.getFirstChild(); node != nullptr; node = node->getNextSibling())
     {
@@ -333,8 +336,8 @@ void StoryXmlReader::Flush(Pending& pending)
     if (paragraphs.current < 0)
         paragraphs.current = paragraphs.Find(pending.paragraph);
     paragraphs.runs.push_back({1, paragraphs.current});
-    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at, std::move(paragraphs.formats),
-                               paragraphs.runs);
+    host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at,
+                               std::move(paragraphs.formats), paragraphs.runs);
     host::TextStrands::Overlay(doc_, pending.text, host::Strand::Character, pending.at,
                                std::move(pending.characterRuns.formats), pending.characterRuns.runs);
     pending.at += length;
@@ -355,7 +358,8 @@ void StoryXmlReader::ReadTable(const DOMElement& element, Pending& pending, Norl
     // The anchor character takes the pending values as a run of text would.
     TakePending(pending, style);
     Flush(pending);
-    const host::UID created = host::Tables::CreateTable(doc_, pending.text, pending.at, table.rows, table.columns);
+    const host::UID created =
+        host::Tables::CreateTable(doc_, pending.text, pending.at, table.rows, table.columns);
     host::TextStrands::Overlay(doc_, pending.text, host::Strand::Character, pending.at,
                                {{0, 1, pending.character.style, pending.character.attributes}});
     host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at,
@@ -401,7 +405,8 @@ void StoryXmlReader::ReadTable(const DOMElement& element, Pending& pending, Norl
     style.GetCellStyle().ResetAll();
 }
 
-void StoryXmlReader::ReadCell(const DOMNode& cell, host::UID table, const host::CellArea& area, NorlaTextStyle& style)
+void StoryXmlReader::ReadCell(const DOMNode& cell, host::UID table, const host::CellArea& area,
+                              NorlaTextStyle& style)
 {
     try
     {
@@ -411,7 +416,8 @@ void StoryXmlReader::ReadCell(const DOMNode& cell, host::UID table, const host::
     {
         Report(fmt::format(L"the attributes of cell {}:{}", area.row, area.column), failure);
     }
-    const host::UID cellText = host::Tables::GetCellText(doc_, host::Tables::GetCellAt(doc_, table, area.row, area.column));
+    const host::UID cellText =
+        host::Tables::GetCellText(doc_, host::Tables::GetCellAt(doc_, table, area.row, area.column));
     if (cellText == host::kInvalidUID)
         return;
     // A cell's text is a text of its own, read with a text style of its own.

@@ -54,7 +54,8 @@ private:
 
         void Clear();
         // The format reached from `from` by the values and style (merged into `reached`).
-        int Follow(int from, host::UID style, const host::AttributeList& values, const host::StrandRun& reached);
+        int Follow(int from, host::UID style, const host::AttributeList& values,
+                   const host::StrandRun& reached);
         // Lengthens the last run when it has the format reached (as equal neighbours join),
         // else adds a run.
         void Extend(int length, const host::StrandRun& reached);
@@ -78,14 +79,17 @@ private:
         int rows = 0;
         int columns = 0;
     };
-    void ReadChildren(const xercesc::DOMNode& parent, Pending& pending, NorlaTextStyle& style, TableSize& table);
+    void ReadChildren(const xercesc::DOMNode& parent, Pending& pending, NorlaTextStyle& style,
+                      TableSize& table);
     void Start(Pending& pending, host::UID text) const;
     // The pending values of the style, merged into the formatting reached.
     void TakePending(Pending& pending, NorlaTextStyle& style);
     void AddRun(Pending& pending, const std::u16string& content, NorlaTextStyle& style);
     void Flush(Pending& pending);
-    void ReadTable(const xercesc::DOMElement& element, Pending& pending, NorlaTextStyle& style, const TableSize& table);
-    void ReadCell(const xercesc::DOMNode& cell, host::UID table, const host::CellArea& area, NorlaTextStyle& style);
+    void ReadTable(const xercesc::DOMElement& element, Pending& pending, NorlaTextStyle& style,
+                   const TableSize& table);
+    void ReadCell(const xercesc::DOMNode& cell, host::UID table, const host::CellArea& area,
+                  NorlaTextStyle& style);
     void Report(const std::wstring& what, const std::exception& failure);
 
     host::Document& doc_;

@@ -19,7 +19,8 @@ namespace
 class ParagraphEndTarget : public MemBufFormatTarget
 {
 public:
-    void writeChars(const XMLByte* const toWrite, const XMLSize_t count, XMLFormatter* const formatter) override
+    void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
+                    XMLFormatter* const formatter) override
     {
         XMLSize_t runStart = 0;
         for (XMLSize_t i = 0; i < count; ++i)
@@ -66,7 +67,8 @@ void StoryXmlWriter::WriteText(host::UID text, DOMDocument* dom, DOMNode* parent
     // The text without the end character that every text has.
     const auto end = static_cast<uint32_t>(content.size());
     std::u16string pending;
-    const auto flush = [&] {
+    const auto flush = [&]
+    {
         if (!pending.empty())
             parent->appendChild(dom->createTextNode(pending.c_str()));
         pending.clear();
@@ -105,7 +107,8 @@ void StoryXmlWriter::WriteTable(host::UID table, NorlaTextStyle& style, DOMDocum
 {
     const NorlaTableModel model{&doc_, table};
     AppendInstruction(dom, parent, u"TABLE",
-                      fmt::format("{}:{}", host::Tables::GetRowCount(doc_, table), host::Tables::GetColumnCount(doc_, table)));
+                      fmt::format("{}:{}", host::Tables::GetRowCount(doc_, table),
+                                  host::Tables::GetColumnCount(doc_, table)));
     style.WriteTable(model, dom, parent);
     DOMElement* element = dom->createElement(u"Table");
     parent->appendChild(element);

@@ -26,7 +26,8 @@ public:
 
 private:
     void WriteText(host::UID text, xercesc::DOMDocument* dom, xercesc::DOMNode* parent);
-    void WriteTable(host::UID table, NorlaTextStyle& style, xercesc::DOMDocument* dom, xercesc::DOMNode* parent);
+    void WriteTable(host::UID table, NorlaTextStyle& style, xercesc::DOMDocument* dom,
+                    xercesc::DOMNode* parent);
 
     host::Document& doc_;
 };

@@ -3,10 +3,10 @@
 #include "tools/textstyles/StoryXmlReader.h"
 #include "tools/textstyles/StoryXmlWriter.h"
 
-#include "host/kernel/Application.h"
 #include "common/SafeXmlParser.h"
-#include "host/kernel/Session.h"
 #include "common/TextConversions.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
 #include "host/text/TextStories.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -45,9 +45,10 @@ public:
 private:
     [[noreturn]] static void Throw(const SAXParseException& failure)
     {
-        throw std::runtime_error("not well-formed XML at line " + std::to_string(failure.getLineNumber()) + ": " +
-                                 WideToUtf8(Utf16ToWide(failure.getMessage(),
-                                                        std::char_traits<char16_t>::length(failure.getMessage()))));
+        throw std::runtime_error(
+            "not well-formed XML at line " + std::to_string(failure.getLineNumber()) + ": " +
+            WideToUtf8(
+                Utf16ToWide(failure.getMessage(), std::char_traits<char16_t>::length(failure.getMessage()))));
     }
 };
 
@@ -137,7 +138,8 @@ int Import(host::Application& app, const std::vector<std::string>& args, std::os
     const std::vector<host::UID> layers = doc.GetLayers();
     if (spreads.empty() || layers.empty())
         throw std::runtime_error("the document has no spread to put the story on");
-    const host::UID frame = host::TextStories::CreateTextFrame(doc, spreads.front(), layers.front(), {36, 36, 400, 600});
+    const host::UID frame =
+        host::TextStories::CreateTextFrame(doc, spreads.front(), layers.front(), {36, 36, 400, 600});
     const host::UID story = host::TextStories::GetStory(doc, frame);
     StoryXmlReader reader(doc);
     reader.Read(*dom->getDocumentElement(), story);
@@ -176,9 +178,9 @@ int RunTextStylesCommand(const std::vector<std::string>& arguments, std::ostream
             host::Session session;
             host::ScopedExecutionContext context(session);
             // What the program would show (a failed server call) goes to the error output.
-            session.GetUserInterface().SetTextListener([&err](const std::string& kind, const std::wstring& text) {
-                err << kind << ": " << WideToUtf8(text) << "\n";
-            });
+            session.GetUserInterface().SetTextListener(
+                [&err](const std::string& kind, const std::wstring& text)
+                { err << kind << ": " << WideToUtf8(text) << "\n"; });
             host::Application& app = session.GetApplication();
             try
             {

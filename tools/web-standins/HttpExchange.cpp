@@ -38,9 +38,9 @@ bool StandinConnection::Write(const std::string& bytes)
     while (sent < bytes.size())
     {
         const size_t left = bytes.size() - sent;
-        const long wrote = tls_ != nullptr
-                               ? SSL_write(tls_, bytes.data() + sent, static_cast<int>(std::min<size_t>(left, 1 << 20)))
-                               : ::send(socket_, bytes.data() + sent, left, MSG_NOSIGNAL);
+        const long wrote = tls_ != nullptr ? SSL_write(tls_, bytes.data() + sent,
+                                                       static_cast<int>(std::min<size_t>(left, 1 << 20)))
+                                           : ::send(socket_, bytes.data() + sent, left, MSG_NOSIGNAL);
         if (wrote <= 0)
             return false;
         sent += static_cast<size_t>(wrote);
@@ -95,7 +95,8 @@ bool ParseHead(const std::string& head, HttpRequest& request)
     {
         const size_t start = lineEnd + 2;
         lineEnd = head.find("\r\n", start);
-        const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+        const std::string line =
+            head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             return false;
@@ -119,7 +120,8 @@ std::string PercentDecode(const std::string& text)
     {
         if (text[i] == '+')
             decoded += ' ';
-        else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0)
+        else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                 HexValue(text[i + 2]) >= 0)
         {
             decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
@@ -179,7 +181,8 @@ std::optional<HttpRequest> ReadHttpRequest(StandinConnection& connection, const 
     request.body = bytes.substr(headEnd + 4);
     while (request.body.size() < length)
     {
-        const size_t read = connection.Read(buffer, std::min<size_t>(sizeof buffer, length - request.body.size()));
+        const size_t read =
+            connection.Read(buffer, std::min<size_t>(sizeof buffer, length - request.body.size()));
         if (read == 0)
             return std::nullopt;
         request.body.append(buffer, read);
@@ -212,7 +215,8 @@ std::map<std::string, std::string> DecodeForm(const std::string& body)
         {
             const size_t equals = pair.find('=');
             fields.emplace(PercentDecode(pair.substr(0, equals)),
-                           equals == std::string::npos ? std::string() : PercentDecode(pair.substr(equals + 1)));
+                           equals == std::string::npos ? std::string()
+                                                       : PercentDecode(pair.substr(equals + 1)));
         }
         start = end + 1;
     }

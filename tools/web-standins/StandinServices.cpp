@@ -86,17 +86,20 @@ WebStandinServer::Handler FormulaService(FormulaOptions options)
 
 WebStandinServer::Handler ChatService(ChatOptions options)
 {
-    const std::string answer = options.answer.empty() ? std::string(kDefaultAnswer) : ReadFile(options.answer);
+    const std::string answer =
+        options.answer.empty() ? std::string(kDefaultAnswer) : ReadFile(options.answer);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto answered = std::make_shared<std::atomic<int>>(0);
-    return [options, answer, counter, answered](StandinConnection& connection, const HttpRequest& request, RequestLog& log)
+    return [options, answer, counter, answered](StandinConnection& connection, const HttpRequest& request,
+                                                RequestLog& log)
     {
         const std::string authorization = request.Header("authorization");
         const std::string prefix = "Bearer ";
         const std::string bearer =
             authorization.rfind(prefix, 0) == 0 ? authorization.substr(prefix.size()) : std::string();
         const bool accepted = !options.key.empty() && bearer == options.key;
-        std::string line = request.method + " " + request.target + "\tbearer=" + (accepted ? "accepted" : "refused") +
+        std::string line = request.method + " " + request.target +
+                           "\tbearer=" + (accepted ? "accepted" : "refused") +
                            "\tcontent-type=" + request.Header("content-type");
         if (!options.bodies.empty())
         {
@@ -121,7 +124,8 @@ WebStandinServer::Handler ChatService(ChatOptions options)
         log.Write(line + "\t" + std::to_string(status) + (failing ? " error" : ""));
         std::string reply = answer;
         if (!accepted)
-            reply = R"({"error":{"message":"Incorrect API key provided: {bearer}","type":"invalid_request_error"}})";
+            reply =
+                R"({"error":{"message":"Incorrect API key provided: {bearer}","type":"invalid_request_error"}})";
         else if (failing)
             reply = R"({"error":{"message":"Rate limit reached for key {bearer}","type":"requests"}})";
         WriteHttpResponse(connection, status, "application/json", ReplaceAll(reply, "{bearer}", bearer));

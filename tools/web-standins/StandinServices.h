@@ -9,16 +9,16 @@
 
 struct FormulaOptions
 {
-    int status = 200;             // the answer's status
-    bool stall = false;           // read the request, answer nothing until the client gives up
-    std::filesystem::path eps;    // the image sent; empty: a small built-in one
+    int status = 200;          // the answer's status
+    bool stall = false;        // read the request, answer nothing until the client gives up
+    std::filesystem::path eps; // the image sent; empty: a small built-in one
 };
 
 struct ChatOptions
 {
-    std::string key;               // the bearer key a request must carry; never written anywhere
-    std::filesystem::path answer;  // canned JSON; "{bearer}" in it echoes the key received
-    std::filesystem::path bodies;  // folder that keeps each request's body as request-N.json
+    std::string key;              // the bearer key a request must carry; never written anywhere
+    std::filesystem::path answer; // canned JSON; "{bearer}" in it echoes the key received
+    std::filesystem::path bodies; // folder that keeps each request's body as request-N.json
     bool stall = false;
     // After this many answers every request gets an error reply (status 200, member "error").
     int failAfter = -1;

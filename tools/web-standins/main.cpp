@@ -68,7 +68,8 @@ int main(int argc, char** argv)
         }
     }
     // The chat stand-in speaks only TLS: the key must never travel in clear, not even in a test.
-    if (port < 0 || port > 65535 || log.empty() || (service == "chat" && (certificate.empty() || chat.key.empty())))
+    if (port < 0 || port > 65535 || log.empty() ||
+        (service == "chat" && (certificate.empty() || chat.key.empty())))
         return Usage();
     std::signal(SIGPIPE, SIG_IGN);
     try

@@ -35,7 +35,8 @@ void NorlaAnnotMainComp::ColourRow::Set(juce::Colour c)
 
 juce::Colour NorlaAnnotMainComp::ToColour(double r, double g, double b, double a)
 {
-    const auto channel = [](double v) { return static_cast<juce::uint8>(static_cast<int>(std::clamp(v, 0.0, 1.0) * 255)); };
+    const auto channel = [](double v)
+    { return static_cast<juce::uint8>(static_cast<int>(std::clamp(v, 0.0, 1.0) * 255)); };
     return juce::Colour(channel(r), channel(g), channel(b), channel(a));
 }
 
@@ -202,7 +203,8 @@ void NorlaAnnotMainComp::SetEditState(int state)
 
 void NorlaAnnotMainComp::UpdateInfoLabels()
 {
-    const juce::String by = Translated(L"Created by"), on = Translated(L"Creation"), mod = Translated(L"Modification");
+    const juce::String by = Translated(L"Created by"), on = Translated(L"Creation"),
+                       mod = Translated(L"Modification");
     if (shapes_.size() != 1)
     {
         author_.setText(by + ":", juce::dontSendNotification);
@@ -227,7 +229,8 @@ void NorlaAnnotMainComp::resized()
     const bool narrow = w < kThreeCellWidth;
     const int rows = narrow ? 3 : 2;
     editor_.setBounds(10, 60, w - 20, std::max(kCellHeight, h - 70 - kCellHeight * rows));
-    const auto cellAt = [&](int column, int row) { return juce::Point<int>(10 + kCellWidth * column, h - kCellHeight * (rows - row)); };
+    const auto cellAt = [&](int column, int row)
+    { return juce::Point<int>(10 + kCellWidth * column, h - kCellHeight * (rows - row)); };
     const auto placeSlider = [](juce::Label& caption, juce::Slider& slider, juce::Point<int> at)
     {
         caption.setBounds(at.x, at.y, 120, 15);

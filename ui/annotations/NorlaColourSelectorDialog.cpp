@@ -4,8 +4,9 @@
 
 namespace
 {
-constexpr int kSelectorFlags = juce::ColourSelector::showAlphaChannel | juce::ColourSelector::showColourAtTop |
-                               juce::ColourSelector::showSliders | juce::ColourSelector::showColourspace;
+constexpr int kSelectorFlags = juce::ColourSelector::showAlphaChannel |
+                               juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
+                               juce::ColourSelector::showColourspace;
 constexpr int kEdgeGap = 4;
 constexpr int kColourSpaceGap = 7;
 

@@ -6,8 +6,8 @@
 
 std::unique_ptr<juce::FilenameComponent> MakeBinaryFileChooser(const juce::String& id)
 {
-    auto chooser = std::make_unique<juce::FilenameComponent>(id, juce::File(), true, false, false, juce::String(),
-                                                             juce::String(), juce::String());
+    auto chooser = std::make_unique<juce::FilenameComponent>(id, juce::File(), true, false, false,
+                                                             juce::String(), juce::String(), juce::String());
     chooser->setComponentID(id);
     const std::wstring folder = TarvoClientConfig::Instance().GetLastDirForEditFile();
     if (!folder.empty() && juce::File::isAbsolutePath(juce::String(folder.c_str())))
@@ -49,6 +49,8 @@ void RememberFolderOf(const juce::FilenameComponent& chooser)
 {
     const std::wstring path = ChosenPath(chooser);
     if (!path.empty())
-        TarvoClientConfig::Instance().SetLastDirForEditFile(
-            juce::File(juce::String(path.c_str())).getParentDirectory().getFullPathName().toWideCharPointer());
+        TarvoClientConfig::Instance().SetLastDirForEditFile(juce::File(juce::String(path.c_str()))
+                                                                .getParentDirectory()
+                                                                .getFullPathName()
+                                                                .toWideCharPointer());
 }

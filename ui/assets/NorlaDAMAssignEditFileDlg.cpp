@@ -3,9 +3,9 @@
 #include "ui/assets/BinaryDialogParts.h"
 #include "ui/assets/TarvoBinaryActions.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/MessageCatalog.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/session/TarvoLoginData.h"
@@ -31,8 +31,9 @@ struct TemporaryCopy
 NorlaDAMAssignEditFileDlg::NorlaDAMAssignEditFileDlg(int32_t binaryId)
     : NorlaJuceDialogComponent(3), sameFileLabel_("lbSameFile", Translated(L"Use exchange file")),
       sameFileToggle_("cbSameFile"), fileLabel_("lbFile", Translated(L"Edit file:")),
-      fileChooser_(MakeBinaryFileChooser("mFilenameCmp")), fileTypeLabel_("lbFileType", Translated(L"File type:")),
-      fileTypeCombo_("cmbFileType"), binaryId_(binaryId)
+      fileChooser_(MakeBinaryFileChooser("mFilenameCmp")),
+      fileTypeLabel_("lbFileType", Translated(L"File type:")), fileTypeCombo_("cmbFileType"),
+      binaryId_(binaryId)
 {
     NameWidget(sameFileToggle_, "cbSameFile");
     NameWidget(fileTypeCombo_, "cmbFileType");
@@ -43,8 +44,9 @@ NorlaDAMAssignEditFileDlg::NorlaDAMAssignEditFileDlg(int32_t binaryId)
     layout_.AddRow(sameFileLabel_, sameFileToggle_);
     layout_.AddRow(fileLabel_, *fileChooser_);
     layout_.AddRow(fileTypeLabel_, fileTypeCombo_);
-    for (juce::Component* child : std::initializer_list<juce::Component*>{
-             &sameFileLabel_, &sameFileToggle_, &fileLabel_, fileChooser_.get(), &fileTypeLabel_, &fileTypeCombo_})
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{&sameFileLabel_, &sameFileToggle_, &fileLabel_,
+                                                 fileChooser_.get(), &fileTypeLabel_, &fileTypeCombo_})
         addAndMakeVisible(child);
     setSize(kWidth, kHeight);
 }
@@ -113,5 +115,6 @@ bool NorlaDAMAssignEditFileDlg::Upload()
         return false;
     TarvoUpdateManager::Instance().ApplyUpdateGroup(command.GetUpdateGroup());
     SDInfoBinaries updated;
-    return command.GetElement(SCImportBinaries::Created, 0, updated) && updated.Get(SDInfoBinaries::BinaryId) > 0;
+    return command.GetElement(SCImportBinaries::Created, 0, updated) &&
+           updated.Get(SDInfoBinaries::BinaryId) > 0;
 }

@@ -6,8 +6,8 @@
 
 NorlaEditBinaryMainComp::NorlaEditBinaryMainComp()
     : NorlaJuceDialogComponent(3), applicationLabel_("appLabel", TranslateText(L"Application path").c_str()),
-      applicationChooser_(std::make_unique<juce::FilenameComponent>("mFilenameCmp", juce::File(), true, false, false,
-                                                                    juce::String(), juce::String(), juce::String()))
+      applicationChooser_(std::make_unique<juce::FilenameComponent>(
+          "mFilenameCmp", juce::File(), true, false, false, juce::String(), juce::String(), juce::String()))
 {
     applicationChooser_->setComponentID("mFilenameCmp");
     layout_.AddRow(applicationLabel_, *applicationChooser_);
@@ -40,7 +40,9 @@ bool NorlaEditBinaryMainComp::Validate()
     const juce::String application = GetApplication();
     if (application.isEmpty())
     {
-        ShowMessage(2, "Tarvo", juce::String(TranslateText(L"Please, select an application to edit the binary.").c_str()));
+        ShowMessage(
+            2, "Tarvo",
+            juce::String(TranslateText(L"Please, select an application to edit the binary.").c_str()));
         return false;
     }
     TarvoClientConfig::Instance().SetDefaultApp(extension_, application.toWideCharPointer());

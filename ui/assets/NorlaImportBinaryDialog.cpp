@@ -3,9 +3,9 @@
 #include "ui/assets/BinaryDialogParts.h"
 #include "ui/assets/TarvoBinaryActions.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/MessageCatalog.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/lookups/TarvoGlobalData.h"
@@ -34,8 +34,9 @@ NorlaImportBinaryDialog::NorlaImportBinaryDialog(int32_t binaryId, int32_t mode,
       exchangeFileLabel_("lbExcFileName", Translated(L"Exchange file:")),
       exchangeChooser_(MakeBinaryFileChooser("mExcFilenameCmp"))
 {
-    for (juce::Component* widget : std::initializer_list<juce::Component*>{
-             &nameEditor_, &editableToggle_, &fileTypeCombo_, &stageCombo_, &exchangeToggle_, &sameFileToggle_})
+    for (juce::Component* widget :
+         std::initializer_list<juce::Component*>{&nameEditor_, &editableToggle_, &fileTypeCombo_,
+                                                 &stageCombo_, &exchangeToggle_, &sameFileToggle_})
         NameWidget(*widget, widget->getName());
     for (juce::Button* toggle : {&editableToggle_, &exchangeToggle_, &sameFileToggle_})
     {
@@ -104,7 +105,8 @@ void NorlaImportBinaryDialog::LoadBinary()
         {
             fileTypeCombo_.setSelectedId(info.Get(SCGetBinaryInfo::Item5), juce::sendNotificationSync);
             stageCombo_.setSelectedId(info.Get(SCGetBinaryInfo::Item7), juce::dontSendNotification);
-            editableChooser_->setCurrentFile(juce::File(InBinariesFolder(editable)), false, juce::dontSendNotification);
+            editableChooser_->setCurrentFile(juce::File(InBinariesFolder(editable)), false,
+                                             juce::dontSendNotification);
         }
     }
     else
@@ -117,7 +119,8 @@ void NorlaImportBinaryDialog::LoadBinary()
     else if (!exchange.empty())
     {
         exchangeToggle_.setToggleState(true, juce::dontSendNotification);
-        exchangeChooser_->setCurrentFile(juce::File(InBinariesFolder(exchange)), false, juce::dontSendNotification);
+        exchangeChooser_->setCurrentFile(juce::File(InBinariesFolder(exchange)), false,
+                                         juce::dontSendNotification);
     }
     else
         exchangeToggle_.setToggleState(false, juce::sendNotificationSync);
@@ -144,8 +147,9 @@ void NorlaImportBinaryDialog::buttonClicked(juce::Button* button)
 void NorlaImportBinaryDialog::EditableToggled()
 {
     const bool on = editableToggle_.getToggleState();
-    for (juce::Component* widget : std::initializer_list<juce::Component*>{
-             editableChooser_.get(), &editableFileLabel_, &fileTypeLabel_, &fileTypeCombo_, &stageLabel_, &stageCombo_})
+    for (juce::Component* widget :
+         std::initializer_list<juce::Component*>{editableChooser_.get(), &editableFileLabel_, &fileTypeLabel_,
+                                                 &fileTypeCombo_, &stageLabel_, &stageCombo_})
         widget->setEnabled(on);
     if (on)
     {
@@ -190,7 +194,8 @@ void NorlaImportBinaryDialog::comboBoxChanged(juce::ComboBox* combo)
     if (combo != &fileTypeCombo_)
         return;
     stageCombo_.clear(juce::dontSendNotification);
-    for (const TarvoBinaryStageData& stage : TarvoGlobalData::Instance().GetBinaryStages(fileTypeCombo_.getSelectedId()))
+    for (const TarvoBinaryStageData& stage :
+         TarvoGlobalData::Instance().GetBinaryStages(fileTypeCombo_.getSelectedId()))
     {
         stageCombo_.addItem(juce::String(stage.name.c_str()), stage.id);
         if (stage.isDefault)

@@ -4,7 +4,6 @@
 #include "ui/assets/NorlaEditBinaryMainComp.h"
 #include "ui/assets/NorlaImportBinaryDialog.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/FileUtils.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
@@ -12,6 +11,7 @@
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
@@ -73,7 +73,8 @@ std::optional<std::wstring> LocalBinaryPath(const std::wstring& fileName)
     const auto safe = MakeSafePathComponent(fileName);
     if (!safe || *safe != fileName)
         return std::nullopt;
-    return PathToWide(WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(false)) / WideToPath(*safe));
+    return PathToWide(WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(false)) /
+                      WideToPath(*safe));
 }
 
 bool IsFile(const std::wstring& path)
@@ -149,7 +150,8 @@ bool DAMCanUndoCheckOut()
     return HasGlobalPrivilege(1055);
 }
 
-bool DAMCheckOutBinaries(const TarvoItemBinary& binary, bool checkOutFlag, std::wstring& fileName, int32_t context)
+bool DAMCheckOutBinaries(const TarvoItemBinary& binary, bool checkOutFlag, std::wstring& fileName,
+                         int32_t context)
 {
     const int32_t holder = DAMGetBinaryInfo(&binary);
     if (context == -1 && holder != 0 && holder != CurrentUser())

@@ -34,7 +34,8 @@ bool DAMCanDelete();
 bool DAMCanUndoCheckOut();
 
 // Checks the binary out into the repository's binaries folder; fileName gets the local name.
-bool DAMCheckOutBinaries(const TarvoItemBinary& binary, bool checkOutFlag, std::wstring& fileName, int32_t context);
+bool DAMCheckOutBinaries(const TarvoItemBinary& binary, bool checkOutFlag, std::wstring& fileName,
+                         int32_t context);
 // Checks the binary out and opens it in its editing application. application (may be null)
 // carries the application of one run from binary to binary: an empty one is filled.
 bool DAMEditBinary(const TarvoItemBinary* binary, bool chooseApplication, bool checkOutFlag, int32_t context,

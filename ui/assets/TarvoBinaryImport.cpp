@@ -2,9 +2,9 @@
 // file types.
 #include "ui/assets/TarvoBinaryActions.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TextConversions.h"
 #include "common/media/NorlaThumbCreator.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/lookups/ServerFileTypes.h"
@@ -98,7 +98,8 @@ int32_t DAMImportBinariesToServer(const TarvoBinaryUpload& upload)
     if (!thumbnailSource.empty() && thumbnails.creator.Create(thumbnailSource) &&
         IsFile(thumbnails.creator.GetSmallPath()) && IsFile(thumbnails.creator.GetMediumPath()))
     {
-        record.SetFile(SDInfoBinaries::File14, thumbnails.creator.GetSmallPath(), SDInfoBinaries::kImportAttachmentType);
+        record.SetFile(SDInfoBinaries::File14, thumbnails.creator.GetSmallPath(),
+                       SDInfoBinaries::kImportAttachmentType);
         record.SetFile(SDInfoBinaries::File15, thumbnails.creator.GetMediumPath(),
                        SDInfoBinaries::kImportAttachmentType);
     }

@@ -8,9 +8,9 @@
 #include "session/api/ITarvoContentManager.h"
 #include "session/api/SessionInterfaceIDs.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaXMLChConv.h"
-#include "common/LocaleNumbers.h"
 #include "common/TextConversions.h"
 #include "common/ui/TarvoColourId.h"
 
@@ -24,8 +24,9 @@ constexpr int32_t kEIKind = 6;
 // Attributes the content code keeps for itself: never shown as rows.
 const std::map<std::wstring, int>& SkippedNames()
 {
-    static const std::map<std::wstring, int> names{{L"lastid", 0},      {L"nodeid", 0},        {L"nodeType", 0},
-                                                   {L"norlawidget", 0}, {L"duplicateGeom", 0}, {L"duplicateNode", 0}};
+    static const std::map<std::wstring, int> names{{L"lastid", 0},        {L"nodeid", 0},
+                                                   {L"nodeType", 0},      {L"norlawidget", 0},
+                                                   {L"duplicateGeom", 0}, {L"duplicateNode", 0}};
     return names;
 }
 
@@ -106,7 +107,8 @@ int NodeIdOf(const xercesc::DOMElement& element)
 }
 } // namespace
 
-TarvoContentViewTopComponent::TarvoContentViewTopComponent(juce::ListBoxModel* listModel) : list_({}, listModel)
+TarvoContentViewTopComponent::TarvoContentViewTopComponent(juce::ListBoxModel* listModel)
+    : list_({}, listModel)
 {
     tree_.setDefaultOpenness(true);
     tree_.setComponentID("ContentTree");
@@ -272,11 +274,11 @@ void ContentView::FillProperties(TarvoXMLTreeViewItem* item)
 
 void ContentView::AppendFixedRows(const xercesc::DOMElement& element, std::vector<TarvoProperty>& rows) const
 {
-    rows.emplace_back(TarvoPropertyType::Integer, TranslateInContext("xsd", L"attribute", L"nodeid"), "nodeid",
-                      false, NodeIdOf(element), true, false);
+    rows.emplace_back(TarvoPropertyType::Integer, TranslateInContext("xsd", L"attribute", L"nodeid"),
+                      "nodeid", false, NodeIdOf(element), true, false);
     const std::wstring nodeType = Attribute(element, "nodeType");
-    rows.emplace_back(TarvoPropertyType::Text, TranslateInContext("xsd", L"attribute", L"nodeType"), "nodeType",
-                      false,
+    rows.emplace_back(TarvoPropertyType::Text, TranslateInContext("xsd", L"attribute", L"nodeType"),
+                      "nodeType", false,
                       nodeType.empty() ? TranslateText(L"unknown")
                                        : TranslateInContext("xsd", L"enum:nodeType", nodeType.c_str()),
                       true, false);
@@ -370,8 +372,8 @@ void ContentView::paintListBoxItem(int row, juce::Graphics& g, int width, int he
         return;
     g.setColour(findColour(TarvoColourId::DefaultText));
     g.setFont(juce::Font(0.7f * static_cast<float>(height)));
-    g.drawText(TranslateInContext("xsd", L"element", elements_[static_cast<size_t>(row)].c_str()).c_str(), 2, 0,
-               width - 4, height, juce::Justification::centredLeft, true);
+    g.drawText(TranslateInContext("xsd", L"element", elements_[static_cast<size_t>(row)].c_str()).c_str(), 2,
+               0, width - 4, height, juce::Justification::centredLeft, true);
 }
 
 void ContentView::listBoxItemClicked(int row, const juce::MouseEvent&)
@@ -386,7 +388,8 @@ void ContentView::listBoxItemClicked(int row, const juce::MouseEvent&)
 
 juce::String ContentView::getTooltipForRow(int row)
 {
-    return row >= 0 && row < getNumRows() ? juce::String(elements_[static_cast<size_t>(row)].c_str()) : juce::String();
+    return row >= 0 && row < getNumRows() ? juce::String(elements_[static_cast<size_t>(row)].c_str())
+                                          : juce::String();
 }
 
 void ContentView::mouseUp(const juce::MouseEvent& event)

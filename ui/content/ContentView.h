@@ -78,8 +78,8 @@ public:
     void AddListener(ContentViewListener* listener);
     void RemoveListener(ContentViewListener* listener) { listeners_.remove(listener); }
 
-    void InsertNodeItem(xercesc::DOMElement* element, TarvoXMLTreeViewItem* parent, TarvoXMLTreeViewItem* before,
-                        bool select);
+    void InsertNodeItem(xercesc::DOMElement* element, TarvoXMLTreeViewItem* parent,
+                        TarvoXMLTreeViewItem* before, bool select);
     bool SelectNodeById(int id);
     void RefreshNodeLabel(int id);
     void RemoveItem(TarvoXMLTreeViewItem* item);
@@ -91,7 +91,8 @@ public:
     bool CanEditNodeContent(TarvoXMLTreeViewItem* item) const;
     void WriteNodeContent(TarvoXMLTreeViewItem* item);
     // A copy of the element with fresh node ids drawn in pre-order; null when it has no nodeid.
-    xercesc::DOMElement* CopyElementWithNewIds(const xercesc::DOMElement* element, xercesc::DOMDocument* document);
+    xercesc::DOMElement* CopyElementWithNewIds(const xercesc::DOMElement* element,
+                                               xercesc::DOMDocument* document);
     // Runs one entry of the context menu on the selected item, as choosing it does.
     void PerformMenuEntry(int entry, TarvoXMLTreeViewItem* selected);
     // Whether the entry is offered enabled for the selected item.

@@ -144,7 +144,8 @@ void ContentView::ShowContextMenu(TarvoXMLTreeViewItem* selected)
     juce::PopupMenu menu;
     for (const MenuRow& row : MenuRows())
         menu.addItem(row.id,
-                     juce::String(TranslateText(row.word).c_str()) + " " + row.key.getTextDescriptionWithIcons(),
+                     juce::String(TranslateText(row.word).c_str()) + " " +
+                         row.key.getTextDescriptionWithIcons(),
                      IsMenuEntryEnabled(row.id, selected));
     const int chosen = showMenu ? showMenu(menu) : menu.show();
     if (chosen != 0 && IsMenuEntryEnabled(chosen, selected))
@@ -180,7 +181,7 @@ bool ContentView::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 }
 
 xercesc::DOMElement* ContentView::CopyElementWithNewIds(const xercesc::DOMElement* element,
-                                                         xercesc::DOMDocument* document)
+                                                        xercesc::DOMDocument* document)
 {
     if (element == nullptr || document == nullptr || record_ == nullptr || !element->hasAttribute(u"nodeid"))
         return nullptr;
@@ -195,7 +196,8 @@ xercesc::DOMElement* ContentView::CopyElementWithNewIds(const xercesc::DOMElemen
         else
             copy->setAttribute(attribute->getNodeName(), attribute->getNodeValue());
     }
-    for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
         if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
             if (xercesc::DOMElement* part =
                     CopyElementWithNewIds(static_cast<const xercesc::DOMElement*>(child), document))
@@ -244,5 +246,6 @@ void ContentView::PasteAt(TarvoXMLTreeViewItem& parent, TarvoXMLTreeViewItem* be
         return;
     parent.GetNode()->insertBefore(copy, beforeNode);
     MarkRecordEdited();
-    SelectAndShow(TarvoXMLTreeViewItem::AddChildItem(parent, copy, before != nullptr ? before->getIndexInParent() : -1));
+    SelectAndShow(TarvoXMLTreeViewItem::AddChildItem(parent, copy,
+                                                     before != nullptr ? before->getIndexInParent() : -1));
 }

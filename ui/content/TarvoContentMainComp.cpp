@@ -54,7 +54,8 @@ TarvoContentMainComp::TarvoContentMainComp()
     : TarvoComponentStatus(this), view_(std::make_unique<ContentView>()),
       bar_(std::make_unique<juce::StretchableLayoutResizerBar>(&layout_, 2, false)),
       selector_(std::make_unique<QuerySelectorComp>()), itemsView_(std::make_unique<TarvoItemsView>()),
-      unmark_(std::make_unique<TarvoButtonIcon>(13, "Unmark")), add_(std::make_unique<TarvoButtonIcon>(2, juce::String())),
+      unmark_(std::make_unique<TarvoButtonIcon>(13, "Unmark")),
+      add_(std::make_unique<TarvoButtonIcon>(2, juce::String())),
       remove_(std::make_unique<TarvoButtonIcon>(3, juce::String()))
 {
     view_->setComponentID("ContentView");
@@ -166,8 +167,8 @@ void TarvoContentMainComp::EntityContentChanged(int32_t eiId)
         view_->SetContent(entity);
 }
 
-void TarvoContentMainComp::ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId, int32_t tagIndex,
-                                            bool multipleTags, bool editable)
+void TarvoContentMainComp::ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId,
+                                            int32_t tagIndex, bool multipleTags, bool editable)
 {
     view_->CommitAndDeselect();
     unmark_->setEnabled(hasTag && editable && MayUnmark());
@@ -241,7 +242,8 @@ void TarvoContentMainComp::ItemClicked(juce::TreeViewItem* item, const juce::Mod
     ClearPending();
 }
 
-void TarvoContentMainComp::AddNode(juce::TreeViewItem* item, const std::wstring& element, bool insertBefore, bool tag)
+void TarvoContentMainComp::AddNode(juce::TreeViewItem* item, const std::wstring& element, bool insertBefore,
+                                   bool tag)
 {
     TarvoXMLTreeViewItem* clicked = AsNode(item);
     TarvoXMLTreeViewItem* parent = clicked;
@@ -283,7 +285,8 @@ void TarvoContentMainComp::TagSelection(juce::TreeViewItem* item)
     TarvoXMLTreeViewItem* node = AsNode(item);
     ContentRecord* record = view_->GetContentRecord();
     if (record != nullptr && node != nullptr && !node->HasLabelText(false) && node->GetNode() != nullptr &&
-        operations_ != nullptr && operations_->CheckNodeType(node->GetNode(), NameOf(node->GetNode()), record))
+        operations_ != nullptr &&
+        operations_->CheckNodeType(node->GetNode(), NameOf(node->GetNode()), record))
     {
         node->UpdateLabel();
         EnableUnmarkByPrivilege();
@@ -331,7 +334,8 @@ void TarvoContentMainComp::DeleteNode(juce::TreeViewItem* item, const juce::Modi
 void TarvoContentMainComp::ItemDoubleClicked(juce::TreeViewItem* item, const juce::ModifierKeys&)
 {
     TarvoXMLTreeViewItem* node = AsNode(item);
-    if (view_->GetContentRecord() != nullptr && node != nullptr && node->GetNode() != nullptr && operations_ != nullptr)
+    if (view_->GetContentRecord() != nullptr && node != nullptr && node->GetNode() != nullptr &&
+        operations_ != nullptr)
         operations_->PlaceContent(node->GetNode(), view_->GetContentRecord());
 }
 
@@ -351,7 +355,8 @@ void TarvoContentMainComp::NodeContentWritten(TarvoItem* entity, juce::TreeViewI
     for (const xercesc::DOMNode* child = parent != nullptr ? parent->getFirstChild() : nullptr;
          child != nullptr && image == nullptr; child = child->getNextSibling())
         if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
-            std::u16string_view(static_cast<const xercesc::DOMElement*>(child)->getAttribute(u"isAIImage")) == u"true")
+            std::u16string_view(static_cast<const xercesc::DOMElement*>(child)->getAttribute(u"isAIImage")) ==
+                u"true")
             image = static_cast<const xercesc::DOMElement*>(child);
     if (image == nullptr)
         return;

@@ -49,8 +49,8 @@ public:
     void RefreshTaggedNode(int32_t objectType, int32_t objectId, int32_t tagIndex);
     void ContentRecordChanged(ContentRecord* record);
     void EntityContentChanged(int32_t eiId);
-    void ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId, int32_t tagIndex, bool multipleTags,
-                          bool editable);
+    void ShowSelectionTag(bool hasTag, int32_t objectType, int32_t objectId, int32_t tagIndex,
+                          bool multipleTags, bool editable);
     // Set-up once the session exists: the user's stored queries and the saved state; nothing in
     // local mode.
     void PostInit();

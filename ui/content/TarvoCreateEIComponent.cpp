@@ -45,8 +45,9 @@ TarvoCreateEIComponent::TarvoCreateEIComponent() : NorlaJuceDialogComponent(3)
         label->setEditable(false);
         addAndMakeVisible(label);
     }
-    for (juce::Component* field : {static_cast<juce::Component*>(&name_), static_cast<juce::Component*>(&schemaBox_),
-                                   static_cast<juce::Component*>(&typeBox_), static_cast<juce::Component*>(&template_)})
+    for (juce::Component* field :
+         {static_cast<juce::Component*>(&name_), static_cast<juce::Component*>(&schemaBox_),
+          static_cast<juce::Component*>(&typeBox_), static_cast<juce::Component*>(&template_)})
         addAndMakeVisible(field);
     typeBox_.addListener(this);
     schemaBox_.addListener(this);
@@ -106,7 +107,8 @@ void TarvoCreateEIComponent::FillSchemas(int typeId)
         schemaBox_.setSelectedId(chosen, juce::sendNotification);
 }
 
-void TarvoCreateEIComponent::SetContext(const host::UIDRef& document, int32_t pageId, const std::wstring& pageText)
+void TarvoCreateEIComponent::SetContext(const host::UIDRef& document, int32_t pageId,
+                                        const std::wstring& pageText)
 {
     document_ = document;
     pageId_ = pageId;

@@ -12,9 +12,9 @@ TarvoInsertionPointsMainComp::TarvoInsertionPointsMainComp()
     previous_->setComponentID("previousInsPoint");
     next_->setComponentID("nextInsPoint");
     label_->setComponentID("insPointLabel");
-    for (juce::Component* part : {static_cast<juce::Component*>(label_.get()),
-                                  static_cast<juce::Component*>(previous_.get()),
-                                  static_cast<juce::Component*>(next_.get())})
+    for (juce::Component* part :
+         {static_cast<juce::Component*>(label_.get()), static_cast<juce::Component*>(previous_.get()),
+          static_cast<juce::Component*>(next_.get())})
         addAndMakeVisible(part);
     for (TarvoButtonIcon* button : {previous_.get(), next_.get()})
     {

@@ -3,8 +3,8 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellHostGuards.h"
-#include "soap/session/TarvoPrivileges.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "soap/session/TarvoPrivileges.h"
 
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
@@ -42,7 +42,8 @@ TarvoTagTaskManager::UndoMark MarkOf(const KivraDocument& document)
 // A mark of the same document stays; the undo then goes back to the oldest count.
 void KeepOldest(std::vector<TarvoTagTaskManager::UndoMark>& queue, const TarvoTagTaskManager::UndoMark& mark)
 {
-    if (std::none_of(queue.begin(), queue.end(), [&](const auto& kept) { return kept.document == mark.document; }))
+    if (std::none_of(queue.begin(), queue.end(),
+                     [&](const auto& kept) { return kept.document == mark.document; }))
         queue.push_back(mark);
 }
 

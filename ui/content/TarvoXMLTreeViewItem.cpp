@@ -35,7 +35,8 @@ juce::String GraphicFileName(const xercesc::DOMElement* graphic)
 juce::String OwnTextLabel(const xercesc::DOMElement* element)
 {
     juce::String label;
-    for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
     {
         if (child->getNodeType() != xercesc::DOMNode::TEXT_NODE)
             continue;
@@ -71,12 +72,12 @@ TarvoXMLTreeViewItem::~TarvoXMLTreeViewItem()
 
 bool TarvoXMLTreeViewItem::IsShownElement(const xercesc::DOMNode* node)
 {
-    return node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE && !IsNamed(node, u"GRAPHIC") &&
-           !IsNamed(node, u"TABLEGRAPHIC") && !IsNamed(node, u"math");
+    return node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+           !IsNamed(node, u"GRAPHIC") && !IsNamed(node, u"TABLEGRAPHIC") && !IsNamed(node, u"math");
 }
 
-TarvoXMLTreeViewItem* TarvoXMLTreeViewItem::AddChildItem(TarvoXMLTreeViewItem& parent, xercesc::DOMElement* element,
-                                                         int index)
+TarvoXMLTreeViewItem* TarvoXMLTreeViewItem::AddChildItem(TarvoXMLTreeViewItem& parent,
+                                                         xercesc::DOMElement* element, int index)
 {
     auto* item = new TarvoXMLTreeViewItem(element, parent.view_);
     item->UpdateLabel();
@@ -103,14 +104,16 @@ bool TarvoXMLTreeViewItem::Contains(const TarvoXMLTreeViewItem* item) const
     if (item == this)
         return true;
     for (int i = 0; i < getNumSubItems(); ++i)
-        if (const auto* child = dynamic_cast<const TarvoXMLTreeViewItem*>(getSubItem(i)); child && child->Contains(item))
+        if (const auto* child = dynamic_cast<const TarvoXMLTreeViewItem*>(getSubItem(i));
+            child && child->Contains(item))
             return true;
     return false;
 }
 
 TarvoXMLTreeViewItem* TarvoXMLTreeViewItem::FindByNodeId(int id)
 {
-    if (element_ != nullptr && juce::String(Wide(element_->getAttribute(u"nodeid")).c_str()).getIntValue() == id)
+    if (element_ != nullptr &&
+        juce::String(Wide(element_->getAttribute(u"nodeid")).c_str()).getIntValue() == id)
         return this;
     for (int i = 0; i < getNumSubItems(); ++i)
         if (auto* child = dynamic_cast<TarvoXMLTreeViewItem*>(getSubItem(i)))
@@ -126,7 +129,8 @@ bool TarvoXMLTreeViewItem::HasLabelText(bool recursive) const
     if (!recursive)
         return false;
     for (int i = 0; i < getNumSubItems(); ++i)
-        if (const auto* child = dynamic_cast<const TarvoXMLTreeViewItem*>(getSubItem(i)); child && child->HasLabelText(true))
+        if (const auto* child = dynamic_cast<const TarvoXMLTreeViewItem*>(getSubItem(i));
+            child && child->HasLabelText(true))
             return true;
     return false;
 }
@@ -145,7 +149,8 @@ juce::String TarvoXMLTreeViewItem::GetNameText() const
 
 juce::String TarvoXMLTreeViewItem::getUniqueName() const
 {
-    return element_ != nullptr ? juce::String(Wide(element_->getAttribute(u"nodeid")).c_str()) : juce::String();
+    return element_ != nullptr ? juce::String(Wide(element_->getAttribute(u"nodeid")).c_str())
+                               : juce::String();
 }
 
 juce::String TarvoXMLTreeViewItem::getTooltip()
@@ -157,7 +162,8 @@ bool TarvoXMLTreeViewItem::mightContainSubItems()
 {
     if (element_ == nullptr)
         return false;
-    for (const xercesc::DOMNode* child = element_->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    for (const xercesc::DOMNode* child = element_->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
         if (IsShownElement(child))
             return true;
     return false;
@@ -167,7 +173,8 @@ void TarvoXMLTreeViewItem::itemOpennessChanged(bool isNowOpen)
 {
     if (!isNowOpen || getNumSubItems() > 0 || element_ == nullptr)
         return;
-    for (xercesc::DOMNode* child = element_->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    for (xercesc::DOMNode* child = element_->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
         if (IsShownElement(child))
             AddChildItem(*this, static_cast<xercesc::DOMElement*>(child), -1);
 }
@@ -186,7 +193,8 @@ void TarvoXMLTreeViewItem::paintItem(juce::Graphics& g, int width, int height)
     g.drawText(name, 4, 0, width - 4, height, juce::Justification::centredLeft, true);
     const int nameWidth = font.getStringWidth(name);
     if (nameWidth + 4 < width - 4)
-        g.drawText(label_, nameWidth + 4, 0, width - 4 - nameWidth, height, juce::Justification::centredLeft, true);
+        g.drawText(label_, nameWidth + 4, 0, width - 4 - nameWidth, height, juce::Justification::centredLeft,
+                   true);
 }
 
 void TarvoXMLTreeViewItem::itemSelectionChanged(bool isNowSelected)

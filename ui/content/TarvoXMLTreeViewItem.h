@@ -24,7 +24,8 @@ public:
 
     // A new row for the element under the parent at the index (-1 or past the end: last), its
     // label computed; a tree that opens rows by default makes its children's rows at once.
-    static TarvoXMLTreeViewItem* AddChildItem(TarvoXMLTreeViewItem& parent, xercesc::DOMElement* element, int index);
+    static TarvoXMLTreeViewItem* AddChildItem(TarvoXMLTreeViewItem& parent, xercesc::DOMElement* element,
+                                              int index);
     // Whether an element child of that name gets a row.
     static bool IsShownElement(const xercesc::DOMNode* node);
 

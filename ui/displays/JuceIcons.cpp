@@ -27,7 +27,8 @@ JuceIcons::JuceIcons()
       page_(Load(JuceIconsData::page, JuceIconsData::pageSize)),
       informationEntity_(Load(JuceIconsData::informationEntity, JuceIconsData::informationEntitySize)),
       task_(Load(JuceIconsData::task, JuceIconsData::taskSize)),
-      objectFunctionAlternate_(Load(JuceIconsData::objectFunctionAlternate, JuceIconsData::objectFunctionAlternateSize)),
+      objectFunctionAlternate_(
+          Load(JuceIconsData::objectFunctionAlternate, JuceIconsData::objectFunctionAlternateSize)),
       noImage_(Load(JuceIconsData::noImage, JuceIconsData::noImageSize)),
       binary_(Load(JuceIconsData::binary, JuceIconsData::binarySize)),
       user_(Load(JuceIconsData::user, JuceIconsData::userSize))
@@ -38,14 +39,23 @@ const juce::Path& JuceIcons::GetIconForType(int32_t kind) const
 {
     switch (kind)
     {
-    case kObjectKindPublication: return publication_;
-    case kObjectKindInstanceGroup: return instanceGroup_;
-    case kObjectKindInstancePub: return publicationInstance_;
-    case kObjectKindObjFunc: return objectFunction_;
-    case kObjectKindEI: return informationEntity_;
-    case kObjectKindTask: return task_;
-    case kObjectKindUser: return user_;
-    case kObjectKindBinary: return binary_;
-    default: return page_;
+    case kObjectKindPublication:
+        return publication_;
+    case kObjectKindInstanceGroup:
+        return instanceGroup_;
+    case kObjectKindInstancePub:
+        return publicationInstance_;
+    case kObjectKindObjFunc:
+        return objectFunction_;
+    case kObjectKindEI:
+        return informationEntity_;
+    case kObjectKindTask:
+        return task_;
+    case kObjectKindUser:
+        return user_;
+    case kObjectKindBinary:
+        return binary_;
+    default:
+        return page_;
     }
 }

@@ -46,11 +46,13 @@ void TarvoItemDisplay::ShowActionMenu(const Items& selectedItems) const
             return;
         action->AddItems(selectedItems, menu);
     }
-    ShowMenuThen(std::move(menu), selectedItems, [self = juce::WeakReference<TarvoItemDisplay>(const_cast<TarvoItemDisplay*>(this))](
-                                          int chosen, const Items& items) {
-        if (self != nullptr)
-            self->PerformMenuChoice(chosen, items);
-    });
+    ShowMenuThen(std::move(menu), selectedItems,
+                 [self = juce::WeakReference<TarvoItemDisplay>(const_cast<TarvoItemDisplay*>(this))](
+                     int chosen, const Items& items)
+                 {
+                     if (self != nullptr)
+                         self->PerformMenuChoice(chosen, items);
+                 });
 }
 
 void TarvoItemDisplay::ShowMenuThen(juce::PopupMenu menu, const Items& selectedItems,
@@ -62,13 +64,16 @@ void TarvoItemDisplay::ShowMenuThen(juce::PopupMenu menu, const Items& selectedI
         return;
     }
     TarvoItem::RetainItems(selectedItems);
-    menu.showMenuAsync(juce::PopupMenu::Options(), [then = std::move(then), held = selectedItems](int chosen) {
-        then(chosen, held);
-        TarvoItem::ReleaseItems(held);
-    });
+    menu.showMenuAsync(juce::PopupMenu::Options(),
+                       [then = std::move(then), held = selectedItems](int chosen)
+                       {
+                           then(chosen, held);
+                           TarvoItem::ReleaseItems(held);
+                       });
 }
 
-void TarvoItemDisplay::PerformWithAction(int menuId, const Items& selectedItems, const int* modifierFlags) const
+void TarvoItemDisplay::PerformWithAction(int menuId, const Items& selectedItems,
+                                         const int* modifierFlags) const
 {
     std::unique_ptr<TarvoMenuAction> action(CreateMenuAction());
     if (action == nullptr)

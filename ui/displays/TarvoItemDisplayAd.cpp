@@ -49,7 +49,8 @@ juce::String TarvoItemDisplayAd::GetCellText(const TarvoItem* item, int column) 
     if (column < kFixedColumns)
         return TarvoTableDisplay::GetCellText(item, column);
     const A* ad = Own(item);
-    const auto field = ad != nullptr ? FieldOf(*ad, static_cast<std::size_t>(column - kFixedColumns)) : std::nullopt;
+    const auto field =
+        ad != nullptr ? FieldOf(*ad, static_cast<std::size_t>(column - kFixedColumns)) : std::nullopt;
     return field ? Text(field->value) : juce::String();
 }
 

@@ -8,7 +8,8 @@
 #include "ui/displays/TarvoTableDisplay.h"
 #include "ui/items/kinds/TarvoItemPublicity.h"
 
-class TarvoItemDisplayAd : public TarvoActionMenuDisplay<TarvoMenuActionPublicity, TarvoTableDisplay<TarvoItemPublicity>>
+class TarvoItemDisplayAd
+    : public TarvoActionMenuDisplay<TarvoMenuActionPublicity, TarvoTableDisplay<TarvoItemPublicity>>
 {
 public:
     static constexpr const char* kDragDescription = "publicity_NorlaItemsList";

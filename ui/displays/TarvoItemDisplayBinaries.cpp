@@ -1,8 +1,8 @@
 #include "ui/displays/TarvoItemDisplayBinaries.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/lookups/TarvoGlobalData.h"
 #include "soap/session/TarvoLoginData.h"
 #include "ui/assets/TarvoBinaryActions.h"
@@ -127,7 +127,8 @@ void TarvoItemDisplayBinaries::AddMenuEntries(const Items& selectedItems, juce::
     menu.addItem(kEditWith, Translated(L"Check out and edit with..."), editable);
     menu.addSeparator();
     menu.addItem(kCheckIn, Translated(L"Check in"), facts.allMine && DAMCanCheckIn() && one);
-    menu.addItem(kUndoCheckOut, Translated(L"Undo check out"), (facts.allMine || DAMCanUndoCheckOut()) && one);
+    menu.addItem(kUndoCheckOut, Translated(L"Undo check out"),
+                 (facts.allMine || DAMCanUndoCheckOut()) && one);
     menu.addItem(kAssignEditableFile, Translated(L"Assign editable file"),
                  facts.single != nullptr && !facts.allHaveFile && !facts.allCheckedOut);
     menu.addSeparator();
@@ -168,7 +169,8 @@ void TarvoItemDisplayBinaries::ShowContextMenu(const Items& selectedItems) const
 {
     juce::PopupMenu menu;
     AddMenuEntries(selectedItems, menu);
-    ShowMenuThen(std::move(menu), selectedItems, [](int chosen, const Items& items) { RunMenuEntry(chosen, items); });
+    ShowMenuThen(std::move(menu), selectedItems,
+                 [](int chosen, const Items& items) { RunMenuEntry(chosen, items); });
 }
 
 std::span<const TarvoItemDisplayBinaries::Column> TarvoItemDisplayBinaries::Columns() const

@@ -62,21 +62,27 @@ bool TarvoItemDisplayEI::CanReorder(int column, const Items& selectedItems) cons
                                                                          entity->GetKeptValues().GetInt(7));
 }
 
-void TarvoItemDisplayEI::ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
-                                      const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const
+void TarvoItemDisplayEI::ItemsDropped(NorlaItemsList& list,
+                                      const juce::DragAndDropTarget::SourceDetails& details,
+                                      const Items& draggedItems, TarvoItem* itemBefore,
+                                      TarvoItem* itemAfter) const
 {
     if (details.description.toString() != kDragDescription || draggedItems.size() != 1)
         return;
     const E* dragged = Own(draggedItems.front());
     const E* before = Own(itemBefore);
     const E* after = Own(itemAfter);
-    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) || (itemAfter != nullptr && after == nullptr))
+    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) ||
+        (itemAfter != nullptr && after == nullptr))
         return;
-    const auto neighbour = [](const E* e) {
-        return e != nullptr ? TarvoSequenceNeighbour{e->GetId(), e->GetContentsSequence()} : TarvoSequenceNeighbour{};
+    const auto neighbour = [](const E* e)
+    {
+        return e != nullptr ? TarvoSequenceNeighbour{e->GetId(), e->GetContentsSequence()}
+                            : TarvoSequenceNeighbour{};
     };
-    const int32_t reference = ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(),
-                                                      neighbour(before), neighbour(after), list.IsSortedForwards());
+    const int32_t reference =
+        ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(), neighbour(before),
+                                neighbour(after), list.IsSortedForwards());
     if (reference != 0)
         SendSequenceMove(list, kObjectKindEI, dragged->GetId(), reference);
 }

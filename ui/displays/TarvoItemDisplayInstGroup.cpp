@@ -31,9 +31,11 @@ std::span<const TarvoItemDisplayInstGroup::Column> TarvoItemDisplayInstGroup::Co
         {L"Name", 0, [](const G& g) { return Text(g.GetName()); },
          [](const G& a, const G& b) { return CompareTexts(Text(a.GetName()), Text(b.GetName())); }},
         {L"Date Init", 0, [](const G& g) { return DayMonthYear(g.GetWantedInitialDate()); },
-         [](const G& a, const G& b) { return CompareIsoDates(a.GetWantedInitialDate(), b.GetWantedInitialDate()); }},
+         [](const G& a, const G& b)
+         { return CompareIsoDates(a.GetWantedInitialDate(), b.GetWantedInitialDate()); }},
         {L"Date End", 0, [](const G& g) { return DayMonthYear(g.GetWantedFinalDate()); },
-         [](const G& a, const G& b) { return CompareIsoDates(a.GetWantedFinalDate(), b.GetWantedFinalDate()); }},
+         [](const G& a, const G& b)
+         { return CompareIsoDates(a.GetWantedFinalDate(), b.GetWantedFinalDate()); }},
         {L"Stage", 0, [](const G& g) { return Number(g.GetStageId()); },
          [](const G& a, const G& b) { return CompareNumbers(a.GetStageId(), b.GetStageId()); }},
         {L"Template", 0, [](const G& g) { return Translated(g.IsTemplate() ? L"True" : L"false"); },

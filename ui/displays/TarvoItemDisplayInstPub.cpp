@@ -20,8 +20,8 @@ juce::String TarvoItemDisplayInstPub::GetDragDescription(NorlaItemsList& list) c
     return !selected.empty() && Own(selected.front()) != nullptr ? kDragDescription : "";
 }
 
-void TarvoItemDisplayInstPub::PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
-                                              int height) const
+void TarvoItemDisplayInstPub::PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y,
+                                              int width, int height) const
 {
     if (const TarvoItemPubInstance* instance = Own(item))
         PaintPageProgress(g, x, y, width, height, instance->GetCEId(), instance->GetPageStages());
@@ -38,7 +38,8 @@ std::span<const TarvoItemDisplayInstPub::Column> TarvoItemDisplayInstPub::Column
         {L"Stage", 0, [](const I& i) { return Text(i.GetStageName()); },
          [](const I& a, const I& b) { return CompareTexts(Text(a.GetStageName()), Text(b.GetStageName())); }},
         {L"Identity code", 0, [](const I& i) { return Text(i.GetIdentityCode()); },
-         [](const I& a, const I& b) { return CompareTexts(Text(a.GetIdentityCode()), Text(b.GetIdentityCode())); }},
+         [](const I& a, const I& b)
+         { return CompareTexts(Text(a.GetIdentityCode()), Text(b.GetIdentityCode())); }},
     };
     return columns;
 }

@@ -18,9 +18,8 @@ std::span<const TarvoItemDisplayLibrary::Column> TarvoItemDisplayLibrary::Column
         {L"Version", 60, [](const Lib& l) { return Number(l.GetVersion()); },
          [](const Lib& a, const Lib& b) { return CompareNumbers(a.GetVersion(), b.GetVersion()); }},
         {L"Checked Out By", 185, [](const Lib& l) { return Text(l.GetCheckedOutByName()); },
-         [](const Lib& a, const Lib& b) {
-             return CompareTexts(Text(a.GetCheckedOutByName()), Text(b.GetCheckedOutByName()));
-         }},
+         [](const Lib& a, const Lib& b)
+         { return CompareTexts(Text(a.GetCheckedOutByName()), Text(b.GetCheckedOutByName())); }},
     };
     return columns;
 }

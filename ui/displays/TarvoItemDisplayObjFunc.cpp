@@ -37,8 +37,9 @@ bool TarvoItemDisplayObjFunc::CanReorder(int column, const Items& selectedItems)
     if (column != kSequenceColumn || selectedItems.size() != 1)
         return false;
     const F* function = Own(selectedItems.front());
-    return function != nullptr && TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, function->GetCEId(),
-                                                                           function->GetKeptValues().GetInt(9));
+    return function != nullptr &&
+           TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, function->GetCEId(),
+                                                    function->GetKeptValues().GetInt(9));
 }
 
 void TarvoItemDisplayObjFunc::ItemsDropped(NorlaItemsList& list,
@@ -51,19 +52,23 @@ void TarvoItemDisplayObjFunc::ItemsDropped(NorlaItemsList& list,
     const F* dragged = Own(draggedItems.front());
     const F* before = Own(itemBefore);
     const F* after = Own(itemAfter);
-    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) || (itemAfter != nullptr && after == nullptr))
+    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) ||
+        (itemAfter != nullptr && after == nullptr))
         return;
-    const auto neighbour = [](const F* f) {
-        return f != nullptr ? TarvoSequenceNeighbour{f->GetId(), f->GetContentsSequence()} : TarvoSequenceNeighbour{};
+    const auto neighbour = [](const F* f)
+    {
+        return f != nullptr ? TarvoSequenceNeighbour{f->GetId(), f->GetContentsSequence()}
+                            : TarvoSequenceNeighbour{};
     };
-    const int32_t reference = ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(),
-                                                      neighbour(before), neighbour(after), list.IsSortedForwards());
+    const int32_t reference =
+        ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(), neighbour(before),
+                                neighbour(after), list.IsSortedForwards());
     if (reference != 0)
         SendSequenceMove(list, kObjectKindObjFunc, dragged->GetId(), reference);
 }
 
-void TarvoItemDisplayObjFunc::PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
-                                              int height) const
+void TarvoItemDisplayObjFunc::PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y,
+                                              int width, int height) const
 {
     if (const F* function = Own(item))
         PaintPageProgress(g, x, y, width, height, function->GetCEId(), function->GetPageStages());
@@ -81,7 +86,8 @@ std::span<const TarvoItemDisplayObjFunc::Column> TarvoItemDisplayObjFunc::Column
              return CompareTexts(Text(a.GetPublicationInstanceName()), Text(b.GetPublicationInstanceName()));
          }},
         {L"ContentsSequence", 0, [](const F& f) { return Number(f.GetContentsSequence()); },
-         [](const F& a, const F& b) { return CompareNumbers(a.GetContentsSequence(), b.GetContentsSequence()); }},
+         [](const F& a, const F& b)
+         { return CompareNumbers(a.GetContentsSequence(), b.GetContentsSequence()); }},
     };
     return columns;
 }

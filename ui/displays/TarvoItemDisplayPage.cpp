@@ -71,14 +71,15 @@ bool TarvoItemDisplayPage::CanReorder(int column, const Items& selectedItems) co
                                                                        page->GetKeptValues().GetInt(5));
 }
 
-void TarvoItemDisplayPage::ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
-                                        const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const
+void TarvoItemDisplayPage::ItemsDropped(NorlaItemsList& list,
+                                        const juce::DragAndDropTarget::SourceDetails& details,
+                                        const Items& draggedItems, TarvoItem* itemBefore,
+                                        TarvoItem* itemAfter) const
 {
     if (draggedItems.empty())
         return;
-    const auto dragged = [&draggedItems](TarvoItem* item) {
-        return std::find(draggedItems.begin(), draggedItems.end(), item) != draggedItems.end();
-    };
+    const auto dragged = [&draggedItems](TarvoItem* item)
+    { return std::find(draggedItems.begin(), draggedItems.end(), item) != draggedItems.end(); };
     if (dragged(itemBefore))
         itemBefore = nullptr;
     if (dragged(itemAfter))

@@ -7,7 +7,8 @@
 #include "ui/displays/TarvoTableDisplay.h"
 #include "ui/items/kinds/TarvoItemPage.h"
 
-class TarvoItemDisplayPage : public TarvoActionMenuDisplay<TarvoMenuActionPage, TarvoTableDisplay<TarvoItemPage>>
+class TarvoItemDisplayPage
+    : public TarvoActionMenuDisplay<TarvoMenuActionPage, TarvoTableDisplay<TarvoItemPage>>
 {
 public:
     static constexpr const char* kDragDescription = "page_NorlaItemsList";

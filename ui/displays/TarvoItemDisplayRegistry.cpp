@@ -39,10 +39,11 @@ constexpr int32_t kKindCount = kObjectKindBinary + 1;
 
 std::array<TarvoItemDisplay*, kKindCount>& Registry()
 {
-    static std::array<TarvoItemDisplay*, kKindCount> registry = [] {
+    static std::array<TarvoItemDisplay*, kKindCount> registry = []
+    {
         std::array<TarvoItemDisplay*, kKindCount> rows{};
-        for (int32_t kind : {kObjectKindNone, kObjectKindFolder, kObjectKindAdvancePage, kObjectKindDepartment,
-                             kObjectKindAuxDataInstPut})
+        for (int32_t kind : {kObjectKindNone, kObjectKindFolder, kObjectKindAdvancePage,
+                             kObjectKindDepartment, kObjectKindAuxDataInstPut})
             rows[kind] = &baseDisplay;
         rows[kObjectKindPublication] = &publicationDisplay;
         rows[kObjectKindInstanceGroup] = &instanceGroupDisplay;

@@ -98,7 +98,8 @@ int32_t TarvoItemDisplayTask::Compare(const TarvoItem* a, const TarvoItem* b, in
                             PriorityRank(second->GetKeptValues().GetInt(28)));
     case 12:
     case 13:
-        return CompareNumbers(first->GetKeptValues().GetInt(column + 2), second->GetKeptValues().GetInt(column + 2));
+        return CompareNumbers(first->GetKeptValues().GetInt(column + 2),
+                              second->GetKeptValues().GetInt(column + 2));
     default:
         return TarvoTableDisplay::Compare(a, b, column);
     }
@@ -129,7 +130,8 @@ bool TarvoItemDisplayTask::CanAcceptTasks(NorlaItemsList& sourceList, NorlaItems
 bool TarvoItemDisplayTask::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
                                               NorlaItemsList& list) const
 {
-    bool accepted = list.GetDisplayMode() == NorlaItemsList::kTable && list.GetItemType() == kObjectKindTask &&
+    bool accepted = list.GetDisplayMode() == NorlaItemsList::kTable &&
+                    list.GetItemType() == kObjectKindTask &&
                     details.description.toString().startsWith(kDragPrefix);
     NorlaItemsList* source = accepted ? DragSourceList(details) : nullptr;
     accepted = source != nullptr && source->GetItemType() == kObjectKindTask &&
@@ -138,8 +140,10 @@ bool TarvoItemDisplayTask::IsInterestedInDrag(const juce::DragAndDropTarget::Sou
     return accepted;
 }
 
-void TarvoItemDisplayTask::ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
-                                        const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const
+void TarvoItemDisplayTask::ItemsDropped(NorlaItemsList& list,
+                                        const juce::DragAndDropTarget::SourceDetails& details,
+                                        const Items& draggedItems, TarvoItem* itemBefore,
+                                        TarvoItem* itemAfter) const
 {
     const juce::String own = DescriptionOf(list);
     const int32_t userId = list.GetQueryUserId();
@@ -167,9 +171,8 @@ std::span<const TarvoItemDisplayTask::Column> TarvoItemDisplayTask::Columns() co
         {L"Identity code", 0, [](const T& t) { return Text(t.GetIdentityCode()); },
          [](const T& a, const T& b) { return TextsOf(&T::GetIdentityCode, a, b); }},
         {L"Realization (%)", 0, [](const T& t) { return Number(t.GetRealizationPercentage()); },
-         [](const T& a, const T& b) {
-             return CompareNumbers(a.GetRealizationPercentage(), b.GetRealizationPercentage());
-         }},
+         [](const T& a, const T& b)
+         { return CompareNumbers(a.GetRealizationPercentage(), b.GetRealizationPercentage()); }},
         {L"Accepted", 0, [](const T& t) { return AcceptedText(t.GetAcceptedState()); },
          [](const T& a, const T& b) { return CompareNumbers(a.GetAcceptedState(), b.GetAcceptedState()); }},
         {L"Assigner", 0, [](const T& t) { return Text(t.GetAssignerName()); },
@@ -177,7 +180,8 @@ std::span<const TarvoItemDisplayTask::Column> TarvoItemDisplayTask::Columns() co
         {L"Receptor", 0, [](const T& t) { return Text(t.GetReceptorName()); },
          [](const T& a, const T& b) { return TextsOf(&T::GetReceptorName, a, b); }},
         {L"Wanted initial date/time", 0, [](const T& t) { return DateTime(t.GetWantedInitialDate()); },
-         [](const T& a, const T& b) { return CompareDates(a.GetWantedInitialDate(), b.GetWantedInitialDate()); }},
+         [](const T& a, const T& b)
+         { return CompareDates(a.GetWantedInitialDate(), b.GetWantedInitialDate()); }},
         {L"End date/time", 0, [](const T& t) { return DateTime(t.GetEndDate()); },
          [](const T& a, const T& b) { return CompareDates(a.GetEndDate(), b.GetEndDate()); }},
         {L"Is obsolete", 0, [](const T& t) { return Translated(t.IsObsolete() ? L"True" : L"False"); },

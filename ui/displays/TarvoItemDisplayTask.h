@@ -7,7 +7,8 @@
 #include "ui/displays/TarvoTableDisplay.h"
 #include "ui/items/kinds/TarvoItemTask.h"
 
-class TarvoItemDisplayTask : public TarvoActionMenuDisplay<TarvoMenuActionTask, TarvoTableDisplay<TarvoItemTask>>
+class TarvoItemDisplayTask
+    : public TarvoActionMenuDisplay<TarvoMenuActionTask, TarvoTableDisplay<TarvoItemTask>>
 {
 public:
     static constexpr const char* kDragPrefix = "task_NorlaItemsList_";

@@ -1,12 +1,12 @@
 #include "ui/displays/TarvoMenuActionDocument.h"
 
-#include "commonVrell/orders/KivraORetirarPagina.h"
-#include "ui/displays/TarvoDisplayText.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "commonVrell/orders/KivraORetirarPagina.h"
 #include "soap/Commands/SCGetPagesToCheckout.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/records/TarvoObjectKind.h"
 #include "soap/session/TarvoPrivileges.h"
+#include "ui/displays/TarvoDisplayText.h"
 #include "ui/items/TarvoItem.h"
 
 namespace

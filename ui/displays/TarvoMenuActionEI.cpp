@@ -1,13 +1,13 @@
 #include "ui/displays/TarvoMenuActionEI.h"
 
-#include "commonVrell/document/KivraDocument.h"
-#include "ui/displays/TarvoDisplayText.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "commonVrell/document/KivraDocument.h"
 #include "soap/Commands/SCSetProperty.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/records/TarvoObjectKind.h"
+#include "ui/displays/TarvoDisplayText.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/items/TarvoUpdateManager.h"
-#include "soap/records/TarvoObjectKind.h"
 
 using display_cells::Translated;
 
@@ -28,7 +28,8 @@ bool TarvoMenuActionEI::CanRename(const std::vector<TarvoItem*>& selectedItems)
     if (selectedItems.empty() || !front.AttachToFrontDocument())
         return false;
     for (const TarvoItem* item : selectedItems)
-        if (item->GetType() != kObjectKindEI || !front.IsEIFlagB(item->GetId()) || !front.IsEIFlagA(item->GetId()))
+        if (item->GetType() != kObjectKindEI || !front.IsEIFlagB(item->GetId()) ||
+            !front.IsEIFlagA(item->GetId()))
             return false;
     return true;
 }

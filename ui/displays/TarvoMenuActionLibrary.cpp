@@ -1,15 +1,15 @@
 #include "ui/displays/TarvoMenuActionLibrary.h"
 
+#include "common/FileUtils.h"
+#include "common/Logger.h"
+#include "common/NorlaFile.h"
+#include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
+#include "common/ui/NorlaModalDialogs.h"
 #include "commonVrell/document/TarvoLibrary.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/NorlaControlVersionUtil.h"
 #include "commonVrell/orders/TarvoLibraryCheckout.h"
-#include "common/FileUtils.h"
-#include "common/NorlaFile.h"
-#include "common/Logger.h"
-#include "common/SCErrorTypes.h"
-#include "common/TextConversions.h"
-#include "common/ui/NorlaModalDialogs.h"
 #include "soap/Commands/SCCheckinLibraries.h"
 #include "soap/Commands/SCDeleteLibraries.h"
 #include "soap/access/TarvoServerCall.h"
@@ -44,8 +44,8 @@ void BackUp(int32_t id, const std::wstring& path)
     try
     {
         const std::wstring folder = KivraRepositorioLocal::ForCurrentUser().GetCopiasLibrariesPath(id);
-        CopyRegularFile(WideToUtf8(path), WideToUtf8(PathToWide(WideToPath(folder) / WideToPath(path).filename())),
-                        true);
+        CopyRegularFile(WideToUtf8(path),
+                        WideToUtf8(PathToWide(WideToPath(folder) / WideToPath(path).filename())), true);
     }
     catch (const std::exception& e)
     {
@@ -186,7 +186,8 @@ void TarvoMenuActionLibrary::UndoCheckout(const std::vector<TarvoItem*>& selecte
 
 void TarvoMenuActionLibrary::DeleteSelected(const std::vector<TarvoItem*>& selectedItems)
 {
-    if (AskYesNo(3, Translated(L"Tarvo"), Translated(L"Are you sure you want to delete all selected libraries.")) != 1)
+    if (AskYesNo(3, Translated(L"Tarvo"),
+                 Translated(L"Are you sure you want to delete all selected libraries.")) != 1)
         return;
     std::set<int32_t> done;
     for (const TarvoItem* item : selectedItems)

@@ -12,7 +12,10 @@ struct TarvoSortKey
     uint8_t flags = 0;
 
     bool IsAscending() const { return (flags & kAscending) != 0; }
-    bool operator==(const TarvoSortKey& other) const { return column == other.column && flags == other.flags; }
+    bool operator==(const TarvoSortKey& other) const
+    {
+        return column == other.column && flags == other.flags;
+    }
 };
 
 using TarvoSortKeys = std::vector<TarvoSortKey>;

@@ -29,7 +29,10 @@ struct TarvoSortValue
 
     static TarvoSortValue Number(int64_t value) { return {Kind::Number, false, value, {}}; }
     static TarvoSortValue Text(std::wstring value) { return {Kind::Text, false, 0, std::move(value)}; }
-    static TarvoSortValue Text(const juce::String& value) { return Text(std::wstring(value.toWideCharPointer())); }
+    static TarvoSortValue Text(const juce::String& value)
+    {
+        return Text(std::wstring(value.toWideCharPointer()));
+    }
     // Server date texts; one that does not parse counts as 0.
     static TarvoSortValue Date(const std::string& value);
 

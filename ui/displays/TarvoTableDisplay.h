@@ -69,7 +69,8 @@ public:
     // The item as the strategy's own class; null for another kind.
     static const ItemT* Own(const TarvoItem* item)
     {
-        return item != nullptr && item->GetType() == ItemT::kKind ? dynamic_cast<const ItemT*>(item) : nullptr;
+        return item != nullptr && item->GetType() == ItemT::kKind ? dynamic_cast<const ItemT*>(item)
+                                                                  : nullptr;
     }
 
 protected:
@@ -85,7 +86,8 @@ private:
     // One table per strategy class, built by the first title asked for.
     const std::vector<juce::String>& Titles() const
     {
-        static const std::vector<juce::String> titles = [this] {
+        static const std::vector<juce::String> titles = [this]
+        {
             std::vector<juce::String> translated;
             for (const Column& column : Columns())
                 translated.emplace_back(TranslateText(column.title).c_str());

@@ -42,8 +42,8 @@ void TarvoObjectFilterComponent::FilterManager::FillCombo(juce::ComboBox& combo)
             combo.addItem(filter.name.c_str(), id);
 }
 
-int32_t TarvoObjectFilterComponent::FilterManager::Save(bool asDefault, const std::wstring& name, int32_t userId,
-                                                        int32_t kind, const Editors& editors)
+int32_t TarvoObjectFilterComponent::FilterManager::Save(bool asDefault, const std::wstring& name,
+                                                        int32_t userId, int32_t kind, const Editors& editors)
 {
     SDFilter filter;
     filter.Set(SDFilter::Name, name);
@@ -92,7 +92,8 @@ void TarvoObjectFilterComponent::FilterManager::Delete(int32_t filterId)
         filters_.erase(filterId);
 }
 
-void TarvoObjectFilterComponent::FilterManager::LoadIntoEditors(int32_t filterId, const Editors& editors) const
+void TarvoObjectFilterComponent::FilterManager::LoadIntoEditors(int32_t filterId,
+                                                                const Editors& editors) const
 {
     const auto found = filters_.find(filterId);
     if (found == filters_.end())
@@ -101,7 +102,8 @@ void TarvoObjectFilterComponent::FilterManager::LoadIntoEditors(int32_t filterId
     {
         const std::string key = editor->GetProperty().GetFilterKey();
         const auto& lines = found->second.lines;
-        const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.key == key; });
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.key == key; });
         if (line != lines.end())
         {
             editor->SetOperator(line->op);
@@ -128,8 +130,9 @@ void TarvoObjectFilterComponent::FilterManager::AddFromServer(const norlas__arra
         SDDefFilter line;
         if (!filter.GetElement(SDFilter::Lines, i, line))
             continue;
-        data.lines.push_back({line.Get(SDDefFilter::LineId), line.Get(SDDefFilter::Key), line.Get(SDDefFilter::Value),
-                              line.Get(SDDefFilter::SecondValue), line.Get(SDDefFilter::Operator)});
+        data.lines.push_back({line.Get(SDDefFilter::LineId), line.Get(SDDefFilter::Key),
+                              line.Get(SDDefFilter::Value), line.Get(SDDefFilter::SecondValue),
+                              line.Get(SDDefFilter::Operator)});
     }
     filters_.erase(data.id);
     filters_.emplace(data.id, std::move(data));

@@ -115,8 +115,9 @@ void TarvoObjectFilterComponent::ApplyFilter()
         if (editor->GetOperator() == kUnused)
             continue;
         const TarvoProperty& property = editor->GetProperty();
-        lines.push_back({property.GetAuxFieldId(), editor->GetOperator(), property.GetKey(), property.GetValueText(),
-                         property.GetSecondValueText(), property.IsAuxData(), property.GetType()});
+        lines.push_back({property.GetAuxFieldId(), editor->GetOperator(), property.GetKey(),
+                         property.GetValueText(), property.GetSecondValueText(), property.IsAuxData(),
+                         property.GetType()});
         filterActive_ = true;
     }
     objectProperty_->ApplyFilter(lines, itemsList_);
@@ -201,10 +202,12 @@ void TarvoObjectFilterComponent::DeleteSelectedFilter()
     const int id = combo_->getSelectedId();
     if (combo_->getSelectedItemIndex() == -1)
     {
-        ShowMessage(3, Translated(L"Tarvo"), Translated(L"You should at least have a selected filter to remove."));
+        ShowMessage(3, Translated(L"Tarvo"),
+                    Translated(L"You should at least have a selected filter to remove."));
         return;
     }
-    if (AskYesNo(3, Translated(L"Tarvo"), Translated(L"Are you sure you want to delete the selected filter.")) == 1)
+    if (AskYesNo(3, Translated(L"Tarvo"),
+                 Translated(L"Are you sure you want to delete the selected filter.")) == 1)
     {
         store_->Delete(id);
         store_->FillCombo(*combo_);

@@ -60,7 +60,8 @@ public:
         // The non-default filters in id order.
         void FillCombo(juce::ComboBox& combo) const;
         // One condition per editor in use; the stored filter's id, or 0 when none came back.
-        int32_t Save(bool asDefault, const std::wstring& name, int32_t userId, int32_t kind, const Editors& editors);
+        int32_t Save(bool asDefault, const std::wstring& name, int32_t userId, int32_t kind,
+                     const Editors& editors);
         // Only a loaded filter is deleted on the server.
         void Delete(int32_t filterId);
         // Editors without a line of the filter go back to "Unused" and empty values.

@@ -35,7 +35,9 @@ void FormulaDownloadTask::Finish(bool failed)
 void FormulaDownloadTask::run()
 {
     juce::WebInputStream stream(url_, true);
-    stream.withExtraHeaders(extraHeaders_).withConnectionTimeout(connectTimeoutMs_).withNumRedirectsToFollow(0);
+    stream.withExtraHeaders(extraHeaders_)
+        .withConnectionTimeout(connectTimeoutMs_)
+        .withNumRedirectsToFollow(0);
     {
         std::lock_guard lock(streamLock_);
         if (cancelled_)

@@ -24,7 +24,8 @@ std::string RowID(int row, const char* part)
 class ToggleButtonGroupComp::ChoiceButton : public juce::ToggleButton
 {
 public:
-    ChoiceButton(const juce::String& text, std::function<void()> popup) : ToggleButton(text), popup_(std::move(popup))
+    ChoiceButton(const juce::String& text, std::function<void()> popup)
+        : ToggleButton(text), popup_(std::move(popup))
     {
         setRadioGroupId(kChoiceRadioGroup);
     }

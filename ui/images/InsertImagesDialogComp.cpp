@@ -34,9 +34,12 @@ int32_t BatchChoice(int entry)
 {
     switch (entry)
     {
-    case InsertImagesDialogComp::kInsertAll: return TarvoBinariesToDAM::kInsert;
-    case InsertImagesDialogComp::kIgnoreAll: return TarvoBinariesToDAM::kIgnore;
-    default: return TarvoBinariesToDAM::kNothing;
+    case InsertImagesDialogComp::kInsertAll:
+        return TarvoBinariesToDAM::kInsert;
+    case InsertImagesDialogComp::kIgnoreAll:
+        return TarvoBinariesToDAM::kIgnore;
+    default:
+        return TarvoBinariesToDAM::kNothing;
     }
 }
 } // namespace
@@ -52,7 +55,8 @@ InsertImagesDialogComp::InsertImagesDialogComp(std::vector<TarvoBinariesToDAM> r
     applyLabel_.setJustificationType(juce::Justification::topLeft);
     batch_.setButtonText(Translated(L"Batch choice"));
     batch_.setComponentID("batchChoice");
-    batch_.setEnabled(std::any_of(rows_.begin(), rows_.end(), [](const auto& row) { return !row.mandatory; }));
+    batch_.setEnabled(
+        std::any_of(rows_.begin(), rows_.end(), [](const auto& row) { return !row.mandatory; }));
     cancel_.setButtonText(Translated(L"Cancel"));
     cancel_.setComponentID("cancel");
     ok_.setButtonText(Translated(L"Ok"));
@@ -78,8 +82,8 @@ InsertImagesDialogComp::InsertImagesDialogComp(std::vector<TarvoBinariesToDAM> r
     header.setStretchToFitActive(true);
     header.addListener(this);
 
-    for (juce::Component* child : std::initializer_list<juce::Component*>{&title_, &batch_, &applyLabel_, &applyType_,
-                                                                         &table_, &cancel_, &ok_})
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             &title_, &batch_, &applyLabel_, &applyType_, &table_, &cancel_, &ok_})
         addAndMakeVisible(child);
     setSize(kWidth, kHeight);
 }
@@ -130,11 +134,11 @@ void InsertImagesDialogComp::ShowBatchMenu()
 {
     juce::Component::SafePointer<InsertImagesDialogComp> self(this);
     MakeBatchMenu().showMenuAsync(juce::PopupMenu::Options(),
-                       [self](int entry)
-                       {
-                           if (self != nullptr && entry != 0)
-                               self->ApplyBatchChoice(entry);
-                       });
+                                  [self](int entry)
+                                  {
+                                      if (self != nullptr && entry != 0)
+                                          self->ApplyBatchChoice(entry);
+                                  });
 }
 
 void InsertImagesDialogComp::ApplyBatchChoice(int entry)
@@ -199,11 +203,12 @@ void InsertImagesDialogComp::paintCell(juce::Graphics& g, int row, int column, i
     const TarvoBinariesToDAM& shown = rows_[static_cast<std::size_t>(row)];
     g.setColour(findColour(juce::ListBox::textColourId));
     const std::wstring& text = column == kFileNameColumn ? shown.fileName : shown.pageName;
-    g.drawText(juce::String(text.c_str()), kTextInsetX, kTextInsetY, width - kTextInsetX, height - kTextInsetY,
-               juce::Justification::topLeft, true);
+    g.drawText(juce::String(text.c_str()), kTextInsetX, kTextInsetY, width - kTextInsetX,
+               height - kTextInsetY, juce::Justification::topLeft, true);
 }
 
-juce::Component* InsertImagesDialogComp::refreshComponentForCell(int row, int column, bool, juce::Component* existing)
+juce::Component* InsertImagesDialogComp::refreshComponentForCell(int row, int column, bool,
+                                                                 juce::Component* existing)
 {
     if (row < 0 || row >= rowCount_ || (column != kChoiceColumn && column != kTypeColumn))
     {

@@ -52,7 +52,8 @@ public:
     int getNumRows() override;
     void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
-    juce::Component* refreshComponentForCell(int row, int column, bool selected, juce::Component* existing) override;
+    juce::Component* refreshComponentForCell(int row, int column, bool selected,
+                                             juce::Component* existing) override;
     void backgroundClicked(const juce::MouseEvent&) override;
     void sortOrderChanged(int newSortColumnId, bool isForwards) override;
 

@@ -33,9 +33,7 @@ bool ExistsOnDisk(const std::wstring& path)
 }
 } // namespace
 
-NorlaDAMImageProcess::NorlaDAMImageProcess(const KivraDocument& document) : document_(document)
-{
-}
+NorlaDAMImageProcess::NorlaDAMImageProcess(const KivraDocument& document) : document_(document) {}
 
 bool NorlaDAMImageProcess::SendImagesToDAM(bool showMessages)
 {
@@ -105,8 +103,9 @@ bool NorlaDAMImageProcess::SendImagesToDAM(bool showMessages)
     return UploadImages();
 }
 
-std::vector<KivraPageItem> NorlaDAMImageProcess::CheckBoundFrames(const std::vector<int32_t>& ids,
-                                                                 std::map<std::wstring, int32_t>& existingByURI)
+std::vector<KivraPageItem>
+NorlaDAMImageProcess::CheckBoundFrames(const std::vector<int32_t>& ids,
+                                       std::map<std::wstring, int32_t>& existingByURI)
 {
     if (ids.empty())
         return boundFrames_;
@@ -186,7 +185,8 @@ bool NorlaDAMImageProcess::FillRow(TarvoBinariesToDAM& row, const KivraDocument&
         row.choice = TarvoLoginData::Instance().GetDamInsertDefault() ? TarvoBinariesToDAM::kInsert
                                                                       : TarvoBinariesToDAM::kNothing;
     const int32_t pathId = frame.GetVirtualPathId();
-    row.binaryType = pathId == 0 ? 0 : TarvoCEManager::Instance().GetVirtualPathValue(document.GetCEId(), pathId);
+    row.binaryType =
+        pathId == 0 ? 0 : TarvoCEManager::Instance().GetVirtualPathValue(document.GetCEId(), pathId);
     return true;
 }
 

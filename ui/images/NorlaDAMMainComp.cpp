@@ -1,7 +1,7 @@
 #include "ui/images/NorlaDAMMainComp.h"
 
-#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "common/MessageCatalog.h"
+#include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
 #include "soap/access/TarvoServerCall.h"
 #include "ui/assets/TarvoBinaryActions.h"

@@ -14,7 +14,8 @@ struct TarvoDAMAssetStore
 {
     std::function<const std::vector<TarvoBinaryFileType>&()> fileTypes;
     // The new binary's id, or 0 when the upload failed.
-    std::function<int32_t(const std::wstring& nameSource, const std::wstring& path, int32_t fileType)> importImage;
+    std::function<int32_t(const std::wstring& nameSource, const std::wstring& path, int32_t fileType)>
+        importImage;
 };
 
 TarvoDAMAssetStore& DAMAssetStore();

@@ -68,8 +68,8 @@ TarvoImportComponent::TarvoImportComponent()
     import_.setButtonText(Translated(L"Import"));
     import_.setComponentID("import");
     import_.addListener(this);
-    for (juce::Component* child : std::initializer_list<juce::Component*>{&pathLabel_, &pathCombo_, &tagLabel_,
-                                                                         &tagEditor_, &import_})
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{&pathLabel_, &pathCombo_, &tagLabel_, &tagEditor_, &import_})
         addAndMakeVisible(child);
 }
 
@@ -191,7 +191,8 @@ void TarvoImportComponent::ImportVirtualPaths()
     document.GetSelectedPageItems(items, true, false);
     if (items.empty())
     {
-        if (AskYesNo(kQuestionIcon, "Tarvo", Translated(L"Do you want to import all virtual path to the active document?")) != kYes)
+        if (AskYesNo(kQuestionIcon, "Tarvo",
+                     Translated(L"Do you want to import all virtual path to the active document?")) != kYes)
             return;
         document.GetPageItems(items, kivra_boxes::kAllWithCells);
     }

@@ -45,7 +45,7 @@ void RunImportScriptCommand(const std::vector<std::string>& words, std::ostream&
     else
         throw std::runtime_error("vpath path ID | tag TEXT... | import");
     const juce::ComboBox& path = component.GetPathCombo();
-    out << "vpath: path " << (path.getSelectedId() != 0 ? path.getText() : path.getTextWhenNothingSelected()) << " | tag "
-        << component.GetTagEditor().getText() << " | import "
+    out << "vpath: path " << (path.getSelectedId() != 0 ? path.getText() : path.getTextWhenNothingSelected())
+        << " | tag " << component.GetTagEditor().getText() << " | import "
         << (component.GetImportButton().isEnabled() ? "enabled" : "disabled") << std::endl;
 }

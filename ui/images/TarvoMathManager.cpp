@@ -10,8 +10,8 @@
 #include "host/kernel/HtmlExtensionEvents.h"
 #include "host/kernel/Session.h"
 #include "host/ui/UserInterface.h"
-#include "session/api/ITarvoSelectionItemsSuite.h"
 #include "session/api/ITarvoFormulaSwitch.h"
+#include "session/api/ITarvoSelectionItemsSuite.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoLoginData.h"
 
@@ -21,7 +21,8 @@ namespace
 {
 void Inform(const wchar_t* text)
 {
-    host::CAlert::ModalAlert(TranslateText(text), {L"OK"}, 1, host::AlertIcon::Information, TranslateText(L"Tarvo"));
+    host::CAlert::ModalAlert(TranslateText(text), {L"OK"}, 1, host::AlertIcon::Information,
+                             TranslateText(L"Tarvo"));
 }
 
 // The session plug-in's formula switch, on for the length of one placement.
@@ -64,7 +65,8 @@ TarvoMathManager::~TarvoMathManager()
 void TarvoMathManager::Init()
 {
     if (host::Session* session = host::GetExecutionContextSession())
-        host::HtmlExtensionEvents::Of(*session).AddEventListener(kOkEvent, &TarvoMathManager::OnPanelEvent, nullptr);
+        host::HtmlExtensionEvents::Of(*session).AddEventListener(kOkEvent, &TarvoMathManager::OnPanelEvent,
+                                                                 nullptr);
     referer_ = WideToUtf8(TarvoLoginData::Instance().GetMathEditorConfig());
     SendInitEvent(referer_);
 }
@@ -99,9 +101,10 @@ void TarvoMathManager::OnMathSelected(host::Document* front)
 {
     frame_ = KivraPageItem();
     host::Session* session = host::GetExecutionContextSession();
-    auto* suite = session != nullptr ? session->GetApplication().GetSelectionManager().Query<ITarvoSelectionItemsSuite>(
-                                           tarvo::session::kSelectionItemsSuiteIID)
-                                     : nullptr;
+    auto* suite = session != nullptr
+                      ? session->GetApplication().GetSelectionManager().Query<ITarvoSelectionItemsSuite>(
+                            tarvo::session::kSelectionItemsSuiteIID)
+                      : nullptr;
     if (front != nullptr && suite != nullptr && !suite->IsTextSelection())
     {
         host::UIDList items;
@@ -136,9 +139,10 @@ void TarvoMathManager::finished(juce::URL::DownloadTask*, bool)
 bool TarvoMathManager::Download(const std::string& mathML, const juce::File& target)
 {
     const TarvoClientConfig& config = TarvoClientConfig::Instance();
-    const juce::URL address = juce::URL(juce::String(TarvoLoginData::Instance().GetMathImageAddress().c_str()))
-                                  .withParameter("format", "eps")
-                                  .withParameter("mml", juce::String::fromUTF8(mathML.c_str()));
+    const juce::URL address =
+        juce::URL(juce::String(TarvoLoginData::Instance().GetMathImageAddress().c_str()))
+            .withParameter("format", "eps")
+            .withParameter("mml", juce::String::fromUTF8(mathML.c_str()));
     {
         std::lock_guard lock(busyLock_);
         busy_ = true;
@@ -156,7 +160,8 @@ bool TarvoMathManager::Download(const std::string& mathML, const juce::File& tar
     const bool ok = done && task_->statusCode() == 200 && !task_->hadError();
     if (!done)
     {
-        Logger::Instance().LogFormat(Logger::Error, "The formula service did not answer within {} s", bound.count());
+        Logger::Instance().LogFormat(Logger::Error, "The formula service did not answer within {} s",
+                                     bound.count());
         task_.reset();
         busy_ = false;
     }
@@ -175,7 +180,8 @@ void TarvoMathManager::PlaceFormula(const std::string& mathML)
 {
     host::Session* session = host::GetExecutionContextSession();
     host::Document* front = session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr;
-    if (front == nullptr || frame_.GetUIDRef().uid == host::kInvalidUID || frame_.GetUIDRef().database != front)
+    if (front == nullptr || frame_.GetUIDRef().uid == host::kInvalidUID ||
+        frame_.GetUIDRef().database != front)
         return;
     FormulaSwitch formulaSwitch(session);
     // The MathML stays with the frame even when the image cannot be made.

@@ -8,10 +8,7 @@
 class TarvoFrontDocumentIds
 {
 public:
-    static void Record(int32_t documentId, int32_t pubInstanceId)
-    {
-        Ids() = {documentId, pubInstanceId};
-    }
+    static void Record(int32_t documentId, int32_t pubInstanceId) { Ids() = {documentId, pubInstanceId}; }
     static int32_t GetDocumentId() { return Ids().documentId; }
     static int32_t GetPubInstanceId() { return Ids().pubInstanceId; }
 

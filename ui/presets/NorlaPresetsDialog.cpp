@@ -1,10 +1,10 @@
 #include "ui/presets/NorlaPresetsDialog.h"
 
+#include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/TarvoColourId.h"
 #include "commonVrell/orders/NorlaPDFPresetManager.h"
 #include "soap/Commands/SCGetPresets.h"
 #include "soap/access/TarvoServerCall.h"
-#include "common/ui/NorlaModalDialogs.h"
-#include "common/ui/TarvoColourId.h"
 
 #include <algorithm>
 #include <set>
@@ -50,8 +50,8 @@ NorlaPresetsDialog::NorlaPresetsDialog() : NorlaJuceDialogComponent(0)
     header.addColumn("Name", NameColumn, 250, 250, 250);
     header.addColumn("Version", VersionColumn, 145, 145, 145);
     header.setStretchToFitActive(true);
-    for (juce::Component* child :
-         std::initializer_list<juce::Component*>{table_.get(), addButton_.get(), editButton_.get(), exitButton_.get()})
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             table_.get(), addButton_.get(), editButton_.get(), exitButton_.get()})
         addAndMakeVisible(child);
     for (juce::Button* button : {addButton_.get(), editButton_.get(), exitButton_.get()})
         button->addListener(this);
@@ -130,7 +130,8 @@ void NorlaPresetsDialog::paintCell(juce::Graphics& g, int row, int column, int w
     if (column == NameColumn)
         g.drawText(preset.displayName, 3, 0, width - 4, height, juce::Justification::centredLeft, true);
     else if (column == VersionColumn)
-        g.drawText(juce::String(preset.version), 0, 0, width - 4, height, juce::Justification::centredLeft, true);
+        g.drawText(juce::String(preset.version), 0, 0, width - 4, height, juce::Justification::centredLeft,
+                   true);
 }
 
 void NorlaPresetsDialog::backgroundClicked(const juce::MouseEvent&)

@@ -11,8 +11,8 @@ namespace
 {
 juce::Colour ColourOf(int32_t rgb)
 {
-    return juce::Colour(static_cast<juce::uint8>((rgb >> 16) & 0xFF), static_cast<juce::uint8>((rgb >> 8) & 0xFF),
-                        static_cast<juce::uint8>(rgb & 0xFF));
+    return juce::Colour(static_cast<juce::uint8>((rgb >> 16) & 0xFF),
+                        static_cast<juce::uint8>((rgb >> 8) & 0xFF), static_cast<juce::uint8>(rgb & 0xFF));
 }
 
 int32_t RgbOf(juce::Colour colour)
@@ -47,9 +47,10 @@ public:
             g.fillCheckerBoard(area.toFloat(), 10.0f, 10.0f, juce::Colour(0xFFDDDDDDu).overlaidWith(colour_),
                                juce::Colour(0xFFFFFFFFu).overlaidWith(colour_));
             g.setFont(juce::Font(getHeight() * 0.6f, juce::Font::bold));
-            g.setColour(lookAndFeel.findColour(TarvoColourId::DefaultText).overlaidWith(colour_).contrasting());
-            g.drawFittedText(getTitle(), 2, 1, getWidth() - 4, getHeight() - 1,
-                             juce::Justification::centred, 1);
+            g.setColour(
+                lookAndFeel.findColour(TarvoColourId::DefaultText).overlaidWith(colour_).contrasting());
+            g.drawFittedText(getTitle(), 2, 1, getWidth() - 4, getHeight() - 1, juce::Justification::centred,
+                             1);
         }
 
         void mouseDown(const juce::MouseEvent&) override
@@ -61,7 +62,8 @@ public:
             selector->SetCurrentColour(colour_, juce::dontSendNotification);
             selector->AddListener(this);
             selector->setComponentID(getComponentID() + ".selector");
-            callOut_ = &juce::CallOutBox::launchAsynchronously(std::move(selector), getScreenBounds(), nullptr);
+            callOut_ =
+                &juce::CallOutBox::launchAsynchronously(std::move(selector), getScreenBounds(), nullptr);
         }
 
         void ColourSelected(juce::Colour colour) override

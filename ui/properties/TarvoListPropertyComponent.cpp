@@ -76,7 +76,8 @@ private:
             return;
         }
         std::vector<TarvoDefAuxDataListEntry> entries;
-        for (const auto& [id, entry] : TarvoGlobalData::Instance().GetDefAuxDataList(property_.GetChoiceListId()))
+        for (const auto& [id, entry] :
+             TarvoGlobalData::Instance().GetDefAuxDataList(property_.GetChoiceListId()))
             entries.push_back(entry);
         if (property_.GetSortChoices())
             std::stable_sort(entries.begin(), entries.end(),

@@ -193,10 +193,7 @@ public:
     }
 
 private:
-    void ShowTexts()
-    {
-        display_.setText(DisplayTextOf(current_, property_.GetChoiceListId()), false);
-    }
+    void ShowTexts() { display_.setText(DisplayTextOf(current_, property_.GetChoiceListId()), false); }
 
     juce::TextEditor display_{juce::String()};
     juce::TextButton choose_{"..."};
@@ -204,7 +201,8 @@ private:
     std::wstring saved_;
 };
 
-TarvoMultiListPropertyComponent::TarvoMultiListPropertyComponent(const TarvoProperty& property, bool withOperator)
+TarvoMultiListPropertyComponent::TarvoMultiListPropertyComponent(const TarvoProperty& property,
+                                                                 bool withOperator)
     : TarvoPropertyComponent(property, kPropertyLabelHeight)
 {
     SetInner(std::make_unique<InternalWrapperComponent>(*this, withOperator), kPropertyRowHeight);

@@ -32,9 +32,11 @@ bool Offers(const OperatorRow& row, int32_t valueKinds)
 }
 } // namespace
 
-TarvoOperatorFilterComponent::TarvoOperatorFilterComponent(int32_t valueKinds, juce::Component* valueComponent,
+TarvoOperatorFilterComponent::TarvoOperatorFilterComponent(int32_t valueKinds,
+                                                           juce::Component* valueComponent,
                                                            juce::Component* secondValueComponent)
-    : juce::ComboBox(juce::String()), valueComponent_(valueComponent), secondValueComponent_(secondValueComponent)
+    : juce::ComboBox(juce::String()), valueComponent_(valueComponent),
+      secondValueComponent_(secondValueComponent)
 {
     for (const OperatorRow& row : kOperators)
         if (Offers(row, valueKinds))

@@ -31,14 +31,16 @@ public:
         for (juce::Component* child : getChildren())
             if (auto* button = dynamic_cast<juce::Button*>(child))
             {
-                button->setComponentID(getComponentID().isEmpty() ? juce::String() : getComponentID() + ".browse");
+                button->setComponentID(getComponentID().isEmpty() ? juce::String()
+                                                                  : getComponentID() + ".browse");
                 button->onClick = [this] { Browse(); };
             }
     }
 
     void Browse()
     {
-        const host::FileRequest request{host::FileRequest::Mode::Folder, L"Choose a folder", getCurrentFile(), {}};
+        const host::FileRequest request{
+            host::FileRequest::Mode::Folder, L"Choose a folder", getCurrentFile(), {}};
         std::optional<juce::File> folder;
         if (auto* session = host::GetExecutionContextSession())
             folder = session->GetUserInterface().ChooseFile(request);
@@ -89,7 +91,8 @@ private:
     std::wstring CurrentPath() const
     {
         const juce::File file = field_.getCurrentFile();
-        return file == juce::File() ? std::wstring() : std::wstring(file.getFullPathName().toWideCharPointer());
+        return file == juce::File() ? std::wstring()
+                                    : std::wstring(file.getFullPathName().toWideCharPointer());
     }
 
     void ShowPath(const std::wstring& path)

@@ -13,12 +13,14 @@ namespace
 {
 bool HoldsText(int32_t type)
 {
-    return type == TarvoPropertyType::Text || type == TarvoPropertyType::Path || type == TarvoPropertyType::MultiList;
+    return type == TarvoPropertyType::Text || type == TarvoPropertyType::Path ||
+           type == TarvoPropertyType::MultiList;
 }
 
 bool HoldsInt(int32_t type)
 {
-    return type == TarvoPropertyType::Integer || type == TarvoPropertyType::List || type == TarvoPropertyType::Colour;
+    return type == TarvoPropertyType::Integer || type == TarvoPropertyType::List ||
+           type == TarvoPropertyType::Colour;
 }
 
 // Through a stream in the "C" locale, so no grouping and a point for decimals.
@@ -50,9 +52,9 @@ TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std:
 {
 }
 
-TarvoProperty::TarvoProperty(int32_t auxFieldId, int32_t type, const std::wstring& label, const std::string& key,
-                             int32_t choiceListId, bool sortChoices, bool editable, const xsd__anyType* value,
-                             bool isInline, bool reload)
+TarvoProperty::TarvoProperty(int32_t auxFieldId, int32_t type, const std::wstring& label,
+                             const std::string& key, int32_t choiceListId, bool sortChoices, bool editable,
+                             const xsd__anyType* value, bool isInline, bool reload)
     : TarvoProperty(type, label, key, editable, isInline, reload)
 {
     auxFieldId_ = auxFieldId;
@@ -97,8 +99,9 @@ TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std:
     first_.boolValue = boolValue;
 }
 
-TarvoProperty::TarvoProperty(const Choices& choices, int32_t type, const std::wstring& label, const std::string& key,
-                             bool editable, int32_t chosenId, bool isInline, bool reload)
+TarvoProperty::TarvoProperty(const Choices& choices, int32_t type, const std::wstring& label,
+                             const std::string& key, bool editable, int32_t chosenId, bool isInline,
+                             bool reload)
     : TarvoProperty(type, label, key, editable, isInline, reload)
 {
     choices_ = choices;

@@ -49,19 +49,19 @@ public:
     // From an auxiliary-data value of the server (none, or of another kind than the type wants,
     // leaves the default value).
     TarvoProperty(int32_t auxFieldId, int32_t type, const std::wstring& label, const std::string& key,
-                  int32_t choiceListId, bool sortChoices, bool editable, const xsd__anyType* value, bool isInline,
-                  bool reload);
+                  int32_t choiceListId, bool sortChoices, bool editable, const xsd__anyType* value,
+                  bool isInline, bool reload);
     // The typed forms: the form says which value field is filled, the type code is the caller's.
     TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
                   const std::wstring& textValue, bool isInline, bool reload);
     TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
                   const std::string& narrowValue, bool isInline, bool reload);
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable, int32_t intValue,
-                  bool isInline, bool reload);
+    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
+                  int32_t intValue, bool isInline, bool reload);
     TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
                   double decimalValue, bool isInline, bool reload);
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable, bool boolValue,
-                  bool isInline, bool reload);
+    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
+                  bool boolValue, bool isInline, bool reload);
     TarvoProperty(const Choices& choices, int32_t type, const std::wstring& label, const std::string& key,
                   bool editable, int32_t chosenId, bool isInline, bool reload);
     // Keeps string literals away from the boolean form.
@@ -130,7 +130,8 @@ public:
 
     // One record per attribute the schema declares for the element (no namespace), in the
     // schema's order, leaving out the names given and the kinds no editor takes.
-    static void AppendSchemaAttributeProperties(const XERCES_CPP_NAMESPACE::XSModel* schema, const std::wstring& elementName,
+    static void AppendSchemaAttributeProperties(const XERCES_CPP_NAMESPACE::XSModel* schema,
+                                                const std::wstring& elementName,
                                                 std::vector<TarvoProperty>& properties,
                                                 const std::map<std::wstring, int>& namesToLeaveOut);
 
@@ -145,8 +146,8 @@ private:
         bool boolValue = false;
     };
 
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable, bool isInline,
-                  bool reload);
+    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
+                  bool isInline, bool reload);
     static std::wstring TextOf(int32_t type, const ValueSet& values);
     void TakeServerValue(const xsd__anyType* value);
 

@@ -28,7 +28,8 @@ TarvoPropertyComponent::TarvoStretchableLayoutResizerBarWrapper::TarvoStretchabl
     layout_.setItemLayout(2, 20, -1.0, -0.5);
 }
 
-TarvoPropertyComponent::TarvoStretchableLayoutResizerBarWrapper::~TarvoStretchableLayoutResizerBarWrapper() = default;
+TarvoPropertyComponent::TarvoStretchableLayoutResizerBarWrapper::~TarvoStretchableLayoutResizerBarWrapper() =
+    default;
 
 void TarvoPropertyComponent::TarvoStretchableLayoutResizerBarWrapper::LayOutOverParent()
 {
@@ -213,7 +214,8 @@ bool TarvoPropertyComponent::FindPropertyPanel(juce::Component* component, Tarvo
             break;
     if (editor == nullptr)
         return false;
-    for (component = editor->getParentComponent(); component != nullptr; component = component->getParentComponent())
+    for (component = editor->getParentComponent(); component != nullptr;
+         component = component->getParentComponent())
         if ((panel = dynamic_cast<TarvoPropertyPanel*>(component)) != nullptr)
             return true;
     return false;
@@ -293,7 +295,8 @@ constexpr EditorRow kEditors[] = {
 };
 } // namespace
 
-std::unique_ptr<TarvoPropertyComponent> CreatePropertyComponent(const TarvoProperty& property, bool withOperator)
+std::unique_ptr<TarvoPropertyComponent> CreatePropertyComponent(const TarvoProperty& property,
+                                                                bool withOperator)
 {
     for (const EditorRow& row : kEditors)
         if (row.type == property.GetType())

@@ -103,4 +103,5 @@ private:
 
 // The editor for the record's type, with or without an operator box; null for a type no
 // editor shows. Owned by the caller.
-std::unique_ptr<TarvoPropertyComponent> CreatePropertyComponent(const TarvoProperty& property, bool withOperator);
+std::unique_ptr<TarvoPropertyComponent> CreatePropertyComponent(const TarvoProperty& property,
+                                                                bool withOperator);

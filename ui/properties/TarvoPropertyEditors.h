@@ -5,12 +5,12 @@
 
 #include "ui/properties/TarvoPropertyComponent.h"
 
-#define TARVO_PROPERTY_EDITOR(Name)                                                                                  \
-    class Name : public TarvoPropertyComponent                                                                       \
-    {                                                                                                                \
-    public:                                                                                                          \
-        class InternalWrapperComponent;                                                                              \
-        Name(const TarvoProperty& property, bool withOperator);                                                      \
+#define TARVO_PROPERTY_EDITOR(Name)                                                                          \
+    class Name : public TarvoPropertyComponent                                                               \
+    {                                                                                                        \
+    public:                                                                                                  \
+        class InternalWrapperComponent;                                                                      \
+        Name(const TarvoProperty& property, bool withOperator);                                              \
     }
 
 // Types 1 and 9: a text field, multi-line when the row is not inline.

@@ -22,7 +22,8 @@ bool SameLabelIgnoringCase(const std::wstring& a, const std::wstring& b)
 // ---------------------------------------------------------------------------------------------
 // Section
 
-TarvoPropertyPanel::SectionComponent::SectionComponent(std::vector<std::unique_ptr<TarvoPropertyComponent>> editors)
+TarvoPropertyPanel::SectionComponent::SectionComponent(
+    std::vector<std::unique_ptr<TarvoPropertyComponent>> editors)
     : editors_(std::move(editors))
 {
     setInterceptsMouseClicks(false, true);
@@ -151,7 +152,8 @@ void TarvoPropertyPanel::MarkDifferentValue(const TarvoProperty& property)
             if (editor->GetProperty() != property)
             {
                 editor->Clear();
-                editor->setColour(kLabelCellColourId, section->findColour(kLabelCellColourId).withAlpha(0.6f));
+                editor->setColour(kLabelCellColourId,
+                                  section->findColour(kLabelCellColourId).withAlpha(0.6f));
                 editor->repaint();
             }
             break;

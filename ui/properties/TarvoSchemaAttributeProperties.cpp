@@ -63,7 +63,8 @@ auto NumberOr0(const std::optional<std::wstring>& initial, Reader read) -> declt
 TarvoProperty DecimalRow(const AttributeSource& source)
 {
     TarvoProperty row = Row(source, TarvoPropertyType::Decimal);
-    row.SetDecimalValue(NumberOr0(source.initial, [](const std::wstring& t) { return WideToDouble(t.c_str(), "C"); }));
+    row.SetDecimalValue(
+        NumberOr0(source.initial, [](const std::wstring& t) { return WideToDouble(t.c_str(), "C"); }));
     return row;
 }
 
@@ -87,7 +88,8 @@ std::optional<TarvoProperty> StringRow(const AttributeSource& source)
         if (source.initial && *source.initial == value)
             chosen = id; // the last equal value wins
     }
-    return TarvoProperty(choices, TarvoPropertyType::List, source.label, source.key, true, chosen, true, false);
+    return TarvoProperty(choices, TarvoPropertyType::List, source.label, source.key, true, chosen, true,
+                         false);
 }
 
 std::optional<TarvoProperty> BooleanRow(const AttributeSource& source)
@@ -138,9 +140,12 @@ struct ValidatorRow
 
 // The validator kinds that get a row; every other kind is left out.
 constexpr ValidatorRow kRowBuilders[] = {
-    {DatatypeValidator::String, StringRow},   {DatatypeValidator::Boolean, BooleanRow},
-    {DatatypeValidator::Float, FloatingRow},  {DatatypeValidator::Double, FloatingRow},
-    {DatatypeValidator::Decimal, DecimalOrIntegerRow}, {DatatypeValidator::Date, DateRow},
+    {DatatypeValidator::String, StringRow},
+    {DatatypeValidator::Boolean, BooleanRow},
+    {DatatypeValidator::Float, FloatingRow},
+    {DatatypeValidator::Double, FloatingRow},
+    {DatatypeValidator::Decimal, DecimalOrIntegerRow},
+    {DatatypeValidator::Date, DateRow},
 };
 
 RowBuilder BuilderFor(const XSSimpleTypeDefinition& simpleType)
@@ -197,7 +202,8 @@ void TarvoProperty::AppendSchemaAttributeProperties(const XSModel* schema, const
         if (build == nullptr)
             continue;
         source.label = TranslateInContext("xsd", L"attribute", source.name.c_str());
-        if (use->getConstraintType() != XSConstants::VALUE_CONSTRAINT_NONE && use->getConstraintValue() != nullptr)
+        if (use->getConstraintType() != XSConstants::VALUE_CONSTRAINT_NONE &&
+            use->getConstraintValue() != nullptr)
             source.initial = Wide(use->getConstraintValue());
         if (std::optional<TarvoProperty> row = build(source))
             properties.push_back(std::move(*row));

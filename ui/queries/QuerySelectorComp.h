@@ -17,7 +17,9 @@ public:
     virtual void RefreshRequested(const juce::ModifierKeys& modifiers) = 0;
 };
 
-class QuerySelectorComp : public juce::Component, public juce::ComboBox::Listener, public juce::Button::Listener
+class QuerySelectorComp : public juce::Component,
+                          public juce::ComboBox::Listener,
+                          public juce::Button::Listener
 {
 public:
     QuerySelectorComp();

@@ -122,9 +122,10 @@ TarvoQuery::TarvoQuery(int32_t queryId) : queryId_(queryId)
             SDDirectQueryParameter record;
             if (!command.GetElement(SCGetQueryDef::DirectParameters, i, record))
                 continue;
-            DirectParameter direct{record.Get(SDDirectQueryParameter::Item0), record.Get(SDDirectQueryParameter::Item1),
-                                   record.Get(SDDirectQueryParameter::Item2), record.Get(SDDirectQueryParameter::Item3),
-                                   record.Get(SDDirectQueryParameter::Item4)};
+            DirectParameter direct{
+                record.Get(SDDirectQueryParameter::Item0), record.Get(SDDirectQueryParameter::Item1),
+                record.Get(SDDirectQueryParameter::Item2), record.Get(SDDirectQueryParameter::Item3),
+                record.Get(SDDirectQueryParameter::Item4)};
             directParameters_.push_back(direct);
             AddDirectParameter(direct);
         }
@@ -189,7 +190,8 @@ void TarvoQuery::ScanValue(const std::wstring& text, int32_t kind, int32_t subKi
     const TarvoCQueryField* field = TarvoQueryObjectManager::Instance().FindField(kind, subKind, column);
     if (field == nullptr)
         return;
-    if (TarvoQueryParameter* parameter = MakeParameter(field->GetType(), field->GetLabel(), marker->visible, field))
+    if (TarvoQueryParameter* parameter =
+            MakeParameter(field->GetType(), field->GetLabel(), marker->visible, field))
         parameters_.push_back(parameter);
 }
 
@@ -205,7 +207,8 @@ bool TarvoQuery::FirstConditionIsUserParameter() const
     const QueryDefLine& line = lines_.front();
     const auto* choice = dynamic_cast<const TarvoCQueryFieldChoice*>(
         TarvoQueryObjectManager::Instance().FindField(line.objectKind, line.subKindId, line.column));
-    return choice != nullptr && choice->GetType() == kQueryFieldChoice && choice->GetChoiceSource() == kChoiceUsers;
+    return choice != nullptr && choice->GetType() == kQueryFieldChoice &&
+           choice->GetChoiceSource() == kChoiceUsers;
 }
 
 bool TarvoQuery::AskParameters()

@@ -111,7 +111,8 @@ bool TarvoQueryExecuter::PrepareParameters(int32_t queryId, std::vector<std::wst
 }
 
 int32_t TarvoQueryExecuter::Execute(int32_t queryId, TarvoQueryExecuterListener& listener, int32_t firstIndex,
-                                    bool newQuery, const std::optional<std::vector<TarvoItem*>>& selectionOverride)
+                                    bool newQuery,
+                                    const std::optional<std::vector<TarvoItem*>>& selectionOverride)
 {
     SCExecuteQuery command;
     command.Set(SCExecuteQuery::QueryId, queryId);

@@ -55,10 +55,16 @@ const std::map<int32_t, Filler>& Fillers()
     static const std::map<int32_t, Filler> fillers = {
         {kChoiceGroupInstStages,
          [](Choices& c, int32_t)
-         { FillWorkflowStages(c, [](TarvoCEData& w) -> const auto& { return w.GetGroupInstStages(); }); }},
+         {
+             FillWorkflowStages(
+                 c, [](TarvoCEData & w) -> const auto& { return w.GetGroupInstStages(); });
+         }},
         {kChoiceInstPubStages,
          [](Choices& c, int32_t)
-         { FillWorkflowStages(c, [](TarvoCEData& w) -> const auto& { return w.GetInstPubStages(); }); }},
+         {
+             FillWorkflowStages(
+                 c, [](TarvoCEData & w) -> const auto& { return w.GetInstPubStages(); });
+         }},
         {kChoicePageStages,
          [](Choices& c, int32_t)
          {
@@ -68,13 +74,19 @@ const std::map<int32_t, Filler>& Fillers()
          }},
         {kChoiceEiStages,
          [](Choices& c, int32_t)
-         { FillWorkflowStages(c, [](TarvoCEData& w) -> const auto& { return w.GetEiStages(); }); }},
-        {kChoiceSchemas, [](Choices& c, int32_t) { FillNamedMap(c, TarvoGlobalData::Instance().GetSchemas(false)); }},
+         {
+             FillWorkflowStages(
+                 c, [](TarvoCEData & w) -> const auto& { return w.GetEiStages(); });
+         }},
+        {kChoiceSchemas,
+         [](Choices& c, int32_t) { FillNamedMap(c, TarvoGlobalData::Instance().GetSchemas(false)); }},
         {kChoiceObjFuncClasses,
          [](Choices& c, int32_t) { FillNamed(c, TarvoGlobalData::Instance().GetObjFuncClasses()); }},
         {kChoiceUsers, [](Choices& c, int32_t) { FillNamedMap(c, TarvoGlobalData::Instance().GetUsers()); }},
-        {kChoiceEiTypes, [](Choices& c, int32_t) { FillNamedMap(c, TarvoGlobalData::Instance().GetEITypes(false)); }},
-        {kChoiceActions, [](Choices& c, int32_t) { FillNamed(c, TarvoGlobalData::Instance().GetActions(false)); }},
+        {kChoiceEiTypes,
+         [](Choices& c, int32_t) { FillNamedMap(c, TarvoGlobalData::Instance().GetEITypes(false)); }},
+        {kChoiceActions,
+         [](Choices& c, int32_t) { FillNamed(c, TarvoGlobalData::Instance().GetActions(false)); }},
         {kChoiceDepartments,
          [](Choices& c, int32_t) { FillNamedMap(c, TarvoGlobalData::Instance().GetDepartments()); }},
         {kChoiceBinaryFileTypes,

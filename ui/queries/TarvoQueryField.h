@@ -110,8 +110,7 @@ class TarvoCQueryFieldChoice : public TarvoCQueryField
 public:
     // `sourceArgument` is the aux-data choice list for the sources 14 and 15, else 0.
     TarvoCQueryFieldChoice(int32_t column, std::wstring label, int32_t choiceSource, int32_t sourceArgument)
-        : TarvoCQueryField(column, kQueryFieldChoice, std::move(label)),
-          sourceArgument_(sourceArgument),
+        : TarvoCQueryField(column, kQueryFieldChoice, std::move(label)), sourceArgument_(sourceArgument),
           choiceSource_(choiceSource)
     {
     }

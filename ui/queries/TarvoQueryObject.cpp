@@ -17,116 +17,116 @@ constexpr int32_t kKindPublication = 1, kKindInstanceGroup = 2, kKindInstPub = 3
                   kKindForwardPage = 11, kKindTask = 12, kKindUser = 13, kKindDepartment = 14,
                   kKindAuxDataInstPub = 15, kKindBinary = 16, kKindAuxDataBinary = 17;
 
-const Spec kPublication[] = {{1, L"ID", C::Key}, {2, L"Name", C::String}, {3, L"Structural configuration ID", C::Integer}};
+const Spec kPublication[] = {
+    {1, L"ID", C::Key}, {2, L"Name", C::String}, {3, L"Structural configuration ID", C::Integer}};
 
-const Spec kInstanceGroup[] = {
-    {1, L"ID", C::Key},          {2, L"Publication ID", C::Key},       {3, L"Name", C::String},
-    {4, L"Date", C::Date},       {5, L"Is a template", C::Bool},       {6, L"Stage", C::Choice, kChoiceGroupInstStages},
-    {7, L"Final date", C::Date}, {8, L"Indicative priority", C::Integer}};
+const Spec kInstanceGroup[] = {{1, L"ID", C::Key},
+                               {2, L"Publication ID", C::Key},
+                               {3, L"Name", C::String},
+                               {4, L"Date", C::Date},
+                               {5, L"Is a template", C::Bool},
+                               {6, L"Stage", C::Choice, kChoiceGroupInstStages},
+                               {7, L"Final date", C::Date},
+                               {8, L"Indicative priority", C::Integer}};
 
-const Spec kInstPub[] = {
-    {1, L"ID", C::Key},
-    {2, L"Name", C::String},
-    {3, L"Identity code", C::String},
-    {4, L"Observations", C::String},
-    {5, L"Stage", C::Choice, kChoiceInstPubStages},
-    {6, L"Instance ID", C::Integer},
-    {7, L"Indicative priority", C::Integer},
-    {8, L"Transformation", C::Choice, kChoiceNone2},
-    {9, L"XML schema", C::Choice, kChoiceSchemas},
-    {10, L"Content", C::Integer},
-    {11, L"Flat plan type", C::Choice, kChoiceNone4},
-    {23, L"Create user", C::Choice, kChoiceUsers}};
+const Spec kInstPub[] = {{1, L"ID", C::Key},
+                         {2, L"Name", C::String},
+                         {3, L"Identity code", C::String},
+                         {4, L"Observations", C::String},
+                         {5, L"Stage", C::Choice, kChoiceInstPubStages},
+                         {6, L"Instance ID", C::Integer},
+                         {7, L"Indicative priority", C::Integer},
+                         {8, L"Transformation", C::Choice, kChoiceNone2},
+                         {9, L"XML schema", C::Choice, kChoiceSchemas},
+                         {10, L"Content", C::Integer},
+                         {11, L"Flat plan type", C::Choice, kChoiceNone4},
+                         {23, L"Create user", C::Choice, kChoiceUsers}};
 
-const Spec kObjFunc[] = {
-    {1, L"ID", C::Key},
-    {2, L"Name", C::String},
-    {3, L"Class", C::Choice, kChoiceObjFuncClasses},
-    {4, L"Observations", C::String},
-    {5, L"Object ID", C::Integer},
-    {6, L"Color", C::Integer},
-    {7, L"Publication instance ID", C::Integer},
-    {8, L"Stage", C::Choice, kChoiceNone6},
-    {9, L"Indicative priority", C::Integer},
-    {10, L"Parent", C::Integer},
-    {11, L"Level", C::Integer},
-    {12, L"Structural configuration ID", C::Integer},
-    {13, L"XML schema", C::Choice, kChoiceSchemas},
-    {14, L"Content", C::Integer},
-    {15, L"Contents sequence", C::Integer}};
+const Spec kObjFunc[] = {{1, L"ID", C::Key},
+                         {2, L"Name", C::String},
+                         {3, L"Class", C::Choice, kChoiceObjFuncClasses},
+                         {4, L"Observations", C::String},
+                         {5, L"Object ID", C::Integer},
+                         {6, L"Color", C::Integer},
+                         {7, L"Publication instance ID", C::Integer},
+                         {8, L"Stage", C::Choice, kChoiceNone6},
+                         {9, L"Indicative priority", C::Integer},
+                         {10, L"Parent", C::Integer},
+                         {11, L"Level", C::Integer},
+                         {12, L"Structural configuration ID", C::Integer},
+                         {13, L"XML schema", C::Choice, kChoiceSchemas},
+                         {14, L"Content", C::Integer},
+                         {15, L"Contents sequence", C::Integer}};
 
 // Column 3 differs between pages and forward pages and is added apart.
-const Spec kPage[] = {
-    {1, L"ID", C::Key},
-    {2, L"Tarvo number", C::Integer},
-    {4, L"Name", C::String},
-    {5, L"Observations", C::String},
-    {6, L"Page location", C::String},
-    {7, L"H. modules", C::Integer},
-    {8, L"V. modules", C::Integer},
-    {9, L"Template", C::Integer},
-    {10, L"Publication instance", C::Integer},
-    {11, L"Order", C::Integer},
-    {12, L"V. gutter", C::Integer},
-    {13, L"H. gutter", C::Integer},
-    {14, L"Stage", C::Choice, kChoicePageStages},
-    {15, L"Document ID", C::Key},
-    {16, L"Folder ID", C::Integer},
-    {17, L"Indicative priority", C::Integer},
-    {18, L"ID of user who checked it out", C::Integer},
-    {19, L"Last check in date", C::Date},
-    {20, L"Folio data", C::String},
-    {21, L"Modified page", C::Bool},
-    {24, L"PDF Valid", C::Bool}};
+const Spec kPage[] = {{1, L"ID", C::Key},
+                      {2, L"Tarvo number", C::Integer},
+                      {4, L"Name", C::String},
+                      {5, L"Observations", C::String},
+                      {6, L"Page location", C::String},
+                      {7, L"H. modules", C::Integer},
+                      {8, L"V. modules", C::Integer},
+                      {9, L"Template", C::Integer},
+                      {10, L"Publication instance", C::Integer},
+                      {11, L"Order", C::Integer},
+                      {12, L"V. gutter", C::Integer},
+                      {13, L"H. gutter", C::Integer},
+                      {14, L"Stage", C::Choice, kChoicePageStages},
+                      {15, L"Document ID", C::Key},
+                      {16, L"Folder ID", C::Integer},
+                      {17, L"Indicative priority", C::Integer},
+                      {18, L"ID of user who checked it out", C::Integer},
+                      {19, L"Last check in date", C::Date},
+                      {20, L"Folio data", C::String},
+                      {21, L"Modified page", C::Bool},
+                      {24, L"PDF Valid", C::Bool}};
 
-const Spec kEi[] = {
-    {1, L"ID", C::Key},
-    {2, L"Name", C::String},
-    {3, L"Stage", C::Choice, kChoiceEiStages},
-    {4, L"Checked out layout by", C::Choice, kChoiceUsers},
-    {5, L"Observations", C::String},
-    {6, L"Class", C::Choice, kChoiceEiTypes},
-    {7, L"Publication instance", C::Key},
-    {8, L"Flow", C::Integer},
-    {9, L"Session", C::Integer},
-    {10, L"Last check in date", C::Date},
-    {11, L"Created by", C::Choice, kChoiceUsers},
-    {12, L"Creation date", C::Date},
-    {13, L"Function object", C::Integer},
-    {14, L"Page", C::Integer},
-    {15, L"XML schema", C::Choice, kChoiceSchemas},
-    {16, L"Content", C::Integer},
-    {17, L"Contents sequence", C::Integer},
-    {18, L"Document", C::Key},
-    {21, L"Checked out content by", C::Choice, kChoiceUsers}};
+const Spec kEi[] = {{1, L"ID", C::Key},
+                    {2, L"Name", C::String},
+                    {3, L"Stage", C::Choice, kChoiceEiStages},
+                    {4, L"Checked out layout by", C::Choice, kChoiceUsers},
+                    {5, L"Observations", C::String},
+                    {6, L"Class", C::Choice, kChoiceEiTypes},
+                    {7, L"Publication instance", C::Key},
+                    {8, L"Flow", C::Integer},
+                    {9, L"Session", C::Integer},
+                    {10, L"Last check in date", C::Date},
+                    {11, L"Created by", C::Choice, kChoiceUsers},
+                    {12, L"Creation date", C::Date},
+                    {13, L"Function object", C::Integer},
+                    {14, L"Page", C::Integer},
+                    {15, L"XML schema", C::Choice, kChoiceSchemas},
+                    {16, L"Content", C::Integer},
+                    {17, L"Contents sequence", C::Integer},
+                    {18, L"Document", C::Key},
+                    {21, L"Checked out content by", C::Choice, kChoiceUsers}};
 
 const Spec kKeyAndName[] = {{1, L"ID", C::Key}, {2, L"Name", C::String}};
 const Spec kIntegerAndName[] = {{1, L"ID", C::Integer}, {2, L"Name", C::String}};
 
-const Spec kTask[] = {
-    {1, L"ID", C::Key},
-    {2, L"Action", C::Choice, kChoiceActions},
-    {3, L"User", C::Choice, kChoiceUsers},
-    {4, L"Group", C::Choice, kChoiceDepartments},
-    {5, L"Assigner", C::Choice, kChoiceUsers},
-    {6, L"Name", C::String},
-    {7, L"Observation", C::String},
-    {8, L"Wanted initial date", C::Date},
-    {9, L"Final date", C::Date},
-    {10, L"Realization percent", C::Integer},
-    {11, L"Real priority", C::Integer},
-    {12, L"Initial date", C::Date},
-    {13, L"Final date", C::Date},
-    {14, L"Assignation date", C::Date},
-    {15, L"Reception date", C::Date},
-    {16, L"Confirmation date", C::Date},
-    {17, L"Acceptation or rejection date", C::Date},
-    {18, L"Name extension", C::String},
-    {19, L"Name extension", C::String},
-    {20, L"Is obsolete", C::Bool},
-    {21, L"Accepted", C::Choice, kChoiceTaskAccepted},
-    {22, L"Instance publication", C::Integer},
-    {23, L"User observation", C::Bool}};
+const Spec kTask[] = {{1, L"ID", C::Key},
+                      {2, L"Action", C::Choice, kChoiceActions},
+                      {3, L"User", C::Choice, kChoiceUsers},
+                      {4, L"Group", C::Choice, kChoiceDepartments},
+                      {5, L"Assigner", C::Choice, kChoiceUsers},
+                      {6, L"Name", C::String},
+                      {7, L"Observation", C::String},
+                      {8, L"Wanted initial date", C::Date},
+                      {9, L"Final date", C::Date},
+                      {10, L"Realization percent", C::Integer},
+                      {11, L"Real priority", C::Integer},
+                      {12, L"Initial date", C::Date},
+                      {13, L"Final date", C::Date},
+                      {14, L"Assignation date", C::Date},
+                      {15, L"Reception date", C::Date},
+                      {16, L"Confirmation date", C::Date},
+                      {17, L"Acceptation or rejection date", C::Date},
+                      {18, L"Name extension", C::String},
+                      {19, L"Name extension", C::String},
+                      {20, L"Is obsolete", C::Bool},
+                      {21, L"Accepted", C::Choice, kChoiceTaskAccepted},
+                      {22, L"Instance publication", C::Integer},
+                      {23, L"User observation", C::Bool}};
 
 const Spec kUser[] = {{1, L"ID", C::Choice, kChoiceUsers}, {2, L"Login", C::String}, {3, L"Name", C::String}};
 
@@ -137,7 +137,8 @@ const Spec kBinary[] = {{1, L"ID", C::Key},
                         {5, L"Current version", C::Integer},
                         {6, L"Stage", C::Choice, kChoiceBinaryStages}};
 
-TarvoCQueryField* MakeField(int32_t column, const std::wstring& label, C fieldClass, int32_t source, int32_t argument)
+TarvoCQueryField* MakeField(int32_t column, const std::wstring& label, C fieldClass, int32_t source,
+                            int32_t argument)
 {
     switch (fieldClass)
     {
@@ -219,7 +220,8 @@ TarvoCQueryObjectInstanceGroup::TarvoCQueryObjectInstanceGroup()
 {
     AddFields(kInstanceGroup);
 }
-TarvoCQueryObjectInstPub::TarvoCQueryObjectInstPub() : TarvoCQueryObjectFixed(kKindInstPub, L"Publication instance")
+TarvoCQueryObjectInstPub::TarvoCQueryObjectInstPub()
+    : TarvoCQueryObjectFixed(kKindInstPub, L"Publication instance")
 {
     AddFields(kInstPub);
 }
@@ -258,7 +260,8 @@ TarvoCQueryObjectUser::TarvoCQueryObjectUser() : TarvoCQueryObjectFixed(kKindUse
 {
     AddFields(kUser);
 }
-TarvoCQueryObjectDepartment::TarvoCQueryObjectDepartment() : TarvoCQueryObjectFixed(kKindDepartment, L"Departments")
+TarvoCQueryObjectDepartment::TarvoCQueryObjectDepartment()
+    : TarvoCQueryObjectFixed(kKindDepartment, L"Departments")
 {
     AddFields(kKeyAndName);
 }
@@ -283,8 +286,8 @@ TarvoCQueryObjectAuxDataInstPub::TarvoCQueryObjectAuxDataInstPub(std::wstring na
         return;
     // Groups of four items; an incomplete last group is ignored.
     for (int i = 0; i < command.GetGroupCount(); ++i)
-        AddAuxDataField(command.GetFirstInt(i), command.GetSecondInt(i), command.GetText(i), command.GetLastInt(i),
-                        kChoiceInstPubAuxList);
+        AddAuxDataField(command.GetFirstInt(i), command.GetSecondInt(i), command.GetText(i),
+                        command.GetLastInt(i), kChoiceInstPubAuxList);
 }
 
 std::wstring TarvoCQueryObjectAuxDataInstPub::GetName() const

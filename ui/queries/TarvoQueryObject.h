@@ -63,18 +63,21 @@ private:
 class TarvoCQueryObjectFixed : public TarvoCQueryObject
 {
 public:
-    TarvoCQueryObjectFixed(int32_t objectKind, const wchar_t* name) : TarvoCQueryObject(objectKind), name_(name) {}
+    TarvoCQueryObjectFixed(int32_t objectKind, const wchar_t* name)
+        : TarvoCQueryObject(objectKind), name_(name)
+    {
+    }
     std::wstring GetName() const override;
 
 private:
     const wchar_t* name_;
 };
 
-#define TARVO_FIXED_QUERY_OBJECT(Class) \
-    class Class : public TarvoCQueryObjectFixed \
-    { \
-    public: \
-        Class(); \
+#define TARVO_FIXED_QUERY_OBJECT(Class)                                                                      \
+    class Class : public TarvoCQueryObjectFixed                                                              \
+    {                                                                                                        \
+    public:                                                                                                  \
+        Class();                                                                                             \
     };
 TARVO_FIXED_QUERY_OBJECT(TarvoCQueryObjectPublication)
 TARVO_FIXED_QUERY_OBJECT(TarvoCQueryObjectInstanceGroup)

@@ -1,8 +1,8 @@
 #include "ui/queries/TarvoQueryObjectManager.h"
 
-#include "soap/lookups/ServerFileTypes.h"
 #include "soap/Commands/SCGetPossibleObjectFunction.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/lookups/ServerFileTypes.h"
 #include "soap/lookups/TarvoCEData.h"
 #include "soap/lookups/TarvoCEManager.h"
 
@@ -57,7 +57,8 @@ const TarvoCQueryObject* TarvoQueryObjectManager::FindObject(int32_t objectKind,
     return found != objects_.end() ? found->second.get() : nullptr;
 }
 
-const TarvoCQueryField* TarvoQueryObjectManager::FindField(int32_t objectKind, int32_t subKindId, int32_t column) const
+const TarvoCQueryField* TarvoQueryObjectManager::FindField(int32_t objectKind, int32_t subKindId,
+                                                           int32_t column) const
 {
     const TarvoCQueryObject* object = FindObject(objectKind, subKindId);
     return object != nullptr ? object->FindField(column) : nullptr;

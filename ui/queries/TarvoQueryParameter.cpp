@@ -170,7 +170,8 @@ void TarvoQueryParameterDate::DateChanged(NorlaJuceDateComponent& field)
     const time_t time = static_cast<time_t>(field.GetDate() / 1000);
     tm local{};
     localtime_r(&time, &local);
-    displayText_ = fmt::format(L"{:02d}/{:02d}/{:04d}", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    displayText_ =
+        fmt::format(L"{:02d}/{:02d}/{:04d}", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
     // Any time of the day chosen becomes that day's local midnight.
     valueText_ = fmt::format(L"{:d}", static_cast<int64_t>(ParseDateToTime(WideToUtf8(displayText_), false)));
 }
@@ -222,9 +223,10 @@ void TarvoQueryParameterBool::SetOn(bool on)
 juce::Component* TarvoQueryParameterColour::CreateEditor()
 {
     const int32_t value = Parse<int32_t>(valueText_).value_or(0);
-    auto* swatch = new ColourPropertyComponent(
-        *this, juce::Colour(static_cast<juce::uint8>((value >> 16) & 0xFF), static_cast<juce::uint8>((value >> 8) & 0xFF),
-                           static_cast<juce::uint8>(value & 0xFF)));
+    auto* swatch =
+        new ColourPropertyComponent(*this, juce::Colour(static_cast<juce::uint8>((value >> 16) & 0xFF),
+                                                        static_cast<juce::uint8>((value >> 8) & 0xFF),
+                                                        static_cast<juce::uint8>(value & 0xFF)));
     SetColourValue(value);
     return swatch;
 }
@@ -245,11 +247,14 @@ void TarvoQueryParameterColour::ColourPropertyComponent::paint(juce::Graphics& g
 {
     g.fillAll(findColour(TarvoColourId::WidgetBackground));
     g.fillCheckerBoard(getLocalBounds().reduced(2).toFloat(), 10.0f, 10.0f,
-                       juce::Colour(0xFFDDDDDD).overlaidWith(colour_), juce::Colour(0xFFFFFFFF).overlaidWith(colour_));
-    g.setColour(findColour(juce::ResizableWindow::backgroundColourId).overlaidWith(colour_).contrasting(1.0f));
+                       juce::Colour(0xFFDDDDDD).overlaidWith(colour_),
+                       juce::Colour(0xFFFFFFFF).overlaidWith(colour_));
+    g.setColour(
+        findColour(juce::ResizableWindow::backgroundColourId).overlaidWith(colour_).contrasting(1.0f));
     g.setFont(juce::Font(static_cast<float>(getHeight()) * 0.6f, juce::Font::bold));
     g.drawFittedText(colour_.toDisplayString(false).toUpperCase(),
-                     juce::Rectangle<int>(2, 1, getWidth() - 4, getHeight() - 1), juce::Justification::centred, 1);
+                     juce::Rectangle<int>(2, 1, getWidth() - 4, getHeight() - 1),
+                     juce::Justification::centred, 1);
 }
 
 void TarvoQueryParameterColour::ColourPropertyComponent::mouseDown(const juce::MouseEvent&)

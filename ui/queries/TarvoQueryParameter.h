@@ -45,7 +45,10 @@ private:
 class TarvoQueryParameterString : public TarvoQueryParameter, public juce::TextEditor::Listener
 {
 public:
-    TarvoQueryParameterString(std::wstring name, bool visible) : TarvoQueryParameter(1, std::move(name), visible) {}
+    TarvoQueryParameterString(std::wstring name, bool visible)
+        : TarvoQueryParameter(1, std::move(name), visible)
+    {
+    }
 
     juce::Component* CreateEditor() override;
     const std::wstring& GetDisplayText() const override { return value_; }
@@ -83,8 +86,8 @@ public:
     void sliderValueChanged(juce::Slider* slider) override;
 
 protected:
-    TarvoQueryParameterNumber(int32_t kindCode, std::wstring name, bool visible, double minimum, double maximum,
-                              double interval)
+    TarvoQueryParameterNumber(int32_t kindCode, std::wstring name, bool visible, double minimum,
+                              double maximum, double interval)
         : TarvoQueryParameter(kindCode, std::move(name), visible), minimum_(minimum), maximum_(maximum),
           interval_(interval)
     {
@@ -101,7 +104,8 @@ private:
 class TarvoQueryParameterInteger : public TarvoQueryParameterNumber
 {
 public:
-    TarvoQueryParameterInteger(std::wstring name, bool visible, double minimum, double maximum, double interval)
+    TarvoQueryParameterInteger(std::wstring name, bool visible, double minimum, double maximum,
+                               double interval)
         : TarvoQueryParameterNumber(2, std::move(name), visible, minimum, maximum, interval)
     {
     }
@@ -115,7 +119,8 @@ private:
 class TarvoQueryParameterDouble : public TarvoQueryParameterNumber
 {
 public:
-    TarvoQueryParameterDouble(std::wstring name, bool visible, double minimum, double maximum, double interval)
+    TarvoQueryParameterDouble(std::wstring name, bool visible, double minimum, double maximum,
+                              double interval)
         : TarvoQueryParameterNumber(7, std::move(name), visible, minimum, maximum, interval)
     {
     }
@@ -132,7 +137,10 @@ public:
     // The entry " " of the editor: no value.
     static constexpr int32_t kNoChoiceId = -2147483648;
 
-    TarvoQueryParameterChoice(std::wstring name, bool visible) : TarvoQueryParameter(3, std::move(name), visible) {}
+    TarvoQueryParameterChoice(std::wstring name, bool visible)
+        : TarvoQueryParameter(3, std::move(name), visible)
+    {
+    }
 
     void AddChoice(int32_t id, const std::wstring& text) { choices_[id] = text; }
     int32_t GetSelectedId() const { return selectedId_; }
@@ -154,7 +162,10 @@ private:
 class TarvoQueryParameterDate : public TarvoQueryParameter, public NorlaJuceDateComponent::Listener
 {
 public:
-    TarvoQueryParameterDate(std::wstring name, bool visible) : TarvoQueryParameter(4, std::move(name), visible) {}
+    TarvoQueryParameterDate(std::wstring name, bool visible)
+        : TarvoQueryParameter(4, std::move(name), visible)
+    {
+    }
 
     juce::Component* CreateEditor() override;
     const std::wstring& GetDisplayText() const override { return displayText_; }
@@ -211,7 +222,10 @@ public:
         juce::Component::SafePointer<juce::CallOutBox> callOut_;
     };
 
-    TarvoQueryParameterColour(std::wstring name, bool visible) : TarvoQueryParameter(6, std::move(name), visible) {}
+    TarvoQueryParameterColour(std::wstring name, bool visible)
+        : TarvoQueryParameter(6, std::move(name), visible)
+    {
+    }
 
     juce::Component* CreateEditor() override;
     const std::wstring& GetDisplayText() const override { return displayText_; }

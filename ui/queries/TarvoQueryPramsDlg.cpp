@@ -9,14 +9,16 @@ constexpr int kButtonsOkCancel = 3;
 constexpr int kLabelColumn = 1;
 constexpr int kValueColumn = 2;
 constexpr int kColumnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable |
-                             juce::TableHeaderComponent::draggable | juce::TableHeaderComponent::appearsOnColumnMenu;
+                             juce::TableHeaderComponent::draggable |
+                             juce::TableHeaderComponent::appearsOnColumnMenu;
 } // namespace
 
 TarvoQueryPramsDlg::TarvoQueryPramsDlg(std::vector<TarvoQueryParameter*>* parameters)
     : NorlaJuceDialogComponent(kButtonsOkCancel), table_("table", this), parameters_(parameters)
 {
     auto& header = table_.getHeader();
-    header.addColumn(juce::String(TranslateText(L"Parameter").c_str()), kLabelColumn, 200, 30, -1, kColumnFlags);
+    header.addColumn(juce::String(TranslateText(L"Parameter").c_str()), kLabelColumn, 200, 30, -1,
+                     kColumnFlags);
     header.addColumn(juce::String(TranslateText(L"Value").c_str()), kValueColumn, 380, 30, -1, kColumnFlags);
     table_.setOutlineThickness(1);
     table_.setRowHeight(24);
@@ -59,7 +61,8 @@ void TarvoQueryPramsDlg::paintCell(juce::Graphics& g, int row, int columnId, int
     g.drawText(juce::String(text.c_str()), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
 }
 
-juce::Component* TarvoQueryPramsDlg::refreshComponentForCell(int row, int columnId, bool, juce::Component* existing)
+juce::Component* TarvoQueryPramsDlg::refreshComponentForCell(int row, int columnId, bool,
+                                                             juce::Component* existing)
 {
     // Each refresh makes a fresh editor from the parameter's current value.
     delete existing;

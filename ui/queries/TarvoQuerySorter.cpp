@@ -18,5 +18,6 @@ bool TarvoQuerySorter::Less(const std::wstring& a, const std::wstring& b)
 
 void TarvoQuerySorter::Sort()
 {
-    std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return Less(a.first, b.first); });
+    std::sort(entries_.begin(), entries_.end(),
+              [](const auto& a, const auto& b) { return Less(a.first, b.first); });
 }

@@ -141,7 +141,8 @@ bool NorlaItemsList::ContainsAll(const Items& items) const
 
 bool NorlaItemsList::ContainsAny(const Items& items) const
 {
-    return std::any_of(items.begin(), items.end(), [this](TarvoItem* item) { return ids_.count(item->GetId()) != 0; });
+    return std::any_of(items.begin(), items.end(),
+                       [this](TarvoItem* item) { return ids_.count(item->GetId()) != 0; });
 }
 
 void NorlaItemsList::GetSelectedItems(Items& items) const
@@ -191,7 +192,8 @@ bool NorlaItemsList::SelectItemById(int32_t id)
     return true;
 }
 
-int32_t NorlaItemsList::ExecuteQuery(int32_t queryId, int32_t firstIndex, bool newQuery, const Selection& selection)
+int32_t NorlaItemsList::ExecuteQuery(int32_t queryId, int32_t firstIndex, bool newQuery,
+                                     const Selection& selection)
 {
     Clear();
     TarvoQueryExecuter executer(TarvoLoginData::Instance().GetUserId());
@@ -510,8 +512,8 @@ void NorlaItemsList::ClosePreview()
 
 void NorlaItemsList::timerCallback()
 {
-    if (!isParentOf(juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
-        && !getLocalBounds().contains(getMouseXYRelative()))
+    if (!isParentOf(juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()) &&
+        !getLocalBounds().contains(getMouseXYRelative()))
     {
         stopTimer();
         ClosePreview();
@@ -636,8 +638,8 @@ void NorlaItemsList::LoadStatusChild(const juce::XmlElement& parent)
 {
     if (table_ == nullptr)
         return;
-    const juce::XmlElement* layout = parent.hasTagNameIgnoringNamespace(kListElement) ? &parent
-                                                                                       : parent.getChildByName(kListElement);
+    const juce::XmlElement* layout =
+        parent.hasTagNameIgnoringNamespace(kListElement) ? &parent : parent.getChildByName(kListElement);
     if (layout == nullptr || layout->getFirstChildElement() == nullptr)
         return;
     table_->getHeader().restoreFromString(ViewStatusText(*layout->getFirstChildElement()));

@@ -91,7 +91,8 @@ public:
     bool SelectItemById(int32_t id);
 
     // The total the server reports; 0 when cancelled or failed.
-    int32_t ExecuteQuery(int32_t queryId, int32_t firstIndex, bool newQuery, const Selection& selection = std::nullopt);
+    int32_t ExecuteQuery(int32_t queryId, int32_t firstIndex, bool newQuery,
+                         const Selection& selection = std::nullopt);
     int32_t ExecuteQueryPage(int32_t firstIndex, bool newQuery, const Selection& selection = std::nullopt);
     int32_t RerunQuery(const Selection& selection = std::nullopt);
     void OnQueryItem(TarvoItem* item) override;

@@ -8,7 +8,8 @@ constexpr int kMargin = 40;
 
 int ColumnsFor(int32_t page, int32_t& side, const std::vector<PreviewPageSide>& sides)
 {
-    const auto found = std::find_if(sides.begin(), sides.end(), [page](const PreviewPageSide& s) { return s.page == page; });
+    const auto found =
+        std::find_if(sides.begin(), sides.end(), [page](const PreviewPageSide& s) { return s.page == page; });
     if (found == sides.end() || found->side == 1)
         return 1;
     side = found->side == 0 ? (page % 2 != 0 ? 2 : 3) : found->side;

@@ -36,7 +36,8 @@ void OnMessageThread(const std::function<void()>& step)
         step();
     else
         juce::MessageManager::getInstance()->callFunctionOnMessageThread(
-            [](void* data) -> void* {
+            [](void* data) -> void*
+            {
                 (*static_cast<const std::function<void()>*>(data))();
                 return nullptr;
             },
@@ -85,10 +86,12 @@ std::wstring TarvoImagePreviewComponent::GetPreviewFolder()
 
 void TarvoImagePreviewComponent::ClearView()
 {
-    OnMessageThread([this] {
-        view_.Clear();
-        bar_.setEnabled(false);
-    });
+    OnMessageThread(
+        [this]
+        {
+            view_.Clear();
+            bar_.setEnabled(false);
+        });
 }
 
 void TarvoImagePreviewComponent::SetItem(TarvoItem* item, bool load)
@@ -150,17 +153,19 @@ void TarvoImagePreviewComponent::Refresh()
 
 void TarvoImagePreviewComponent::LoadPdfPreview()
 {
-    OnMessageThread([this] {
-        if (!view_.LoadPdf(previewFile_, false, pageSides_))
+    OnMessageThread(
+        [this]
         {
-            bar_.setEnabled(false);
-            return;
-        }
-        pageSides_.clear();
-        reloadPending_ = false;
-        bar_.setEnabled(true);
-        resized();
-    });
+            if (!view_.LoadPdf(previewFile_, false, pageSides_))
+            {
+                bar_.setEnabled(false);
+                return;
+            }
+            pageSides_.clear();
+            reloadPending_ = false;
+            bar_.setEnabled(true);
+            resized();
+        });
 }
 
 void TarvoImagePreviewComponent::DownloadPreview()
@@ -300,11 +305,20 @@ juce::Rectangle<int> TarvoImagePreviewComponent::ViewArea() const
     juce::Rectangle<int> area = getLocalBounds();
     switch (barLayout_)
     {
-    case kBarLeft: area.removeFromLeft(kSideBarWidth); break;
-    case kBarTop: area.removeFromTop(kEdgeBarHeight); break;
-    case kBarRight: area.removeFromRight(kSideBarWidth); break;
-    case kBarBottom: area.removeFromBottom(kEdgeBarHeight); break;
-    default: break;
+    case kBarLeft:
+        area.removeFromLeft(kSideBarWidth);
+        break;
+    case kBarTop:
+        area.removeFromTop(kEdgeBarHeight);
+        break;
+    case kBarRight:
+        area.removeFromRight(kSideBarWidth);
+        break;
+    case kBarBottom:
+        area.removeFromBottom(kEdgeBarHeight);
+        break;
+    default:
+        break;
     }
     return area;
 }
@@ -315,16 +329,27 @@ void TarvoImagePreviewComponent::resized()
     bar_.SetLayout(barLayout_);
     switch (barLayout_)
     {
-    case kBarLeft: bar_.setBounds(all.withWidth(kSideBarWidth)); break;
-    case kBarTop: bar_.setBounds(all.withHeight(kEdgeBarHeight)); break;
-    case kBarRight: bar_.setBounds(all.withLeft(all.getRight() - kSideBarWidth)); break;
-    case kBarBottom: bar_.setBounds(all.withTop(all.getBottom() - kEdgeBarHeight)); break;
-    default: bar_.setBounds({}); break;
+    case kBarLeft:
+        bar_.setBounds(all.withWidth(kSideBarWidth));
+        break;
+    case kBarTop:
+        bar_.setBounds(all.withHeight(kEdgeBarHeight));
+        break;
+    case kBarRight:
+        bar_.setBounds(all.withLeft(all.getRight() - kSideBarWidth));
+        break;
+    case kBarBottom:
+        bar_.setBounds(all.withTop(all.getBottom() - kEdgeBarHeight));
+        break;
+    default:
+        bar_.setBounds({});
+        break;
     }
     const juce::Rectangle<int> area = ViewArea();
     const juce::Point<int> content = view_.GetContentSize();
     if (fit_ && content.x > 0 && content.y > 0)
-        ApplyZoom(std::min(float(area.getWidth()) / float(content.x), float(area.getHeight()) / float(content.y)));
+        ApplyZoom(
+            std::min(float(area.getWidth()) / float(content.x), float(area.getHeight()) / float(content.y)));
     view_.setBounds(area);
     view_.resized();
 }
@@ -372,7 +397,8 @@ void TarvoImagePreviewComponent::ShowContextMenu()
     juce::PopupMenu layouts;
     const wchar_t* names[] = {L"None", L"Left", L"Top", L"Righ", L"Bottom"};
     for (int layout = kBarNone; layout <= kBarBottom; ++layout)
-        layouts.addItem(kFirstLayout + layout, juce::String(TranslateText(names[layout]).c_str()), true, layout == barLayout_);
+        layouts.addItem(kFirstLayout + layout, juce::String(TranslateText(names[layout]).c_str()), true,
+                        layout == barLayout_);
     menu.addSubMenu(juce::String(TranslateText(L"Show Bar").c_str()), layouts);
     const int chosen = menu.show();
     if (chosen == kZoomIn || chosen == kZoomOut)

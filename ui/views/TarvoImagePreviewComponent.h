@@ -16,7 +16,9 @@
 
 class TarvoItem;
 
-class TarvoImagePreviewComponent : public juce::Component, public TarvoItemContainer, public TarvoComponentStatus
+class TarvoImagePreviewComponent : public juce::Component,
+                                   public TarvoItemContainer,
+                                   public TarvoComponentStatus
 {
 public:
     using PageSides = std::vector<PreviewPageSide>;

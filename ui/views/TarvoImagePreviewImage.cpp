@@ -83,7 +83,8 @@ void TarvoImagePreviewComponent::ImageComponent::UpdateContentSize()
 {
     slots_ = PlacePreviewPages(engine_.GetPageCount(), sides_);
     PreviewContentSize(
-        slots_, [this](int32_t page, double& width, double& height) { engine_.GetPageSize(page, width, height); },
+        slots_,
+        [this](int32_t page, double& width, double& height) { engine_.GetPageSize(page, width, height); },
         contentWidth_, contentHeight_);
 }
 
@@ -150,7 +151,8 @@ void TarvoImagePreviewComponent::ImageComponent::paint(juce::Graphics& g)
     if (engine_.GetPageCount() == 0)
     {
         g.setColour(findColour(TarvoColourId::DefaultText));
-        g.drawText(juce::String(TranslateText(L"Nothing to preview.").c_str()), getLocalBounds(), juce::Justification::centred, true);
+        g.drawText(juce::String(TranslateText(L"Nothing to preview.").c_str()), getLocalBounds(),
+                   juce::Justification::centred, true);
         return;
     }
     PaintPages(g);
@@ -199,8 +201,10 @@ void TarvoImagePreviewComponent::ImageComponent::mouseDrag(const juce::MouseEven
 {
     if (!panning_)
         return;
-    horizontal_.setCurrentRangeStart(panStart_.x - event.getDistanceFromDragStartX(), juce::sendNotificationAsync);
-    vertical_.setCurrentRangeStart(panStart_.y - event.getDistanceFromDragStartY(), juce::sendNotificationAsync);
+    horizontal_.setCurrentRangeStart(panStart_.x - event.getDistanceFromDragStartX(),
+                                     juce::sendNotificationAsync);
+    vertical_.setCurrentRangeStart(panStart_.y - event.getDistanceFromDragStartY(),
+                                   juce::sendNotificationAsync);
 }
 
 void TarvoImagePreviewComponent::ImageComponent::mouseUp(const juce::MouseEvent& event)

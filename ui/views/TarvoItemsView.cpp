@@ -61,8 +61,9 @@ void TarvoItemsView::RemoveAllTabs()
     clearTabs();
 }
 
-std::wstring TarvoItemsView::ExecuteQuery(int32_t queryId, const std::wstring& parameterText, int32_t firstIndex,
-                                          bool newQuery, int32_t* total, const std::optional<Items>& selection)
+std::wstring TarvoItemsView::ExecuteQuery(int32_t queryId, const std::wstring& parameterText,
+                                          int32_t firstIndex, bool newQuery, int32_t* total,
+                                          const std::optional<Items>& selection)
 {
     if (persistence_ && queryId_ != 0)
         SaveAll();
@@ -103,7 +104,8 @@ NorlaItemsList* TarvoItemsView::FindList(int32_t kind, int32_t objFuncType, int3
     for (int i = 0; i < getNumTabs(); ++i)
     {
         NorlaItemsList* list = GetList(i);
-        if (list->GetItemType() == kind && list->GetObjFuncType() == objFuncType && list->GetSubType() == subType)
+        if (list->GetItemType() == kind && list->GetObjFuncType() == objFuncType &&
+            list->GetSubType() == subType)
             return list;
     }
     return nullptr;
@@ -142,13 +144,15 @@ NorlaItemsList* TarvoItemsView::GetOrCreateList(int32_t kind, int32_t objFuncTyp
 
 void TarvoItemsView::AddTab(int32_t kind, int32_t objFuncType, int32_t subType)
 {
-    const std::wstring title = kind == kObjectKindObjFunc ? TarvoGlobalData::Instance().GetObjFuncTypeName(objFuncType)
-                                                          : TarvoItem::GetTypeNameForType(kind);
+    const std::wstring title = kind == kObjectKindObjFunc
+                                   ? TarvoGlobalData::Instance().GetObjFuncTypeName(objFuncType)
+                                   : TarvoItem::GetTypeNameForType(kind);
     if (!title.empty())
         GetOrCreateList(kind, objFuncType, juce::String(title.c_str()), subType);
 }
 
-bool TarvoItemsView::SelectItem(int32_t kind, int32_t objFuncType, int32_t subType, int32_t itemId, bool focus)
+bool TarvoItemsView::SelectItem(int32_t kind, int32_t objFuncType, int32_t subType, int32_t itemId,
+                                bool focus)
 {
     NorlaItemsList* list = FindList(kind, objFuncType, subType);
     if (list == nullptr)
@@ -175,7 +179,8 @@ TarvoItemsView::Items TarvoItemsView::GetItemsOf(int32_t kind, int32_t objFuncTy
     for (int i = 0; i < getNumTabs(); ++i)
     {
         NorlaItemsList* list = GetList(i);
-        if (list->GetItemType() == kind && (kind != kObjectKindObjFunc || list->GetObjFuncType() == objFuncType))
+        if (list->GetItemType() == kind &&
+            (kind != kObjectKindObjFunc || list->GetObjFuncType() == objFuncType))
             return list->GetItems();
     }
     return {};

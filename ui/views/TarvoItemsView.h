@@ -37,12 +37,14 @@ public:
     ~TarvoItemsView() override;
 
     // The parameter text the run used; the total goes to `total` when given.
-    std::wstring ExecuteQuery(int32_t queryId, const std::wstring& parameterText, int32_t firstIndex, bool newQuery,
-                              int32_t* total = nullptr, const std::optional<Items>& selection = std::nullopt);
+    std::wstring ExecuteQuery(int32_t queryId, const std::wstring& parameterText, int32_t firstIndex,
+                              bool newQuery, int32_t* total = nullptr,
+                              const std::optional<Items>& selection = std::nullopt);
     void OnQueryItem(TarvoItem* item) override;
 
     void AddTab(int32_t kind, int32_t objFuncType, int32_t subType);
-    NorlaItemsList* GetOrCreateList(int32_t kind, int32_t objFuncType, const juce::String& title, int32_t subType);
+    NorlaItemsList* GetOrCreateList(int32_t kind, int32_t objFuncType, const juce::String& title,
+                                    int32_t subType);
     NorlaItemsList* GetList(int index) const;
     bool SelectItem(int32_t kind, int32_t objFuncType, int32_t subType, int32_t itemId, bool focus);
     TarvoItem* GetSelectedItem() const;

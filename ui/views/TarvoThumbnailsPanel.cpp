@@ -117,7 +117,8 @@ void TarvoThumbnailsPanel::paintOverChildren(juce::Graphics& g)
     g.drawRect(getLocalBounds(), 1);
 }
 
-void TarvoThumbnailsPanel::ApplyClickToSelection(TarvoThumbnailViewComp* tile, const juce::ModifierKeys& modifiers)
+void TarvoThumbnailsPanel::ApplyClickToSelection(TarvoThumbnailViewComp* tile,
+                                                 const juce::ModifierKeys& modifiers)
 {
     if (modifiers.isCommandDown())
     {

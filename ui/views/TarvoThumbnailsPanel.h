@@ -20,7 +20,8 @@ public:
     void paint(juce::Graphics& g) override;
 };
 
-class TarvoThumbnailsPanel : public juce::Component, public TarvoThumbnailViewComp::TarvoThumbnailViewCompListener
+class TarvoThumbnailsPanel : public juce::Component,
+                             public TarvoThumbnailViewComp::TarvoThumbnailViewCompListener
 {
 public:
     class TarvoThumbnailsPanelListener
@@ -49,7 +50,10 @@ public:
     // The last clicked tile's item, or null.
     TarvoItem* GetSelectedItem() const;
     void AddListener(TarvoThumbnailsPanelListener* listener);
-    void RemoveListener(TarvoThumbnailsPanelListener* listener) { listeners_.removeFirstMatchingValue(listener); }
+    void RemoveListener(TarvoThumbnailsPanelListener* listener)
+    {
+        listeners_.removeFirstMatchingValue(listener);
+    }
 
     int GetTileCount() const { return tiles_.size(); }
     TarvoThumbnailViewComp* GetTile(int index) const { return tiles_[index]; }

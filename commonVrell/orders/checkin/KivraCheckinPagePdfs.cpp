@@ -2,10 +2,10 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPage.h"
-#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/NorlaPDFPresetManager.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
 #include "common/SCErrorTypes.h"
 #include "soap/records/SyncRecords.h"
@@ -42,8 +42,9 @@ void Describe(SCCheckIn& checkIn, int32_t pageId, int32_t docId, int32_t kind, i
 }
 } // namespace
 
-bool KivraCheckinPagePdfs::Make(KivraCheckinRun& run, KivraDocument& document, const std::wstring& documentPath,
-                                const std::set<int32_t>& pages, const std::set<int32_t>& eis, bool allPages)
+bool KivraCheckinPagePdfs::Make(KivraCheckinRun& run, KivraDocument& document,
+                                const std::wstring& documentPath, const std::set<int32_t>& pages,
+                                const std::set<int32_t>& eis, bool allPages)
 {
     const TarvoLoginData& login = TarvoLoginData::Instance();
     if (!login.GetCheckInWorkflowFlag())
@@ -53,8 +54,8 @@ bool KivraCheckinPagePdfs::Make(KivraCheckinRun& run, KivraDocument& document, c
     const auto failed = [&run](const KivraPage& page, int32_t pageId, const std::wstring& preset)
     {
         run.order.SetError(ERR_INDESIGN,
-                 fmt::format(L"Error generando preview de pagina. pagina {:d}, id={:d} Preset: {}",
-                             page.GetPageNumber(), pageId, preset));
+                           fmt::format(L"Error generando preview de pagina. pagina {:d}, id={:d} Preset: {}",
+                                       page.GetPageNumber(), pageId, preset));
         return false;
     };
 
@@ -77,8 +78,8 @@ bool KivraCheckinPagePdfs::Make(KivraCheckinRun& run, KivraDocument& document, c
             {
                 if (!run.presetWarningGiven)
                     run.order.SetError(KivraODepositarPagina::kWarningCode,
-                             L"There was no preset for some of the page. We have generated the PDF "
-                             L"with some local preset.");
+                                       L"There was no preset for some of the page. We have generated the PDF "
+                                       L"with some local preset.");
                 run.presetWarningGiven = true;
                 name = NorlaPDFPresetManager::GetDefaultPresetName();
             }

@@ -3,8 +3,8 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
-#include "commonVrell/orders/checkin/KivraCheckinPagePdfs.h"
 #include "commonVrell/orders/KivraOrden.h"
+#include "commonVrell/orders/checkin/KivraCheckinPagePdfs.h"
 
 #include "soap/Commands/SCUnlockDocument.h"
 #include "soap/records/SyncRecords.h"

@@ -38,7 +38,8 @@ public:
 
 private:
     static void DescribePages(SCSyncDocPages& sync, const std::vector<KivraPage>& pages,
-                              const std::set<int32_t>& checkedInPages, const std::map<int32_t, int32_t>& pageStages);
+                              const std::set<int32_t>& checkedInPages,
+                              const std::map<int32_t, int32_t>& pageStages);
     // Takes the server's identities of one page (not a removed one) into the document.
     void TakeSyncedPage(const SDInfoSyncDocPages& answer, const std::vector<KivraPage>& pages,
                         std::set<int32_t>& eis);

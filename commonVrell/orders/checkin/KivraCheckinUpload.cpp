@@ -3,13 +3,13 @@
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
-#include "session/api/ITarvoContentManager.h"
 #include "common/SCErrorTypes.h"
+#include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCUploadFile.h"
 
-#include "common/ui/NorlaProgressManager.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
+#include "common/ui/NorlaProgressManager.h"
 
 #include <filesystem>
 
@@ -47,7 +47,8 @@ CheckinOutcome KivraCheckinUpload::UploadDocument(KivraCheckinRun& run, const st
     return CheckinOutcome::Go;
 }
 
-CheckinOutcome KivraCheckinUpload::UploadContentAndPdfs(KivraCheckinRun& run, const std::vector<std::wstring>& pdfs)
+CheckinOutcome KivraCheckinUpload::UploadContentAndPdfs(KivraCheckinRun& run,
+                                                        const std::vector<std::wstring>& pdfs)
 {
     const std::vector<TarvoContentFile> files = run.contentManager != nullptr
                                                     ? run.contentManager->GetContentFiles()
@@ -102,9 +103,10 @@ CheckinOutcome KivraCheckinUpload::AttachEditorPackage(KivraCheckinRun& run, Kiv
     if (!package)
     {
         // Without the package the server's editor document would no longer match the layout.
-        run.order.SetError(ERR_ERROR_INTERNO,
-                 fmt::format(L"The editor document {} of this document cannot be made; the check-in was not sent.",
-                             relatedEditorDoc));
+        run.order.SetError(
+            ERR_ERROR_INTERNO,
+            fmt::format(L"The editor document {} of this document cannot be made; the check-in was not sent.",
+                        relatedEditorDoc));
         return CheckinOutcome::Stop;
     }
     editorPackagePath_ = *package;

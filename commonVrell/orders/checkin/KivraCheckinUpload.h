@@ -22,7 +22,8 @@ public:
 
     CheckinOutcome UploadDocument(KivraCheckinRun& run, const std::wstring& documentPath);
     CheckinOutcome UploadContentAndPdfs(KivraCheckinRun& run, const std::vector<std::wstring>& pdfs);
-    CheckinOutcome AttachEditorPackage(KivraCheckinRun& run, KivraDocument& document, int32_t relatedEditorDoc);
+    CheckinOutcome AttachEditorPackage(KivraCheckinRun& run, KivraDocument& document,
+                                       int32_t relatedEditorDoc);
     void DeleteFiles();
 
 private:

@@ -4,8 +4,8 @@
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
-#include "soap/Commands/SCDownloadDocStyles.h"
 #include "common/SCErrorTypes.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
 #include "soap/Commands/SCGetObjectStageInfo.h"
 #include "soap/Commands/SCVerifyBinaries.h"
 #include "soap/access/SoapUserContext.h"
@@ -16,9 +16,9 @@
 #include "common/FileUtils.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
-#include "common/ui/NorlaModalDialogs.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
+#include "common/ui/NorlaModalDialogs.h"
 
 #include <fmt/xchar.h>
 
@@ -147,7 +147,8 @@ CheckinOutcome KivraCheckinValidation::CheckProblems(KivraCheckinRun& run)
     {
         text += TranslateText(L"Do you want to check in anyway?");
         // Any answer but Yes is the user's own cancel: no error.
-        return AskYesNo(kInformationIcon, "Tarvo", Juce(text)) == 1 ? CheckinOutcome::Go : CheckinOutcome::Stop;
+        return AskYesNo(kInformationIcon, "Tarvo", Juce(text)) == 1 ? CheckinOutcome::Go
+                                                                    : CheckinOutcome::Stop;
     }
     text += TranslateText(L"You can not check in.");
     ShowMessage(kInformationIcon, "Tarvo", Juce(text));
@@ -195,8 +196,9 @@ CheckinOutcome KivraCheckinValidation::CheckDocStyles(KivraCheckinRun& run)
     }
     if (!had)
     {
-        run.order.SetError(ERR_DOCSTYLENOTEXISTS,
-                 fmt::format(L"{} {}", TranslateText(L"The styles document could not be stored:"), name));
+        run.order.SetError(
+            ERR_DOCSTYLENOTEXISTS,
+            fmt::format(L"{} {}", TranslateText(L"The styles document could not be stored:"), name));
         return CheckinOutcome::Stop;
     }
 

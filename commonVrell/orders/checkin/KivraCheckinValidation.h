@@ -18,7 +18,8 @@ public:
 
     // Asks the server for the stages of the pages and EIs, with the new stages asked for.
     bool QueryStages(KivraCheckinRun& run, const std::set<int32_t>& pages, const std::set<int32_t>& eis,
-                     const std::map<int32_t, int32_t>& pageStages, const std::map<int32_t, int32_t>& eiStages);
+                     const std::map<int32_t, int32_t>& pageStages,
+                     const std::map<int32_t, int32_t>& eiStages);
     // Links, binaries, fonts and overset text; asks whether to check in anyway where the user may.
     CheckinOutcome CheckProblems(KivraCheckinRun& run);
     CheckinOutcome CheckDocStyles(KivraCheckinRun& run);

@@ -3,17 +3,17 @@
 #include "commonVrell/document/TarvoContentManagerAccess.h"
 #include "commonVrell/orders/TarvoMergeDoc.h"
 
-#include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/KivraPageItem.h"
-#include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
 #include "commonVrell/handles/VrellHostGuards.h"
+#include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
 
+#include "common/SCErrorTypes.h"
 #include "session/api/ITarvoContentManager.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
-#include "common/SCErrorTypes.h"
 #include "soap/access/SoapFaultText.h"
 #include "soap/session/TarvoLoginData.h"
 
@@ -21,9 +21,9 @@
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
+#include "common/TextConversions.h"
 #include "common/ui/NorlaModalDialogs.h"
 #include "common/ui/NorlaProgressManager.h"
-#include "common/TextConversions.h"
 
 #include <fmt/xchar.h>
 
@@ -37,7 +37,8 @@ constexpr int kProgressSteps = 12;
 } // namespace
 
 KivraCheckinRun::KivraCheckinRun(KivraOrden& order)
-    : order(order), repository(KivraRepositorioLocal::ForCurrentUser()), contentManager(CurrentContentManager())
+    : order(order), repository(KivraRepositorioLocal::ForCurrentUser()),
+      contentManager(CurrentContentManager())
 {
 }
 

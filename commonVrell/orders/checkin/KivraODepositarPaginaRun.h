@@ -5,10 +5,10 @@
 
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 
-#include "soap/records/DocumentRecords.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCSyncDocPages.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/records/DocumentRecords.h"
 
 class ITarvoContentManager;
 class KivraOrden;

@@ -3,12 +3,12 @@
 // locally.
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
-#include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
 #include "commonVrell/orders/NorlaControlVersionUtil.h"
 #include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
 
-#include "session/api/ITarvoContentManager.h"
 #include "common/SCErrorTypes.h"
+#include "session/api/ITarvoContentManager.h"
 #include "soap/session/TarvoPrivileges.h"
 
 #include "common/Logger.h"

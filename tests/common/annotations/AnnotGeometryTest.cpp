@@ -98,7 +98,7 @@ TEST(annot_model_geometry, ACurveIsHitInsideItsGrownBounds)
         bool hit;
     };
     const Case cases[] = {
-        {0, 10, 0, true}, {0, -3, -3, true}, {0, 23, 3, true}, {0, 23.5, 0, false},
+        {0, 10, 0, true},    {0, -3, -3, true}, {0, 23, 3, true},     {0, 23.5, 0, false},
         {0, 10, 3.1, false}, {10, 25, 5, true}, {10, 25.1, 0, false},
     };
     for (const Case& c : cases)
@@ -134,8 +134,8 @@ TEST(annot_model_geometry, ANotesHandlesAndBodyAreHit)
         double x, y;
         int code;
     };
-    const Case cases[] = {{106, 50, 8}, {50, -6, 2}, {50, 25, 9}, {107, 25, 0}, {-6, -6, 1},
-                          {100, 0, 3},  {0, 25, 4},  {100, 25, 5}, {0, 50, 6},  {50, 56, 7}};
+    const Case cases[] = {{106, 50, 8}, {50, -6, 2}, {50, 25, 9},  {107, 25, 0}, {-6, -6, 1},
+                          {100, 0, 3},  {0, 25, 4},  {100, 25, 5}, {0, 50, 6},   {50, 56, 7}};
     for (const Case& c : cases)
     {
         int code = -1;
@@ -196,9 +196,9 @@ TEST(annot_model_geometry, ACurveDrawsQuadraticEndsAndCubicMiddles)
     std::vector<std::string> calls;
     NorlaDrawContext ctx(std::make_unique<RecordingBackEnd>(calls));
     curve.Draw(ctx);
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetColor 1 0 0 0.5", "SetLineWidth 2", "NewPath", "MoveTo 0 0",
-                                               "QuadTo 5 0 10 0", "CurveTo 15 0 15 0 20 0", "QuadTo 25 0 30 0",
-                                               "Stroke"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetColor 1 0 0 0.5", "SetLineWidth 2", "NewPath",
+                                               "MoveTo 0 0", "QuadTo 5 0 10 0", "CurveTo 15 0 15 0 20 0",
+                                               "QuadTo 25 0 30 0", "Stroke"}));
 }
 
 TEST(annot_model_layout, ParagraphsWrapAtSpacesInsideTheBox)
@@ -249,9 +249,10 @@ TEST(annot_model_layout, ANoteDrawsItsBoxFrameAndNonEmptyLines)
     RecordingBackEnd* recorder = backEnd.get();
     NorlaDrawContext ctx(std::move(backEnd));
     note.Draw(ctx);
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetColor 1 1 1 1", "FillRect 10 20 100 80", "SetColor 0 0 0 1",
-                                               "SetLineWidth 2", "StrokeRect 10 20 110 100", "SetColor 0 0 0 1",
-                                               "DrawText a 10 16 38.5", "DrawText b 10 16 51"}))
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"SetColor 1 1 1 1", "FillRect 10 20 100 80", "SetColor 0 0 0 1",
+                                        "SetLineWidth 2", "StrokeRect 10 20 110 100", "SetColor 0 0 0 1",
+                                        "DrawText a 10 16 38.5", "DrawText b 10 16 51"}))
         << "the empty middle line takes no height";
     const int measured = recorder->measures;
     calls.clear();

@@ -3,9 +3,9 @@
 
 #include "tests/common/annotations/AnnotTestSupport.h"
 
+#include "common/NorlaMemSerializer.h"
 #include "common/annotations/NorlaAnnotBezier.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
-#include "common/NorlaMemSerializer.h"
 
 #include <gtest/gtest.h>
 

@@ -83,7 +83,10 @@ private:
         }
         return out;
     }
-    void Log(const char* name, std::initializer_list<double> values) { calls_.push_back(name + Numbers(values)); }
+    void Log(const char* name, std::initializer_list<double> values)
+    {
+        calls_.push_back(name + Numbers(values));
+    }
 
     std::vector<std::string>& calls_;
 };

@@ -55,11 +55,13 @@ protected:
 
     int Run(const GSCommandValues& values, const char* reader = "gs-color", int verbose = 0)
     {
-        return NorlaInvokePostscriptDelegate(verbose, FillGSCommand(*FindGSDelegate(reader), values), &exception_);
+        return NorlaInvokePostscriptDelegate(verbose, FillGSCommand(*FindGSDelegate(reader), values),
+                                             &exception_);
     }
 
     TempFolder folder_{"tarvo-gsloader"};
-    ExceptionInfo exception_ = [] {
+    ExceptionInfo exception_ = []
+    {
         ExceptionInfo e;
         GetExceptionInfo(&e);
         return e;
@@ -90,9 +92,10 @@ TEST_F(GhostscriptLoader, TheTableHoldsTwelveRecordsThatKeepSafer)
     EXPECT_NE(std::find(args.begin(), args.end(), "-sDEVICE=ppmraw"), args.end());
     EXPECT_NE(std::find(args.begin(), args.end(), "-dMaxBitmap=50000000"), args.end());
     EXPECT_NE(std::find(args.begin(), args.end(), "-sOutputFile=out.ppm"), args.end());
-    EXPECT_EQ(FindGSDelegate("eps", "ps")->commands,
-              std::string("-q -dBATCH -dSAFER -dMaxBitmap=300000000 -dNOPAUSE -sDEVICE=ps2write -sOutputFile=%o -- "
-                          "\"%i\" -c quit"));
+    EXPECT_EQ(
+        FindGSDelegate("eps", "ps")->commands,
+        std::string("-q -dBATCH -dSAFER -dMaxBitmap=300000000 -dNOPAUSE -sDEVICE=ps2write -sOutputFile=%o -- "
+                    "\"%i\" -c quit"));
     EXPECT_EQ(FindGSDelegate("nothing"), nullptr);
 }
 
@@ -123,7 +126,8 @@ TEST_F(GhostscriptLoader, NoLibraryGivesZeroAndTheNextCallTriesAgain)
     EXPECT_EQ(Run({}), 0);
     EXPECT_EQ(exception_.severity, UndefinedException);
     EXPECT_FALSE(GSLibLoaded());
-    fs::create_symlink(kFakeLibraries / "full" / kGhostscriptLibraryName, folder_ / "client" / kGhostscriptLibraryName);
+    fs::create_symlink(kFakeLibraries / "full" / kGhostscriptLibraryName,
+                       folder_ / "client" / kGhostscriptLibraryName);
     EXPECT_EQ(Run({}), 1);
     EXPECT_TRUE(GSLibLoaded());
 }
@@ -134,7 +138,8 @@ TEST_F(GhostscriptLoader, ALibraryWithoutExitIsClosedAgain)
     ClientPathWith(library);
     InitGSLib();
     EXPECT_FALSE(GSLibLoaded());
-    EXPECT_EQ(dlopen((folder_ / "client" / kGhostscriptLibraryName).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(dlopen((folder_ / "client" / kGhostscriptLibraryName).c_str(), RTLD_NOW | RTLD_NOLOAD),
+              nullptr);
     EXPECT_EQ(Run({}), 0);
 }
 

@@ -35,7 +35,8 @@ protected:
         return path;
     }
 
-    juce::Image Paint(NorlaPDFEngine& engine, int width, int height, juce::Rectangle<int> clip, int page, bool* result)
+    juce::Image Paint(NorlaPDFEngine& engine, int width, int height, juce::Rectangle<int> clip, int page,
+                      bool* result)
     {
         juce::Image image(juce::Image::ARGB, width, height, true);
         image.clear(image.getBounds(), kBlue);

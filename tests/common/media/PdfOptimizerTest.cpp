@@ -102,7 +102,8 @@ std::vector<unsigned char> RenderAt72(const fs::path& path, int* width)
     return samples;
 }
 
-PageImage Image(int w, int h, Colours colours, std::vector<testpdf::Placement> placements, bool softMask = false)
+PageImage Image(int w, int h, Colours colours, std::vector<testpdf::Placement> placements,
+                bool softMask = false)
 {
     PageImage image;
     image.pixelsWide = w;
@@ -153,20 +154,33 @@ struct DownsampleCase
 TEST_F(PdfOptimizer, ImagesPlacedAboveTheTargetAreDownsampledToIt)
 {
     const DownsampleCase cases[] = {
-        {"3000 x 2000 at 300 x 200 pt (720 dpi) to 150", Image(3000, 2000, Colours::Rgb, {{0, 0, 300, 200}}), 150,
+        {"3000 x 2000 at 300 x 200 pt (720 dpi) to 150",
+         Image(3000, 2000, Colours::Rgb, {{0, 0, 300, 200}}),
+         150,
          {{625, 416, "JPXDecode", "DeviceRGB"}}},
         {"placed at 720 and 360 dpi, judged by 360, to 300",
-         Image(3000, 2000, Colours::Rgb, {{0, 0, 300, 200}, {0, 300, 600, 400}}), 300,
+         Image(3000, 2000, Colours::Rgb, {{0, 0, 300, 200}, {0, 300, 600, 400}}),
+         300,
          {{2500, 1666, "JPXDecode", "DeviceRGB"}}},
-        {"placed at 720 and 360 dpi, to 400: left", Image(3000, 2000, Colours::Rgb, {{0, 0, 300, 200}, {0, 300, 600, 400}}),
-         400, {{3000, 2000, "FlateDecode", "DeviceRGB"}}},
-        {"gray stays gray", Image(800, 400, Colours::Gray, {{0, 0, 100, 50}}), 72,
+        {"placed at 720 and 360 dpi, to 400: left",
+         Image(3000, 2000, Colours::Rgb, {{0, 0, 300, 200}, {0, 300, 600, 400}}),
+         400,
+         {{3000, 2000, "FlateDecode", "DeviceRGB"}}},
+        {"gray stays gray",
+         Image(800, 400, Colours::Gray, {{0, 0, 100, 50}}),
+         72,
          {{100, 50, "JPXDecode", "DeviceGray"}}},
-        {"CMYK becomes RGB", Image(800, 400, Colours::Cmyk, {{0, 0, 100, 50}}), 72,
+        {"CMYK becomes RGB",
+         Image(800, 400, Colours::Cmyk, {{0, 0, 100, 50}}),
+         72,
          {{100, 50, "JPXDecode", "DeviceRGB"}}},
-        {"a soft mask is re-encoded gray", Image(800, 400, Colours::Rgb, {{0, 0, 100, 50}}, true), 72,
+        {"a soft mask is re-encoded gray",
+         Image(800, 400, Colours::Rgb, {{0, 0, 100, 50}}, true),
+         72,
          {{100, 50, "JPXDecode", "DeviceGray", true}, {100, 50, "JPXDecode", "DeviceRGB"}}},
-        {"target 0 changes no image", Image(800, 400, Colours::Rgb, {{0, 0, 100, 50}}, true), 0,
+        {"target 0 changes no image",
+         Image(800, 400, Colours::Rgb, {{0, 0, 100, 50}}, true),
+         0,
          {{800, 400, "FlateDecode", "DeviceGray", true}, {800, 400, "FlateDecode", "DeviceRGB"}}},
     };
     for (const DownsampleCase& c : cases)
@@ -177,7 +191,8 @@ TEST_F(PdfOptimizer, ImagesPlacedAboveTheTargetAreDownsampledToIt)
         std::vector<ImageFacts> images = ImagesOf(output);
         // Soft masks first, as listed.
         std::stable_sort(images.begin(), images.end(),
-                         [](const ImageFacts& a, const ImageFacts& b) { return a.isSoftMask > b.isSoftMask; });
+                         [](const ImageFacts& a, const ImageFacts& b)
+                         { return a.isSoftMask > b.isSoftMask; });
         ASSERT_EQ(images.size(), c.expected.size()) << c.name;
         for (size_t i = 0; i < images.size(); ++i)
         {
@@ -193,7 +208,8 @@ TEST_F(PdfOptimizer, ImagesPlacedAboveTheTargetAreDownsampledToIt)
 
 TEST_F(PdfOptimizer, QualityInItsRangeIsPassedOnAndOutsideItTheDefaultApplies)
 {
-    const fs::path source = Source("quality.pdf", {PageWith({Image(1200, 800, Colours::Rgb, {{0, 0, 300, 200}})})});
+    const fs::path source =
+        Source("quality.pdf", {PageWith({Image(1200, 800, Colours::Rgb, {{0, 0, 300, 200}})})});
     std::map<int, uintmax_t> sizes;
     for (const int quality : {2, 100, 0, 101, -5})
     {
@@ -259,9 +275,11 @@ TEST_F(PdfOptimizer, ManyImagesEachGetTheirOwnEncoding)
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i)
     {
-        const auto found = std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) {
-            return c.image.pixelsWide == before[i].width && c.image.pixelsHigh == before[i].height;
-        });
+        const auto found = std::find_if(std::begin(cases), std::end(cases),
+                                        [&](const Case& c) {
+                                            return c.image.pixelsWide == before[i].width &&
+                                                   c.image.pixelsHigh == before[i].height;
+                                        });
         ASSERT_NE(found, std::end(cases)) << "#" << i;
         const testpdf::Placement& placed = found->image.placements.front();
         EXPECT_EQ(after[i].width, int(placed.width)) << "#" << i;
@@ -302,16 +320,18 @@ TEST_F(PdfOptimizer, TheSourceIsNeverTheOutput)
 
 TEST_F(PdfOptimizer, AnOutputThatCannotBeWrittenGivesFalse)
 {
-    const fs::path source = Source("nowhere.pdf", {PageWith({Image(300, 200, Colours::Rgb, {{0, 0, 30, 20}})})});
+    const fs::path source =
+        Source("nowhere.pdf", {PageWith({Image(300, 200, Colours::Rgb, {{0, 0, 30, 20}})})});
     EXPECT_FALSE(Optimise(source, folder_ / "no" / "such" / "folder.pdf", 72, 50));
 }
 
 // Degenerate placements and images (the media sanitised tests run this under UBSan).
 TEST_F(PdfOptimizer, AZeroWidthPlacementAndAOnePixelImagePass)
 {
-    const fs::path source = Source("degenerate.pdf", {PageWith({Image(40, 40, Colours::Rgb, {{0, 0, 0, 20}}),
-                                                                 Image(1, 1, Colours::Rgb, {{0, 0, 0.001f, 0.001f}}),
-                                                                 Image(1, 1, Colours::Gray, {{0, 0, 500, 500}})})});
+    const fs::path source =
+        Source("degenerate.pdf", {PageWith({Image(40, 40, Colours::Rgb, {{0, 0, 0, 20}}),
+                                            Image(1, 1, Colours::Rgb, {{0, 0, 0.001f, 0.001f}}),
+                                            Image(1, 1, Colours::Gray, {{0, 0, 500, 500}})})});
     const fs::path output = folder_ / "degenerateLR.pdf";
     ASSERT_TRUE(Optimise(source, output, 150, 50));
     const std::vector<ImageFacts> images = ImagesOf(output);

@@ -46,10 +46,7 @@ protected:
         Logger::Instance().SetFolder(folder_ / "logs");
         Logger::Instance().SetFilePrefix("thumbs");
     }
-    void TearDown() override
-    {
-        FreeGSLib();
-    }
+    void TearDown() override { FreeGSLib(); }
 
     std::string Log() const
     {
@@ -112,8 +109,8 @@ TEST_F(ThumbCreator, EpsAndPdfSourcesAreRasterisedInProcess)
         const Magick::ColorRGB centre = small.pixelColor(small.columns() / 2, small.rows() / 2);
         EXPECT_GT(c.file == std::string("logo.eps") ? centre.blue() : centre.red(), 0.8) << c.file;
     }
-    EXPECT_EQ(FilesIn(folder_ / "Temp"),
-              (std::vector<std::string>{"logo_medium.png", "logo_small.png", "page_medium.png", "page_small.png"}))
+    EXPECT_EQ(FilesIn(folder_ / "Temp"), (std::vector<std::string>{"logo_medium.png", "logo_small.png",
+                                                                   "page_medium.png", "page_small.png"}))
         << "the rasterised page is removed";
 }
 

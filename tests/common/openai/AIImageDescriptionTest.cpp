@@ -14,7 +14,8 @@ namespace
 const std::string kKey = "sk-test-4f1c9e27b8";
 
 std::string SetupJson(const std::string& url = "https://127.0.0.1:1/v1/chat/completions",
-                      const std::string& key = kKey, const std::string& image = "messages[0].content[1].image_url.url",
+                      const std::string& key = kKey,
+                      const std::string& image = "messages[0].content[1].image_url.url",
                       const std::string& text = "messages[0].content[0].text",
                       const std::string& detail = "messages[0].content[1].image_url.detail",
                       const std::string& call = "")
@@ -68,23 +69,24 @@ TEST_P(AISetupTable, RefusesWhatCannotWork)
 
 INSTANTIATE_TEST_SUITE_P(
     Setups, AISetupTable,
-    ::testing::Values(SetupCase{"complete", SetupJson(), "enabled"},
-                      SetupCase{"no key", SetupJson("https://127.0.0.1:1/", ""), "API key is not valid"},
-                      SetupCase{"no url", SetupJson(""), "url is not valid"},
-                      SetupCase{"plain http", SetupJson("http://127.0.0.1:1/v1"), "url is not valid"},
-                      SetupCase{"no call",
-                                R"({"apiKey":"k","url":"https://x/","imageValue":"a","textValue":"b","highResValue":"c"})",
-                                "invalid call"},
-                      SetupCase{"image node missing",
-                                SetupJson("https://x/", kKey, "messages[0].content[1].image_url.missing"),
-                                "imageValue is not valid"},
-                      SetupCase{"text node missing",
-                                SetupJson("https://x/", kKey, "messages[0].content[1].image_url.url", "prompt"),
-                                "mTextValue is not valid"},
-                      SetupCase{"detail node missing",
-                                SetupJson("https://x/", kKey, "messages[0].content[1].image_url.url",
-                                          "messages[0].content[0].text", "messages[3].detail"),
-                                "mHighResValue is not valid"}),
+    ::testing::Values(
+        SetupCase{"complete", SetupJson(), "enabled"},
+        SetupCase{"no key", SetupJson("https://127.0.0.1:1/", ""), "API key is not valid"},
+        SetupCase{"no url", SetupJson(""), "url is not valid"},
+        SetupCase{"plain http", SetupJson("http://127.0.0.1:1/v1"), "url is not valid"},
+        SetupCase{"no call",
+                  R"({"apiKey":"k","url":"https://x/","imageValue":"a","textValue":"b","highResValue":"c"})",
+                  "invalid call"},
+        SetupCase{"image node missing",
+                  SetupJson("https://x/", kKey, "messages[0].content[1].image_url.missing"),
+                  "imageValue is not valid"},
+        SetupCase{"text node missing",
+                  SetupJson("https://x/", kKey, "messages[0].content[1].image_url.url", "prompt"),
+                  "mTextValue is not valid"},
+        SetupCase{"detail node missing",
+                  SetupJson("https://x/", kKey, "messages[0].content[1].image_url.url",
+                            "messages[0].content[0].text", "messages[3].detail"),
+                  "mHighResValue is not valid"}),
     [](const auto& info)
     {
         std::string name = info.param.name;
@@ -114,9 +116,9 @@ TEST(AIJsonPath, ResolvesMembersAndIndexesAndRefusesTheRest)
     ASSERT_TRUE(juce::JSON::parse(R"({"a":[{"b":0},{"b":[1,2,{"c":"deep"}]},"second"],"x":{"y":"z"}})", root)
                     .wasOk());
     const PathCase cases[] = {
-        {"a[1].b[2].c", true, "deep"}, {"a[ 2 ]", true, "second"}, {"x.y", true, "z"},
-        {"a[x]", false, ""},           {"a[1]x", false, ""},        {"a[9]", false, ""},
-        {"", false, ""},               {"missing", false, ""},      {"a[-1]", false, ""},
+        {"a[1].b[2].c", true, "deep"}, {"a[ 2 ]", true, "second"}, {"x.y", true, "z"}, {"a[x]", false, ""},
+        {"a[1]x", false, ""},          {"a[9]", false, ""},        {"", false, ""},    {"missing", false, ""},
+        {"a[-1]", false, ""},
     };
     for (const auto& c : cases)
     {
@@ -134,9 +136,11 @@ TEST(AIJsonPath, ResolvesMembersAndIndexesAndRefusesTheRest)
 TEST(AIPrompt, OptionalSectionsFollowTheCaption)
 {
     const std::string prompt = "Describe.<opt> Caption: {caption}.</opt> Be brief.";
-    EXPECT_EQ(AIImageDescription::PreparePrompt(prompt, "A harbour"), "Describe. Caption: A harbour. Be brief.");
+    EXPECT_EQ(AIImageDescription::PreparePrompt(prompt, "A harbour"),
+              "Describe. Caption: A harbour. Be brief.");
     EXPECT_EQ(AIImageDescription::PreparePrompt(prompt, ""), "Describe. Be brief.");
-    EXPECT_EQ(AIImageDescription::PreparePrompt("{caption} and {caption}", "{caption}"), "{caption} and {caption}");
+    EXPECT_EQ(AIImageDescription::PreparePrompt("{caption} and {caption}", "{caption}"),
+              "{caption} and {caption}");
     EXPECT_EQ(AIImageDescription::PreparePrompt("a<opt>b</opt>c<opt>d</opt>", ""), "ac");
     EXPECT_EQ(AIImageDescription::PreparePrompt("a</opt>b<opt>c", ""), "ab<opt>c");
 }
@@ -201,7 +205,8 @@ protected:
     {
         const auto bodies = Folder() / ("bodies" + std::to_string(++started_));
         std::filesystem::create_directories(bodies);
-        std::vector<std::string> options{"--cert", certificate.string(), "--key", kKey, "--bodies", bodies.string()};
+        std::vector<std::string> options{"--cert", certificate.string(), "--key",
+                                         kKey,     "--bodies",           bodies.string()};
         options.insert(options.end(), more.begin(), more.end());
         auto standin = std::make_unique<WebStandin>("chat", options, Folder());
         bodies_ = bodies;
@@ -213,8 +218,8 @@ protected:
     {
         std::string all;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder()))
-            if (entry.is_regular_file() && (entry.path().extension() == ".log" ||
-                                            entry.path().parent_path().filename() == "logs"))
+            if (entry.is_regular_file() &&
+                (entry.path().extension() == ".log" || entry.path().parent_path().filename() == "logs"))
                 all += ReadWholeFile(entry.path());
         return all;
     }
@@ -309,7 +314,8 @@ TEST_F(AIOverHttps, AWrongKeyIsRefusedAndNotEchoed)
 {
     const auto chat = StartChat(server_);
     ASSERT_TRUE(chat->Listening()) << chat->Output();
-    AIImageDescription client(Transport(), SetupJson(chat->Endpoint() + "/v1/chat/completions", "sk-wrong-key-77"));
+    AIImageDescription client(Transport(),
+                              SetupJson(chat->Endpoint() + "/v1/chat/completions", "sk-wrong-key-77"));
     const std::string error = Failure(client, SomePng());
     EXPECT_NE(error, "no failure");
     EXPECT_EQ(error.find("sk-wrong-key-77"), std::string::npos) << error;

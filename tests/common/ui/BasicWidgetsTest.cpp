@@ -4,9 +4,9 @@
 #include "common/ui/TarvoBasicWidgets.h"
 #include "tests/common/ui/UiTestSupport.h"
 
-#include "host/ui/InteractiveFrontEnd.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "host/ui/InteractiveFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST(TarvoToggle, SpaceOnADisabledToggleIsNotClaimed)
     EXPECT_FALSE(toggle.getToggleState());
     toggle.setEnabled(true);
     EXPECT_FALSE(toggle.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    EXPECT_TRUE(toggle.keyPressed(juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(
+        toggle.keyPressed(juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
 }
 
 TEST(TarvoListBox, SpaceActsAsTheListsReturnAndFocusIsReported)
@@ -47,7 +48,10 @@ TEST(TarvoListBox, SpaceActsAsTheListsReturnAndFocusIsReported)
 
     struct Recorder : TarvoListBox::Listener
     {
-        void ListFocusGained(juce::Component::FocusChangeType, TarvoListBox&) override { events += "gained "; }
+        void ListFocusGained(juce::Component::FocusChangeType, TarvoListBox&) override
+        {
+            events += "gained ";
+        }
         void ListFocusLost(juce::Component::FocusChangeType, TarvoListBox&) override { events += "lost"; }
         std::string events;
     } recorder;
@@ -93,9 +97,9 @@ TEST(TarvoComboBox, CompareTextNoCase)
         const char* b;
         bool before;
     };
-    const Case cases[] = {{"", "a", true},     {"a", "", false},   {"", "", false},    {"abc", "ABC", false},
-                          {"ABC", "abc", false}, {"ab", "abc", true}, {"abc", "ab", false}, {"B", "a", false},
-                          {"a", "B", true}};
+    const Case cases[] = {{"", "a", true},       {"a", "", false},      {"", "", false},
+                          {"abc", "ABC", false}, {"ABC", "abc", false}, {"ab", "abc", true},
+                          {"abc", "ab", false},  {"B", "a", false},     {"a", "B", true}};
     for (const Case& c : cases)
         EXPECT_EQ(TarvoComboBox::CompareTextNoCase(c.a, c.b), c.before) << c.a << " < " << c.b;
 }
@@ -110,10 +114,10 @@ TEST(NumericInputFilters, AcceptOnlyTextsThatStayOneNumber)
         bool accepted;
     };
     const Case cases[] = {
-        {false, "12", "3", true},          {false, "12", "x", false}, {false, "", "-", false},
-        {false, "214748364", "7", true},   {false, "214748364", "8", false},
-        {true, "3", ".", true},            {true, "3.", "5", true},   {true, "1", ".", true},
-        {true, "3", ",", false},           {true, "", "x", false},
+        {false, "12", "3", true},        {false, "12", "x", false},        {false, "", "-", false},
+        {false, "214748364", "7", true}, {false, "214748364", "8", false}, {true, "3", ".", true},
+        {true, "3.", "5", true},         {true, "1", ".", true},           {true, "3", ",", false},
+        {true, "", "x", false},
     };
     for (const Case& c : cases)
     {
@@ -126,7 +130,8 @@ TEST(NumericInputFilters, AcceptOnlyTextsThatStayOneNumber)
         else
             filter = std::make_unique<JuceIntegerFilter>();
         const juce::String result = filter->filterNewText(editor, c.typed);
-        EXPECT_EQ(result, c.accepted ? juce::String(c.typed) : juce::String()) << c.before << " + " << c.typed;
+        EXPECT_EQ(result, c.accepted ? juce::String(c.typed) : juce::String())
+            << c.before << " + " << c.typed;
     }
     // The highlighted range is replaced, not kept.
     juce::TextEditor editor;

@@ -27,14 +27,15 @@ juce::Time Day(int year, int month, int day)
 // A mouse event on the cell, as the cell would pass it on.
 juce::MouseEvent EventOn(juce::Component& cell)
 {
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                            &cell, &cell, juce::Time(), {}, juce::Time(), 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                            0.0f, &cell, &cell, juce::Time(), {}, juce::Time(), 1, false);
 }
 
 // A calendar of the ideal size showing the month of the date.
 struct ShownCalendar
 {
-    explicit ShownCalendar(const CalendarSettings& settings = CalendarSettings::Default()) : calendar("c", settings)
+    explicit ShownCalendar(const CalendarSettings& settings = CalendarSettings::Default())
+        : calendar("c", settings)
     {
         calendar.setSize(200, 150);
     }
@@ -58,7 +59,8 @@ TEST(Calendar, TheFirstCellFollowsTheFirstDayOfTheWeek)
     EXPECT_EQ(b.calendar.GetDayCell(6).date, Day(2024, 8, 1));
     EXPECT_EQ(b.calendar.GetDayCell(0).date, Day(2024, 7, 26));
     // The neighbouring month's days at a fifth of their alpha; the selected day framed.
-    EXPECT_EQ(b.calendar.GetDayCell(0).textColour.getAlpha(), juce::Colour(0xff000000).withMultipliedAlpha(0.2f).getAlpha());
+    EXPECT_EQ(b.calendar.GetDayCell(0).textColour.getAlpha(),
+              juce::Colour(0xff000000).withMultipliedAlpha(0.2f).getAlpha());
     EXPECT_EQ(b.calendar.GetDayCell(6).textColour, juce::Colour(0xff000000));
     EXPECT_TRUE(b.calendar.GetDayCell(6 + 14).framed); // the 15th
     EXPECT_FALSE(b.calendar.GetDayCell(6).framed);
@@ -78,12 +80,9 @@ TEST(Calendar, YearsWrapBetween1600And3000AndTypedYearsAreChecked)
         const char* text;
         int year;
     };
-    const Typed typed[] = {{"99999", 1600},
-                           {"123456789012345678901234567890", 1600},
-                           {"", 3000},
-                           {"2024", 2024},
-                           {"2147483647", 1600},
-                           {"2147483648", 1600}};
+    const Typed typed[] = {{"99999", 1600},      {"123456789012345678901234567890", 1600},
+                           {"", 3000},           {"2024", 2024},
+                           {"2147483647", 1600}, {"2147483648", 1600}};
     for (const Typed& t : typed)
     {
         c.SetYear(2000);
@@ -140,7 +139,7 @@ TEST(Calendar, DayStylesComeFromSpecialDaysAndPeriods)
     EXPECT_EQ(settings.StyleOf(Day(2031, 11, 25)).description, "Christmas");
     EXPECT_EQ(settings.StyleOf(Day(2031, 11, 25)).colours.text, red);
     const CalendarSettings::DayStyle both = settings.StyleOf(Day(2024, 7, 5));
-    EXPECT_EQ(both.description, "Summer"); // the first period names it
+    EXPECT_EQ(both.description, "Summer");     // the first period names it
     EXPECT_EQ(both.colours.background, green); // the last one colours it
     EXPECT_EQ(settings.StyleOf(Day(2024, 8, 5)).description, "");
     EXPECT_EQ(settings.StyleOf(Day(2024, 8, 5)).colours.background, juce::Colour(0x00ffffff));

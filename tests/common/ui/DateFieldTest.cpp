@@ -38,7 +38,8 @@ protected:
         window_.setVisible(true);
         ASSERT_TRUE(PumpUntil([&] { return window_.isShowing(); }));
         window_.getPeer()->grabFocus();
-        ASSERT_TRUE(PumpUntil([&] { return window_.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return window_.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }));
         window_.field->AddListener(&recorder_);
     }
     void TearDown() override
@@ -56,7 +57,8 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             window_.getPeer()->grabFocus();
-            PumpUntil([&] { return window_.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }, 100);
+            PumpUntil([&] { return window_.getPeer()->isFocused() && juce::Process::isForegroundProcess(); },
+                      100);
             ClickThroughPeer(Field(), {10, 10});
             if (PumpUntil([&] { return Field().GetCalendar().isShowing(); }, 200) &&
                 !PumpUntil([&] { return !Field().IsPopupOpen(); }, 10))
@@ -131,8 +133,9 @@ TEST_F(DateField, EscapeTellsNothingAndADisabledFieldDoesNotOpen)
     EXPECT_EQ(recorder_.changes, 0);
 
     window_.setEnabled(false);
-    Field().mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
-                                       0.0f, 0.0f, &Field(), &Field(), juce::Time(), {}, juce::Time(), 1, false));
+    Field().mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
+                                       0.0f, 0.0f, 0.0f, &Field(), &Field(), juce::Time(), {}, juce::Time(),
+                                       1, false));
     EXPECT_FALSE(Field().IsPopupOpen());
     EXPECT_EQ(OpenMenuWindows(), 0);
 }

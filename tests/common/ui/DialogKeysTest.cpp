@@ -37,7 +37,8 @@ public:
         combo.addItem("Two", 2);
         combo.setSelectedId(1, juce::dontSendNotification);
         int y = 10;
-        for (juce::Component* c : std::initializer_list<juce::Component*>{&single, &multi, &toggle, &list, &combo})
+        for (juce::Component* c :
+             std::initializer_list<juce::Component*>{&single, &multi, &toggle, &list, &combo})
         {
             addAndMakeVisible(c);
             c->setBounds(10, y, 200, c == &multi || c == &list ? 50 : 24);
@@ -67,32 +68,32 @@ public:
 void WhenFocused(FormDialog& dialog, juce::Component& widget, std::function<void()> action, int tries = 500,
                  int held = 0)
 {
-    juce::Timer::callAfterDelay(
-        10,
-        [&dialog, &widget, action, tries, held]
-        {
-            const bool focused = dialog.isShowing() && widget.hasKeyboardFocus(true);
-            if (focused && held >= 5)
-            {
-                action();
-                return;
-            }
-            if (tries == 0)
-            {
-                ADD_FAILURE() << widget.getName() << " never kept the focus";
-                dialog.GetCancelButton()->triggerClick();
-                return;
-            }
-            if (dialog.isShowing() && !focused)
-            {
-                if (tries % 50 == 0)
-                    FocusWindowThroughX(dialog);
-                if (auto* peer = dialog.getPeer(); peer != nullptr && !peer->isFocused())
-                    peer->grabFocus();
-                widget.grabKeyboardFocus();
-            }
-            WhenFocused(dialog, widget, action, tries - 1, focused ? held + 1 : 0);
-        });
+    juce::Timer::callAfterDelay(10,
+                                [&dialog, &widget, action, tries, held]
+                                {
+                                    const bool focused = dialog.isShowing() && widget.hasKeyboardFocus(true);
+                                    if (focused && held >= 5)
+                                    {
+                                        action();
+                                        return;
+                                    }
+                                    if (tries == 0)
+                                    {
+                                        ADD_FAILURE() << widget.getName() << " never kept the focus";
+                                        dialog.GetCancelButton()->triggerClick();
+                                        return;
+                                    }
+                                    if (dialog.isShowing() && !focused)
+                                    {
+                                        if (tries % 50 == 0)
+                                            FocusWindowThroughX(dialog);
+                                        if (auto* peer = dialog.getPeer();
+                                            peer != nullptr && !peer->isFocused())
+                                            peer->grabFocus();
+                                        widget.grabKeyboardFocus();
+                                    }
+                                    WhenFocused(dialog, widget, action, tries - 1, focused ? held + 1 : 0);
+                                });
 }
 
 // A key as the window's peer receives it from the system: down, pressed, up.

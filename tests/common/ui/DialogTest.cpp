@@ -4,9 +4,9 @@
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/NorlaModalDialogs.h"
 
+#include "host/kernel/Session.h"
 #include "host/ui/InteractiveFrontEnd.h"
 #include "host/ui/ScriptedFrontEnd.h"
-#include "host/kernel/Session.h"
 #include "host/ui/XDisplay.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +292,8 @@ TEST(Alerts, ALongTextIsShownCappedWithWhatWasLeftOut)
     const auto alerts = session.UI().GetRecorded("alert");
     ASSERT_EQ(alerts.size(), 3u);
     EXPECT_EQ(alerts[0].text, longText.substr(0, kDisplayTextLimit) + L"\n… 1234 more characters");
-    EXPECT_EQ(alerts[1].text, (L"Failed.\n\n" + longText).substr(0, kDisplayTextLimit) + L"\n… 1243 more characters");
+    EXPECT_EQ(alerts[1].text,
+              (L"Failed.\n\n" + longText).substr(0, kDisplayTextLimit) + L"\n… 1243 more characters");
     EXPECT_EQ(alerts[2].text, longText.substr(0, kDisplayTextLimit)); // at the limit: as it is
 }
 

@@ -151,7 +151,8 @@ void PrintTo(const SchemeCase& c, std::ostream* out)
 juce::File GalleryFolder()
 {
     const char* build = std::getenv("TARVO_BUILD_DIR");
-    return juce::File(build != nullptr ? juce::String(build) : juce::File::getCurrentWorkingDirectory().getFullPathName())
+    return juce::File(build != nullptr ? juce::String(build)
+                                       : juce::File::getCurrentWorkingDirectory().getFullPathName())
         .getChildFile("gallery");
 }
 

@@ -120,8 +120,8 @@ TEST(TarvoCheckListBoxModel, RowComponentPlacesTheToggleAndTheText)
         int width, height;
         juce::Rectangle<int> toggle;
     };
-    for (const Size& s : {Size{100, 22, {2, 1, 22, 20}}, Size{26, 22, {2, 1, 22, 20}}, Size{20, 22, {2, 1, 16, 20}},
-                          Size{2, 1, {2, 1, 0, 0}}})
+    for (const Size& s : {Size{100, 22, {2, 1, 22, 20}}, Size{26, 22, {2, 1, 22, 20}},
+                          Size{20, 22, {2, 1, 16, 20}}, Size{2, 1, {2, 1, 0, 0}}})
     {
         wrapper->setSize(s.width, s.height);
         EXPECT_EQ(wrapper->GetToggle().getBounds(), s.toggle) << s.width << "x" << s.height;
@@ -169,7 +169,8 @@ TEST(TarvoCheckListBoxModel, AClickOnATickTicksSelectsAndKeepsTheFocusOnTheList)
     panel.setVisible(true);
     ASSERT_TRUE(PumpUntil([&] { return panel.isShowing(); }));
     panel.list.updateContent();
-    auto* row = dynamic_cast<TarvoCheckListBoxModel::InternalCheckWrapper*>(panel.list.getComponentForRowNumber(2));
+    auto* row =
+        dynamic_cast<TarvoCheckListBoxModel::InternalCheckWrapper*>(panel.list.getComponentForRowNumber(2));
     ASSERT_NE(row, nullptr);
     juce::ToggleButton& tick = row->GetToggle();
     ClickThroughPeer(tick, tick.getLocalBounds().getCentre());

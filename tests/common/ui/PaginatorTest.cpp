@@ -9,7 +9,10 @@ namespace
 class Paginator : public testing::Test, public TarvoPaginatorListener
 {
 protected:
-    Paginator() { TarvoPaginatorComponent::SetPageSizeSource([this] { return pageSize_; }); }
+    Paginator()
+    {
+        TarvoPaginatorComponent::SetPageSizeSource([this] { return pageSize_; });
+    }
     ~Paginator() override { TarvoPaginatorComponent::SetPageSizeSource(nullptr); }
 
     void PageChanged(int newFirstIndex) override { pages_.push_back(newFirstIndex); }
@@ -64,8 +67,11 @@ TEST_F(Paginator, EdgesOfTheResult)
         int pageSize, total, firstIndex;
         const char* state;
     };
-    const Case cases[] = {{10, 30, 20, "3/3 ++--"}, {10, 0, 0, "0/0 ----"}, {10, 10, 0, "1/1 ----"},
-                          {0, 30, 0, "/ --++"},     {0, 30, 10, "/ ++++"}};
+    const Case cases[] = {{10, 30, 20, "3/3 ++--"},
+                          {10, 0, 0, "0/0 ----"},
+                          {10, 10, 0, "1/1 ----"},
+                          {0, 30, 0, "/ --++"},
+                          {0, 30, 10, "/ ++++"}};
     for (const Case& c : cases)
     {
         pageSize_ = c.pageSize;

@@ -1,9 +1,9 @@
 // The progress manager over the host's task and range bars, as the scripted front end shows them.
 #include "common/ui/NorlaProgressManager.h"
 
-#include "host/ui/ScriptedFrontEnd.h"
-#include "host/ui/ProgressBars.h"
 #include "host/kernel/Session.h"
+#include "host/ui/ProgressBars.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The look-and-feel: host-brightness schemes, colour ids, configured colours, typefaces from
 // font files, alert buttons and the table header's sort arrow.
+#include "common/ui/TarvoLookAndFeel.h"
 #include "common/ui/TarvoColourId.h"
 #include "common/ui/TarvoHostBrightnessScheme.h"
-#include "common/ui/TarvoLookAndFeel.h"
 #include "tests/common/ui/UiTestSupport.h"
 
 #include "common/Folders.h"
@@ -69,7 +69,8 @@ TEST_P(HostBrightness, HostColourChoosesTheSchemeAndRegistersItsColours)
     EXPECT_EQ(laf.findColour(TarvoColourId::OddRowFill), juce::Colour(0x00000000));
     EXPECT_EQ(laf.findColour(juce::TableHeaderComponent::textColourId),
               expected.getUIColour(Scheme::UIColour::defaultText));
-    EXPECT_EQ(laf.findColour(juce::TextButton::buttonColourId), expected.getUIColour(Scheme::UIColour::defaultFill));
+    EXPECT_EQ(laf.findColour(juce::TextButton::buttonColourId),
+              expected.getUIColour(Scheme::UIColour::defaultFill));
     EXPECT_FALSE(laf.isColourSpecified(TarvoColourId::TitleBarText));
     EXPECT_FALSE(laf.isColourSpecified(TarvoColourId::TitleBarBackground));
 }
@@ -241,11 +242,12 @@ TEST_F(ConfiguredLookAndFeel, AbsolutePathsWorkAndBoldItalicIsServedOnlyFromItsF
 {
     AddFont("NimbusSans-Regular.otf");
     const fs::path boldItalic = SystemFont("NimbusSans-BoldItalic.otf");
-    WriteConfig("[DefaultFonts]\nRegularFilename=NimbusSans-Regular.otf\nBoldItalicFilename=" + boldItalic.string() +
-                "\n");
+    WriteConfig("[DefaultFonts]\nRegularFilename=NimbusSans-Regular.otf\nBoldItalicFilename=" +
+                boldItalic.string() + "\n");
     TarvoClientConfig config;
     TarvoLookAndFeel laf(true, config);
-    const juce::Font font(juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::bold | juce::Font::italic);
+    const juce::Font font(juce::Font::getDefaultSansSerifFontName(), 12.0f,
+                          juce::Font::bold | juce::Font::italic);
     juce::Typeface::Ptr served = laf.getTypefaceForFont(font);
     ASSERT_NE(served, nullptr);
     EXPECT_EQ(served->getName(), "Nimbus Sans");

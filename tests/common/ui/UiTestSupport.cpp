@@ -39,8 +39,7 @@ void ClickThroughPeer(juce::Component& component, juce::Point<int> where, juce::
     juce::ComponentPeer* peer = component.getPeer();
     if (peer == nullptr)
         return;
-    const juce::Point<float> position =
-        peer->getComponent().getLocalPoint(&component, where.toFloat());
+    const juce::Point<float> position = peer->getComponent().getLocalPoint(&component, where.toFloat());
     const auto source = juce::MouseInputSource::InputSourceType::mouse;
     const auto time = juce::Time::currentTimeMillis();
     const juce::ModifierKeys down = modifiers.withFlags(juce::ModifierKeys::leftButtonModifier);

@@ -52,7 +52,8 @@ protected:
     {
         return *SpreadAnnotations(doc, doc.GetSpreads()[static_cast<std::size_t>(spread)]);
     }
-    static NorlaAnnotTextShape* AddNote(host::Document& doc, int spread, const std::wstring& text, int32_t author = 0)
+    static NorlaAnnotTextShape* AddNote(host::Document& doc, int spread, const std::wstring& text,
+                                        int32_t author = 0)
     {
         auto* note = new NorlaAnnotTextShape(20, 30, 120, 60);
         note->SetText(text);

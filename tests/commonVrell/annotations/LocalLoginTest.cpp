@@ -6,8 +6,8 @@
 #include "commonVrell/annotations/NorlaLocalLoginDialog.h"
 #include "commonVrell/annotations/NorlaLocalLoginDocData.h"
 
-#include "common/annotations/NorlaPasswordVerifier.h"
 #include "common/NorlaMemSerializer.h"
+#include "common/annotations/NorlaPasswordVerifier.h"
 
 #include <algorithm>
 
@@ -30,7 +30,8 @@ protected:
             return {};
         return std::string(static_cast<const char*>(blob->getData()) + 8, blob->getSize() - 8);
     }
-    static void PutUsers(host::Document& doc, const std::vector<std::pair<std::u16string, std::u16string>>& users)
+    static void PutUsers(host::Document& doc,
+                         const std::vector<std::pair<std::u16string, std::u16string>>& users)
     {
         NorlaMemSerializer payload(nullptr, 0, 1);
         payload.WriteInt32(static_cast<int32_t>(users.size()));
@@ -139,8 +140,9 @@ TEST_F(LocalLogin, AFrontDocumentWithAnotherPasswordLogsOut)
     const auto alerts = UI().GetRecorded("alert");
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, L"Indications Layer");
-    EXPECT_EQ(alerts[0].text, L"Morvel will do logout because this document uses your user name but different "
-                              L"password.\n Please login again with correct password.");
+    EXPECT_EQ(alerts[0].text,
+              L"Morvel will do logout because this document uses your user name but different "
+              L"password.\n Please login again with correct password.");
     EXPECT_EQ(Login().GetUsers().count(L"luis"), 1u) << "the document's users are merged";
     EXPECT_FALSE(Login().CheckOrRegisterUser(L"ana", L"secreto")) << "the document's password now holds";
     EXPECT_TRUE(Login().CheckOrRegisterUser(L"ana", L"distinto"));
@@ -181,7 +183,8 @@ TEST_F(LocalLogin, TheDialogRefusesEmptyFieldsAndWrongPasswords)
         EXPECT_EQ(dialog.getWidth(), 270);
         EXPECT_EQ(dialog.getHeight(), 120);
         dynamic_cast<juce::TextEditor*>(dialog.findChildWithID("userNameEditor"))->setText(c.name.c_str());
-        dynamic_cast<juce::TextEditor*>(dialog.findChildWithID("passwordEditor"))->setText(c.password.c_str());
+        dynamic_cast<juce::TextEditor*>(dialog.findChildWithID("passwordEditor"))
+            ->setText(c.password.c_str());
         dialog.buttonClicked(dynamic_cast<juce::Button*>(dialog.findChildWithID("loginButton")));
         EXPECT_EQ(dialog.LoggedIn(), c.loggedIn);
         const auto alerts = UI().GetRecorded("alert");

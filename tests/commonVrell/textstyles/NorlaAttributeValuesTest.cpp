@@ -6,17 +6,17 @@
 #include "tests/commonVrell/textstyles/TextStylesFixture.h"
 #include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
 
-#include "host/text/Languages.h"
-#include "host/text/AttributeDefaults.h"
-#include "host/text/TableAttributes.h"
-#include "host/text/TextFonts.h"
-#include "host/text/Tables.h"
-#include "soap/session/TarvoLoginData.h"
-#include "session/TarvoSession.h"
 #include "host/kernel/Session.h"
+#include "host/text/AttributeDefaults.h"
+#include "host/text/Languages.h"
+#include "host/text/TableAttributes.h"
+#include "host/text/Tables.h"
+#include "host/text/TextFonts.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
 #include "host/text/TextStyles.h"
+#include "session/TarvoSession.h"
+#include "soap/session/TarvoLoginData.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +109,12 @@ const V kMetrics = V::ClassID(0x3E64);
 INSTANTIATE_TEST_SUITE_P(
     Character, ApplyValues,
     testing::Values(
-        ApplyCase{"KerningOptical", L"CKERNING", L"-20:optical", {{0x1B13, V::Real(-0.02)}, {0x1B07, kOptical}}},
-        ApplyCase{"KerningMethodIsCaseSensitive", L"CKERNING", L"5:Optical", {{0x1B13, V::Real(0.005)}, {0x1B07, kMetrics}}},
+        ApplyCase{
+            "KerningOptical", L"CKERNING", L"-20:optical", {{0x1B13, V::Real(-0.02)}, {0x1B07, kOptical}}},
+        ApplyCase{"KerningMethodIsCaseSensitive",
+                  L"CKERNING",
+                  L"5:Optical",
+                  {{0x1B13, V::Real(0.005)}, {0x1B07, kMetrics}}},
         ApplyCase{"KerningAuto", L"CKERNING", L"auto", {{0x1B13, V::Real(100000000.0)}, {0x1B07, kMetrics}}},
         ApplyCase{"Tracking", L"CTRACKING", L"50", {{0x1B0B, V::Real(0.05)}}},
         ApplyCase{"TrackingAuto", L"CTRACKING", L"auto", {{0x1B0B, V::Real(-9999.0)}}},
@@ -124,20 +128,42 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"FontStyle", L"CFONTSTYLE", L"Bold", {{0x1B02, V::Text(L"Bold")}}},
         ApplyCase{"UnderlineOff", L"CUNDERLINE", L"off", {{0x1B2A, V::Int32(0)}}},
         ApplyCase{"UnderlineNo", L"CUNDERLINE", L"no", {{0x1B2A, V::Int32(0)}}},
-        ApplyCase{"UnderlineAutoWeights", L"CUNDERLINE", L"on:auto:auto:0:#000000:50:1:#000000:100:0",
-                  {{0x1B2A, V::Int32(1)}, {0x1B93, V::Real(50.0)}, {0x1B92, V::Bool(true)}, {0x1B90, V::Real(100.0)},
+        ApplyCase{"UnderlineAutoWeights",
+                  L"CUNDERLINE",
+                  L"on:auto:auto:0:#000000:50:1:#000000:100:0",
+                  {{0x1B2A, V::Int32(1)},
+                   {0x1B93, V::Real(50.0)},
+                   {0x1B92, V::Bool(true)},
+                   {0x1B90, V::Real(100.0)},
                    {0x1B8F, V::Bool(false)}}},
-        ApplyCase{"StrikethroughByPosition", L"CSTRIKETHROUGH", L"on:2:0.5:0::100:0:#000000:30:1",
-                  {{0x1B3D, V::Bool(true)}, {0x1B9E, V::Real(2.0)}, {0x1B9A, V::Real(0.5)}, {0x1B9C, V::Real(100.0)},
-                   {0x1B9B, V::Bool(false)}, {0x1B99, V::Real(30.0)}, {0x1B98, V::Bool(true)}}},
-        ApplyCase{"ShortUnderlineReadsItsFields", L"CUNDERLINE", L"on:2", {{0x1B2A, V::Int32(1)}, {0x1B94, V::Real(2.0)}}},
+        ApplyCase{"StrikethroughByPosition",
+                  L"CSTRIKETHROUGH",
+                  L"on:2:0.5:0::100:0:#000000:30:1",
+                  {{0x1B3D, V::Bool(true)},
+                   {0x1B9E, V::Real(2.0)},
+                   {0x1B9A, V::Real(0.5)},
+                   {0x1B9C, V::Real(100.0)},
+                   {0x1B9B, V::Bool(false)},
+                   {0x1B99, V::Real(30.0)},
+                   {0x1B98, V::Bool(true)}}},
+        ApplyCase{"ShortUnderlineReadsItsFields",
+                  L"CUNDERLINE",
+                  L"on:2",
+                  {{0x1B2A, V::Int32(1)}, {0x1B94, V::Real(2.0)}}},
         ApplyCase{"OneTintAlone", L"CCOLOR", L"100", {{0x1B42, V::Real(100.0)}}},
         ApplyCase{"TintAutoAlone", L"CCOLOR", L"auto", {{0x1B42, V::Real(-9999.0)}}},
-        ApplyCase{"OpenTypeTags", L"COTFEATURES", L"ligaSMCP",
-                  {{0x42AE, V::List({V::List({V::Int64(0x6167696C), V::Int32(0)}), V::List({V::Int64(0x50434D53), V::Int32(0)})})}}},
-        ApplyCase{"OpenTypeWholeTagsOnly", L"COTFEATURES", L"liga1",
+        ApplyCase{"OpenTypeTags",
+                  L"COTFEATURES",
+                  L"ligaSMCP",
+                  {{0x42AE, V::List({V::List({V::Int64(0x6167696C), V::Int32(0)}),
+                                     V::List({V::Int64(0x50434D53), V::Int32(0)})})}}},
+        ApplyCase{"OpenTypeWholeTagsOnly",
+                  L"COTFEATURES",
+                  L"liga1",
                   {{0x42AE, V::List({V::List({V::Int64(0x6167696C), V::Int32(0)})})}}},
-        ApplyCase{"OpenTypeSkipsPunctuation", L"COTFEATURES", L" abcliga",
+        ApplyCase{"OpenTypeSkipsPunctuation",
+                  L"COTFEATURES",
+                  L" abcliga",
                   {{0x42AE, V::List({V::List({V::Int64(0x6167696C), V::Int32(0)})})}}}),
     [](const testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
 
@@ -152,29 +178,68 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"AlignToGrid", L"PALIGNBLINE", L"on", {{0x4266, V::Int32(1)}}},
         ApplyCase{"Indent", L"PLINDENT", L"12.5", {{0x1B16, V::Real(12.5)}}},
         ApplyCase{"RuleBelowOff", L"PRULE", L"below:off", {{0x1B5D, V::Bool(false)}}},
-        ApplyCase{"RuleAboveOn", L"PRULE", L"above:on:2:1:textwidth:0.5:3:1:2:100:auto:0:100:auto:0",
-                  {{0x1B5C, V::Bool(true)}, {0x1B71, V::Int64(0x100000002LL)}, {0x1B52, V::Int32(2)}, {0x1B4D, V::Real(0.5)},
-                   {0x1B4F, V::Real(3.0)}, {0x1B50, V::Real(1.0)}, {0x1B51, V::Real(2.0)}}},
+        ApplyCase{"RuleAboveOn",
+                  L"PRULE",
+                  L"above:on:2:1:textwidth:0.5:3:1:2:100:auto:0:100:auto:0",
+                  {{0x1B5C, V::Bool(true)},
+                   {0x1B71, V::Int64(0x100000002LL)},
+                   {0x1B52, V::Int32(2)},
+                   {0x1B4D, V::Real(0.5)},
+                   {0x1B4F, V::Real(3.0)},
+                   {0x1B50, V::Real(1.0)},
+                   {0x1B51, V::Real(2.0)}}},
         ApplyCase{"TabsOff", L"PTABS", L"off", {{0x1B29, V::List({})}}},
-        ApplyCase{"TabCentre", L"PTABS", L"on:c:72",
+        ApplyCase{"TabCentre",
+                  L"PTABS",
+                  L"on:c:72",
                   {{0x1B29, V::List({V::List({V::Int32(1), V::Real(72.0), V::Text(L""), V::Text(L".")})})}}},
-        ApplyCase{"TabsByPosition", L"PTABS", L"on:r:36::|d:144::,",
+        ApplyCase{"TabsByPosition",
+                  L"PTABS",
+                  L"on:r:36::|d:144::,",
                   {{0x1B29, V::List({V::List({V::Int32(2), V::Real(36.0), V::Text(L""), V::Text(L".")}),
                                      V::List({V::Int32(3), V::Real(144.0), V::Text(L""), V::Text(L",")})})}}},
-        ApplyCase{"KeepSwitchAnyNumber", L"PKOPTIONS", L"1:2:3:2:5:0",
-                  {{0x1B39, V::Int16(1)}, {0x1B3A, V::Int16(2)}, {0x1B3B, V::Int16(3)}, {0x1B38, V::Bool(true)},
-                   {0x1B37, V::Int32(5)}, {0x1B40, V::Bool(false)}}},
-        ApplyCase{"HyphenationZone", L"PHYPHEN", L"1:5:2:2:3:28.35:1:0:0",
-                  {{0x1B1F, V::Int32(1)}, {0x1B23, V::Int16(5)}, {0x1B20, V::Int16(2)}, {0x1B21, V::Int16(2)},
-                   {0x1B14, V::Int16(3)}, {0x1B25, V::Real(28.35)}, {0x1B22, V::Bool(true)}, {0x1B68, V::Bool(false)},
+        ApplyCase{"KeepSwitchAnyNumber",
+                  L"PKOPTIONS",
+                  L"1:2:3:2:5:0",
+                  {{0x1B39, V::Int16(1)},
+                   {0x1B3A, V::Int16(2)},
+                   {0x1B3B, V::Int16(3)},
+                   {0x1B38, V::Bool(true)},
+                   {0x1B37, V::Int32(5)},
+                   {0x1B40, V::Bool(false)}}},
+        ApplyCase{"HyphenationZone",
+                  L"PHYPHEN",
+                  L"1:5:2:2:3:28.35:1:0:0",
+                  {{0x1B1F, V::Int32(1)},
+                   {0x1B23, V::Int16(5)},
+                   {0x1B20, V::Int16(2)},
+                   {0x1B21, V::Int16(2)},
+                   {0x1B14, V::Int16(3)},
+                   {0x1B25, V::Real(28.35)},
+                   {0x1B22, V::Bool(true)},
+                   {0x1B68, V::Bool(false)},
                    {0x1B85, V::Bool(false)}}},
-        ApplyCase{"JustificationPercent", L"PJUSTIFY", L"100:100:100:0:0:0:100:100:100:120:3",
-                  {{0x1B2F, V::Real(1.0)}, {0x1B2D, V::Real(1.0)}, {0x1B2E, V::Real(1.0)}, {0x1B32, V::Real(0.0)},
-                   {0x1B30, V::Real(0.0)}, {0x1B31, V::Real(0.0)}, {0x1B35, V::Real(1.0)}, {0x1B33, V::Real(1.0)},
-                   {0x1B34, V::Real(1.0)}, {0x1B1A, V::Real(1.2)}, {0x1B6B, V::Int32(3)}}},
+        ApplyCase{"JustificationPercent",
+                  L"PJUSTIFY",
+                  L"100:100:100:0:0:0:100:100:100:120:3",
+                  {{0x1B2F, V::Real(1.0)},
+                   {0x1B2D, V::Real(1.0)},
+                   {0x1B2E, V::Real(1.0)},
+                   {0x1B32, V::Real(0.0)},
+                   {0x1B30, V::Real(0.0)},
+                   {0x1B31, V::Real(0.0)},
+                   {0x1B35, V::Real(1.0)},
+                   {0x1B33, V::Real(1.0)},
+                   {0x1B34, V::Real(1.0)},
+                   {0x1B1A, V::Real(1.2)},
+                   {0x1B6B, V::Int32(3)}}},
         ApplyCase{"NoList", L"PBN", L"none", {{0x1A401, V::Int32(0)}}},
-        ApplyCase{"BulletWritersLayout", L"PBN", L"B:L:U:8226:-1::Book:-1::x",
-                  {{0x1A401, V::Int32(1)}, {0x1A406, V::List({V::Int32(0), V::Int32(8226)})}, {0x1A414, V::Text(L"Book")},
+        ApplyCase{"BulletWritersLayout",
+                  L"PBN",
+                  L"B:L:U:8226:-1::Book:-1::x",
+                  {{0x1A401, V::Int32(1)},
+                   {0x1A406, V::List({V::Int32(0), V::Int32(8226)})},
+                   {0x1A414, V::Text(L"Book")},
                    {0x1A424, V::Text(L"x")}}},
         ApplyCase{"NothingForWrittenOnly", L"PALIGNOFL", L"on", {}}),
     [](const testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
@@ -276,17 +341,22 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TrackingAuto", L"CTRACKING", {{0x1B0B, V::Real(-9999.0)}}, L"auto"},
         WriteCase{"ScalePercent", L"CHSCALE", {{0x1B06, V::Real(0.9)}}, L"90"},
         WriteCase{"ShiftReversed", L"CBLSHIFT", {{0x1B10, V::Real(4.0)}}, L"-4"},
-        WriteCase{"KerningOptical", L"CKERNING", {{0x1B13, V::Real(-0.02)}, {0x1B07, kOptical}}, L"-20:optical"},
+        WriteCase{
+            "KerningOptical", L"CKERNING", {{0x1B13, V::Real(-0.02)}, {0x1B07, kOptical}}, L"-20:optical"},
         WriteCase{"KerningAuto", L"CKERNING", {{0x1B13, V::Real(100000000.0)}}, L"auto:metrics"},
         WriteCase{"UnknownPosition", L"CSCRIPT", {{0x1B3C, V::Int32(5)}}, L"none"},
         WriteCase{"LigaturesOffWriteNothing", L"CLIGATURE", {{0x1B08, V::Bool(false)}}, L"(none)"},
         WriteCase{"TintAbove100", L"CCOLOR", {{0x1B42, V::Real(130.0)}}, L"100"},
         WriteCase{"TintBelowZero", L"CCOLOR", {{0x1B42, V::Real(-5.0)}}, L"100"},
         WriteCase{"UnderlineOff", L"CUNDERLINE", {}, L"off"},
-        WriteCase{"UnderlineOn", L"CUNDERLINE", {{0x1B2A, V::Int32(1)}, {0x1B94, V::Real(1.0)}, {0x1B91, V::Real(-2.5)}},
+        WriteCase{"UnderlineOn",
+                  L"CUNDERLINE",
+                  {{0x1B2A, V::Int32(1)}, {0x1B94, V::Real(1.0)}, {0x1B91, V::Real(-2.5)}},
                   L"on:1:-2.5:0::100:0:#000000:100:0"},
-        WriteCase{"FeaturesWithoutSeparator", L"COTFEATURES",
-                  {{0x42AE, V::List({V::List({V::Int64(0x6167696C), V::Int32(1)}), V::List({V::Int64(0x20202020), V::Int32(1)}),
+        WriteCase{"FeaturesWithoutSeparator",
+                  L"COTFEATURES",
+                  {{0x42AE, V::List({V::List({V::Int64(0x6167696C), V::Int32(1)}),
+                                     V::List({V::Int64(0x20202020), V::Int32(1)}),
                                      V::List({V::Int64(0x6D756E6F), V::Int32(1)})})}},
                   L"ligaonum"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
@@ -306,10 +376,12 @@ TEST_F(TextDocument, ColourAndLanguageTexts)
 
 TEST_F(TextDocument, ParagraphTexts)
 {
-    host::TextStrands::SetAttributes(*doc_, text_, host::Strand::Paragraph, 0, 1,
-                                     {{0x1B7E, V::Int32(9)}, {0x4266, V::Int32(2)},
-                                      {0x1B29, V::List({V::List({V::Int32(3), V::Real(144.0), V::Text(L"."), V::Text(L",")}),
-                                                        V::List({V::Int32(2), V::Real(200.0), V::Text(L""), V::Text(L".")})})}});
+    host::TextStrands::SetAttributes(
+        *doc_, text_, host::Strand::Paragraph, 0, 1,
+        {{0x1B7E, V::Int32(9)},
+         {0x4266, V::Int32(2)},
+         {0x1B29, V::List({V::List({V::Int32(3), V::Real(144.0), V::Text(L"."), V::Text(L",")}),
+                           V::List({V::Int32(2), V::Real(200.0), V::Text(L""), V::Text(L".")})})}});
     EXPECT_EQ(Written(L"PALIGN", {}), L"default");
     EXPECT_EQ(Written(L"PALIGNBLINE", {}), L"off");
     EXPECT_EQ(Written(L"PTABS", {}), L"on:d:144:.:,|r:200::");
@@ -324,7 +396,8 @@ class CellValues : public TextDocument
 protected:
     std::optional<AttributeValue> Cell(int row, int column, uint32_t attributeClass)
     {
-        return host::TableAttributes::GetCell(*doc_, host::Tables::GetCellAt(*doc_, table_, row, column), attributeClass);
+        return host::TableAttributes::GetCell(*doc_, host::Tables::GetCellAt(*doc_, table_, row, column),
+                                              attributeClass);
     }
     void Apply(const std::wstring& target, const std::wstring& value, int row = 0, int column = 0)
     {
@@ -363,9 +436,11 @@ TEST_F(CellValues, TokenFieldsTakeWhatIsThere)
     Apply(L"TEPRIORITY", L"1:2:3:4:2:0", 0, 1);
     EXPECT_EQ(Cell(0, 1, 0xB6D5), V::Bool(true));
     Apply(L"TEGFILL", L"0.5:0.5:0:1:1:0.25", 1, 1);
-    EXPECT_EQ(Cell(1, 1, 0xB6CD), V::List({V::Real(0.5), V::Real(0.5), V::Real(0.0), V::Real(1.0), V::Real(1.0), V::Real(0.25)}));
+    EXPECT_EQ(Cell(1, 1, 0xB6CD),
+              V::List({V::Real(0.5), V::Real(0.5), V::Real(0.0), V::Real(1.0), V::Real(1.0), V::Real(0.25)}));
     Apply(L"TEGSTROKE", L"0.5:0.5:0", 1, 2);
-    EXPECT_EQ(Cell(1, 2, 0xB6CE), host::AttributeDefaults::GetTable(0xB6CE)) << "a cut gradient applies nothing";
+    EXPECT_EQ(Cell(1, 2, 0xB6CE), host::AttributeDefaults::GetTable(0xB6CE))
+        << "a cut gradient applies nothing";
 }
 
 TEST_F(CellValues, RowsOutsideTheTableAreSkipped)
@@ -382,7 +457,8 @@ TEST_F(CellValues, RowsOutsideTheTableAreSkipped)
     EXPECT_EQ(host::TableAttributes::GetTable(*doc_, table_, 0xB662), V::Real(3.0));
     EXPECT_EQ(host::TableAttributes::GetTable(*doc_, table_, 0xB6BE), V::Bool(false));
     style.ResetAll();
-    EXPECT_FALSE(static_cast<NorlaTableAttr*>(style.GetTableStyle().GetAttributes()[7].get())->ApplyTable({doc_.get(), table_}));
+    EXPECT_FALSE(static_cast<NorlaTableAttr*>(style.GetTableStyle().GetAttributes()[7].get())
+                     ->ApplyTable({doc_.get(), table_}));
 }
 
 TEST_F(TextDocument, ThreeHundredOpenTypeTagsAreAllRead)
@@ -392,7 +468,8 @@ TEST_F(TextDocument, ThreeHundredOpenTypeTagsAreAllRead)
         tags += L"ss" + std::to_wstring(10 + i % 10).substr(0, 2);
     const auto list = Applied(L"COTFEATURES", tags);
     EXPECT_EQ(list.at(0x42AE).AsList().size(), 300u);
-    EXPECT_THROW(Applied(L"COTFEATURES", std::wstring(L"lig") + static_cast<wchar_t>(0xD800)), std::exception);
+    EXPECT_THROW(Applied(L"COTFEATURES", std::wstring(L"lig") + static_cast<wchar_t>(0xD800)),
+                 std::exception);
 }
 
 class ListStyles : public TextDocument
@@ -432,11 +509,15 @@ TEST_F(ListStyles, NumberingTakesTheListStyleOfItsLevel)
 
 TEST_F(ListStyles, NumberedParagraphsSayWhetherTheirStyleIsAListStyle)
 {
-    host::TextStrands::ApplyStyle(*doc_, text_, host::Strand::Paragraph, 0, 1, FindStyle(*doc_, L"List 2", 0));
-    host::TextStrands::SetAttributes(*doc_, text_, host::Strand::Paragraph, 0, 1, {{0x1A401, V::Int32(2)}, {0x1A418, V::Int32(2)}});
+    host::TextStrands::ApplyStyle(*doc_, text_, host::Strand::Paragraph, 0, 1,
+                                  FindStyle(*doc_, L"List 2", 0));
+    host::TextStrands::SetAttributes(*doc_, text_, host::Strand::Paragraph, 0, 1,
+                                     {{0x1A401, V::Int32(2)}, {0x1A418, V::Int32(2)}});
     EXPECT_EQ(Written(L"PBN", {}), L"N:2:107639:A:^#.^t:L:-1::OFF:0:OFF:N::");
-    host::TextStrands::ApplyStyle(*doc_, text_, host::Strand::Paragraph, 0, 1, FindStyle(*doc_, L"Cuerpo", 0));
-    host::TextStrands::SetAttributes(*doc_, text_, host::Strand::Paragraph, 0, 1, {{0x1A40B, V::ClassID(0x1A4FF)}});
+    host::TextStrands::ApplyStyle(*doc_, text_, host::Strand::Paragraph, 0, 1,
+                                  FindStyle(*doc_, L"Cuerpo", 0));
+    host::TextStrands::SetAttributes(*doc_, text_, host::Strand::Paragraph, 0, 1,
+                                     {{0x1A40B, V::ClassID(0x1A4FF)}});
     // An empty "B" prefix begins every name.
     EXPECT_EQ(Written(L"PBN", {}), L"N:2:107775::^#.^t:L:-1::OFF:0:OFF:B::");
 }

@@ -25,7 +25,10 @@ class FixedValueAttr : public NorlaAttributes
 public:
     explicit FixedValueAttr(NorlaStyle* style) : NorlaAttributes(style, u"FIXED") {}
     void Next(std::wstring value) { currentValue_ = std::move(value); }
-    bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override { return TakeIfNamed(name, value); }
+    bool SetValueIfNamed(const std::wstring& name, const std::wstring& value) override
+    {
+        return TakeIfNamed(name, value);
+    }
 };
 
 struct WriteStep
@@ -55,16 +58,18 @@ TEST_P(WriteRule, WritesOnlyNonEmptyChangedValues)
         if (step.reset)
             attribute.Reset();
         attribute.Next(step.value);
-        EXPECT_EQ(attribute.Export(0, dom.Document(), dom.Root()), step.written) << "value " << testing::PrintToString(step.value);
+        EXPECT_EQ(attribute.Export(0, dom.Document(), dom.Root()), step.written)
+            << "value " << testing::PrintToString(step.value);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Base, WriteRule,
-    testing::Values(WriteCase{"EqualValuesOnce", {{L"12", false, true}, {L"12", false, false}, {L"13", false, true}}},
-                    WriteCase{"EmptyNeverWritten", {{L"12", false, true}, {L"", false, false}, {L"12", false, false}}},
-                    WriteCase{"AfterResetAgain", {{L"12", false, true}, {L"12", true, true}}},
-                    WriteCase{"ExactComparison", {{L"1", false, true}, {L"1.0", false, true}, {L"1", false, true}}}),
+    testing::Values(
+        WriteCase{"EqualValuesOnce", {{L"12", false, true}, {L"12", false, false}, {L"13", false, true}}},
+        WriteCase{"EmptyNeverWritten", {{L"12", false, true}, {L"", false, false}, {L"12", false, false}}},
+        WriteCase{"AfterResetAgain", {{L"12", false, true}, {L"12", true, true}}},
+        WriteCase{"ExactComparison", {{L"1", false, true}, {L"1.0", false, true}, {L"1", false, true}}}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 TEST(NorlaAttributes, ForbiddenCharactersLeaveTheDataButStayInTheHeldValue)
@@ -72,11 +77,13 @@ TEST(NorlaAttributes, ForbiddenCharactersLeaveTheDataButStayInTheHeldValue)
     Dom dom;
     NorlaStyle style(nullptr);
     FixedValueAttr attribute(&style);
-    attribute.Next(L"a\x0001" L"b");
+    attribute.Next(L"a\x0001"
+                   L"b");
     EXPECT_TRUE(attribute.Export(0, dom.Document(), dom.Root()));
     EXPECT_FALSE(attribute.Export(0, dom.Document(), dom.Root()));
     EXPECT_EQ(dom.Written(), (Instructions{{L"FIXED", L"ab"}}));
-    EXPECT_EQ(attribute.GetHeldValue(), L"a\x0001" L"b");
+    EXPECT_EQ(attribute.GetHeldValue(), L"a\x0001"
+                                        L"b");
 }
 
 TEST(NorlaAttributes, TakesValuesOnlyUnderItsExactName)
@@ -136,7 +143,8 @@ class ColourTexts : public testing::TestWithParam<ColourCase>
 TEST_P(ColourTexts, ConvertToTruncatedUpperCaseRGB)
 {
     auto doc = NewDocument(L"colours");
-    const host::UID swatch = host::Swatches::CreateColour(*doc, L"Colour", GetParam().space, GetParam().components);
+    const host::UID swatch =
+        host::Swatches::CreateColour(*doc, L"Colour", GetParam().space, GetParam().components);
     EXPECT_EQ(SwatchToHexColor(swatch, doc.get()), GetParam().text);
 }
 
@@ -147,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"LabWhite", host::ColourSpace::Lab, {100.0, 0.0, 0.0}, L"#FFFFFF"},
                     ColourCase{"Grey", host::ColourSpace::Grey, {1.0}, L"#000000"},
                     ColourCase{"GreyHalf", host::ColourSpace::Grey, {0.5}, L"#7F7F7F"},
-                    ColourCase{"MixedInkStaysBlack", host::ColourSpace::MixedInk, {1.0, 1.0, 1.0}, L"#000000"}),
+                    ColourCase{
+                        "MixedInkStaysBlack", host::ColourSpace::MixedInk, {1.0, 1.0, 1.0}, L"#000000"}),
     [](const testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
 
 TEST(SwatchHelpers, NoSwatchIsBlackWithoutTouchingTheDocument)
@@ -180,31 +189,34 @@ TEST(SwatchHelpers, MakesOneNamedSwatchPerColourAndNumbersRecolouredNames)
 TEST(NorlaStyles, KeepTheirAttributesInTheWritingOrder)
 {
     NorlaTextStyle style(nullptr);
-    const auto names = [](const NorlaStyle& s) {
+    const auto names = [](const NorlaStyle& s)
+    {
         std::vector<std::wstring> out;
         for (const auto& attribute : s.GetAttributes())
             out.push_back(attribute->GetWideName());
         return out;
     };
     EXPECT_EQ(names(style.GetParagraphStyle()),
-              (std::vector<std::wstring>{L"PALIGN", L"PLINDENT", L"PRINDENT", L"PFLINDENT", L"PLLINDENT", L"PSAFTER",
-                                         L"PSBEFORE", L"PDCCHARS", L"PDCLINES", L"PALIGNBLINE", L"PALIGNOFL", L"PRULE",
-                                         L"PRULE", L"PKOPTIONS", L"PTABS", L"PBLINE", L"PHYPHEN", L"PJUSTIFY", L"PBN",
-                                         L"SPANCOL", L"PBorderColor", L"PBorderStroke"}));
+              (std::vector<std::wstring>{
+                  L"PALIGN",   L"PLINDENT",  L"PRINDENT",     L"PFLINDENT",    L"PLLINDENT", L"PSAFTER",
+                  L"PSBEFORE", L"PDCCHARS",  L"PDCLINES",     L"PALIGNBLINE",  L"PALIGNOFL", L"PRULE",
+                  L"PRULE",    L"PKOPTIONS", L"PTABS",        L"PBLINE",       L"PHYPHEN",   L"PJUSTIFY",
+                  L"PBN",      L"SPANCOL",   L"PBorderColor", L"PBorderStroke"}));
     EXPECT_EQ(names(style.GetCharacterStyle()),
-              (std::vector<std::wstring>{L"CFONTFACE", L"CFONTSTYLE", L"CFONTSIZE", L"CLEADING", L"CBLSHIFT", L"CSCRIPT",
-                                         L"CCAP", L"CLIGATURE", L"CNOBREAK", L"CCOLOR", L"CLANGUAGE", L"CTRACKING",
-                                         L"CKERNING", L"CHSCALE", L"CVSCALE", L"CUNDERLINE", L"CSTRIKETHROUGH",
-                                         L"COTFEATURES"}));
+              (std::vector<std::wstring>{L"CFONTFACE", L"CFONTSTYLE", L"CFONTSIZE", L"CLEADING", L"CBLSHIFT",
+                                         L"CSCRIPT", L"CCAP", L"CLIGATURE", L"CNOBREAK", L"CCOLOR",
+                                         L"CLANGUAGE", L"CTRACKING", L"CKERNING", L"CHSCALE", L"CVSCALE",
+                                         L"CUNDERLINE", L"CSTRIKETHROUGH", L"COTFEATURES"}));
     EXPECT_EQ(names(style.GetTableStyle()),
-              (std::vector<std::wstring>{L"THF", L"TPROPERTY", L"TLBORDERS", L"TRBORDERS", L"TTBORDERS", L"TBBORDERS",
-                                         L"TSPACINGS", L"TRDIMENSIONS", L"TRKEEPS", L"TCDIMENSIONS", L"TCOLSTROKE",
-                                         L"TCOLFILLPTN", L"TCOLSTROKEPTN", L"TROWSTROKE", L"TROWFILLPTN",
-                                         L"TROWSTROKEPTN"}));
-    EXPECT_EQ(names(style.GetCellStyle()),
-              (std::vector<std::wstring>{L"TEPROPERTY", L"TEPRIORITY", L"TEINSET", L"TEVJUSTIFICATION", L"TEFBASELINE",
-                                         L"TETSTROKE", L"TELSTROKE", L"TEBSTROKE", L"TERSTROKE", L"TEDLINE",
-                                         L"TEFILLCOLOR", L"TEGFILL", L"TEGSTROKE"}));
+              (std::vector<std::wstring>{L"THF", L"TPROPERTY", L"TLBORDERS", L"TRBORDERS", L"TTBORDERS",
+                                         L"TBBORDERS", L"TSPACINGS", L"TRDIMENSIONS", L"TRKEEPS",
+                                         L"TCDIMENSIONS", L"TCOLSTROKE", L"TCOLFILLPTN", L"TCOLSTROKEPTN",
+                                         L"TROWSTROKE", L"TROWFILLPTN", L"TROWSTROKEPTN"}));
+    EXPECT_EQ(
+        names(style.GetCellStyle()),
+        (std::vector<std::wstring>{L"TEPROPERTY", L"TEPRIORITY", L"TEINSET", L"TEVJUSTIFICATION",
+                                   L"TEFBASELINE", L"TETSTROKE", L"TELSTROKE", L"TEBSTROKE", L"TERSTROKE",
+                                   L"TEDLINE", L"TEFILLCOLOR", L"TEGFILL", L"TEGSTROKE"}));
 }
 
 TEST(NorlaTextStyle, OffersNamesToTheStylesInOrder)

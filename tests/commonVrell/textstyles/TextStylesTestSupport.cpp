@@ -19,7 +19,8 @@ void Collect(const DOMNode* node, Instructions& out)
         if (child->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE)
         {
             const auto* pi = static_cast<const DOMProcessingInstruction*>(child);
-            out.emplace_back(NorlaXMLChConv(pi->getTarget()).GetWide(), NorlaXMLChConv(pi->getData()).GetWide());
+            out.emplace_back(NorlaXMLChConv(pi->getTarget()).GetWide(),
+                             NorlaXMLChConv(pi->getData()).GetWide());
         }
         Collect(child, out);
     }

@@ -1,24 +1,24 @@
 // tarvo-textstyles as a user runs it: a story of a saved document exported to content XML (the
 // custom instructions from the stand-in server), content XML imported into a new story, and the
 // errors that leave nothing behind. The round trip runs the same writer and reader in process.
-#include "tools/textstyles/StoryXmlReader.h"
-#include "tools/textstyles/StoryXmlWriter.h"
 #include "tests/commonVrell/textstyles/TextStylesFixture.h"
 #include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
+#include "tools/textstyles/StoryXmlReader.h"
+#include "tools/textstyles/StoryXmlWriter.h"
 
-#include "host/kernel/Application.h"
-#include "tests/support/ChildProgram.h"
-#include "soap/Commands/SCGetCustomPIData.h"
-#include "host/kernel/Session.h"
-#include "tests/support/StandInServer.h"
-#include "soap/session/TarvoLoginData.h"
-#include "session/TarvoSession.h"
-#include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
 #include "host/text/TextScanner.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
 #include "host/text/TextStyles.h"
+#include "session/TarvoSession.h"
+#include "soap/Commands/SCGetCustomPIData.h"
+#include "soap/session/TarvoLoginData.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/StandInServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -159,11 +159,13 @@ TEST_F(TextStylesTool, ExportWritesTheGoldenContentXml)
     const Instructions all = InstructionsOf(written);
     const Instructions cpi = Only(all, L"CPI");
     EXPECT_EQ(std::count(cpi.begin(), cpi.end(), Instruction{L"CPI", L"on:7"}), 1);
-    EXPECT_EQ(std::count(cpi.begin(), cpi.end(), Instruction{L"CPI", L"off"}), static_cast<long>(cpi.size()) - 1);
+    EXPECT_EQ(std::count(cpi.begin(), cpi.end(), Instruction{L"CPI", L"off"}),
+              static_cast<long>(cpi.size()) - 1);
     EXPECT_EQ(Only(all, L"TRDIMENSIONS").size(), 3u);
     EXPECT_EQ(Only(all, L"TCDIMENSIONS").size(), 4u);
-    EXPECT_EQ(Only(all, L"TPROPERTY").back().second.substr(Only(all, L"TPROPERTY").back().second.rfind(L':') + 1),
-              L"Main_Wide");
+    EXPECT_EQ(
+        Only(all, L"TPROPERTY").back().second.substr(Only(all, L"TPROPERTY").back().second.rfind(L':') + 1),
+        L"Main_Wide");
     EXPECT_EQ(Only(all, L"CCOLOR")[1].second, L"#FF0000:212:100");
 }
 
@@ -180,12 +182,15 @@ TEST_F(TextStylesTool, ImportMakesANewStoryThatExportsTheSame)
 {
     const fs::path doc = SaveRich("rich.tdoc");
     ASSERT_EQ(Run({"export", doc.string(), "1", (folder_ / "first.xml").string()}).status, 0);
-    const ProgramResult imported = Run({"import", (folder_ / "first.xml").string(), doc.string(), (folder_ / "back.tdoc").string()});
+    const ProgramResult imported =
+        Run({"import", (folder_ / "first.xml").string(), doc.string(), (folder_ / "back.tdoc").string()});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out, "story 2\n");
     EXPECT_EQ(imported.err, "");
-    ASSERT_EQ(Run({"export", (folder_ / "back.tdoc").string(), "2", (folder_ / "second.xml").string()}).status, 0);
-    EXPECT_EQ(AppliedInstructionsOf(ReadFile(folder_ / "second.xml")), AppliedInstructionsOf(ReadFile(folder_ / "first.xml")));
+    ASSERT_EQ(
+        Run({"export", (folder_ / "back.tdoc").string(), "2", (folder_ / "second.xml").string()}).status, 0);
+    EXPECT_EQ(AppliedInstructionsOf(ReadFile(folder_ / "second.xml")),
+              AppliedInstructionsOf(ReadFile(folder_ / "first.xml")));
 }
 
 // A loopback port that records whether anyone connected.
@@ -249,15 +254,17 @@ TEST_P(RefusedInput, FailsClearlyAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Import, RefusedInput,
-    testing::Values(BadInput{"NotXml", "PSTYLENAME Cuerpo", "not well-formed XML"},
-                    BadInput{"ExternalDoctype",
-                             "<?xml version=\"1.0\"?>\n<!DOCTYPE Story SYSTEM \"http://127.0.0.1:{port}/story.dtd\">\n"
-                             "<Story><?PLINDENT 4?>texto</Story>",
-                             "names an external file"},
-                    BadInput{"ExternalEntity",
-                             "<?xml version=\"1.0\"?>\n<!DOCTYPE Story [<!ENTITY x SYSTEM \"http://127.0.0.1:{port}/x\">]>\n"
-                             "<Story>&x;</Story>",
-                             "tarvo-textstyles:"}),
+    testing::Values(
+        BadInput{"NotXml", "PSTYLENAME Cuerpo", "not well-formed XML"},
+        BadInput{"ExternalDoctype",
+                 "<?xml version=\"1.0\"?>\n<!DOCTYPE Story SYSTEM \"http://127.0.0.1:{port}/story.dtd\">\n"
+                 "<Story><?PLINDENT 4?>texto</Story>",
+                 "names an external file"},
+        BadInput{
+            "ExternalEntity",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE Story [<!ENTITY x SYSTEM \"http://127.0.0.1:{port}/x\">]>\n"
+            "<Story>&x;</Story>",
+            "tarvo-textstyles:"}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST_F(TextStylesTool, AStoryTheDocumentLacksIsAnError)
@@ -268,7 +275,8 @@ TEST_F(TextStylesTool, AStoryTheDocumentLacksIsAnError)
     {
         const ProgramResult result = Run({"export", doc.string(), story, out.string()});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find(std::string("the document has no story ") + story), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(std::string("the document has no story ") + story), std::string::npos)
+            << result.err;
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(fs::exists(out));
     }
@@ -294,7 +302,9 @@ TEST_F(TextStylesTool, RoundTripKeepsEveryAppliedValue)
     EXPECT_EQ(host::TextStories::GetText(doc, rich.story).size() > 10, true);
     const Instructions all = InstructionsOf(firstXml);
     ASSERT_FALSE(Only(all, L"PBN").empty());
-    EXPECT_NE(std::find(all.begin(), all.end(), Instruction{L"PBN", L"N:2:107639:A:^#.^t:L:-1::ON:3:OFF:N::"}), all.end());
+    EXPECT_NE(
+        std::find(all.begin(), all.end(), Instruction{L"PBN", L"N:2:107639:A:^#.^t:L:-1::ON:3:OFF:N::"}),
+        all.end());
 }
 
 TEST_F(TextStylesTool, CustomInstructionsMatchStylePathsOfStyleKinds)
@@ -348,7 +358,8 @@ TEST_F(TextStylesTool, RunsKeepTheValuesTheyWereReadWith)
     const auto runs = host::TextStrands::GetRuns(doc, story, host::Strand::Character);
     for (const Expected& e : expected)
     {
-        const auto run = std::find_if(runs.begin(), runs.end(), [&](const host::StrandRun& r) { return r.start == e.start; });
+        const auto run = std::find_if(runs.begin(), runs.end(),
+                                      [&](const host::StrandRun& r) { return r.start == e.start; });
         ASSERT_NE(run, runs.end()) << e.start;
         EXPECT_EQ(run->length, e.length) << e.start;
         const double shift = run->attributes.at(0x1B10).AsReal();
@@ -369,12 +380,15 @@ TEST_F(TextStylesTool, EachRunWritesWhatChangedFromTheRunBefore)
     const auto weight = host::AttributeValue::Real(5);
     const auto on = host::AttributeValue::Int32(1);
     const host::UID style = host::TextStyles::GetDefaults(doc, host::StyleKind::Character).basic;
-    host::TextStrands::Overlay(doc, story, host::Strand::Character, 0,
-                               {{0, 4, style, {{0x1B03, size}}},
-                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}}},
-                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on}}},
-                                {0, 4, style, {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on},
-                                               {0x1B02, host::AttributeValue::Text(L"Bold")}}}});
+    host::TextStrands::Overlay(
+        doc, story, host::Strand::Character, 0,
+        {{0, 4, style, {{0x1B03, size}}},
+         {0, 4, style, {{0x1B03, size}, {0x1B94, weight}}},
+         {0, 4, style, {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on}}},
+         {0,
+          4,
+          style,
+          {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on}, {0x1B02, host::AttributeValue::Text(L"Bold")}}}});
     xercesc::DOMDocument* written = StoryXmlWriter(doc).Write(story);
     const std::string xml = StoryXmlWriter::Serialise(*written);
     written->release();

@@ -50,9 +50,9 @@ inline void Apply(host::Document& doc, juce::int64 generation)
         doc.DeleteObject(item);
     for (int i = 0; i < FrameCount(generation); ++i)
     {
-        const host::UID frame = doc.CreateFrame(spread, doc.GetLayers().front(),
-                                                {double(i), double(generation % 1000), 10, 10},
-                                                host::FrameContent::Text);
+        const host::UID frame =
+            doc.CreateFrame(spread, doc.GetLayers().front(), {double(i), double(generation % 1000), 10, 10},
+                            host::FrameContent::Text);
         doc.SetObjectName(frame, FrameName(generation, i));
     }
 }

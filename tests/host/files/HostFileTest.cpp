@@ -1,11 +1,11 @@
 // The host's file format: round trips of every kind of tree, and refusals of damaged, foreign and
 // other-version files, each naming the file.
+#include "host/files/HostFile.h"
+#include "host/files/DocumentFile.h"
+#include "host/files/StoredBlob.h"
+#include "host/kernel/HostError.h"
 #include "host/model/Database.h"
 #include "host/model/Document.h"
-#include "host/files/DocumentFile.h"
-#include "host/kernel/HostError.h"
-#include "host/files/HostFile.h"
-#include "host/files/StoredBlob.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ juce::ValueTree Box(juce::int64 key, const juce::var& data)
 juce::ValueTree Loaded(const juce::ValueTree& tree)
 {
     juce::ValueTree copy = tree.createCopy();
-    std::function<void(juce::ValueTree)> load = [&](juce::ValueTree node) {
+    std::function<void(juce::ValueTree)> load = [&](juce::ValueTree node)
+    {
         for (int i = 0; i < node.getNumProperties(); ++i)
             if (const StoredBlob* stored = StoredBlob::From(node.getProperty(node.getPropertyName(i))))
                 node.setProperty(node.getPropertyName(i), stored->Load(), nullptr);
@@ -72,7 +73,8 @@ struct RoundTrip
 const RoundTrip kRoundTrips[] = {
     {"root only", [] { return Object("Document", 1); }},
     {"every kind of value",
-     [] {
+     []
+     {
          juce::ValueTree root = Object("Document", 1);
          root.setProperty("int", 42, nullptr);
          root.setProperty("negative", -70000, nullptr);
@@ -88,7 +90,8 @@ const RoundTrip kRoundTrips[] = {
          return root;
      }},
     {"objects inside parts without a UID, in order",
-     [] {
+     []
+     {
          juce::ValueTree root = Object("Document", 1);
          juce::ValueTree story = Object("Story", 2);
          juce::ValueTree strands("Strands");
@@ -103,7 +106,8 @@ const RoundTrip kRoundTrips[] = {
          return root;
      }},
     {"black boxes small, empty, large, repeated keys and among other parts",
-     [] {
+     []
+     {
          juce::ValueTree root = Object("Document", 1);
          root.appendChild(Box(7, RandomBytes(100, 2)), nullptr);
          root.appendChild(juce::ValueTree("Settings").setProperty("a", 1, nullptr), nullptr);
@@ -142,7 +146,8 @@ TEST_P(HostFileRoundTrip, WritesAndReadsTheSameTreeAndAgainAfterASaveOfItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, HostFileRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const auto& info) {
+                         [](const auto& info)
+                         {
                              std::string name;
                              for (const char* c = info.param.name; *c != 0; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -212,10 +217,11 @@ protected:
         const std::string path = (folder / "foreign.db").string();
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, ("PRAGMA application_id = " + std::to_string(applicationId) +
-                          "; PRAGMA user_version = 4; CREATE TABLE notes (text TEXT); "
-                          "INSERT INTO notes VALUES ('hello');")
-                             .c_str(),
+        sqlite3_exec(db,
+                     ("PRAGMA application_id = " + std::to_string(applicationId) +
+                      "; PRAGMA user_version = 4; CREATE TABLE notes (text TEXT); "
+                      "INSERT INTO notes VALUES ('hello');")
+                         .c_str(),
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
         juce::MemoryBlock bytes;
@@ -282,15 +288,16 @@ TEST_F(HostFileRefusal, RefusesDamagedForeignAndOtherVersionFilesNamingTheFile)
         {"other kind", bytes_, FileKind::Library, "it is not a library"},
         {"other program named inside", Tampered("UPDATE host_file SET program = 'Other'"), FileKind::Document,
          "another program"},
-        {"no description", Tampered("DELETE FROM host_file"), FileKind::Document, "does not say what it holds"},
+        {"no description", Tampered("DELETE FROM host_file"), FileKind::Document,
+         "does not say what it holds"},
         {"huge count", Tampered("UPDATE objects SET body = ? WHERE uid = 1", hugeCount), FileKind::Document,
          "count in an object's data"},
         {"array value", Tampered("UPDATE objects SET body = ? WHERE uid = 1", arrayValue), FileKind::Document,
          "unknown kind"},
         {"too deep", Tampered("UPDATE objects SET body = ? WHERE uid = 1", deep), FileKind::Document,
          "nested too deeply"},
-        {"trailing bytes", Tampered("UPDATE objects SET body = body || x'00' WHERE uid = 1"), FileKind::Document,
-         "unexpected bytes"},
+        {"trailing bytes", Tampered("UPDATE objects SET body = body || x'00' WHERE uid = 1"),
+         FileKind::Document, "unexpected bytes"},
         {"missing object", Tampered("DELETE FROM objects WHERE uid = 2"), FileKind::Document,
          "an object of the tree is missing"},
         {"row of another object", Tampered("INSERT INTO objects SELECT 99, body FROM objects WHERE uid = 2"),
@@ -304,7 +311,8 @@ TEST_F(HostFileRefusal, RefusesDamagedForeignAndOtherVersionFilesNamingTheFile)
     {
         const std::string refusal = RefusalOf(c.bytes, c.kind);
         EXPECT_NE(refusal.find(c.expected), std::string::npos) << c.name << ": " << refusal;
-        EXPECT_EQ(refusal.rfind("Cannot open " + bad_.getFullPathName().toStdString() + ": ", 0), 0u) << c.name;
+        EXPECT_EQ(refusal.rfind("Cannot open " + bad_.getFullPathName().toStdString() + ": ", 0), 0u)
+            << c.name;
     }
 }
 
@@ -313,7 +321,8 @@ TEST_F(HostFileRefusal, APayloadThatNoLongerMatchesIsAnErrorOfReadingItNamingThe
     // The large payload stays in the file until asked for: a part gone is found then.
     bad_.replaceWithData(bytes_.getData(), bytes_.getSize());
     DocumentFile::Opened opened = DocumentFile::Open(bad_, FileKind::Document);
-    const StoredBlob* stored = StoredBlob::From(opened.root.getChildWithName(ids::blackBox).getProperty(ids::data));
+    const StoredBlob* stored =
+        StoredBlob::From(opened.root.getChildWithName(ids::blackBox).getProperty(ids::data));
     ASSERT_NE(stored, nullptr);
     opened.file->Connection().Execute("DELETE FROM payload_parts");
     opened.file->NoteOwnWrite();
@@ -336,7 +345,8 @@ TEST(HostFileName, ANameWithANulIsRefusedNeverShortened)
     const std::string real = (folder / "doc.tdoc").string();
     DocumentFile::Write(ToFile(real), FileKind::Document, Object("Document", 1));
     const std::string withNul = real + std::string("\0.bak", 5);
-    for (const auto& attempt : std::vector<std::function<void()>>{
+    for (const auto& attempt :
+         std::vector<std::function<void()>>{
              [&] { HostFile::Open(withNul, FileKind::Document); },
              [&] { HostFile::Create(withNul, FileKind::Document); },
          })

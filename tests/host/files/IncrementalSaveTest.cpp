@@ -3,12 +3,12 @@
 // written until the document is, and two programs never write one file.
 #include "tests/host/files/GenerationDocument.h"
 
-#include "host/kernel/Application.h"
 #include "host/files/DocumentFile.h"
-#include "host/kernel/HostError.h"
 #include "host/files/HostFile.h"
-#include "host/kernel/Session.h"
 #include "host/files/StoredBlob.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,8 @@ TEST_F(IncrementalSave, WritesOnlyTheRowsThatChangedAndReadsBackTheSameDocument)
 TEST_F(IncrementalSave, APayloadTheUndoHistoryStillHoldsOutlivesTheSavesThatDroppedIt)
 {
     auto doc = OpenAlone(file_);
-    ASSERT_NE(StoredBlob::From(doc->GetRoot().getChildWithName(ids::blackBox).getProperty(ids::data)), nullptr);
+    ASSERT_NE(StoredBlob::From(doc->GetRoot().getChildWithName(ids::blackBox).getProperty(ids::data)),
+              nullptr);
     doc->BeginCommandSequence("next generation");
     generationdoc::Apply(*doc, 2);
     doc->EndCommandSequence();
@@ -294,8 +295,8 @@ public:
     // False at the deadline or the end of its output.
     bool ReadSome(std::chrono::steady_clock::time_point deadline)
     {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd p{out_, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
             return false;
@@ -362,7 +363,8 @@ TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
         {
             const auto start = std::chrono::steady_clock::now();
             ASSERT_TRUE(child.WaitFor("saved", std::chrono::seconds(60))) << child.Output();
-            saveTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            saveTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
         }
         const auto moment = std::uniform_int_distribution<long>(0, 2 * saveTime.count() + 1)(random);
         child.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(moment));

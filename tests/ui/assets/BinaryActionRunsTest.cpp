@@ -1,21 +1,22 @@
 // The binary menu's runs against the stand-in server, with binaries imported first and a
 // recording application: three files of one extension ask for the application once and open
 // three times, "with..." asks every time with the default filled in, a binary another user
-// holds ends the run without a word, a name full of shell characters stays one argument, a server file name that climbs out of `Binaries` writes and
-// removes nothing there, a failed undo keeps the file, and a failed deletion stops the run.
+// holds ends the run without a word, a name full of shell characters stays one argument, a server file name
+// that climbs out of `Binaries` writes and removes nothing there, a failed undo keeps the file, and a failed
+// deletion stops the run.
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
+#include "soap/Commands/SCUndoCheckoutBinaries.h"
 #include "soap/records/AssetRecords.h"
 #include "soap/session/TarvoLoginData.h"
-#include "soap/Commands/SCUndoCheckoutBinaries.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/assets/NorlaEditBinaryMainComp.h"
 #include "ui/assets/TarvoBinaryActions.h"
@@ -33,8 +34,8 @@ class binary_runs : public QueriesFixture
 protected:
     binary_runs()
     {
-        std::ofstream(recorder_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record_.string()
-                                 << "'; done\n";
+        std::ofstream(recorder_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                                 << record_.string() << "'; done\n";
         std::filesystem::permissions(recorder_, std::filesystem::perms::owner_all);
     }
     ~binary_runs() override
@@ -93,18 +94,21 @@ TEST_F(binary_runs, ThreeFilesOfOneExtensionAskOnceAndOpenThreeTimes)
     TarvoClientConfig::Instance().SetDefaultApp(L"tif", L"");
     std::vector<TarvoItem*> binaries = {Binary("a.tif"), Binary("b.tif"), Binary("c.tif")};
     const std::string recorder = recorder_.string();
-    ui_->QueueDialogAnswer([recorder](juce::Component& dialog) {
-        auto& chooser = dynamic_cast<NorlaEditBinaryMainComp&>(dialog);
-        chooser.SetApplication(juce::String(recorder));
-        return chooser.Validate() ? 1 : 0;
-    });
+    ui_->QueueDialogAnswer(
+        [recorder](juce::Component& dialog)
+        {
+            auto& chooser = dynamic_cast<NorlaEditBinaryMainComp&>(dialog);
+            chooser.SetApplication(juce::String(recorder));
+            return chooser.Validate() ? 1 : 0;
+        });
     TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kEdit, binaries);
 
     EXPECT_EQ(ui_->GetRecorded("dialog").size(), 1u);
     EXPECT_EQ(TarvoClientConfig::Instance().GetDefaultApp(L"tif"), recorder_.wstring());
     auto lines = Recorded(3);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{InBinaries("a.tif"), InBinaries("b.tif"), InBinaries("c.tif")}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{InBinaries("a.tif"), InBinaries("b.tif"), InBinaries("c.tif")}));
 }
 
 TEST_F(binary_runs, EditWithAsksForEveryBinaryWithTheDefaultFilledIn)
@@ -113,11 +117,13 @@ TEST_F(binary_runs, EditWithAsksForEveryBinaryWithTheDefaultFilledIn)
     std::vector<TarvoItem*> binaries = {Binary("w1.tif"), Binary("w2.tif")};
     std::vector<juce::String> offered;
     for (int i = 0; i < 2; ++i)
-        ui_->QueueDialogAnswer([&offered](juce::Component& dialog) {
-            auto& chooser = dynamic_cast<NorlaEditBinaryMainComp&>(dialog);
-            offered.push_back(chooser.GetApplication());
-            return chooser.Validate() ? 1 : 0;
-        });
+        ui_->QueueDialogAnswer(
+            [&offered](juce::Component& dialog)
+            {
+                auto& chooser = dynamic_cast<NorlaEditBinaryMainComp&>(dialog);
+                offered.push_back(chooser.GetApplication());
+                return chooser.Validate() ? 1 : 0;
+            });
     TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kEditWith, binaries);
 
     EXPECT_EQ(offered, (std::vector<juce::String>{recorder_.string(), recorder_.string()}));
@@ -134,8 +140,10 @@ TEST_F(binary_runs, ABinaryAnotherUserHoldsEndsTheRunWithoutAWord)
     constexpr int32_t kOtherUser = 4242;
     ASSERT_NE(TarvoLoginData::Instance().GetUserId(), kOtherUser);
     StandInServer().SetHandler(SCGetBinaryInfo::kCode,
-                               [held](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&) {
-                                   const bool other = wire::Get(request.params, SCGetBinaryInfo::BinaryId) == held;
+                               [held](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&)
+                               {
+                                   const bool other =
+                                       wire::Get(request.params, SCGetBinaryInfo::BinaryId) == held;
                                    reply.data = WireItem::Array({WireItem::Int(other ? kOtherUser : 0)});
                                });
     StandInServer().ClearRequests();
@@ -178,7 +186,8 @@ TEST_F(binary_runs, AFileNameThatClimbsOutOfBinariesWritesAndRemovesNothingThere
     const auto source = folder_ / "e.tif";
     const int32_t id = plain->GetId();
     StandInServer().SetHandler(SCCheckOutBinaries::kCode,
-                               [source, id](const RecordedRequest&, ScriptedReply& reply, FixtureStore&) {
+                               [source, id](const RecordedRequest&, ScriptedReply& reply, FixtureStore&)
+                               {
                                    WireItem row = wire::New<SDInfoBinaries>();
                                    wire::Set(row, SDInfoBinaries::BinaryId, id);
                                    wire::Put(row, SDInfoBinaries::File.kPosition,
@@ -222,7 +231,8 @@ TEST_F(binary_runs, TheSecondOfThreeDeletionsFailingStopsTheRun)
     std::vector<TarvoItem*> binaries = {Binary("d1.tif"), Binary("d2.tif"), Binary("d3.tif")};
     const int32_t refused = binaries[1]->GetId();
     StandInServer().SetHandler(SCDeleteBinaries::kCode,
-                               [refused](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&) {
+                               [refused](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&)
+                               {
                                    if (wire::Get(request.params, SCDeleteBinaries::BinaryId) == refused)
                                        reply.error = {36, L"In use"};
                                });

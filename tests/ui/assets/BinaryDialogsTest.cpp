@@ -5,9 +5,9 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/session/TarvoPrivileges.h"
@@ -64,8 +64,8 @@ protected:
     }
     static void Choose(juce::Component& dialog, const juce::String& id, const std::filesystem::path& path)
     {
-        Child<juce::FilenameComponent>(dialog, id).setCurrentFile(juce::File(path.string()), true,
-                                                                 juce::sendNotificationSync);
+        Child<juce::FilenameComponent>(dialog, id)
+            .setCurrentFile(juce::File(path.string()), true, juce::sendNotificationSync);
     }
     std::vector<std::wstring> AlertTitles() const
     {

@@ -5,8 +5,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/Commands/SCGetFileTypes.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
@@ -44,8 +44,8 @@ protected:
     static std::vector<std::filesystem::path> TempFiles()
     {
         std::vector<std::filesystem::path> files;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(WideToPath(KivraRepositorioLocal::ForCurrentUser().GetTempPath())))
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 WideToPath(KivraRepositorioLocal::ForCurrentUser().GetTempPath())))
             files.push_back(entry.path());
         return files;
     }
@@ -59,7 +59,8 @@ TEST_F(binary_import, AnImportCarriesItsItemsAndThumbnailsAndLeavesNoThumbnailBe
     WritePicture(picture, juce::Colours::orange);
     const auto tempBefore = TempFiles();
 
-    const int32_t id = DAMImportBinaries(L"shot.final.tif", picture.wstring(), 1, 2, true, 0, kNoTransaction, 0);
+    const int32_t id =
+        DAMImportBinaries(L"shot.final.tif", picture.wstring(), 1, 2, true, 0, kNoTransaction, 0);
 
     ASSERT_GT(id, 0);
     const auto imports = RequestsOf(SCImportBinaries::kCode);
@@ -127,8 +128,9 @@ TEST_F(binary_import, AnExchangeFileGoesAsItemNineWithItsThumbnails)
     const auto imports = RequestsOf(SCImportBinaries::kCode);
     ASSERT_EQ(imports.size(), 1u);
     const WireItem& record = wire::Get(imports[0].params, SCImportBinaries::Binaries)[0];
-    for (const WireFile* file : {wire::Get(record, SDInfoBinaries::File), wire::Get(record, SDInfoBinaries::File9),
-                                 wire::Get(record, SDInfoBinaries::File14)})
+    for (const WireFile* file :
+         {wire::Get(record, SDInfoBinaries::File), wire::Get(record, SDInfoBinaries::File9),
+          wire::Get(record, SDInfoBinaries::File14)})
         ASSERT_NE(file, nullptr);
     EXPECT_EQ(wire::Get(record, SDInfoBinaries::File)->name, L"master.psd");
     EXPECT_EQ(wire::Get(record, SDInfoBinaries::File9)->name, L"web.png");
@@ -159,17 +161,17 @@ TEST_F(binary_import, ATransactionKeepsItsBinariesAsideUntilItEnds)
     const int32_t firstId = created.Get(SDInfoBinaries::BinaryId);
     EXPECT_FALSE(StandInServer().Store().Find(SOBinaries::kKind, firstId).has_value());
 
-    const int32_t stepId = DAMImportBinaries(L"dos.png", second.wstring(), 1, 0, true, 0, kTransactionStep,
-                                             transaction);
+    const int32_t stepId =
+        DAMImportBinaries(L"dos.png", second.wstring(), 1, 0, true, 0, kTransactionStep, transaction);
     ASSERT_GT(stepId, 0);
     EXPECT_FALSE(StandInServer().Store().Find(SOBinaries::kKind, stepId).has_value());
     // An end naming no open transaction is refused and ends nothing.
-    EXPECT_EQ(DAMImportBinaries(L"dos.png", second.wstring(), 1, 0, true, 0, kTransactionEnd, transaction + 7),
-              0);
+    EXPECT_EQ(
+        DAMImportBinaries(L"dos.png", second.wstring(), 1, 0, true, 0, kTransactionEnd, transaction + 7), 0);
     EXPECT_FALSE(StandInServer().Store().Find(SOBinaries::kKind, firstId).has_value());
 
-    const int32_t endId = DAMImportBinaries(L"dos.png", second.wstring(), 1, 0, true, 0, kTransactionEnd,
-                                            transaction);
+    const int32_t endId =
+        DAMImportBinaries(L"dos.png", second.wstring(), 1, 0, true, 0, kTransactionEnd, transaction);
     ASSERT_GT(endId, 0);
     for (int32_t id : {firstId, stepId, endId})
         EXPECT_TRUE(StandInServer().Store().Find(SOBinaries::kKind, id).has_value()) << id;
@@ -194,7 +196,8 @@ TEST_F(binary_import, TheFileTypesAreAskedOncePerProcess)
 TEST_F(binary_import, AFailedFirstLoadOfTheFileTypesIsNotAskedAgain)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto loadTwice = [] {
+    const auto loadTwice = []
+    {
         ScriptedReply failure;
         failure.error = {36, L"No file types"};
         StandInServer().ScriptReply(SCGetFileTypes::kCode, failure);

@@ -30,8 +30,8 @@ protected:
     host::Document& D() { return *dynamic_cast<host::Document*>(doc_.GetDatabase()); }
     host::UID BoxOf(int32_t ei)
     {
-        const host::UID frame = D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(), {0, 0, 50, 50},
-                                                host::FrameContent::Graphic);
+        const host::UID frame = D().CreateFrame(D().GetSpreads().front(), D().GetLayers().front(),
+                                                {0, 0, 50, 50}, host::FrameContent::Graphic);
         KivraPageItem(&D(), frame).SetEIId(ei);
         return frame;
     }
@@ -85,10 +85,12 @@ TEST_F(content_palette_selection, BoxesOfTwoEIsClearTheListAndStillEnableTheBoxB
 
 TEST_F(content_palette_selection, JumpsWrapThroughTheStoriesAndStopWhereThereIsNone)
 {
-    const host::UID one = TextFrame(u"ab|cd", 0), two = TextFrame(u"efgh", 60), three = TextFrame(u"i|jk", 120);
+    const host::UID one = TextFrame(u"ab|cd", 0), two = TextFrame(u"efgh", 60),
+                    three = TextFrame(u"i|jk", 120);
     MarkInsPoints(StoryOf(one), {3001});
     MarkInsPoints(StoryOf(three), {3002});
-    const auto caret = [this] { return std::make_pair(App().GetTextSelection().frame, App().GetTextSelection().start); };
+    const auto caret = [this]
+    { return std::make_pair(App().GetTextSelection().frame, App().GetTextSelection().start); };
 
     App().SetTextSelection(two, 2, 2);
     palette_.OnSelectionChanged();

@@ -7,8 +7,8 @@
 #include "plugin/views/TarvoTemplateBoxPalette.h"
 #include "ui/items/TarvoCacheItems.h"
 
-#include "commonVrell/ContentManager/ContentRecordAccess.h"
 #include "common/ui/TarvoLookAndFeel.h"
+#include "commonVrell/ContentManager/ContentRecordAccess.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -78,7 +78,7 @@ TEST_F(content_palette, ClicksWithoutANodeOrOutsideThePendingParentAreRefused)
     main_.ElementRequested(Node(2), L"P", Mods(juce::ModifierKeys::commandModifier));
     main_.ItemClicked(Node(5), Mods(juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ(Alerts(), (std::vector<std::wstring>{L"Please click in a node.",
-                                                     L"You can't add a node at this position."}));
+                                                   L"You can't add a node at this position."}));
     // Now the pending element goes before the clicked child, tagged.
     main_.ElementRequested(Node(2), L"P", Mods(juce::ModifierKeys::commandModifier));
     main_.ItemClicked(Node(4), Mods(juce::ModifierKeys::leftButtonModifier));
@@ -107,7 +107,7 @@ TEST_F(content_palette, DeletingRefusesTheRootAndContentWithoutOptionAndAsksTwic
     main_.DeleteNode(main_.GetContentView().GetRootItem(), Mods(0));
     main_.DeleteNode(Node(2), Mods(0));
     EXPECT_EQ(Alerts(), (std::vector<std::wstring>{L"This node can not be deleted.",
-                                                     L"Cannot delete a node or subnode containing content."}));
+                                                   L"Cannot delete a node or subnode containing content."}));
     UI().QueueAlertAnswer(1);
     UI().QueueAlertAnswer(1);
     main_.DeleteNode(Node(2), Mods(juce::ModifierKeys::altModifier));
@@ -192,7 +192,8 @@ juce::File GalleryPng(const juce::String& name)
 {
     const char* build = std::getenv("TARVO_BUILD_DIR");
     const juce::File folder =
-        juce::File(build != nullptr ? juce::String(build) : juce::File::getCurrentWorkingDirectory().getFullPathName())
+        juce::File(build != nullptr ? juce::String(build)
+                                    : juce::File::getCurrentWorkingDirectory().getFullPathName())
             .getChildFile("gallery");
     folder.createDirectory();
     return folder.getChildFile(name + ".png");
@@ -203,10 +204,10 @@ void WritePicture(juce::Component& component, const juce::String& name)
     const juce::File png = GalleryPng(name);
     png.deleteFile();
     juce::FileOutputStream out(png);
-    juce::PNGImageFormat().writeImageToStream(component.createComponentSnapshot(component.getLocalBounds()), out);
+    juce::PNGImageFormat().writeImageToStream(component.createComponentSnapshot(component.getLocalBounds()),
+                                              out);
 }
 } // namespace
-
 
 namespace
 {
@@ -243,7 +244,8 @@ TEST_F(template_box, MixedFlagsShowRedAndOffAndAClickSetsBoth)
     EXPECT_FALSE(flag.getToggleState());
     EXPECT_EQ(flag.findColour(juce::TextButton::buttonColourId), juce::Colour(0xFFFF0000));
     EXPECT_TRUE(palette_.GetReplaceTagsToggle().getToggleState());
-    EXPECT_NE(palette_.GetReplaceTagsToggle().findColour(juce::TextButton::buttonColourId), juce::Colour(0xFFFF0000));
+    EXPECT_NE(palette_.GetReplaceTagsToggle().findColour(juce::TextButton::buttonColourId),
+              juce::Colour(0xFFFF0000));
 
     flag.setToggleState(true, juce::dontSendNotification);
     palette_.buttonClicked(&flag);

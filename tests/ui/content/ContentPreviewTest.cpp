@@ -54,7 +54,8 @@ protected:
     std::string WaitForRecord() const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((!fs::exists(record_) || fs::file_size(record_) == 0) && std::chrono::steady_clock::now() < deadline)
+        while ((!fs::exists(record_) || fs::file_size(record_) == 0) &&
+               std::chrono::steady_clock::now() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
         std::ifstream in(record_);
         std::stringstream text;
@@ -112,6 +113,7 @@ TEST_F(content_palette_checkin, APreviewChecksInThenAsksTheExportGroupAndOpensOn
     EXPECT_EQ(wire::Get(asked.params, SCExportGroup::Item0), 1);
     EXPECT_EQ(wire::Get(asked.params, SCExportGroup::Item1), 6);
     EXPECT_EQ(wire::Get(asked.params, SCExportGroup::Item2), kHeadline);
-    EXPECT_EQ(WaitForRecord(), "1\nhttps://example.org/export/%id%\n") << "one argument, the file address never";
+    EXPECT_EQ(WaitForRecord(), "1\nhttps://example.org/export/%id%\n")
+        << "one argument, the file address never";
     EXPECT_EQ(Alerts().size(), 1u);
 }

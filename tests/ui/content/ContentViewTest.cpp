@@ -17,7 +17,8 @@ public:
 
 struct Recorded : ContentView::ContentViewListener
 {
-    void ElementRequested(juce::TreeViewItem*, const std::wstring& element, const juce::ModifierKeys&) override
+    void ElementRequested(juce::TreeViewItem*, const std::wstring& element,
+                          const juce::ModifierKeys&) override
     {
         elements.push_back(element);
     }
@@ -66,8 +67,9 @@ protected:
         const juce::Point<float> at(20.0f, static_cast<float>(item->getItemPosition(true).getY() + 10));
 
         const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), at, modifiers,
-                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &tree, &tree,
-                                     juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &tree,
+                                     &tree, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1,
+                                     false);
         view_.mouseUp(event);
     }
     TarvoPropertyComponent* Row(const std::string& key)
@@ -197,8 +199,8 @@ TEST_F(content_view, ANumberAttributeHoldingTextOrABadSchemaLeavesTheViewWhole)
   <xs:element name="CONTENT"><xs:complexType><xs:sequence><xs:element ref="P"/></xs:sequence></xs:complexType></xs:element>
   <xs:element name="P"><xs:complexType><xs:attribute name="count" type="xs:int" default="abc"/>
   </xs:complexType></xs:element></xs:schema>)";
-    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(6, 41, R"(<CONTENT nodeid="1"><P nodeid="x" count="abc"/></CONTENT>)",
-                                                         bad, L"Bad"));
+    ASSERT_TRUE(tarvo_.ContentManager().PutContentEntity(
+        6, 41, R"(<CONTENT nodeid="1"><P nodeid="x" count="abc"/></CONTENT>)", bad, L"Bad"));
     view_.SetContent(EI(41));
     ASSERT_NE(view_.GetRootItem(), nullptr);
     auto* paragraph = dynamic_cast<TarvoXMLTreeViewItem*>(view_.GetRootItem()->getSubItem(0));
@@ -241,9 +243,9 @@ TEST_F(content_view, TheElementListOffersTheSchemasChildrenAndDeleteIsReported)
 {
     Select(2);
     ASSERT_EQ(view_.GetElementNames(), std::vector<std::wstring>{L"P"});
-    view_.listBoxItemClicked(0, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f,
-                                                 0.0f, 0.0f, 0.0f, 0.0f, &view_, &view_, juce::Time(), {},
-                                                 juce::Time(), 1, false));
+    view_.listBoxItemClicked(0, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &view_, &view_, juce::Time(),
+                                                 {}, juce::Time(), 1, false));
     EXPECT_EQ(recorded_.elements, std::vector<std::wstring>{L"P"});
     EXPECT_TRUE(view_.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey), &view_.GetTree()));
     EXPECT_EQ(recorded_.deletes, 1);

@@ -64,8 +64,9 @@ TEST_F(create_ei, OkChecksTheNameThenTheSchemaThenTheType)
     EXPECT_FALSE(dialog.Validate());
     dialog.GetSchemaBox().setSelectedId(1, juce::dontSendNotification);
     EXPECT_TRUE(dialog.Validate());
-    EXPECT_EQ(Alerts(), (std::vector<std::wstring>{L"The name can't be empty.", L"You must select the schema.",
-                                                     L"You must select the schema."}));
+    EXPECT_EQ(Alerts(),
+              (std::vector<std::wstring>{L"The name can't be empty.", L"You must select the schema.",
+                                         L"You must select the schema."}));
 }
 
 TEST_F(create_ei, ReturnInABoxIsLeftToTheDialog)

@@ -15,7 +15,8 @@ namespace
 {
 constexpr const wchar_t* kTagsMessage =
     L"El elemento contiene etiquetas y no se puede eliminar. Elimine las etiquetas primero.";
-constexpr const wchar_t* kAnchoredMessage = L"You can not delete an anchored EI if you have not been checkout.";
+constexpr const wchar_t* kAnchoredMessage =
+    L"You can not delete an anchored EI if you have not been checkout.";
 constexpr const wchar_t* kAddMessage = L"You do not have permission to add items.";
 constexpr const wchar_t* kMasterMessage = L"You can not override master page items on this page.";
 
@@ -41,8 +42,9 @@ protected:
     host::UID Draw()
     {
         host::Command draw(host::command_id::kCreateFrame, &D(),
-                           {std::to_wstring(D().GetSpreads().front()), std::to_wstring(D().GetLayers().front()), L"10",
-                            L"10", L"40", L"40", L"graphic"});
+                           {std::to_wstring(D().GetSpreads().front()),
+                            std::to_wstring(D().GetLayers().front()), L"10", L"10", L"40", L"40",
+                            L"graphic"});
         host::SessionHooks::Of(session_).commands.Process(draw);
         return draw.made.empty() ? host::kInvalidUID : draw.made.front();
     }
@@ -161,10 +163,10 @@ TEST_F(tag_tasks, TheHostsOwnEditsReachTheTasksThroughTheSession)
     EXPECT_EQ(D().CountUndoLevels(), pasted) << "the session's own paste is accepted";
     EXPECT_EQ(Alerts().size(), 1u);
 
-    const host::UID text = host::TextStories::CreateTextFrame(D(), D().GetSpreads().front(), D().GetLayers().front(),
-                                                             {0, 100, 200, 40}, u"Hola");
-    const host::UID anchored = host::TextStories::CreateInlineFrame(D(), host::TextStories::GetStory(D(), text), 1,
-                                                                   {0, 0, 20, 20}, host::FrameContent::Graphic);
+    const host::UID text = host::TextStories::CreateTextFrame(
+        D(), D().GetSpreads().front(), D().GetLayers().front(), {0, 100, 200, 40}, u"Hola");
+    const host::UID anchored = host::TextStories::CreateInlineFrame(
+        D(), host::TextStories::GetStory(D(), text), 1, {0, 0, 20, 20}, host::FrameContent::Graphic);
     KivraPageItem(&D(), anchored).SetEIId(40);
     ASSERT_TRUE(Delete(anchored));
     EXPECT_FALSE(D().Contains(anchored));
@@ -185,7 +187,8 @@ TEST_F(tag_tasks, AMasterItemOverriddenByTheUserIsUndoneWithItsMessage)
 {
     const host::UID master = D().CreateMasterSpread(L"A-Maestra");
     D().AddPage(master, {0, 0, 400, 600});
-    const host::UID item = D().CreateFrame(master, D().GetLayers().front(), {10, 10, 50, 50}, host::FrameContent::Graphic);
+    const host::UID item =
+        D().CreateFrame(master, D().GetLayers().front(), {10, 10, 50, 50}, host::FrameContent::Graphic);
     const host::UID page = D().GetAllPages().front();
     D().SetAppliedMaster(page, master);
     const int before = D().CountUndoLevels();

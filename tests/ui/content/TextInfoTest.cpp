@@ -32,10 +32,11 @@ protected:
     static std::string ItemDump(const TarvoTextTag& tag, const std::string& name)
     {
         return "PageItem\nTipo: 0\nID: 0\nID de caja: 0\nID de documento: 0\nID EI: 0\nEI Automatica : 0\n"
-               "Tipo EI: 0\nTag Tipo Objeto: " + std::to_string(tag.objectType) +
-               "\nTag Id objeto: " + std::to_string(tag.objectId) + "\nNombre del Previo: \nTag Index: " +
-               std::to_string(tag.index) + "\nTag Nombre: " + name +
-               "\nID de binario: 0\nEs plantilla: 0\nID virtual path: 0\nTag registration: \nEs Replace tags: 0\n"
+               "Tipo EI: 0\nTag Tipo Objeto: " +
+               std::to_string(tag.objectType) + "\nTag Id objeto: " + std::to_string(tag.objectId) +
+               "\nNombre del Previo: \nTag Index: " + std::to_string(tag.index) + "\nTag Nombre: " + name +
+               "\nID de binario: 0\nEs plantilla: 0\nID virtual path: 0\nTag registration: \nEs Replace "
+               "tags: 0\n"
                "No fixed image width: 0\n\n";
     }
 
@@ -56,9 +57,12 @@ TEST_F(text_info, TheDumpsOfTextFramesAndPageAreShownByteForByte)
 
     // A caret in untagged text, then in tagged text: the text selection's tag alone.
     App().SetTextSelection(text_, 2, 2);
-    EXPECT_EQ(Shown(), "TagInfo\nName: \nHas Tag: 0\nHas Multipe Tag: 0\nIndex: 0\nObject Type: 0\nObject ID: 0\n\n");
+    EXPECT_EQ(Shown(),
+              "TagInfo\nName: \nHas Tag: 0\nHas Multipe Tag: 0\nIndex: 0\nObject Type: 0\nObject ID: 0\n\n");
     Tag({&D(), host::TextStories::GetStory(D(), text_)}, 0, 4, {6, 40, 3});
-    EXPECT_EQ(Shown(), "TagInfo\nName: tag\nHas Tag: 1\nHas Multipe Tag: 0\nIndex: 3\nObject Type: 6\nObject ID: 40\n\n");
+    EXPECT_EQ(
+        Shown(),
+        "TagInfo\nName: tag\nHas Tag: 1\nHas Multipe Tag: 0\nIndex: 3\nObject Type: 6\nObject ID: 40\n\n");
 
     // Two untagged frames: two page-item dumps and no tag.
     App().SetSelection({frames_[0], frames_[1]});

@@ -50,7 +50,8 @@ std::vector<std::string> KeysOfLastLibraryQuery(const std::vector<RecordedReques
 // Answers the name dialog with the name, pressing OK.
 host::ScriptedFrontEnd::DialogAnswer Named(const std::wstring& name)
 {
-    return [name](juce::Component& content) {
+    return [name](juce::Component& content)
+    {
         auto& dialog = dynamic_cast<TarvoChoiseFilterNameDialog&>(content);
         auto* editor = dynamic_cast<juce::TextEditor*>(FindChild(dialog, "teTemplateName"));
         editor->setText(name.c_str());

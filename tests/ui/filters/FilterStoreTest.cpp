@@ -15,7 +15,8 @@ WireItem FilterRecord(int32_t id, const std::wstring& name, bool current, bool i
                       std::vector<WireItem> lines = {})
 {
     return WireItem::Array({WireItem::Int(id), WireItem::String(name), WireItem::Int(5), WireItem::Int(8),
-                            WireItem::Bool(current), WireItem::Bool(isDefault), WireItem::Array(std::move(lines))});
+                            WireItem::Bool(current), WireItem::Bool(isDefault),
+                            WireItem::Array(std::move(lines))});
 }
 
 WireItem Line(int32_t op, const std::string& key, const std::wstring& value)
@@ -38,7 +39,8 @@ public:
     Editors()
     {
         add(TarvoProperty(TarvoPropertyType::Text, L"Name", "l.NAME", true, std::wstring(), true, false));
-        add(TarvoProperty(4, TarvoPropertyType::Text, L"Uso", "l.AUXDATA", 0, false, true, nullptr, true, false));
+        add(TarvoProperty(4, TarvoPropertyType::Text, L"Uso", "l.AUXDATA", 0, false, true, nullptr, true,
+                          false));
         add(TarvoProperty(TarvoPropertyType::Integer, L"ID", "ei.ID", true, int32_t{0}, true, false));
     }
     TarvoObjectFilterComponent::Editors get() const
@@ -65,8 +67,9 @@ protected:
 
 TEST_F(filter_store, LoadListsTheNamedFiltersInIdOrderAndReportsTheLastCurrent)
 {
-    ScriptFilters(SCLoadFilter::kCode, {FilterRecord(7, L"Library", false, true), FilterRecord(12, L"Zeta", true, false),
-                                        FilterRecord(3, L"Alfa", true, false)});
+    ScriptFilters(SCLoadFilter::kCode,
+                  {FilterRecord(7, L"Library", false, true), FilterRecord(12, L"Zeta", true, false),
+                   FilterRecord(3, L"Alfa", true, false)});
     EXPECT_EQ(store_.Load(5, 8), 3) << "the later of two current filters";
     const auto requests = RequestsOf(SCLoadFilter::kCode);
     ASSERT_EQ(requests.size(), 1u);

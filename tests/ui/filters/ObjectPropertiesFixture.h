@@ -3,13 +3,13 @@
 // privileges each test chooses, against the stand-in server serving the demo fixture's lookups.
 // Each test starts with no request recorded and leaves the item cache as it found it.
 
-#include "tests/support/StandInServer.h"
-#include "tests/ui/items/ItemRecords.h"
 #include "common/ui/TarvoLookAndFeel.h"
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
 #include "session/TarvoSession.h"
+#include "tests/support/StandInServer.h"
+#include "tests/ui/items/ItemRecords.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/properties/TarvoProperty.h"
 

@@ -40,9 +40,8 @@ TEST_F(object_property_component, TheStoredStateRestoresTheKindAndTheLabelWidth)
     LogIn(true);
     TarvoObjectPropertyComponent component;
     component.setSize(260, 600);
-    const auto dividerOf = [](const std::wstring& state) {
-        return juce::parseXML(juce::String(state.c_str()))->getIntAttribute("dividerPos", -1);
-    };
+    const auto dividerOf = [](const std::wstring& state)
+    { return juce::parseXML(juce::String(state.c_str()))->getIntAttribute("dividerPos", -1); };
     const int laidOut = dividerOf(component.GetStatus());
     ASSERT_GT(laidOut, 0);
     component.SetStatus(L"<OBJECTPROPERTYCOMP itemType=\"8\" splitProp=\"150\" dividerPos=\"0\"/>");

@@ -25,16 +25,12 @@ std::vector<std::string> FilterKeysOf(const TarvoObjectProperty& kind)
 
 const std::vector<std::string> kFixedLibraryKeys{"l.NAME", "l.CHECKEDOUTBY"};
 const std::vector<std::string> kFixedDocumentKeys{"t.NAME", "CHECKEDOUT"};
-const std::vector<std::string> kFixedEntityKeys{"ei.ID",
-                                                "ei.NOMBRE",
-                                                "tipo_ei.NOMBRE",
-                                                "etapas_ei.NAME",
-                                                "esq.NOMBRE",
-                                                "inst_publicaciones.NOMBRE",
-                                                "usuarios.NOMBRE",
-                                                "cast(from_unixtime(ei.FECHA_ULTIMO_DEPOSITAR,'%Y-%m-%d') as DATE)",
-                                                "us2.NOMBRE",
-                                                "cast(from_unixtime(ei.FECHA_CREACION,'%Y-%m-%d') as DATE)"};
+const std::vector<std::string> kFixedEntityKeys{
+    "ei.ID",           "ei.NOMBRE",
+    "tipo_ei.NOMBRE",  "etapas_ei.NAME",
+    "esq.NOMBRE",      "inst_publicaciones.NOMBRE",
+    "usuarios.NOMBRE", "cast(from_unixtime(ei.FECHA_ULTIMO_DEPOSITAR,'%Y-%m-%d') as DATE)",
+    "us2.NOMBRE",      "cast(from_unixtime(ei.FECHA_CREACION,'%Y-%m-%d') as DATE)"};
 
 bool StartsWith(const std::vector<std::string>& keys, const std::vector<std::string>& prefix)
 {
@@ -42,7 +38,8 @@ bool StartsWith(const std::vector<std::string>& keys, const std::vector<std::str
 }
 
 // Runs the checks in a process of its own (the server is stopped there); exit status 0 when they held.
-#define EXPECT_IN_FRESH_PROCESS(checks) EXPECT_EXIT(std::_Exit((checks)() ? 0 : 1), testing::ExitedWithCode(0), "")
+#define EXPECT_IN_FRESH_PROCESS(checks)                                                                      \
+    EXPECT_EXIT(std::_Exit((checks)() ? 0 : 1), testing::ExitedWithCode(0), "")
 
 bool Check(bool condition, const char* what)
 {
@@ -69,7 +66,8 @@ TEST_F(object_property_definitions, LibraryDocumentAndEntityAskTheirDefinitionsI
     std::vector<int32_t> asked;
     for (const RecordedRequest& request : StandInServer().Requests())
         if (request.commandType == SCGetDefAuxDataLibraries::kCode ||
-            request.commandType == SCGetDefAuxDataDocuments::kCode || request.commandType == SCGetDefAuxDataEI::kCode)
+            request.commandType == SCGetDefAuxDataDocuments::kCode ||
+            request.commandType == SCGetDefAuxDataEI::kCode)
             asked.push_back(request.commandType);
     EXPECT_EQ(asked, (std::vector<int32_t>{163, 174, 222}));
 
@@ -97,7 +95,8 @@ TEST_F(object_property_definitions, WithTheServerDownOnlyTheFixedRowsAndTheDefin
         [this]
         {
             StandInServer().Stop();
-            const auto fixedOnly = [] {
+            const auto fixedOnly = []
+            {
                 const TarvoObjectPropertyLibrary library;
                 const TarvoObjectPropertyDocument document;
                 const TarvoObjectPropertyEI entity;
@@ -115,7 +114,8 @@ TEST_F(object_property_definitions, WithTheServerDownOnlyTheFixedRowsAndTheDefin
             for (const host::RecordedUI& shown : ui_->GetRecorded())
                 std::fprintf(stderr, "shown: %s %ls\n", shown.kind.c_str(), shown.text.c_str());
             return first && again && Check(shownFirst.size() == 1, "the users lookup's failure alone") &&
-                   Check(shownFirst.size() == 1 && shownFirst[0].text.find(L"Connection refused") != std::wstring::npos,
+                   Check(shownFirst.size() == 1 &&
+                             shownFirst[0].text.find(L"Connection refused") != std::wstring::npos,
                          "a connection failure") &&
                    Check(ui_->GetRecorded().empty(), "the definitions show nothing");
         });

@@ -85,11 +85,21 @@ class object_property_rows : public ObjectPropertiesFixture
 TEST_F(object_property_rows, TheManagerHoldsTheFifteenKindsWithTheirNames)
 {
     LogIn(true);
-    const std::map<int32_t, std::wstring> names = {
-        {1, L"Publication"}, {2, L"Group Instance"}, {3, L"Publication Instance"}, {4, L"Real Function Object"},
-        {5, L"Page"},        {6, L"Entity Information"}, {7, L"Document"},     {8, L"Library"},
-        {9, L"Advert"},      {10, L"Folder"},        {12, L"Task"},            {13, L"User"},
-        {14, L"Deparment"},  {16, L"Binary"},        {18, L"Sketch"}};
+    const std::map<int32_t, std::wstring> names = {{1, L"Publication"},
+                                                   {2, L"Group Instance"},
+                                                   {3, L"Publication Instance"},
+                                                   {4, L"Real Function Object"},
+                                                   {5, L"Page"},
+                                                   {6, L"Entity Information"},
+                                                   {7, L"Document"},
+                                                   {8, L"Library"},
+                                                   {9, L"Advert"},
+                                                   {10, L"Folder"},
+                                                   {12, L"Task"},
+                                                   {13, L"User"},
+                                                   {14, L"Deparment"},
+                                                   {16, L"Binary"},
+                                                   {18, L"Sketch"}};
     for (int32_t kind = 0; kind < 20; ++kind)
     {
         const TarvoObjectProperty* description = TarvoObjectPropertyMgr::Instance().GetObjectProperty(kind);
@@ -152,10 +162,10 @@ TEST_F(object_property_rows, EntityWithoutWorkflowHasABlankStageOnly)
     LogIn(true);
     HeldItem entity(RecordBuilder(6, 3901).Text(8, L"Nota").Int(4, 7).Int(11, 0));
     const auto rows = RowsOf(entity.get());
-    EXPECT_EQ(KeysOf(rows), (std::vector<std::string>{"Ei.ItemId", "Ei.ItemName", "Ei.Stage", "Ei.InstancePub",
-                                                      "Ei.CheckedoutBy", "Ei.LastCheckinDate", "Ei.CreatedBy",
-                                                      "Ei.CreationDate", "Ei.ContentsSequence", "Ei.Observations",
-                                                      "Ei.IsTemplate"}));
+    EXPECT_EQ(KeysOf(rows), (std::vector<std::string>{
+                                "Ei.ItemId", "Ei.ItemName", "Ei.Stage", "Ei.InstancePub", "Ei.CheckedoutBy",
+                                "Ei.LastCheckinDate", "Ei.CreatedBy", "Ei.CreationDate",
+                                "Ei.ContentsSequence", "Ei.Observations", "Ei.IsTemplate"}));
     const auto properties = PropertiesOf(entity.get());
     const TarvoProperty& stage = Find(properties, "Ei.Stage");
     ASSERT_EQ(stage.GetChoices().size(), 1u);
@@ -268,7 +278,8 @@ TEST_F(object_property_rows, DocumentRowsWithoutIdAndTheEditRight)
     for (const bool withRight : {true, false})
     {
         LogIn(withRight);
-        HeldItem document(RecordBuilder(7, 190, 10).Text(5, L"Plantilla").Bool(7, true).List(8, {&shown, &second}));
+        HeldItem document(
+            RecordBuilder(7, 190, 10).Text(5, L"Plantilla").Bool(7, true).List(8, {&shown, &second}));
         const auto rows = RowsOf(document.get());
         EXPECT_EQ(KeysOf(rows), (std::vector<std::string>{"documentos.ItemName", "documentos.Checkedout",
                                                           "documentos.AuxData", "documentos.AuxData"}));

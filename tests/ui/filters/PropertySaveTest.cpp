@@ -3,13 +3,13 @@
 #include "tests/ui/filters/ObjectPropertiesFixture.h"
 
 #include "soap/Commands/SCSetProperty.h"
-#include "ui/properties/TarvoPropertyComponent.h"
 #include "ui/items/kinds/TarvoItemBinary.h"
+#include "ui/properties/TarvoPropertyComponent.h"
 
-#include <functional>
 #include "soap/lookups/TarvoGlobalData.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/properties/objects/TarvoPropertyItemPanel.h"
+#include <functional>
 
 namespace
 {
@@ -26,13 +26,15 @@ TarvoPropertyComponent* EditorOf(TarvoPropertyPanel& panel, const std::string& k
 // What a user does in the row's widget: types the text, ticks the box or picks the entry.
 void Type(TarvoPropertyComponent& editor, const juce::String& value)
 {
-    std::function<bool(juce::Component&)> visit = [&](juce::Component& component) {
+    std::function<bool(juce::Component&)> visit = [&](juce::Component& component)
+    {
         if (auto* text = dynamic_cast<juce::TextEditor*>(&component))
             text->setText(value, false);
         else if (auto* toggle = dynamic_cast<juce::ToggleButton*>(&component))
             toggle->setToggleState(value == "1", juce::dontSendNotification);
         else if (auto* combo = dynamic_cast<juce::ComboBox*>(&component);
-                 combo != nullptr && combo->getComponentID() == TarvoPropertyComponent::WidgetId(editor.GetProperty()))
+                 combo != nullptr &&
+                 combo->getComponentID() == TarvoPropertyComponent::WidgetId(editor.GetProperty()))
             combo->setSelectedId(value.getIntValue(), juce::dontSendNotification);
         else
         {
@@ -99,9 +101,9 @@ TEST_F(property_save, ABooleanTravelsAsIntPlainAndAsBooleanInAuxData)
     Type(*plain, "1");
     plain->CommitValue();
     panel_.SaveProperty(items, plain.get());
-    auto aux = CreatePropertyComponent(
-        TarvoProperty(4, TarvoPropertyType::Boolean, L"Uso", "Library.AuxData", 0, false, true, nullptr, true, false),
-        false);
+    auto aux = CreatePropertyComponent(TarvoProperty(4, TarvoPropertyType::Boolean, L"Uso", "Library.AuxData",
+                                                     0, false, true, nullptr, true, false),
+                                       false);
     Type(*aux, "1");
     aux->CommitValue();
     panel_.SaveProperty(items, aux.get());
@@ -142,9 +144,8 @@ TEST_F(property_save, AFailedSaveRevertsAndIsShownOnce)
 
 TEST_F(property_save, SavingTheFileTypeRebuildsWithTheNewTypesStages)
 {
-    auto binaryRecord = [](int32_t fileType) {
-        return RecordBuilder(16, 5001, 20).Text(3, L"Foto de portada").Int(15, fileType).Int(14, 1);
-    };
+    auto binaryRecord = [](int32_t fileType)
+    { return RecordBuilder(16, 5001, 20).Text(3, L"Foto de portada").Int(15, fileType).Int(14, 1); };
     HeldItem binary(binaryRecord(1));
     panel_.SetItem(binary.get());
     TarvoPropertyComponent* fileType = EditorOf(panel_, "Binary.ID_BINFILETYPE");
@@ -157,20 +158,24 @@ TEST_F(property_save, SavingTheFileTypeRebuildsWithTheNewTypesStages)
     object.items[3] = WireItem::String(L"Foto de portada");
     object.items[14] = WireItem::Int(4);
     object.items[15] = WireItem::Int(2);
-    changed.updateGroup = WireItem::Array({WireItem::Array({object}), WireItem::Array({}), WireItem::Array({})});
+    changed.updateGroup =
+        WireItem::Array({WireItem::Array({object}), WireItem::Array({}), WireItem::Array({})});
     StandInServer().ScriptReply(SCSetProperty::kCode, changed);
     Type(*fileType, "2");
     fileType->CommitIfModified();
     ASSERT_EQ(RequestsOf(SCSetProperty::kCode).size(), 1u);
-    EXPECT_EQ(static_cast<TarvoItemBinary*>(binary.get())->GetFileTypeId(), 2) << "refreshed from the update group";
+    EXPECT_EQ(static_cast<TarvoItemBinary*>(binary.get())->GetFileTypeId(), 2)
+        << "refreshed from the update group";
     const auto& expected = TarvoGlobalData::Instance().GetBinaryStages(2);
     ASSERT_FALSE(expected.empty());
     // Rebuilt after the notification returned: the stage row then offers the new type's stages.
-    ASSERT_TRUE(PumpUntil([&] {
-        TarvoPropertyComponent* stage = EditorOf(panel_, "Binary.Stage");
-        return stage != nullptr && !stage->GetProperty().GetChoices().empty() &&
-               stage->GetProperty().GetChoices().front().Id == expected.front().id;
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            TarvoPropertyComponent* stage = EditorOf(panel_, "Binary.Stage");
+            return stage != nullptr && !stage->GetProperty().GetChoices().empty() &&
+                   stage->GetProperty().GetChoices().front().Id == expected.front().id;
+        }));
     TarvoPropertyComponent* stage = EditorOf(panel_, "Binary.Stage");
     EXPECT_EQ(stage->GetProperty().GetChoices().size(), expected.size());
     EXPECT_EQ(EditorOf(panel_, "Binary.ID_BINFILETYPE")->GetProperty().GetIntValue(), 2);
@@ -178,8 +183,9 @@ TEST_F(property_save, SavingTheFileTypeRebuildsWithTheNewTypesStages)
 
 TEST_F(property_save, NothingIsSentWithoutItems)
 {
-    auto editor = CreatePropertyComponent(
-        TarvoProperty(TarvoPropertyType::Text, L"Name", "Library.ItemName", true, std::wstring(), true, false), false);
+    auto editor = CreatePropertyComponent(TarvoProperty(TarvoPropertyType::Text, L"Name", "Library.ItemName",
+                                                        true, std::wstring(), true, false),
+                                          false);
     Type(*editor, "x");
     editor->CommitValue();
     panel_.SaveProperty({}, editor.get());

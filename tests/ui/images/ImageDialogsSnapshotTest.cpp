@@ -83,7 +83,8 @@ TEST_F(ImageDialogs, SnapshotOfTheInsertDialogWithItsBatchMenu)
     std::vector<juce::String> headers;
     for (int i = 0; i < dialog.GetTable().getHeader().getNumColumns(true); ++i)
         headers.push_back(dialog.GetTable().getHeader().getColumnName(i + 1));
-    EXPECT_EQ(headers, (std::vector<juce::String>{"Exchange file name", "Page number", "Choice", "Binary Type"}));
+    EXPECT_EQ(headers,
+              (std::vector<juce::String>{"Exchange file name", "Page number", "Choice", "Binary Type"}));
     EXPECT_TRUE(Render(dialog, "insert-images.png").isValid());
 }
 

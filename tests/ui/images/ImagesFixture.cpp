@@ -101,14 +101,14 @@ juce::Component& Cell(juce::Component& dialog, int row, int column)
 
 juce::ToggleButton& ChoiceButton(juce::Component& dialog, int row, const std::string& which)
 {
-    return dynamic_cast<juce::ToggleButton&>(
-        FindByID(Cell(dialog, row, InsertImagesDialogComp::kChoiceColumn), "row" + std::to_string(row) + "." + which));
+    return dynamic_cast<juce::ToggleButton&>(FindByID(
+        Cell(dialog, row, InsertImagesDialogComp::kChoiceColumn), "row" + std::to_string(row) + "." + which));
 }
 
 juce::ComboBox& TypeCombo(juce::Component& dialog, int row)
 {
-    return dynamic_cast<juce::ComboBox&>(
-        FindByID(Cell(dialog, row, InsertImagesDialogComp::kTypeColumn), "row" + std::to_string(row) + ".type"));
+    return dynamic_cast<juce::ComboBox&>(FindByID(Cell(dialog, row, InsertImagesDialogComp::kTypeColumn),
+                                                  "row" + std::to_string(row) + ".type"));
 }
 
 void PressOk(juce::Component& dialog)

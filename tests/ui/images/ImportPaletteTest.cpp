@@ -54,7 +54,8 @@ protected:
         if (graphic == host::kInvalidUID)
             return {};
         const auto links = host::Links::GetLinks(Doc(), graphic);
-        return host::Links::URIToFile(host::Links::GetURI(Doc(), host::Links::GetResource(Doc(), links.at(0))))
+        return host::Links::URIToFile(
+                   host::Links::GetURI(Doc(), host::Links::GetResource(Doc(), links.at(0))))
             .getFullPathName()
             .toWideCharPointer();
     }
@@ -104,7 +105,8 @@ TEST_F(ImportPalette, MixedFramesShowMultipleValuesAndAChoiceWritesEverySelected
     // The editor tells its listeners of a change from the message loop.
     Component().GetTagEditor().setText("fotos/photo.png", true);
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (first.GetRelativeVirtualPath() != L"fotos/photo.png" && juce::Time::getMillisecondCounter() < deadline)
+    while (first.GetRelativeVirtualPath() != L"fotos/photo.png" &&
+           juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_EQ(first.GetVirtualPathId(), 2);
     EXPECT_EQ(second.GetVirtualPathId(), 2);
@@ -167,7 +169,8 @@ TEST_F(ImportPalette, WithNothingSelectedItAsksOnceAndNoImportsNothing)
     Select({});
     UI().QueueAlertAnswer(2);
     Component().ImportVirtualPaths();
-    EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"Do you want to import all virtual path to the active document?"});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::wstring>{L"Do you want to import all virtual path to the active document?"});
     EXPECT_EQ(CountRequests(SCDownloadVirtualPath::kCode), 0);
 
     UI().QueueAlertAnswer(1);

@@ -206,8 +206,8 @@ TEST_F(SendImages, TheDialogRefusesOkForARowToInsertWithoutType)
             return 0;
         });
     EXPECT_FALSE(Send());
-    EXPECT_EQ(alertsWhileOpen,
-              std::vector<std::wstring>{L"The exchange file name '" + refused + L"' does not have the binary type selected."});
+    EXPECT_EQ(alertsWhileOpen, std::vector<std::wstring>{L"The exchange file name '" + refused +
+                                                         L"' does not have the binary type selected."});
     EXPECT_TRUE(uploads_.empty());
 }
 
@@ -253,7 +253,9 @@ TEST_F(SendImages, TheServerListsTheTypesAndCreatesTheBinaryThatBothFramesThenSh
             return 0;
         });
     EXPECT_TRUE(Send());
-    EXPECT_EQ(offered, (std::vector<juce::String>{"Imagen", "PDF", juce::String::fromUTF8("Gr\xc3\xa1" "fico")}));
+    EXPECT_EQ(offered, (std::vector<juce::String>{"Imagen", "PDF",
+                                                  juce::String::fromUTF8("Gr\xc3\xa1"
+                                                                         "fico")}));
     ASSERT_EQ(CountRequests(SCImportBinaries::kCode), 1);
     const int32_t created = first.GetBinaryId();
     EXPECT_GT(created, 0);

@@ -31,10 +31,12 @@ protected:
                 for (const std::string& id : radios)
                     for (juce::Component* child : dialog.getChildren())
                         if (child->getComponentID() == juce::String(id))
-                            dynamic_cast<juce::Button*>(child)->setToggleState(true, juce::sendNotificationSync);
+                            dynamic_cast<juce::Button*>(child)->setToggleState(true,
+                                                                               juce::sendNotificationSync);
                 for (juce::Component* child : dialog.getChildren())
                     if (child->getComponentID() == "ok")
-                        dynamic_cast<juce::Button::Listener&>(dialog).buttonClicked(dynamic_cast<juce::Button*>(child));
+                        dynamic_cast<juce::Button::Listener&>(dialog).buttonClicked(
+                            dynamic_cast<juce::Button*>(child));
                 return 0;
             });
     }
@@ -57,7 +59,8 @@ protected:
     std::wstring LinkedPath(const KivraPageItem& frame)
     {
         const auto links = host::Links::GetLinks(Doc(), host::Links::GetGraphic(Doc(), frame.GetUID()));
-        return host::Links::URIToFile(host::Links::GetURI(Doc(), host::Links::GetResource(Doc(), links.at(0))))
+        return host::Links::URIToFile(
+                   host::Links::GetURI(Doc(), host::Links::GetResource(Doc(), links.at(0))))
             .getFullPathName()
             .toWideCharPointer();
     }
@@ -130,7 +133,8 @@ TEST_F(UpdatePlacedImages, EpsImagesOnlyLeavesOtherLinksAlone)
 TEST_F(UpdatePlacedImages, AnEmbeddedFrameLosesItsBinding)
 {
     KivraPageItem frame = Frame(0, Png("old.png"), 5001);
-    host::Links::Embed(Doc(), host::Links::GetLinks(Doc(), host::Links::GetGraphic(Doc(), frame.GetUID()))[0]);
+    host::Links::Embed(Doc(),
+                       host::Links::GetLinks(Doc(), host::Links::GetGraphic(Doc(), frame.GetUID()))[0]);
     files_[5001] = Png("new.png");
     Answer({"epsImages"});
     Run();

@@ -34,7 +34,8 @@ struct Row
 
 TEST(filter_operators, EachValueKindIsOfferedItsOperatorsInTableOrder)
 {
-    const std::vector<std::string> text = {"Unused", "Equal", "Distinct", "Contain", "Starts With", "Ends With"};
+    const std::vector<std::string> text = {"Unused",  "Equal",       "Distinct",
+                                           "Contain", "Starts With", "Ends With"};
     const std::vector<std::string> number = {"Unused", "Equal", "Distinct", "Between", "<=", "<", ">", ">="};
     const std::vector<std::string> choice = {"Unused", "Equal", "Distinct"};
     const struct
@@ -42,9 +43,12 @@ TEST(filter_operators, EachValueKindIsOfferedItsOperatorsInTableOrder)
         int32_t kinds;
         std::vector<std::string> offered;
     } cases[] = {
-        {TarvoOperatorKind::Text, text},           {TarvoOperatorKind::Number, number},
-        {TarvoOperatorKind::DateOrColour, number}, {TarvoOperatorKind::List, choice},
-        {TarvoOperatorKind::Path, choice},         {TarvoOperatorKind::Boolean, {"Unused", "Equal"}},
+        {TarvoOperatorKind::Text, text},
+        {TarvoOperatorKind::Number, number},
+        {TarvoOperatorKind::DateOrColour, number},
+        {TarvoOperatorKind::List, choice},
+        {TarvoOperatorKind::Path, choice},
+        {TarvoOperatorKind::Boolean, {"Unused", "Equal"}},
         {0x10000, {}}, // a bit above the low 16 offers nothing
     };
     for (const auto& c : cases)

@@ -11,8 +11,8 @@ using Dialog = TarvoMultiListPropertyComponent::InternalMultiListDialog;
 
 TarvoProperty Inks(int32_t listId, const std::wstring& value, bool editable = true)
 {
-    TarvoProperty property(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", listId, false, editable, nullptr,
-                           true, false);
+    TarvoProperty property(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", listId, false, editable,
+                           nullptr, true, false);
     property.SetTextValue(value);
     return property;
 }
@@ -53,13 +53,17 @@ protected:
                 Press(dialog, buttons);
                 return confirm && dialog.Validate() ? 1 : 0;
             });
-        Find<juce::Button>(editor, TarvoPropertyComponent::WidgetId(editor.GetProperty(), "choose")).triggerClick();
+        Find<juce::Button>(editor, TarvoPropertyComponent::WidgetId(editor.GetProperty(), "choose"))
+            .triggerClick();
         PumpUntil([&] { return ui_->CountPendingAnswers() == 0; });
         PumpPending();
         return shown;
     }
 
-    static juce::String Display(TarvoPropertyComponent& editor) { return Find<juce::TextEditor>(editor, "o.INKS_1").getText(); }
+    static juce::String Display(TarvoPropertyComponent& editor)
+    {
+        return Find<juce::TextEditor>(editor, "o.INKS_1").getText();
+    }
 };
 
 TEST_F(multi_choice, ShowsTheTextsAndConfirmsTheTickedIdsInRowOrder)
@@ -146,5 +150,6 @@ TEST_F(multi_choice, TheDialogRenders)
     dialog.setSize(395, 285);
     const auto file = SnapshotPng(dialog, "multi-choice-dialog");
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(Find<juce::Button>(dialog, "deselectAll").getX(), Find<juce::Button>(dialog, "selectAll").getRight() + 10);
+    EXPECT_EQ(Find<juce::Button>(dialog, "deselectAll").getX(),
+              Find<juce::Button>(dialog, "selectAll").getRight() + 10);
 }

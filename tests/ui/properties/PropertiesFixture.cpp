@@ -19,7 +19,8 @@ tarvo::session::SessionSettings Settings()
 const std::map<int32_t, std::vector<std::pair<int32_t, std::wstring>>>& ChoiceLists()
 {
     static const std::vector<std::pair<int32_t, std::wstring>> greek = {{5, L"Zeta"}, {9, L"Alpha"}};
-    static const std::vector<std::pair<int32_t, std::wstring>> colours = {{3, L"Red"}, {5, L"Blue"}, {8, L"Green"}};
+    static const std::vector<std::pair<int32_t, std::wstring>> colours = {
+        {3, L"Red"}, {5, L"Blue"}, {8, L"Green"}};
     static const std::map<int32_t, std::vector<std::pair<int32_t, std::wstring>>> lists = {
         {kGreekList, greek},
         {kSortedGreekList, greek},
@@ -141,13 +142,15 @@ std::vector<TarvoProperty> OneRowPerType(int32_t inksList)
         TarvoProperty(TarvoPropertyType::Text, L"Name", "o.NAME", true, L"Front page", true, false),
         TarvoProperty(TarvoPropertyType::Integer, L"Pages", "o.PAGES", true, 24, true, false),
         TarvoProperty(TarvoPropertyType::Decimal, L"Price", "o.PRICE", true, 1.75, true, false),
-        TarvoProperty(TarvoPropertyType::Date, L"Issue", "o.DATE", true, std::string("2024-02-29"), true, false),
+        TarvoProperty(TarvoPropertyType::Date, L"Issue", "o.DATE", true, std::string("2024-02-29"), true,
+                      false),
         TarvoProperty(TarvoPropertyType::Boolean, L"Closed", "o.CLOSED", true, true, true, false),
         TarvoProperty(TarvoPropertyType::Path, L"Folder", "o.PATH", true, L"/tmp", true, false),
         TarvoProperty(choices, TarvoPropertyType::List, L"Section", "o.SECTION", true, 2, true, false),
         TarvoProperty(TarvoPropertyType::Colour, L"Colour", "o.COLOUR", true, 0x12AB34, true, false),
         TarvoProperty(TarvoPropertyType::Utf8Text, L"Code", "o.CODE", true, std::string("A-1"), true, false),
-        TarvoProperty(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", inksList, false, true, nullptr, true, false),
+        TarvoProperty(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", inksList, false, true, nullptr,
+                      true, false),
         TarvoProperty(TarvoPropertyType::Text, L"Notes", "o.NOTES", true, L"Two\nlines", false, false),
         TarvoProperty(12, L"Unknown", "o.UNKNOWN", true, L"", true, false), // no editor: left out
     };

@@ -47,7 +47,8 @@ std::vector<std::string> Items(const juce::ComboBox& box)
 
 TarvoProperty ListOf(int32_t listId, bool sorted)
 {
-    return TarvoProperty(1, TarvoPropertyType::List, L"Greek", "G", listId, sorted, true, nullptr, true, false);
+    return TarvoProperty(1, TarvoPropertyType::List, L"Greek", "G", listId, sorted, true, nullptr, true,
+                         false);
 }
 
 struct EditorCase
@@ -170,8 +171,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(heard.heard, std::vector<std::wstring>{L"9"});
          }},
         {"a server list sorted by text", ListOf(kSortedGreekList, true), false,
-         [](Editor& e, RecordingListener&)
-         { EXPECT_EQ(Items(Find<juce::ComboBox>(e, "G_1")), (std::vector<std::string>{"Alpha", "Zeta"})); }},
+         [](Editor& e, RecordingListener&) {
+             EXPECT_EQ(Items(Find<juce::ComboBox>(e, "G_1")), (std::vector<std::string>{"Alpha", "Zeta"}));
+         }},
         {"an empty value on a list chooses nothing",
          TarvoProperty(OwnChoices(), TarvoPropertyType::List, L"Choice", "c", true, 1, true, false), false,
          [](Editor& e, RecordingListener& heard)
@@ -249,7 +251,8 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(heard.heard, (std::vector<std::wstring>{L"one", L"two"}));
          }},
         {"a UTF-8 text row writes its narrow value",
-         TarvoProperty(TarvoPropertyType::Utf8Text, L"Name", "u", true, std::string("caf\xC3\xA9"), true, false),
+         TarvoProperty(TarvoPropertyType::Utf8Text, L"Name", "u", true, std::string("caf\xC3\xA9"), true,
+                       false),
          false,
          [](Editor& e, RecordingListener&)
          {
@@ -260,7 +263,8 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(e.GetProperty().GetNarrowValue(), "\xC3\xB1u");
          }},
         {"a date row shows and commits its day",
-         TarvoProperty(TarvoPropertyType::Date, L"Day", "d", true, std::string("2024-02-29"), true, false), true,
+         TarvoProperty(TarvoPropertyType::Date, L"Day", "d", true, std::string("2024-02-29"), true, false),
+         true,
          [](Editor& e, RecordingListener&)
          {
              auto& field = Find<NorlaJuceDateComponent>(e, "d");
@@ -304,7 +308,8 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(e.GetProperty().GetTextValue(), L"/");
          }},
         {"a day picked in the calendar commits and notifies",
-         TarvoProperty(TarvoPropertyType::Date, L"Day", "d", true, std::string("2024-02-29"), true, false), false,
+         TarvoProperty(TarvoPropertyType::Date, L"Day", "d", true, std::string("2024-02-29"), true, false),
+         false,
          [](Editor& e, RecordingListener& heard)
          {
              auto& field = Find<NorlaJuceDateComponent>(e, "d");
@@ -350,19 +355,27 @@ TEST_F(property_editors, TheFactoryPicksTheKindByType)
         int32_t type;
         const char* kind; // empty: none
     } cases[] = {
-        {0, ""}, {11, ""}, {-1, ""},
-        {1, "TarvoTextPropertyComponent"}, {9, "TarvoTextPropertyComponent"},
-        {2, "TarvoNumericPropertyComponent"}, {3, "TarvoDecimalPropertyComponent"},
-        {4, "TarvoDatePropertyComponent"}, {5, "TarvoBooleanPropertyComponent"},
-        {6, "TarvoPathPropertyComponent"}, {7, "TarvoListPropertyComponent"},
-        {8, "TarvoColourPropertyComponent"}, {10, "TarvoMultiListPropertyComponent"},
+        {0, ""},
+        {11, ""},
+        {-1, ""},
+        {1, "TarvoTextPropertyComponent"},
+        {9, "TarvoTextPropertyComponent"},
+        {2, "TarvoNumericPropertyComponent"},
+        {3, "TarvoDecimalPropertyComponent"},
+        {4, "TarvoDatePropertyComponent"},
+        {5, "TarvoBooleanPropertyComponent"},
+        {6, "TarvoPathPropertyComponent"},
+        {7, "TarvoListPropertyComponent"},
+        {8, "TarvoColourPropertyComponent"},
+        {10, "TarvoMultiListPropertyComponent"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
         TarvoProperty::Choices choices;
         TarvoProperty::AddChoice(choices, 1, L"One");
-        auto editor = CreatePropertyComponent(TarvoProperty(choices, c.type, L"L", "k", true, 1, true, false), false);
+        auto editor =
+            CreatePropertyComponent(TarvoProperty(choices, c.type, L"L", "k", true, 1, true, false), false);
         if (*c.kind == 0)
         {
             EXPECT_EQ(editor, nullptr);
@@ -435,7 +448,8 @@ TEST_F(property_editors, EveryKindRendersWithAndWithoutItsOperatorBox)
         // darker than an editable row's (light text on the dark label cell).
         const auto brightestLabelPixel = [](TarvoPropertyComponent& editor)
         {
-            const juce::Image image = editor.createComponentSnapshot({0, 0, 60, editor.getHeight()}, true, 1.0f);
+            const juce::Image image =
+                editor.createComponentSnapshot({0, 0, 60, editor.getHeight()}, true, 1.0f);
             float brightest = 0.0f;
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)

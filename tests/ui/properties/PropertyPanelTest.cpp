@@ -93,9 +93,9 @@ TEST_F(property_panel, DraggingOneRowsDividerMovesTheLabelColumnOfEveryRow)
     const auto event = [&](float dx)
     {
         const juce::Point<float> down(2.0f, 5.0f);
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), down.translated(dx, 0.0f), {},
-                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &bar, &bar, now,
-                                down, now, 1, dx != 0.0f);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), down.translated(dx, 0.0f),
+                                {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &bar,
+                                &bar, now, down, now, 1, dx != 0.0f);
     };
     bar.mouseDown(event(0.0f));
     bar.mouseDrag(event(40.0f));
@@ -140,9 +140,8 @@ TEST_F(property_panel, MarkingADifferentValueClearsAndDimsTheRowOfTheLabel)
     const std::vector<Case> cases = {
         {"the same value", Text(L"Title", L"two"), 1, false},
         {"a label only in other case", Text(L"NAME", L"one"), 0, true},
-        {"the same label, another type", TarvoProperty(TarvoPropertyType::Decimal, L"Pages", "p", true, 3.0, true,
-                                                       false),
-         2, true},
+        {"the same label, another type",
+         TarvoProperty(TarvoPropertyType::Decimal, L"Pages", "p", true, 3.0, true, false), 2, true},
         {"a label of no row", Text(L"Author", L"x"), 1, false},
     };
     for (const Case& c : cases)

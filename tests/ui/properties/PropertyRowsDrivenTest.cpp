@@ -14,11 +14,11 @@
 #include "common/TextConversions.h"
 #include "host/kernel/PlugInHost.h"
 #include "host/kernel/PlugInResources.h"
-#include "plugin/NorlaPlugin.h"
-#include "tests/support/TempFolder.h"
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/Palette.h"
 #include "host/ui/XDisplay.h"
+#include "plugin/NorlaPlugin.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -39,8 +39,8 @@ public:
     explicit PropertiesView(RecordingPanelListener& listener)
     {
         std::vector<TarvoProperty> properties = OneRowPerType(kFixtureSizes);
-        properties.emplace_back(2, TarvoPropertyType::List, L"Priority", "o.PRIORITY", kFixturePriorities, false,
-                                true, nullptr, true, false);
+        properties.emplace_back(2, TarvoPropertyType::List, L"Priority", "o.PRIORITY", kFixturePriorities,
+                                false, true, nullptr, true, false);
         rows.SetProperties(properties);
         rows.AddListener(&listener);
         std::vector<std::unique_ptr<TarvoPropertyComponent>> conditions;
@@ -93,9 +93,11 @@ const std::vector<Edit>& Edits()
         {"o.PRICE", "2.25", true, [](juce::Component& r) { TypeDirectly(r, "o.PRICE", "2.25"); }},
         {"o.CODE", "B-2", true, [](juce::Component& r) { TypeDirectly(r, "o.CODE", "B-2"); }},
         {"o.PRIORITY_2", "Normal", false,
-         [](juce::Component& r) { Find<juce::ComboBox>(r, "o.PRIORITY_2").setSelectedItemIndex(1, juce::sendNotificationSync); }},
+         [](juce::Component& r)
+         { Find<juce::ComboBox>(r, "o.PRIORITY_2").setSelectedItemIndex(1, juce::sendNotificationSync); }},
         {"o.SECTION", "Portada", false,
-         [](juce::Component& r) { Find<juce::ComboBox>(r, "o.SECTION").setSelectedItemIndex(0, juce::sendNotificationSync); }},
+         [](juce::Component& r)
+         { Find<juce::ComboBox>(r, "o.SECTION").setSelectedItemIndex(0, juce::sendNotificationSync); }},
         // A click also takes the keyboard focus from the field that had it.
         {"o.CLOSED", "off", false,
          [](juce::Component& r)
@@ -129,8 +131,8 @@ protected:
             GTEST_SKIP() << "no X display";
         ServeDemoFixture();
         const char* data = std::getenv("TARVO_TEST_DATA");
-        const std::filesystem::path resources =
-            std::filesystem::path(data != nullptr ? data : "tests/data") / ".." / ".." / "plugin" / "TarvoClient.rsc";
+        const std::filesystem::path resources = std::filesystem::path(data != nullptr ? data : "tests/data") /
+                                                ".." / ".." / "plugin" / "TarvoClient.rsc";
         plugins_ = std::make_unique<host::PlugInHost>(session_);
         plugins_->Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(resources.string())),
                          juce::File(folder_.Path().string()));
@@ -185,9 +187,10 @@ TEST_F(property_rows_driven, ScriptedEditsReachTheListenerAsDirectOnesDo)
 
     // Each commit once per Return or click, and once more when the field loses the focus to the
     // next row: the same for a script as for a user. (A UTF-8 text row has no value text.)
-    const std::vector<std::string> expected = {
-        "o.NAME=Back page", "o.NAME=Back page", "o.PAGES=36", "o.PAGES=36", "o.PRICE=2.250000",
-        "o.PRICE=2.250000", "o.CODE=", "o.PRIORITY=2", "o.SECTION=1", "o.CLOSED=0", "o.CODE="};
+    const std::vector<std::string> expected = {"o.NAME=Back page", "o.NAME=Back page", "o.PAGES=36",
+                                               "o.PAGES=36",       "o.PRICE=2.250000", "o.PRICE=2.250000",
+                                               "o.CODE=",          "o.PRIORITY=2",     "o.SECTION=1",
+                                               "o.CLOSED=0",       "o.CODE="};
     EXPECT_EQ(driven.heard, direct.heard);
     EXPECT_EQ(direct.heard, expected);
     std::vector<TarvoPropertyComponent*> editors;
@@ -250,7 +253,8 @@ TEST_F(property_rows_driven, TheMultiChoiceDialogIsDrivenWhileModal)
     EXPECT_NE(dialogDump.find("\"Select All\""), std::string::npos) << dialogDump;
     EXPECT_EQ(heard.heard, std::vector<std::string>{"o.INKS=1,2,3"});
     const std::string dump = driver.Dump("Properties");
-    EXPECT_NE(Line(dump, "o.INKS_1").find("\"P\xC3\xA1gina,Media p\xC3\xA1gina,Fald\xC3\xB3n\""), std::string::npos)
+    EXPECT_NE(Line(dump, "o.INKS_1").find("\"P\xC3\xA1gina,Media p\xC3\xA1gina,Fald\xC3\xB3n\""),
+              std::string::npos)
         << dump;
     EXPECT_EQ(ui_->GetRecorded("dialog").back().title, L"Inks");
 }

@@ -9,8 +9,8 @@
 #include "soap/bindings/SoapItemTypes.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/psvi/XSModel.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/framework/psvi/XSModel.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
@@ -99,7 +99,8 @@ const char* const kSchema = R"(<?xml version="1.0"?>
 
 std::wstring Describe(const TarvoProperty& p)
 {
-    std::wstring text = Utf8ToWide(p.GetKey()) + L" " + std::to_wstring(p.GetType()) + L" " + p.GetValueText();
+    std::wstring text =
+        Utf8ToWide(p.GetKey()) + L" " + std::to_wstring(p.GetType()) + L" " + p.GetValueText();
     for (const TarvoPropertyChoice& choice : p.GetChoices())
         text += L" " + std::to_wstring(choice.Id) + L"=" + choice.Text;
     return text;
@@ -126,7 +127,8 @@ TEST_F(typed_property, ValuesTextsServerValuesAndFilterKeys)
          KindText(SoapItemKind::Double) + L"0.100000", "K"},
         {"million", TarvoProperty(TarvoPropertyType::Decimal, L"L", "K", true, 1e6, true, false),
          L"1000000.000000", KindText(SoapItemKind::Double) + L"1000000.000000", "K"},
-        {"date", TarvoProperty(TarvoPropertyType::Date, L"L", "K", true, std::string("2024-02-29"), true, false),
+        {"date",
+         TarvoProperty(TarvoPropertyType::Date, L"L", "K", true, std::string("2024-02-29"), true, false),
          L"2024-02-29", KindText(SoapItemKind::Date) + L"2024-02-29", "K"},
         {"true", TarvoProperty(TarvoPropertyType::Boolean, L"L", "K", true, true, true, false), L"1",
          KindText(SoapItemKind::Boolean) + L"1", "K"},
@@ -136,16 +138,18 @@ TEST_F(typed_property, ValuesTextsServerValuesAndFilterKeys)
          KindText(SoapItemKind::String) + L"Größe", "K"},
         {"multi", TarvoProperty(TarvoPropertyType::MultiList, L"L", "K", true, L"3,8", true, false), L"3,8",
          KindText(SoapItemKind::String) + L"3,8", "K"},
-        {"utf-8 text", TarvoProperty(TarvoPropertyType::Utf8Text, L"L", "K", true, std::string("abc"), true, false),
-         L"", L"-", "K"},
+        {"utf-8 text",
+         TarvoProperty(TarvoPropertyType::Utf8Text, L"L", "K", true, std::string("abc"), true, false), L"",
+         L"-", "K"},
         {"unknown type", Typed(11, 4), L"", L"-", "K"},
-        {"aux data", TarvoProperty(7, TarvoPropertyType::Integer, L"L", "K", 0, false, true, seven, true, false), L"7",
+        {"aux data",
+         TarvoProperty(7, TarvoPropertyType::Integer, L"L", "K", 0, false, true, seven, true, false), L"7",
          KindText(SoapItemKind::Int) + L"7", "K_7"},
-        {"aux data of the wrong kind", TarvoProperty(7, TarvoPropertyType::Text, L"L", "K", 0, false, true, seven,
-                                                     true, false),
-         L"", KindText(SoapItemKind::String), "K_7"},
-        {"aux data without value", TarvoProperty(12, TarvoPropertyType::Decimal, L"L", "ei.X", 0, false, true,
-                                                 nullptr, true, false),
+        {"aux data of the wrong kind",
+         TarvoProperty(7, TarvoPropertyType::Text, L"L", "K", 0, false, true, seven, true, false), L"",
+         KindText(SoapItemKind::String), "K_7"},
+        {"aux data without value",
+         TarvoProperty(12, TarvoPropertyType::Decimal, L"L", "ei.X", 0, false, true, nullptr, true, false),
          L"0.000000", KindText(SoapItemKind::Double) + L"0.000000", "ei.X_12"},
     };
     for (const ValueCase& c : cases)
@@ -175,11 +179,14 @@ TEST_F(typed_property, EqualityComparesLabelTypeAndValueOnly)
         bool equal;
     };
     const std::vector<Case> cases = {
-        {"other key", a, TarvoProperty(TarvoPropertyType::Text, L"Name", "b.NAME", false, L"x", false, true), true},
-        {"other value", a, TarvoProperty(TarvoPropertyType::Text, L"Name", "a.NAME", true, L"y", true, false), false},
-        {"label in other case", a, TarvoProperty(TarvoPropertyType::Text, L"name", "a.NAME", true, L"x", true, false),
+        {"other key", a, TarvoProperty(TarvoPropertyType::Text, L"Name", "b.NAME", false, L"x", false, true),
+         true},
+        {"other value", a, TarvoProperty(TarvoPropertyType::Text, L"Name", "a.NAME", true, L"y", true, false),
          false},
-        {"other type", a, TarvoProperty(TarvoPropertyType::Path, L"Name", "a.NAME", true, L"x", true, false), false},
+        {"label in other case", a,
+         TarvoProperty(TarvoPropertyType::Text, L"name", "a.NAME", true, L"x", true, false), false},
+        {"other type", a, TarvoProperty(TarvoPropertyType::Path, L"Name", "a.NAME", true, L"x", true, false),
+         false},
         {"empty texts", TarvoProperty(TarvoPropertyType::Text, L"N", "", true, L"", true, false),
          TarvoProperty(TarvoPropertyType::Text, L"N", "", true, L"", true, false), true},
         {"type 9 with itself", utf8, utf8, false},
@@ -212,7 +219,8 @@ TEST_F(typed_property, ChoicesByTextAndTextOfTheChoice)
     EXPECT_EQ(own.GetSelectedChoiceText(), L"");
 
     // Without own choices, the server's list, fetched once.
-    TarvoProperty fromServer(1, TarvoPropertyType::List, L"L", "K", kChoiceGreekList, false, true, nullptr, true, false);
+    TarvoProperty fromServer(1, TarvoPropertyType::List, L"L", "K", kChoiceGreekList, false, true, nullptr,
+                             true, false);
     fromServer.SelectChoiceByText(L"Alpha");
     EXPECT_EQ(fromServer.GetIntValue(), 9);
     EXPECT_EQ(fromServer.GetSelectedChoiceText(), L"Alpha");

@@ -46,14 +46,14 @@ protected:
     {
         std::vector<WireItem> records;
         for (const QueryLine& line : lines)
-            records.push_back(WireItem::Array({WireItem::Int(0), WireItem::Int(0), WireItem::String(L""),
-                                               WireItem::Int(line.kind), WireItem::Int(line.subKind),
-                                               WireItem::Int(line.column), WireItem::Int(0),
-                                               WireItem::String(line.first), WireItem::String(line.second),
-                                               WireItem::String(L"")}));
+            records.push_back(WireItem::Array(
+                {WireItem::Int(0), WireItem::Int(0), WireItem::String(L""), WireItem::Int(line.kind),
+                 WireItem::Int(line.subKind), WireItem::Int(line.column), WireItem::Int(0),
+                 WireItem::String(line.first), WireItem::String(line.second), WireItem::String(L"")}));
         ScriptedReply reply;
-        reply.data = WireItem::Array({WireItem::Int(0), WireItem::Array(std::move(records)), WireItem::Array({}),
-                                      WireItem::Int(0), WireItem::Int(0), WireItem::String(L"scripted")});
+        reply.data =
+            WireItem::Array({WireItem::Int(0), WireItem::Array(std::move(records)), WireItem::Array({}),
+                             WireItem::Int(0), WireItem::Int(0), WireItem::String(L"scripted")});
         StandInServer().ScriptReply(SCGetQueryDef::kCode, reply);
     }
 

@@ -129,8 +129,10 @@ TEST_F(query_executer, records_without_an_item_class_are_skipped_and_cached_item
     const auto entity = StandInServer().Store().Find(6, first.items[1]->GetId());
     ASSERT_TRUE(entity.has_value());
     ScriptedReply reply;
-    const WireItem folder = WireItem::Array({WireItem::Int(10), WireItem::Int(77), WireItem::String(L"Carpeta")});
-    reply.data = WireItem::Array({WireItem::Array({}), WireItem::Int(250), WireItem::Array({folder, *entity})});
+    const WireItem folder =
+        WireItem::Array({WireItem::Int(10), WireItem::Int(77), WireItem::String(L"Carpeta")});
+    reply.data =
+        WireItem::Array({WireItem::Array({}), WireItem::Int(250), WireItem::Array({folder, *entity})});
     StandInServer().ScriptReply(SCExecuteQuery::kCode, reply);
     CollectingListener second;
     EXPECT_EQ(TarvoQueryExecuter(5).Execute(kAllEntities, second, 0, false), 250);

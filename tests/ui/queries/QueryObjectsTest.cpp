@@ -6,7 +6,6 @@
 #include "soap/Commands/SCGetDefAuxDataInstPub.h"
 #include "ui/queries/TarvoQueryObjectManager.h"
 
-
 namespace
 {
 using query_objects = QueriesFixture;
@@ -37,7 +36,8 @@ TEST_F(query_objects, fields_are_found_by_kind_sub_kind_and_column)
     for (const FieldCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.kind << "," << c.subKind << "," << c.column);
-        const TarvoCQueryField* field = TarvoQueryObjectManager::Instance().FindField(c.kind, c.subKind, c.column);
+        const TarvoCQueryField* field =
+            TarvoQueryObjectManager::Instance().FindField(c.kind, c.subKind, c.column);
         if (c.label == nullptr)
         {
             EXPECT_EQ(field, nullptr);
@@ -58,7 +58,8 @@ TEST_F(query_objects, fixed_choice_sources_and_lookups_fill_their_choices)
     EXPECT_EQ(inks, (std::map<int32_t, std::wstring>{{1, L"B/N"}, {4, L"Color"}}));
     std::map<int32_t, std::wstring> accepted;
     TarvoQueryObjectManager::Instance().FindField(12, 0, 21)->FillChoices(accepted);
-    EXPECT_EQ(accepted, (std::map<int32_t, std::wstring>{{-1, L"pending"}, {0, L"rejected"}, {1, L"accepted"}}));
+    EXPECT_EQ(accepted,
+              (std::map<int32_t, std::wstring>{{-1, L"pending"}, {0, L"rejected"}, {1, L"accepted"}}));
     std::map<int32_t, std::wstring> users;
     TarvoQueryObjectManager::Instance().FindField(6, 0, 4)->FillChoices(users);
     ASSERT_EQ(users.count(4), 1u);
@@ -110,9 +111,10 @@ TEST_F(query_objects, binary_aux_data_objects_are_named_by_the_file_types_extens
 TEST_F(query_objects, aux_data_answers_are_read_in_groups_of_four)
 {
     ScriptedReply reply;
-    reply.data = WireItem::Array({WireItem::Int(1), WireItem::Int(8), WireItem::String(L"Tirada"), WireItem::Int(0),
-                                  WireItem::Int(2), WireItem::Int(7), WireItem::String(L"Sección"), WireItem::Int(31),
-                                  WireItem::Int(3), WireItem::Int(6)});
+    reply.data =
+        WireItem::Array({WireItem::Int(1), WireItem::Int(8), WireItem::String(L"Tirada"), WireItem::Int(0),
+                         WireItem::Int(2), WireItem::Int(7), WireItem::String(L"Sección"), WireItem::Int(31),
+                         WireItem::Int(3), WireItem::Int(6)});
     StandInServer().ScriptReply(SCGetDefAuxDataInstPub::kCode, reply);
     TarvoCQueryObjectAuxDataInstPub object(L"Diario", 77);
     StandInServer().ClearScript(SCGetDefAuxDataInstPub::kCode);

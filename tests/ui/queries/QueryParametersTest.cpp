@@ -22,7 +22,8 @@ std::wstring TodaysMidnight()
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
-    const std::string day = fmt::format("{:02d}/{:02d}/{:04d}", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    const std::string day =
+        fmt::format("{:02d}/{:02d}/{:04d}", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
     return fmt::format(L"{:d}", static_cast<int64_t>(ParseDateToTime(day, false)));
 }
 
@@ -37,7 +38,8 @@ std::vector<std::unique_ptr<TarvoQueryParameter>> OneOfEachKind()
     parameters.push_back(std::move(user));
     parameters.push_back(std::make_unique<TarvoQueryParameterString>(L"Name", false));
     parameters.push_back(std::make_unique<TarvoQueryParameterInteger>(L"Session", false, 0, 2147483647, 1));
-    parameters.push_back(std::make_unique<TarvoQueryParameterDouble>(L"Price", false, 0, 1.7976931348623157e308, 0.5));
+    parameters.push_back(
+        std::make_unique<TarvoQueryParameterDouble>(L"Price", false, 0, 1.7976931348623157e308, 0.5));
     parameters.push_back(std::make_unique<TarvoQueryParameterBool>(L"Modified page", false));
     parameters.push_back(std::make_unique<TarvoQueryParameterDate>(L"Creation date", false));
     parameters.push_back(std::make_unique<TarvoQueryParameterColour>(
@@ -185,7 +187,8 @@ TEST_F(query_parameters, a_clones_editor_leaves_the_original)
             box->setSelectedItemIndex(0, juce::sendNotificationSync);
         else if (auto* toggle = dynamic_cast<juce::Button*>(editor.get()))
             toggle->setToggleState(false, juce::sendNotificationSync);
-        else if (auto* swatch = dynamic_cast<TarvoQueryParameterColour::ColourPropertyComponent*>(editor.get()))
+        else if (auto* swatch =
+                     dynamic_cast<TarvoQueryParameterColour::ColourPropertyComponent*>(editor.get()))
             swatch->ColourSelected(juce::Colours::blue);
         EXPECT_EQ(parameter->GetValueText(), before) << WideToUtf8(parameter->GetName());
     }

@@ -53,11 +53,13 @@ TEST_F(query_selector, lays_out_informs_its_listeners_and_passes_the_clicks_modi
     const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     juce::Component& target = button;
     const juce::Point<float> centre = button.getLocalBounds().getCentre().toFloat();
-    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier |
+                                   juce::ModifierKeys::leftButtonModifier);
     const auto time = juce::Time::getCurrentTime();
-    target.mouseDown(juce::MouseEvent(source, centre, shift, 1.0f, 0, 0, 0, 0, &button, &button, time, centre, time, 1, false));
-    target.mouseUp(juce::MouseEvent(source, centre, juce::ModifierKeys(juce::ModifierKeys::shiftModifier), 1.0f, 0, 0, 0, 0,
-                                    &button, &button, time, centre, time, 1, false));
+    target.mouseDown(juce::MouseEvent(source, centre, shift, 1.0f, 0, 0, 0, 0, &button, &button, time, centre,
+                                      time, 1, false));
+    target.mouseUp(juce::MouseEvent(source, centre, juce::ModifierKeys(juce::ModifierKeys::shiftModifier),
+                                    1.0f, 0, 0, 0, 0, &button, &button, time, centre, time, 1, false));
     host::ComponentDriver::DeliverPendingMessages();
     ASSERT_EQ(recorder.refreshes.size(), 2u);
     EXPECT_TRUE(recorder.refreshes[1].isShiftDown());

@@ -54,7 +54,10 @@ public:
     static inline int performed = 0;
     static inline bool commandDown = false;
 
-    void AddItems(const std::vector<TarvoItem*>&, juce::PopupMenu& menu) override { menu.addItem(kEntry, "Entry"); }
+    void AddItems(const std::vector<TarvoItem*>&, juce::PopupMenu& menu) override
+    {
+        menu.addItem(kEntry, "Entry");
+    }
     void Perform(int menuId, const std::vector<TarvoItem*>&) override
     {
         if (menuId == kEntry)
@@ -84,8 +87,8 @@ struct RegistryRow
 
 TEST_F(displays, TheRegistryAnswersTheBaseForKindsWithoutColumnsAndNullOutsideTheTable)
 {
-    const RegistryRow rows[] = {{17, false}, {18, false}, {-1, false}, {19, false},
-                                {0, true},   {10, true},  {11, true},  {14, true}, {15, true}};
+    const RegistryRow rows[] = {{17, false}, {18, false}, {-1, false}, {19, false}, {0, true},
+                                {10, true},  {11, true},  {14, true},  {15, true}};
     TarvoItemDisplay* base = TarvoItemDisplay::ForType(0);
     ASSERT_NE(base, nullptr);
     for (const RegistryRow& row : rows)

@@ -56,7 +56,8 @@ protected:
             return {0, 0, 0};
         EXPECT_EQ(requests.size(), 1u);
         const WireItem& p = requests[0].params;
-        return {wire::Get(p, SCModifyContentSequence::ObjectKind), wire::Get(p, SCModifyContentSequence::ObjectId),
+        return {wire::Get(p, SCModifyContentSequence::ObjectKind),
+                wire::Get(p, SCModifyContentSequence::ObjectId),
                 wire::Get(p, SCModifyContentSequence::NeighbourId)};
     }
 
@@ -101,13 +102,13 @@ TEST_F(drop_steps, AnEntityTakesThePlaceOfTheNeighbourItMovesPast)
         for (TarvoItem* entity : entities)
             list.AddItem(entity);
         list.GetTable()->getHeader().setSortColumnId(TarvoItemDisplayEI::kSequenceColumn + 1, c.ascending);
-        TarvoItemDisplay::ForType(6)->ItemsDropped(list, Drag(TarvoItemDisplayEI::kDragDescription),
-                                                   {entities[c.dragged]},
-                                                   c.before >= 0 ? entities[c.before] : nullptr,
-                                                   c.after >= 0 ? entities[c.after] : nullptr);
+        TarvoItemDisplay::ForType(6)->ItemsDropped(
+            list, Drag(TarvoItemDisplayEI::kDragDescription), {entities[c.dragged]},
+            c.before >= 0 ? entities[c.before] : nullptr, c.after >= 0 ? entities[c.after] : nullptr);
         const std::vector<int32_t> expected =
-            c.reference >= 0 ? std::vector<int32_t>{6, entities[c.dragged]->GetId(), entities[c.reference]->GetId()}
-                             : std::vector<int32_t>{0, 0, 0};
+            c.reference >= 0
+                ? std::vector<int32_t>{6, entities[c.dragged]->GetId(), entities[c.reference]->GetId()}
+                : std::vector<int32_t>{0, 0, 0};
         EXPECT_EQ(SentMove(), expected) << c.name;
         if (c.reference >= 0)
             EXPECT_EQ(list.GetSelectedItem(), entities[c.dragged]) << c.name;
@@ -118,10 +119,10 @@ TEST_F(drop_steps, ObjectFunctionsMoveByTheSameRuleAndRefuseOtherDrops)
 {
     // Ids 11 to 14 with sequences 1 to 4, sorted ascending.
     const SequenceCase cases[] = {
-        {"11 between 13 and 14", true, 0, 2, 3, 2}, {"14 between 11 and 12", true, 3, 0, 1, 1},
-        {"12 to the top", true, 1, -1, 0, 0},      {"12 to the bottom", true, 1, 3, -1, 3},
+        {"11 between 13 and 14", true, 0, 2, 3, 2},  {"14 between 11 and 12", true, 3, 0, 1, 1},
+        {"12 to the top", true, 1, -1, 0, 0},        {"12 to the bottom", true, 1, 3, -1, 3},
         {"12 just below itself", true, 1, 1, 2, -1}, {"12 just above itself", true, 1, 0, 1, -1},
-        {"11 up, descending", false, 0, 2, 1, 1}, {"14 down, descending", false, 3, 1, 0, 1},
+        {"11 up, descending", false, 0, 2, 1, 1},    {"14 down, descending", false, 3, 1, 0, 1},
     };
     for (const SequenceCase& c : cases)
     {
@@ -131,14 +132,15 @@ TEST_F(drop_steps, ObjectFunctionsMoveByTheSameRuleAndRefuseOtherDrops)
         NorlaItemsList list(4, 0, 0);
         for (TarvoItem* function : functions)
             list.AddItem(function);
-        list.GetTable()->getHeader().setSortColumnId(TarvoItemDisplayObjFunc::kSequenceColumn + 1, c.ascending);
-        TarvoItemDisplay::ForType(4)->ItemsDropped(list, Drag(TarvoItemDisplayObjFunc::kDragDescription),
-                                                   {functions[c.dragged]},
-                                                   c.before >= 0 ? functions[c.before] : nullptr,
-                                                   c.after >= 0 ? functions[c.after] : nullptr);
+        list.GetTable()->getHeader().setSortColumnId(TarvoItemDisplayObjFunc::kSequenceColumn + 1,
+                                                     c.ascending);
+        TarvoItemDisplay::ForType(4)->ItemsDropped(
+            list, Drag(TarvoItemDisplayObjFunc::kDragDescription), {functions[c.dragged]},
+            c.before >= 0 ? functions[c.before] : nullptr, c.after >= 0 ? functions[c.after] : nullptr);
         const std::vector<int32_t> expected =
-            c.reference >= 0 ? std::vector<int32_t>{4, functions[c.dragged]->GetId(), functions[c.reference]->GetId()}
-                             : std::vector<int32_t>{0, 0, 0};
+            c.reference >= 0
+                ? std::vector<int32_t>{4, functions[c.dragged]->GetId(), functions[c.reference]->GetId()}
+                : std::vector<int32_t>{0, 0, 0};
         EXPECT_EQ(SentMove(), expected) << c.name;
     }
     // Two dragged, another kind, or another description: nothing.
@@ -149,7 +151,8 @@ TEST_F(drop_steps, ObjectFunctionsMoveByTheSameRuleAndRefuseOtherDrops)
     TarvoItem* b = Function(22, 2);
     const TarvoItemDisplay& functions = *TarvoItemDisplay::ForType(4);
     functions.ItemsDropped(list, Drag(TarvoItemDisplayObjFunc::kDragDescription), {a, b}, nullptr, b);
-    functions.ItemsDropped(list, Drag(TarvoItemDisplayObjFunc::kDragDescription), {Entity(23, 1)}, nullptr, b);
+    functions.ItemsDropped(list, Drag(TarvoItemDisplayObjFunc::kDragDescription), {Entity(23, 1)}, nullptr,
+                           b);
     functions.ItemsDropped(list, Drag("page_NorlaItemsList"), {a}, nullptr, b);
     EXPECT_EQ(SentMove(), (std::vector<int32_t>{0, 0, 0}));
 }
@@ -160,9 +163,9 @@ struct PageDropCase
     std::vector<int> dragged; // indexes of the four pages
     int before;
     int after;
-    int answer;         // 1 Yes, 2 No; 0 not asked
-    int32_t previous;   // parameter 0 sent (0: empty)
-    int32_t next;       // parameter 1 sent (0: empty)
+    int answer;       // 1 Yes, 2 No; 0 not asked
+    int32_t previous; // parameter 0 sent (0: empty)
+    int32_t next;     // parameter 1 sent (0: empty)
 };
 
 TEST_F(drop_steps, PagesAskThenSendTheirNeighboursAndTheMovedPages)
@@ -229,8 +232,8 @@ TEST_F(drop_steps, TasksGoToTheTargetsUserOnceEachAndBothListsRunAgain)
     notRefused.data = WireItem::Array({WireItem::Bool(false)});
     StandInServer().ScriptReply(SCAssignTask::kCode, notRefused);
     const TarvoItemDisplay& tasks = *TarvoItemDisplay::ForType(12);
-    tasks.ItemsDropped(target, Drag("task_NorlaItemsList_1", source.GetTable()), {first, own, second}, nullptr,
-                       nullptr);
+    tasks.ItemsDropped(target, Drag("task_NorlaItemsList_1", source.GetTable()), {first, own, second},
+                       nullptr, nullptr);
     const auto requests = RequestsOf(SCAssignTask::kCode);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(wire::Get(requests[0].params, SCAssignTask::TaskId), 9001);
@@ -274,6 +277,6 @@ TEST_F(drop_steps, TaskDropsAreRefusedWhileTheSelectionIsEmpty)
     target.SetQueryUserId(3);
     ASSERT_TRUE(TarvoCurrentSelection::Instance().GetSelection().empty());
     EXPECT_FALSE(TarvoItemDisplayTask::CanAcceptTasks(source, target));
-    EXPECT_FALSE(TarvoItemDisplay::ForType(12)->IsInterestedInDrag(Drag("task_NorlaItemsList_1", source.GetTable()),
-                                                                  target));
+    EXPECT_FALSE(TarvoItemDisplay::ForType(12)->IsInterestedInDrag(
+        Drag("task_NorlaItemsList_1", source.GetTable()), target));
 }

@@ -40,7 +40,8 @@ TEST_F(icons, EveryIconHasADrawingOfItsOwn)
         EXPECT_FALSE(paths[i]->isEmpty()) << "icon " << i;
         EXPECT_TRUE(paths[i]->isUsingNonZeroWinding()) << "icon " << i;
         for (std::size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(paths[i]->getBounds() == paths[j]->getBounds() && paths[i]->getLength() == paths[j]->getLength())
+            EXPECT_FALSE(paths[i]->getBounds() == paths[j]->getBounds() &&
+                         paths[i]->getLength() == paths[j]->getLength())
                 << "icons " << i << " and " << j;
     }
 }
@@ -59,8 +60,8 @@ TEST_F(icons, TheSheetOfAllIcons)
             g.setColour(juce::Colours::black);
             g.fillPath(*paths[i], paths[i]->getTransformToScaleToFit(box, true));
             // The same drawing small, as a list row shows it.
-            g.fillPath(*paths[i], paths[i]->getTransformToScaleToFit(float(i) * cell + 24.0f, cell + 2.0f, 16.0f,
-                                                                      16.0f, true));
+            g.fillPath(*paths[i], paths[i]->getTransformToScaleToFit(float(i) * cell + 24.0f, cell + 2.0f,
+                                                                     16.0f, 16.0f, true));
         }
     }
     // Every cell has ink in it.

@@ -43,7 +43,8 @@ protected:
     std::string TwoPagePdf()
     {
         const std::string path = (folder_.Path() / "spread.pdf").string();
-        testpdf::WritePdf(path, {testpdf::RedSquarePage(100, 100, 200), testpdf::RedSquarePage(300, 400, 150)});
+        testpdf::WritePdf(path,
+                          {testpdf::RedSquarePage(100, 100, 200), testpdf::RedSquarePage(300, 400, 150)});
         return path;
     }
 
@@ -90,7 +91,8 @@ TEST_F(image_preview, FacingPagesSitBySide)
     }
     int width = 0;
     int height = 0;
-    PreviewContentSize({}, [](int32_t, double&, double&) {}, width, height);
+    PreviewContentSize(
+        {}, [](int32_t, double&, double&) {}, width, height);
     EXPECT_EQ(width, 40);
     EXPECT_EQ(height, 40);
 }
@@ -138,8 +140,10 @@ TEST_F(image_preview, ATwoPageSpreadAsAUserSeesIt)
     EXPECT_GT(first.getX(), second.getX()) << "page 1 in the right column";
     EXPECT_GT(second.getY(), first.getY());
     // The left slot of the first row stays empty.
-    const juce::Point<int> emptySlot = view.getPosition() + first.getCentre().translated(-first.getWidth(), 0);
-    EXPECT_EQ(image.getPixelAt(emptySlot.x, emptySlot.y), preview.findColour(TarvoColourId::WidgetBackground));
+    const juce::Point<int> emptySlot =
+        view.getPosition() + first.getCentre().translated(-first.getWidth(), 0);
+    EXPECT_EQ(image.getPixelAt(emptySlot.x, emptySlot.y),
+              preview.findColour(TarvoColourId::WidgetBackground));
 }
 
 TEST_F(image_preview, ARasterPreviewAsAUserSeesIt)
@@ -194,9 +198,12 @@ TEST_F(image_preview, AStandInDocumentsPreviewSitsByItsPagesSides)
 {
     // The stand-in's own answers: document 100's pages (page 1 right, page 2 left) and its PDF.
     StandInServer().ClearScript(SCGetObjectPages::kCode);
-    TarvoItem* document = TarvoItem::Create(
-        RecordBuilder(7, 100).Text(5, L"EDN 2026-03-02 páginas 1-2").Int(6, 1).Text(9, L"preview-100.pdf").Record(),
-        false);
+    TarvoItem* document = TarvoItem::Create(RecordBuilder(7, 100)
+                                                .Text(5, L"EDN 2026-03-02 páginas 1-2")
+                                                .Int(6, 1)
+                                                .Text(9, L"preview-100.pdf")
+                                                .Record(),
+                                            false);
     made_.push_back(document);
     TarvoImagePreviewComponent preview;
     preview.setSize(700, 600);

@@ -8,17 +8,17 @@
 #include "tests/ui/queries/QueriesFixture.h"
 #include "tests/ui/views/DialogAnswers.h"
 
-#include "commonVrell/document/TarvoLibrary.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "commonVrell/document/TarvoLibrary.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCCheckinLibraries.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
-#include "soap/Commands/SCUndoCheckoutBinaries.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetPagesToCheckout.h"
+#include "soap/Commands/SCUndoCheckoutBinaries.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/assets/TarvoBinaryActions.h"
 #include "ui/displays/TarvoItemDisplayBinaries.h"
@@ -29,9 +29,9 @@
 #include "host/kernel/Application.h"
 #include "host/model/Library.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 
 namespace
@@ -152,21 +152,23 @@ TEST_F(item_actions, EditingRunsTheApplicationWithTheFileAndStopsAtTheFirstRefus
     TempFolder folder;
     const std::filesystem::path record = folder.Path() / "argv.txt";
     const std::filesystem::path stub = folder.Path() / "editor.sh";
-    std::ofstream(stub) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record.string() << "'; done\n";
+    std::ofstream(stub) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record.string()
+                        << "'; done\n";
     std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
     TarvoClientConfig::Instance().SetDefaultApp(L"png", stub.wstring());
 
-    auto binary = [this](int32_t id, const std::wstring& file) {
-        return Make(std::move(RecordBuilder(16, id, 16).Text(3, L"b").Text(5, file)));
-    };
+    auto binary = [this](int32_t id, const std::wstring& file)
+    { return Make(std::move(RecordBuilder(16, id, 16).Text(3, L"b").Text(5, file))); };
     // 5002 is held by another user: the run stops there and never reaches 5003.
-    StandInServer().SetHandler(91, [](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&) {
-        const int32_t id = wire::Get(request.params, SCGetBinaryInfo::BinaryId);
-        reply.data = WireItem::Array({WireItem::Int(id == 5002 ? 3 : 0)});
-    });
-    TarvoItemDisplayBinaries::RunMenuEntry(TarvoItemDisplayBinaries::kEdit,
-                                           {binary(5001, L"portada.png"), binary(5002, L"logo-edn.png"),
-                                            binary(5003, L"mapa-tranvia.png")});
+    StandInServer().SetHandler(91,
+                               [](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&)
+                               {
+                                   const int32_t id = wire::Get(request.params, SCGetBinaryInfo::BinaryId);
+                                   reply.data = WireItem::Array({WireItem::Int(id == 5002 ? 3 : 0)});
+                               });
+    TarvoItemDisplayBinaries::RunMenuEntry(
+        TarvoItemDisplayBinaries::kEdit,
+        {binary(5001, L"portada.png"), binary(5002, L"logo-edn.png"), binary(5003, L"mapa-tranvia.png")});
     TarvoClientConfig::Instance().SetDefaultApp(L"png", L"");
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -54,18 +54,25 @@ RecordBuilder Document(int32_t id, const std::wstring& name, int32_t version, bo
 {
     return std::move(RecordBuilder(7, id).Text(5, name).Int(6, version).Bool(7, checkedOut));
 }
-RecordBuilder Entity(int32_t id, const std::wstring& name, int32_t stage, int32_t colour, const std::string& created)
+RecordBuilder Entity(int32_t id, const std::wstring& name, int32_t stage, int32_t colour,
+                     const std::string& created)
 {
-    return std::move(RecordBuilder(6, id, 40).Text(8, name).Int(4, stage).Int(11, 1).Int(5, colour).DateTime(19, created));
+    return std::move(
+        RecordBuilder(6, id, 40).Text(8, name).Int(4, stage).Int(11, 1).Int(5, colour).DateTime(19, created));
 }
 RecordBuilder Task(int32_t id, const std::wstring& name, int32_t receptor, int32_t accepted, int32_t priority)
 {
-    return std::move(RecordBuilder(12, id, 30).Text(7, name).Int(4, receptor).Int(26, accepted).Int(28, priority)
+    return std::move(RecordBuilder(12, id, 30)
+                         .Text(7, name)
+                         .Int(4, receptor)
+                         .Int(26, accepted)
+                         .Int(28, priority)
                          .DateTime(9, "2026-03-02 08:30:00"));
 }
 RecordBuilder Page(int32_t id, int32_t number, int32_t documentVersion, int32_t colour)
 {
-    return std::move(RecordBuilder(5, id).Int(16, number).Int(8, documentVersion).Int(12, 1).Int(3, 10).Int(31, colour));
+    return std::move(
+        RecordBuilder(5, id).Int(16, number).Int(8, documentVersion).Int(12, 1).Int(3, 10).Int(31, colour));
 }
 RecordBuilder Advert(int32_t id, const std::wstring& code, int32_t workflow, const std::wstring& advertiser)
 {
@@ -144,12 +151,28 @@ TEST_F(item_displays, EachKindsTableFromTheStandInsRecords)
         {7, 14, 5, 4, {{100, 0, "EDN 2026-03-02 páginas 1-2"}, {104, 2, "1"}, {101, 3, "No"}}},
         {8, 19, 2, 4, {{1, 0, "Elementos del diario"}, {2, 2, "1"}, {1, 3, ""}}},
         // Workflow 2's three advert definitions: fourteen columns; a missing value shows nothing.
-        {9, 21, 3, 14,
-         {{8001, 1, "AN-101"}, {8001, 7, "Contraportada"}, {8001, 11, "Frutas Sol"}, {8001, 12, "4"},
-          {8001, 13, "2026-03-14"}, {8002, 13, ""}, {8003, 11, ""}}},
-        {12, 20, 4, 10,
-         {{9501, 0, "Revisar la portada"}, {9501, 2, "40"}, {9502, 3, "Pending"}, {9504, 3, "Rejected"},
-          {9503, 5, "Ana Ruiz"}, {9501, 6, "02/03/2026 08:30"}, {9503, 1, "T-3"}}},
+        {9,
+         21,
+         3,
+         14,
+         {{8001, 1, "AN-101"},
+          {8001, 7, "Contraportada"},
+          {8001, 11, "Frutas Sol"},
+          {8001, 12, "4"},
+          {8001, 13, "2026-03-14"},
+          {8002, 13, ""},
+          {8003, 11, ""}}},
+        {12,
+         20,
+         4,
+         10,
+         {{9501, 0, "Revisar la portada"},
+          {9501, 2, "40"},
+          {9502, 3, "Pending"},
+          {9504, 3, "Rejected"},
+          {9503, 5, "Ana Ruiz"},
+          {9501, 6, "02/03/2026 08:30"},
+          {9503, 1, "T-3"}}},
     };
     for (const StandInTableCase& c : cases)
     {
@@ -200,21 +223,29 @@ TEST_F(item_displays, EachKindHasItsColumnsTitlesAndWidths)
         {2, 0, {"Name", "Date Init", "Date End", "Stage", "Template", "ID"}, {0, 0, 0, 0, 0, 0}},
         {3, 0, {"Name", "ID", "Stage", "Identity code"}, {200, 0, 0, 0}},
         {4, 0, {"Name", "ID", "Publication instance", "ContentsSequence"}, {200, 0, 200, 0}},
-        {5, 0, {"Tarvo number", "Folio", "InDesign number", "Parent", "PDF Valid", "Publication instance",
-                "Document Name", "Layout checked out by", "Content checked out by", "Stage", "Document version",
-                "ID Template", "Date of last check in", "ID"},
+        {5,
+         0,
+         {"Tarvo number", "Folio", "InDesign number", "Parent", "PDF Valid", "Publication instance",
+          "Document Name", "Layout checked out by", "Content checked out by", "Stage", "Document version",
+          "ID Template", "Date of last check in", "ID"},
          {50, 50, 80, 200, 60, 250, 200, 150, 150, 150, 100, 50, 160, 50}},
-        {6, 0, {"Name", "Type", "Stage", "Publication Instance", "Checked out layout by", "Checked out content by",
-                "Last check in date", "Created by", "Creation date", "ID", "Contents sequence", "Page Indesign"},
+        {6,
+         0,
+         {"Name", "Type", "Stage", "Publication Instance", "Checked out layout by", "Checked out content by",
+          "Last check in date", "Created by", "Creation date", "ID", "Contents sequence", "Page Indesign"},
          std::vector<int>(12, 0)},
         {7, 0, {"Name", "ID", "Version", "Checked Out"}, {165, 60, 60, 185}},
         {8, 0, {"Name", "ID", "Version", "Checked Out By"}, {165, 60, 60, 185}},
         // Workflow 2 defines three advert fields: three more columns after the eleven fixed ones.
-        {9, 2, {"ID", "Code", "Horizontal Unit", "Width", "Vertical Unit", "Height", "File", "Observations", "Folio",
-                "Color", "Odd Even", "Anunciante", "Módulos", "Fecha de inserción"},
+        {9,
+         2,
+         {"ID", "Code", "Horizontal Unit", "Width", "Vertical Unit", "Height", "File", "Observations",
+          "Folio", "Color", "Odd Even", "Anunciante", "Módulos", "Fecha de inserción"},
          {60, 80, 60, 60, 60, 60, 160, 300, 60, 60, 60, 60, 60, 60}},
-        {12, 0, {"Name", "Identity code", "Realization (%)", "Accepted", "Assigner", "Receptor",
-                 "Wanted initial date/time", "End date/time", "Is obsolete", "ID"},
+        {12,
+         0,
+         {"Name", "Identity code", "Realization (%)", "Accepted", "Assigner", "Receptor",
+          "Wanted initial date/time", "End date/time", "Is obsolete", "ID"},
          std::vector<int>(10, 0)},
         {13, 0, {"Name", "ID"}, {0, 0}},
         {16, 0, {"Name", "ID", "Checked out by", "File name", "File type", "Stage"}, std::vector<int>(6, 0)},
@@ -224,7 +255,8 @@ TEST_F(item_displays, EachKindHasItsColumnsTitlesAndWidths)
         const TarvoItemDisplay& display = *TarvoItemDisplay::ForType(c.kind);
         EXPECT_EQ(Titles(display, c.subType), c.titles) << "kind " << c.kind;
         EXPECT_EQ(Widths(display, c.subType), c.widths) << "kind " << c.kind;
-        EXPECT_EQ(display.GetColumnTitle(display.GetColumnCount(c.subType), c.subType), "") << "kind " << c.kind;
+        EXPECT_EQ(display.GetColumnTitle(display.GetColumnCount(c.subType), c.subType), "")
+            << "kind " << c.kind;
     }
     // Workflow 1 defines two; the document list's columns outside its table are 60 wide.
     EXPECT_EQ(TarvoItemDisplay::ForType(9)->GetColumnCount(1), 13);
@@ -263,8 +295,8 @@ TEST_F(item_displays, CellsShowTheItemsFields)
         {[] { return Advert(41, L"AD-1", 2, L"Frutas Sol"); }, 11, "Frutas Sol"},
         {[] { return Advert(41, L"AD-1", 2, L""); }, 11, ""},
         {[] { return Advert(41, L"AD-1", 2, L"Frutas Sol"); }, 12, ""},
-        {[] { return std::move(RecordBuilder(2, 3).Text(5, L"Marzo").Date(8, "2024-01-31").Bool(9, true)); }, 1,
-         "31-01-2024"},
+        {[] { return std::move(RecordBuilder(2, 3).Text(5, L"Marzo").Date(8, "2024-01-31").Bool(9, true)); },
+         1, "31-01-2024"},
         {[] { return std::move(RecordBuilder(2, 3).Text(5, L"Marzo").Bool(9, true)); }, 4, "True"},
         {[] { return std::move(RecordBuilder(2, 3).Text(5, L"Marzo").Bool(9, false)); }, 4, "false"},
     };
@@ -293,27 +325,30 @@ TEST_F(item_displays, ComparisonsFollowTheConventions)
 {
     const CompareCase cases[] = {
         {"natural names", [] { return Library(1, L"A2", 1); }, [] { return Library(2, L"a10", 1); }, 0, -1},
-        {"case-insensitive", [] { return Library(1, L"abc", 1); }, [] { return Library(2, L"ABC", 1); }, 0, 0},
-        {"version 9 before 10", [] { return Library(1, L"x", 9); }, [] { return Library(2, L"x", 10); }, 2, -1},
-        {"nobody before a holder", [] { return Library(1, L"x", 1, 0); }, [] { return Library(2, L"x", 1, 5); }, 3,
+        {"case-insensitive", [] { return Library(1, L"abc", 1); }, [] { return Library(2, L"ABC", 1); }, 0,
+         0},
+        {"version 9 before 10", [] { return Library(1, L"x", 9); }, [] { return Library(2, L"x", 10); }, 2,
          -1},
-        {"No before Yes", [] { return Document(1, L"x", 1, false); }, [] { return Document(2, L"x", 1, true); }, 3,
-         -1},
-        {"ids do not overflow", [] { return Library(-2147483647, L"x", 1); }, [] { return Library(5, L"x", 1); }, 1,
-         -1},
-        {"creation dates by time",
-         [] { return Entity(9, L"x", 40, 0, "2024-01-02 00:00:00"); },
+        {"nobody before a holder", [] { return Library(1, L"x", 1, 0); },
+         [] { return Library(2, L"x", 1, 5); }, 3, -1},
+        {"No before Yes", [] { return Document(1, L"x", 1, false); },
+         [] { return Document(2, L"x", 1, true); }, 3, -1},
+        {"ids do not overflow", [] { return Library(-2147483647, L"x", 1); },
+         [] { return Library(5, L"x", 1); }, 1, -1},
+        {"creation dates by time", [] { return Entity(9, L"x", 40, 0, "2024-01-02 00:00:00"); },
          [] { return Entity(1, L"x", 40, 0, "2023-12-31 00:00:00"); }, 8, 1},
-        {"stages by name", [] { return Entity(1, L"x", 40, 0, ""); }, [] { return Entity(2, L"x", 42, 0, ""); }, 2,
-         -1},
-        {"unnamed stage first", [] { return Entity(1, L"x", 99, 0, ""); }, [] { return Entity(2, L"x", 40, 0, ""); },
-         2, -1},
-        {"document version 9 before 10", [] { return Page(1, 1, 9, 0); }, [] { return Page(2, 2, 10, 0); }, 10, -1},
+        {"stages by name", [] { return Entity(1, L"x", 40, 0, ""); },
+         [] { return Entity(2, L"x", 42, 0, ""); }, 2, -1},
+        {"unnamed stage first", [] { return Entity(1, L"x", 99, 0, ""); },
+         [] { return Entity(2, L"x", 40, 0, ""); }, 2, -1},
+        {"document version 9 before 10", [] { return Page(1, 1, 9, 0); }, [] { return Page(2, 2, 10, 0); },
+         10, -1},
         {"observations B 2 before b 10", [] { return Advert(1, L"a", 2, L""); },
          [] { return std::move(Advert(2, L"a", 2, L"").Text(14, L"b 10")); }, 7, -1},
-        {"missing aux value equal", [] { return Advert(1, L"a", 2, L""); }, [] { return Advert(2, L"a", 2, L"Z"); },
-         11, 0},
-        {"aux texts", [] { return Advert(1, L"a", 2, L"Zeta"); }, [] { return Advert(2, L"a", 2, L"alfa"); }, 11, 1},
+        {"missing aux value equal", [] { return Advert(1, L"a", 2, L""); },
+         [] { return Advert(2, L"a", 2, L"Z"); }, 11, 0},
+        {"aux texts", [] { return Advert(1, L"a", 2, L"Zeta"); }, [] { return Advert(2, L"a", 2, L"alfa"); },
+         11, 1},
         {"other workflows equal in aux", [] { return Advert(1, L"a", 2, L"Zeta"); },
          [] { return Advert(2, L"b", 1, L"alfa"); }, 11, 0},
         {"group dates", [] { return std::move(RecordBuilder(2, 9).Date(8, "2024-01-31")); },
@@ -327,7 +362,8 @@ TEST_F(item_displays, ComparisonsFollowTheConventions)
         TarvoItem* b = Make(c.b());
         const TarvoItemDisplay& display = *TarvoItemDisplay::ForType(a->GetType());
         EXPECT_EQ(Sign(display.Compare(a, b, c.column)), c.sign) << c.name;
-        EXPECT_EQ(Sign(display.Compare(b, a, c.column)), a->GetType() == b->GetType() ? -c.sign : 0) << c.name;
+        EXPECT_EQ(Sign(display.Compare(b, a, c.column)), a->GetType() == b->GetType() ? -c.sign : 0)
+            << c.name;
     }
 }
 
@@ -338,7 +374,8 @@ TEST_F(item_displays, TaskSortKeyColumnElevenPutsNonPositiveFirstThenLargest)
         tasks.push_back(Make(Task(100 + priority, L"t", 1, 1, priority)));
     TarvoItemSorter sorter;
     sorter.SetSortKey(11, 1);
-    std::sort(tasks.begin(), tasks.end(), [&sorter](TarvoItem* a, TarvoItem* b) { return sorter.Precedes(a, b); });
+    std::sort(tasks.begin(), tasks.end(),
+              [&sorter](TarvoItem* a, TarvoItem* b) { return sorter.Precedes(a, b); });
     std::vector<int32_t> order;
     for (TarvoItem* task : tasks)
         order.push_back(task->GetId() - 100);
@@ -372,10 +409,12 @@ TEST_F(item_displays, MarkersFontsAndIcons)
     for (int32_t kind : {7, 8, 9})
         EXPECT_EQ(&TarvoItemDisplay::ForType(kind)->GetIcon(nullptr), &defaultIcon) << "kind " << kind;
     for (int32_t kind : {1, 2, 3, 4, 5, 6, 12, 13, 16})
-        EXPECT_EQ(&TarvoItemDisplay::ForType(kind)->GetIcon(nullptr), &JuceIcons::Instance().GetIconForType(kind))
+        EXPECT_EQ(&TarvoItemDisplay::ForType(kind)->GetIcon(nullptr),
+                  &JuceIcons::Instance().GetIconForType(kind))
             << "kind " << kind;
     TarvoItem* linked = Make(std::move(RecordBuilder(4, 70, 40).Text(8, L"Deportes").Int(33, 1)));
-    EXPECT_EQ(&TarvoItemDisplay::ForType(4)->GetIcon(linked), &JuceIcons::Instance().GetObjFuncAlternateIcon());
+    EXPECT_EQ(&TarvoItemDisplay::ForType(4)->GetIcon(linked),
+              &JuceIcons::Instance().GetObjFuncAlternateIcon());
 }
 
 TEST_F(item_displays, TheUnusedPaintersDrawNothingWithoutPages)

@@ -1,8 +1,8 @@
 // The context menus of the item lists, built into a real popup menu and read back, with the
 // privileges of a session file, the binaries' holders from the stand-in server and libraries
 // open in the host; and what their entries run, on the stand-in's request log.
-#include "tests/support/TempFolder.h"
 #include "common/TextConversions.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
 #include "tests/ui/views/DialogAnswers.h"
@@ -14,12 +14,12 @@
 #include "soap/Commands/SCGetPagesToCheckout.h"
 #include "soap/Commands/SCSetProperty.h"
 #include "soap/session/TarvoPrivileges.h"
+#include "tools/content-server/WireRecord.h"
 #include "ui/displays/TarvoItemDisplayBinaries.h"
 #include "ui/displays/TarvoMenuActionDocument.h"
 #include "ui/displays/TarvoMenuActionEI.h"
 #include "ui/displays/TarvoMenuActionLibrary.h"
 #include "ui/displays/TarvoMenuActionsWithoutEntries.h"
-#include "tools/content-server/WireRecord.h"
 
 #include <fstream>
 #include <memory>
@@ -122,10 +122,14 @@ TEST_F(item_menus, LibrariesShowSixEntriesUndoAndCheckInOnlyWhenOpenByTheirId)
 {
     GrantFromSessionFile("1088=0:0\n1092=0:0\n");
     TarvoItem* library = Library(7);
-    const std::vector<MenuLine> closed = {{1043, "Check out", true},  {1044, "Check out read only", false},
-                                       {1047, "Undo check out", false}, {0, "-", false},
-                                       {1045, "Check in", false},   {1046, "Check in version", false},
-                                       {0, "-", false},             {1048, "Delete", true}};
+    const std::vector<MenuLine> closed = {{1043, "Check out", true},
+                                          {1044, "Check out read only", false},
+                                          {1047, "Undo check out", false},
+                                          {0, "-", false},
+                                          {1045, "Check in", false},
+                                          {1046, "Check in version", false},
+                                          {0, "-", false},
+                                          {1048, "Delete", true}};
     EXPECT_EQ(MenuOf<TarvoMenuActionLibrary>({library}), closed);
 
     // A read-only copy does not count; a copy open by its "ID" does.
@@ -150,12 +154,14 @@ TEST_F(item_menus, DocumentsFollowPrivilegesTenAndThirteen)
         const char* lines;
         bool checkout;
         bool readOnly;
-    } cases[] = {{"", false, false}, {"10=0:0\n", true, false}, {"13=0:0\n", false, true}, {"All=true\n", true, true}};
+    } cases[] = {
+        {"", false, false}, {"10=0:0\n", true, false}, {"13=0:0\n", false, true}, {"All=true\n", true, true}};
     for (const auto& c : cases)
     {
         GrantFromSessionFile(c.lines);
         EXPECT_EQ(MenuOf<TarvoMenuActionDocument>({document}),
-                  (std::vector<MenuLine>{{1049, "Check out", c.checkout}, {1050, "Check out read only", c.readOnly}}))
+                  (std::vector<MenuLine>{{1049, "Check out", c.checkout},
+                                         {1050, "Check out read only", c.readOnly}}))
             << c.lines;
     }
 }
@@ -190,7 +196,7 @@ struct BinaryMenuCase
     const char* name;
     int32_t holder; // 5 is the session's user
     bool withFile;
-    int selected;   // binaries selected; -1: one binary and one library
+    int selected; // binaries selected; -1: one binary and one library
     const char* privileges;
     std::vector<bool> enabled; // entries 1 to 6
 };

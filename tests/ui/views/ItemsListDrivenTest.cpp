@@ -59,7 +59,8 @@ std::vector<std::string> DumpedColumns(const std::string& dump)
     const std::string marker = "TableHeaderComponent::ColumnInfo ";
     for (auto at = dump.find(marker); at != std::string::npos; at = dump.find(marker, at + 1))
     {
-        const std::string bounds = dump.substr(at + marker.size(), dump.find(' ', at + marker.size()) - at - marker.size());
+        const std::string bounds =
+            dump.substr(at + marker.size(), dump.find(' ', at + marker.size()) - at - marker.size());
         columns.push_back(bounds.substr(0, bounds.rfind(',')));
     }
     return columns;
@@ -93,8 +94,8 @@ protected:
         StandInServer().ClearScript(SCCheckoutLibraries::kCode);
 
         const char* data = std::getenv("TARVO_TEST_DATA");
-        const std::filesystem::path resources =
-            std::filesystem::path(data != nullptr ? data : "tests/data") / ".." / ".." / "plugin" / "TarvoClient.rsc";
+        const std::filesystem::path resources = std::filesystem::path(data != nullptr ? data : "tests/data") /
+                                                ".." / ".." / "plugin" / "TarvoClient.rsc";
         plugins_ = std::make_unique<host::PlugInHost>(session_);
         plugins_->Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(resources.string())),
                          juce::File(folder_.Path().string()));
@@ -168,7 +169,8 @@ protected:
     {
         const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile("gallery");
         folder.createDirectory();
-        list.setSize(width, list.GetTable()->getHeaderHeight() + NorlaItemsList::kRowHeight * (list.GetItemCount() + 1));
+        list.setSize(width, list.GetTable()->getHeaderHeight() +
+                                NorlaItemsList::kRowHeight * (list.GetItemCount() + 1));
         const juce::Image image = list.createComponentSnapshot(list.getLocalBounds());
         const juce::File png = folder.getChildFile(name + ".png");
         png.deleteFile();
@@ -187,7 +189,8 @@ TEST_F(items_list_driven, CheckOutOnALibraryRowChecksItOutAndOpensIt)
     NorlaItemsList& list = Show(L"Libraries", 8, ServerLibraries());
     host::ComponentDriver driver(session_.GetPalettes());
     const std::string dump = driver.Dump("Libraries");
-    EXPECT_EQ(DumpedColumns(dump), (std::vector<std::string>{"0,0,165", "165,0,60", "225,0,60", "285,0,185"})) << dump;
+    EXPECT_EQ(DumpedColumns(dump), (std::vector<std::string>{"0,0,165", "165,0,60", "225,0,60", "285,0,185"}))
+        << dump;
     EXPECT_EQ(Titles(list), (std::vector<std::string>{"Name", "ID", "Version", "Checked Out By"}));
 
     // Not open yet: "Check in" is disabled, and a disabled entry fails the command.
@@ -211,7 +214,8 @@ TEST_F(items_list_driven, CheckOutOnADocumentRowOpensItsPages)
     NorlaItemsList& list = Show(L"Documents", 7, documents);
     host::ComponentDriver driver(session_.GetPalettes());
     const std::string dump = driver.Dump("Documents");
-    EXPECT_EQ(DumpedColumns(dump), (std::vector<std::string>{"0,0,165", "165,0,60", "225,0,60", "285,0,185"})) << dump;
+    EXPECT_EQ(DumpedColumns(dump), (std::vector<std::string>{"0,0,165", "165,0,60", "225,0,60", "285,0,185"}))
+        << dump;
     EXPECT_EQ(Titles(list), (std::vector<std::string>{"Name", "ID", "Version", "Checked Out"}));
     StandInServer().ClearRequests();
     driver.Popup("TarvoItemsList(7)(0)(0)", "Check out");
@@ -229,18 +233,28 @@ TEST_F(items_list_driven, EntityPageAndTaskListsAsAUserSeesThem)
         const wchar_t* name;
         int32_t stage;
         int32_t colour;
-    } rows[] = {{2001, L"Apertura", 40, 0xE0A030}, {2002, L"Deportes", 41, 0x00FF00}, {2003, L"Cartas", 42, 0x3070E0}};
+    } rows[] = {{2001, L"Apertura", 40, 0xE0A030},
+                {2002, L"Deportes", 41, 0x00FF00},
+                {2003, L"Cartas", 42, 0x3070E0}};
     for (const auto& row : rows)
-        entities.push_back(Make(std::move(RecordBuilder(6, row.id, 40).Text(8, row.name).Int(4, row.stage).Int(11, 1)
-                                              .Int(5, row.colour).Int(24, row.id - 2000)
+        entities.push_back(Make(std::move(RecordBuilder(6, row.id, 40)
+                                              .Text(8, row.name)
+                                              .Int(4, row.stage)
+                                              .Int(11, 1)
+                                              .Int(5, row.colour)
+                                              .Int(24, row.id - 2000)
                                               .DateTime(19, "2026-03-02 09:15:00"))));
     NorlaItemsList& entityList = Show(L"Entities", 6, entities);
     WriteListPng(entityList, 1100, "items-entities");
 
     std::vector<TarvoItem*> pages;
     for (int32_t id : {1001, 1002, 1003})
-        pages.push_back(Make(std::move(RecordBuilder(5, id).Int(16, id - 1000).Int(8, id - 995).Int(12, 1)
-                                           .Int(3, 10 + id % 3).Int(31, id == 1001 ? 0 : 0x9E9E2E))));
+        pages.push_back(Make(std::move(RecordBuilder(5, id)
+                                           .Int(16, id - 1000)
+                                           .Int(8, id - 995)
+                                           .Int(12, 1)
+                                           .Int(3, 10 + id % 3)
+                                           .Int(31, id == 1001 ? 0 : 0x9E9E2E))));
     NorlaItemsList& pageList = Show(L"Pages", 5, pages);
     WriteListPng(pageList, 1800, "items-pages");
 

@@ -3,8 +3,8 @@
 // preview, and the thumbnail grid's pictures, layout and selection.
 #include "tests/ui/views/ViewsFixture.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 
 #include "ui/views/NorlaItemsList.h"
 #include "ui/views/TarvoThumbnailsPanel.h"
@@ -23,7 +23,8 @@ protected:
     {
         list_.setSize(400, 300);
         // Their Tarvo numbers sort as numbers: 1, 2, 9, 10; odd ids have an orange stage.
-        for (const auto& [id, number] : std::vector<std::pair<int32_t, int32_t>>{{11, 10}, {12, 9}, {13, 2}, {14, 1}})
+        for (const auto& [id, number] :
+             std::vector<std::pair<int32_t, int32_t>>{{11, 10}, {12, 9}, {13, 2}, {14, 1}})
             list_.AddItem(Page(id, number, id % 2 != 0 ? 0xFFA500 : 0));
     }
 
@@ -128,7 +129,8 @@ TEST_F(items_list, TheLayoutRoundTripRestoresWidthsAndSort)
     EXPECT_EQ(again.GetTable()->getHeader().getColumnWidth(kId), 90);
     EXPECT_EQ(again.GetTable()->getHeader().getSortColumnId(), kId);
     EXPECT_FALSE(again.IsSortedForwards());
-    auto order = [&] {
+    auto order = [&]
+    {
         std::vector<int32_t> ids;
         for (TarvoItem* item : again.GetItems())
             ids.push_back(item->GetId());
@@ -207,7 +209,8 @@ TEST_F(items_list, PreviewOnClickOpensForOneRowAndClosesWhenTheMouseLeaves)
     list_.timerCallback();
     EXPECT_TRUE(list_.IsPreviewOpen());
     juce::Desktop::setMousePosition({5, 900});
-    ASSERT_TRUE(PumpUntil([&] { return !list_.getScreenBounds().contains(juce::Desktop::getMousePosition()); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !list_.getScreenBounds().contains(juce::Desktop::getMousePosition()); }));
     list_.timerCallback();
     EXPECT_FALSE(list_.IsPreviewOpen());
     EXPECT_FALSE(list_.isTimerRunning());
@@ -228,7 +231,8 @@ TEST_F(items_list, ThumbnailModeKeepsTheItemsAndShowsTheirPictures)
     EXPECT_FALSE(list_.SelectItemById(0));
 
     // Binaries show the thumbnails the worker wrote: the even ids have one.
-    const std::filesystem::path folder = WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(true));
+    const std::filesystem::path folder =
+        WideToPath(KivraRepositorioLocal::ForCurrentUser().GetBinariesPath(true));
     std::filesystem::create_directories(folder);
     juce::Image picture(juce::Image::RGB, 80, 60, true);
     juce::Graphics(picture).fillAll(juce::Colours::steelblue);
@@ -285,10 +289,10 @@ TEST_F(items_list, TileSelectionFollowsTheListBoxConventions)
 {
     list_.SetDisplayMode(NorlaItemsList::kThumbnails);
     TarvoThumbnailsPanel* panel = list_.GetThumbnailsPanel();
-    auto click = [&](int index, juce::ModifierKeys mods) {
-        panel->TileClicked(panel->GetTile(index), ClickOn(*panel->GetTile(index), mods));
-    };
-    auto selected = [&] {
+    auto click = [&](int index, juce::ModifierKeys mods)
+    { panel->TileClicked(panel->GetTile(index), ClickOn(*panel->GetTile(index), mods)); };
+    auto selected = [&]
+    {
         std::vector<TarvoItem*> items;
         panel->GetSelectedItems(items);
         std::vector<int32_t> ids;

@@ -99,8 +99,8 @@ TEST_F(items_view, ASecondQuerySavesUnderTheFirstQuerysKeysAndLoadsUnderItsOwn)
     view_.EnableStatus(true);
     view_.ExecuteQuery(kAllEntities, L"", 0, true);
     EXPECT_TRUE(SavedKeys().empty()) << "the first query saves nothing before it runs";
-    EXPECT_EQ(LoadedKeys(), (std::vector<std::wstring>{L"TarvoItemsView15/TarvoItemsList(6)(0)(0)",
-                                                       L"TarvoItemsView15"}));
+    EXPECT_EQ(LoadedKeys(),
+              (std::vector<std::wstring>{L"TarvoItemsView15/TarvoItemsList(6)(0)(0)", L"TarvoItemsView15"}));
     StandInServer().ClearRequests();
 
     view_.ExecuteQuery(kDocuments, L"", 0, true);

@@ -56,13 +56,18 @@ TEST(natural_keys, LongNumbersAndWideCharactersOrderAsTheNaturalComparison)
 {
     const juce::String longer = juce::String::repeatedString("1", 130);
     const juce::String shorter = juce::String::repeatedString("9", 127);
-    const juce::String wide[] = {juce::String::charToString(0x7E), juce::String::charToString(0x80),
-                                 juce::String::charToString(0x7FF), juce::String::charToString(0x800),
+    const juce::String wide[] = {juce::String::charToString(0x7E),   juce::String::charToString(0x80),
+                                 juce::String::charToString(0x7FF),  juce::String::charToString(0x800),
                                  juce::String::charToString(0xFFFD), juce::String::charToString(0x10000),
                                  juce::String::charToString(0x1F600)};
-    const std::pair<juce::String, juce::String> pairs[] = {
-        {longer, shorter}, {"a" + longer + "b", "a" + shorter + "c"}, {"0" + longer, "0" + shorter + "0"},
-        {wide[1], wide[0]}, {wide[3], wide[2]}, {wide[5], wide[4]}, {wide[6], wide[5]}, {wide[4], wide[1]}};
+    const std::pair<juce::String, juce::String> pairs[] = {{longer, shorter},
+                                                           {"a" + longer + "b", "a" + shorter + "c"},
+                                                           {"0" + longer, "0" + shorter + "0"},
+                                                           {wide[1], wide[0]},
+                                                           {wide[3], wide[2]},
+                                                           {wide[5], wide[4]},
+                                                           {wide[6], wide[5]},
+                                                           {wide[4], wide[1]}};
     const TarvoNaturalKeys keys;
     for (const auto& [a, b] : pairs)
     {

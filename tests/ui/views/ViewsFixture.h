@@ -17,10 +17,7 @@
 class ViewsFixture : public QueriesFixture
 {
 protected:
-    ~ViewsFixture() override
-    {
-        TarvoItem::ReleaseItems(made_);
-    }
+    ~ViewsFixture() override { TarvoItem::ReleaseItems(made_); }
 
     // A page item held by the fixture: its Tarvo number (the id when 0) and its stage colour.
     TarvoItem* Page(int32_t id, int32_t number = 0, int32_t colour = 0)
@@ -44,7 +41,7 @@ protected:
     {
         const char* build = std::getenv("TARVO_BUILD_DIR");
         return juce::File(build != nullptr ? juce::String(build)
-                                            : juce::File::getCurrentWorkingDirectory().getFullPathName())
+                                           : juce::File::getCurrentWorkingDirectory().getFullPathName())
             .getChildFile("gallery");
     }
     static juce::File WritePng(const juce::Image& image, const juce::String& name)

@@ -34,13 +34,15 @@ bool ImportLibraryFiles(const std::vector<juce::File>& files)
         }
         SDLibrary library;
         library.Set(SDLibrary::Name, file.getFileNameWithoutExtension().toWideCharPointer());
-        library.SetFile(SDLibrary::File, file.getFullPathName().toWideCharPointer(), SDLibrary::kAttachmentType);
+        library.SetFile(SDLibrary::File, file.getFullPathName().toWideCharPointer(),
+                        SDLibrary::kAttachmentType);
         command.Append(SCImportLibraries::Libraries, library);
         ++sent;
     }
     if (!missing.isEmpty())
         ShowMessage(2, juce::String(TranslateText(L"Tarvo").c_str()),
-                    juce::String(TranslateText(L"These library files no longer exist and are not imported:").c_str()) +
+                    juce::String(
+                        TranslateText(L"These library files no longer exist and are not imported:").c_str()) +
                         "\n" + missing.joinIntoString("\n"));
     if (sent == 0)
         return false;

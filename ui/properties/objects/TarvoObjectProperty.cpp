@@ -37,13 +37,15 @@ void ForEachAuxRecord(const norlas__array* extra, Visit visit)
 bool FindAuxData(const norlas__array* extra, int32_t fieldId, bool& editable)
 {
     bool found = false;
-    ForEachAuxRecord(extra, [&](const SOAuxData& record) {
-        if (!found && record.GetId() == fieldId)
-        {
-            found = true;
-            editable = record.GetFlag5();
-        }
-    });
+    ForEachAuxRecord(extra,
+                     [&](const SOAuxData& record)
+                     {
+                         if (!found && record.GetId() == fieldId)
+                         {
+                             found = true;
+                             editable = record.GetFlag5();
+                         }
+                     });
     return found;
 }
 } // namespace
@@ -77,15 +79,18 @@ void TarvoObjectProperty::AppendAuxDataRowsWith(std::vector<TarvoProperty>& rows
                                                 bool (*editable)(const void*, const std::string&, bool),
                                                 const void* rule)
 {
-    ForEachAuxRecord(item.GetExtraProperties(), [&](const SOAuxData& record) {
-        if (!record.IsProperty())
-            return;
-        const std::string rowKey =
-            key.empty() ? fmt::format("{}.AuxData{:d}", PropertyTypeKey(item), record.GetId()) : key;
-        rows.emplace_back(record.GetId(), record.GetType(), record.GetLabel(), rowKey, record.GetInt8(),
-                          record.GetFlag3(), editable(rule, rowKey, record.GetFlag5()), record.GetValue(), true,
-                          false);
-    });
+    ForEachAuxRecord(
+        item.GetExtraProperties(),
+        [&](const SOAuxData& record)
+        {
+            if (!record.IsProperty())
+                return;
+            const std::string rowKey =
+                key.empty() ? fmt::format("{}.AuxData{:d}", PropertyTypeKey(item), record.GetId()) : key;
+            rows.emplace_back(record.GetId(), record.GetType(), record.GetLabel(), rowKey, record.GetInt8(),
+                              record.GetFlag3(), editable(rule, rowKey, record.GetFlag5()), record.GetValue(),
+                              true, false);
+        });
 }
 
 bool TarvoObjectProperty::IsEditable(const std::string& key, const TarvoItem& item) const
@@ -127,12 +132,11 @@ void TarvoObjectProperty::LoadAuxDataFilterProperties(SoapOperation& definitions
         SDDefAuxData definition;
         if (!definitions.GetElement(kDefinitions, i, definition) || !definition.Get(SDDefAuxData::Offered))
             continue;
-        AddFilterProperty(TarvoProperty(definition.Get(SDDefAuxData::DefinitionId),
-                                        definition.Get(SDDefAuxData::ValueType),
-                                        definition.Get(SDDefAuxData::Name), key,
-                                        definition.Get(SDDefAuxData::ChoiceListId),
-                                        definition.Get(SDDefAuxData::Item4), definition.Get(SDDefAuxData::Item7),
-                                        definition.Get(SDDefAuxData::InitialValue), true, false));
+        AddFilterProperty(
+            TarvoProperty(definition.Get(SDDefAuxData::DefinitionId), definition.Get(SDDefAuxData::ValueType),
+                          definition.Get(SDDefAuxData::Name), key, definition.Get(SDDefAuxData::ChoiceListId),
+                          definition.Get(SDDefAuxData::Item4), definition.Get(SDDefAuxData::Item7),
+                          definition.Get(SDDefAuxData::InitialValue), true, false));
     }
 }
 
@@ -197,7 +201,8 @@ std::string PropertyTypeKey(const TarvoItem& item)
 TarvoProperty TextRow(const wchar_t* label, const std::string& key, bool editable, const std::wstring& value,
                       bool isInline)
 {
-    return TarvoProperty(TarvoPropertyType::Text, TranslateText(label), key, editable, value, isInline, false);
+    return TarvoProperty(TarvoPropertyType::Text, TranslateText(label), key, editable, value, isInline,
+                         false);
 }
 
 TarvoProperty IntRow(const wchar_t* label, const std::string& key, bool editable, int32_t value)
@@ -218,7 +223,8 @@ TarvoProperty DateRow(const wchar_t* label, const std::string& key, bool editabl
 TarvoProperty ListRow(const TarvoProperty::Choices& choices, const wchar_t* label, const std::string& key,
                       bool editable, int32_t value, bool reload)
 {
-    return TarvoProperty(choices, TarvoPropertyType::List, TranslateText(label), key, editable, value, true, reload);
+    return TarvoProperty(choices, TarvoPropertyType::List, TranslateText(label), key, editable, value, true,
+                         reload);
 }
 
 TarvoProperty FilterRow(int32_t type, const wchar_t* label, const std::string& key)

@@ -57,14 +57,14 @@ protected:
     // base key (type key, ".AuxData" and the field id), else the same key for all. `editable`
     // decides per row from the key and the record's own editable flag.
     template <class EditRule>
-    static void AppendAuxDataRows(std::vector<TarvoProperty>& rows, const TarvoItem& item, const std::string& key,
-                                  EditRule editable);
+    static void AppendAuxDataRows(std::vector<TarvoProperty>& rows, const TarvoItem& item,
+                                  const std::string& key, EditRule editable);
 
 private:
-    static void AppendAuxDataRowsWith(std::vector<TarvoProperty>& rows, const TarvoItem& item,
-                                      const std::string& key,
-                                      bool (*editable)(const void* rule, const std::string& key, bool recordFlag),
-                                      const void* rule);
+    static void
+    AppendAuxDataRowsWith(std::vector<TarvoProperty>& rows, const TarvoItem& item, const std::string& key,
+                          bool (*editable)(const void* rule, const std::string& key, bool recordFlag),
+                          const void* rule);
 
     std::vector<TarvoProperty> filterProperties_;
 };
@@ -75,9 +75,8 @@ void TarvoObjectProperty::AppendAuxDataRows(std::vector<TarvoProperty>& rows, co
 {
     AppendAuxDataRowsWith(
         rows, item, key,
-        [](const void* rule, const std::string& rowKey, bool recordFlag) {
-            return (*static_cast<const EditRule*>(rule))(rowKey, recordFlag);
-        },
+        [](const void* rule, const std::string& rowKey, bool recordFlag)
+        { return (*static_cast<const EditRule*>(rule))(rowKey, recordFlag); },
         &editable);
 }
 

@@ -59,8 +59,8 @@ void TarvoObjectPropertyAd::GetProperties(std::vector<TarvoProperty>& rows, cons
         for (const auto& field : fields)
             if (field.id == definitions[i].id)
             {
-                rows.emplace_back(TarvoPropertyType::Text, definitions[i].name, fmt::format("Ad.field_{:d}", i), true,
-                                  field.value, true, false);
+                rows.emplace_back(TarvoPropertyType::Text, definitions[i].name,
+                                  fmt::format("Ad.field_{:d}", i), true, field.value, true, false);
                 break;
             }
 }
@@ -73,8 +73,8 @@ void TarvoObjectPropertyBinary::GetProperties(std::vector<TarvoProperty>& rows, 
     TarvoObjectProperty::GetProperties(rows, item);
     rows.push_back(TextRow(L"Checked out by", "Binary.Checkoutby", IsEditable("Binary.Checkoutby", *item),
                            binary->GetCheckedOutBy()));
-    rows.push_back(
-        TextRow(L"File name", "Binary.FileName", IsEditable("Binary.FileName", *item), binary->GetFileName()));
+    rows.push_back(TextRow(L"File name", "Binary.FileName", IsEditable("Binary.FileName", *item),
+                           binary->GetFileName()));
     TarvoProperty::Choices choices;
     for (const auto& [id, type] : TarvoGlobalData::Instance().GetBinaryFileTypes())
         TarvoProperty::AddChoice(choices, id, type.name);
@@ -85,8 +85,8 @@ void TarvoObjectPropertyBinary::GetProperties(std::vector<TarvoProperty>& rows, 
     for (const auto& stage : TarvoGlobalData::Instance().GetBinaryStages(binary->GetFileTypeId()))
         TarvoProperty::AddChoice(choices, stage.id, stage.name);
     if (!choices.empty())
-        rows.push_back(
-            ListRow(choices, L"Stage", "Binary.Stage", IsEditable("Binary.Stage", *item), binary->GetStageId()));
+        rows.push_back(ListRow(choices, L"Stage", "Binary.Stage", IsEditable("Binary.Stage", *item),
+                               binary->GetStageId()));
 }
 
 bool TarvoObjectPropertyBinary::IsEditable(const std::string& key, const TarvoItem& item) const

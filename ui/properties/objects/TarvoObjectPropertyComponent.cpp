@@ -19,7 +19,8 @@ constexpr int32_t kOfferedKinds[] = {7, 8};
 } // namespace
 
 TarvoObjectPropertyComponent::TarvoObjectPropertyComponent()
-    : TarvoComponentStatus(this), label_(std::make_unique<juce::Label>("", TranslateText(L"Object:").c_str())),
+    : TarvoComponentStatus(this),
+      label_(std::make_unique<juce::Label>("", TranslateText(L"Object:").c_str())),
       chooser_(std::make_unique<juce::ComboBox>()), tabs_(std::make_unique<TarvoTabbedComponent>()),
       list_(std::make_unique<NorlaItemsList>(0, 0, 0)),
       filter_(std::make_unique<TarvoObjectFilterComponent>(*list_)),
@@ -48,7 +49,8 @@ TarvoObjectPropertyComponent::TarvoObjectPropertyComponent()
     // Scripts press the tabs by name.
     for (int i = 0; i < tabs_->getNumTabs(); ++i)
         tabs_->getTabbedButtonBar().getTabButton(i)->setComponentID(
-            "objectTabs." + juce::String(std::array{"Filter", "Properties", "Preview"}[static_cast<size_t>(i)]));
+            "objectTabs." +
+            juce::String(std::array{"Filter", "Properties", "Preview"}[static_cast<size_t>(i)]));
     tabs_->setCurrentTabIndex(kFilterTab, true);
     tabs_->AddListener(this);
     addAndMakeVisible(*tabs_);
@@ -66,7 +68,8 @@ TarvoObjectPropertyComponent::TarvoObjectPropertyComponent()
     if (!TarvoLoginData::Instance().IsLocalLogin() &&
         TarvoPrivileges::Instance().HasPrivilege(kObjectPropertiesPrivilege, 0, 0))
         for (int32_t kind : kOfferedKinds)
-            if (const TarvoObjectProperty* description = TarvoObjectPropertyMgr::Instance().GetObjectProperty(kind))
+            if (const TarvoObjectProperty* description =
+                    TarvoObjectPropertyMgr::Instance().GetObjectProperty(kind))
                 chooser_->addItem(description->GetDisplayName().c_str(), kind);
 }
 
@@ -108,7 +111,8 @@ void TarvoObjectPropertyComponent::AddObjectPropertyListener(ObjectPropertyListe
     listeners_.add(listener);
     if (chooser_->getSelectedId() != 0)
     {
-        const TarvoObjectProperty* chosen = TarvoObjectPropertyMgr::Instance().GetObjectProperty(chooser_->getSelectedId());
+        const TarvoObjectProperty* chosen =
+            TarvoObjectPropertyMgr::Instance().GetObjectProperty(chooser_->getSelectedId());
         listeners_.call([chosen](ObjectPropertyListener& l) { l.ObjectKindChanged(chosen); });
     }
 }
@@ -206,7 +210,8 @@ std::wstring TarvoObjectPropertyComponent::GetStatus() const
     element.setAttribute("itemType", list_->GetItemType());
     element.setAttribute("splitProp", itemPanel_->GetLabelWidth());
     element.setAttribute("splitFilter", filter_->GetPropertyPanel().GetLabelWidth());
-    element.setAttribute("dividerPos", const_cast<juce::StretchableLayoutManager&>(layout_).getItemCurrentPosition(1));
+    element.setAttribute("dividerPos",
+                         const_cast<juce::StretchableLayoutManager&>(layout_).getItemCurrentPosition(1));
     return element.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()).toWideCharPointer();
 }
 

@@ -50,7 +50,8 @@ void TarvoObjectPropertyEI::LoadFilterProperties()
     AddFilterProperty(FilterRow(TarvoPropertyType::Text, L"Type", "tipo_ei.NOMBRE"));
     AddFilterProperty(FilterRow(TarvoPropertyType::Text, L"Stage", "etapas_ei.NAME"));
     AddFilterProperty(FilterRow(TarvoPropertyType::Text, L"Schema", "esq.NOMBRE"));
-    AddFilterProperty(FilterRow(TarvoPropertyType::Text, L"Publication instance", "inst_publicaciones.NOMBRE"));
+    AddFilterProperty(
+        FilterRow(TarvoPropertyType::Text, L"Publication instance", "inst_publicaciones.NOMBRE"));
     AddFilterProperty(FilterRow(TarvoPropertyType::Text, L"Checked out by", "usuarios.NOMBRE"));
     AddFilterProperty(FilterRow(TarvoPropertyType::Date, L"Last check in date",
                                 "cast(from_unixtime(ei.FECHA_ULTIMO_DEPOSITAR,'%Y-%m-%d') as DATE)"));
@@ -85,7 +86,8 @@ void TarvoObjectPropertyEI::GetProperties(std::vector<TarvoProperty>& rows, cons
         TarvoProperty::Choices schemas;
         for (const auto& [id, schema] : TarvoGlobalData::Instance().GetSchemas(false))
             TarvoProperty::AddChoice(schemas, id, schema.name);
-        rows.push_back(ListRow(schemas, L"Schema", "Ei.Schema", editable("Ei.Schema"), entity->GetSchemaId()));
+        rows.push_back(
+            ListRow(schemas, L"Schema", "Ei.Schema", editable("Ei.Schema"), entity->GetSchemaId()));
     }
     else
     {
@@ -100,8 +102,8 @@ void TarvoObjectPropertyEI::GetProperties(std::vector<TarvoProperty>& rows, cons
     rows.push_back(DateRow(L"Last check in date", "Ei.LastCheckinDate", editable("Ei.LastCheckinDate"),
                            entity->GetLastCheckInDate()));
     rows.push_back(TextRow(L"Created by", "Ei.CreatedBy", editable("Ei.CreatedBy"), entity->GetCreatedBy()));
-    rows.push_back(DateRow(L"Creation date", "Ei.CreationDate", editable("Ei.CreationDate"),
-                           entity->GetCreationDate()));
+    rows.push_back(
+        DateRow(L"Creation date", "Ei.CreationDate", editable("Ei.CreationDate"), entity->GetCreationDate()));
     rows.push_back(IntRow(L"Contents sequence", "Ei.ContentsSequence", editable("Ei.ContentsSequence"),
                           entity->GetContentsSequence()));
     rows.push_back(TextRow(L"Observations", "Ei.Observations", editable("Ei.Observations"),
@@ -114,9 +116,9 @@ bool TarvoObjectPropertyEI::IsEditable(const std::string& key, const TarvoItem& 
     const auto* entity = dynamic_cast<const TarvoItemEi*>(&item);
     if (entity == nullptr)
         return BaseIsEditable(key, item);
-    static const std::set<std::string> readOnly = {"Ei.CheckedoutBy", "Ei.LastCheckinDate", "Ei.InstancePub",
-                                                   "Ei.CreatedBy",    "Ei.CreationDate",    "Ei.ContentsSequence",
-                                                   "Ei.IsTemplate"};
+    static const std::set<std::string> readOnly = {
+        "Ei.CheckedoutBy", "Ei.LastCheckinDate",  "Ei.InstancePub", "Ei.CreatedBy",
+        "Ei.CreationDate", "Ei.ContentsSequence", "Ei.IsTemplate"};
     if (readOnly.contains(key))
         return false;
     // The privilege tests decide alone here, whatever the base rule says.
@@ -127,4 +129,3 @@ bool TarvoObjectPropertyEI::IsEditable(const std::string& key, const TarvoItem& 
                                                              SecondContext(*entity));
     return BaseIsEditable(key, item);
 }
-

@@ -32,24 +32,27 @@ void TarvoObjectPropertyRealFunctionObject::GetProperties(std::vector<TarvoPrope
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
     const int32_t functionType = object->GetObjFuncType();
-    rows.emplace_back(TarvoPropertyType::Colour, TranslateText(L"Color"), "ObjFunc.Color", editable("ObjFunc.Color"),
-                      object->GetColourId(), true, false);
+    rows.emplace_back(TarvoPropertyType::Colour, TranslateText(L"Color"), "ObjFunc.Color",
+                      editable("ObjFunc.Color"), object->GetColourId(), true, false);
     TarvoProperty::Choices choices = StartingBlank();
     for (const auto& stage : TarvoCEManager::Instance().GetObjFuncStages(object->GetCEId()))
         if (stage.item2 == functionType)
             TarvoProperty::AddChoice(choices, stage.id, stage.name);
-    rows.push_back(ListRow(choices, L"Stage", "ObjFunc.Stage", editable("ObjFunc.Stage"), object->GetStageId()));
+    rows.push_back(
+        ListRow(choices, L"Stage", "ObjFunc.Stage", editable("ObjFunc.Stage"), object->GetStageId()));
     choices = StartingBlank();
     for (const auto& [id, schema] : TarvoGlobalData::Instance().GetSchemas(false))
         TarvoProperty::AddChoice(choices, id, schema.name);
-    rows.push_back(ListRow(choices, L"Schema", "ObjFunc.Schema", editable("ObjFunc.Schema"), object->GetSchemaId()));
+    rows.push_back(
+        ListRow(choices, L"Schema", "ObjFunc.Schema", editable("ObjFunc.Schema"), object->GetSchemaId()));
     choices = StartingBlank();
     for (const auto& objectClass : TarvoGlobalData::Instance().GetObjFuncClasses())
         if (objectClass.item2 == functionType)
             TarvoProperty::AddChoice(choices, objectClass.id, objectClass.name);
-    rows.push_back(ListRow(choices, L"Class", "ObjFunc.Class", editable("ObjFunc.Class"), object->GetClassId()));
-    rows.push_back(IntRow(L"Contents sequence", "ObjFunc.ContentsSequence", editable("ObjFunc.ContentsSequence"),
-                          object->GetContentsSequence()));
+    rows.push_back(
+        ListRow(choices, L"Class", "ObjFunc.Class", editable("ObjFunc.Class"), object->GetClassId()));
+    rows.push_back(IntRow(L"Contents sequence", "ObjFunc.ContentsSequence",
+                          editable("ObjFunc.ContentsSequence"), object->GetContentsSequence()));
     rows.push_back(TextRow(L"Styles doc", "ObjFunc.DocStylesName", editable("ObjFunc.DocStylesName"),
                            object->GetDocStylesName()));
     rows.push_back(BoolRow(L"Track changes", "ObjFunc.TrackChanges", editable("ObjFunc.TrackChanges"),
@@ -70,7 +73,8 @@ bool TarvoObjectPropertyRealFunctionObject::IsEditable(const std::string& key, c
     const std::optional<int32_t> code = KeyedPrivilege(rules, key, "ObjFunc.Channel");
     if (!code)
         return true;
-    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, object->GetCEId(), object->GetKeptValues().GetInt(11));
+    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, object->GetCEId(),
+                                                                  object->GetKeptValues().GetInt(11));
 }
 
 void TarvoObjectPropertySketch::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const

@@ -1,7 +1,7 @@
 // Instance groups and libraries.
 
-#include "ui/properties/objects/TarvoObjectPropertyKinds.h"
 #include "ui/properties/objects/TarvoLibraryImport.h"
+#include "ui/properties/objects/TarvoObjectPropertyKinds.h"
 
 #include "common/MessageCatalog.h"
 #include "soap/Commands/SCGetDefAuxDataLibraries.h"
@@ -25,7 +25,8 @@ TarvoProperty::Choices AllUsers()
 }
 } // namespace
 
-void TarvoObjectPropertyGroupInstance::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
+void TarvoObjectPropertyGroupInstance::GetProperties(std::vector<TarvoProperty>& rows,
+                                                     const TarvoItem* item) const
 {
     const auto* group = ItemOfKind<TarvoItemInstanceGroup>(item, GetKind());
     if (group == nullptr)
@@ -48,8 +49,8 @@ void TarvoObjectPropertyGroupInstance::GetProperties(std::vector<TarvoProperty>&
                            editable("InstanceGroup.ManualNumeration"), group->GetManualNumeration()));
     rows.push_back(IntRow(L"Copy Number", "InstanceGroup.CopyNumber", editable("InstanceGroup.CopyNumber"),
                           group->GetCopyNumber()));
-    rows.push_back(TextRow(L"Styles doc", "InstanceGroup.DocStylesName", editable("InstanceGroup.DocStylesName"),
-                           group->GetDocStylesName()));
+    rows.push_back(TextRow(L"Styles doc", "InstanceGroup.DocStylesName",
+                           editable("InstanceGroup.DocStylesName"), group->GetDocStylesName()));
 }
 
 bool TarvoObjectPropertyGroupInstance::IsEditable(const std::string& key, const TarvoItem& item) const
@@ -60,9 +61,8 @@ bool TarvoObjectPropertyGroupInstance::IsEditable(const std::string& key, const 
     if (group == nullptr)
         return true;
     // The group's context: its CE (record item 4) and record item 3.
-    auto granted = [&](int32_t code) {
-        return TarvoPrivileges::Instance().HasPrivilege(code, group->GetSubTypeValue(), group->GetValue3());
-    };
+    auto granted = [&](int32_t code)
+    { return TarvoPrivileges::Instance().HasPrivilege(code, group->GetSubTypeValue(), group->GetValue3()); };
     if (key == "InstanceGroup.Template" || key == "InstanceGroup.DocStylesName")
         return false;
     if (key == "InstanceGroup.Stage")
@@ -88,7 +88,8 @@ void TarvoObjectPropertyLibrary::LoadFilterProperties()
     LoadAuxDataFilterProperties(definitions, "l.AUXDATA");
 }
 
-void TarvoObjectPropertyLibrary::ApplyFilter(const std::vector<TarvoFilterLine>& lines, NorlaItemsList& list) const
+void TarvoObjectPropertyLibrary::ApplyFilter(const std::vector<TarvoFilterLine>& lines,
+                                             NorlaItemsList& list) const
 {
     SCGetLibraries command;
     RunFilterQuery(command, lines, list);
@@ -103,9 +104,11 @@ void TarvoObjectPropertyLibrary::GetProperties(std::vector<TarvoProperty>& rows,
     const auto* library = dynamic_cast<const TarvoItemLibrary*>(item);
     rows.push_back(ListRow(AllUsers(), L"Checked Out By", "Library.CheckedoutBy", false,
                            library != nullptr ? library->GetCheckedOutBy() : 0));
-    AppendAuxDataRows(rows, *item, "Library.AuxData", [](const std::string&, bool recordFlag) {
-        return recordFlag && TarvoPrivileges::Instance().HasPrivilege(kEditLibrariesPrivilege, 0, 0);
-    });
+    AppendAuxDataRows(rows, *item, "Library.AuxData",
+                      [](const std::string&, bool recordFlag) {
+                          return recordFlag &&
+                                 TarvoPrivileges::Instance().HasPrivilege(kEditLibrariesPrivilege, 0, 0);
+                      });
 }
 
 bool TarvoObjectPropertyLibrary::CanImport() const

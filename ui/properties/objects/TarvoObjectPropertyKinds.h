@@ -4,9 +4,15 @@
 #include "common/MessageCatalog.h"
 #include "ui/properties/objects/TarvoObjectProperty.h"
 
-#define TARVO_KIND_BASICS(Kind, Name)                                                                               \
-    int32_t GetKind() const override { return Kind; }                                                               \
-    std::wstring GetDisplayName() const override { return TranslateText(Name); }
+#define TARVO_KIND_BASICS(Kind, Name)                                                                        \
+    int32_t GetKind() const override                                                                         \
+    {                                                                                                        \
+        return Kind;                                                                                         \
+    }                                                                                                        \
+    std::wstring GetDisplayName() const override                                                             \
+    {                                                                                                        \
+        return TranslateText(Name);                                                                          \
+    }
 
 class TarvoObjectPropertyAd : public TarvoPlainObjectProperty
 {

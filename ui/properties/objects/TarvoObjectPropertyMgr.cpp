@@ -11,7 +11,8 @@ TarvoObjectPropertyMgr& TarvoObjectPropertyMgr::Instance()
 TarvoObjectPropertyMgr::TarvoObjectPropertyMgr()
 {
     // The order of the constructors' server calls (library, document, then entity definitions).
-    auto add = [this](std::unique_ptr<TarvoObjectProperty> kind) {
+    auto add = [this](std::unique_ptr<TarvoObjectProperty> kind)
+    {
         const int32_t code = kind->GetKind();
         kinds_.emplace(code, std::move(kind));
     };

@@ -20,9 +20,12 @@ TarvoProperty::Choices PageStageChoices(int32_t ceId, int32_t currentStage)
     std::vector<TarvoPageStageData> offered;
     for (const auto& [id, stage] : workflows.GetPageStages(ceId))
         if (std::any_of(transitions.begin(), transitions.end(),
-                        [&](const auto& record) { return record.IsValidTransition({currentStage, id}); }))
+                        [&](const auto& record) {
+                            return record.IsValidTransition({currentStage, id});
+                        }))
             offered.push_back(stage);
-    std::stable_sort(offered.begin(), offered.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
     TarvoProperty::Choices choices;
     for (const auto& stage : offered)
         TarvoProperty::AddChoice(choices, stage.id, stage.name);
@@ -37,8 +40,8 @@ void TarvoObjectPropertyPage::GetProperties(std::vector<TarvoProperty>& rows, co
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
-    rows.push_back(
-        TextRow(L"Document Name", "Page.DocumentName", editable("Page.DocumentName"), page->GetDocumentName()));
+    rows.push_back(TextRow(L"Document Name", "Page.DocumentName", editable("Page.DocumentName"),
+                           page->GetDocumentName()));
     const int32_t ceId = page->GetCEId();
     TarvoProperty::Choices stages;
     if (ceId != 0)
@@ -55,15 +58,16 @@ void TarvoObjectPropertyPage::GetProperties(std::vector<TarvoProperty>& rows, co
     }
     rows.push_back(ListRow(stages, L"Stage", "Page.Stage", editable("Page.Stage"), page->GetStageId()));
     rows.push_back(TextRow(L"Folio data", "Page.Folio", editable("Page.Folio"), page->GetFolio()));
-    rows.push_back(IntRow(L"Tarvo number", "Page.NumFolio", editable("Page.NumFolio"), page->GetTarvoNumber()));
+    rows.push_back(
+        IntRow(L"Tarvo number", "Page.NumFolio", editable("Page.NumFolio"), page->GetTarvoNumber()));
     rows.push_back(IntRow(L"InDesign number", "Page.InDesignNumber", editable("Page.InDesignNumber"),
                           page->GetInDesignNumber()));
     rows.push_back(BoolRow(L"PDF Valid", "Page.PDFValid", editable("Page.PDFValid"), page->IsPdfValid()));
     TarvoProperty::Choices inks;
     TarvoProperty::AddChoice(inks, 1, TranslateText(L"B/N"));
     TarvoProperty::AddChoice(inks, 4, TranslateText(L"Color"));
-    rows.push_back(ListRow(inks, L"Number of inks", "Page.NumInks", editable("Page.NumInks"),
-                           page->GetNumberOfInks()));
+    rows.push_back(
+        ListRow(inks, L"Number of inks", "Page.NumInks", editable("Page.NumInks"), page->GetNumberOfInks()));
     rows.push_back(IntRow(L"Columns", "Page.HModules", editable("Page.HModules"), page->GetColumns()));
     rows.push_back(IntRow(L"Rows", "Page.VModules", editable("Page.VModules"), page->GetRows()));
     rows.emplace_back(TarvoPropertyType::Decimal, TranslateText(L"H. gutter"), "Page.HGutter",
@@ -73,8 +77,8 @@ void TarvoObjectPropertyPage::GetProperties(std::vector<TarvoProperty>& rows, co
     rows.push_back(IntRow(L"Pages in doc", "Page.NumPagDoc", editable("Page.NumPagDoc"),
                           page->GetPageNumberInDocument()));
     rows.push_back(IntRow(L"Doc ID", "Page.DocId", editable("Page.DocId"), page->GetDocumentId()));
-    rows.push_back(TextRow(L"Layout checked out by", "Page.LayoutCheckedoutBy", editable("Page.LayoutCheckedoutBy"),
-                           page->GetLayoutCheckedOutBy()));
+    rows.push_back(TextRow(L"Layout checked out by", "Page.LayoutCheckedoutBy",
+                           editable("Page.LayoutCheckedoutBy"), page->GetLayoutCheckedOutBy()));
     rows.push_back(TextRow(L"Content checked out by", "Page.ContentCheckedoutBy",
                            editable("Page.ContentCheckedoutBy"), page->GetContentCheckedOutBy()));
     rows.push_back(DateRow(L"Last check in date", "Page.LastCheckinDate", editable("Page.LastCheckinDate"),

@@ -41,14 +41,15 @@ TarvoProperty::Choices FixedChoices(std::initializer_list<std::pair<int32_t, con
 }
 } // namespace
 
-void TarvoObjectPropertyPublication::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const
+void TarvoObjectPropertyPublication::GetProperties(std::vector<TarvoProperty>& rows,
+                                                   const TarvoItem* item) const
 {
     const auto* publication = ItemOfKind<TarvoItemPublication>(item, GetKind());
     if (publication == nullptr)
         return;
     TarvoObjectProperty::GetProperties(rows, item);
-    rows.push_back(TextRow(L"Styles doc", "Publication.DocStylesName", IsEditable("Publication.DocStylesName", *item),
-                           publication->GetDocStylesName()));
+    rows.push_back(TextRow(L"Styles doc", "Publication.DocStylesName",
+                           IsEditable("Publication.DocStylesName", *item), publication->GetDocStylesName()));
     rows.push_back(TextRow(L"Short name", "Publication.ShortName", IsEditable("Publication.ShortName", *item),
                            publication->GetShortName()));
 }
@@ -57,7 +58,8 @@ bool TarvoObjectPropertyPublication::IsEditable(const std::string& key, const Ta
 {
     if (!BaseIsEditable(key, item))
         return false;
-    const bool isPublication = dynamic_cast<const TarvoItemPublication*>(&item) != nullptr && item.GetType() == GetKind();
+    const bool isPublication =
+        dynamic_cast<const TarvoItemPublication*>(&item) != nullptr && item.GetType() == GetKind();
     return !(isPublication && key == "Publication.DocStylesName");
 }
 
@@ -90,8 +92,9 @@ void TarvoObjectPropertyPublicationInstance::GetProperties(std::vector<TarvoProp
                            editable("InstancePub.GeneratorPageInfo"), instance->GetGeneratorPageInfo()));
     rows.push_back(TextRow(L"Identity code", "InstancePub.IdentityCode", editable("InstancePub.IdentityCode"),
                            instance->GetIdentityCode()));
-    rows.push_back(ListRow(FixedChoices({{0, L"Variable"}, {1, L"Fijo"}}), L"Flat plan type", "InstancePub.FlatPlan",
-                           editable("InstancePub.FlatPlan"), instance->GetFlatPlanType()));
+    rows.push_back(ListRow(FixedChoices({{0, L"Variable"}, {1, L"Fijo"}}), L"Flat plan type",
+                           "InstancePub.FlatPlan", editable("InstancePub.FlatPlan"),
+                           instance->GetFlatPlanType()));
     rows.push_back(TextRow(L"Styles doc", "InstancePub.DocStylesName", editable("InstancePub.DocStylesName"),
                            instance->GetDocStylesName()));
     rows.push_back(DateRow(L"Closed date", "InstancePub.ClosedDate", editable("InstancePub.ClosedDate"),
@@ -112,8 +115,8 @@ void TarvoObjectPropertyPublicationInstance::GetProperties(std::vector<TarvoProp
     choices.clear();
     for (const auto& [id, layout] : TarvoGlobalData::Instance().GetDummyLayouts())
         TarvoProperty::AddChoice(choices, id, layout.name);
-    rows.push_back(ListRow(choices, L"Dummy Layout", "InstancePub.DummyLayoutId", editable("InstancePub.DummyLayoutId"),
-                           instance->GetDummyLayoutId()));
+    rows.push_back(ListRow(choices, L"Dummy Layout", "InstancePub.DummyLayoutId",
+                           editable("InstancePub.DummyLayoutId"), instance->GetDummyLayoutId()));
 }
 
 bool TarvoObjectPropertyPublicationInstance::IsEditable(const std::string& key, const TarvoItem& item) const
@@ -125,12 +128,13 @@ bool TarvoObjectPropertyPublicationInstance::IsEditable(const std::string& key, 
         return true;
     // 0 = never; other codes are asked in the instance's context.
     static const std::map<std::string, int32_t> rules = {
-        {"InstancePub.Stage", 24},          {"InstancePub.DocStylesName", 0}, {"InstancePub.ClosedDate", 0},
-        {"InstancePub.ClosedBy", 0},        {"InstancePub.IdentityCode", 0},  {"InstancePub.TrackChanges", 1086},
-        {"InstancePub.Price", 1105},        {"InstancePub.UseNumFolio", 1108}, {"InstancePub.DummyLayoutId", 1136},
+        {"InstancePub.Stage", 24},   {"InstancePub.DocStylesName", 0},  {"InstancePub.ClosedDate", 0},
+        {"InstancePub.ClosedBy", 0}, {"InstancePub.IdentityCode", 0},   {"InstancePub.TrackChanges", 1086},
+        {"InstancePub.Price", 1105}, {"InstancePub.UseNumFolio", 1108}, {"InstancePub.DummyLayoutId", 1136},
     };
     const std::optional<int32_t> code = KeyedPrivilege(rules, key, "InstancePub.Channel");
     if (!code)
         return true;
-    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, instance->GetCEId(), instance->GetKeptValues().GetInt(8));
+    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, instance->GetCEId(),
+                                                                  instance->GetKeptValues().GetInt(8));
 }

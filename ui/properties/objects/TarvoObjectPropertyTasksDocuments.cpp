@@ -44,34 +44,37 @@ void TarvoObjectPropertyTask::GetProperties(std::vector<TarvoProperty>& rows, co
     TarvoProperty::Choices choices;
     for (const auto& generator : TarvoGlobalData::Instance().GetTaskNameGenerators())
         TarvoProperty::AddChoice(choices, generator.id, generator.name);
-    rows.push_back(ListRow(choices, L"Generator", "Task.Generator", editable("Task.Generator"), kept.GetInt(24)));
+    rows.push_back(
+        ListRow(choices, L"Generator", "Task.Generator", editable("Task.Generator"), kept.GetInt(24)));
     rows.push_back(TextRow(L"Assigner", "Task.Assigner", editable("Task.Assigner"), task->GetAssignerName()));
     rows.push_back(TextRow(L"Receptor", "Task.Receptor", editable("Task.Receptor"), Receptor(*task)));
     rows.push_back(BoolRow(L"Is Obsolete", "Task.Obsolete", editable("Task.Obsolete"), task->IsObsolete()));
-    rows.push_back(
-        TextRow(L"Observations", "Task.Observations", editable("Task.Observations"), task->GetObservations(), false));
+    rows.push_back(TextRow(L"Observations", "Task.Observations", editable("Task.Observations"),
+                           task->GetObservations(), false));
     rows.push_back(DateRow(L"Wanted initial date", "Task.InitialDate", editable("Task.InitialDate"),
                            task->GetWantedInitialDate()));
     rows.push_back(
         DateRow(L"Wanted final date", "Task.FinalDate", editable("Task.FinalDate"), kept.GetDateTime(10)));
+    rows.push_back(DateRow(L"Initial date", "Task.RealInitialDate", editable("Task.RealInitialDate"),
+                           kept.GetDateTime(11)));
     rows.push_back(
-        DateRow(L"Initial date", "Task.RealInitialDate", editable("Task.RealInitialDate"), kept.GetDateTime(11)));
-    rows.push_back(DateRow(L"Final date", "Task.RealFinalDate", editable("Task.RealFinalDate"), task->GetEndDate()));
+        DateRow(L"Final date", "Task.RealFinalDate", editable("Task.RealFinalDate"), task->GetEndDate()));
     rows.push_back(TextRow(L"Assignation date", "Task.AssignationDate", editable("Task.AssignationDate"),
                            EventDate(*task, 19)));
-    rows.push_back(
-        TextRow(L"Reception date", "Task.ReceptionDate", editable("Task.ReceptionDate"), EventDate(*task, 20)));
+    rows.push_back(TextRow(L"Reception date", "Task.ReceptionDate", editable("Task.ReceptionDate"),
+                           EventDate(*task, 20)));
     rows.push_back(TextRow(L"Reception's confirmation date", "Task.ConfirmationDate",
                            editable("Task.ConfirmationDate"), EventDate(*task, 21)));
-    rows.push_back(TextRow(L"Acceptation or rejection date", "Task.ResponseDate", editable("Task.ResponseDate"),
-                           EventDate(*task, 22)));
-    rows.push_back(IntRow(L"Realization percent", "Task.RealizationPercent", editable("Task.RealizationPercent"),
-                          task->GetRealizationPercentage()));
+    rows.push_back(TextRow(L"Acceptation or rejection date", "Task.ResponseDate",
+                           editable("Task.ResponseDate"), EventDate(*task, 22)));
+    rows.push_back(IntRow(L"Realization percent", "Task.RealizationPercent",
+                          editable("Task.RealizationPercent"), task->GetRealizationPercentage()));
     choices.clear();
     TarvoProperty::AddChoice(choices, 1, TranslateText(L"Accepted"));
     TarvoProperty::AddChoice(choices, 0, TranslateText(L"Rejected"));
     TarvoProperty::AddChoice(choices, -1, TranslateText(L"Pending"));
-    rows.push_back(ListRow(choices, L"Accepted", "Task.Acepted", editable("Task.Acepted"), task->GetAcceptedState()));
+    rows.push_back(
+        ListRow(choices, L"Accepted", "Task.Acepted", editable("Task.Acepted"), task->GetAcceptedState()));
 }
 
 bool TarvoObjectPropertyTask::IsEditable(const std::string& key, const TarvoItem& item) const
@@ -80,10 +83,9 @@ bool TarvoObjectPropertyTask::IsEditable(const std::string& key, const TarvoItem
         return false;
     if (ItemOfKind<TarvoItemTask>(&item, GetKind()) == nullptr)
         return true;
-    static const std::set<std::string> readOnly = {"Task.ItemName",      "Task.AssignationDate",
-                                                   "Task.ReceptionDate", "Task.ConfirmationDate",
-                                                   "Task.ResponseDate",  "Task.NameText",
-                                                   "Task.Generator"};
+    static const std::set<std::string> readOnly = {
+        "Task.ItemName",     "Task.AssignationDate", "Task.ReceptionDate", "Task.ConfirmationDate",
+        "Task.ResponseDate", "Task.NameText",        "Task.Generator"};
     if (readOnly.contains(key))
         return false;
     if (key == "Task.Obsolete")
@@ -104,7 +106,8 @@ void TarvoObjectPropertyDocument::LoadFilterProperties()
     LoadAuxDataFilterProperties(definitions, "t.AUXDATA");
 }
 
-void TarvoObjectPropertyDocument::ApplyFilter(const std::vector<TarvoFilterLine>& lines, NorlaItemsList& list) const
+void TarvoObjectPropertyDocument::ApplyFilter(const std::vector<TarvoFilterLine>& lines,
+                                              NorlaItemsList& list) const
 {
     SCGetTemplates command;
     RunFilterQuery(command, lines, list);
@@ -115,11 +118,14 @@ void TarvoObjectPropertyDocument::GetProperties(std::vector<TarvoProperty>& rows
     if (item == nullptr || item->GetType() != GetKind())
         return;
     rows.push_back(TextRow(L"Name", "documentos.ItemName",
-                           TarvoPrivileges::Instance().HasPrivilege(kEditDocumentsPrivilege, 0, 0), item->GetName()));
+                           TarvoPrivileges::Instance().HasPrivilege(kEditDocumentsPrivilege, 0, 0),
+                           item->GetName()));
     const auto* document = dynamic_cast<const TarvoItemDocument*>(item);
-    rows.push_back(
-        BoolRow(L"Checked Out", "documentos.Checkedout", false, document != nullptr && document->IsCheckedOut()));
-    AppendAuxDataRows(rows, *item, "documentos.AuxData", [](const std::string&, bool recordFlag) {
-        return recordFlag && TarvoPrivileges::Instance().HasPrivilege(kEditDocumentsPrivilege, 0, 0);
-    });
+    rows.push_back(BoolRow(L"Checked Out", "documentos.Checkedout", false,
+                           document != nullptr && document->IsCheckedOut()));
+    AppendAuxDataRows(rows, *item, "documentos.AuxData",
+                      [](const std::string&, bool recordFlag) {
+                          return recordFlag &&
+                                 TarvoPrivileges::Instance().HasPrivilege(kEditDocumentsPrivilege, 0, 0);
+                      });
 }

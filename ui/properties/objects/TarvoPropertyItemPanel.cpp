@@ -88,7 +88,8 @@ void TarvoPropertyItemPanel::SetItems(const std::vector<TarvoItem*>& items)
     Rebuild();
     for (size_t i = 1; i < items_.size(); ++i)
     {
-        const TarvoObjectProperty* kind = TarvoObjectPropertyMgr::Instance().GetObjectProperty(items_[i]->GetType());
+        const TarvoObjectProperty* kind =
+            TarvoObjectPropertyMgr::Instance().GetObjectProperty(items_[i]->GetType());
         if (kind == nullptr)
             continue;
         std::vector<TarvoProperty> properties;
@@ -103,7 +104,8 @@ void TarvoPropertyItemPanel::Rebuild()
     Clear();
     if (items_.empty())
         return;
-    const TarvoObjectProperty* kind = TarvoObjectPropertyMgr::Instance().GetObjectProperty(items_.front()->GetType());
+    const TarvoObjectProperty* kind =
+        TarvoObjectPropertyMgr::Instance().GetObjectProperty(items_.front()->GetType());
     if (kind == nullptr)
         return;
     std::vector<TarvoProperty> properties;
@@ -129,7 +131,8 @@ void TarvoPropertyItemPanel::PropertyChanged(TarvoPropertyComponent* editor)
         SaveProperty(items_, editor);
 }
 
-void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items, TarvoPropertyComponent* editor)
+void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
+                                          TarvoPropertyComponent* editor)
 {
     // A save started inside another leaves the outer one's flag as it found it.
     const bool wasSaving = saving_;
@@ -155,10 +158,12 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items, 
             {
                 // Rebuilt once the editor's notification has returned: the rebuild deletes it.
                 juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
-                juce::MessageManager::callAsync([self] {
-                    if (self != nullptr)
-                        self->SetItems(std::vector<TarvoItem*>(self->items_));
-                });
+                juce::MessageManager::callAsync(
+                    [self]
+                    {
+                        if (self != nullptr)
+                            self->SetItems(std::vector<TarvoItem*>(self->items_));
+                    });
             }
             juce::Component::BailOutChecker checker(this);
             listeners_.callChecked(checker, [](Listener& listener) { listener.ItemPropertiesChanged(); });

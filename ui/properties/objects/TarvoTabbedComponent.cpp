@@ -15,7 +15,6 @@ void TarvoTabbedComponent::currentTabChanged(int newCurrentTabIndex, const juce:
 {
     juce::TabbedComponent::currentTabChanged(newCurrentTabIndex, newCurrentTabName);
     juce::Component::BailOutChecker checker(this);
-    listeners_.callChecked(checker, [newCurrentTabIndex](Listener& listener) {
-        listener.CurrentTabChanged(newCurrentTabIndex);
-    });
+    listeners_.callChecked(checker, [newCurrentTabIndex](Listener& listener)
+                           { listener.CurrentTabChanged(newCurrentTabIndex); });
 }

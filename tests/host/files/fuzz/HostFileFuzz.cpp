@@ -2,10 +2,10 @@
 // pages zeroed or copied, the file cut or grown) and reads everything in them. Every one must be
 // read or refused with an error naming the file; under AddressSanitizer, any memory fault ends the
 // run. Exits 1 on a refusal that does not name the file.
-#include "host/model/Database.h"
 #include "host/files/DocumentFile.h"
-#include "host/kernel/HostError.h"
 #include "host/files/StoredBlob.h"
+#include "host/kernel/HostError.h"
+#include "host/model/Database.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +24,8 @@ constexpr std::size_t kPage = 65536;
 juce::ValueTree SeedTree()
 {
     std::mt19937 random(7);
-    const auto bytes = [&](std::size_t size) {
+    const auto bytes = [&](std::size_t size)
+    {
         juce::MemoryBlock block(size);
         for (std::size_t i = 0; i < size; ++i)
             static_cast<uint8_t*>(block.getData())[i] = static_cast<uint8_t>(random());
@@ -58,7 +59,8 @@ juce::ValueTree SeedTree()
 
 void Mutate(std::string& bytes, std::mt19937& random)
 {
-    const auto at = [&](std::size_t size) { return size == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    const auto at = [&](std::size_t size)
+    { return size == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
     const int edits = std::uniform_int_distribution<int>(1, 4)(random);
     for (int e = 0; e < edits && !bytes.empty(); ++e)
         switch (std::uniform_int_distribution<int>(0, 5)(random))
@@ -155,7 +157,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("%d mutated files, %d refused, %d refusals without the file's name\n", rounds, refused, failures);
+    std::printf("%d mutated files, %d refused, %d refusals without the file's name\n", rounds, refused,
+                failures);
     fs::remove_all(folder);
     return failures == 0 ? 0 : 1;
 }

@@ -7,8 +7,8 @@
 #include "tests/ui/items/ItemsFixture.h"
 
 #include "common/TarvoClientConfig.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "common/TextConversions.h"
+#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
@@ -62,7 +62,8 @@ protected:
         juce::PNGImageFormat().writeImageToStream(image, out);
         out.flush();
         ScriptedReply reply;
-        reply.data = WireItem::Array({WireItem::AttachedFile(source.getFullPathName().toStdString(), name, "image/png")});
+        reply.data = WireItem::Array(
+            {WireItem::AttachedFile(source.getFullPathName().toStdString(), name, "image/png")});
         StandInServer().ScriptReply(SCDownloadBinThumbnails::kCode, reply);
     }
 
