@@ -48,25 +48,34 @@ std::string ChildProgram::Out() const
     return ReadWholeFile(out_);
 }
 
+bool ChildProgram::Running()
+{
+    if (pid_ <= 0 || reaped_)
+        return false;
+    reaped_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+    return !reaped_;
+}
+
 ProgramResult ChildProgram::Finish(bool terminate, std::chrono::milliseconds timeout)
 {
     ProgramResult result;
     if (pid_ <= 0)
         return result;
-    if (terminate)
+    if (terminate && !reaped_)
         ::kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    bool done = reaped_;
+    while (!done && !(done = !Running()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (done == 0)
+    int status = status_;
+    if (!done)
     {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
     }
     pid_ = -1;
-    result.status = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    reaped_ = false;
+    result.status = done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadWholeFile(out_);
     result.err = ReadWholeFile(err_);
     return result;

@@ -27,6 +27,8 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // Started and not yet ended (an ended child is reaped here; Finish still reports it).
+    bool Running();
     // Output so far.
     std::string Out() const;
     // Waits for its end (SIGTERM first when asked), at most the time given; then SIGKILL.
@@ -34,6 +36,8 @@ public:
 
 private:
     pid_t pid_ = -1;
+    bool reaped_ = false;
+    int status_ = 0;
     std::filesystem::path out_, err_;
 };
 

@@ -26,7 +26,9 @@ WebStandin::WebStandin(const std::string& service, const std::vector<std::string
     program_ = std::make_unique<ChildProgram>(arguments, folder);
     const std::string prefix = "listening on ";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (program_->Started() && std::chrono::steady_clock::now() < deadline)
+    // A child that refuses its options ends at once: stop waiting then, not at the deadline.
+    for (bool running = program_->Running(); std::chrono::steady_clock::now() < deadline;
+         running = program_->Running())
     {
         const std::string out = program_->Out();
         const size_t end = out.find('\n');
@@ -35,6 +37,8 @@ WebStandin::WebStandin(const std::string& service, const std::vector<std::string
             endpoint_ = out.substr(prefix.size(), end - prefix.size());
             break;
         }
+        if (!running)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
