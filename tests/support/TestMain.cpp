@@ -1,5 +1,7 @@
 // Every test program starts with HOME and XDG_CONFIG_HOME pointing into a fresh
-// temporary folder, so no test ever reads or writes the real user's files.
+// temporary folder, so no test ever reads or writes the real user's files. A program that
+// ctest gave a display of its pool (the resource "displays") draws on that display.
+#include "tests/support/PoolDisplay.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    UsePoolDisplay();
     testing::InitGoogleTest(&argc, argv);
     TempFolder root("tarvo-test");
     const auto home = root.Path() / "home";

@@ -9,6 +9,7 @@
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
+#include "tests/support/StressRounds.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -355,7 +356,8 @@ TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
     int interruptedSaves = 0;
     // The moments spread over about two saves, however long a save takes on this machine.
     auto saveTime = std::chrono::milliseconds(300);
-    for (int round = 0; round < 100; ++round)
+    const int rounds = StressRounds(100, 12);
+    for (int round = 0; round < rounds; ++round)
     {
         SaveChild child({TARVO_SAVE_CHILD, "loop", file_.getFullPathName().toStdString()});
         ASSERT_TRUE(child.WaitFor("ready\n", std::chrono::seconds(30))) << child.Output();
