@@ -1,4 +1,5 @@
 #include "plugin/NorlaPlugin.h"
+#include "plugin/NorlaPostInit.h"
 
 #include "common/Folders.h"
 #include "common/Logger.h"
@@ -122,6 +123,8 @@ bool NorlaPlugin::Unload()
     Logger::Instance().LogFormat(Logger::Info, "Item cache at unload: {} items",
                                  TarvoCacheItems::Instance().GetCount());
     TarvoPaginatorComponent::SetPageSizeSource(nullptr);
+    // The plug-in loaded again runs its post-initialisations at its own start-up.
+    NorlaPostInitManager::Instance().Reset();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel_.reset();
     juce_.reset();

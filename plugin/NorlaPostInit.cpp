@@ -34,3 +34,10 @@ bool NorlaPostInitManager::IsDone()
     std::lock_guard<std::mutex> guard(lock_);
     return done_;
 }
+
+void NorlaPostInitManager::Reset()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    done_ = false;
+    registered_.clear();
+}

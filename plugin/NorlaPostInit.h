@@ -26,6 +26,9 @@ public:
     // register or unregister. One that throws ends the run, which may then be tried again.
     void RunAll();
     bool IsDone();
+    // Back to before start-up, as a plug-in loaded again finds it: components made from now on
+    // register again and wait for the next start-up's run.
+    void Reset();
 
 private:
     bool done_ = false;

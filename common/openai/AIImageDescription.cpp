@@ -6,6 +6,7 @@
 #include "soap/access/TarvoServerCall.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace
@@ -31,10 +32,26 @@ bool StartsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t
 {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
+
+std::atomic<ScopedFreshAIClient*> freshScope{nullptr};
 } // namespace
+
+ScopedFreshAIClient::ScopedFreshAIClient() : previous_(freshScope.exchange(this)) {}
+
+ScopedFreshAIClient::~ScopedFreshAIClient()
+{
+    freshScope = previous_;
+}
 
 AIImageDescription& AIImageDescription::GetInstance()
 {
+    if (ScopedFreshAIClient* scope = freshScope.load())
+    {
+        if (!scope->client_)
+            scope->client_ =
+                std::make_unique<AIImageDescription>(OpenAITransport::FromConfig(), FetchSetup());
+        return *scope->client_;
+    }
     // Never destroyed: the TLS runtime it holds may already be torn down when the library that
     // made it is unloaded at exit.
     static AIImageDescription* instance = nullptr;

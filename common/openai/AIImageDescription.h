@@ -6,14 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AIImageDescription : public OpenAI
 {
 public:
-    // Made on first use; its construction asks the server for the set-up. A failing construction
-    // throws, and the next call tries again.
+    // Made on first use (the first use within the innermost ScopedFreshAIClient, while one lives);
+    // its construction asks the server for the set-up. A failing construction throws, and the
+    // next call tries again.
     static AIImageDescription& GetInstance();
 
     // A client set up from the text given (none: disabled), for tests and tools.
@@ -41,4 +43,22 @@ private:
     juce::var request_;
     std::optional<JsonNode> imageNode_, textNode_, detailNode_;
     std::string prompt_;
+};
+
+// While it lives, GetInstance() answers a client of its own, made at the first use within it as
+// the process's client is made at the process's first use: a test sees the set-up its own server
+// gives, not the one the server of an earlier test in the process gave. Scopes nest.
+class ScopedFreshAIClient
+{
+public:
+    ScopedFreshAIClient();
+    ~ScopedFreshAIClient();
+    ScopedFreshAIClient(const ScopedFreshAIClient&) = delete;
+    ScopedFreshAIClient& operator=(const ScopedFreshAIClient&) = delete;
+
+private:
+    friend class AIImageDescription;
+
+    std::unique_ptr<AIImageDescription> client_;
+    ScopedFreshAIClient* previous_;
 };

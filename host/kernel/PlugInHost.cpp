@@ -160,11 +160,13 @@ void PlugInHost::EachService(bool reverse, const char* what, F&& call)
 
 void PlugInHost::Startup()
 {
+    started_ = true;
     EachService(false, "start-up", [](IStartupShutdownService& s) { s.Startup(); });
 }
 
 void PlugInHost::Shutdown()
 {
+    started_ = false;
     EachService(true, "shutdown", [](IStartupShutdownService& s) { s.Shutdown(); });
 }
 
@@ -172,6 +174,8 @@ void PlugInHost::Unload()
 {
     if (!loaded_)
         return;
+    if (started_)
+        Shutdown();
     // The plug-in's implementations and palettes go before its code can.
     hooks_.reset();
     services_.clear();

@@ -38,6 +38,7 @@ public:
     void Startup();
     // Shutdown services in reverse order, with the same rule.
     void Shutdown();
+    // A plug-in started and not yet shut down is shut down first, as a quitting host does.
     void Unload();
 
     IPlugIn* GetPlugIn() const { return plugIn_; }
@@ -62,5 +63,6 @@ private:
     std::vector<std::unique_ptr<HostObject>> services_;
     std::unique_ptr<PlugInHooks> hooks_;
     bool loaded_ = false;
+    bool started_ = false;
 };
 } // namespace host

@@ -3,6 +3,8 @@
 #include "soap/Commands/SCGetCE.h"
 #include "soap/access/TarvoServerCall.h"
 
+#include <atomic>
+
 namespace
 {
 template <class T>
@@ -15,10 +17,22 @@ std::wstring NameOf(const std::vector<T>& stages, int32_t stageId)
 }
 } // namespace
 
+namespace
+{
+std::atomic<TarvoCEManager*> substitute{nullptr};
+} // namespace
+
 TarvoCEManager& TarvoCEManager::Instance()
 {
+    if (TarvoCEManager* scoped = substitute.load())
+        return *scoped;
     static TarvoCEManager manager;
     return manager;
+}
+
+TarvoCEManager* TarvoCEManager::Substitute(TarvoCEManager* manager)
+{
+    return substitute.exchange(manager);
 }
 
 void TarvoCEManager::LoadCEs()

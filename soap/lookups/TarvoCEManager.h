@@ -10,10 +10,12 @@
 #include <map>
 #include <memory>
 
+class ScopedFreshLookups;
+
 class TarvoCEManager
 {
 public:
-    // The one manager of the process.
+    // The one manager of the process (or of the innermost ScopedFreshLookups).
     static TarvoCEManager& Instance();
 
     // Tests make their own to watch a first use.
@@ -52,6 +54,11 @@ public:
     bool IsTemplateCE(int32_t ceId);
 
 private:
+    friend class ScopedFreshLookups;
+    // Puts the manager in the place of the process's one (null: the process's one again); the
+    // manager it replaces.
+    static TarvoCEManager* Substitute(TarvoCEManager* manager);
+
     void LoadCEs();
 
     std::map<int32_t, std::unique_ptr<TarvoCEData>> ces_;

@@ -16,8 +16,12 @@
 #include "soap/Commands/SCGetUsers.h"
 #include "soap/access/TarvoServerCall.h"
 
+#include <atomic>
+
 namespace
 {
+std::atomic<TarvoGlobalData*> substitute{nullptr};
+
 // Sends the command, showing a failure, and hands every readable record of the list at the
 // position to `use`. False when the call failed.
 template <class Command, class Field, class Use>
@@ -65,8 +69,15 @@ void Insert(std::map<int32_t, Data>& table, const Record& record)
 
 TarvoGlobalData& TarvoGlobalData::Instance()
 {
+    if (TarvoGlobalData* scoped = substitute.load())
+        return *scoped;
     static TarvoGlobalData data;
     return data;
+}
+
+TarvoGlobalData* TarvoGlobalData::Substitute(TarvoGlobalData* data)
+{
+    return substitute.exchange(data);
 }
 
 const std::map<int32_t, TarvoUserData>& TarvoGlobalData::GetUsers()

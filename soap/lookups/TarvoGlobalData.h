@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+class ScopedFreshLookups;
+
 class TarvoGlobalData
 {
 public:
-    // The one object of the process.
+    // The one object of the process (or of the innermost ScopedFreshLookups).
     static TarvoGlobalData& Instance();
 
     // Tests make their own to watch a first use.
@@ -51,6 +53,11 @@ public:
     std::wstring GetBinaryStageName(int32_t fileTypeId, int32_t stageId, bool* found = nullptr);
 
 private:
+    friend class ScopedFreshLookups;
+    // Puts the object in the place of the process's one (null: the process's one again); the
+    // object it replaces.
+    static TarvoGlobalData* Substitute(TarvoGlobalData* data);
+
     template <class T>
     struct Lazy
     {

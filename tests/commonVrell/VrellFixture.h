@@ -1,7 +1,8 @@
 #pragma once
 // A host session with a fixture document built in code: two spreads (the first with two
 // pages), a second layer, a thread of two text frames, a group, a graphic frame with a placed
-// PNG, an item on the master page and hyperlinks.
+// PNG, an item on the master page and hyperlinks. The server's lookup tables are the test's own,
+// fetched from the server it sets up.
 
 #include "commonVrell/handles/VrellContentEdits.h"
 #include "commonVrell/handles/VrellDocument.h"
@@ -14,6 +15,7 @@
 
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
+#include "soap/lookups/ScopedFreshLookups.h"
 #include "tests/support/TempFolder.h"
 
 #include "common/TextConversions.h"
@@ -58,6 +60,7 @@ protected:
         return VrellPageItem(doc.GetDatabase(), uid);
     }
 
+    ScopedFreshLookups lookups_;
     host::Session session_;
     host::ScopedExecutionContext context_{session_};
     TempFolder folder_{"vrell"};

@@ -28,12 +28,10 @@ void PluginFixture::SetUp()
 
 void PluginFixture::TearDown()
 {
-    if (loggedIn_)
-    {
-        TarvoPrivileges::Instance().Release();
-        PluginLoginData::Detach();
-        loggedIn_ = false;
-    }
+    // Whoever attached them (the fixture, a start-up, the test itself), the process-wide
+    // facades let go of this test's session before it goes.
+    TarvoPrivileges::Instance().Release();
+    PluginLoginData::Detach();
     UnloadPlugin();
     tarvo_.reset();
     context_.reset();
@@ -69,7 +67,6 @@ void PluginFixture::LoadPluginLoggedIn()
     LoadPlugin();
     PluginLoginData::Attach();
     TarvoPrivileges::Instance().Attach();
-    loggedIn_ = true;
 }
 
 void PluginFixture::LoadPlugin(bool withHostObject)

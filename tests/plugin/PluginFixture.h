@@ -1,8 +1,10 @@
 #pragma once
 // A host session with the session substitute registered and a scripted front end, in which the
 // plug-in (linked into the test) is loaded as the runner would load it. Seams record what the
-// plug-in calls of its subsystems.
+// plug-in calls of its subsystems. The image-description client is the test's own, made from the
+// set-up its server gives at the first use.
 
+#include "common/openai/AIImageDescription.h"
 #include "host/kernel/PlugInHost.h"
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
@@ -38,6 +40,7 @@ protected:
     // Every seam records its name in calls_.
     void RecordSeams();
 
+    ScopedFreshAIClient aiClient_;
     // The seams a test replaces, put back when the test ends.
     ScopedSubsystemSeams seams_;
 
@@ -48,7 +51,4 @@ protected:
     std::unique_ptr<tarvo::session::TarvoSession> tarvo_;
     host::ScriptedFrontEnd* ui_ = nullptr;
     std::unique_ptr<host::PlugInHost> plugins_;
-
-private:
-    bool loggedIn_ = false;
 };

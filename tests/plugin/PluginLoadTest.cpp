@@ -126,6 +126,15 @@ TEST(NorlaPostInitManager, RunsEachRegisteredComponentOnceAndRefusesLateOnes)
     EXPECT_EQ(twice.calls, 1);
     EXPECT_EQ(gone.calls, 0);
     EXPECT_EQ(late.calls, 0);
+
+    // A plug-in loaded again starts over: the late one waits for the next run, the earlier
+    // ones are not run again.
+    registry.Reset();
+    EXPECT_FALSE(registry.IsDone());
+    EXPECT_TRUE(registry.Register(&late));
+    registry.RunAll();
+    EXPECT_EQ(late.calls, 1);
+    EXPECT_EQ(twice.calls, 1);
 }
 
 TEST(NorlaPostInitManager, AThrowingPostInitEndsTheRunAndLeavesItUndone)

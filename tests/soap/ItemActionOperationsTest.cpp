@@ -1,7 +1,6 @@
 // What the stand-in server answers the item lists' menus and drops, over loopback against the
 // demo fixture: an entity renamed, a task assigned (or kept while its document is checked out),
 // and a binary's holder through check-out, undo and deletion, each change in the update group.
-// The test serves a fresh model of the fixture and leaves one behind, so others find it as it was.
 #include "tests/soap/ServerAccessTestSupport.h"
 
 #include "common/SCErrorTypes.h"
@@ -18,7 +17,6 @@
 #include "soap/records/NorlasItemAccess.h"
 #include "soap/records/ServerObjects.h"
 #include "tests/support/TempFolder.h"
-#include "tools/content-server/ContentOperations.h"
 
 #include <filesystem>
 
@@ -29,9 +27,6 @@ namespace
 class ItemActionOperationsTest : public testing::Test
 {
 protected:
-    ItemActionOperationsTest() { InstallContentOperations(StandInServer()); }
-    ~ItemActionOperationsTest() override { InstallContentOperations(StandInServer()); }
-
     bool Send(SoapCommand& command)
     {
         SoapUserContext transfer;

@@ -121,6 +121,9 @@ TEST(LoginSession, DetachedFacadeGivesZeroFalseAndEmpty)
 TEST(LoginSession, PrivilegesAreAnsweredByCodeAndContextExactlyAsConfigured)
 {
     SessionFixture session(LoadText(kSessionFile));
+    // Joined to this test's session, whichever session an earlier use joined.
+    TarvoPrivileges::Instance().Release();
+    TarvoPrivileges::Instance().Attach();
     const TarvoPrivileges& privileges = TarvoPrivileges::Instance();
     struct Case
     {

@@ -34,7 +34,27 @@ public:
     }
 };
 
+// Every test starts with the server as the environment started it: the fixture as loaded, a fresh
+// model of it, no script or fault and no request recorded, whatever an earlier test changed.
+class StandInServerReset : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        if (!server)
+            return;
+        server->Reset();
+        InstallContentOperations(*server);
+    }
+};
+
 const auto* const environment = testing::AddGlobalTestEnvironment(new StandInServerEnvironment);
+const auto* const reset = []
+{
+    auto* listener = new StandInServerReset;
+    testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+}();
 } // namespace
 
 std::filesystem::path DemoFixture()

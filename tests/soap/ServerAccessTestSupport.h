@@ -19,7 +19,8 @@ inline constexpr int kTestReceiveTimeout = 3;
 std::filesystem::path DemoFixture();
 std::filesystem::path DemoFixtureFiles();
 // Started before the first test with the demo fixture and every operation it answers; the
-// client configuration names its port.
+// client configuration names its port. Each test starts with it as started: what an earlier test
+// scripted, changed or sent is gone.
 ContentServer& StandInServer();
 // Writes TarvoClient.cfg with the [HOST] lines given (before the configuration is first read).
 void WriteClientConfig(const std::string& hostLines);

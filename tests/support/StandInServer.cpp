@@ -13,6 +13,8 @@
 namespace
 {
 std::unique_ptr<ContentServer> server;
+// Since the last reset.
+bool demoFixtureLoaded = false;
 
 class StandInServerEnvironment : public testing::Environment
 {
@@ -34,7 +36,26 @@ public:
     }
 };
 
+// Every test starts with the server as the environment set it up: the handlers, scripts, faults,
+// fixture data and requests an earlier test left are gone, so no test answers to another's
+// server or counts its requests.
+class StandInServerReset : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        if (server)
+            ResetStandInServer();
+    }
+};
+
 const auto* const environment = testing::AddGlobalTestEnvironment(new StandInServerEnvironment);
+const auto* const reset = []
+{
+    auto* listener = new StandInServerReset;
+    testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+}();
 } // namespace
 
 ContentServer& StandInServer()
@@ -54,23 +75,28 @@ void QuietStandInServer()
     server->ClearRequests();
 }
 
+void ResetStandInServer()
+{
+    server->Reset();
+    demoFixtureLoaded = false;
+    QuietStandInServer();
+}
+
 namespace
 {
-void LoadDemoFixtureOnce()
+void LoadDemoFixture()
 {
-    static const bool loaded = []
-    {
-        server->Store().Add(TARVO_DEMO_FIXTURE);
-        server->Store().Add(TARVO_DEMO_FIXTURE_FILES);
-        return true;
-    }();
-    (void)loaded;
+    if (demoFixtureLoaded)
+        return;
+    server->Store().Add(TARVO_DEMO_FIXTURE);
+    server->Store().Add(TARVO_DEMO_FIXTURE_FILES);
+    demoFixtureLoaded = true;
 }
 } // namespace
 
 std::shared_ptr<ContentModel> ServeDemoFixture()
 {
-    LoadDemoFixtureOnce();
+    LoadDemoFixture();
     auto model = InstallContentOperations(*server);
     QuietStandInServer();
     return model;
@@ -78,7 +104,7 @@ std::shared_ptr<ContentModel> ServeDemoFixture()
 
 std::shared_ptr<ContentModel> ServeDemoDocuments()
 {
-    LoadDemoFixtureOnce();
+    LoadDemoFixture();
     QuietStandInServer();
     auto model = std::make_shared<ContentModel>(server->Store());
     InstallDocumentOperations(*server, model);

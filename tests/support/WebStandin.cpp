@@ -9,6 +9,8 @@
 namespace
 {
 std::atomic<int> authorities{0};
+// Each stand-in logs to a file of its own: a test reads only the requests its own stand-in had.
+std::atomic<int> standins{0};
 
 bool Openssl(std::vector<std::string> arguments, const std::filesystem::path& folder)
 {
@@ -19,7 +21,7 @@ bool Openssl(std::vector<std::string> arguments, const std::filesystem::path& fo
 
 WebStandin::WebStandin(const std::string& service, const std::vector<std::string>& options,
                        const std::filesystem::path& folder)
-    : log_(folder / (service + "-requests.log"))
+    : log_(folder / (service + "-requests-" + std::to_string(++standins) + ".log"))
 {
     std::vector<std::string> arguments{TARVO_WEB_STANDIN, service, "--port", "0", "--log", log_.string()};
     arguments.insert(arguments.end(), options.begin(), options.end());

@@ -1,6 +1,6 @@
 #pragma once
 // tarvo-web-standin as a child of a test: the formula renderer or the chat service on a free
-// loopback port, its request log, and the certificates a test makes with the openssl program.
+// loopback port, its own request log, and the certificates a test makes with the openssl program.
 
 #include "tests/support/ChildProgram.h"
 

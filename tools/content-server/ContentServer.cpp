@@ -166,6 +166,22 @@ void ContentServer::ClearScript(int32_t commandType)
     faults_.erase(commandType);
 }
 
+void ContentServer::Reset()
+{
+    {
+        std::lock_guard<std::mutex> guard(scriptLock_);
+        handlers_.clear();
+        replies_.clear();
+        faults_.clear();
+    }
+    store_.Clear();
+    if (!options_.fixture.empty())
+        store_.Add(options_.fixture);
+    for (const auto& folder : options_.moreFixtures)
+        store_.Add(folder);
+    ClearRequests();
+}
+
 std::optional<ScriptedFault> ContentServer::FaultFor(int32_t commandType) const
 {
     std::lock_guard<std::mutex> guard(scriptLock_);

@@ -119,6 +119,9 @@ public:
     void ScriptReply(int32_t commandType, ScriptedReply reply);
     void ScriptFault(int32_t commandType, ScriptedFault fault);
     void ClearScript(int32_t commandType);
+    // Back to the state of a server just started: no handler, scripted reply or fault, no
+    // request recorded, nothing but the fixture loaded from the options.
+    void Reset();
 
     std::vector<RecordedRequest> Requests() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;

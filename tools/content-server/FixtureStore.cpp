@@ -108,6 +108,16 @@ void FixtureStore::Add(const std::filesystem::path& folder)
             AttachFilesLocked(record);
 }
 
+void FixtureStore::Clear()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    objects_.clear();
+    collections_.clear();
+    lookups_.clear();
+    files_.clear();
+    virtualFolders_.clear();
+}
+
 void FixtureStore::AttachFiles(WireItem& item) const
 {
     std::lock_guard<std::mutex> guard(lock_);

@@ -22,6 +22,8 @@ public:
     // lookups/<name>.xml and lookups/<name>/<key>.xml, and indexes files/ and virtual/<id>/.
     // Throws std::runtime_error on a bad fixture.
     void Add(const std::filesystem::path& folder);
+    // Forgets everything loaded or put.
+    void Clear();
 
     std::optional<WireItem> Find(int kind, int id) const;
     std::vector<int> Ids(int kind) const;

@@ -10,7 +10,6 @@
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
 #include "soap/Commands/SCImportBinaries.h"
-#include "soap/session/TarvoPrivileges.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/assets/NorlaDAMAssignEditFileDlg.h"
 #include "ui/assets/NorlaEditBinaryMainComp.h"
@@ -44,17 +43,7 @@ T& Child(juce::Component& root, const juce::String& id)
 class binary_dialogs : public QueriesFixture
 {
 protected:
-    // The dialogs ask this test's session for rights.
-    binary_dialogs()
-    {
-        TarvoPrivileges::Instance().Release();
-        TarvoPrivileges::Instance().Attach();
-    }
-    ~binary_dialogs() override
-    {
-        StandInServer().ClearScript(SCGetBinaryInfo::kCode);
-        TarvoPrivileges::Instance().Release();
-    }
+    ~binary_dialogs() override { StandInServer().ClearScript(SCGetBinaryInfo::kCode); }
 
     std::filesystem::path File(const std::string& name, const std::string& bytes = "bytes")
     {

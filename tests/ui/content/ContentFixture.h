@@ -66,7 +66,12 @@ protected:
         // The privileges of this test's session.
         TarvoPrivileges::Instance().Attach();
     }
-    ~ContentFixture() override { TarvoItem::ReleaseItems(made_); }
+    ~ContentFixture() override
+    {
+        TarvoItem::ReleaseItems(made_);
+        // Before the session goes: the process-wide facade would otherwise hold on to it.
+        TarvoPrivileges::Instance().Release();
+    }
 
     // The stand-in answers the lookups (entity types, schemas, export groups) from the demo
     // fixture and the folder's lookups.

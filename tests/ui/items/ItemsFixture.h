@@ -1,12 +1,16 @@
 #pragma once
 // A host session with the session substitute (user 5, session 4711, login "ana") and the login
-// data attached, against the test program's stand-in server. Each test starts with no request
-// recorded and, at its end, leaves the item cache as it found it.
+// data and privileges attached, against the test program's stand-in server. Each test starts with
+// no request recorded and with lookup tables of its own, fetched from the server it sets up, and at
+// its end lets go of its session's login and privileges (the process-wide facades would otherwise
+// answer the next test from a session that is gone) and leaves the item cache as it found it.
 
 #include "tests/support/StandInServer.h"
 
 #include "session/TarvoSession.h"
+#include "soap/lookups/ScopedFreshLookups.h"
 #include "soap/session/TarvoLoginData.h"
+#include "soap/session/TarvoPrivileges.h"
 #include "ui/items/TarvoCacheItems.h"
 
 #include "host/kernel/Session.h"
@@ -25,12 +29,14 @@ protected:
         session_.GetUserInterface().SetFrontEnd(std::move(scripted));
         tarvo_.Register(session_);
         TarvoLoginData::Instance().Attach();
+        TarvoPrivileges::Instance().Attach();
         QuietStandInServer();
     }
     ~ItemsFixture() override
     {
         EXPECT_EQ(TarvoCacheItems::Instance().GetCount(), cachedAtStart_) << "an item was not released";
         QuietStandInServer();
+        TarvoPrivileges::Instance().Release();
         TarvoLoginData::Instance().Detach();
     }
 
@@ -53,6 +59,7 @@ protected:
         return requests;
     }
 
+    ScopedFreshLookups lookups_;
     host::Session session_;
     host::ScopedExecutionContext context_{session_};
     tarvo::session::TarvoSession tarvo_{Settings()};

@@ -1,7 +1,7 @@
 #pragma once
 // A host session with the session substitute and the login data attached, against the test
-// program's stand-in server, which answers the choice lists below. The process keeps each list
-// once fetched, so every test that needs a list of its own uses a list id no other test uses.
+// program's stand-in server, which answers the choice lists below. Each test fetches the lists
+// afresh: what an earlier test fetched is not in its lookup tables.
 
 #include "tests/support/StandInServer.h"
 
@@ -12,6 +12,7 @@
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
 #include "session/TarvoSession.h"
+#include "soap/lookups/ScopedFreshLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
     // How many times the server was asked for the list.
     static size_t ListRequests(int32_t listId);
 
+    ScopedFreshLookups lookups_;
     host::Session session_;
     host::ScopedExecutionContext context_{session_};
     std::unique_ptr<TarvoLookAndFeel> lookAndFeel_;

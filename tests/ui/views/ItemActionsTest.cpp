@@ -13,6 +13,7 @@
 #include "commonVrell/document/TarvoLibrary.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "soap/Commands/SCCheckOut.h"
+#include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCCheckinLibraries.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
@@ -160,7 +161,7 @@ TEST_F(item_actions, EditingRunsTheApplicationWithTheFileAndStopsAtTheFirstRefus
     auto binary = [this](int32_t id, const std::wstring& file)
     { return Make(std::move(RecordBuilder(16, id, 16).Text(3, L"b").Text(5, file))); };
     // 5002 is held by another user: the run stops there and never reaches 5003.
-    StandInServer().SetHandler(91,
+    StandInServer().SetHandler(SCGetBinaryInfo::kCode,
                                [](const RecordedRequest& request, ScriptedReply& reply, FixtureStore&)
                                {
                                    const int32_t id = wire::Get(request.params, SCGetBinaryInfo::BinaryId);
@@ -170,6 +171,18 @@ TEST_F(item_actions, EditingRunsTheApplicationWithTheFileAndStopsAtTheFirstRefus
         TarvoItemDisplayBinaries::kEdit,
         {binary(5001, L"portada.png"), binary(5002, L"logo-edn.png"), binary(5003, L"mapa-tranvia.png")});
     TarvoClientConfig::Instance().SetDefaultApp(L"png", L"");
+
+    // The server saw the run: each binary's holder asked up to the refusal, the first one alone
+    // checked out. Only then is the application's start worth waiting for.
+    std::vector<int32_t> asked, checkedOut;
+    for (const RecordedRequest& request : RequestsOf(SCGetBinaryInfo::kCode))
+        asked.push_back(wire::Get(request.params, SCGetBinaryInfo::BinaryId));
+    for (const RecordedRequest& request : RequestsOf(SCCheckOutBinaries::kCode))
+        for (int32_t id : wire::Get(request.params, SCCheckOutBinaries::BinaryIds))
+            checkedOut.push_back(id);
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    EXPECT_EQ(asked, (std::vector<int32_t>{5001, 5002}));
+    ASSERT_EQ(checkedOut, std::vector<int32_t>{5001});
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string text;
