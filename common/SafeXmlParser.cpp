@@ -1,7 +1,55 @@
 #include "common/SafeXmlParser.h"
 
-void ApplySafeParserSettings(xercesc::XercesDOMParser& parser)
+#include "common/TextConversions.h"
+
+#include <new>
+#include <string>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+namespace
 {
+std::string Text(const XMLCh* text)
+{
+    return text == nullptr ? std::string()
+                           : WideToUtf8(Utf16ToWide(text, std::char_traits<char16_t>::length(text)));
+}
+
+// The parser's first error ends the parse.
+class ThrowingErrorHandler : public xercesc::HandlerBase
+{
+public:
+    void error(const xercesc::SAXParseException& failure) override { throw failure; }
+    void fatalError(const xercesc::SAXParseException& failure) override { throw failure; }
+};
+
+class ScopedErrorHandler
+{
+public:
+    ScopedErrorHandler(xercesc::XercesDOMParser& parser, xercesc::ErrorHandler& handler) : parser_(parser)
+    {
+        parser_.setErrorHandler(&handler);
+    }
+    ~ScopedErrorHandler() { parser_.setErrorHandler(nullptr); }
+    ScopedErrorHandler(const ScopedErrorHandler&) = delete;
+    ScopedErrorHandler& operator=(const ScopedErrorHandler&) = delete;
+
+private:
+    xercesc::XercesDOMParser& parser_;
+};
+
+void ApplySettings(xercesc::XercesDOMParser& parser, xercesc::SecurityManager& security)
+{
+    // Internal entities that name each other expand exponentially: a few hundred bytes would
+    // take gigabytes. Past the limit the parse fails.
+    parser.setSecurityManager(&security);
     parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
     parser.setDoSchema(false);
     parser.setLoadSchema(false);
@@ -9,4 +57,101 @@ void ApplySafeParserSettings(xercesc::XercesDOMParser& parser)
     parser.setSkipDTDValidation(true);
     // With no entity resolver answering, an external entity is left unresolved, never fetched.
     parser.setDisableDefaultEntityResolution(true);
+}
+} // namespace
+
+SafeXmlParser::SafeXmlParser(XmlDocumentType documentType) : documentType_(documentType)
+{
+    security_.setEntityExpansionLimit(kMaxEntityExpansions);
+    ApplySettings(*this, security_);
+}
+
+xercesc::DOMDocument* SafeXmlParser::ParseSafely(const xercesc::InputSource& source)
+{
+    ThrowingErrorHandler errors;
+    const ScopedErrorHandler scoped(*this, errors);
+    try
+    {
+        parse(source);
+    }
+    catch (const xercesc::SAXParseException& failure)
+    {
+        throw SafeXmlError("line " + std::to_string(failure.getLineNumber()) + ": " +
+                           Text(failure.getMessage()));
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        throw std::bad_alloc();
+    }
+    catch (const xercesc::XMLException& failure)
+    {
+        throw SafeXmlError(Text(failure.getMessage()));
+    }
+    catch (const xercesc::DOMException& failure)
+    {
+        // The DOM refuses what the scanner passed, an XML version it does not know among them.
+        throw SafeXmlError("the document cannot be built: " + Text(failure.getMessage()));
+    }
+    xercesc::DOMDocument* document = getDocument();
+    if (document == nullptr || document->getDocumentElement() == nullptr)
+        throw SafeXmlError("no XML document");
+    return document;
+}
+
+void SafeXmlParser::startElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,
+                                 const XMLCh* const prefix,
+                                 const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
+                                 const XMLSize_t attributeCount, const bool isEmpty, const bool isRoot)
+{
+    // Whatever reads the tree later walks it by recursion, and the host stores no deeper tree.
+    if (++depth_ > kMaxElementDepth)
+        Refuse("elements are nested more than " + std::to_string(kMaxElementDepth) + " levels deep");
+    // The base ends an empty element itself, through endElement.
+    XercesDOMParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
+}
+
+void SafeXmlParser::endElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,
+                               const bool isRoot, const XMLCh* const prefix)
+{
+    --depth_;
+    XercesDOMParser::endElement(element, uriId, isRoot, prefix);
+}
+
+void SafeXmlParser::doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* const publicId,
+                                const XMLCh* const systemId, const bool hasInternalSubset,
+                                const bool hasExternalSubset)
+{
+    if (documentType_ == XmlDocumentType::Refused)
+        Refuse("a document type declaration, which this format never has");
+    XercesDOMParser::doctypeDecl(root, publicId, systemId, hasInternalSubset, hasExternalSubset);
+}
+
+void SafeXmlParser::resetDocument()
+{
+    depth_ = 0;
+    XercesDOMParser::resetDocument();
+}
+
+void SafeXmlParser::Refuse(const std::string& reason) const
+{
+    const xercesc::Locator* at = getScanner() != nullptr ? getScanner()->getLocator() : nullptr;
+    throw SafeXmlError(at != nullptr ? "line " + std::to_string(at->getLineNumber()) + ": " + reason
+                                     : reason);
+}
+
+xercesc::SecurityManager& SharedXmlSecurityManager()
+{
+    // Set once, then only read, by any number of parsers at once; it lives as long as the program.
+    static xercesc::SecurityManager* const security = []
+    {
+        auto* made = new xercesc::SecurityManager;
+        made->setEntityExpansionLimit(SafeXmlParser::kMaxEntityExpansions);
+        return made;
+    }();
+    return *security;
+}
+
+void ApplySafeParserSettings(xercesc::XercesDOMParser& parser)
+{
+    ApplySettings(parser, SharedXmlSecurityManager());
 }

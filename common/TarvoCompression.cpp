@@ -13,6 +13,10 @@
 
 namespace
 {
+// libarchive's own code for an error of no other class (ARCHIVE_ERRNO_MISC, which its public
+// header leaves undefined).
+constexpr int kUnclassifiedError = -1;
+
 // libarchive converts entry names with the thread's locale, and under the "C" locale it fails
 // (or crashes) on non-ASCII names. Switch only this thread, leaving the host's locale alone.
 class ScopedUtf8Locale
@@ -135,35 +139,88 @@ bool TarvoCompression::AddFileEntry(const std::wstring& name, const std::wstring
     return FinishEntry(ok && copied == size);
 }
 
-bool TarvoCompression::OpenForRead()
+bool TarvoCompression::OpenForRead(uint64_t inflateLimit)
 {
     const std::string path = WideToUtf8(archivePath_);
     ScopedUtf8Locale utf8;
-    handle_ = archive_read_new();
     writing_ = false;
-    if (handle_ == nullptr)
+    inflateLimit_ = inflateLimit;
+    inflated_ = read_ = 0;
+    limitPassed_ = readFailed_ = false;
+    // The file's compression is undone first, block by block, so that every inflated byte is
+    // counted before the archive's reader sees it, including the bytes of entries it passes over.
+    inflater_ = archive_read_new();
+    handle_ = archive_read_new();
+    if (inflater_ == nullptr || handle_ == nullptr)
         return false;
-    archive_read_support_filter_all(handle_);
+    archive_read_support_filter_all(inflater_);
+    archive_read_support_format_raw(inflater_);
     archive_read_support_format_all(handle_);
-    if (archive_read_open_filename(handle_, path.c_str(), 10240) == ARCHIVE_OK)
-        open_ = true;
+    archive_entry* stream = nullptr;
+    open_ = archive_read_open_filename(inflater_, path.c_str(), 10240) == ARCHIVE_OK &&
+            archive_read_next_header(inflater_, &stream) == ARCHIVE_OK &&
+            archive_read_open2(handle_, this, nullptr, &TarvoCompression::ReadInflated, nullptr, nullptr) ==
+                ARCHIVE_OK;
+    readFailed_ = !open_;
     return open_;
+}
+
+ssize_t TarvoCompression::ReadInflated(archive* reader, void* self, const void** buffer)
+{
+    auto* compression = static_cast<TarvoCompression*>(self);
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    const int result = archive_read_data_block(compression->inflater_, buffer, &size, &offset);
+    if (result == ARCHIVE_EOF)
+        return 0;
+    if (result != ARCHIVE_OK && result != ARCHIVE_WARN)
+    {
+        const char* why = archive_error_string(compression->inflater_);
+        archive_set_error(reader, kUnclassifiedError, "%s",
+                          why != nullptr ? why : "the file cannot be inflated");
+        return -1;
+    }
+    compression->inflated_ += size;
+    if (compression->inflateLimit_ != 0 && compression->inflated_ > compression->inflateLimit_)
+    {
+        compression->limitPassed_ = true;
+        archive_set_error(reader, kUnclassifiedError, "it inflates to more than %llu bytes",
+                          static_cast<unsigned long long>(compression->inflateLimit_));
+        return -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+bool TarvoCompression::NextEntry(std::wstring& name)
+{
+    if (handle_ == nullptr || !open_ || writing_)
+        return false;
+    ScopedUtf8Locale utf8;
+    archive_entry* entry = nullptr;
+    int result = ARCHIVE_OK;
+    while ((result = archive_read_next_header(handle_, &entry)) == ARCHIVE_OK)
+    {
+        if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr)
+            continue;
+        const wchar_t* path = archive_entry_pathname_w(entry);
+        if (path != nullptr && IsContainedName(path))
+        {
+            name = path;
+            return true;
+        }
+    }
+    readFailed_ = result != ARCHIVE_EOF;
+    return false;
 }
 
 bool TarvoCompression::FindEntry(const std::wstring& name)
 {
-    if (handle_ == nullptr || !open_ || writing_ || !IsContainedName(name))
+    if (!IsContainedName(name))
         return false;
-    ScopedUtf8Locale utf8;
-    archive_entry* entry = nullptr;
-    while (archive_read_next_header(handle_, &entry) == ARCHIVE_OK)
-    {
-        if (archive_entry_filetype(entry) == AE_IFLNK || archive_entry_hardlink(entry) != nullptr)
-            continue;
-        const wchar_t* path = archive_entry_pathname_w(entry);
-        if (path != nullptr && name == path)
+    std::wstring found;
+    while (NextEntry(found))
+        if (found == name)
             return true;
-    }
     return false;
 }
 
@@ -172,27 +229,49 @@ bool TarvoCompression::ReadBlock(const void** block, std::size_t* size, int64_t*
     if (handle_ == nullptr || !open_ || writing_)
         return false;
     la_int64_t blockOffset = 0;
-    const bool ok = archive_read_data_block(handle_, block, size, &blockOffset) == ARCHIVE_OK;
+    const int result = archive_read_data_block(handle_, block, size, &blockOffset);
     *offset = blockOffset;
+    const bool ok = result == ARCHIVE_OK;
+    readFailed_ = readFailed_ || (!ok && result != ARCHIVE_EOF);
+    // Entries a format compresses on its own (zip's) inflate here, past the count of the file's.
+    read_ += ok ? *size : 0;
+    if (ok && inflateLimit_ != 0 && read_ > inflateLimit_)
+    {
+        limitPassed_ = readFailed_ = true;
+        return false;
+    }
     return ok;
+}
+
+std::string TarvoCompression::GetReadError() const
+{
+    if (limitPassed_)
+        return "it inflates to more than " + std::to_string(inflateLimit_) + " bytes";
+    if (!readFailed_)
+        return {};
+    const char* why = handle_ != nullptr ? archive_error_string(handle_) : nullptr;
+    if (why == nullptr && inflater_ != nullptr)
+        why = archive_error_string(inflater_);
+    return why != nullptr ? why : "it is damaged";
 }
 
 bool TarvoCompression::Close()
 {
-    if (handle_ == nullptr)
-        return false;
     ScopedUtf8Locale utf8;
-    bool ok = true;
-    if (writing_)
+    bool ok = handle_ != nullptr;
+    if (handle_ != nullptr && writing_)
     {
         ok = open_ && archive_write_close(handle_) == ARCHIVE_OK && !writeFailed_;
         archive_write_free(handle_);
     }
-    else
+    else if (handle_ != nullptr)
     {
         archive_read_free(handle_);
     }
+    if (inflater_ != nullptr)
+        archive_read_free(inflater_);
     handle_ = nullptr;
+    inflater_ = nullptr;
     open_ = false;
     return ok;
 }

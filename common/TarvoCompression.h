@@ -1,10 +1,17 @@
 #pragma once
 // Editor packages over libarchive: writes a gzip-compressed pax-restricted tar entry by entry,
-// or reads one entry of any archive the library knows. One pass per object.
+// or reads the entries of any archive the library knows, forward, in one pass per object.
+//
+// A few hundred bytes of a compressed archive can inflate to gigabytes, and passing over an
+// entry inflates it as much as reading it. A reader may be given a limit on the bytes inflated
+// from the archive (every entry counted, the passed-over ones too, and the archive's own
+// headers): past it, reading fails and LimitPassed tells why.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include <sys/types.h>
 
 struct archive;
 
@@ -26,12 +33,21 @@ public:
     // size while being copied (the archive is then incomplete).
     bool AddFileEntry(const std::wstring& name, const std::wstring& filePath);
 
-    bool OpenForRead();
-    // Moves forward to the first entry named exactly `name`. Names that are absolute or climb
-    // with ".." are never found, and links are passed over: an entry yields only its own bytes.
+    // inflateLimit: the most bytes inflated from the archive; 0 for no limit.
+    bool OpenForRead(uint64_t inflateLimit = 0);
+    // Moves forward to the next entry that yields its own bytes: a regular file whose name is
+    // neither absolute nor climbs with "..". False at the end of the archive or on an error.
+    bool NextEntry(std::wstring& name);
+    // Moves forward to the first such entry named exactly `name`.
     bool FindEntry(const std::wstring& name);
     // The next data block of the current entry; false at its end or on an error.
     bool ReadBlock(const void** block, std::size_t* size, int64_t* offset);
+    // Whether reading stopped on an error rather than at an end: a damaged or cut archive, or
+    // one that inflated past its limit (LimitPassed).
+    bool ReadFailed() const { return readFailed_; }
+    bool LimitPassed() const { return limitPassed_; }
+    // Why reading failed; empty when it did not.
+    std::string GetReadError() const;
 
     // Finishes a written archive; false when any entry or the end of the archive failed.
     bool Close();
@@ -40,9 +56,18 @@ private:
     // Writes the header of a regular entry of that size.
     bool BeginEntry(const std::wstring& name, std::size_t size);
     bool FinishEntry(bool ok);
+    // The archive's bytes, inflated, handed to the archive's reader as they are counted.
+    static ssize_t ReadInflated(archive* reader, void* self, const void** buffer);
 
     std::wstring archivePath_;
     archive* handle_ = nullptr;
+    // Reading: what inflates the file, under handle_, which reads the archive's format.
+    archive* inflater_ = nullptr;
+    uint64_t inflateLimit_ = 0;
+    uint64_t inflated_ = 0;
+    uint64_t read_ = 0;
+    bool limitPassed_ = false;
+    bool readFailed_ = false;
     bool writing_ = false;
     bool open_ = false;
     bool writeFailed_ = false;

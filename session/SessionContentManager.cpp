@@ -11,7 +11,6 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
@@ -24,14 +23,6 @@ namespace tarvo::session
 {
 namespace
 {
-class FailingErrorHandler : public xercesc::HandlerBase
-{
-public:
-    void error(const xercesc::SAXParseException&) override { failed = true; }
-    void fatalError(const xercesc::SAXParseException&) override { failed = true; }
-    bool failed = false;
-};
-
 int32_t LastIdOf(xercesc::DOMDocument* document)
 {
     const xercesc::DOMElement* root = document->getDocumentElement();
@@ -89,23 +80,20 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
                                              const std::string& contentXML, std::string schema,
                                              std::wstring schemaName)
 {
-    xercesc::XercesDOMParser parser;
-    ApplySafeParserSettings(parser);
-    FailingErrorHandler errors;
-    parser.setErrorHandler(&errors);
+    // Content records are written by a DOM serializer: they never carry a document type.
+    SafeXmlParser parser(XmlDocumentType::Refused);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(contentXML.data()),
                                             contentXML.size(), "content");
     try
     {
-        parser.parse(source);
+        parser.ParseSafely(source);
     }
-    catch (const xercesc::XMLException&)
+    catch (const SafeXmlError& failure)
     {
-        errors.failed = true;
-    }
-    parser.setErrorHandler(nullptr);
-    if (errors.failed || parser.getDocument() == nullptr)
+        Logger::Instance().LogFormat(Logger::Warn, "content of {} {} not read: {}", objectType, objectId,
+                                     failure.what());
         return false;
+    }
     HoldTheXmlLibrary(this);
     auto* record = new ContentRecord(objectType, objectId, parser.adoptDocument());
     record->SetLastNodeId(LastIdOf(record->GetDocument()));

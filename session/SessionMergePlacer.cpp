@@ -2,6 +2,8 @@
 
 #include "session/TarvoSession.h"
 
+#include <xercesc/dom/DOMDocument.hpp>
+
 namespace tarvo::session
 {
 bool SessionMergePlacer::PlaceNodeContent(int32_t docId, int32_t sourceEI, int32_t mode, int32_t targetEI)
@@ -24,6 +26,20 @@ bool SessionMergePlacer::MergeEIContent(int32_t docId, xercesc::DOMDocument* con
                                         int32_t targetEI, int32_t contentId, const MergeToken&)
 {
     calls_.push_back(L"4 " + std::to_wstring(targetEI));
+    if (failure_)
+    {
+        try
+        {
+            failure_();
+        }
+        catch (...)
+        {
+            // The content is the merge's whatever happens.
+            if (content != nullptr)
+                content->release();
+            throw;
+        }
+    }
     if (refused_.contains(targetEI) || content == nullptr)
     {
         if (content != nullptr)

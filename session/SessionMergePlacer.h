@@ -5,6 +5,7 @@
 
 #include "session/api/ITarvoMergePlacer.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     void SetPlaceAnswer(bool placed) { placeAnswer_ = placed; }
     // Merges into these EIs are refused.
     void RefuseMerges(std::set<int32_t> eiIds) { refused_ = std::move(eiIds); }
+    // A merge calls this first, with the content, so that a test can make it fail as a merge
+    // fails under it (memory running out, the XML library's own errors); none: no call.
+    void SetMergeFailure(std::function<void()> failure) { failure_ = std::move(failure); }
     const std::vector<Merge>& GetMerges() const { return merges_; }
     const std::vector<Placing>& GetPlacings() const { return placings_; }
     // "9 <number> <package>" and "4 <target EI>" in the order called.
@@ -53,6 +57,7 @@ private:
     SessionContentManager& contents_;
     bool placeAnswer_ = true;
     std::set<int32_t> refused_;
+    std::function<void()> failure_;
     std::vector<Merge> merges_;
     std::vector<Placing> placings_;
     std::vector<std::wstring> calls_;

@@ -23,7 +23,6 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -114,14 +113,6 @@ host::UID InlineObjectAt(const host::UIDRef& text, int index)
     const auto* doc = dynamic_cast<const host::Document*>(text.database);
     return doc == nullptr ? host::kInvalidUID : host::TextStories::GetInlineAt(*doc, text.uid, index);
 }
-
-class SilentErrors : public HandlerBase
-{
-public:
-    void error(const SAXParseException&) override { failed = true; }
-    void fatalError(const SAXParseException&) override { failed = true; }
-    bool failed = false;
-};
 } // namespace
 
 DOMElement* CNorlaKivraXMLGenerator::WriteGraphic(const host::UIDRef& frame, DOMElement* parent,
@@ -279,27 +270,17 @@ void CNorlaKivraXMLGenerator::WriteMathContent(const host::UIDRef& frame, DOMEle
     const std::string formula = KivraPageItem(frame).GetMathML();
     if (formula.empty())
         return;
-    // The formula comes from outside: nothing it names is loaded.
-    XercesDOMParser parser;
-    ApplySafeParserSettings(parser);
-    SilentErrors errors;
-    parser.setErrorHandler(&errors);
+    // The formula comes from outside: nothing it names is loaded, and it parses within bounds.
+    SafeXmlParser parser(XmlDocumentType::Allowed);
     const MemBufInputSource source(reinterpret_cast<const XMLByte*>(formula.data()), formula.size(), "dummy");
+    const DOMDocument* parsed = nullptr;
     try
     {
-        parser.parse(source);
+        parsed = parser.ParseSafely(source);
     }
-    catch (const XMLException&)
+    catch (const SafeXmlError&)
     {
-        errors.failed = true;
-    }
-    catch (const DOMException&)
-    {
-        errors.failed = true;
-    }
-    parser.setErrorHandler(nullptr);
-    const DOMDocument* parsed = parser.getDocument();
-    if (errors.failed || parsed == nullptr || parsed->getDocumentElement() == nullptr)
         return;
+    }
     parent->appendChild(document_->importNode(parsed->getDocumentElement(), true));
 }

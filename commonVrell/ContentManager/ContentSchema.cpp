@@ -2,6 +2,7 @@
 
 #include "common/Logger.h"
 #include "common/NorlaXMLChConv.h"
+#include "common/SafeXmlParser.h"
 #include "common/TextConversions.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -120,6 +121,8 @@ bool ContentSchema::Load(const std::string& bytes)
     reader_->setFeature(XMLUni::fgXercesDynamic, true);
     reader_->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
     reader_->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    // A schema comes from the server: its entities expand within the bound of all outside XML.
+    reader_->setProperty(XMLUni::fgXercesSecurityManager, &SharedXmlSecurityManager());
     reader_->setProperty(XMLUni::fgXercesScannerName, const_cast<XMLCh*>(XMLUni::fgSGXMLScanner));
     HandlerBase errors;
     RefusingResolver resolver;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 MemXferBytes::MemXferBytes() : buffer_(new uint8_t[kInitialCapacity]()) {}
 
@@ -24,23 +25,26 @@ uint32_t MemXferBytes::Read(void* destination, uint32_t count)
     return count;
 }
 
+bool MemXferBytes::Reserve(uint64_t end)
+{
+    constexpr uint32_t kGrowth = kInitialCapacity + 1;
+    if (end < capacity_)
+        return true;
+    if (end + kGrowth > std::numeric_limits<uint32_t>::max())
+        return false;
+    const auto capacity = static_cast<uint32_t>(end + kGrowth);
+    std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]());
+    if (!grown)
+        return false;
+    std::memcpy(grown.get(), buffer_.get(), capacity_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+    return true;
+}
+
 uint32_t MemXferBytes::Write(const void* source, uint32_t count)
 {
-    if (source == nullptr)
-        return 0;
-    constexpr uint32_t kGrowth = kInitialCapacity + 1;
-    const uint64_t end = static_cast<uint64_t>(position_) + count;
-    if (end + kGrowth > std::numeric_limits<uint32_t>::max())
-        return 0;
-    if (end >= capacity_)
-    {
-        const auto capacity = static_cast<uint32_t>(end + kGrowth);
-        std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]());
-        std::memcpy(grown.get(), buffer_.get(), capacity_);
-        buffer_ = std::move(grown);
-        capacity_ = capacity;
-    }
-    if (count == 0)
+    if (source == nullptr || !Reserve(static_cast<uint64_t>(position_) + count) || count == 0)
         return 0;
     std::memcpy(buffer_.get() + position_, source, count);
     position_ += count;
@@ -77,6 +81,13 @@ uint32_t MemXferBytes::Seek(int32_t offset, int32_t mode)
 
 uint32_t MemXferBytes::SetEndOfStream()
 {
+    // The size never passes what the buffer holds: a position past it grows the buffer as a
+    // write there would, and one that cannot be held leaves the size as it was.
+    if (!Reserve(position_))
+        return size_;
+    // What lies past the size reads as zeros when a later write or end moves the size past it.
+    if (position_ < size_)
+        std::memset(buffer_.get() + position_, 0, size_ - position_);
     size_ = position_;
     return size_;
 }

@@ -25,6 +25,8 @@ public:
     uint32_t Seek(int32_t offset, int32_t mode) override;
     void Flush() override {}
     int32_t GetStreamState() const override { return state_; }
+    // The size becomes the position; bytes between the old size and a larger one read as zeros.
+    // A position the buffer cannot be grown to hold leaves the size as it was.
     uint32_t SetEndOfStream() override;
 
     // The buffer and the number of bytes written.
@@ -32,6 +34,9 @@ public:
     uint32_t GetCapacity() const { return capacity_; }
 
 private:
+    // Grows the buffer so that it holds `end` bytes and one more; false when it cannot.
+    bool Reserve(uint64_t end);
+
     int32_t state_ = kStreamStateGood;
     uint32_t size_ = 0;
     uint32_t position_ = 0;

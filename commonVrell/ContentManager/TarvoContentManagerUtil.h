@@ -28,12 +28,13 @@
 int ContentNodeTypeFromName(const std::wstring& name);
 
 class TarvoCompression;
+class TarvoEditorPackageEntries;
 class KivraPageItem;
 
 class TarvoContentManagerUtil : public CNorlaKivraXMLGenerator::Listener
 {
 public:
-    TarvoContentManagerUtil() = default;
+    TarvoContentManagerUtil();
     // The writer of the document's editor package; the id becomes the package's docid. The
     // temporary folder (previews, packages) is the current user's repository's unless given.
     TarvoContentManagerUtil(const KivraDocument& document, int32_t relatedEditorDocId,
@@ -111,8 +112,10 @@ public:
         mergeSourcePath_ = std::move(path);
     }
     // Hands every EI content file of the package to the session's merge; throws NorlaException
-    // for a package that is no file, has no readable "document.xml", holds an entry that is not
-    // XML, or whose EI the session refuses (EIs merged before stay merged).
+    // for a package that is no file, cannot be read whole or inflates past its bound
+    // (TarvoEditorPackageEntries), has no readable "document.xml", holds an entry that is not
+    // XML, or whose EI the session refuses (EIs merged before stay merged); std::bad_alloc when
+    // memory runs out.
     void MakeMerge(const std::wstring& packagePath);
 
     // A preview for every graphic the content writer writes, into the open package.
@@ -178,4 +181,6 @@ private:
     int32_t firstPageId_ = 0;
     std::wstring packagePath_;
     TarvoCompression* archive_ = nullptr;
+    // The merge's package, read once.
+    std::unique_ptr<TarvoEditorPackageEntries> package_;
 };

@@ -5,6 +5,7 @@
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 
 #include "commonVrell/ContentManager/ContentXmlAttributes.h"
+#include "commonVrell/ContentManager/TarvoEditorPackageEntries.h"
 #include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/handles/CNorlaKivraTagIterator.h"
 #include "commonVrell/handles/TarvoTextModel.h"
@@ -108,6 +109,8 @@ TarvoContentManagerUtil::TarvoContentManagerUtil(const KivraDocument& document, 
     : document_(document), tempFolder_(std::move(tempFolder)), docId_(relatedEditorDocId)
 {
 }
+
+TarvoContentManagerUtil::TarvoContentManagerUtil() = default;
 
 TarvoContentManagerUtil::~TarvoContentManagerUtil() = default;
 

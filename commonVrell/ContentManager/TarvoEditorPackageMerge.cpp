@@ -3,13 +3,13 @@
 
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 
+#include "commonVrell/ContentManager/TarvoEditorPackageEntries.h"
 #include "commonVrell/document/TarvoSessionInterfaces.h"
 
 #include "common/NorlaException.h"
 #include "common/NorlaXMLChConv.h"
 #include "common/SafeXmlParser.h"
 #include "common/TextConversions.h"
-#include "common/XercesArchiveInputSource.h"
 #include "host/model/Document.h"
 #include "session/api/ITarvoMergePlacer.h"
 #include "session/api/SessionInterfaceIDs.h"
@@ -21,50 +21,34 @@
 #include <memory>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
 
 namespace
 {
-class ThrowingErrorHandler : public xercesc::HandlerBase
-{
-public:
-    void error(const xercesc::SAXParseException& e) override { throw e; }
-    void fatalError(const xercesc::SAXParseException& e) override { throw e; }
-};
-
 // The entry parsed; the caller owns the document. Throws for an entry that is missing or no XML.
-DOMDocument* ParseEntry(const std::wstring& packagePath, const std::wstring& entry)
+DOMDocument* ParseEntry(const TarvoEditorPackageEntries& package, const std::wstring& entry)
 {
-    xercesc::XercesDOMParser parser;
-    ApplySafeParserSettings(parser);
-    ThrowingErrorHandler errors;
-    parser.setErrorHandler(&errors);
-    XercesArchiveInputSource source(packagePath, entry);
+    const std::string* bytes = package.Find(entry);
+    if (bytes == nullptr)
+        throw NorlaException(L"The editor package has no readable " + entry);
+    // The package's entries are written by a DOM serializer: none has a document type.
+    SafeXmlParser parser(XmlDocumentType::Refused);
+    const NorlaXMLChConv name(entry);
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes->data()), bytes->size(),
+                                            name.GetXMLCh());
     try
     {
-        parser.parse(source);
+        parser.ParseSafely(source);
     }
-    catch (const xercesc::SAXParseException& e)
+    catch (const SafeXmlError& e)
     {
         throw NorlaException(L"The entry " + entry + L" of the editor package is not XML: " +
-                             NorlaXMLChConv(e.getMessage()).GetWide());
+                             Utf8ToWide(e.what()));
     }
-    catch (const xercesc::XMLException& e)
-    {
-        throw NorlaException(L"The entry " + entry + L" of the editor package cannot be read: " +
-                             NorlaXMLChConv(e.getMessage()).GetWide());
-    }
-    DOMDocument* document = parser.adoptDocument();
-    if (document == nullptr || document->getDocumentElement() == nullptr)
-    {
-        if (document != nullptr)
-            document->release();
-        throw NorlaException(L"The editor package has no readable " + entry);
-    }
-    return document;
+    return parser.adoptDocument();
 }
 
 // A whole number; 0 for a missing or empty attribute. Throws for one that is not a number.
@@ -133,10 +117,12 @@ void TarvoContentManagerUtil::MakeMerge(const std::wstring& packagePath)
     std::error_code error;
     if (!std::filesystem::is_regular_file(WideToPath(packagePath), error))
         throw NorlaException(L"Invalid file: " + packagePath);
+    // One pass over the archive for every entry the merge reads.
+    package_ = std::make_unique<TarvoEditorPackageEntries>(packagePath);
     std::map<int32_t, EIFile> files;
     {
         const std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
-            ParseEntry(packagePath, L"document.xml"), [](DOMDocument* d) { d->release(); });
+            ParseEntry(*package_, L"document.xml"), [](DOMDocument* d) { d->release(); });
         ReadEIFiles(document.get(), files);
     }
     for (const auto& [eiId, file] : files)
@@ -171,7 +157,9 @@ void TarvoContentManagerUtil::ReadEIFiles(const DOMDocument* document, std::map<
 void TarvoContentManagerUtil::MergeEIFile(const std::wstring& packagePath, const std::wstring& entry,
                                           int32_t targetEIId, int32_t contentId)
 {
-    DOMDocument* content = ParseEntry(packagePath, entry);
+    if (package_ == nullptr || package_->GetPackagePath() != packagePath)
+        package_ = std::make_unique<TarvoEditorPackageEntries>(packagePath);
+    DOMDocument* content = ParseEntry(*package_, entry);
     auto* merge = QuerySessionInterface<ITarvoMergePlacer>(tarvo::session::kMergePlacerIID);
     if (merge == nullptr)
     {

@@ -21,7 +21,9 @@
 
 #include "common/Logger.h"
 #include "common/NorlaException.h"
+#include "common/TextConversions.h"
 
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -75,6 +77,30 @@ bool MayEditLayout(const KivraDocument& document)
                                                     document.GetDocDataValue2());
 }
 
+// A folder of its own for one download, removed with what it holds when it goes.
+class DownloadFolder
+{
+public:
+    explicit DownloadFolder(const std::wstring& parent)
+        : path_(WideToPath(parent) / WideToPath(L"merge-" + NewUuidString()))
+    {
+        std::error_code error;
+        std::filesystem::create_directories(path_, error);
+    }
+    ~DownloadFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    DownloadFolder(const DownloadFolder&) = delete;
+    DownloadFolder& operator=(const DownloadFolder&) = delete;
+
+    std::wstring GetPath() const { return PathToWide(path_); }
+
+private:
+    std::filesystem::path path_;
+};
+
 std::optional<KivraServerDocument> FirstRecord(const SCGetLastDocument& command)
 {
     SDInfoDoc record;
@@ -122,7 +148,10 @@ bool TarvoMergeDoc::Merge(int32_t docId)
 bool TarvoMergeDoc::MergeFromInfo(const SDInfoDoc& record, KivraDocument& target)
 {
     const KivraServerDocument server = KivraServerDocument::From(record);
-    downloadFolder_ = KivraRepositorioLocal::ForCurrentUser().GetTempPath();
+    // Temp holds other files under server names (the styles file of a check-out): the download
+    // goes into a folder of its own, which goes with it once the merge is done.
+    const DownloadFolder download(KivraRepositorioLocal::ForCurrentUser().GetTempPath());
+    downloadFolder_ = download.GetPath();
     {
         TarvoServerCall call;
         SCDownloadDoc command;

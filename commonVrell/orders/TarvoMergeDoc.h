@@ -25,7 +25,7 @@ public:
     // failed, or the merge was not complete (then the open copy keeps its version).
     bool Merge(int32_t docId);
     // Merges the server document the record names (a layout document or an editor package) into
-    // the target; a failed download has been shown.
+    // the target; a failed download has been shown. The download is removed afterwards.
     bool MergeFromInfo(const SDInfoDoc& record, KivraDocument& target);
 
     const std::wstring& GetDownloadedPath() const { return downloadedPath_; }

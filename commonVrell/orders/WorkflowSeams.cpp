@@ -4,6 +4,7 @@
 #include "common/TextConversions.h"
 
 #include "common/NorlaException.h"
+#include "common/NorlaXMLChConv.h"
 #include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/ContentManager/TarvoContentProcess.h"
@@ -14,12 +15,49 @@
 
 #include "common/media/NorlaPDFOptimizer.h"
 
+#include <functional>
+
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
 namespace
 {
 std::wstring SideFileBesideTheDocument(KivraDocument& document)
 {
     auto* host = dynamic_cast<host::Document*>(document.GetDatabase());
     return host != nullptr ? NorlaAnnotDoc(*host).GetSideFilePath() : std::wstring();
+}
+
+// Why the merge failed; empty when it did not. Every failure counts, the XML library's own and
+// memory running out included, so that the caller's error path runs.
+std::string MergeFailure(const std::function<void()>& merge)
+{
+    try
+    {
+        merge();
+        return {};
+    }
+    catch (const std::exception& e)
+    {
+        return DescribeException(e);
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        return "out of memory";
+    }
+    catch (const xercesc::XMLException& e)
+    {
+        return WideToUtf8(NorlaXMLChConv(e.getMessage()).GetWide());
+    }
+    catch (const xercesc::DOMException& e)
+    {
+        return WideToUtf8(NorlaXMLChConv(e.getMessage()).GetWide());
+    }
+    catch (...)
+    {
+        return "an unknown failure";
+    }
 }
 
 void ClearDocumentAnnotations(KivraDocument& document)
@@ -57,19 +95,18 @@ WorkflowSeams DefaultWorkflowSeams()
     s.mergeEditorPackage =
         [](KivraDocument& document, const std::wstring& package, const std::set<int32_t>& edited)
     {
-        TarvoContentManagerUtil merge(document, 0);
-        merge.SetEIs(edited);
-        try
-        {
-            merge.MakeMerge(package);
+        const std::string failure = MergeFailure(
+            [&]
+            {
+                TarvoContentManagerUtil merge(document, 0);
+                merge.SetEIs(edited);
+                merge.MakeMerge(package);
+            });
+        if (failure.empty())
             return true;
-        }
-        catch (const NorlaException& e)
-        {
-            Logger::Instance().LogFormat(Logger::Error, "Editor package {} not merged: {}",
-                                         WideToUtf8(package), e.what());
-            return false;
-        }
+        Logger::Instance().LogFormat(Logger::Error, "Editor package {} not merged: {}", WideToUtf8(package),
+                                     failure);
+        return false;
     };
     s.refreshContentPalette = [] {};
     s.optimizePdf = OptimizePdfCopy;

@@ -353,6 +353,15 @@ bool NorlaTableStyle::ApplyTableAttributes(const NorlaTableModel& table)
     return true;
 }
 
+std::vector<std::wstring> NorlaTableStyle::TakeSkippedValues()
+{
+    std::vector<std::wstring> skipped;
+    for (const auto& attribute : GetAttributes())
+        for (std::wstring& why : static_cast<NorlaTableAttr*>(attribute.get())->TakeSkipped())
+            skipped.push_back(std::move(why));
+    return skipped;
+}
+
 NorlaTableCellStyle::NorlaTableCellStyle(host::Document* owner) : NorlaStyle(owner)
 {
     Add<NorlaTEPropertyAttr>();

@@ -125,6 +125,8 @@ public:
     bool WriteTableAttributes(const NorlaTableModel& table, xercesc::DOMDocument* document,
                               xercesc::DOMNode* parent);
     bool ApplyTableAttributes(const NorlaTableModel& table);
+    // What the attributes skipped while applying (NorlaTableAttr::TakeSkipped), in their order.
+    std::vector<std::wstring> TakeSkippedValues();
 };
 
 class NorlaTableCellStyle : public NorlaStyle

@@ -8,6 +8,8 @@
 #include "host/text/TextStyles.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace
 {
@@ -52,6 +54,17 @@ bool NorlaTableAttr::ApplyTable(const NorlaTableModel& table)
 bool NorlaTableAttr::ApplyValue(const NorlaTableModel&, const std::wstring&)
 {
     return false;
+}
+
+std::vector<std::wstring> NorlaTableAttr::TakeSkipped()
+{
+    return std::exchange(skipped_, {});
+}
+
+void NorlaTableAttr::Skip(const std::wstring& why)
+{
+    Logger::Instance().Log(Logger::Warn, WideToUtf8(why));
+    skipped_.push_back(why);
 }
 
 NorlaTableReader NorlaTableAttr::TableReader(const NorlaTableModel& table)
@@ -192,14 +205,18 @@ bool NorlaTableLineAttr::ApplyValue(const NorlaTableModel& table, const std::wst
     auto list = ReadPositionalFields(pieces, 1, fields_, table.document);
     if (!list)
         return true;
-    const auto index = static_cast<int>(norla::values::ParseInt(pieces[0]));
+    // A number past the host's 32 bits names no row or column; cut to 32 bits it would name another.
+    const int64_t index = norla::values::ParseInt(pieces[0]);
+    const bool inRange = index >= 0 && index <= std::numeric_limits<int>::max();
     const bool applied =
-        line_ == Line::Row ? host::TableAttributes::ApplyToRow(*table.document, table.table, index, *list)
-                           : host::TableAttributes::ApplyToColumn(*table.document, table.table, index, *list);
+        inRange &&
+        (line_ == Line::Row
+             ? host::TableAttributes::ApplyToRow(*table.document, table.table, static_cast<int>(index), *list)
+             : host::TableAttributes::ApplyToColumn(*table.document, table.table, static_cast<int>(index),
+                                                    *list));
     if (!applied)
-        Logger::Instance().Log(Logger::Warn, WideToUtf8(GetWideName() + L": the table has no " +
-                                                        (line_ == Line::Row ? L"row " : L"column ") +
-                                                        pieces[0] + L"; the value is skipped"));
+        Skip(GetWideName() + L": the table has no " + (line_ == Line::Row ? L"row " : L"column ") +
+             pieces[0] + L"; the value is skipped");
     return true;
 }
 

@@ -18,12 +18,18 @@ public:
                              xercesc::DOMNode* parent);
     bool ApplyTable(const NorlaTableModel& table);
     virtual bool ApplyValue(const NorlaTableModel& table, const std::wstring& value);
+    // The values applied since the last call that were skipped, each with why; Reset keeps them,
+    // so that a reader can tell its user after the table's values have been applied and reset.
+    std::vector<std::wstring> TakeSkipped();
 
 protected:
     static NorlaTableReader TableReader(const NorlaTableModel& table);
+    // Logs the value as skipped and keeps the line for TakeSkipped.
+    void Skip(const std::wstring& why);
 
 private:
     std::vector<std::wstring> pendingValues_;
+    std::vector<std::wstring> skipped_;
 };
 
 // How a table-level value is written and read.

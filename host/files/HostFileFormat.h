@@ -40,6 +40,10 @@ CREATE TABLE boxes (owner INTEGER NOT NULL, slot INTEGER NOT NULL, payload INTEG
 CREATE INDEX boxes_by_payload ON boxes (payload);
 )sql";
 
+// The deepest a tree read from a file may reach, the root at depth 0 and every part below an
+// object (a strand, a run) a level of its own: what lies deeper is taken for damage.
+inline constexpr int kMaxTreeDepth = 512;
+
 // Black-box data from this size on stays in the file while the document is open.
 inline constexpr uint64_t kStoredFromSize = 64 * 1024;
 // Bytes of a payload in one row of payload_parts.

@@ -1,6 +1,7 @@
 #include "host/files/TreeLoader.h"
 
 #include "host/files/HostFile.h"
+#include "host/files/HostFileFormat.h"
 #include "host/files/ObjectRows.h"
 #include "host/files/StoredBlob.h"
 #include "host/kernel/HostError.h"
@@ -13,7 +14,7 @@ namespace host
 {
 namespace
 {
-constexpr int kMaxDepth = 512;
+constexpr int kMaxDepth = hostfile::kMaxTreeDepth;
 
 [[noreturn]] void Damaged(const std::string& problem)
 {

@@ -80,14 +80,17 @@ bool TableAttributes::ApplyToCells(Document& doc, UID table, const CellArea& are
 {
     const int rows = Tables::GetRowCount(doc, table);
     const int columns = Tables::GetColumnCount(doc, table);
+    // In 64 bits: a start and a span near the largest int would overflow as ints.
     if (!InRange(area.row, rows) || !InRange(area.column, columns) || area.rowSpan < 1 ||
-        area.columnSpan < 1 || area.row + area.rowSpan > rows || area.column + area.columnSpan > columns)
+        area.columnSpan < 1 || int64_t{area.row} + area.rowSpan > rows ||
+        int64_t{area.column} + area.columnSpan > columns)
         return false;
     CommandSequence sequence(doc, "Cell Attributes");
     std::set<UID> done;
     for (int r = area.row; r < area.row + area.rowSpan; ++r)
         for (int c = area.column; c < area.column + area.columnSpan; ++c)
-            if (const UID cell = Tables::GetCellAt(doc, table, r, c); done.insert(cell).second)
+            if (const UID cell = Tables::GetCellAt(doc, table, r, c);
+                cell != kInvalidUID && done.insert(cell).second)
                 ObjectAttributes::SetAll(doc, cell, attributes);
     return true;
 }

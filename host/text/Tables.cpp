@@ -1,5 +1,6 @@
 #include "host/text/Tables.h"
 
+#include "host/files/HostFileFormat.h"
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/model/LayoutIds.h"
@@ -8,6 +9,8 @@
 #include "host/text/TextStyles.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -62,6 +65,76 @@ UID LayerForText(const Document& doc, UID text)
     return doc.GetLayers().at(0);
 }
 
+// Areas are compared in 64 bits: a start and a span near the largest int would overflow as ints.
+bool InGrid(const CellArea& area, int rows, int columns)
+{
+    return area.row >= 0 && area.column >= 0 && area.rowSpan >= 1 && area.columnSpan >= 1 &&
+           int64_t{area.row} + area.rowSpan <= rows && int64_t{area.column} + area.columnSpan <= columns;
+}
+
+// Levels a file holds below an object for its parts (strands, runs), which have no UID.
+int PartsDepth(const Document& doc, const juce::ValueTree& node)
+{
+    int deepest = 0;
+    for (const auto& child : node)
+        if (doc.GetUID(child) == kInvalidUID)
+            deepest = std::max(deepest, 1 + PartsDepth(doc, child));
+    return deepest;
+}
+
+int DepthOf(const Document& doc, UID object)
+{
+    int depth = 0;
+    for (UID at = object; at != kInvalidUID && at != Database::kRootUID; at = doc.GetParent(at))
+        ++depth;
+    return depth;
+}
+
+// A table's cell texts lie three levels below the text (table, cell, text) and carry the parts
+// a text has: a table nested so deep that its file could not be opened again is refused.
+void ExpectRoomForTable(const Document& doc, UID text)
+{
+    constexpr int kLevelsOfATable = 3;
+    const int deepest = DepthOf(doc, text) + kLevelsOfATable + PartsDepth(doc, doc.Find(text));
+    if (deepest > hostfile::kMaxTreeDepth)
+        throw HostError(fmt::format("the table would lie {} levels deep, deeper than a document holds ({}): "
+                                    "tables are nested too deeply",
+                                    deepest, hostfile::kMaxTreeDepth));
+}
+
+// The table, its rows and its columns, without cells.
+UID CreateGrid(Document& doc, UID text, int position, int rows, int columns, double columnWidth)
+{
+    if (rows < 1 || columns < 1 || rows > Tables::kMaxRowsOrColumns || columns > Tables::kMaxRowsOrColumns)
+        throw HostError(fmt::format("a table of {} rows and {} columns cannot be made", rows, columns));
+    ExpectRoomForTable(doc, text);
+    if (columnWidth <= 0.0)
+    {
+        const auto frames = TextStories::GetFrames(doc, TextStories::GetMainStory(doc, text));
+        columnWidth = frames.empty() ? 72.0 : doc.GetBounds(frames.front()).getWidth() / columns;
+    }
+    TextStories::ReplaceText(doc, text, position, 0, std::u16string(1, TextStories::kTableCharacter));
+    const UID table = doc.CreateObject(text, L::type::table);
+    doc.SetProperty(table, L::anchor, position);
+    doc.SetProperty(table, L::tableStyle, L::UIDVar(TextStyles::EnsureDefaults(doc, StyleKind::Table).basic));
+    for (int r = 0; r < rows; ++r)
+        doc.SetProperty(doc.CreateObject(table, L::type::tableRow), L::rowHeight, 0.0);
+    for (int c = 0; c < columns; ++c)
+        doc.SetProperty(doc.CreateObject(table, L::type::tableColumn), L::columnWidth, columnWidth);
+    return table;
+}
+
+void CreateCell(Document& doc, UID table, const CellArea& area)
+{
+    const UID cell = doc.CreateObject(table, L::type::tableCell);
+    doc.SetProperty(cell, L::row, area.row);
+    doc.SetProperty(cell, L::column, area.column);
+    doc.SetProperty(cell, L::rowSpan, area.rowSpan);
+    doc.SetProperty(cell, L::columnSpan, area.columnSpan);
+    doc.SetProperty(cell, L::cellKind, static_cast<int>(CellKind::Text));
+    TextStories::CreateTextThread(doc, cell);
+}
+
 // Deletes what a cell holds, with what its items own.
 void EmptyCell(Document& doc, UID cell)
 {
@@ -81,33 +154,43 @@ void EmptyCell(Document& doc, UID cell)
 
 UID Tables::CreateTable(Document& doc, UID text, int position, int rows, int columns, double columnWidth)
 {
-    if (rows < 1 || columns < 1 || rows > kMaxRowsOrColumns || columns > kMaxRowsOrColumns)
-        throw HostError(fmt::format("a table of {} rows and {} columns cannot be made", rows, columns));
-    if (columnWidth <= 0.0)
-    {
-        const auto frames = TextStories::GetFrames(doc, TextStories::GetMainStory(doc, text));
-        columnWidth = frames.empty() ? 72.0 : doc.GetBounds(frames.front()).getWidth() / columns;
-    }
     CommandSequence sequence(doc, "Insert Table");
-    TextStories::ReplaceText(doc, text, position, 0, std::u16string(1, TextStories::kTableCharacter));
-    const UID table = doc.CreateObject(text, L::type::table);
-    doc.SetProperty(table, L::anchor, position);
-    doc.SetProperty(table, L::tableStyle, L::UIDVar(TextStyles::EnsureDefaults(doc, StyleKind::Table).basic));
-    for (int r = 0; r < rows; ++r)
-        doc.SetProperty(doc.CreateObject(table, L::type::tableRow), L::rowHeight, 0.0);
-    for (int c = 0; c < columns; ++c)
-        doc.SetProperty(doc.CreateObject(table, L::type::tableColumn), L::columnWidth, columnWidth);
+    const UID table = CreateGrid(doc, text, position, rows, columns, columnWidth);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-        {
-            const UID cell = doc.CreateObject(table, L::type::tableCell);
-            doc.SetProperty(cell, L::row, r);
-            doc.SetProperty(cell, L::column, c);
-            doc.SetProperty(cell, L::rowSpan, 1);
-            doc.SetProperty(cell, L::columnSpan, 1);
-            doc.SetProperty(cell, L::cellKind, static_cast<int>(CellKind::Text));
-            TextStories::CreateTextThread(doc, cell);
-        }
+            CreateCell(doc, table, {r, c, 1, 1});
+    return table;
+}
+
+UID Tables::CreateTable(Document& doc, UID text, int position, int rows, int columns,
+                        const std::vector<CellArea>& cells, double columnWidth)
+{
+    CommandSequence sequence(doc, "Insert Table");
+    const UID table = CreateGrid(doc, text, position, rows, columns, columnWidth);
+    // Per row, the column ranges taken (start -> end), so that an area is checked against those
+    // before it at the cost of its rows, whatever its size.
+    std::vector<std::map<int, int>> taken(static_cast<std::size_t>(rows));
+    const auto overlaps = [](const std::map<int, int>& row, int start, int end)
+    {
+        auto next = row.upper_bound(start);
+        return (next != row.begin() && std::prev(next)->second > start) ||
+               (next != row.end() && next->first < end);
+    };
+    for (const CellArea& area : cells)
+    {
+        if (!InGrid(area, rows, columns))
+            continue;
+        // Inside the grid every end fits an int.
+        const int rowEnd = area.row + area.rowSpan, columnEnd = area.column + area.columnSpan;
+        bool free = true;
+        for (int r = area.row; r < rowEnd && free; ++r)
+            free = !overlaps(taken[static_cast<std::size_t>(r)], area.column, columnEnd);
+        if (!free)
+            continue;
+        for (int r = area.row; r < rowEnd; ++r)
+            taken[static_cast<std::size_t>(r)].emplace(area.column, columnEnd);
+        CreateCell(doc, table, area);
+    }
     return table;
 }
 
@@ -250,24 +333,25 @@ UID Tables::MakeGraphicCell(Document& doc, UID cell, const Bounds& bounds, Frame
 void Tables::MergeCells(Document& doc, UID table, const CellArea& area)
 {
     ExpectTable(doc, table);
-    const int rows = GetRowCount(doc, table), columns = GetColumnCount(doc, table);
-    if (area.row < 0 || area.column < 0 || area.rowSpan < 1 || area.columnSpan < 1 ||
-        area.row + area.rowSpan > rows || area.column + area.columnSpan > columns)
+    if (!InGrid(area, GetRowCount(doc, table), GetColumnCount(doc, table)))
         throw HostError("the cells to merge lie outside the table");
+    // Inside the grid every end fits an int.
+    const int rowEnd = area.row + area.rowSpan, columnEnd = area.column + area.columnSpan;
     std::vector<UID> inside;
     for (UID cell : GetCells(doc, table))
     {
         const CellArea a = GetCellArea(doc, cell);
-        const bool overlaps = a.row < area.row + area.rowSpan && area.row < a.row + a.rowSpan &&
-                              a.column < area.column + area.columnSpan &&
-                              area.column < a.column + a.columnSpan;
+        const int64_t aRowEnd = int64_t{a.row} + a.rowSpan, aColumnEnd = int64_t{a.column} + a.columnSpan;
+        const bool overlaps =
+            a.row < rowEnd && area.row < aRowEnd && a.column < columnEnd && area.column < aColumnEnd;
         if (!overlaps)
             continue;
-        if (a.row < area.row || a.column < area.column || a.row + a.rowSpan > area.row + area.rowSpan ||
-            a.column + a.columnSpan > area.column + area.columnSpan)
+        if (a.row < area.row || a.column < area.column || aRowEnd > rowEnd || aColumnEnd > columnEnd)
             throw HostError("the cells to merge cut through a merged cell");
         inside.push_back(cell);
     }
+    if (inside.empty())
+        throw HostError("the table has no cell where the cells to merge lie");
     CommandSequence sequence(doc, "Merge Cells");
     const UID first = inside.front();
     const UID text = GetCellText(doc, first);

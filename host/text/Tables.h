@@ -32,9 +32,16 @@ public:
 
     // A table of empty text cells in the default table style, anchored in the text at the
     // position. Columns take the width given, or share the width of the first frame of the
-    // story the text lies in (72 points each without one).
+    // story the text lies in (72 points each without one). Throws HostError for a size outside
+    // 1 to kMaxRowsOrColumns, and for a table that would lie deeper in the document than its
+    // file can hold (tables nested in cells, each a few levels deeper).
     static UID CreateTable(Document& doc, UID text, int position, int rows, int columns,
                            double columnWidth = 0.0);
+    // The same with only the cells given: one empty text cell per area, spanning it. An area
+    // outside the grid, or over an area before it, is left out; a grid position no area covers
+    // has no cell. What the table takes thus follows the cells it is given, not its size.
+    static UID CreateTable(Document& doc, UID text, int position, int rows, int columns,
+                           const std::vector<CellArea>& cells, double columnWidth = 0.0);
     // The tables anchored in the text, in text order.
     static std::vector<UID> GetTables(const Document& doc, UID text);
     // The table anchored at exactly the index; none when there is none.
@@ -71,8 +78,8 @@ public:
     static UID MakeGraphicCell(Document& doc, UID cell, const Bounds& bounds,
                                FrameContent content = FrameContent::Graphic);
     // Merges the cells of the area into its top-left cell, whose text gets the other texts as
-    // further paragraphs. Throws HostError for an area outside the grid or one that cuts
-    // through a merged cell.
+    // further paragraphs. Throws HostError for an area outside the grid, one that cuts through
+    // a merged cell, and one where the table has no cell.
     static void MergeCells(Document& doc, UID table, const CellArea& area);
 
     static UID GetStyle(const Document& doc, UID table);

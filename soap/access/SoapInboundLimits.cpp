@@ -17,6 +17,80 @@ const char* const kTooManyAttributes =
     "An element of the request has more attributes than the service accepts.";
 const char* const kTooLate = "The request did not arrive in time.";
 const char* const kCut = "The request ended before its envelope did.";
+const char* const kNul = "The request holds a NUL character, which no text of a request may carry.";
+
+// Finds a NUL character in the text as it arrives, in pieces: a NUL byte, or a character
+// reference to it (&#0;, &#x0; and their forms with more zeros). XML allows neither, and the
+// runtime would read either as the end of the text that holds it, cutting a name short. Markup
+// is not told from text: a CDATA section holding such a reference counts too.
+class NulFinder
+{
+public:
+    // False once a NUL has come.
+    bool Feed(const char* data, size_t length)
+    {
+        for (size_t i = 0; i < length; ++i)
+            if (!Step(data[i]))
+                return false;
+        return true;
+    }
+
+private:
+    enum class State
+    {
+        Text,
+        Ampersand,
+        Hash,
+        Number
+    };
+
+    bool Step(char c)
+    {
+        if (c == '\0')
+            return false;
+        switch (state_)
+        {
+        case State::Text:
+            break;
+        case State::Ampersand:
+            if (c == '#')
+            {
+                state_ = State::Hash;
+                hex_ = digits_ = nonZero_ = false;
+                return true;
+            }
+            break;
+        case State::Hash:
+            if ((c == 'x' || c == 'X') && !hex_)
+            {
+                hex_ = true;
+                return true;
+            }
+            [[fallthrough]];
+        case State::Number:
+            if (c == ';')
+            {
+                state_ = State::Text;
+                return !digits_ || nonZero_;
+            }
+            if ((c >= '0' && c <= '9') || (hex_ && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))
+            {
+                state_ = State::Number;
+                digits_ = true;
+                nonZero_ = nonZero_ || c != '0';
+                return true;
+            }
+            break;
+        }
+        state_ = c == '&' ? State::Ampersand : State::Text;
+        return true;
+    }
+
+    State state_ = State::Text;
+    bool hex_ = false;
+    bool digits_ = false;
+    bool nonZero_ = false;
+};
 
 // Counts the attributes of each start tag in the text as it arrives, in pieces. Comments,
 // processing instructions and end tags are skipped; quoted values are not looked into.
@@ -158,6 +232,7 @@ struct Reading
     const char* refusal = nullptr;
     AttributeCounter attributes;
     EnvelopeVersionCheck envelope;
+    NulFinder nul;
 
     void Begin()
     {
@@ -168,12 +243,30 @@ struct Reading
         refusal = nullptr;
         attributes = {};
         envelope = {};
+        nul = {};
     }
 };
 
 Reading* ReadingOf(struct soap* context)
 {
     return SoapPlugin<Reading>::Of(context, kPluginId);
+}
+
+// The runtime hands over what it reads as it comes: the HTTP header and the body, and a
+// compressed body once more inflated. Only the request's text is looked into for a NUL: the body
+// read into the runtime's text buffer (not its buffer of compressed bytes) once the header is
+// known, and what of a body that is not compressed came with the header.
+bool IsText(const struct soap* context, const char* data)
+{
+    // The compressed bytes are read into a buffer of the text buffer's size.
+    if (context->z_buf != nullptr && data >= context->z_buf && data < context->z_buf + sizeof context->buf)
+        return false;
+    return data >= context->buf && data < context->buf + sizeof context->buf;
+}
+
+bool FindsNoNul(Reading& reading, const char* data, size_t length)
+{
+    return !reading.limits.refuseNulCharacters || reading.nul.Feed(data, length);
 }
 
 size_t Receive(struct soap* context, char* buffer, size_t length)
@@ -229,6 +322,13 @@ int ParseHeader(struct soap* context)
     if (result != SOAP_OK)
         return result;
     reading->headerRead = true;
+    // The body that came with the header, unless it is compressed: its text arrives inflated.
+    if (context->zlib_in == SOAP_ZLIB_NONE && context->buflen > context->bufidx &&
+        !FindsNoNul(*reading, context->buf + context->bufidx, context->buflen - context->bufidx))
+    {
+        reading->refusal = kNul;
+        return context->error = SOAP_EOF;
+    }
     if (context->length > reading->limits.maxWireBytes)
     {
         reading->refusal = kTooLarge;
@@ -259,6 +359,9 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
         reading->refusal = kTooLarge;
     else if (!reading->attributes.Feed(data, length, reading->limits.maxAttributesPerElement))
         reading->refusal = kTooManyAttributes;
+    else if (reading->headerRead && IsText(context, data) && !FindsNoNul(*reading, data, length))
+        reading->refusal = kNul;
+
     return reading->refusal != nullptr ? (context->error = SOAP_EOF) : SOAP_OK;
 }
 

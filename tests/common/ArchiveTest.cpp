@@ -204,6 +204,54 @@ TEST_F(ArchiveTest, FindEntryStopsAtTheFirstOfTwoAndOnlyMovesForward)
     EXPECT_FALSE(reader.FindEntry(L"b.xml")) << "the search does not go back";
 }
 
+// A reader given a limit on what the archive inflates stops once it passes it, with an error that
+// says so, whichever entry the bytes belong to (one passed over too); a larger limit, or none,
+// reads on. Damage is an error too, never taken for the end.
+TEST_F(ArchiveTest, ReadingStopsWhereTheArchiveInflatesPastItsLimit)
+{
+    const fs::path path = folder / "big.tarvoe";
+    {
+        TarvoCompression writer(path.wstring());
+        ASSERT_TRUE(writer.OpenForWrite());
+        const std::string zeros(4 << 20, '\0');
+        writer.AddEntry(L"previews/big.png", zeros.data(), zeros.size());
+        writer.AddEntry(L"document.xml", "<d/>", 4);
+        ASSERT_TRUE(writer.Close());
+    }
+    ASSERT_LT(fs::file_size(path), 64u << 10);
+    {
+        TarvoCompression reader(path.wstring());
+        ASSERT_TRUE(reader.OpenForRead(1 << 20));
+        EXPECT_FALSE(reader.FindEntry(L"document.xml"));
+        EXPECT_TRUE(reader.ReadFailed());
+        EXPECT_TRUE(reader.LimitPassed());
+        EXPECT_EQ(reader.GetReadError(), "it inflates to more than 1048576 bytes");
+    }
+    for (const uint64_t limit : {uint64_t{0}, uint64_t{8} << 20})
+    {
+        TarvoCompression reader(path.wstring());
+        ASSERT_TRUE(reader.OpenForRead(limit));
+        std::wstring name;
+        ASSERT_TRUE(reader.NextEntry(name));
+        EXPECT_EQ(name, L"previews/big.png");
+        ASSERT_TRUE(reader.NextEntry(name));
+        EXPECT_EQ(name, L"document.xml");
+        EXPECT_FALSE(reader.NextEntry(name));
+        EXPECT_FALSE(reader.ReadFailed()) << reader.GetReadError();
+        EXPECT_EQ(reader.GetReadError(), "");
+    }
+    // Cut in the middle of the big entry.
+    const std::string bytes = ReadWholeFile(path);
+    const fs::path cut = folder / "cut.tarvoe";
+    WriteWholeFile(cut, bytes.substr(0, bytes.size() / 2));
+    TarvoCompression reader(cut.wstring());
+    ASSERT_TRUE(reader.OpenForRead());
+    EXPECT_FALSE(reader.FindEntry(L"document.xml"));
+    EXPECT_TRUE(reader.ReadFailed());
+    EXPECT_FALSE(reader.LimitPassed());
+    EXPECT_NE(reader.GetReadError(), "");
+}
+
 TEST_F(ArchiveTest, EntriesThatLeaveTheFolderAreNeverFound)
 {
     // An archive from elsewhere, written with libarchive directly: links and climbing names.

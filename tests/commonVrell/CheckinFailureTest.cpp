@@ -24,6 +24,8 @@
 #include <fstream>
 #include <functional>
 
+#include <xercesc/util/OutOfMemoryException.hpp>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -102,6 +104,13 @@ const FailureCase kCases[] = {
          { throw std::runtime_error("content blew up"); };
      },
      ERR_ERROR_INTERNO, L"content blew up", 0, false},
+    {"StepThrowsAnXmlLibraryError",
+     [](CheckinFailure& f)
+     {
+         f.workflow_->processContent = [](KivraDocument&, const std::wstring&)
+         { throw xercesc::OutOfMemoryException(); };
+     },
+     ERR_ERROR_INTERNO, L"The check-in failed.", 0, false},
     {"EntityContentThrows", [](CheckinFailure& f) { f.Tarvo().ContentManager().BreakEIContent({3001}); },
      ERR_ERROR_INTERNO, L"The content of entity 3001 cannot be read.", 1, false},
     {"EntityContentNotSaved", [](CheckinFailure& f) { f.Tarvo().ContentManager().RefuseEIContent({3001}); },

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -686,4 +687,50 @@ TEST_F(MiniService, FaultsFollowTheStandard)
     const HttpReply mismatch = PostSoap(port_, foreign);
     EXPECT_TRUE(Contains(mismatch.body, "<SOAP-ENV:Value>SOAP-ENV:VersionMismatch</SOAP-ENV:Value>"))
         << mismatch.body;
+}
+
+// A NUL character in a name, as a character reference or as a byte, would end the name where it
+// stands ("a&#0;b" read as "a"): such a request is refused with the service's fault and reaches
+// no order; other character references read as they say.
+TEST_F(MiniService, ANulCharacterInARequestIsRefusedNeverCutShort)
+{
+    std::mutex lock;
+    std::vector<std::wstring> names;
+    ScopedMiniCommandExecutors executors;
+    executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
+                  [&](mkivra__Command_Request& request)
+                  {
+                      const auto& book = static_cast<mkivra__BookInDesign_Request&>(request);
+                      const std::lock_guard<std::mutex> held(lock);
+                      names.push_back(book.m_filename);
+                      return soap_new_mkivra__BookInDesign_Response(request.soap, -1);
+                  });
+    const auto book = [](const std::string& name)
+    {
+        return Envelope("<zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" + name +
+                        "</m-filename></request></zz:Command>");
+    };
+    for (const std::string& name : {std::string("a&#0;b"), std::string("a&#x0;b"), std::string("a&#X0000;b"),
+                                    std::string("a&#000;b"), std::string("a\0b", 3)})
+    {
+        SCOPED_TRACE(name);
+        const HttpReply reply = PostSoap(port_, book(name));
+        EXPECT_TRUE(Contains(reply.body, "SOAP-ENV:Fault")) << reply.head << reply.body;
+        EXPECT_TRUE(Contains(reply.body, "NUL character")) << reply.body;
+    }
+    const HttpReply plain = PostSoap(port_, book("a&#65;b&#x30;&#10;c"));
+    EXPECT_FALSE(Contains(plain.body, "SOAP-ENV:Fault")) << plain.body;
+    // The same, compressed: the text is looked into as it reads once inflated.
+    const std::string host = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                             "\r\nContent-Type: application/soap+xml\r\nContent-Encoding: gzip\r\n";
+    for (const auto& [name, refused] : {std::pair<std::string, bool>{"a&#0;b", true}, {"z&#65;", false}})
+    {
+        const std::string body = Gzipped(book(name), ' ', 0, "");
+        const HttpReply reply =
+            SendRaw(port_, host + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        EXPECT_EQ(Contains(reply.body, "NUL character"), refused) << name << reply.head << reply.body;
+    }
+    const std::lock_guard<std::mutex> held(lock);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"aAb0\nc", L"zA"}))
+        << "only requests without NUL reached an order";
 }

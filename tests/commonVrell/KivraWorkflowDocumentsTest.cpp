@@ -20,10 +20,15 @@
 #include "soap/access/TarvoServerCall.h"
 #include "soap/records/AssetRecords.h"
 
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include "host/model/Pages.h"
 
 #include "common/NorlaException.h"
 #include "common/SCErrorTypes.h"
+#include "common/TarvoCompression.h"
 #include "common/TextConversions.h"
 
 namespace fs = std::filesystem;
@@ -154,8 +159,77 @@ TEST_F(KivraWorkflowDocuments, MergeFromInfoOfAStylesDocumentDownloadsItAndMerge
     TarvoMergeDoc merge;
     EXPECT_FALSE(merge.MergeFromInfo(styles, target));
     EXPECT_EQ(RequestsOf(SCDownloadDoc::kCode).size(), 1u);
-    EXPECT_TRUE(fs::exists(WideToPath(merge.GetDownloadedPath())));
+    EXPECT_EQ(WideToPath(merge.GetDownloadedPath()).filename(), "estilos-diario.indd");
+    EXPECT_FALSE(fs::exists(WideToPath(merge.GetDownloadedPath()))) << "what merged nothing goes";
     EXPECT_EQ(App().GetDocuments().size(), 1u);
+}
+
+// The editor package of a newer version comes into a folder of its own in Temp and goes once
+// merged, so that a file of the same name there (the styles file of a check-out) stays. A merge
+// that fails in any way, memory running out and the XML library's own errors included, is a
+// failed merge for the caller's error path, never an exception past it.
+TEST_F(KivraWorkflowDocuments, AnEditorPackageIsMergedFromAFolderOfItsOwnAndAnyFailureIsAFailedMerge)
+{
+    ASSERT_EQ(CheckOut({1001})->GetErrorCode(), 0);
+    KivraDocument target = OpenWithId(100).front();
+    const fs::path package = folder_ / "package.tarvoe";
+    {
+        const std::string document =
+            R"(<TarvoEiDoc><EIFILES><EIFILE idei="12" type="2"/></EIFILES></TarvoEiDoc>)";
+        TarvoCompression archive(PathToWide(package));
+        ASSERT_TRUE(archive.OpenForWrite());
+        archive.AddEntry(L"document.xml", document.data(), document.size());
+        archive.AddEntry(L"EI-12.xml", "<CONTENT/>", 10);
+        ASSERT_TRUE(archive.Close());
+    }
+    const fs::path temp = WideToPath(Repository().GetTempPath());
+    fs::create_directories(temp);
+    WriteWholeFile(temp / "package.tarvoe", "the styles of the check-out");
+    ScriptedReply download;
+    download.data = WireItem::Array({WireItem::AttachedFile(package, L"package.tarvoe", "")});
+    StandInServer().ScriptReply(SCDownloadDoc::kCode, download);
+    // The server and the session outlive the test.
+    const std::shared_ptr<void> cleanup(nullptr,
+                                        [this](void*)
+                                        {
+                                            StandInServer().ClearScript(SCDownloadDoc::kCode);
+                                            tarvo_.MergePlacer().SetMergeFailure(nullptr);
+                                        });
+    SDInfoDoc newer;
+    newer.Set(SDInfoDoc::DocumentId, 100);
+    newer.Set(SDInfoDoc::FileReference, L"package.tarvoe");
+    newer.Set(SDInfoDoc::DocumentKind, 10);
+    const std::vector<std::string> before = FilesIn(temp);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> failure;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"merged", nullptr, true},
+        {"memory runs out", [] { throw std::bad_alloc(); }, false},
+        {"memory runs out in the XML library", [] { throw xercesc::OutOfMemoryException(); }, false},
+        {"the XML library fails",
+         []
+         {
+             throw xercesc::DOMException(xercesc::DOMException::NOT_SUPPORTED_ERR, 0,
+                                         xercesc::XMLPlatformUtils::fgMemoryManager);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tarvo_.MergePlacer().SetMergeFailure(c.failure);
+        const std::size_t merges = tarvo_.MergePlacer().GetMerges().size();
+        TarvoMergeDoc merge;
+        EXPECT_EQ(merge.MergeFromInfo(newer, target), c.merged);
+        EXPECT_EQ(tarvo_.MergePlacer().GetMerges().size(), merges + (c.merged ? 1 : 0));
+        EXPECT_EQ(FilesIn(temp), before) << "the download is gone";
+        EXPECT_EQ(ReadWholeFile(temp / "package.tarvoe"), "the styles of the check-out");
+    }
 }
 
 TEST_F(KivraWorkflowDocuments, DocumentsFromTheServerAreOpenedWithTheirOwnEIs)

@@ -8,6 +8,7 @@
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/Footnotes.h"
 #include "host/text/PinnedFont.h"
+#include "host/text/TableAttributes.h"
 #include "host/text/Tables.h"
 #include "host/text/TextAdornments.h"
 #include "host/text/TextStories.h"
@@ -470,6 +471,52 @@ TEST(Tables, GridCellsSpansAndUndo)
     EXPECT_EQ(Tables::GetCellAt(f.doc, table, 1, 0), cells[3]);
 }
 
+// Spans near the largest int: the end of such an area overflows as an int, and the area must
+// still be found outside the grid, never merged over cells that are not there.
+TEST(Tables, AreasWhoseEndsOverflowAnIntLieOutsideTheGrid)
+{
+    TextFixture f;
+    const UID story = f.Story({0, 0, 200, 300}, u"x");
+    const UID table = Tables::CreateTable(f.doc, story, 0, 1, 2);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const CellArea area :
+         {CellArea{0, 1, 1, kMax}, CellArea{1, 0, kMax, 1}, CellArea{kMax, kMax, kMax, kMax}})
+    {
+        SCOPED_TRACE(fmt::format("{}:{}:{}:{}", area.row, area.column, area.rowSpan, area.columnSpan));
+        EXPECT_THROW(Tables::MergeCells(f.doc, table, area), HostError);
+        EXPECT_FALSE(TableAttributes::ApplyToCells(f.doc, table, area, {{0xB62B, AttributeValue::Real(4)}}));
+    }
+    EXPECT_EQ(Tables::GetCells(f.doc, table).size(), 2u);
+}
+
+// A table made from the cells given: one cell per area, whatever the size of the grid, so that a
+// large grid with few cells costs no more than those cells.
+TEST(Tables, ATableOfTheCellsGivenHasThoseCellsOnly)
+{
+    TextFixture f;
+    const UID story = f.Story({0, 0, 200, 300}, u"x");
+    const UID table = Tables::CreateTable(f.doc, story, 1, 1000, 1000,
+                                          {{0, 0, 1, 2},
+                                           {0, 1, 1, 1},
+                                           {1, 0, 999, 1000},
+                                           {5, 999, 1, 2},
+                                           {-1, 0, 1, 1},
+                                           {0, 2, 1, std::numeric_limits<int>::max()}});
+    EXPECT_EQ(Tables::GetRowCount(f.doc, table), 1000);
+    EXPECT_EQ(Tables::GetColumnCount(f.doc, table), 1000);
+    const auto cells = Tables::GetCells(f.doc, table);
+    ASSERT_EQ(cells.size(), 2u) << "an area over another and areas outside the grid are left out";
+    EXPECT_EQ(Tables::GetCellArea(f.doc, cells[0]), (CellArea{0, 0, 1, 2}));
+    EXPECT_EQ(Tables::GetCellArea(f.doc, cells[1]), (CellArea{1, 0, 999, 1000}));
+    EXPECT_EQ(Tables::GetCellAt(f.doc, table, 0, 2), kInvalidUID) << "no cell where none was given";
+    EXPECT_NE(Tables::GetCellText(f.doc, cells[1]), kInvalidUID);
+    EXPECT_THROW(Tables::MergeCells(f.doc, table, {0, 2, 1, 3}), HostError) << "nothing there to merge";
+    EXPECT_TRUE(
+        TableAttributes::ApplyToCells(f.doc, table, {0, 0, 1, 4}, {{0xB62B, AttributeValue::Real(4)}}));
+    EXPECT_EQ(ObjectAttributes::Get(f.doc, cells[0], 0xB62B), AttributeValue::Real(4));
+    EXPECT_NO_THROW(Composer::Compose(f.doc, story));
+}
+
 TEST(Composer, TablesTakeTheirRowsHeightsAndMoveWholeRowsToTheNextFrame)
 {
     TextFixture f;
@@ -764,6 +811,38 @@ TEST_F(AppFixture, TextCopiesTakeFormattingTagsAndAnchoredObjectsAsOneStep)
     EXPECT_NE(TextStories::GetStyleAt(target, story, 17), TextStories::GetStyleAt(target, story, 1));
     EXPECT_EQ(TextStories::GetText(source, r.story), u"Tagged\u0004 words\r\u0016\rEnd")
         << "the source stays";
+}
+
+// Each table nested in a cell lies three levels deeper in the document's tree; the file holds a
+// tree 512 levels deep at most. A table that would lie deeper is refused, so that every document
+// made can be opened again.
+TEST_F(AppFixture, TablesNestOnlyAsDeepAsAFileCanBeOpenedAgain)
+{
+    Document& doc = app.NewDocument(L"nested");
+    UID text =
+        TextStories::GetStory(doc, TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
+                                                                doc.GetLayers().front(), {0, 0, 200, 300}));
+    int nested = 0;
+    try
+    {
+        for (; nested < 1000; ++nested)
+        {
+            const UID table = Tables::CreateTable(doc, text, 0, 1, 1, 50.0);
+            text = Tables::GetCellText(doc, Tables::GetCells(doc, table).front());
+        }
+        ADD_FAILURE() << "1000 tables nested";
+    }
+    catch (const HostError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("nested too deeply"), std::string::npos) << e.what();
+    }
+    EXPECT_GT(nested, 150);
+    EXPECT_LT(nested, 171);
+    const juce::File file((folder / "nested.tdoc").string());
+    app.SaveDocumentAs(doc, file);
+    app.CloseDocument(doc);
+    Document& again = app.OpenDocument(file);
+    EXPECT_EQ(TextStories::GetStories(again).size(), 1u);
 }
 
 TEST(PageContent, TablesAndFootnotesAreDrawnInTheirFrames)

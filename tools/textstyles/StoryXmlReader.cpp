@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -44,7 +46,13 @@ std::wstring DataOf(const DOMNode& node)
 
 int NumberField(const std::vector<std::wstring>& fields, size_t i, int fallback)
 {
-    return i < fields.size() ? static_cast<int>(norla::values::ParseInt(fields[i])) : fallback;
+    if (i >= fields.size())
+        return fallback;
+    // Cut to 32 bits, a larger number would name another row or column.
+    const int64_t value = norla::values::ParseInt(fields[i]);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw std::out_of_range("the number " + WideToUtf8(fields[i]) + " is out of range");
+    return static_cast<int>(value);
 }
 
 std::size_t Mix(std::size_t seed, std::size_t value)
@@ -125,6 +133,42 @@ void Merge(host::StrandRun& state, const host::AttributeList& attributes, host::
         state.style = style;
     for (const auto& [attributeClass, value] : attributes)
         state.attributes[attributeClass] = value;
+}
+} // namespace
+
+namespace
+{
+host::CellArea CellAreaOf(const std::wstring& data)
+{
+    const auto fields = norla::values::Split(data);
+    return {NumberField(fields, 0, 0), NumberField(fields, 1, 0), NumberField(fields, 2, 1),
+            NumberField(fields, 3, 1)};
+}
+
+// The cells a table's content describes: the area of each TABLECELL, and the one in force at a
+// cell (the first cell's, before any TABLECELL, at the top left). Areas that are no numbers are
+// reported when the table is read.
+std::vector<host::CellArea> DescribedCells(const DOMElement& table)
+{
+    std::vector<host::CellArea> cells;
+    host::CellArea area;
+    for (const DOMNode* node = table.getFirstChild(); node != nullptr; node = node->getNextSibling())
+    {
+        if (node->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE && TargetOf(*node) == L"TABLECELL")
+        {
+            try
+            {
+                area = CellAreaOf(DataOf(*node));
+                cells.push_back(area);
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
+        else if (IsElement(*node, u"Cell"))
+            cells.push_back(area);
+    }
+    return cells;
 }
 } // namespace
 
@@ -236,7 +280,7 @@ void StoryXmlReader::ReadChildren(const DOMNode& parent, Pending& pending, Norla
                 const auto fields = norla::values::Split(data);
                 table = {NumberField(fields, 0, 0), NumberField(fields, 1, 0)};
             }
-            catch (const std::bad_cast& failure)
+            catch (const std::exception& failure)
             {
                 Report(L"TABLE " + data, failure);
                 table = {};
@@ -358,8 +402,10 @@ void StoryXmlReader::ReadTable(const DOMElement& element, Pending& pending, Norl
     // The anchor character takes the pending values as a run of text would.
     TakePending(pending, style);
     Flush(pending);
-    const host::UID created =
-        host::Tables::CreateTable(doc_, pending.text, pending.at, table.rows, table.columns);
+    // Only the cells the content describes are made: a table of a size its content does not
+    // fill costs no more than what it holds.
+    const host::UID created = host::Tables::CreateTable(doc_, pending.text, pending.at, table.rows,
+                                                        table.columns, DescribedCells(element));
     host::TextStrands::Overlay(doc_, pending.text, host::Strand::Character, pending.at,
                                {{0, 1, pending.character.style, pending.character.attributes}});
     host::TextStrands::Overlay(doc_, pending.text, host::Strand::Paragraph, pending.at,
@@ -374,6 +420,9 @@ void StoryXmlReader::ReadTable(const DOMElement& element, Pending& pending, Norl
     {
         Report(L"the attributes of a table", failure);
     }
+    // Logged where they were skipped.
+    for (std::wstring& skipped : style.GetTableStyle().TakeSkippedValues())
+        problems_.push_back(std::move(skipped));
     style.GetTableStyle().ResetAll();
     host::CellArea area;
     for (const DOMNode* node = element.getFirstChild(); node != nullptr; node = node->getNextSibling())
@@ -386,10 +435,10 @@ void StoryXmlReader::ReadTable(const DOMElement& element, Pending& pending, Norl
                 continue;
             try
             {
-                const auto fields = norla::values::Split(data);
-                area = {NumberField(fields, 0, 0), NumberField(fields, 1, 0), NumberField(fields, 2, 1),
-                        NumberField(fields, 3, 1)};
-                if (area.rowSpan > 1 || area.columnSpan > 1)
+                area = CellAreaOf(data);
+                // An area the table could not take as it was made is merged, or refused, here.
+                if (host::Tables::GetCellArea(
+                        doc_, host::Tables::GetCellAt(doc_, created, area.row, area.column)) != area)
                     host::Tables::MergeCells(doc_, created, area);
             }
             catch (const std::exception& failure)

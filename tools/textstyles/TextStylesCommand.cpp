@@ -11,8 +11,9 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,22 +36,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Turns the parser's first error into an exception.
-class ThrowingErrorHandler : public HandlerBase
+std::string LibraryText(const XMLCh* text)
 {
-public:
-    void error(const SAXParseException& failure) override { Throw(failure); }
-    void fatalError(const SAXParseException& failure) override { Throw(failure); }
-
-private:
-    [[noreturn]] static void Throw(const SAXParseException& failure)
-    {
-        throw std::runtime_error(
-            "not well-formed XML at line " + std::to_string(failure.getLineNumber()) + ": " +
-            WideToUtf8(
-                Utf16ToWide(failure.getMessage(), std::char_traits<char16_t>::length(failure.getMessage()))));
-    }
-};
+    return text == nullptr ? std::string()
+                           : WideToUtf8(Utf16ToWide(text, std::char_traits<char16_t>::length(text)));
+}
 
 std::string ReadWholeFile(const fs::path& path)
 {
@@ -108,19 +98,20 @@ int Export(host::Application& app, const std::vector<std::string>& args, std::os
     return 0;
 }
 
-DOMDocument* ParseContentXml(XercesDOMParser& parser, const std::string& text)
+DOMDocument* ParseContentXml(SafeXmlParser& parser, const std::string& text)
 {
-    ApplySafeParserSettings(parser);
     parser.setDoNamespaces(false);
     parser.setCreateEntityReferenceNodes(false);
-    ThrowingErrorHandler handler;
-    parser.setErrorHandler(&handler);
     const MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "content");
-    parser.parse(source);
-    parser.setErrorHandler(nullptr);
-    DOMDocument* dom = parser.getDocument();
-    if (dom == nullptr || dom->getDocumentElement() == nullptr)
-        throw std::runtime_error("the file holds no XML document");
+    DOMDocument* dom = nullptr;
+    try
+    {
+        dom = parser.ParseSafely(source);
+    }
+    catch (const SafeXmlError& failure)
+    {
+        throw std::runtime_error(std::string("cannot read the content XML: ") + failure.what());
+    }
     if (const DOMDocumentType* type = dom->getDoctype())
         if ((type->getSystemId() != nullptr && *type->getSystemId() != 0) ||
             (type->getPublicId() != nullptr && *type->getPublicId() != 0))
@@ -131,7 +122,7 @@ DOMDocument* ParseContentXml(XercesDOMParser& parser, const std::string& text)
 int Import(host::Application& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const std::string text = ReadWholeFile(args[1]);
-    XercesDOMParser parser;
+    SafeXmlParser parser(XmlDocumentType::Allowed);
     DOMDocument* dom = ParseContentXml(parser, text);
     host::Document& doc = app.OpenDocument(juce::File(fs::absolute(args[2]).string()), false);
     const std::vector<host::UID> spreads = doc.GetSpreads();
@@ -202,6 +193,19 @@ int RunTextStylesCommand(const std::vector<std::string>& arguments, std::ostream
     catch (const std::exception& failure)
     {
         err << "tarvo-textstyles: " << failure.what() << "\n";
+    }
+    // The XML library's own exceptions are errors too, never an abort.
+    catch (const OutOfMemoryException&)
+    {
+        err << "tarvo-textstyles: out of memory\n";
+    }
+    catch (const XMLException& failure)
+    {
+        err << "tarvo-textstyles: " << LibraryText(failure.getMessage()) << "\n";
+    }
+    catch (const DOMException& failure)
+    {
+        err << "tarvo-textstyles: " << LibraryText(failure.getMessage()) << "\n";
     }
     return 1;
 }

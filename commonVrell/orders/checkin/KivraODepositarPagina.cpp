@@ -99,6 +99,12 @@ void KivraODepositarPagina::Ejecutar()
         Logger::Instance().LogFormat(Logger::Error, "Check-in failed: {}", DescribeException(e));
         SetError(ERR_ERROR_INTERNO, Utf8ToWide(e.what()));
     }
+    catch (...)
+    {
+        // A library's own exception (the XML library's, say) ends the run the same way.
+        Logger::Instance().Log(Logger::Error, "Check-in failed: an exception of a library");
+        SetError(ERR_ERROR_INTERNO, TranslateText(L"The check-in failed."));
+    }
     if (run)
         Close(*run);
     NorlaProgressManager::EndTask();

@@ -1,10 +1,12 @@
 // The memory byte stream the host writes snapshots into, under AddressSanitizer: growth keeps
-// what was written, and reads at or past the end set the end-of-stream state without reading
-// outside the buffer.
+// what was written, reads at or past the end set the end-of-stream state without reading
+// outside the buffer, and the end of the stream never lies past what the buffer holds.
 #include "commonVrell/ContentManager/MemXferBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -92,5 +94,41 @@ TEST(MemXferBytes, SeeksNullBuffersAndTheEndOfStream)
     EXPECT_EQ(stream.Seek(25, MemXferBytes::kSeekFromStart), 25u);
     EXPECT_EQ(stream.SetEndOfStream(), 25u);
     EXPECT_EQ(Content(stream), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 25));
+}
+// An end set past what the buffer holds grows the buffer as a write there would; the bytes up to
+// it read as zeros, also where earlier content was cut off, and an end no buffer can hold leaves
+// the size as it was.
+TEST(MemXferBytes, TheEndOfStreamNeverLiesPastTheBuffer)
+{
+    MemXferBytes stream;
+    const auto bytes = Pattern(100, 11);
+    stream.Write(bytes.data(), 100);
+    const uint32_t beyond = 3 * MemXferBytes::kInitialCapacity;
+    ASSERT_EQ(stream.Seek(static_cast<int32_t>(beyond), MemXferBytes::kSeekFromStart), beyond);
+    EXPECT_EQ(stream.SetEndOfStream(), beyond);
+    EXPECT_GT(stream.GetCapacity(), beyond);
+    const auto content = Content(stream);
+    ASSERT_EQ(content.size(), beyond);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.begin()));
+    EXPECT_EQ(std::count(content.begin() + 100, content.end(), 0), static_cast<std::ptrdiff_t>(beyond - 100));
+
+    // Cut, then ended further again: what was cut off reads as zeros.
+    stream.Seek(10, MemXferBytes::kSeekFromStart);
+    EXPECT_EQ(stream.SetEndOfStream(), 10u);
+    stream.Seek(60, MemXferBytes::kSeekFromStart);
+    EXPECT_EQ(stream.SetEndOfStream(), 60u);
+    const auto again = Content(stream);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 10, again.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(again.begin() + 10, again.end()), std::vector<uint8_t>(50, 0));
+    stream.Seek(0, MemXferBytes::kSeekFromStart);
+    std::vector<uint8_t> read(100, 0xEE);
+    EXPECT_EQ(stream.Read(read.data(), 100), 60u);
+
+    // Near the top of 32 bits: no buffer is made for it, and the size stays.
+    stream.Seek(std::numeric_limits<int32_t>::max(), MemXferBytes::kSeekFromStart);
+    stream.Seek(std::numeric_limits<int32_t>::max(), MemXferBytes::kSeekFromCurrent);
+    EXPECT_EQ(stream.SetEndOfStream(), 60u);
+    EXPECT_EQ(Content(stream).size(), 60u);
+    EXPECT_LT(stream.GetCapacity(), 0x10000000u);
 }
 } // namespace

@@ -443,11 +443,15 @@ TEST_F(CellValues, TokenFieldsTakeWhatIsThere)
         << "a cut gradient applies nothing";
 }
 
+// Rows and columns the table does not have, a number past 32 bits among them (cut to 32 bits it
+// would name row 0), are skipped, and the reader is told which.
 TEST_F(CellValues, RowsOutsideTheTableAreSkipped)
 {
     NorlaTextStyle style(doc_.get());
-    for (const wchar_t* value : {L"1:0:20:0:600", L"7:0:30:0:600", L"2:0:25:0:600"})
+    for (const wchar_t* value : {L"1:0:20:0:600", L"7:0:30:0:600", L"2:0:25:0:600", L"4294967296:0:77:0:600",
+                                 L"-4294967295:0:78:0:600", L"-1:0:79:0:600"})
         ASSERT_TRUE(style.ApplyByName(L"TRDIMENSIONS", value));
+    ASSERT_TRUE(style.ApplyByName(L"TCDIMENSIONS", L"4294967297:50:0:0"));
     ASSERT_TRUE(style.ApplyByName(L"TSPACINGS", L"1:2"));
     ASSERT_TRUE(style.ApplyByName(L"TSPACINGS", L"3:4"));
     ASSERT_TRUE(style.ApplyByName(L"TLBORDERS", L"1:0:0:0:#000000:100:true:0:#000000:100:0"));
@@ -456,6 +460,18 @@ TEST_F(CellValues, RowsOutsideTheTableAreSkipped)
     EXPECT_EQ(host::TableAttributes::GetRow(*doc_, table_, 2, 0xB60C), V::Real(25.0));
     EXPECT_EQ(host::TableAttributes::GetTable(*doc_, table_, 0xB662), V::Real(3.0));
     EXPECT_EQ(host::TableAttributes::GetTable(*doc_, table_, 0xB6BE), V::Bool(false));
+    for (int row = 0; row < 3; ++row)
+        for (const double wrong : {77.0, 78.0, 79.0})
+            EXPECT_NE(host::TableAttributes::GetRow(*doc_, table_, row, 0xB60C), V::Real(wrong)) << row;
+    EXPECT_NE(host::TableAttributes::GetColumn(*doc_, table_, 1, 0xB60D), V::Real(50.0));
+    EXPECT_EQ(style.GetTableStyle().TakeSkippedValues(),
+              (std::vector<std::wstring>{
+                  L"TRDIMENSIONS: the table has no row 7; the value is skipped",
+                  L"TRDIMENSIONS: the table has no row 4294967296; the value is skipped",
+                  L"TRDIMENSIONS: the table has no row -4294967295; the value is skipped",
+                  L"TRDIMENSIONS: the table has no row -1; the value is skipped",
+                  L"TCDIMENSIONS: the table has no column 4294967297; the value is skipped"}));
+    EXPECT_TRUE(style.GetTableStyle().TakeSkippedValues().empty()) << "taken once";
     style.ResetAll();
     EXPECT_FALSE(static_cast<NorlaTableAttr*>(style.GetTableStyle().GetAttributes()[7].get())
                      ->ApplyTable({doc_.get(), table_}));

@@ -255,7 +255,7 @@ TEST_P(RefusedInput, FailsClearlyAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Import, RefusedInput,
     testing::Values(
-        BadInput{"NotXml", "PSTYLENAME Cuerpo", "not well-formed XML"},
+        BadInput{"NotXml", "PSTYLENAME Cuerpo", "cannot read the content XML: line 1"},
         BadInput{"ExternalDoctype",
                  "<?xml version=\"1.0\"?>\n<!DOCTYPE Story SYSTEM \"http://127.0.0.1:{port}/story.dtd\">\n"
                  "<Story><?PLINDENT 4?>texto</Story>",
