@@ -6,6 +6,7 @@
 
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(ImageDescriptionDialog, StartsWithAllImagesAtLowResolutionAndFollowsTheRadi
 
     Toggle(dialog, "aiImages.high").triggerClick();
     Toggle(dialog, "aiImages.all").triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(dialog.GetImageType(), 2);
     EXPECT_EQ(dialog.GetImagesToProcess(), 2);
     EXPECT_FALSE(Toggle(dialog, "aiImages.low").getToggleState());

@@ -73,23 +73,6 @@ size_t PropertiesFixture::ListRequests(int32_t listId)
     return count;
 }
 
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
-void PumpPending()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-}
-
 juce::Component* FindWhere(juce::Component& root, const std::function<bool(const juce::Component&)>& wanted)
 {
     if (wanted(root))
