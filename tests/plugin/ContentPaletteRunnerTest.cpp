@@ -5,6 +5,7 @@
 // next idle tick puts back, and the entity copied and pasted as a new one. The request log, the tree's dumps,
 // the alerts and the palettes' pictures show what the user sees.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
 #include "soap/records/ServerObjects.h"
@@ -212,8 +213,7 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     {
         const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
         ASSERT_TRUE(image.isValid()) << shot;
-        // Kept beside the build for a look at the palettes.
-        fs::copy_file(shot, companion_runner::BuildDir() / ("content-palette-" + shot.filename().string()),
-                      fs::copy_options::overwrite_existing);
+        // Kept in the gallery for a look at the palettes.
+        WriteToGallery(image, "content-palette-" + shot.filename().string());
     }
 }

@@ -4,6 +4,7 @@
 // the palette's dump, the saved document and snapshots.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "commonVrell/document/KivraPageItem.h"
 #include "host/model/Document.h"
@@ -38,8 +39,7 @@ void WritePicture(const fs::path& path)
 {
     juce::Image image(juce::Image::RGB, 120, 80, true);
     juce::Graphics(image).fillAll(juce::Colours::teal);
-    juce::FileOutputStream out{juce::File(path.string())};
-    juce::PNGImageFormat().writeImageToStream(image, out);
+    WritePngFile(image, path);
 }
 } // namespace
 

@@ -88,21 +88,6 @@ juce::Component* FindById(juce::Component& root, const juce::String& id)
     return FindWhere(root, [&](const juce::Component& c) { return c.getComponentID() == id; });
 }
 
-std::filesystem::path SnapshotPng(juce::Component& component, const std::string& name)
-{
-    const char* buildDir = std::getenv("TARVO_BUILD_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(buildDir != nullptr ? buildDir : ".") / "test-pictures" / "properties";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (name + ".png");
-    const juce::Image image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
-    juce::File target(file.string());
-    target.deleteFile();
-    juce::FileOutputStream stream(target);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return file;
-}
-
 ShownOnDesktop::ShownOnDesktop(juce::Component& component, int width, int height) : component_(component)
 {
     component.setBounds(20, 20, width, height);

@@ -4,6 +4,7 @@
 // afresh: what an earlier test fetched is not in its lookup tables.
 
 #include "tests/support/Pump.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/StandInServer.h"
 
 #include "ui/properties/TarvoPropertyComponent.h"
@@ -71,9 +72,6 @@ T& Find(juce::Component& root, const juce::String& id)
         throw std::runtime_error("no component " + id.toStdString());
     return *component;
 }
-// Writes the component's picture under the build folder; the file's path.
-std::filesystem::path SnapshotPng(juce::Component& component, const std::string& name);
-
 // Shows the component in a window of its own on the desktop while the object lives.
 class ShownOnDesktop
 {

@@ -176,7 +176,7 @@ TEST_F(property_rows_driven, ScriptedEditsReachTheListenerAsDirectOnesDo)
     EXPECT_NE(Line(dump, "o.NAME").find("\"Back page\""), std::string::npos) << dump;
     EXPECT_NE(Line(dump, "o.SECTION").find("\"Portada\""), std::string::npos) << dump;
     EXPECT_NE(Line(dump, "o.PRIORITY_2").find("\"Normal\""), std::string::npos) << dump;
-    SnapshotPng(view, "driven-panel");
+    SnapshotToGallery(view, "properties/driven-panel");
 
     RecordingPanelListener direct;
     PropertiesView other(direct);
@@ -229,7 +229,7 @@ TEST_F(property_rows_driven, BetweenShowsTheSecondFieldOfAFilterRow)
 
     driver.Select("f.NAME.operator", {3}); // "Contain"
     EXPECT_EQ(conditions[1]->GetOperator(), TarvoFilterOperator::Contain);
-    SnapshotPng(view, "driven-filters");
+    SnapshotToGallery(view, "properties/driven-filters");
 }
 
 TEST_F(property_rows_driven, TheMultiChoiceDialogIsDrivenWhileModal)

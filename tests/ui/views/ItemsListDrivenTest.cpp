@@ -4,6 +4,7 @@
 // driver: `ui dump` shows the kinds' columns, `ui popup LIST "Check out"` checks a library out
 // and opens it in the host, and on a document asks for its pages, checks them out and opens
 // them. Entity, page and task lists are written as PNGs for a look.
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
@@ -167,15 +168,9 @@ protected:
 
     static void WriteListPng(NorlaItemsList& list, int width, const std::string& name)
     {
-        const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile("gallery");
-        folder.createDirectory();
         list.setSize(width, list.GetTable()->getHeaderHeight() +
                                 NorlaItemsList::kRowHeight * (list.GetItemCount() + 1));
-        const juce::Image image = list.createComponentSnapshot(list.getLocalBounds());
-        const juce::File png = folder.getChildFile(name + ".png");
-        png.deleteFile();
-        juce::FileOutputStream out(png);
-        juce::PNGImageFormat().writeImageToStream(image, out);
+        SnapshotToGallery(list, name);
     }
 
     TempFolder folder_{"tarvo-items-plugin"};
