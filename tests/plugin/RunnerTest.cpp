@@ -39,23 +39,8 @@ std::filesystem::path BuildDir()
 struct HostRun
 {
     int status = -1;
-    std::string output;
+    std::string output; // standard output and error as the host wrote them
 };
-
-HostRun RunHost(const std::vector<std::string>& arguments)
-{
-    juce::StringArray command{juce::String((BuildDir() / "runner/tarvo-host").string())};
-    for (const auto& a : arguments)
-        command.add(a);
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    HostRun result;
-    result.output = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish(60000);
-    result.status = static_cast<int>(process.getExitCode());
-    return result;
-}
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix = {})
 {
@@ -77,6 +62,13 @@ std::vector<std::string> LogSteps(const std::string& log)
 class Runner : public testing::Test
 {
 protected:
+    HostRun RunHost(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command{(BuildDir() / "runner/tarvo-host").string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const ProgramResult run = RunChildProgram(command, home_.Path(), ChildErrors::WithOutput);
+        return {run.status, run.out};
+    }
     std::string Log()
     {
         std::string all;
@@ -333,10 +325,11 @@ TEST_F(Runner, WithADisplayShowsItsMainWindowAndRunsTheSameLife)
 
 TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
 {
-    juce::ChildProcess nm;
-    ASSERT_TRUE(nm.start(juce::StringArray{
-        "nm", "-D", "--defined-only", juce::String((BuildDir() / "plugin/libTarvoClient.so").string())}));
-    const auto lines = Lines(nm.readAllProcessOutput().toStdString());
+    TempFolder folder;
+    const ProgramResult nm = RunChildProgram(
+        {"nm", "-D", "--defined-only", (BuildDir() / "plugin/libTarvoClient.so").string()}, folder.Path());
+    ASSERT_EQ(nm.status, 0) << nm.err;
+    const auto lines = Lines(nm.out);
     std::vector<std::string> symbols;
     for (const auto& line : lines)
         symbols.push_back(line.substr(line.rfind(' ') + 1));
@@ -418,11 +411,11 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
         GTEST_SKIP() << "no X display";
     const auto script = home_.Path() / "colours.txt";
     WriteWholeFile(script, "idle 40\nuicolour 0xF0F0F0\nidle 60\nquit\n");
-    juce::ChildProcess process;
-    ASSERT_TRUE(process.start(juce::StringArray{juce::String((BuildDir() / "runner/tarvo-host").string()),
-                                                "--session", WriteSession("server").string(), "--ui-colour",
-                                                "0x535353", "--script", script.string()},
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    ChildProgram process({(BuildDir() / "runner/tarvo-host").string(), "--session",
+                          WriteSession("server").string(), "--ui-colour", "0x535353", "--script",
+                          script.string()},
+                         home_.Path(), ChildErrors::WithOutput);
+    ASSERT_TRUE(process.Started());
     // A display busy with other tests' windows may refuse a connection for a moment.
     Display* display = nullptr;
     for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
@@ -434,16 +427,17 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
     const uint32_t light = juce::Colour(0xfff0f0f0).darker(0.3f).getARGB() & 0xFFFFFFu;
     std::vector<uint32_t> seen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (process.isRunning() && std::chrono::steady_clock::now() < deadline)
+    while (process.Running() && std::chrono::steady_clock::now() < deadline)
     {
         if (auto colour = ScreenColourOfWindow(display, "Tarvo host", 8, 8);
             colour && (seen.empty() || seen.back() != *colour))
             seen.push_back(*colour);
-        process.waitForProcessToFinish(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     XCloseDisplay(display);
-    const std::string output = process.readAllProcessOutput().toStdString();
-    ASSERT_EQ(process.getExitCode(), 0u) << output;
+    const ProgramResult end = process.Finish(false);
+    const std::string& output = end.out;
+    ASSERT_EQ(end.status, 0) << output;
     std::string seenText;
     for (uint32_t colour : seen)
         seenText += fmt::format("{:06X} ", colour);
