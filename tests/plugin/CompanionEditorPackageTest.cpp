@@ -176,9 +176,8 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     InstallLookups(StandInServer(), model_);
     InstallCheckoutOperations(StandInServer(), model_);
     InstallEntityOperations(StandInServer(), model_);
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Login]\nCheckInWorkflow=true\n[Privileges]\nAll=true\n"
-                                    "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
+    home_.WriteSession("server", "[Login]\nCheckInWorkflow=true\n[Privileges]\nAll=true\n"
+                                 "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
     // The menu's check-in asks for the stages first: page 1007 moves on to Redacción.
     // Photographed into the build's gallery with the stage chosen, to be looked at.
     const fs::path stageShot = GalleryFolder() / "menu-checkin-change-stage.png";

@@ -94,9 +94,8 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xml"), kContent);
     WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xsd"), kSchema);
     // The palette's right, not the one to delete tagged frames of a protected entity.
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Content]\nFolder=contenido\n"
-                                    "[Privileges]\n1084=0:0\n");
+    home_.WriteSession("server", "[Content]\nFolder=contenido\n"
+                                 "[Privileges]\n1084=0:0\n");
     const fs::path done = home_ / "done.tdoc";
     const fs::path contentShot = home_ / "content.png";
     const fs::path templateShot = home_ / "templatebox.png";

@@ -82,7 +82,7 @@ TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHear
 
 TEST_F(ImagesRunner, EndToEndInLocalModeTheImportPaletteHasNoContentAndRefusesWork)
 {
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n");
+    home_.WriteSession("local");
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("new Local\nmenu Window:Virtual Path Import\nui dump Import\n"
                                             "vpath path 1\nquit\n");

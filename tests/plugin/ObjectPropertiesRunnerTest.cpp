@@ -31,8 +31,7 @@ protected:
     // The session file of user "ana" in the mode, with the privileges (lines "code=*").
     void WriteSession(const std::string& mode, const std::string& privileges)
     {
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode +
-                                            "\n[Privileges]\n" + privileges);
+        home_.WriteSession(mode, "[Privileges]\n" + privileges);
     }
 
     ProgramResult ShowAndDumpThePalette()

@@ -8,6 +8,7 @@
 #include "soap/Commands/SCSetUserPref.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/PluginHost.h"
 #include "tests/support/StandInServer.h"
 #include "tests/support/TempFolder.h"
 #include "tools/content-server/WireRecord.h"
@@ -30,12 +31,6 @@
 
 namespace
 {
-std::filesystem::path BuildDir()
-{
-    const char* dir = std::getenv("TARVO_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
 struct HostRun
 {
     int status = -1;
@@ -64,7 +59,7 @@ class Runner : public testing::Test
 protected:
     HostRun RunHost(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> command{(BuildDir() / "runner/tarvo-host").string()};
+        std::vector<std::string> command{HostProgram()};
         command.insert(command.end(), arguments.begin(), arguments.end());
         const ProgramResult run = RunChildProgram(command, home_.Path(), ChildErrors::WithOutput);
         return {run.status, run.out};
@@ -79,27 +74,14 @@ protected:
             all += ReadWholeFile(entry.path());
         return all;
     }
-    std::filesystem::path WriteSession(const std::string& mode)
-    {
-        const auto file = home_.Path() / "s.ini";
-        WriteWholeFile(file, "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode + "\n");
-        return file;
-    }
+    std::filesystem::path WriteSession(const std::string& mode) { return home_.WriteSession(mode); }
 
     // The host's server is this test program's stand-in.
-    Runner()
-    {
-        std::filesystem::create_directories(home_.Path() / "config");
-        WriteWholeFile(home_.Path() / "config" / "TarvoClient.cfg",
-                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                           "\nLocalPort1=" + std::to_string(localPort_) + "\n");
-    }
+    Runner() { home_.WriteConfig(); }
 
+    HostHome home_{"tarvo-runner"};
     // The plug-in's own service listens there; a port of its own keeps runs apart.
-    uint16_t localPort_ = FreeLoopbackPort();
-    TempFolder home_{"tarvo-runner"};
-    ScopedEnv homeEnv_{"HOME", home_.Path().string()};
-    ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_.Path() / "config").string()};
+    uint16_t localPort_ = home_.LocalPort();
 };
 } // namespace
 
@@ -109,7 +91,7 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> host = {
         "host: session of user 7 (ana), server mode",
-        "host: opened library " + (BuildDir() / "plugin/libTarvoClient.so").string(),
+        "host: opened library " + (BuildFolder() / "plugin/libTarvoClient.so").string(),
         "host: plug-in TarvoClient has ID 0x186200",
         "host: load",
         "host: registered implementation 0x186200",
@@ -165,7 +147,7 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
         EXPECT_TRUE(line.find("[TRACE]") == std::string::npos && line.find("[DEBUG]") == std::string::npos)
             << line;
 
-    const std::string resources = (BuildDir() / "plugin").string() + "/Resources/";
+    const std::string resources = (BuildFolder() / "plugin").string() + "/Resources/";
     const std::vector<std::string> steps = {
         "Load: XML library initialised",
         "Load: resources folder \"" + resources + "\", image library initialised",
@@ -327,7 +309,7 @@ TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
 {
     TempFolder folder;
     const ProgramResult nm = RunChildProgram(
-        {"nm", "-D", "--defined-only", (BuildDir() / "plugin/libTarvoClient.so").string()}, folder.Path());
+        {"nm", "-D", "--defined-only", (BuildFolder() / "plugin/libTarvoClient.so").string()}, folder.Path());
     ASSERT_EQ(nm.status, 0) << nm.err;
     const auto lines = Lines(nm.out);
     std::vector<std::string> symbols;
@@ -411,9 +393,8 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
         GTEST_SKIP() << "no X display";
     const auto script = home_.Path() / "colours.txt";
     WriteWholeFile(script, "idle 40\nuicolour 0xF0F0F0\nidle 60\nquit\n");
-    ChildProgram process({(BuildDir() / "runner/tarvo-host").string(), "--session",
-                          WriteSession("server").string(), "--ui-colour", "0x535353", "--script",
-                          script.string()},
+    ChildProgram process({HostProgram(), "--session", WriteSession("server").string(), "--ui-colour",
+                          "0x535353", "--script", script.string()},
                          home_.Path(), ChildErrors::WithOutput);
     ASSERT_TRUE(process.Started());
     // A display busy with other tests' windows may refuse a connection for a moment.
