@@ -22,7 +22,7 @@ constexpr auto kLookAgain = std::chrono::milliseconds(5);
 } // namespace
 
 ChildProgram::ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                           ChildErrors errors)
+                           ChildErrors errors, int processorLimitSeconds)
 {
     const int n = ++counter;
     out_ = folder / ("child-" + std::to_string(n) + ".out");
@@ -43,6 +43,12 @@ ChildProgram::ChildProgram(const std::vector<std::string>& arguments, const std:
     if (arguments.empty() || posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (pid_ > 0 && processorLimitSeconds > 0)
+    {
+        const rlimit limit{static_cast<rlim_t>(processorLimitSeconds),
+                           static_cast<rlim_t>(processorLimitSeconds)};
+        ::prlimit(pid_, RLIMIT_CPU, &limit, nullptr);
+    }
 }
 
 ChildProgram::~ChildProgram()
@@ -60,7 +66,7 @@ bool ChildProgram::Running()
 {
     if (pid_ <= 0 || reaped_)
         return false;
-    reaped_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+    reaped_ = ::wait4(pid_, &status_, WNOHANG, &usage_) == pid_;
     return !reaped_;
 }
 
@@ -111,11 +117,14 @@ ProgramResult ChildProgram::Wait(std::chrono::milliseconds timeout)
     if (!done)
     {
         ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
+        ::wait4(pid_, &status, 0, &usage_);
     }
     pid_ = -1;
     reaped_ = false;
     result.status = done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.processorSeconds = static_cast<double>(usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec) +
+                              static_cast<double>(usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
+    result.peakMegabytes = usage_.ru_maxrss / 1024;
     result.out = ReadWholeFile(out_);
     if (!err_.empty())
         result.err = ReadWholeFile(err_);
@@ -123,9 +132,9 @@ ProgramResult ChildProgram::Wait(std::chrono::milliseconds timeout)
 }
 
 ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                              ChildErrors errors)
+                              ChildErrors errors, int processorLimitSeconds)
 {
-    ChildProgram program(arguments, folder, errors);
+    ChildProgram program(arguments, folder, errors, processorLimitSeconds);
     return program.Finish(false);
 }
 

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 struct ProgramResult
 {
     int status = -1; // exit status; -1 when it could not start or did not exit normally
     std::string out;
-    std::string err; // empty when the errors went with the output
+    std::string err;             // empty when the errors went with the output
+    double processorSeconds = 0; // user and system time the child used
+    long peakMegabytes = 0;      // the child's peak resident memory
 };
 
 // Where a child's standard error goes.
@@ -27,9 +30,10 @@ enum class ChildErrors
 class ChildProgram
 {
 public:
-    // Starts it; its output goes to files in the folder.
+    // Starts it; its output goes to files in the folder. A processor-time limit (seconds, 0: none)
+    // has the system end a child that runs away.
     ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 ChildErrors errors = ChildErrors::Apart);
+                 ChildErrors errors = ChildErrors::Apart, int processorLimitSeconds = 0);
     // Terminates it when it still runs.
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
@@ -57,12 +61,15 @@ private:
     pid_t pid_ = -1;
     bool reaped_ = false;
     int status_ = 0;
+    struct rusage usage_
+    {
+    };
     std::filesystem::path out_, err_;
 };
 
 // Starts it and waits for its end.
 ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                              ChildErrors errors = ChildErrors::Apart);
+                              ChildErrors errors = ChildErrors::Apart, int processorLimitSeconds = 0);
 
 // The lines of a program's output that start with the prefix (every line without one).
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix = {});

@@ -121,6 +121,21 @@ void WhenTrue(std::function<bool()> condition, std::function<void()> action, int
                                 });
 }
 
+// A dialog a key should have closed is cancelled after about five seconds, failing the test
+// rather than leaving its modal loop running.
+void CancelIfStillOpen(FormDialog& dialog, const char* failure)
+{
+    juce::Component::SafePointer<FormDialog> open(&dialog);
+    WhenTrue([open] { return open == nullptr || !open->isShowing(); },
+             [open, failure]
+             {
+                 if (open == nullptr || !open->isShowing())
+                     return;
+                 ADD_FAILURE() << failure;
+                 open->GetCancelButton()->triggerClick();
+             });
+}
+
 class RunDialogKeys : public testing::Test
 {
 protected:
@@ -147,7 +162,12 @@ TEST_F(RunDialogKeys, ReturnFromASingleLineFieldATogglesAListOrAComboPressesOk)
         FormDialog dialog;
         juce::Component& focused = field(dialog);
         SCOPED_TRACE(focused.getName());
-        WhenFocused(dialog, focused, [&] { SendKeyThroughX(dialog, kXReturn); });
+        WhenFocused(dialog, focused,
+                    [&]
+                    {
+                        SendKeyThroughX(dialog, kXReturn);
+                        CancelIfStillOpen(dialog, "Return did not close the dialog");
+                    });
         EXPECT_EQ(RunDialog(dialog, L"Return"), 1);
         EXPECT_EQ(dialog.validations, 1);
         EXPECT_FALSE(dialog.toggle.getToggleState());

@@ -24,9 +24,11 @@ void FocusWindowThroughX(juce::Component& component)
 
 void SendKeyThroughX(juce::Component& component, unsigned long keySymbol)
 {
-    Display* display = component.getPeer() != nullptr ? XOpenDisplay(nullptr) : nullptr;
+    juce::ComponentPeer* peer = component.getPeer();
+    Display* display = peer != nullptr ? XOpenDisplay(nullptr) : nullptr;
     if (display == nullptr)
         return;
+    XSetInputFocus(display, WindowOf(*peer), RevertToParent, CurrentTime);
     const KeyCode key = XKeysymToKeycode(display, static_cast<KeySym>(keySymbol));
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);

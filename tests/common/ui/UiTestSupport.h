@@ -52,8 +52,9 @@ inline juce::Image Render(juce::Component& component)
 
 // The server's input focus to the component's window, as a click on its title bar would give.
 void FocusWindowThroughX(juce::Component& component);
-// A key pressed and released through the X server (its test extension) into the window with
-// the input focus, so JUCE's own key state (which button shortcuts read) sees a user's key.
+// A key pressed and released through the X server (its test extension) into the component's
+// window, which gets the X input focus first (a window closed just before may have left it
+// nowhere), so JUCE's own key state (which button shortcuts read) sees a user's key.
 // keySymbol is an X key symbol.
 void SendKeyThroughX(juce::Component& component, unsigned long keySymbol);
 // X key symbols of the keys the tests press.

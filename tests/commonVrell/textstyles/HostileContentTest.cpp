@@ -25,6 +25,7 @@
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
 #include "session/TarvoSession.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <archive.h>
@@ -199,47 +200,6 @@ void LimitProcessorTime()
     std::_Exit(seconds < kCpuSeconds && megabytes < kMegabytes ? 0 : 1);
 }
 
-struct Measured
-{
-    int status = -1; // -1: ended by a signal
-    std::string err;
-    double seconds = 0;
-    long megabytes = 0; // the peak of the whole process
-};
-
-// Runs a program of the build with its error output in a file, and what it took.
-Measured RunMeasured(const std::vector<std::string>& arguments, const fs::path& errFile)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const std::string err = errFile.string();
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        // Between fork and exec only calls that take no lock.
-        const int out = open("/dev/null", O_WRONLY);
-        const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(errors, STDERR_FILENO);
-        const rlimit limit{kCpuLimitSeconds, kCpuLimitSeconds};
-        setrlimit(RLIMIT_CPU, &limit);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    Measured measured;
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-        return measured;
-    measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    measured.err = ReadFile(errFile);
-    measured.seconds = CpuSeconds(usage);
-    measured.megabytes = usage.ru_maxrss / 1024;
-    return measured;
-}
-
 // An uncompressed tar header of a regular file (ustar), for packages made a piece at a time.
 std::string TarHeader(const std::string& name, uint64_t size)
 {
@@ -388,13 +348,14 @@ TEST_F(HostileContent, TheToolsImportEndsInBoundsWithAnErrorOrAnOpenableDocument
         const fs::path in = folder_ / "in.xml", out = folder_ / "out.tdoc";
         WriteFile(in, c.xml);
         fs::remove(out);
-        const Measured run = RunMeasured({TARVO_TEXTSTYLES_TOOL, "--config-home", (folder_ / "none").string(),
-                                          "import", in.string(), Target().string(), out.string()},
-                                         folder_ / "err.txt");
+        const ProgramResult run =
+            RunChildProgram({TARVO_TEXTSTYLES_TOOL, "--config-home", (folder_ / "none").string(), "import",
+                             in.string(), Target().string(), out.string()},
+                            folder_.Path(), ChildErrors::Apart, kCpuLimitSeconds);
         const std::string outcome = "status " + std::to_string(run.status) + "\n" + run.err;
         EXPECT_THAT(outcome, testing::ContainsRegex(c.imported));
-        EXPECT_LT(run.seconds, kCpuSeconds);
-        EXPECT_LT(run.megabytes, kMegabytes) << "the whole tool, its own start included";
+        EXPECT_LT(run.processorSeconds, kCpuSeconds);
+        EXPECT_LT(run.peakMegabytes, kMegabytes) << "the whole tool, its own start included";
         if (run.status == 0)
             EXPECT_NO_THROW(App().CloseDocument(App().OpenDocument(juce::File(out.string()), false)))
                 << "what the tool wrote opens again";
