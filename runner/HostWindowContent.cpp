@@ -14,12 +14,11 @@ constexpr int kToolBarHeight = 28;
 constexpr int kDockWidth = 260;
 } // namespace
 
-// Docked palettes one under the other, sharing the dock's height.
+// Docked palettes one under the other, sharing the dock's height. It has no component ID: the
+// panels' layouts are kept under keys made of their ancestors' IDs, docked or floating alike.
 class HostWindowContent::Dock : public juce::Component
 {
 public:
-    Dock() { setComponentID("dock"); }
-
     bool HasShown() const
     {
         for (auto* child : getChildren())

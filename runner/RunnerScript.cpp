@@ -48,7 +48,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>> kCommands = {
     {"selecttext", {3, 3}},
     {"tool", {1, 1}},
     {"uiscaling", {1, 1}},
-    {"waitfor", {2, 2}},
+    {"waitfor", {2, 3}},
     // Served by the plug-in through a script hook.
     {"query", {2, 1000}},
     {"annot", {1, 1000}},
@@ -198,22 +198,29 @@ RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTic
     return Outcome::Continue;
 }
 
-RunnerScript::Outcome RunnerScript::WaitForDocument(const Line& line, host::Application& app, long& idleTicks)
+RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, host::Application& app, long& idleTicks)
 {
-    if (line.words[1] != "document")
-        throw std::runtime_error("only a document can be waited for, not " + line.words[1]);
-    if (app.GetFrontDocument() != nullptr)
+    // "waitfor document SECONDS" or "waitfor file PATH SECONDS" (a path relative to the working folder).
+    const std::string& what = line.words[1];
+    if ((what != "document" || line.words.size() != 3) && (what != "file" || line.words.size() != 4))
+        throw std::runtime_error("waitfor takes document SECONDS or file PATH SECONDS");
+    const std::string& seconds = line.words.back();
+    const bool arrived =
+        what == "document" ? app.GetFrontDocument() != nullptr : AbsoluteFile(line.words[2]).exists();
+    if (arrived)
     {
         waitDeadline_.reset();
         return Outcome::Continue;
     }
     const auto now = std::chrono::steady_clock::now();
     if (!waitDeadline_)
-        waitDeadline_ = now + std::chrono::milliseconds(static_cast<int64_t>(Number(line.words[2]) * 1000));
+        waitDeadline_ = now + std::chrono::milliseconds(static_cast<int64_t>(Number(seconds) * 1000));
     else if (now > *waitDeadline_)
     {
         waitDeadline_.reset();
-        throw std::runtime_error("no document opened within " + line.words[2] + " seconds");
+        throw std::runtime_error(what == "document"
+                                     ? "no document opened within " + seconds + " seconds"
+                                     : line.words[2] + " did not appear within " + seconds + " seconds");
     }
     // The same line again after one tick.
     --next_;
@@ -334,7 +341,7 @@ RunnerScript::Outcome RunnerScript::ExecuteSessionCommand(const Line& line, Cont
         context.session.GetSettings().SetUIScaling(value);
     }
     else if (command == "waitfor")
-        return WaitForDocument(line, context.session.GetApplication(), idleTicks);
+        return WaitFor(line, context.session.GetApplication(), idleTicks);
     else if (command == "quit")
         return Outcome::Quit;
     else if (command == "htmlevent")

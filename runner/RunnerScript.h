@@ -85,7 +85,7 @@ private:
     std::optional<Outcome> ExecuteDocumentCommand(const Line& line, Context& context, long& idleTicks);
     // The commands on the session and its clock, the plug-in's script hooks and the command sets.
     Outcome ExecuteSessionCommand(const Line& line, Context& context, long& idleTicks);
-    Outcome WaitForDocument(const Line& line, host::Application& app, long& idleTicks);
+    Outcome WaitFor(const Line& line, host::Application& app, long& idleTicks);
 
     std::string name_;
     std::vector<Line> lines_;

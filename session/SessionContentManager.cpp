@@ -3,13 +3,12 @@
 #include "session/TarvoSession.h"
 
 #include "common/Logger.h"
-#include "common/NorlaXMLChConv.h"
 #include "common/SafePathComponent.h"
 #include "common/SafeXmlParser.h"
 #include "common/TarvoClientConfig.h"
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -101,6 +100,8 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
     auto& kept = entities_[{objectType, objectId}];
     ReleaseContentRecord(kept);
     kept = record;
+    if (objectType == 6)
+        givenContents_[objectId] = ContentText(objectId).value_or(std::string());
     return true;
 }
 
@@ -117,6 +118,8 @@ void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objec
     record->SetModified(true);
     ReleaseContentRecord(kept);
     kept = record;
+    if (objectType == 6)
+        givenContents_.erase(objectId);
 }
 
 void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objectId,
@@ -179,53 +182,76 @@ void SessionContentManager::SetTablePreview(int32_t objectType, int32_t objectId
 
 std::vector<TarvoContentFile> SessionContentManager::GetContentFiles() const
 {
-    // Content type 2 marks a table preview; the file goes by its name in the temporary folder.
+    // Content type 1 is the XML of an entity, 2 a table preview; kind 1 goes up from the Temp
+    // folder by its name.
+    constexpr int32_t kEntityContentType = 1;
     constexpr int32_t kTablePreviewType = 2;
     constexpr int32_t kUploaded = 1;
     std::vector<TarvoContentFile> files = contentFiles_;
-    for (const TarvoContentFile& saved : savedFiles_)
-        if (WriteEIContent(saved.id))
-            files.push_back(saved);
+    const bool hasTemp = login_ != nullptr && MakeSafePathComponent(login_->GetUserName());
+    for (const auto& [key, record] : entities_)
+        if (hasTemp && key.first == 6 && record->GetDocument() != nullptr &&
+            (savedEIs_.contains(key.second) || IsEdited(key.second, *record)) && WriteEIContent(key.second))
+            files.push_back(
+                {key.second, kEntityContentType, L"EI-" + std::to_wstring(key.second) + L".xml", kUploaded});
     for (const Preview& preview : tablePreviews_)
         files.push_back({preview.objectId, kTablePreviewType,
                          std::filesystem::path(preview.fileName).filename().wstring(), kUploaded});
     return files;
 }
 
-bool SessionContentManager::WriteEIContent(int32_t eiId) const
+std::optional<std::string> SessionContentManager::ContentText(int32_t eiId) const
 {
     const auto found = entities_.find({6, eiId});
-    const auto user = login_ == nullptr ? std::nullopt : MakeSafePathComponent(login_->GetUserName());
-    if (found == entities_.end() || found->second->GetDocument() == nullptr || !user)
-        return true;
-    const std::filesystem::path temp = std::filesystem::path(LocalDataFolder(*user)) / "Temp";
-    const std::wstring name = L"EI-" + std::to_wstring(eiId) + L".xml";
-    std::error_code error;
-    std::filesystem::create_directories(temp, error);
+    if (found == entities_.end() || found->second->GetDocument() == nullptr)
+        return std::nullopt;
     xercesc::DOMImplementation* dom = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
     xercesc::DOMLSSerializer* writer = static_cast<xercesc::DOMImplementationLS*>(dom)->createLSSerializer();
     xercesc::DOMLSOutput* output = static_cast<xercesc::DOMImplementationLS*>(dom)->createLSOutput();
-    const std::u16string path = NorlaXMLChConv((temp / name).wstring()).GetXMLCh();
-    xercesc::LocalFileFormatTarget* target = nullptr;
+    xercesc::MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
     bool written = false;
     try
     {
-        target = new xercesc::LocalFileFormatTarget(path.c_str());
-        output->setByteStream(target);
-        output->setEncoding(u"UTF-8");
         written = writer->write(found->second->GetDocument(), output);
     }
     catch (const xercesc::XMLException&)
     {
         written = false;
     }
-    delete target;
     output->release();
     writer->release();
     if (!written)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+}
+
+bool SessionContentManager::IsEdited(int32_t eiId, const ContentRecord& record) const
+{
+    if (record.IsModified())
+        return true;
+    const auto given = givenContents_.find(eiId);
+    return given == givenContents_.end() || ContentText(eiId) != given->second;
+}
+
+bool SessionContentManager::WriteEIContent(int32_t eiId) const
+{
+    const auto user = login_ == nullptr ? std::nullopt : MakeSafePathComponent(login_->GetUserName());
+    const std::optional<std::string> text = ContentText(eiId);
+    if (!text || !user)
+        return true;
+    const std::filesystem::path temp = std::filesystem::path(LocalDataFolder(*user)) / "Temp";
+    const std::filesystem::path file = temp / ("EI-" + std::to_string(eiId) + ".xml");
+    std::error_code error;
+    std::filesystem::create_directories(temp, error);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(text->data(), static_cast<std::streamsize>(text->size()));
+    out.close();
+    if (!out)
     {
         Logger::Instance().LogFormat(Logger::Warn, "content of EI {} cannot be written to {}", eiId,
-                                     (temp / name).string());
+                                     file.string());
         return false;
     }
     return true;
@@ -237,9 +263,7 @@ void SessionContentManager::ListSavedContent(int32_t eiId)
     if (login_ == nullptr || !MakeSafePathComponent(login_->GetUserName()) || found == entities_.end() ||
         found->second->GetDocument() == nullptr)
         return;
-    std::erase_if(savedFiles_, [&](const TarvoContentFile& file) { return file.id == eiId; });
-    // Type 1: the XML of an entity; kind 1: uploaded from the Temp folder.
-    savedFiles_.push_back({eiId, 1, L"EI-" + std::to_wstring(eiId) + L".xml", 1});
+    savedEIs_.insert(eiId);
 }
 
 void SessionContentManager::MarkSaved(int32_t eiId)

@@ -20,7 +20,9 @@
 #include "session/api/ITarvoPrivileges.h"
 #include "session/api/ITarvoSessionData.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -193,13 +195,16 @@ public:
 
     void SetTablePreview(int32_t objectType, int32_t objectId, const std::wstring& path) override;
     const std::vector<Preview>& GetTablePreviews() const { return tablePreviews_; }
-    // The files set by a test, then one kind-1 file per table preview.
+    // The files set by a test, then the XML of each entity whose content was edited in the
+    // session (it differs from the content the session was given, or was marked modified) or
+    // saved by a check-in, then one kind-1 file per table preview. An entity's XML is written as
+    // "EI-<id>.xml" into the user's Temp folder at each listing, as it stands then: a check-in
+    // lists its content files before it saves the entities' content, and carries the content as
+    // it is when it runs. Nothing of an entity is listed without a user's Temp folder.
     std::vector<TarvoContentFile> GetContentFiles() const override;
     void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
-    // The record the store holds for the entity counts as stored from then on.
-    // The record is written as "EI-<id>.xml" into the user's Temp folder and listed from then
-    // on as a content file the check-in uploads; each listing writes its content anew, as the
-    // Temp folder may have been emptied since.
+    // The record the store holds for the entity counts as stored from then on, and the entity's
+    // XML is written and listed with every check-in from then on.
     bool SaveEIContent(int32_t eiId, int32_t) override
     {
         savedContents_.push_back(eiId);
@@ -269,11 +274,16 @@ private:
     std::vector<std::wstring> notices_;
     void LoadPendingFolder();
     void MarkSaved(int32_t eiId);
+    // The entity's content as UTF-8 XML; none when there is no such entity or it has no content.
+    std::optional<std::string> ContentText(int32_t eiId) const;
+    bool IsEdited(int32_t eiId, const ContentRecord& record) const;
     bool WriteEIContent(int32_t eiId) const;
     void ListSavedContent(int32_t eiId);
 
     const ITarvoLoginData* login_ = nullptr;
-    std::vector<TarvoContentFile> savedFiles_;
+    std::set<int32_t> savedEIs_;
+    // The content each entity had when the session was given it (the content folder, a test).
+    std::map<int32_t, std::string> givenContents_;
 
     std::map<std::pair<int32_t, int32_t>, ContentRecord*> entities_;
     std::filesystem::path contentFolder_;

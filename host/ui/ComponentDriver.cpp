@@ -4,6 +4,7 @@
 #include "host/ui/ComponentKinds.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Palette.h"
+#include "host/ui/PaletteViews.h"
 #include "host/ui/TableCellTexts.h"
 #include "host/ui/XDisplay.h"
 
@@ -190,12 +191,24 @@ void DumpTableRows(const juce::Component& c, int depth, std::string& out)
     }
 }
 
-void DumpTree(const juce::Component& c, const juce::Component& root, int depth, std::string& out)
+// The ID a script names the component by: its own, else the name the driver gives it.
+juce::String ScriptId(const juce::Component& c, const ComponentDriver::ScriptNames& names)
+{
+    if (juce::String id = c.getComponentID(); id.isNotEmpty())
+        return id;
+    for (const auto& [named, name] : names)
+        if (named == &c)
+            return name;
+    return {};
+}
+
+void DumpTree(const juce::Component& c, const juce::Component& root, int depth,
+              const ComponentDriver::ScriptNames& names, std::string& out)
 {
     if (!c.isVisible())
         return;
     const auto& kind = KindOf(c);
-    const juce::String id = c.getComponentID();
+    const juce::String id = ScriptId(c, names);
     std::string line = std::string(static_cast<std::size_t>(depth) * 2, ' ') +
                        (id.isEmpty() ? "-" : id.toStdString()) + " " + ClassName(c) + " " + Bounds(c, root) +
                        (c.isEnabled() ? " enabled" : " disabled");
@@ -211,17 +224,17 @@ void DumpTree(const juce::Component& c, const juce::Component& root, int depth, 
     out += line + "\n";
     DumpTableRows(c, depth + 1, out);
     for (const auto* child : c.getChildren())
-        DumpTree(*child, root, depth + 1, out);
+        DumpTree(*child, root, depth + 1, names, out);
 }
 
-juce::Component* FindIn(juce::Component& c, const juce::String& id)
+juce::Component* FindIn(juce::Component& c, const juce::String& id, const ComponentDriver::ScriptNames& names)
 {
     if (!c.isVisible())
         return nullptr;
-    if (c.getComponentID() == id)
+    if (ScriptId(c, names) == id)
         return &c;
     for (auto* child : c.getChildren())
-        if (auto* found = FindIn(*child, id))
+        if (auto* found = FindIn(*child, id, names))
             return found;
     return nullptr;
 }
@@ -280,13 +293,24 @@ std::vector<std::pair<std::string, juce::Component*>> ComponentDriver::Roots(con
     return roots;
 }
 
+ComponentDriver::ScriptNames ComponentDriver::PanelNames() const
+{
+    ScriptNames names;
+    for (Palette* palette : palettes_.GetPalettes())
+        if (auto* views = dynamic_cast<PaletteViews*>(palette->GetAttachment()))
+            if (juce::Component* panel = views->GetPluginPanel())
+                names.emplace_back(panel, juce::String(palette->GetName().c_str()) + ".panel");
+    return names;
+}
+
 std::string ComponentDriver::Dump(const std::string& scope) const
 {
     std::string out;
+    const ScriptNames names = PanelNames();
     for (const auto& [name, root] : Roots(scope))
     {
         out += "[" + name + "]\n";
-        DumpTree(*root, *root, 0, out);
+        DumpTree(*root, *root, 0, names, out);
     }
     return out;
 }
@@ -294,8 +318,9 @@ std::string ComponentDriver::Dump(const std::string& scope) const
 juce::Component* ComponentDriver::Find(const std::string& id, const std::string& scope) const
 {
     const juce::String wanted(id);
+    const ScriptNames names = PanelNames();
     for (const auto& [name, root] : Roots(scope))
-        if (auto* found = FindIn(*root, wanted))
+        if (auto* found = FindIn(*root, wanted, names))
             return found;
     return nullptr;
 }

@@ -39,6 +39,9 @@ public:
 
     // One line per visible component, indented by depth: ID (or "-"), class, bounds in the
     // root, enabled or disabled, then its text or value and selected rows where it has them.
+    // A palette's panel without an ID of its own goes by "<palette>.panel": scripts reach the
+    // panel by its palette's name, while the plug-in's own IDs, which make the keys its panels
+    // store their layouts under, stay as the plug-in set them.
     // scope: empty for every root, a palette name, or "dialog". Throws HostError for a scope
     // that is not shown.
     std::string Dump(const std::string& scope = {}) const;
@@ -77,7 +80,11 @@ public:
     // Delivers what JUCE has queued so far (posted clicks, text-change messages).
     static void DeliverPendingMessages();
 
+    // Components a script names that have no ID of their own, with the name.
+    using ScriptNames = std::vector<std::pair<const juce::Component*, juce::String>>;
+
 private:
+    ScriptNames PanelNames() const;
     juce::Component& Require(const std::string& id) const;
     // Down at the start, moves, up at the end (both in the source's coordinates).
     static void DragBetween(juce::Component& from, juce::Point<float> start, juce::Point<float> end);

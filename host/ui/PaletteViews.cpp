@@ -105,6 +105,11 @@ void PaletteViews::SendFrame()
         view->SetFrame({b.getX(), b.getY(), b.getRight(), b.getBottom()}, true);
 }
 
+juce::Component* PaletteViews::GetPluginPanel()
+{
+    return GetFirstSubview(GetFirstSubview(&palette_.GetContent()));
+}
+
 PMPoint PaletteViews::Constrain(PMPoint proposed)
 {
     auto* panel = GetPanel();

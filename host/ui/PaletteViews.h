@@ -38,6 +38,8 @@ public:
     PalettePanelView* GetPanel();
     DVControlView* GetView();
     HostObject& GetViewObject() { return view_; }
+    // The component the plug-in's view placed in the palette's view area; null before it has.
+    juce::Component* GetPluginPanel();
     // The host proposes a size; the panel answers what it accepts.
     PMPoint Constrain(PMPoint proposed);
 

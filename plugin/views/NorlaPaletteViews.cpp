@@ -1,17 +1,14 @@
-#include "plugin/views/NorlaPaletteViews.h"
+// The plug-in's palette views, one per palette of the resource file; each makes its palette's
+// panel.
 
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/PluginLoginData.h"
+#include "plugin/views/JuceView.h"
 #include "plugin/views/TarvoContentPalette.h"
 #include "plugin/views/TarvoDAMPanel.h"
 #include "plugin/views/TarvoObjectPropertyPalette.h"
 #include "plugin/views/TarvoTemplateBoxPalette.h"
 #include "plugin/views/TarvoToolInfoPalette.h"
-
-std::string PalettePanelID(const char* palette)
-{
-    return std::string(palette) + ".panel";
-}
 
 // The content palette: made anew with each view; it stays disabled in local mode.
 class NorlaContentView : public JuceView

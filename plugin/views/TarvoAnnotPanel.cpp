@@ -2,7 +2,7 @@
 
 #include "commonVrell/annotations/INorlaAnnotDoc.h"
 #include "plugin/NorlaFactoryList.h"
-#include "plugin/views/NorlaPaletteViews.h"
+#include "plugin/views/JuceView.h"
 
 #include "common/annotations/NorlaAnnotTextShape.h"
 #include "host/kernel/ObjectInterfaces.h"
@@ -14,7 +14,6 @@
 namespace
 {
 TarvoAnnotPanel* livingPanel = nullptr;
-constexpr char kAnnotations[] = "Annotations";
 constexpr int kMinimumWidth = 390;
 constexpr int kMinimumHeight = 250;
 
@@ -38,7 +37,6 @@ NORLA_REGISTER_IMPLEMENTATION(NorlaAnnotView, 0x18625C)
 TarvoAnnotPanel::TarvoAnnotPanel() : content_(std::make_unique<NorlaAnnotMainComp>())
 {
     livingPanel = this;
-    setComponentID(PalettePanelID(kAnnotations));
     NorlaAnnotShape::SetGoneObserver(&TarvoAnnotPanel::ShapeGone);
     content_->AddListener(this);
     addAndMakeVisible(*content_);

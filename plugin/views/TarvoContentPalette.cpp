@@ -95,7 +95,6 @@ TarvoContentPalette::TarvoContentPalette()
       paste_(std::make_unique<juce::TextButton>()), preview_(std::make_unique<juce::TextButton>()),
       main_(std::make_unique<TarvoContentMainComp>())
 {
-    setComponentID("Content.panel");
     setOpaque(true);
     setEnabled(false);
     instance = this;

@@ -1,7 +1,7 @@
 #include "plugin/views/TarvoDAMPanel.h"
 
 #include "plugin/views/INorlaDAMScrapData.h"
-#include "plugin/views/NorlaPaletteViews.h"
+#include "plugin/views/JuceView.h"
 
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "soap/session/TarvoPrivileges.h"
@@ -18,7 +18,6 @@ constexpr uint32_t kDragItem = 1;
 
 TarvoDAMPanel::TarvoDAMPanel()
 {
-    setComponentID(PalettePanelID("Assets"));
     setOpaque(true);
     setEnabled(false);
     browser_ = std::make_unique<NorlaDAMMainComp>();

@@ -34,7 +34,7 @@ void TarvoObjectPropertyPalette::PostInit()
     component_->AddObjectPropertyListener(this);
     if (!PluginLoginData::IsLocalLogin() && TarvoPrivileges::Instance().HasPrivilege(1087, 0, 0))
     {
-        component_->EnableStatus(true);
+        statusPending_ = true;
         setEnabled(true);
     }
     resized();
@@ -46,6 +46,14 @@ void TarvoObjectPropertyPalette::resized()
         component_->setBounds(0, 0, getWidth(), getHeight() - 32);
     if (import_ != nullptr)
         import_->setBounds(8, getHeight() - 28, 120, 24);
+    // The stored layout is restored once the palette has the size its view gives it: a divider
+    // put into the component's starting size would be scaled down at the first real layout, a
+    // little more at each start.
+    if (statusPending_ && !getLocalBounds().isEmpty())
+    {
+        statusPending_ = false;
+        component_->EnableStatus(true);
+    }
 }
 
 void TarvoObjectPropertyPalette::ObjectKindChanged(const TarvoObjectProperty* objectProperty)

@@ -29,4 +29,6 @@ private:
     std::unique_ptr<TarvoObjectPropertyComponent> component_;
     std::unique_ptr<juce::TextButton> import_;
     const TarvoObjectProperty* kind_ = nullptr;
+    // Set by PostInit when the component is to restore its layout; cleared once it has.
+    bool statusPending_ = false;
 };

@@ -28,7 +28,6 @@ TarvoTemplateBoxPalette::TarvoTemplateBoxPalette()
     : template_(std::make_unique<juce::ToggleButton>("Template box")),
       replaceTags_(std::make_unique<juce::ToggleButton>("Replace tags"))
 {
-    setComponentID("TemplateBox.panel");
     template_->setComponentID("templateBox");
     replaceTags_->setComponentID("replaceTags");
     setOpaque(true);

@@ -226,7 +226,7 @@ TEST_F(content_process, TableGraphicsGetARenderedPreviewHandedToTheContentManage
     EXPECT_FALSE(Node(50, 5).contains(L"width"));
     EXPECT_FALSE(Node(50, 6).contains(L"width")) << "a refused preview name renders nothing";
     ASSERT_EQ(tarvo_.ContentManager().GetTablePreviews().size(), 1u);
-    const auto files = tarvo_.ContentManager().GetContentFiles();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files.front(), (TarvoContentFile{50, 2, L"t2.png", 1}));
+    // The entity's content, changed by the processing, goes with the preview.
+    EXPECT_EQ(tarvo_.ContentManager().GetContentFiles(),
+              (std::vector<TarvoContentFile>{{50, 1, L"EI-50.xml", 1}, {50, 2, L"t2.png", 1}}));
 }

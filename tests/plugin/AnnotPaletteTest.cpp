@@ -200,7 +200,6 @@ TEST_F(AnnotPalette, ThePanelIsAtLeast390By250AndFindable)
     EXPECT_EQ(TarvoAnnotPanel::GetInstance(), &panel_);
     EXPECT_EQ(panel_.ConstrainSize({100, 100}), juce::Point<int>(390, 250));
     EXPECT_EQ(panel_.ConstrainSize({500, 400}), juce::Point<int>(500, 400));
-    EXPECT_EQ(panel_.getComponentID(), "Annotations.panel");
 }
 
 // Docked the palette gets the dock's width only; floating at least 390 x 250. At each size every

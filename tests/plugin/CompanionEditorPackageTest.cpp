@@ -227,8 +227,8 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     EXPECT_EQ(wire::Get(StandInServer().Store().Find(SOPage::kKind, 1007).value(), SOPage::PageStageId), 11);
 
     // Each check-in sends the editor package, whose copy of the entity has its image map
-    // completed. The content record the first check-in saved is a content file of the second:
-    // listed in parameter 16 and uploaded, completed, as "AdjuntoContenido".
+    // completed. The content record, changed by the completion, is a content file of each:
+    // listed in parameter 16 and uploaded, completed, as "AdjuntoContenido", from the first on.
     const auto checkins = RequestsOf(SCCheckIn::kCode);
     ASSERT_EQ(checkins.size(), 2u);
     for (std::size_t i = 0; i < checkins.size(); ++i)
@@ -242,19 +242,23 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
         EXPECT_THAT(EntryOf(checkins[i].attachments.front(), name), HasSubstr(R"(docid="556")"));
         ExpectCompletedImageMap(EntryOf(checkins[i].attachments.front(), name, L"EI-2007.xml"));
     }
-    bool listed = false;
-    for (const WireItem& file : wire::Get(checkins[1].params, SCCheckIn::ContentFiles))
-        listed = listed || (wire::Get(file, SDContentFile::ContentId) == 2007 &&
-                            wire::Get(file, SDContentFile::ContentType) == 1 &&
-                            wire::Get(file, SDContentFile::FileName) == L"EI-2007.xml" &&
-                            !wire::Get(file, SDContentFile::NotUploaded));
-    EXPECT_TRUE(listed) << "parameter 16 lists EI-2007.xml";
+    for (std::size_t i = 0; i < checkins.size(); ++i)
+    {
+        bool listed = false;
+        for (const WireItem& file : wire::Get(checkins[i].params, SCCheckIn::ContentFiles))
+            listed = listed || (wire::Get(file, SDContentFile::ContentId) == 2007 &&
+                                wire::Get(file, SDContentFile::ContentType) == 1 &&
+                                wire::Get(file, SDContentFile::FileName) == L"EI-2007.xml" &&
+                                !wire::Get(file, SDContentFile::NotUploaded));
+        EXPECT_TRUE(listed) << "parameter 16 of check-in " << i + 1 << " lists EI-2007.xml";
+    }
     std::vector<std::string> contentUploads;
     for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
         for (const WireFile& file : upload.attachments)
             if (file.contentType == SCUploadFile::kContentFileType &&
                 file.bytes.find("IMAGEMAP") != std::string::npos)
                 contentUploads.push_back(file.bytes);
-    ASSERT_EQ(contentUploads.size(), 1u);
-    ExpectCompletedImageMap(contentUploads[0]);
+    ASSERT_EQ(contentUploads.size(), 2u);
+    for (const std::string& upload : contentUploads)
+        ExpectCompletedImageMap(upload);
 }

@@ -57,7 +57,7 @@ TEST_F(ContentFilesRunner, CheckInsUploadTheSavedContentOfTheirEntities)
 
     const auto checkins = RequestsOf(SCCheckIn::kCode);
     ASSERT_EQ(checkins.size(), 2u);
-    // The first check-in saved the entity's XML; from then on it is a content file of the page.
+    // Saved by the first check-in, the entity's XML is a content file of the page from then on.
     using File = std::tuple<int32_t, int32_t, std::wstring, bool>;
     EXPECT_THAT(ContentFiles(checkins[1]), testing::Contains(File{2001, 1, L"EI-2001.xml", false}));
     std::vector<std::string> uploaded;

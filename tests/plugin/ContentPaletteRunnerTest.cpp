@@ -7,14 +7,24 @@
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/Snapshot.h"
 
+#include "common/TextConversions.h"
+#include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCExecuteQuery.h"
+#include "soap/Commands/SCGetUserPref.h"
+#include "soap/Commands/SCSetUserPref.h"
+#include "soap/Commands/SCUploadFile.h"
+#include "soap/records/QueryRecords.h"
 #include "soap/records/ServerObjects.h"
+#include "soap/records/SyncRecords.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "commonVrell/document/KivraPageItem.h"
 #include "host/text/TextStories.h"
 
 #include <gmock/gmock.h>
+
+#include <regex>
+#include <set>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -215,4 +225,134 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
         // Kept in the gallery for a look at the palettes.
         WriteToGallery(image, "content-palette-" + shot.filename().string());
     }
+}
+
+namespace
+{
+// The first cell of each table row of the dump, in row order.
+std::vector<std::string> FirstCells(const std::string& dump)
+{
+    std::vector<std::string> cells;
+    static const std::regex row(R"(\n *row [0-9]+ "([^"]*)\")");
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), row); it != std::sregex_iterator(); ++it)
+        cells.push_back((*it)[1].str());
+    return cells;
+}
+
+// The keys of the layouts the plug-in asked the server for or gave it to store.
+std::set<std::wstring> LayoutKeys()
+{
+    std::set<std::wstring> keys;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == SCGetUserPref::kCode)
+            for (const WireItem& wanted : wire::Get(request.params, SCGetUserPref::Wanted))
+                keys.insert(wire::Get(wanted, SDUserPref::Key));
+        else if (request.commandType == SCSetUserPref::kCode)
+            for (const WireItem& stored : wire::Get(request.params, SCSetUserPref::Preferences))
+                keys.insert(wire::Get(stored, TextField<11>{}));
+    return keys;
+}
+} // namespace
+
+// Where no column sorts, the entity list shows the entities in the order the server sent them.
+TEST_F(ContentPaletteRunner, TheEntitiesAreListedInTheServersOrderWhereNoColumnSorts)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1084=0:0\n");
+    const ProgramResult run = RunHostScript("query run 15\n"
+                                            "palette show Content\nidle 1\n"
+                                            "ui set Queries Todas las entidades\nidle 2\n"
+                                            "ui dump Content\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // The server's order, as the query's own run prints it.
+    std::vector<std::string> sent;
+    static const std::regex item(R"(\nitem: 6 [0-9]+ ([^\n]*))");
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), item); it != std::sregex_iterator();
+         ++it)
+        sent.push_back((*it)[1].str());
+    const std::vector<std::string> listed = FirstCells(run.out.substr(run.out.find("[Content]")));
+    ASSERT_GE(sent.size(), 50u) << run.out;
+    ASSERT_EQ(listed.size(), 50u) << run.out;
+    EXPECT_EQ(listed, std::vector<std::string>(sent.begin(), sent.begin() + 50));
+}
+
+// The palette's layouts are kept under keys made of its components' own IDs, the same docked as
+// floating; scripts still reach the palette's panel by the palette's name.
+TEST_F(ContentPaletteRunner, TheLayoutsAreKeptUnderTheComponentsOwnKeys)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1084=0:0\n");
+    StandInServer().ClearRequests();
+    const ProgramResult floating = RunHostScript("palette show Content\nidle 1\n"
+                                                 "ui set Queries Todas las entidades\nidle 2\n"
+                                                 "ui dump Content\nquit\n");
+    ASSERT_EQ(floating.status, 0) << floating.out << floating.err;
+    EXPECT_TRUE(Has(floating.out, "\n    Content.panel TarvoContentPalette ")) << floating.out;
+    const std::set<std::wstring> keys = LayoutKeys();
+    EXPECT_TRUE(keys.contains(L"IDContentComp")) << floating.out;
+    EXPECT_TRUE(keys.contains(L"IDContentComp/TarvoItemsView15/TarvoItemsList(6)(0)(0)")) << floating.out;
+    for (const std::wstring& key : keys)
+        EXPECT_TRUE(key.starts_with(L"IDContentComp")) << WideToUtf8(key);
+
+    // Docked, the next start finds the query the palette ran under the same keys and runs it again.
+    StandInServer().ClearRequests();
+    const ProgramResult docked = RunHostScript("palette dock Content\npalette show Content\nidle 2\n"
+                                               "ui dump\nquit\n");
+    ASSERT_EQ(docked.status, 0) << docked.out << docked.err;
+    EXPECT_EQ(LayoutKeys(), keys);
+    const auto runs = RequestsOf(SCExecuteQuery::kCode);
+    ASSERT_EQ(runs.size(), 1u) << docked.out;
+    EXPECT_EQ(wire::Get(runs[0].params, SCExecuteQuery::QueryId), 15);
+    EXPECT_TRUE(Has(docked.out, " Content.panel TarvoContentPalette ")) << docked.out;
+}
+
+// An entity edited in the palette goes with the check-in that follows the edit, the first of the
+// session: listed among its content files and uploaded as it stands.
+TEST_F(ContentPaletteRunner, AnEditedEntityGoesWithTheFirstCheckIn)
+{
+    ServeDemoFixture();
+    fs::create_directories(home_ / "contenido");
+    WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xml"), kContent);
+    WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xsd"), kSchema);
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Content]\nFolder=contenido\n"
+                                    "[Privileges]\n1084=0:0\n");
+    const fs::path done = home_ / "done.tdoc";
+    // A new paragraph under the entity's root, added without a tag.
+    auto host = StartHost("waitfor document 60\n"
+                          "palette show Content\nidle 1\n"
+                          "ui set Queries Entidades del documento\nidle 2\n"
+                          "ui select TarvoItemsList(6)(0)(0) 2\nidle 1\n"
+                          "content node 1\nidle 1\n"
+                          "content element P alt\nidle 1\n"
+                          "content dump\n"
+                          "menu Tarvo:Check In:Layout and Content\n"
+                          "new Hecho\nsaveas " +
+                          done.string() + "\nclose\n");
+    StandInServer().ClearRequests();
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const bool finished = WaitForFile(done, std::chrono::seconds(60));
+    const ProgramResult end = host->Finish(true);
+    ASSERT_TRUE(finished) << end.out << end.err;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <P> \n")) << end.out;
+    EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
+
+    const auto checkIns = RequestsOf(SCCheckIn::kCode);
+    ASSERT_EQ(checkIns.size(), 1u) << end.out;
+    std::vector<std::wstring> listed;
+    for (const WireItem& file : wire::Get(checkIns[0].params, SCCheckIn::ContentFiles))
+        if (wire::Get(file, SDContentFile::ContentId) == kEntity)
+            listed.push_back(wire::Get(file, SDContentFile::FileName));
+    EXPECT_EQ(listed, std::vector<std::wstring>{L"EI-" + std::to_wstring(kEntity) + L".xml"}) << end.out;
+    std::vector<std::string> uploaded;
+    for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
+        for (const WireFile& file : upload.attachments)
+            if (file.contentType == SCUploadFile::kContentFileType)
+                uploaded.push_back(file.bytes);
+    ASSERT_EQ(uploaded.size(), 1u) << end.out;
+    EXPECT_THAT(uploaded[0], HasSubstr("Texto colocado"));
+    EXPECT_THAT(uploaded[0], testing::ContainsRegex(R"(<P [^>]*nodeid="4"[^>]*/>)"));
 }

@@ -13,9 +13,13 @@
 #include "soap/Commands/SCGetQueriesBinaryData.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/records/ServerObjects.h"
+#include "tools/content-server/ContentModel.h"
 #include "tools/content-server/WireRecord.h"
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <cstdio>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -150,4 +154,116 @@ TEST_F(dam_palette_host, a_binary_dragged_onto_a_frame_is_placed_there)
     EXPECT_EQ(placed.GetBinaryId(), 5003);
     EXPECT_TRUE(placed.HasLinkResource());
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(juce::File(shot.string())).isValid());
+}
+
+namespace
+{
+// The bounds "x,y,w,h" of each thumbnail tile in a palette dump, in grid order.
+std::vector<juce::Rectangle<int>> TileBounds(const std::string& dump)
+{
+    std::vector<juce::Rectangle<int>> tiles;
+    const std::string tile = "TarvoThumbnailViewComp ";
+    for (std::size_t at = dump.find(tile); at != std::string::npos; at = dump.find(tile, at + 1))
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(dump.c_str() + at + tile.size(), "%d,%d,%d,%d", &x, &y, &w, &h) == 4)
+            tiles.emplace_back(x, y, w, h);
+    }
+    return tiles;
+}
+
+// The names in the first cells of a dump's table rows, in row order.
+std::vector<std::string> RowNames(const std::string& dump)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = dump.find("row 0 \""); at != std::string::npos; at = dump.find(" row ", at + 1))
+    {
+        const std::size_t open = dump.find('"', at);
+        names.push_back(dump.substr(open + 1, dump.find('"', open + 1) - open - 1));
+    }
+    return names;
+}
+
+// The share of the tile's picture area (inside its margins, above its label) in the colour of the
+// fixture's binary images.
+double ShareOfPicture(const juce::Image& shot, juce::Rectangle<int> tile)
+{
+    const juce::Rectangle<int> picture(tile.getX() + 7, tile.getY() + 7, tile.getWidth() - 14,
+                                       tile.getHeight() - 14 - 20);
+    const juce::Colour blue = juce::Colours::steelblue;
+    int matching = 0;
+    for (int y = picture.getY(); y < picture.getBottom(); ++y)
+        for (int x = picture.getX(); x < picture.getRight(); ++x)
+        {
+            const juce::Colour c = shot.getPixelAt(x, y);
+            matching += std::abs(c.getRed() - blue.getRed()) < 24 &&
+                                std::abs(c.getGreen() - blue.getGreen()) < 24 &&
+                                std::abs(c.getBlue() - blue.getBlue()) < 24
+                            ? 1
+                            : 0;
+        }
+    return static_cast<double>(matching) / (picture.getWidth() * picture.getHeight());
+}
+} // namespace
+
+// The thumbnail view draws the thumbnails the server sends, made from the binaries' images as an
+// import makes them; a binary whose record names none keeps the placeholder.
+TEST_F(dam_palette_host, the_thumbnail_view_draws_the_thumbnails_the_server_sends)
+{
+    const std::shared_ptr<ContentModel> model = ServeDemoFixture();
+    constexpr int32_t kBare = 5090;
+    {
+        std::lock_guard<std::mutex> guard(model->Lock());
+        WireItem bare = *model->Store().Find(SOBinaries::kKind, 5003);
+        wire::Put(bare, SOBase::Id.kPosition, WireItem::Int(kBare));
+        wire::Set(bare, SOBinaries::Name, std::wstring(L"Sin miniatura"));
+        wire::Set(bare, SOBinaries::ThumbnailPath, std::wstring());
+        wire::Set(bare, SOBinaries::Item10, std::wstring());
+        model->Store().Put(SOBinaries::kKind, kBare, bare);
+    }
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1114=*\n");
+    const fs::path folder = home_ / "Tarvo-LOCAL" / "ana" / "Binaries" / "Thumbnails";
+    const fs::path shot = home_ / "assets-thumbnail-view.png";
+    std::string waits;
+    for (const char* name : {"portada", "logo-edn", "mapa-tranvia"})
+        waits += "waitfor file " + (folder / (std::string(name) + "_medium.png")).string() + " 60\n";
+    const ProgramResult run = RunHostScript("palette show Assets\nidle 1\n"
+                                            "ui set Queries Todos los binarios\nidle 1\n" +
+                                            waits +
+                                            "ui dump Assets\nui set DAMCombo Thumbnails\nidle 1\n"
+                                            "ui dump Assets\nsnapshot " +
+                                            shot.string() + " Assets\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    // The thumbnails came as the fixture's records name them: small and medium, as an import sends.
+    for (const auto& [name, width] :
+         {std::pair{"portada_small.png", 200}, std::pair{"portada_medium.png", 500}})
+    {
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File((folder / name).string()));
+        ASSERT_TRUE(image.isValid()) << name;
+        EXPECT_EQ(image.getWidth(), width) << name;
+    }
+    const std::size_t thumbnailDump = run.out.rfind("[Assets]");
+    const std::vector<std::string> rows = RowNames(run.out.substr(0, thumbnailDump));
+    const std::vector<juce::Rectangle<int>> tiles = TileBounds(run.out.substr(thumbnailDump));
+    ASSERT_EQ(tiles.size(), rows.size()) << run.out;
+    const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
+    ASSERT_TRUE(image.isValid());
+    int drawn = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        const double share = ShareOfPicture(image, tiles[i]);
+        if (rows[i] == "Sin miniatura")
+            EXPECT_EQ(share, 0.0) << "the placeholder";
+        else if (rows[i] == "Foto de portada" || rows[i] == "Logotipo" || rows[i] == "Mapa del tranvía")
+        {
+            EXPECT_GT(share, 0.3) << rows[i];
+            ++drawn;
+        }
+    }
+    EXPECT_EQ(drawn, 3) << run.out;
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Sin miniatura"), rows.end()) << run.out;
+    // Kept in the gallery for a look.
+    WriteToGallery(image, "assets-thumbnail-view");
 }

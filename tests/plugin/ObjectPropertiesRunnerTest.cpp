@@ -10,6 +10,7 @@
 #include "common/TextConversions.h"
 
 #include "soap/Commands/SCCheckOut.h"
+#include "soap/Commands/SCCheckinLibraries.h"
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetLibraries.h"
@@ -22,6 +23,8 @@
 #include "soap/Commands/SCSetUserPref.h"
 #include "soap/records/QueryRecords.h"
 #include "tools/content-server/WireRecord.h"
+
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -303,4 +306,120 @@ TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_ot
     EXPECT_TRUE(Has(after, "\"Cabeceras\"")) << after;
     EXPECT_TRUE(Has(after, "\"Iconos\"")) << after;
     EXPECT_FALSE(Has(after, "\"Gone\"")) << after;
+}
+
+namespace
+{
+// The main divider's position of each object-property layout the server was given to store.
+std::vector<int> StoredDividers()
+{
+    static const std::regex divider("OBJECTPROPERTYCOMP[^\\n]*dividerPos=[^0-9]*([0-9]+)");
+    std::vector<int> positions;
+    for (const RecordedRequest& request : StandInServer().Requests())
+        if (request.commandType == SCSetUserPref::kCode)
+        {
+            const std::string text = Describe(request.params);
+            if (std::smatch match; std::regex_search(text, match, divider))
+                positions.push_back(std::stoi(match[1].str()));
+        }
+    return positions;
+}
+
+// The line of the component with the ID in a dump.
+std::string DumpLine(const std::string& dump, const std::string& id)
+{
+    const std::size_t at = dump.find("\n" + id + " ") != std::string::npos ? dump.find("\n" + id + " ")
+                                                                           : dump.find(" " + id + " ");
+    if (at == std::string::npos)
+        return {};
+    return dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
+}
+} // namespace
+
+// Day after day the palette comes back as it was left: the layout stored at each shutdown is
+// the one restored at the next start, and the filter tab keeps room to list the libraries.
+TEST_F(object_properties_host, the_layout_holds_over_five_starts_and_the_filter_lists_at_each)
+{
+    ServeDemoFixture();
+    WriteSession("server", "1087=*\n");
+    const fs::path shot = home_ / "object-properties-second-start.png";
+    std::vector<std::string> tabs;
+    int firstStored = 0;
+    for (int start = 1; start <= 5; ++start)
+    {
+        StandInServer().ClearRequests();
+        const ProgramResult run =
+            RunHostScript(std::string("palette show ObjectProperties\nidle 1\n") +
+                          (start == 1 ? "ui set objectKind Library\nidle 0\n" : "") +
+                          "ui press applyFilter\nidle 1\n"
+                          "ui dump ObjectProperties\n" +
+                          (start == 2 ? "snapshot " + shot.string() + " ObjectProperties\n" : "") + "quit\n");
+        ASSERT_EQ(run.status, 0) << "start " << start << "\n" << run.out << run.err;
+        EXPECT_EQ(RequestsOf(SCGetLibraries::kCode).size(), 1u) << "start " << start << "\n" << run.out;
+        EXPECT_TRUE(Has(run.out, "row 0 \"")) << "start " << start << "\n" << run.out;
+        tabs.push_back(DumpLine(run.out, "objectTabs"));
+        const std::vector<int> stored = StoredDividers();
+        ASSERT_EQ(stored.size(), 1u) << "start " << start << "\n" << run.out;
+        EXPECT_GT(stored[0], 100) << "start " << start;
+        if (start == 1)
+            firstStored = stored[0];
+        EXPECT_EQ(stored[0], firstStored) << "start " << start;
+    }
+    for (const std::string& line : tabs)
+        EXPECT_EQ(line, tabs.front());
+    EXPECT_FALSE(tabs.front().empty());
+
+    const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
+    ASSERT_TRUE(image.isValid());
+    // Kept in the gallery for a look.
+    WriteToGallery(image, "object-properties-second-start");
+}
+
+// A library checked in as a new version stays checked out to its user, as its row says; the
+// plain check-in that follows then ends the check-out.
+TEST_F(object_properties_host, a_library_checked_in_as_a_version_is_then_checked_in)
+{
+    ServeDemoFixture();
+    // The server's own check-out, which hands out the library's file.
+    StandInServer().ClearScript(SCCheckoutLibraries::kCode);
+    // Ana Ruiz, a user of the fixture, so the rows name her.
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=5\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\n1087=*\n1088=*\n");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\nidle 1\n"
+                                            "ui set objectKind Library\nidle 0\n"
+                                            "ui press applyFilter\nidle 1\n"
+                                            "ui select objectTable 1\nidle 0\n"
+                                            "ui popup TarvoItemsList(8)(0)(0) Check out\nidle 2\n"
+                                            "ui dump ObjectProperties\n"
+                                            "ui popup TarvoItemsList(8)(0)(0) Check in version\nidle 2\n"
+                                            "ui dump ObjectProperties\n"
+                                            "ui popup TarvoItemsList(8)(0)(0) Check in\nidle 2\n"
+                                            "ui dump ObjectProperties\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(Has(run.out, "dialog: Tarvo Error")) << run.out;
+    EXPECT_FALSE(Has(run.out, "alert:")) << run.out;
+
+    const auto checkIns = RequestsOf(SCCheckinLibraries::kCode);
+    ASSERT_EQ(checkIns.size(), 2u) << run.out;
+    EXPECT_TRUE(wire::Get(checkIns[0].params, SCCheckinLibraries::NewVersion));
+    EXPECT_FALSE(wire::Get(checkIns[1].params, SCCheckinLibraries::NewVersion));
+    for (const RecordedRequest& checkIn : checkIns)
+    {
+        const auto& libraries = wire::Get(checkIn.params, SCCheckinLibraries::Libraries);
+        ASSERT_EQ(libraries.size(), 1u);
+        EXPECT_EQ(wire::Get(libraries[0], SDLibrary::Id), 2);
+    }
+
+    // The library's row after each step: checked out, checked in as a version (still hers),
+    // checked in.
+    std::vector<std::string> rows;
+    for (std::size_t at = run.out.find("row 1 \""); at != std::string::npos;
+         at = run.out.find("row 1 \"", at + 1))
+        rows.push_back(run.out.substr(at, run.out.find('\n', at) - at));
+    ASSERT_EQ(rows.size(), 3u) << run.out;
+    EXPECT_TRUE(rows[0].ends_with("\"Ana Ruiz\"")) << rows[0];
+    EXPECT_TRUE(rows[1].ends_with("\"Ana Ruiz\"")) << rows[1];
+    EXPECT_TRUE(rows[2].ends_with("\"\"")) << rows[2];
 }

@@ -11,6 +11,7 @@
 
 #include "common/NorlaXMLChConv.h"
 
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -179,4 +180,31 @@ TEST_F(SessionContent, SavedContentIsWrittenToTheTempFolderAndListedForTheCheckI
 
     tarvo_.ContentManager().RefuseEIContent({5});
     EXPECT_FALSE(tarvo_.ContentManager().SaveEIContent(5, 70));
+}
+
+// A check-in lists its content files before it saves the entities' content: an entity edited
+// since it was kept or saved is listed at once, with its content as it stands then.
+TEST_F(SessionContent, EditedContentIsListedForTheCheckInBeforeItIsSaved)
+{
+    ScopedEnv home("HOME", folder_.Path().string());
+    auto& manager = tarvo_.ContentManager();
+    ASSERT_TRUE(manager.PutContentEntity(6, 8, "<EI><CONTENT>antes</CONTENT></EI>"));
+    ASSERT_TRUE(manager.PutContentEntity(6, 9, "<EI><CONTENT>sin tocar</CONTENT></EI>"));
+    ContentRecord* record = manager.GetContentRecord(6, 8, 1, 0);
+    ASSERT_NE(record, nullptr);
+    xercesc::DOMElement* content =
+        static_cast<xercesc::DOMElement*>(record->GetDocument()->getDocumentElement()->getFirstChild());
+    // Edited as the content palette edits: in the record itself, without marking it.
+    content->setTextContent(u"editado");
+    ReleaseContentRecord(record);
+
+    EXPECT_EQ(manager.GetContentFiles(), (std::vector<TarvoContentFile>{{8, 1, L"EI-8.xml", 1}}))
+        << "the edited entity only";
+    std::ifstream stream(folder_.Path() / "Tarvo-LOCAL" / "tarvo" / "Temp" / "EI-8.xml");
+    const std::string xml((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<CONTENT>editado</CONTENT>"), std::string::npos) << xml;
+
+    // Saved by the check-in, it stays listed, once.
+    EXPECT_TRUE(manager.SaveEIContent(8, 70));
+    EXPECT_EQ(manager.GetContentFiles(), (std::vector<TarvoContentFile>{{8, 1, L"EI-8.xml", 1}}));
 }

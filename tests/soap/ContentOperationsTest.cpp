@@ -438,15 +438,24 @@ TEST_F(ContentOperationsTest, LibrariesAreListedCheckedOutInImportedAndDeleted)
     EXPECT_EQ(libraries().at(2).second, kAna);
 
     const int32_t version = VersionOf(2, SOLibrary::kKind);
-    SCCheckinLibraries checkIn;
-    SDLibrary changed;
-    changed.Set(SDLibrary::Id, 2);
-    changed.SetFile(SDLibrary::File, Local("publicidad.indl", "new library"), SDLibrary::kAttachmentType);
-    checkIn.Append(SCCheckinLibraries::Libraries, changed);
-    checkIn.Set(SCCheckinLibraries::NewVersion, true);
-    ExpectSent(checkIn);
-    EXPECT_EQ(VersionOf(2, SOLibrary::kKind), version + 1);
-    EXPECT_EQ(libraries().at(2).second, 0);
+    // A check-in as a new version keeps the library checked out to its user; a plain check-in
+    // after it then ends the check-out.
+    for (const bool asVersion : {true, false})
+    {
+        SCCheckinLibraries checkIn;
+        SDLibrary changed;
+        changed.Set(SDLibrary::Id, 2);
+        changed.SetFile(SDLibrary::File, Local("publicidad.indl", "new library"), SDLibrary::kAttachmentType);
+        checkIn.Append(SCCheckinLibraries::Libraries, changed);
+        checkIn.Set(SCCheckinLibraries::NewVersion, asVersion);
+        ExpectSent(checkIn);
+        EXPECT_EQ(VersionOf(2, SOLibrary::kKind), version + (asVersion ? 1 : 2));
+        EXPECT_EQ(libraries().at(2).second, asVersion ? kAna : 0) << asVersion;
+        const SDUpdateGroup checkedIn(checkIn.GetUpdateGroup());
+        ASSERT_EQ(checkedIn.Count(SDUpdateGroup::Changed), 1);
+        EXPECT_EQ(checkedIn.GetObjectAt(SDUpdateGroup::Changed, 0)->Get(SOLibrary::CheckedOutByUserId),
+                  asVersion ? kAna : 0);
+    }
 
     SCImportLibraries import;
     SDLibrary added;

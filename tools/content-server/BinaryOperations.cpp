@@ -115,15 +115,23 @@ ImportedBinary Import(const RecordedRequest& request, const WireItem& record, Co
         files.editable = files.exchange;
     if (imported.isNew && files.editable.empty() && files.exchange.empty())
         Fail(ERR_ERROR_INTERNO, L"A new binary needs an editable or an exchange file.");
+    WireItem& object = imported.object;
+    // The thumbnails sent with the import are the binary's thumbnail and preview from then on
+    // (items 9 and 10), named after the binary so that equal file names keep theirs apart.
     if (auto small = Keep(content, request, wire::Get(record, SDInfoBinaries::File14), id, version, "small");
         !small.empty())
+    {
         files.smallThumbnail = small;
+        wire::Set(object, SOBinaries::ThumbnailPath, fmt::format(L"{}-{}", id, PathToWide(small.filename())));
+    }
     if (auto medium =
             Keep(content, request, wire::Get(record, SDInfoBinaries::File15), id, version, "medium");
         !medium.empty())
+    {
         files.mediumThumbnail = medium;
+        wire::Set(object, SOBinaries::Item10, fmt::format(L"{}-{}", id, PathToWide(medium.filename())));
+    }
 
-    WireItem& object = imported.object;
     if (const std::wstring name = wire::Get(record, SDInfoBinaries::Item2); !name.empty())
         wire::Set(object, SOBinaries::Name, name);
     const std::filesystem::path& shown = !files.editable.empty() ? files.editable : files.exchange;
@@ -222,21 +230,36 @@ void GetBinaryInterchange(const RecordedRequest& request, ScriptedReply& reply, 
     reply.data = WireItem::Array({WireItem::AttachedFile(file->first, file->second, "")});
 }
 
-// For each binary asked for, the files of files/ that its record names as its thumbnail (item 9)
-// and its preview (item 10), attached under those names; nothing for an unknown binary or a name
-// the fixture has no file of.
+// The file of a binary's thumbnail (or preview) of that name: the one its last import sent, else
+// the file of that name in files/.
+std::optional<std::filesystem::path> ThumbnailFile(ContentModel& content, int32_t id,
+                                                   const std::wstring& name, bool small)
+{
+    if (name.empty())
+        return std::nullopt;
+    if (const auto known = content.Binaries().find(id); known != content.Binaries().end())
+        if (const auto& kept = small ? known->second.smallThumbnail : known->second.mediumThumbnail;
+            !kept.empty())
+            return kept;
+    return content.Store().File(WideToUtf8(name));
+}
+
+// For each binary asked for, the files its record names as its thumbnail (item 9) and its
+// preview (item 10), attached under those names; nothing for an unknown binary or a name there
+// is no file of.
 void DownloadBinThumbnails(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)
 {
     std::vector<WireItem> files;
     for (const WireItem& record : wire::Get(request.params, SCDownloadBinThumbnails::Binaries))
     {
-        const auto binary =
-            content.Store().Find(SOBinaries::kKind, wire::Get(record, SDInfoBinaries::BinaryId));
+        const int32_t id = wire::Get(record, SDInfoBinaries::BinaryId);
+        const auto binary = content.Store().Find(SOBinaries::kKind, id);
         if (!binary)
             continue;
-        for (const std::wstring& name :
-             {wire::Get(*binary, SOBinaries::ThumbnailPath), wire::Get(*binary, SOBinaries::Item10)})
-            if (const auto file = name.empty() ? std::nullopt : content.Store().File(WideToUtf8(name)))
+        const std::pair<std::wstring, bool> named[] = {{wire::Get(*binary, SOBinaries::ThumbnailPath), true},
+                                                       {wire::Get(*binary, SOBinaries::Item10), false}};
+        for (const auto& [name, small] : named)
+            if (const auto file = ThumbnailFile(content, id, name, small))
                 files.push_back(WireItem::AttachedFile(*file, name, ""));
     }
     reply.data = WireItem::Array(std::move(files));

@@ -1,6 +1,7 @@
 // Styles documents (documents of kind 9), libraries, related editor documents, object previews
 // and PDF export presets. Check-outs lock for the user; check-ins store the attached file as the
-// next version and unlock; undoing a check-out only unlocks.
+// next version and unlock, except a library's check-in as a new version, which keeps it locked;
+// undoing a check-out only unlocks.
 #include "tools/content-server/DocumentOperationsSupport.h"
 #include "tools/content-server/ObjectFilterMatching.h"
 
@@ -226,6 +227,8 @@ void CheckinLibraries(const RecordedRequest& request, ScriptedReply& reply, Cont
 {
     std::vector<WireItem> changed;
     const bool undo = wire::Get(request.params, SCCheckinLibraries::UndoCheckOut);
+    // A check-in as a new version keeps the library checked out to its user, who works on.
+    const bool asVersion = !undo && wire::Get(request.params, SCCheckinLibraries::NewVersion);
     for (const WireItem& row : wire::Get(request.params, SCCheckinLibraries::Libraries))
     {
         ContentModel::Library& library = ExpectLibrary(content, wire::Get(row, SDLibrary::Id));
@@ -241,7 +244,8 @@ void CheckinLibraries(const RecordedRequest& request, ScriptedReply& reply, Cont
                 "library", wire::Get(row, SDLibrary::Id), ++library.version, content.Receive(request, *file),
                 library.file.empty() ? file->name : PathToWide(library.file.filename()));
         }
-        library.lockedBy = 0;
+        if (!asVersion)
+            library.lockedBy = 0;
         changed.push_back(LibraryObject(wire::Get(row, SDLibrary::Id), library));
     }
     reply.updateGroup =

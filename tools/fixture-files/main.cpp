@@ -2,11 +2,12 @@
 // not hold, with the substitute host: each layout document of documents/ with its pages and a
 // frame per entity, each styles document with its paragraph styles, each library of libraries/,
 // a preview of every page ("page-<page id>.png"), the PDF preview each document object names
-// (its item 9, one page per page of the document), the images of the binaries and a few files of
-// virtual paths; the stored queries with the entities they page through; and the content record
-// of the entity with an image map (content/, a content folder for the session). All go to OUT, a
-// fixture folder the server takes after
-// the first (--fixture FIXTURE --fixture OUT). Files FIXTURE/files already holds are not made.
+// (its item 9, one page per page of the document), the images of the binaries with the thumbnail
+// and preview their records name (items 9 and 10, made from the image by the thumbnail maker an
+// import uses) and a few files of virtual paths; the stored queries with the entities they page through; and
+// the content record of the entity with an image map (content/, a content folder for the session). All go to
+// OUT, a fixture folder the server takes after the first (--fixture FIXTURE --fixture OUT). Files
+// FIXTURE/files already holds are not made.
 #include "tools/content-server/FixtureStore.h"
 #include "tools/content-server/WireRecord.h"
 #include "tools/fixture-files/DemoImageMap.h"
@@ -15,6 +16,7 @@
 
 #include "common/NorlaPageItemRecord.h"
 #include "common/TextConversions.h"
+#include "common/media/NorlaThumbCreator.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/records/DocumentRecords.h"
 #include "soap/records/ServerObjects.h"
@@ -157,6 +159,29 @@ void MakeImage(const fs::path& target, juce::Colour colour, const juce::String& 
     host::Renderer::WritePng(image, FileOf(target));
 }
 
+// The binary's thumbnail and preview files its record names, made from its image as an import
+// makes the small and the medium thumbnail.
+void MakeThumbnails(const fs::path& fixture, const fs::path& out, const WireItem& binary)
+{
+    const std::wstring small = wire::Get(binary, SOBinaries::ThumbnailPath);
+    const std::wstring medium = wire::Get(binary, SOBinaries::Item10);
+    if (!Wanted(fixture, out, small) && !Wanted(fixture, out, medium))
+        return;
+    const std::wstring name = wire::Get(binary, SOBinaries::FileName);
+    const fs::path image =
+        fs::exists(fixture / "files" / name) ? fixture / "files" / name : out / "files" / name;
+    NorlaThumbCreator maker(PathToWide(out / "thumbnails"));
+    if (!maker.Create(PathToWide(image)))
+        throw std::runtime_error("no thumbnails of " + image.string());
+    for (const auto& [made, named] :
+         {std::pair{maker.GetSmallPath(), small}, std::pair{maker.GetMediumPath(), medium}})
+        if (!named.empty())
+            fs::copy_file(WideToPath(made), out / "files" / WideToPath(named),
+                          fs::copy_options::overwrite_existing);
+    maker.RemoveFiles();
+    fs::remove(out / "thumbnails");
+}
+
 int Run(const fs::path& fixture, const fs::path& out)
 {
     FixtureStore store(fixture);
@@ -191,6 +216,7 @@ int Run(const fs::path& fixture, const fs::path& out)
         const std::wstring name = wire::Get(*store.Find(SOBinaries::kKind, id), SOBinaries::FileName);
         if (Wanted(fixture, out, name))
             MakeImage(out / "files" / name, juce::Colours::steelblue, juce::String(name.c_str()));
+        MakeThumbnails(fixture, out, *store.Find(SOBinaries::kKind, id));
     }
     MakeImage(out / "virtual" / "1" / "logos" / "logo-edn.png", juce::Colours::darkred, "EDN");
     MakeImage(out / "virtual" / "2" / "anuncios" / "faldon-1.png", juce::Colours::darkgreen, "Anuncio");

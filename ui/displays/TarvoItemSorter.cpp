@@ -99,7 +99,7 @@ void TarvoItemSorter::Sort(std::vector<TarvoItem*>& items) const
                 value = display->GetSortValue(item, key.column);
             if (!value)
             {
-                std::sort(items.begin(), items.end(), *this);
+                std::stable_sort(items.begin(), items.end(), *this);
                 return;
             }
             values.push_back(std::move(*value));
@@ -108,18 +108,18 @@ void TarvoItemSorter::Sort(std::vector<TarvoItem*>& items) const
         RankTexts(values, keyCount, k);
     std::vector<std::size_t> rows(items.size());
     std::iota(rows.begin(), rows.end(), std::size_t{0});
-    std::sort(rows.begin(), rows.end(),
-              [&](std::size_t a, std::size_t b)
-              {
-                  for (std::size_t k = 0; k < keyCount; ++k)
-                  {
-                      const int32_t result =
-                          TarvoSortValue::Compare(values[a * keyCount + k], values[b * keyCount + k]);
-                      if (result != 0)
-                          return keys_[k].IsAscending() ? result < 0 : result > 0;
-                  }
-                  return false;
-              });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](std::size_t a, std::size_t b)
+                     {
+                         for (std::size_t k = 0; k < keyCount; ++k)
+                         {
+                             const int32_t result =
+                                 TarvoSortValue::Compare(values[a * keyCount + k], values[b * keyCount + k]);
+                             if (result != 0)
+                                 return keys_[k].IsAscending() ? result < 0 : result > 0;
+                         }
+                         return false;
+                     });
     std::vector<TarvoItem*> sorted;
     sorted.reserve(items.size());
     for (const std::size_t row : rows)

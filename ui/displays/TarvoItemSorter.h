@@ -25,7 +25,8 @@ public:
     bool operator()(const TarvoItem* a, const TarvoItem* b) const { return Precedes(a, b); }
 
     // Sorts in the order Precedes gives, reading each item's values once when every key's
-    // column has sort values.
+    // column has sort values. Items that compare equal keep their order: a list without a sort
+    // column shows the server's.
     void Sort(std::vector<TarvoItem*>& items) const;
 
 private:

@@ -11,7 +11,6 @@ int32_t appliedCEId = 0;
 
 TarvoImportPalette::TarvoImportPalette() : component_(std::make_unique<TarvoImportComponent>())
 {
-    setComponentID("Import.panel");
     addAndMakeVisible(*component_);
     setEnabled(false);
     livePalette = this;

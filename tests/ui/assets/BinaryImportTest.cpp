@@ -8,12 +8,14 @@
 
 #include "common/TextConversions.h"
 #include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/Commands/SCGetFileTypes.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/records/AssetRecords.h"
 #include "soap/records/ServerObjects.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/assets/TarvoBinaryActions.h"
@@ -96,6 +98,26 @@ TEST_F(binary_import, AnImportCarriesItsItemsAndThumbnailsAndLeavesNoThumbnailBe
     TarvoServerCall call;
     ASSERT_TRUE(call.Perform(exchange, &transfer, true));
     EXPECT_EQ(ReadWholeFile(folder_ / "back" / "shot.final.tif"), ReadWholeFile(picture));
+
+    // The thumbnails the import sent are the binary's thumbnail and preview from then on, as the
+    // thumbnail view asks for them.
+    const std::wstring thumbnail = wire::Get(*binary, SOBinaries::ThumbnailPath);
+    const std::wstring preview = wire::Get(*binary, SOBinaries::Item10);
+    EXPECT_EQ(thumbnail, std::to_wstring(id) + L"-shot.final_small.png");
+    EXPECT_EQ(preview, std::to_wstring(id) + L"-shot.final_medium.png");
+    SCDownloadBinThumbnails thumbnails;
+    SDInfoBinaries asked;
+    asked.Set(SDInfoBinaries::BinaryId, id);
+    thumbnails.Append(SCDownloadBinThumbnails::Binaries, asked);
+    ASSERT_TRUE(call.Perform(thumbnails, &transfer, true));
+    for (const auto& [name, width] : {std::pair{thumbnail, 200}, std::pair{preview, 500}})
+    {
+        const juce::Image image =
+            juce::ImageFileFormat::loadFrom(juce::File((folder_ / "back" / WideToPath(name)).string()));
+        ASSERT_TRUE(image.isValid()) << WideToUtf8(name);
+        EXPECT_EQ(image.getWidth(), width);
+        EXPECT_EQ(image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2).getRed(), 255);
+    }
 }
 
 TEST_F(binary_import, AMissingFileSendsNothing)

@@ -449,3 +449,39 @@ TEST_F(item_displays, SortingEntitiesKeepsTheOrderOfTheirComparisons)
             EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), sorter)) << column;
         }
 }
+
+// Without a sort column (the header's column 0 gives key -1), or by a column in which every
+// entity is equal, the list keeps the order the server gave; so do equal entities under a column
+// that sorts the others.
+TEST_F(item_displays, EntitiesThatCompareEqualKeepTheServersOrder)
+{
+    std::vector<TarvoItem*> entities;
+    for (int32_t i = 0; i < 40; ++i)
+        entities.push_back(Make(
+            Entity(3900 + i * 13 % 40, L"Nota " + std::to_wstring(i + 1), 41, 0, "2026-02-01 09:00:00")));
+    struct Case
+    {
+        const char* name;
+        TarvoSortKeys keys;
+    };
+    const Case cases[] = {
+        {"no sort column", {{-1, 0}}},
+        {"no sort column, forwards", {{-1, 1}}},
+        {"every stage the same", {{2, 1}}},
+        {"every date the same, descending", {{8, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        TarvoItemSorter sorter;
+        sorter.SetSortKeys(c.keys);
+        std::vector<TarvoItem*> sorted = entities;
+        sorter.Sort(sorted);
+        std::vector<int32_t> ids, sentIds;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+        {
+            ids.push_back(sorted[i]->GetId());
+            sentIds.push_back(entities[i]->GetId());
+        }
+        EXPECT_EQ(ids, sentIds) << c.name;
+    }
+}
