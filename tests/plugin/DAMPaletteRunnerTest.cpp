@@ -172,8 +172,7 @@ TEST_F(dam_palette_host, a_binary_dragged_onto_a_frame_is_placed_there)
 TEST_F(dam_palette_host, a_dropped_binary_never_replaces_the_document_or_a_file_of_its_name)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1114=*\n");
+    home_.WriteSession("server", "[Privileges]\n1114=*\n");
     const fs::path pages = home_ / "pages";
     fs::create_directories(pages);
     const fs::path file = pages / "Drop.tdoc";
