@@ -26,8 +26,6 @@ SessionAnnotList::SessionAnnotList()
 
 void SessionAnnotList::Listener::Changed()
 {
-    if (list_.reading_)
-        return;
     list_.dirty_ = true;
     if (list_.onChange_)
         list_.onChange_();
@@ -48,35 +46,38 @@ bool SessionAnnotList::Write(NorlaSerializer& s) const
 
 bool SessionAnnotList::Read(NorlaSerializer& s)
 {
-    reading_ = true;
-    DeleteShapes();
+    SessionAnnotList read;
+    if (!read.ReadShapes(s))
+        return false;
+    TakeShapesFrom(read);
+    return true;
+}
+
+bool SessionAnnotList::ReadShapes(NorlaSerializer& s)
+{
     int32_t version = 0;
     uint32_t count = 0;
-    bool ok = s.ReadInt32(version) && s.ReadUInt32(count);
-    for (uint32_t i = 0; ok && i < count; ++i)
+    if (!s.ReadInt32(version) || !s.ReadUInt32(count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t length = 0;
         if (!s.ReadUInt32(length) || length > s.Remaining())
-        {
-            ok = false;
-            break;
-        }
+            return false;
         const uint32_t before = s.Remaining();
-        NorlaAnnotShape* shape = NorlaAnnotShape::ReadFromStream(s).release();
+        std::unique_ptr<NorlaAnnotShape> shape = NorlaAnnotShape::ReadFromStream(s);
         const uint32_t used = before - s.Remaining();
-        if (used > length)
-        {
-            delete shape;
-            ok = false;
-            break;
-        }
         // A shape of a kind this build does not know is passed over.
-        ok = Skip(s, length - used);
-        Add(shape);
+        if (used > length || !Skip(s, length - used))
+            return false;
+        Add(shape.release());
     }
-    reading_ = false;
-    Changed();
-    return ok;
+    return true;
+}
+
+std::unique_ptr<NorlaAnnotShapeList> SessionAnnotList::NewEmpty() const
+{
+    return std::make_unique<SessionAnnotList>();
 }
 
 void SessionAnnotList::Draw(NorlaDrawContext& ctx)

@@ -16,10 +16,11 @@ public:
     SessionAnnotList();
 
     bool Write(NorlaSerializer& s) const override;
-    // Replaces the list's shapes with those of the record; false when the record is cut short or
-    // malformed, keeping the shapes read before.
+    // Replaces the list's shapes with those of the record; false, with the list as it was, when
+    // the record is cut short or malformed.
     bool Read(NorlaSerializer& s) override;
     void Draw(NorlaDrawContext& ctx) override;
+    std::unique_ptr<NorlaAnnotShapeList> NewEmpty() const override;
 
     bool IsDirty() const { return dirty_; }
     void SetClean() { dirty_ = false; }
@@ -37,9 +38,11 @@ private:
         SessionAnnotList& list_;
     };
 
+    // Adds the record's shapes to this (empty) list; false when the record is cut short.
+    bool ReadShapes(NorlaSerializer& s);
+
     Listener listener_{*this};
     bool dirty_ = false;
-    bool reading_ = false;
     std::function<void()> onChange_;
 };
 } // namespace tarvo::session

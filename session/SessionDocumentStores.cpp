@@ -247,21 +247,36 @@ void SessionDocumentStores::Register(host::ObjectInterfaceRegistry& registry)
                  });
 }
 
-void SessionDocumentStores::StoreAnnotations(host::Database& database)
+void SessionDocumentStores::Forget(host::Database* database)
 {
-    auto open = open_.find(&database);
+    open_.erase(database);
+    std::erase_if(copies_, [database](const auto& copy) { return copy.second == database; });
+}
+
+void SessionDocumentStores::StoreAnnotations(host::Database& database, const std::string& file)
+{
+    WriteChangedLists(database, database);
+    const auto copy = copies_.find(file);
+    if (copy != copies_.end() && copy->second != &database)
+        WriteChangedLists(*copy->second, database);
+}
+
+void SessionDocumentStores::WriteChangedLists(host::Database& document, host::Database& target)
+{
+    auto open = open_.find(&document);
     if (open == open_.end())
         return;
     for (auto& [spread, list] : open->second.annotations)
     {
-        if (!list->IsDirty() || DocumentOf(database, spread, host::ObjectType::Spread) == nullptr)
+        if (!list->IsDirty() || DocumentOf(target, spread, host::ObjectType::Spread) == nullptr)
             continue;
         NorlaMemSerializer writer(nullptr, 0, 1);
         if (!list->Write(writer))
             continue;
-        WriteFramedPayload(database, spread, kSpreadAnnotationListIID, kTag, writer.Data(),
+        WriteFramedPayload(target, spread, kSpreadAnnotationListIID, kTag, writer.Data(),
                            static_cast<std::size_t>(writer.Size()));
-        list->SetClean();
+        if (&target == &document)
+            list->SetClean();
     }
 }
 

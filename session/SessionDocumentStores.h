@@ -4,13 +4,16 @@
 // annotation lists of spreads. What belongs to the document is kept in it as black-box data
 // under the interface's ID; what lasts only while the document is open (closing mark, state)
 // is kept here. A spread's annotation list is read from the document when it is first asked
-// for and written back into it, when it changed, as the document is saved.
+// for and written back into it, when it changed, as the document is saved. Save a Copy writes the
+// changed lists into the copy only: the copy holds what the user sees, and the document keeps them
+// as changes not yet saved.
 
 #include "host/kernel/ObjectInterfaces.h"
 #include "session/SessionAnnotList.h"
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace tarvo::session
 {
@@ -24,9 +27,13 @@ public:
     void Register(host::ObjectInterfaceRegistry& registry);
     void Unregister(host::ObjectInterfaceRegistry& registry);
     // The document closes.
-    void Forget(host::Database* database) { open_.erase(database); }
-    // The document is about to be saved: its changed annotation lists go into it.
-    void StoreAnnotations(host::Database& database);
+    void Forget(host::Database* database);
+    // The document is about to be saved to the file: its changed annotation lists go into it;
+    // when it is the copy of a document being saved as a copy there, that document's go too.
+    void StoreAnnotations(host::Database& database, const std::string& file);
+    // Save a Copy of the document to the file starts and ends.
+    void CopyStarts(host::Database& database, const std::string& file) { copies_[file] = &database; }
+    void CopyEnds(const std::string& file) { copies_.erase(file); }
 
     struct OpenState
     {
@@ -39,6 +46,11 @@ public:
     OpenState& StateOf(host::Database* database) { return open_[database]; }
 
 private:
+    // The changed lists of the document written into the target, a document of the same spreads;
+    // they count as saved only when the target is the document itself.
+    void WriteChangedLists(host::Database& document, host::Database& target);
+
     std::map<host::Database*, OpenState> open_;
+    std::map<std::string, host::Database*> copies_; // file of a copy being saved -> its original
 };
 } // namespace tarvo::session

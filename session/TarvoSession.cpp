@@ -14,6 +14,11 @@ const host::InterfaceID kRegistered[] = {kLoginDataIID,      kPrivilegesIID,    
                                          kKillUserNoticeIID, kSessionDataIID,     kContentManagerIID,
                                          kTagUtilsIID,       kDisplayDefaultsIID, kMergePlacerIID};
 const host::InterfaceID kSelectionSuites[] = {kSelectionItemsSuiteIID, kSelectionSuiteIID};
+
+std::string PathOf(const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
 } // namespace
 
 TarvoSession::TarvoSession(const SessionSettings& settings)
@@ -71,15 +76,28 @@ void TarvoSession::Register(host::Session& session)
                                                      {
                                                          data_->Records().Forget(signal.document);
                                                          documentStores_.Forget(signal.document);
+                                                         // A copy that closes is no longer saved.
+                                                         documentStores_.CopyEnds(PathOf(signal.file));
                                                      });
     const auto storeAnnotations = [this](const host::SignalData& signal)
     {
         if (signal.document != nullptr)
-            documentStores_.StoreAnnotations(*signal.document);
+            documentStores_.StoreAnnotations(*signal.document, PathOf(signal.file));
     };
-    saveResponders_[0] = application.GetResponders().Add(host::DocumentSignal::BeforeSave, storeAnnotations);
-    saveResponders_[1] =
-        application.GetResponders().Add(host::DocumentSignal::BeforeSaveAs, storeAnnotations);
+    auto& responders = application.GetResponders();
+    saveResponders_[0] = responders.Add(host::DocumentSignal::BeforeSave, storeAnnotations);
+    saveResponders_[1] = responders.Add(host::DocumentSignal::BeforeSaveAs, storeAnnotations);
+    // The host writes a copy, opens it and saves it: that save takes the document's changed lists.
+    saveResponders_[2] =
+        responders.Add(host::DocumentSignal::BeforeSaveACopy,
+                       [this](const host::SignalData& signal)
+                       {
+                           if (signal.document != nullptr)
+                               documentStores_.CopyStarts(*signal.document, PathOf(signal.file));
+                       });
+    saveResponders_[3] =
+        responders.Add(host::DocumentSignal::AfterSaveACopy, [this](const host::SignalData& signal)
+                       { documentStores_.CopyEnds(PathOf(signal.file)); });
 }
 
 void TarvoSession::Unregister()

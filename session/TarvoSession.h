@@ -338,6 +338,6 @@ private:
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;
     int closeResponder_ = 0;
-    int saveResponders_[2] = {};
+    int saveResponders_[4] = {};
 };
 } // namespace tarvo::session

@@ -41,6 +41,24 @@ void NorlaAnnotShapeList::Add(NorlaAnnotShape* shape)
     Changed();
 }
 
+void NorlaAnnotShapeList::TakeShapesFrom(NorlaAnnotShapeList& other)
+{
+    if (&other == this)
+        return;
+    DeleteShapes();
+    all_ = std::move(other.all_);
+    selected_ = std::move(other.selected_);
+    removed_ = std::move(other.removed_);
+    other.all_.clear();
+    other.selected_.clear();
+    other.removed_.clear();
+    for (NorlaAnnotShape* shape : all_)
+        shape->SetList(this);
+    for (NorlaAnnotShape* shape : removed_)
+        shape->SetList(this);
+    Changed();
+}
+
 void NorlaAnnotShapeList::Remove(NorlaAnnotShape* shape)
 {
     EraseFirst(selected_, shape);

@@ -7,6 +7,7 @@
 #include "common/annotations/NorlaAnnotShape.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class NorlaDrawContext;
@@ -30,6 +31,13 @@ public:
     virtual bool Write(NorlaSerializer& s) const = 0;
     virtual bool Read(NorlaSerializer& s) = 0;
     virtual void Draw(NorlaDrawContext& ctx) = 0;
+    // An empty list of the same kind: a record is read into one first, so that a record that
+    // fails to read leaves the list it was meant for as it was.
+    virtual std::unique_ptr<NorlaAnnotShapeList> NewEmpty() const = 0;
+
+    // Replaces every shape (also the removed ones) by those of the other list, which is left
+    // empty; one change is told.
+    void TakeShapesFrom(NorlaAnnotShapeList& other);
 
     // Takes the shape over; null is ignored.
     void Add(NorlaAnnotShape* shape);

@@ -137,15 +137,23 @@ bool NorlaAnnotDoc::Read(NorlaSerializer& s)
     int32_t count = 0;
     if (!s.ReadInt32(count))
         return false;
+    // Every spread's record is read aside first: a file that is cut short, or that names a
+    // spread which is gone, changes no list.
+    std::vector<std::pair<NorlaAnnotShapeList*, std::unique_ptr<NorlaAnnotShapeList>>> read;
     for (int32_t i = 0; i < count; ++i)
     {
         int32_t uid = 0;
         if (!s.ReadInt32(uid))
             return false;
         NorlaAnnotShapeList* list = SpreadAnnotations(document_, static_cast<host::UID>(uid));
-        // A spread that is gone ends the reading; what was read stays.
-        if (list == nullptr || !list->Read(s))
+        if (list == nullptr)
             return false;
+        std::unique_ptr<NorlaAnnotShapeList> shapes = list->NewEmpty();
+        if (!shapes->Read(s))
+            return false;
+        read.emplace_back(list, std::move(shapes));
     }
+    for (auto& [list, shapes] : read)
+        list->TakeShapesFrom(*shapes);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The annotations of one document: every operation walks the document's spreads in order and
 // works on each spread's list; the side file "<document>.mvl" holds them all: uint32 spread
-// count, then per spread its int32 UID and its list's record. A spread is found again by UID.
+// count, then per spread its int32 UID and its list's record. A spread is found again by UID; a
+// side file that does not read whole (cut short, a spread gone) changes nothing.
 
 #include "commonVrell/annotations/INorlaAnnotDoc.h"
 #include "commonVrell/annotations/NorlaAnnotFile.h"

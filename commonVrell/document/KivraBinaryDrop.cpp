@@ -1,5 +1,6 @@
 #include "commonVrell/document/KivraBinaryDrop.h"
 
+#include "commonVrell/document/KivraBinaryFile.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPageItem.h"
 #include "commonVrell/handles/VrellContentEdits.h"
@@ -18,14 +19,19 @@ bool DropBinaryOnFrame(const host::UIDRef& target, int32_t binaryId)
     KivraDocument document;
     if (!document.AttachToFrontDocument() || document.GetDatabase() != target.database)
         return false;
-    const std::wstring path = document.GetBinaryFile(binaryId);
-    if (path.empty())
+    const KivraBinaryFile binary = DownloadBinaryFile(document, binaryId);
+    if (binary.path.empty())
         return false;
-    const juce::File file(juce::String(path.c_str()));
+    const juce::File file(juce::String(binary.path.c_str()));
     if (!file.existsAsFile())
         return false;
     if (PlaceFileInFrame(target.database, file, target.uid) == 0)
+    {
+        // The folder is left as the drop found it.
+        if (binary.created)
+            file.deleteFile();
         return false;
+    }
     KivraPageItem(target).SetBinaryId(binaryId);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 bool CanFrameTakeBinary(const host::UIDRef& target);
-// False, with the frame and its binary id as they were, when the front document cannot have the
-// file (never saved, the server failed, the file is not on disk) or placing fails.
+// False, with the frame, its binary id and the document's folder as they were, when the front
+// document cannot have the file (never saved, the server failed, the file is not on disk) or
+// placing fails.
 bool DropBinaryOnFrame(const host::UIDRef& target, int32_t binaryId);

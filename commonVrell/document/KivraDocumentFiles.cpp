@@ -3,6 +3,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
 
+#include "commonVrell/document/KivraBinaryFile.h"
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/KivraServerFiles.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
@@ -11,7 +12,6 @@
 
 #include "session/api/KivraDocRecord.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
-#include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
 
@@ -140,19 +140,7 @@ std::wstring DocumentFolder(const KivraDocument& document)
 
 std::wstring KivraDocument::GetBinaryFile(int32_t binaryId)
 {
-    // A document never saved has no folder to receive the file: nothing is asked, so nothing
-    // lands in the host's current folder.
-    const std::wstring folder = DocumentFolder(*this);
-    if (folder.empty())
-        return {};
-    SoapUserContext context;
-    context.SetTargetFolder(folder);
-    TarvoServerCall call;
-    SCGetBinaryInterchange command;
-    command.Set(SCGetBinaryInterchange::BinaryId, binaryId);
-    if (!call.Perform(command, &context, true))
-        return {};
-    return ReceivedServerFile(folder, command.Get(SCGetBinaryInterchange::File)).value_or(std::wstring());
+    return DownloadBinaryFile(*this, binaryId).path;
 }
 
 bool KivraDocument::DownloadVirtualPathFile(int32_t pathId, const std::wstring& relativePath,

@@ -30,7 +30,8 @@ juce::String Translated(const wchar_t* text)
     return juce::String(TranslateText(text).c_str());
 }
 
-// The styles file under the document's Paginas folder, when the server sent one under a plain name.
+// The styles file under the document's Paginas folder: the file of this download, moved there
+// after the old one went. None when the server sent no file or it did not arrive.
 std::optional<fs::path> DownloadStylesFile(int32_t docId)
 {
     const KivraRepositorioLocal repository = KivraRepositorioLocal::ForCurrentUser();
@@ -52,16 +53,26 @@ std::optional<fs::path> DownloadStylesFile(int32_t docId)
     }
     const fs::path folder = WideToPath(repository.GetPaginasPath(docId));
     const fs::path target = folder / WideToPath(*name);
+    // Only what this exchange brought: a file of that name left in Temp by an earlier one is not
+    // the server's answer.
+    const SoapUserContext::SavedFile* received = transfer.FindSavedFile(*name);
     try
     {
         fs::create_directories(folder);
-        // A rename over the old file: the folder never holds half of either.
-        MoveFileIfExists((WideToPath(repository.GetTempPath()) / WideToPath(*name)).string(), target.string(),
-                         false);
+        // The old styles go first, so what is there afterwards is the server's file or nothing.
+        RemoveFileIfExists(target.string());
+        if (received == nullptr ||
+            !MoveFileIfExists(WideToPath(received->path).string(), target.string(), false))
+        {
+            Logger::Instance().LogFormat(Logger::Error, "The styles file \"{}\" did not arrive",
+                                         WideToUtf8(*name));
+            return std::nullopt;
+        }
     }
     catch (const fs::filesystem_error& e)
     {
         Logger::Instance().LogFormat(Logger::Error, "{}", e.what());
+        return std::nullopt;
     }
     return target;
 }

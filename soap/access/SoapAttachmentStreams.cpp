@@ -1,5 +1,6 @@
 #include "soap/access/SoapAttachmentStreams.h"
 
+#include "common/MoveKeepingExisting.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
 #include "soap/access/SoapUserContext.h"
@@ -25,6 +26,7 @@ public:
     std::FILE* stream = nullptr;
     std::filesystem::path temporary;
     std::filesystem::path final;
+    std::wstring name; // the announced name made safe
     bool failed = false;
     uint64_t written = 0;
     uint64_t handedToDisk = 0; // the bytes whose writing to disk has been started
@@ -139,6 +141,7 @@ void* SoapAttachmentStreams::WriteOpen(struct soap* context, const char* id, con
     file->owner = owner;
     const std::filesystem::path folder = WideToPath(owner->targetFolder_);
     file->final = folder / WideToPath(*safeName);
+    file->name = *safeName;
     file->temporary = TemporaryName(folder);
     const int descriptor = ::open(file->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor >= 0)
@@ -200,7 +203,13 @@ void SoapAttachmentStreams::WriteClose(struct soap* context, void* handle)
     file->stream = nullptr;
     std::error_code error;
     if (closed && !file->failed && context->error == SOAP_OK)
-        std::filesystem::rename(file->temporary, file->final, error);
+    {
+        Place(*file, error);
+        // The answer's file item names where the bytes are, also when that is a free name.
+        const std::string placed = file->final.string();
+        if (!error && placed != ref->path)
+            ref->path = soap_strdup(context, placed.c_str());
+    }
     else
         error = std::make_error_code(std::errc::io_error);
     if (error)
@@ -212,6 +221,27 @@ void SoapAttachmentStreams::WriteClose(struct soap* context, void* handle)
     delete file;
 }
 
+void SoapAttachmentStreams::Place(SoapIncomingFile& file, std::error_code& error)
+{
+    SoapUserContext& owner = *file.owner;
+    if (owner.existingFile_ == SoapUserContext::ExistingFile::KeepExisting)
+    {
+        const auto kept = MoveKeepingExisting(file.temporary, file.final);
+        if (!kept)
+        {
+            error = std::make_error_code(std::errc::file_exists);
+            return;
+        }
+        owner.savedFiles_.push_back({file.name, PathToWide(kept->path), kept->created});
+        file.final = kept->path;
+        return;
+    }
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file.final));
+    std::filesystem::rename(file.temporary, file.final, error);
+    if (!error)
+        owner.savedFiles_.push_back({file.name, PathToWide(file.final), !existed});
+}
+
 void SoapAttachmentStreams::Discard(SoapIncomingFile* file)
 {
     if (file->stream != nullptr)
@@ -219,6 +249,18 @@ void SoapAttachmentStreams::Discard(SoapIncomingFile* file)
     std::error_code ignored;
     std::filesystem::remove(file->temporary, ignored);
     delete file;
+}
+
+const SoapUserContext::SavedFile* SoapUserContext::FindSavedFile(const std::wstring& name) const
+{
+    const auto safe = MakeSafePathComponent(name);
+    if (!safe)
+        return nullptr;
+    // The last of that name: a later attachment took the place of an earlier one.
+    for (auto saved = savedFiles_.rbegin(); saved != savedFiles_.rend(); ++saved)
+        if (saved->name == *safe)
+            return &*saved;
+    return nullptr;
 }
 
 SoapUserContext::~SoapUserContext()

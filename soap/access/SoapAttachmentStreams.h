@@ -6,9 +6,11 @@
 // message goes out and read in pieces.
 // Receiving: the DIME record's options name the file ("name:size"). The name is made one safe
 // path component, the bytes go to a temporary file in the SoapUserContext's target folder (the
-// context's user pointer), and only a complete attachment is renamed to its name.
+// context's user pointer), and only a complete attachment is renamed to its name, or beside a
+// file of that name when the context keeps existing files.
 
 #include <cstddef>
+#include <system_error>
 
 struct soap;
 class SoapIncomingFile;
@@ -29,5 +31,7 @@ private:
     static void* WriteOpen(struct soap* context, const char* id, const char* type, const char* options);
     static int Write(struct soap* context, void* handle, const char* bytes, size_t count);
     static void WriteClose(struct soap* context, void* handle);
+    // Moves a complete attachment to its name as the context's rule says, noting where it went.
+    static void Place(SoapIncomingFile& file, std::error_code& error);
     static void Discard(SoapIncomingFile* file);
 };

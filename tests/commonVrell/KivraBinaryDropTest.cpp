@@ -1,9 +1,11 @@
 // A server binary dropped onto a frame of the front document, against the stand-in server's
 // demo fixture: placed into a graphic frame and bound to it; a text frame refused; a failed
-// exchange, a file that cannot be had and a document never saved leave the frame as it was.
+// exchange, a file that cannot be had or placed and a document never saved leave the frame and
+// the document's folder as they were.
 
 #include "tests/commonVrell/KivraFixture.h"
 #include "tests/support/StandInServer.h"
+#include "tests/support/TempFolder.h"
 
 #include "commonVrell/document/KivraBinaryDrop.h"
 #include "host/model/Document.h"
@@ -90,7 +92,18 @@ TEST_F(KivraBinaryDrop, AFailedExchangeOrAFileThatCannotBeHadLeavesTheFrameAsItW
     StandInServer().ScriptReply(SCGetBinaryInterchange::kCode, empty);
     EXPECT_FALSE(DropBinaryOnFrame(frame, 5003));
 
-    EXPECT_EQ(AskedBinaries().size(), 2u);
+    // A file the host cannot place, named after the open document: the document stays as it
+    // was, and the download beside it does not stay behind.
+    const std::string document = ReadWholeFile(folder_ / "doc" / "drop.tdoc");
+    WriteWholeFile(folder_ / "served.bin", "not a layout");
+    ScriptedReply unplaceable;
+    unplaceable.data = WireItem::Array({WireItem::AttachedFile(folder_ / "served.bin", L"drop.tdoc", "")});
+    StandInServer().ScriptReply(SCGetBinaryInterchange::kCode, unplaceable);
+    EXPECT_FALSE(DropBinaryOnFrame(frame, 5003));
+    EXPECT_EQ(ReadWholeFile(folder_ / "doc" / "drop.tdoc"), document);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "doc"), fs::directory_iterator()), 1);
+
+    EXPECT_EQ(AskedBinaries().size(), 3u);
     EXPECT_EQ(KivraPageItem(frame).GetBinaryId(), 77);
     EXPECT_FALSE(KivraPageItem(frame).HasLinkResource());
 }

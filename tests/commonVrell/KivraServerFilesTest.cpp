@@ -4,14 +4,18 @@
 #include "tests/commonVrell/KivraFixture.h"
 #include "tests/support/StandInServer.h"
 
+#include "commonVrell/document/KivraBinaryFile.h"
 #include "host/model/Pages.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/records/DocumentRecords.h"
 
 #include "common/NorlaException.h"
+#include "common/TextConversions.h"
+#include "tests/support/TempFolder.h"
 
 #include <cmath>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +50,14 @@ protected:
             "Binary");
     }
 
+    std::set<std::string> FolderNames(const std::string& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_ / folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
     KivraDocument doc_;
 };
 } // namespace
@@ -62,15 +74,50 @@ TEST_F(KivraServerFiles, BinaryFileArrivesInTheDocumentsFolderUnderASafeName)
     EXPECT_FALSE(fs::exists(folder_ / "fuera.png"));
 }
 
-TEST_F(KivraServerFiles, ABinaryThatDidNotArriveIsAFailure)
+TEST_F(KivraServerFiles, ABinaryThatDidNotArriveIsAFailureAndLeavesTheFolderAsItWas)
 {
     // The answer names one file and the attachment carries another.
     WireItem named = Png(L"foto.png");
     named.file.options = "otra.png:0";
     ScriptFile(SCGetBinaryInterchange::kCode, named);
     EXPECT_EQ(doc_.GetBinaryFile(902), L"");
-    EXPECT_TRUE(fs::exists(folder_ / "doc" / "otra.png"));
+    EXPECT_FALSE(fs::exists(folder_ / "doc" / "otra.png"));
     EXPECT_FALSE(fs::exists(folder_ / "doc" / "foto.png"));
+    EXPECT_EQ(FolderNames("doc"), (std::set<std::string>{"files.tdoc"}));
+}
+
+// The binary's file never replaces what the document's folder holds: the document itself, a file
+// the user or a document put there; such a clash gets a free name beside it, and the binary's
+// own earlier download (the same bytes) is taken again rather than fetched under a new name.
+TEST_F(KivraServerFiles, ABinaryNamedAfterAFileThereGetsAFreeNameAndTheSameBytesAreTakenAgain)
+{
+    const fs::path doc = folder_ / "doc";
+    const std::string document = ReadWholeFile(doc / "files.tdoc");
+    WriteWholeFile(doc / "logo-edn.png", "the user's own logo");
+    struct Case
+    {
+        const wchar_t* served;
+        const char* expected;
+        bool created;
+    };
+    const Case cases[] = {
+        {L"files.tdoc", "files-1.tdoc", true},
+        {L"logo-edn.png", "logo-edn-1.png", true},
+        {L"logo-edn.png", "logo-edn-1.png", false},
+        {L"nueva.png", "nueva.png", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.served));
+        ScriptFile(SCGetBinaryInterchange::kCode, Png(c.served));
+        const KivraBinaryFile file = DownloadBinaryFile(doc_, 903);
+        EXPECT_EQ(file.path, PathToWide(doc / c.expected));
+        EXPECT_EQ(file.created, c.created);
+    }
+    EXPECT_EQ(ReadWholeFile(doc / "files.tdoc"), document) << "the open document is untouched";
+    EXPECT_EQ(ReadWholeFile(doc / "logo-edn.png"), "the user's own logo");
+    EXPECT_EQ(FolderNames("doc"), (std::set<std::string>{"files.tdoc", "files-1.tdoc", "logo-edn.png",
+                                                         "logo-edn-1.png", "nueva.png"}));
 }
 
 TEST_F(KivraServerFiles, VirtualPathFileIsDownloadedAndPlacedIntoItsFrame)

@@ -162,3 +162,70 @@ TEST_F(AnnotationsWithRunner, ADefaultSavedInThePaletteHoldsInTheNextRun)
     ASSERT_EQ(second.status, 0) << second.out << second.err;
     EXPECT_TRUE(Has(second.out, "lineWidth juce::Slider 10,280,100,20 enabled 3\n")) << second.out;
 }
+
+// File > Save a Copy of a document with a note not yet saved: the copy holds the note as the user
+// sees it; the document's own file does not, and the note stays a change the document still has
+// to save.
+TEST_F(AnnotationsWithRunner, ASavedCopyHoldsTheNotesNotYetSavedAndTheOriginalStaysAsSaved)
+{
+    const std::string page = (home_ / "Original.tdoc").string();
+    const std::string copy = (home_ / "Copy.tdoc").string();
+    const ProgramResult first =
+        RunHostScript("new Original 2\n" + LogIn("ana", "secreto") + "saveas " + page +
+                      "\n"
+                      "annot add note 1 20 30 160 60 Sin guardar\n"
+                      "savecopy " +
+                      copy +
+                      "\n"
+                      "annot dump\n"
+                      "quit\n");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_TRUE(Has(first.out, "annot: spread 1 note bounds 20 30 160 60")) << first.out;
+
+    const ProgramResult copied = RunHostScript("open " + copy + "\nannot dump\nquit\n");
+    ASSERT_EQ(copied.status, 0) << copied.out << copied.err;
+    EXPECT_TRUE(Has(copied.out, "annot: spread 1 note bounds 20 30 160 60 author 0 \"ana\"")) << copied.out;
+    EXPECT_TRUE(Has(copied.out, "text \"Sin guardar\"")) << copied.out;
+
+    const ProgramResult original = RunHostScript("open " + page + "\nannot dump\nquit\n");
+    ASSERT_EQ(original.status, 0) << original.out << original.err;
+    EXPECT_TRUE(Has(original.out, "annot: end")) << original.out;
+    EXPECT_FALSE(Has(original.out, "annot: spread")) << original.out;
+}
+
+// A side file cut short is refused whole: "not loaded", and every spread keeps what it showed.
+TEST_F(AnnotationsWithRunner, ACutShortSideFileIsNotLoadedAndChangesNothing)
+{
+    const std::string page = (home_ / "Cut.tdoc").string();
+    const ProgramResult first = RunHostScript("new Cut 2\n" + LogIn("ana", "secreto") +
+                                              "annot add note 0 20 30 160 60 Primera\n"
+                                              "annot add note 1 40 50 120 40 Segunda\n"
+                                              "saveas " +
+                                              page +
+                                              "\n"
+                                              "annot save\n"
+                                              "quit\n");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const std::filesystem::path side = home_ / "Cut.mvl";
+    const std::string bytes = Bytes(side);
+    ASSERT_GT(bytes.size(), 40u);
+    WriteWholeFile(side, bytes.substr(0, bytes.size() - 10));
+
+    const ProgramResult second =
+        RunHostScript("open " + page + "\nannot dump\nannot load\nannot dump\nquit\n");
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_TRUE(Has(second.out, "annot: not loaded\n")) << second.out;
+    const std::size_t split = second.out.find("annot: not loaded\n");
+    const auto shapes = [](const std::string& dump)
+    {
+        std::string lines;
+        for (std::size_t at = dump.find("annot: spread"); at != std::string::npos;
+             at = dump.find("annot: spread", at + 1))
+            lines += dump.substr(at, dump.find('\n', at) - at) + "\n";
+        return lines;
+    };
+    const std::string before = shapes(second.out.substr(0, split));
+    EXPECT_TRUE(Has(before, "text \"Primera\"")) << second.out;
+    EXPECT_TRUE(Has(before, "text \"Segunda\"")) << second.out;
+    EXPECT_EQ(shapes(second.out.substr(split)), before) << second.out;
+}

@@ -1,7 +1,8 @@
 // The asset palette in tarvo-host with the plug-in against the stand-in server, as a user drives
 // it: the binary queries listed, one run into the list, thumbnails and the list again, a file
-// imported through the palette's dialog, one dragged onto a frame; checked by the request log,
-// the palette's dump, the saved document and snapshots.
+// imported through the palette's dialog, one dragged onto a frame, binaries dropped beside files
+// of their names; checked by the request log, the palette's dump, the saved document, the
+// document's folder and snapshots.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/Snapshot.h"
@@ -16,10 +17,13 @@
 #include "tools/content-server/ContentModel.h"
 #include "tools/content-server/WireRecord.h"
 
+#include "host/model/Links.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +41,14 @@ std::string ImportButtonLine(const std::string& output)
 {
     const size_t at = output.find("DAMImport ");
     return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+std::set<std::string> Entries(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 void WritePicture(const fs::path& path)
@@ -266,4 +278,73 @@ TEST_F(dam_palette_host, the_thumbnail_view_draws_the_thumbnails_the_server_send
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Sin miniatura"), rows.end()) << run.out;
     // Kept in the gallery for a look.
     WriteToGallery(image, "assets-thumbnail-view");
+}
+
+// Binaries dropped onto frames of a document whose folder holds files of their names: one named
+// after the open document, one after the user's own picture. Neither file is replaced: the
+// document stays as it was saved, the drop the host cannot place leaves the folder as it was, and
+// the picture the binary brings lands beside the user's under a free name, placed in its frame.
+TEST_F(dam_palette_host, a_dropped_binary_never_replaces_the_document_or_a_file_of_its_name)
+{
+    ServeDemoFixture();
+    home_.WriteSession("server", "[Privileges]\n1114=*\n");
+    const fs::path pages = home_ / "pages";
+    fs::create_directories(pages);
+    const fs::path file = pages / "Drop.tdoc";
+    host::UID first = 0, second = 0;
+    {
+        host::Document& doc = session_->GetApplication().NewDocument(L"Drop", 1);
+        first = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {60, 60, 200, 150},
+                                host::FrameContent::Graphic);
+        second = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {60, 300, 200, 150},
+                                 host::FrameContent::Graphic);
+        session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
+        session_->GetApplication().CloseAll();
+    }
+    WritePicture(pages / "logo-edn.png");
+    const std::string usersLogo = ReadWholeFile(pages / "logo-edn.png");
+    const auto drop = [&](host::UID frame, int row, const char* end)
+    {
+        return "open " + file.string() +
+               "\npalette dock Assets\npalette show Assets\nidle 1\n"
+               "ui set Queries Todos los binarios\nidle 1\n"
+               "ui select TarvoItemsList(16)(0)(0) " +
+               std::to_string(row) + "\nui drag TarvoItemsList(16)(0)(0) frame " + std::to_string(frame) +
+               "\nidle 2\n" + end + "quit\n";
+    };
+
+    // The server names the exchange file of the first binary as the open document.
+    const std::string document = ReadWholeFile(file);
+    WriteWholeFile(home_ / "served.bin", "the binary's bytes");
+    ScriptedReply named;
+    named.data = WireItem::Array({WireItem::AttachedFile(home_ / "served.bin", L"Drop.tdoc", "")});
+    StandInServer().ScriptReply(SCGetBinaryInterchange::kCode, named);
+    const ProgramResult clash = RunHostScript(drop(first, 0, ""));
+    StandInServer().ClearScript(SCGetBinaryInterchange::kCode);
+    ASSERT_EQ(clash.status, 0) << clash.out << clash.err;
+    ASSERT_EQ(RequestsOf(SCGetBinaryInterchange::kCode).size(), 1u) << clash.out << clash.err;
+    EXPECT_TRUE(ReadWholeFile(file) == document) << "the open document is untouched";
+    EXPECT_EQ(Entries(pages), (std::set<std::string>{"Drop.tdoc", "logo-edn.png"})) << clash.out;
+
+    // The second binary's file is the fixture's logo-edn.png.
+    StandInServer().ClearRequests();
+    const ProgramResult beside = RunHostScript(drop(second, 1, "save\n"));
+    ASSERT_EQ(beside.status, 0) << beside.out << beside.err;
+    const auto asked = RequestsOf(SCGetBinaryInterchange::kCode);
+    ASSERT_EQ(asked.size(), 1u) << beside.out << beside.err;
+    EXPECT_EQ(wire::Get(asked[0].params, SCGetBinaryInterchange::BinaryId), 5002);
+    EXPECT_EQ(Entries(pages), (std::set<std::string>{"Drop.tdoc", "logo-edn.png", "logo-edn-1.png"}));
+    EXPECT_TRUE(ReadWholeFile(pages / "logo-edn.png") == usersLogo);
+
+    host::Document& saved = session_->GetApplication().OpenDocument(juce::File(file.string()));
+    EXPECT_EQ(KivraPageItem(&saved, first).GetBinaryId(), 0);
+    EXPECT_FALSE(KivraPageItem(&saved, first).HasLinkResource());
+    EXPECT_EQ(KivraPageItem(&saved, second).GetBinaryId(), 5002);
+    const auto links = host::Links::GetLinks(saved, host::Links::GetGraphic(saved, second));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(host::Links::URIToFile(host::Links::GetURI(saved, host::Links::GetResource(saved, links[0])))
+                  .getFullPathName()
+                  .toStdString(),
+              (pages / "logo-edn-1.png").string());
+    session_->GetApplication().CloseAll();
 }

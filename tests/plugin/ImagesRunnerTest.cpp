@@ -24,13 +24,16 @@ protected:
     // A server document with one tagged graphic frame on its page, bound to the binary; its UID.
     // The untagged frames asked for are bound to the same binary, their UIDs added to the list.
     host::UID MakeDocument(const std::filesystem::path& file, int32_t binaryId = 0, int untagged = 0,
-                           std::vector<host::UID>* others = nullptr)
+                           std::vector<host::UID>* others = nullptr, bool onTheServer = true)
     {
         host::Document& doc = session_->GetApplication().NewDocument(L"Imagenes", 1);
-        KivraDocument handle(&doc, host::Database::kRootUID);
-        handle.SetDocId(77);
-        handle.SetDocKind(kKivraDocLayout);
-        handle.SaveRecord();
+        if (onTheServer)
+        {
+            KivraDocument handle(&doc, host::Database::kRootUID);
+            handle.SetDocId(77);
+            handle.SetDocKind(kKivraDocLayout);
+            handle.SaveRecord();
+        }
         const host::UID frame = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {40, 40, 120, 90},
                                                 host::FrameContent::Graphic);
         KivraPageItem item(&doc, frame);
@@ -148,4 +151,55 @@ TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesFetchesTheBinaryOnceAndRelinksIts
             << each;
     }
     saved.Close();
+}
+
+// Update Placed Images of a document whose folder holds the user's own picture under the name of
+// the binary's file, placed in a frame of its own: the binary's file lands beside it under a free
+// name, the next update takes that download again, and the user's picture and its frame stay.
+TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesNeverReplacesTheUsersFileOfTheBinarysName)
+{
+    ServeDemoFixture();
+    const auto pages = home_ / "pages";
+    std::filesystem::create_directories(pages);
+    const auto file = pages / "Imagenes.tdoc";
+    std::vector<host::UID> mine;
+    const host::UID bound = MakeDocument(file, 5001, 1, &mine, false);
+    {
+        juce::Image image(juce::Image::RGB, 6, 6, true);
+        juce::Graphics(image).fillAll(juce::Colours::orange);
+        juce::FileOutputStream out(juce::File((pages / "portada.png").string()));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    const std::string users = ReadWholeFile(pages / "portada.png");
+    {
+        host::Document& doc = session_->GetApplication().OpenDocument(juce::File(file.string()));
+        KivraPageItem(&doc, mine[0]).SetBinaryId(0);
+        session_->GetApplication().SaveDocument(doc);
+        session_->GetApplication().CloseAll();
+    }
+    const std::string update = "menu Tarvo:Images:Update Placed Images\nui press ok\nidle 5\n";
+    const ProgramResult run =
+        RunHostScript("open " + file.string() + "\nplace " + std::to_string(bound) + " " +
+                      (pages / "portada.png").string() + "\nplace " + std::to_string(mine[0]) + " " +
+                      (pages / "portada.png").string() + "\n" + update + update + "save\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("alert:"))) << run.out;
+    EXPECT_EQ(RequestsOf(SCGetBinaryInterchange::kCode).size(), 2u) << run.out;
+    EXPECT_TRUE(ReadWholeFile(pages / "portada.png") == users) << "the user's picture stays";
+    EXPECT_TRUE(std::filesystem::is_regular_file(pages / "portada-1.png"));
+    EXPECT_FALSE(std::filesystem::exists(pages / "portada-2.png")) << "the same download is taken again";
+
+    host::Document& doc = session_->GetApplication().OpenDocument(juce::File(file.string()));
+    const auto linked = [&](host::UID frame)
+    {
+        const auto links = host::Links::GetLinks(doc, host::Links::GetGraphic(doc, frame));
+        return links.size() != 1
+                   ? std::string()
+                   : host::Links::URIToFile(host::Links::GetURI(doc, host::Links::GetResource(doc, links[0])))
+                         .getFullPathName()
+                         .toStdString();
+    };
+    EXPECT_EQ(linked(bound), (pages / "portada-1.png").string());
+    EXPECT_EQ(linked(mine[0]), (pages / "portada.png").string());
+    session_->GetApplication().CloseAll();
 }

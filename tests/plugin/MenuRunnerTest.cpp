@@ -1,10 +1,12 @@
 // The Tarvo menu in tarvo-host as a user meets it: the companion application checks pages out of
 // the stand-in server, the script waits for the document, reads the menus and picks their items;
-// what the user sees is the host's output (menus, alerts) and what the server received.
+// the styles of a server document updated from the menu; what the user sees is the host's output
+// (menus, alerts), the files left behind and what the server received.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
 #include "soap/Commands/SCCheckDeletedObjects.h"
 #include "soap/Commands/SCCheckIn.h"
+#include "soap/Commands/SCDownloadDocStyles.h"
 #include "tools/content-server/WireRecord.h"
 
 #include <algorithm>
@@ -74,4 +76,49 @@ TEST_F(CompanionWithRunner, TheTarvoMenuChecksTheWorkingCopyIn)
     EXPECT_TRUE(std::find(asked.begin(), asked.end(), 2002) != asked.end());
     EXPECT_EQ(Count(SCCheckIn::kCode), 1);
     EXPECT_FALSE(Has(out, "alert: Tarvo Error")) << out;
+}
+
+// Tarvo:Styles:Update Document Styles on a layout document of the server: the styles document's
+// file goes under the document's Paginas folder in place of the old one; when the server's file
+// does not arrive, the old one is gone first and the user reads the error, not a success.
+TEST_F(CompanionWithRunner, UpdateDocumentStylesTakesOnlyTheFileThatArrived)
+{
+    ServeDemoFixture();
+    const auto file = home_ / "Diario.tdoc";
+    {
+        host::Document& doc = session_->GetApplication().NewDocument(L"Diario", 1);
+        KivraDocument handle(&doc, host::Database::kRootUID);
+        handle.SetDocId(100);
+        handle.SetDocKind(kKivraDocLayout);
+        handle.SaveRecord();
+        session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
+        session_->GetApplication().CloseAll();
+    }
+    const std::string script =
+        "open " + file.string() + "\nmenu Tarvo:Styles:Update Document Styles\nidle 1\nquit\n";
+    const auto styles = home_ / "Tarvo-LOCAL" / "ana" / "Paginas" / "100" / "estilos-diario.indd";
+
+    const ProgramResult updated = RunHostScript(script);
+    ASSERT_EQ(updated.status, 0) << updated.out << updated.err;
+    EXPECT_TRUE(Has(updated.out, "alert: Document styles: Document styles succesfully updated"))
+        << updated.out;
+    ASSERT_TRUE(std::filesystem::is_regular_file(styles)) << updated.out;
+
+    // The answer names the styles file, but the attachment that comes is another one.
+    WriteWholeFile(home_ / "other.indd", "not the styles");
+    WireItem row = wire::New<SDDocStyle>();
+    wire::Set(row, SDDocStyle::StylesDocumentId, 200);
+    WireItem other = WireItem::AttachedFile(home_ / "other.indd", L"estilos-diario.indd", "");
+    other.file.options = "otra.indd:0";
+    wire::Put(row, SDDocStyle::File.kPosition, other);
+    ScriptedReply missing;
+    missing.data = WireItem::Array({WireItem::Array({row})});
+    StandInServer().ScriptReply(SCDownloadDocStyles::kCode, missing);
+    const ProgramResult failed = RunHostScript(script);
+    StandInServer().ClearScript(SCDownloadDocStyles::kCode);
+    ASSERT_EQ(failed.status, 0) << failed.out << failed.err;
+    EXPECT_TRUE(Has(failed.out, "alert: Document styles: Error: styles document does not exists."))
+        << failed.out;
+    EXPECT_EQ(failed.out.find("succesfully"), std::string::npos) << failed.out;
+    EXPECT_FALSE(std::filesystem::exists(styles)) << "the old styles went first";
 }

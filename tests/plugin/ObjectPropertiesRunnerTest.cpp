@@ -423,3 +423,43 @@ TEST_F(object_properties_host, a_library_checked_in_as_a_version_is_then_checked
     EXPECT_TRUE(rows[1].ends_with("\"Ana Ruiz\"")) << rows[1];
     EXPECT_TRUE(rows[2].ends_with("\"\"")) << rows[2];
 }
+
+// A library's name typed without Return, then a click on the other row: the name goes to the
+// server once, for the library it was typed for, although the save sorts the list again under
+// the panel; the host lives on and the panel shows the library clicked.
+TEST_F(object_properties_host, a_name_typed_without_return_is_saved_when_another_row_is_clicked)
+{
+    ServeDemoFixture();
+    WriteSession("server", "1087=*\n1090=*\n1091=*\n1007=*\n");
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
+                                            "ui set objectKind Library\n"
+                                            "ui press applyFilter\nidle 1\n"
+                                            "ui select objectTable 0\nidle 0\n"
+                                            "ui press objectTabs.Properties\nidle 0\n"
+                                            "ui dump ObjectProperties\n"
+                                            "ui set Library.ItemName Zona nueva\nidle 0\n"
+                                            "ui select objectTable 1\nidle 1\n"
+                                            "ui dump ObjectProperties\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::size_t second = run.out.rfind("[ObjectProperties]");
+    ASSERT_NE(second, std::string::npos) << run.out;
+    const std::string before = run.out.substr(0, second);
+    const std::string after = run.out.substr(second);
+
+    const auto edits = RequestsOf(SCSetProperty::kCode);
+    ASSERT_EQ(edits.size(), 1u) << run.out;
+    EXPECT_EQ(wire::Get(edits[0].params, SCSetProperty::ObjectKind), 8);
+    const std::vector<int32_t> ids = wire::Get(edits[0].params, SCSetProperty::ObjectIds);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(wire::Get(edits[0].params, SCSetProperty::TextValue), L"Zona nueva");
+    // The library typed for was the one shown first; the one shown at the end is the other.
+    const std::string edited = ids[0] == 1 ? "Elementos del diario" : "Publicidad estándar";
+    const std::string clicked = ids[0] == 1 ? "Publicidad estándar" : "Elementos del diario";
+    EXPECT_TRUE(Has(before, "Library.ItemName juce::TextEditor 90,71,159,22 enabled \"" + edited + "\""))
+        << before;
+    EXPECT_TRUE(Has(after, "\"Zona nueva\"")) << after;
+    EXPECT_TRUE(Has(after, "Library.ItemName juce::TextEditor 90,71,159,22 enabled \"" + clicked + "\""))
+        << after;
+}

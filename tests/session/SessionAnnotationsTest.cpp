@@ -63,7 +63,7 @@ TEST(SessionAnnotations, ListsReadBackInSequenceConsumingExactlyTheirRecords)
     EXPECT_TRUE(b.IsDirty());
 }
 
-TEST(SessionAnnotations, ACutListRecordFailsKeepingTheShapesBeforeTheCut)
+TEST(SessionAnnotations, ACutListRecordFailsAndLeavesTheListAsItWas)
 {
     SessionAnnotList full;
     Fill(full, 2);
@@ -73,8 +73,13 @@ TEST(SessionAnnotations, ACutListRecordFailsKeepingTheShapesBeforeTheCut)
     {
         NorlaMemSerializer reader(const_cast<void*>(writer.Data()), cut, 0);
         SessionAnnotList list;
+        Fill(list, 0);
+        const std::vector<NorlaAnnotShape*> before = ShapesOf(list);
+        list.SetClean();
         EXPECT_FALSE(list.Read(reader)) << cut;
-        EXPECT_LT(ShapesOf(list).size(), 3u) << cut;
+        EXPECT_EQ(ShapesOf(list), before) << cut;
+        EXPECT_EQ(before[0]->GetList(), &list) << cut;
+        EXPECT_FALSE(list.IsDirty()) << cut;
     }
 }
 

@@ -292,3 +292,55 @@ TEST_F(AttachmentTest, ExistingFileIsReplacedOnlyByACompleteOne)
     ASSERT_EQ(Download(transfer, response), SOAP_OK);
     EXPECT_EQ(ReadWholeFile(target / "doc.indd"), "new version");
 }
+
+// A context that keeps existing files replaces nothing: a file of other bytes under the name stays
+// and the attachment takes the first free name beside it; the same bytes already there are taken
+// as the attachment. The context tells where each attachment went; the answer's file item too.
+TEST_F(AttachmentTest, KeepingExistingFilesGivesAClashAFreeNameAndTakesTheSameBytesAsTheyAre)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> before; // name, bytes
+        std::string savedAs;
+        bool created;
+    };
+    const Case cases[] = {
+        {"a free name", {}, "logo.png", true},
+        {"the user's own file", {{"logo.png", "the user's logo"}}, "logo-1.png", true},
+        {"the same bytes", {{"logo.png", "server logo"}}, "logo.png", false},
+        {"an earlier clash's download",
+         {{"logo.png", "mine"}, {"logo-1.png", "server logo"}},
+         "logo-1.png",
+         false},
+        {"two clashes", {{"logo.png", "mine"}, {"logo-1.png", "older"}}, "logo-2.png", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(target);
+        std::filesystem::create_directories(target);
+        for (const auto& [name, bytes] : c.before)
+            WriteWholeFile(target / name, bytes);
+        ServeFile("server logo", L"logo.png");
+        SoapUserContext transfer;
+        transfer.SetTargetFolder(PathToWide(target));
+        transfer.SetExistingFile(SoapUserContext::ExistingFile::KeepExisting);
+        norlas__CResponseData* response = nullptr;
+        ASSERT_EQ(Download(transfer, response), SOAP_OK) << client->Proxy().soap_fault_string();
+
+        for (const auto& [name, bytes] : c.before)
+            EXPECT_EQ(ReadWholeFile(target / name), bytes) << name;
+        EXPECT_EQ(ReadWholeFile(target / c.savedAs), "server logo");
+        EXPECT_EQ(FolderEntries(target).size(), c.before.size() + (c.created ? 1 : 0));
+        const SoapUserContext::SavedFile* saved = transfer.FindSavedFile(L"logo.png");
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->path, PathToWide(target / c.savedAs));
+        EXPECT_EQ(saved->created, c.created);
+        EXPECT_EQ(transfer.FindSavedFile(L"other.png"), nullptr);
+        const WireItem data = ReadWireItem(response->mData);
+        ASSERT_EQ(data.items.size(), 2u);
+        EXPECT_EQ(data.items[1].file.name, L"logo.png");
+        EXPECT_EQ(data.items[1].file.source, target / c.savedAs);
+    }
+}

@@ -58,7 +58,7 @@ std::wstring HostRelinkRefusal(const KivraPageItem& frame, const std::wstring& p
 
 TarvoDAMImageUpdater::TarvoDAMImageUpdater(const host::UIDRef& document)
     : document_(document.database, document.uid),
-      binaryFiles_([](KivraDocument& doc, int32_t binaryId) { return doc.GetBinaryFile(binaryId); })
+      binaryFiles_([](KivraDocument& doc, int32_t binaryId) { return DownloadBinaryFile(doc, binaryId); })
 {
 }
 
@@ -75,7 +75,7 @@ void TarvoDAMImageUpdater::Update(int32_t scope, int32_t imageType)
 {
     std::set<int32_t> edited;
     document_.GetEditedEIIds(edited);
-    std::map<int32_t, std::wstring> files;
+    std::map<int32_t, KivraBinaryFile> files;
     std::vector<KivraPageItem> relink;
     for (KivraPageItem& frame : CollectFrames(scope))
     {
@@ -95,12 +95,21 @@ void TarvoDAMImageUpdater::Update(int32_t scope, int32_t imageType)
             files[binaryId] = binaryFiles_(document_, binaryId);
         relink.push_back(frame);
     }
+    std::set<int32_t> used;
     for (KivraPageItem& frame : relink)
     {
-        const std::wstring& path = files[frame.GetBinaryId()];
-        if (!path.empty() && !frame.RelinkContent(path, true))
+        const int32_t binaryId = frame.GetBinaryId();
+        const std::wstring& path = files[binaryId].path;
+        if (path.empty())
+            continue;
+        if (frame.RelinkContent(path, true))
+            used.insert(binaryId);
+        else
             ReportRelinkFailure(frame, path);
     }
+    for (const auto& [binaryId, file] : files)
+        if (file.created && !used.contains(binaryId))
+            juce::File(juce::String(file.path.c_str())).deleteFile();
 }
 
 std::vector<KivraPageItem> TarvoDAMImageUpdater::CollectFrames(int32_t scope) const

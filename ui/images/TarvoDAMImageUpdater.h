@@ -1,8 +1,10 @@
 #pragma once
 // Brings frames bound to server binaries up to date: the frames of the scope the user chooses
 // are relinked to the current local file of their binary, which the document fetches from the
-// server when needed (once per binary). A frame whose image was embedded loses its binding.
+// server when needed (once per binary). A frame whose image was embedded loses its binding. A
+// file the update fetched that no frame could be relinked to does not stay behind.
 
+#include "commonVrell/document/KivraBinaryFile.h"
 #include "commonVrell/document/KivraDocument.h"
 
 #include <cstdint>
@@ -14,8 +16,8 @@
 class TarvoDAMImageUpdater
 {
 public:
-    // The local file of a binary; empty when it cannot be had.
-    using BinaryFileSource = std::function<std::wstring(KivraDocument& document, int32_t binaryId)>;
+    // The local file of a binary; an empty path when it cannot be had.
+    using BinaryFileSource = std::function<KivraBinaryFile(KivraDocument& document, int32_t binaryId)>;
 
     explicit TarvoDAMImageUpdater(const host::UIDRef& document);
     virtual ~TarvoDAMImageUpdater() = default;

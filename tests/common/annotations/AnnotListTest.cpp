@@ -16,6 +16,7 @@ public:
     bool Write(NorlaSerializer&) const override { return true; }
     bool Read(NorlaSerializer&) override { return true; }
     void Draw(NorlaDrawContext&) override {}
+    std::unique_ptr<NorlaAnnotShapeList> NewEmpty() const override { return std::make_unique<TestList>(); }
     void Changed() override { ++changes; }
     std::vector<NorlaAnnotShape*> AllShapes() const
     {

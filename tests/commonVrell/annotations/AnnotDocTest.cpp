@@ -1,5 +1,6 @@
-// The document's annotations over all spreads, the side file beside the document, the edit
-// permission and the defaults handed to the session.
+// The document's annotations over all spreads, the side file beside the document (read whole or
+// not at all), a saved copy holding the notes not yet saved, the edit permission and the
+// defaults handed to the session.
 
 #include "tests/commonVrell/annotations/AnnotationsFixture.h"
 
@@ -78,7 +79,7 @@ TEST_F(AnnotDoc, ASideFileOfAnotherVersionOrOfAStaleSpreadIsRefused)
     EXPECT_FALSE(NorlaAnnotDoc(doc).LoadSideFile());
     EXPECT_EQ(All(doc).size(), 2u);
 
-    // The second spread's UID names nothing: the first spread is read, then reading stops.
+    // The second spread's UID names nothing: the file is refused whole, no spread changes.
     bytes[0] = 1;
     const uint32_t second = doc.GetSpreads()[1];
     const std::string uid(reinterpret_cast<const char*>(&second), 4);
@@ -86,8 +87,7 @@ TEST_F(AnnotDoc, ASideFileOfAnotherVersionOrOfAStaleSpreadIsRefused)
     std::ofstream(folder_ / "v.mvl", std::ios::binary | std::ios::trunc) << bytes;
     NorlaAnnotDoc(doc).ClearAll();
     EXPECT_FALSE(NorlaAnnotDoc(doc).LoadSideFile());
-    ASSERT_EQ(All(doc).size(), 1u);
-    EXPECT_EQ(dynamic_cast<NorlaAnnotTextShape*>(All(doc)[0])->GetText(), L"a");
+    EXPECT_TRUE(All(doc).empty());
 }
 
 TEST_F(AnnotDoc, SelectionDeletionAndClearingWalkEverySpread)
@@ -210,4 +210,42 @@ TEST_F(AnnotDoc, DefaultsPackAndHandOneCommandPerSavingSetter)
     EXPECT_EQ(loaded.GetLineWidth(), 4);
     EXPECT_EQ(loaded.GetFontSize(), 18);
     EXPECT_EQ(loaded.GetTextColorPacked(), 0xFF0000FFu);
+}
+
+TEST_F(AnnotDoc, ASavedCopyHoldsTheNotesNotYetSavedWhichStayChangesOfTheDocument)
+{
+    host::Document& doc = NewDocument(L"Original", 2);
+    App().SaveDocumentAs(doc, File("Original.tdoc"));
+    AddNote(doc, 1, L"sin guardar");
+    ASSERT_TRUE(doc.IsModified());
+    App().SaveACopy(doc, File("Copy.tdoc"));
+    EXPECT_TRUE(doc.IsModified()) << "the note is still to be saved in the document";
+    ASSERT_EQ(All(doc).size(), 1u);
+
+    host::Document& copy = App().OpenDocument(File("Copy.tdoc"));
+    const auto shapes = All(copy);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(dynamic_cast<NorlaAnnotTextShape*>(shapes[0])->GetText(), L"sin guardar");
+    EXPECT_EQ(shapes[0]->GetList(), &ListOf(copy, 1));
+}
+
+TEST_F(AnnotDoc, ASideFileCutShortChangesNoSpread)
+{
+    host::Document& doc = NewDocument(L"cut", 2);
+    AddNote(doc, 0, L"a");
+    AddNote(doc, 1, L"b");
+    App().SaveDocumentAs(doc, File("cut.tdoc"));
+    ASSERT_TRUE(NorlaAnnotDoc(doc).SaveSideFile());
+    const std::string bytes = FileBytes(folder_ / "cut.mvl");
+    NorlaAnnotDoc(doc).ClearAll();
+    AddNote(doc, 0, L"kept");
+    const NorlaAnnotShape* kept = All(doc).at(0);
+    for (std::size_t cut : {bytes.size() - 1, bytes.size() - 20, std::size_t{14}, std::size_t{9}})
+    {
+        SCOPED_TRACE(cut);
+        std::ofstream(folder_ / "cut.mvl", std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+        EXPECT_FALSE(NorlaAnnotDoc(doc).LoadSideFile());
+        ASSERT_EQ(All(doc).size(), 1u);
+        EXPECT_EQ(All(doc)[0], kept);
+    }
 }

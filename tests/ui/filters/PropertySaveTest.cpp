@@ -48,12 +48,58 @@ void Type(TarvoPropertyComponent& editor, const juce::String& value)
     visit(editor);
 }
 
+// What a user does in a list row: picks the entry with that text.
+void Choose(TarvoPropertyComponent& editor, const juce::String& text)
+{
+    std::function<bool(juce::Component&)> visit = [&](juce::Component& component)
+    {
+        if (auto* combo = dynamic_cast<juce::ComboBox*>(&component))
+            for (int i = 0; i < combo->getNumItems(); ++i)
+                if (combo->getItemText(i) == text)
+                {
+                    combo->setSelectedItemIndex(i, juce::dontSendNotification);
+                    return true;
+                }
+        for (juce::Component* child : component.getChildren())
+            if (visit(*child))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(visit(editor)) << text;
+}
+
 class CountingListener : public TarvoPropertyItemPanel::Listener
 {
 public:
     void ItemPropertiesChanged() override { ++changes; }
     int changes = 0;
 };
+
+// What the object-property component's list does when a save changes its objects: it sorts again
+// and hands the panel its selection, in the middle of the save.
+class ResortingList : public TarvoPropertyItemPanel::Listener
+{
+public:
+    ResortingList(TarvoPropertyItemPanel& panel, std::vector<TarvoItem*> selection)
+        : panel_(panel), selection_(std::move(selection))
+    {
+    }
+    void ItemPropertiesChanged() override
+    {
+        ++resorts;
+        panel_.SetItems(selection_);
+    }
+    int resorts = 0;
+
+private:
+    TarvoPropertyItemPanel& panel_;
+    std::vector<TarvoItem*> selection_;
+};
+
+RecordBuilder BinaryRecord(int32_t id, const std::wstring& name, int32_t stage = 1)
+{
+    return RecordBuilder(16, id, 20).Text(3, name).Int(15, 1).Int(14, stage);
+}
 } // namespace
 
 class property_save : public ObjectPropertiesFixture
@@ -190,4 +236,86 @@ TEST_F(property_save, NothingIsSentWithoutItems)
     editor->CommitValue();
     panel_.SaveProperty({}, editor.get());
     EXPECT_TRUE(RequestsOf(SCSetProperty::kCode).empty());
+}
+
+// The user edits two rows of a binary without Return and then clicks another row, or changes the
+// kind: both edits go out, each once, although every save re-sorts the list, which hands the
+// panel its selection again; the panel then shows what was chosen last.
+TEST_F(property_save, EditsLeftByAClickElsewhereAreEachSavedOnceWhileTheListSortsAgain)
+{
+    struct Case
+    {
+        const char* what;
+        bool otherRow; // else the kind changes: the panel empties
+    };
+    for (const Case& c : {Case{"another row", true}, Case{"a kind change", false}})
+    {
+        SCOPED_TRACE(c.what);
+        StandInServer().ClearRequests();
+        HeldItem edited(BinaryRecord(5001, L"Foto de portada"));
+        HeldItem other(BinaryRecord(5002, L"Logotipo"));
+        StandInServer().ScriptReply(SCSetProperty::kCode, {});
+        panel_.SetItem(edited.get());
+        ResortingList list(panel_, {edited.get()});
+        panel_.AddListener(&list);
+        TarvoPropertyComponent* name = EditorOf(panel_, "Binary.ItemName");
+        TarvoPropertyComponent* stage = EditorOf(panel_, "Binary.Stage");
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(stage, nullptr);
+        Type(*name, "Portada nueva");
+        Choose(*stage, "Aprobada");
+
+        if (c.otherRow)
+            panel_.SetItems({other.get()});
+        else
+            panel_.SetItem(nullptr);
+
+        const auto requests = RequestsOf(SCSetProperty::kCode);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(wire::At(requests[0].params, 2)->narrow, "Binary.ItemName");
+        EXPECT_EQ(wire::Get(requests[0].params, SCSetProperty::TextValue), L"Portada nueva");
+        EXPECT_EQ(wire::At(requests[1].params, 2)->narrow, "Binary.Stage");
+        EXPECT_EQ(wire::Get(requests[1].params, SCSetProperty::IntValue), 3);
+        for (const RecordedRequest& request : requests)
+            EXPECT_EQ(wire::Get(request.params, SCSetProperty::ObjectIds), (std::vector<int32_t>{5001}));
+        EXPECT_EQ(list.resorts, 2);
+        PumpPending();
+        std::vector<TarvoPropertyComponent*> editors;
+        panel_.GetPropertyComponents(editors);
+        if (c.otherRow)
+        {
+            ASSERT_NE(EditorOf(panel_, "Binary.ItemName"), nullptr);
+            EXPECT_EQ(EditorOf(panel_, "Binary.ItemName")->GetProperty().GetTextValue(), L"Logotipo");
+        }
+        else
+            EXPECT_TRUE(editors.empty());
+        EXPECT_EQ(panel_.GetItems().size(), c.otherRow ? 1u : 0u);
+        panel_.RemoveListener(&list);
+        panel_.SetItem(nullptr);
+        StandInServer().ClearScript(SCSetProperty::kCode);
+    }
+}
+
+// A selection the list hands over while an edit committed with Return is saved is shown after the
+// save, from the message loop: the editor whose notification started the save stays until then.
+TEST_F(property_save, ASelectionHandedOverDuringASaveIsShownAfterIt)
+{
+    HeldItem edited(BinaryRecord(5001, L"Foto de portada"));
+    HeldItem other(BinaryRecord(5002, L"Logotipo"));
+    StandInServer().ScriptReply(SCSetProperty::kCode, {});
+    panel_.SetItem(edited.get());
+    ResortingList list(panel_, {other.get()});
+    panel_.AddListener(&list);
+    TarvoPropertyComponent* name = EditorOf(panel_, "Binary.ItemName");
+    ASSERT_NE(name, nullptr);
+    Type(*name, "Portada nueva");
+    name->CommitIfModified();
+    ASSERT_EQ(RequestsOf(SCSetProperty::kCode).size(), 1u);
+    EXPECT_EQ(EditorOf(panel_, "Binary.ItemName"), name) << "still the row that was saved";
+    EXPECT_FALSE(name->IsModified());
+    ASSERT_TRUE(PumpUntil([&] { return panel_.GetItems() == std::vector<TarvoItem*>{other.get()}; }));
+    ASSERT_NE(EditorOf(panel_, "Binary.ItemName"), nullptr);
+    EXPECT_EQ(EditorOf(panel_, "Binary.ItemName")->GetProperty().GetTextValue(), L"Logotipo");
+    panel_.RemoveListener(&list);
+    StandInServer().ClearScript(SCSetProperty::kCode);
 }

@@ -3,8 +3,11 @@
 // refuses, and the session's observer switch around the work.
 #include "tests/ui/images/ImagesFixture.h"
 
+#include "common/TextConversions.h"
 #include "session/api/ITarvoSessionData.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
+#include "tests/support/StandInServer.h"
+#include "tests/support/TempFolder.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/images/TarvoDAMImageUpdater.h"
 #include "ui/images/TarvoDAMUpdateDlg.h"
@@ -213,4 +216,30 @@ TEST_F(UpdatePlacedImages, AnExceptionStillTurnsTheSwitchOffAndCancelNeverTouche
     Run();
     EXPECT_TRUE(tarvo_.Data().IsObserverSuspended()) << "cancelled: the switch is as it was";
     EXPECT_EQ(lookups_.size(), 1u);
+}
+
+// The server's file of a binary that no frame can show (the host refuses it) does not stay in the
+// document's folder.
+TEST_F(UpdatePlacedImages, AFetchedFileNoFrameCanBeRelinkedToDoesNotStayBehind)
+{
+    const std::filesystem::path pages = folder_ / "pages";
+    std::filesystem::create_directories(pages);
+    App().SaveDocumentAs(Doc(), juce::File((pages / "images.indd").string()));
+    WriteWholeFile(folder_ / "served.bin", "not an image");
+    ScriptedReply reply;
+    reply.data = WireItem::Array({WireItem::AttachedFile(folder_ / "served.bin", L"nota.bin", "")});
+    StandInServer().ScriptReply(SCGetBinaryInterchange::kCode, reply);
+    KivraPageItem frame = Frame(0, Png("a.png"), 5001);
+    Answer();
+    TarvoDAMImageUpdater(document_.GetUIDRef()).Run();
+    StandInServer().ClearScript(SCGetBinaryInterchange::kCode);
+
+    EXPECT_EQ(CountRequests(SCGetBinaryInterchange::kCode), 1);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find(L"Error placing: " + PathToWide(pages / "nota.bin")), std::wstring::npos);
+    EXPECT_EQ(LinkedPath(frame), PathOf(File("a.png")));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(pages))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"images.indd"});
 }

@@ -52,6 +52,7 @@ TarvoPropertyItemPanel::TarvoPropertyItemPanel() = default;
 
 TarvoPropertyItemPanel::~TarvoPropertyItemPanel()
 {
+    DropDeferred();
     ReleaseItems();
 }
 
@@ -63,23 +64,31 @@ void TarvoPropertyItemPanel::ReleaseItems()
 
 void TarvoPropertyItemPanel::SetItem(TarvoItem* item)
 {
-    SaveModified();
-    ReleaseItems();
-    if (item != nullptr)
-    {
-        item->Retain();
-        items_.push_back(item);
-    }
-    Rebuild();
+    SetItems(item != nullptr ? std::vector<TarvoItem*>{item} : std::vector<TarvoItem*>());
 }
 
 void TarvoPropertyItemPanel::SetItems(const std::vector<TarvoItem*>& items)
 {
+    if (saving_)
+    {
+        Defer(items);
+        return;
+    }
+    // Copied and retained before the pending edits go out: the save refreshes the lists, which
+    // may change or let go of what the caller handed over.
+    const std::vector<TarvoItem*> next = items;
+    TarvoItem::RetainItems(next);
+    const juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
     SaveModified();
-    // Retained before the old ones go: the new selection may share items with it.
-    TarvoItem::RetainItems(items);
+    if (self == nullptr)
+    {
+        TarvoItem::ReleaseItems(next);
+        return;
+    }
+    // A selection the lists handed over during that save is older than this one.
+    DropDeferred();
     ReleaseItems();
-    items_ = items;
+    items_ = next;
     if (items_.empty())
     {
         Clear();
@@ -99,6 +108,42 @@ void TarvoPropertyItemPanel::SetItems(const std::vector<TarvoItem*>& items)
     }
 }
 
+void TarvoPropertyItemPanel::Defer(const std::vector<TarvoItem*>& items)
+{
+    TarvoItem::RetainItems(items);
+    DropDeferred();
+    deferred_ = items;
+}
+
+void TarvoPropertyItemPanel::DropDeferred()
+{
+    if (!deferred_)
+        return;
+    const std::vector<TarvoItem*> dropped = std::move(*deferred_);
+    deferred_.reset();
+    TarvoItem::ReleaseItems(dropped);
+}
+
+void TarvoPropertyItemPanel::ShowDeferredLater()
+{
+    if (!deferred_)
+        return;
+    // From the message loop: the editor whose notification started the save is still on the
+    // stack, and showing other items deletes it.
+    juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            // A save still running shows them when it ends.
+            if (self == nullptr || self->saving_ || !self->deferred_)
+                return;
+            const std::vector<TarvoItem*> items = std::move(*self->deferred_);
+            self->deferred_.reset();
+            self->SetItems(items);
+            TarvoItem::ReleaseItems(items);
+        });
+}
+
 void TarvoPropertyItemPanel::Rebuild()
 {
     Clear();
@@ -115,14 +160,32 @@ void TarvoPropertyItemPanel::Rebuild()
 
 void TarvoPropertyItemPanel::SaveModified()
 {
+    // One save for all pending edits: a selection the lists hand over meanwhile waits, so the
+    // editors stay; each is still watched, as a listener may delete rows all the same.
+    const bool wasSaving = saving_;
+    saving_ = true;
+    const std::vector<TarvoItem*> items = items_;
+    TarvoItem::RetainItems(items);
     std::vector<TarvoPropertyComponent*> editors;
     GetPropertyComponents(editors);
-    for (TarvoPropertyComponent* editor : editors)
-        if (editor->IsModified())
-        {
-            editor->CommitValue();
-            SaveProperty(items_, editor);
-        }
+    const std::vector<juce::Component::SafePointer<TarvoPropertyComponent>> watched(editors.begin(),
+                                                                                    editors.end());
+    const juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
+    for (const auto& editor : watched)
+    {
+        if (self == nullptr)
+            break;
+        if (editor == nullptr || !editor->IsModified())
+            continue;
+        editor->CommitValue();
+        SaveProperty(items, editor.getComponent());
+    }
+    TarvoItem::ReleaseItems(items);
+    if (self == nullptr)
+        return;
+    saving_ = wasSaving;
+    if (!saving_)
+        ShowDeferredLater();
 }
 
 void TarvoPropertyItemPanel::PropertyChanged(TarvoPropertyComponent* editor)
@@ -137,9 +200,12 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
     // A save started inside another leaves the outer one's flag as it found it.
     const bool wasSaving = saving_;
     saving_ = true;
+    const juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
+    const juce::Component::SafePointer<TarvoPropertyComponent> watched(editor);
     if (!items.empty() && editor->IsModified())
     {
-        const TarvoProperty& property = editor->GetProperty();
+        // A copy: the editor may go while the error is shown or the lists follow the new value.
+        const TarvoProperty property = editor->GetProperty();
         const int32_t kind = items.front()->GetType();
         SCSetProperty command;
         command.Set(SCSetProperty::ObjectKind, kind);
@@ -150,14 +216,19 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
         command.Set(SCSetProperty::Key, property.GetKey());
         SetValue(command, property);
         TarvoServerCall call;
-        if (call.Perform(command, nullptr, true))
+        const bool saved = call.Perform(command, nullptr, true);
+        if (self == nullptr)
+            return;
+        if (saved)
         {
-            editor->MarkSaved();
+            if (watched != nullptr)
+                watched->MarkSaved();
             TarvoUpdateManager::Instance().ApplyUpdateGroup(command.GetUpdateGroup());
+            if (self == nullptr)
+                return;
             if (property.IsReload())
             {
                 // Rebuilt once the editor's notification has returned: the rebuild deletes it.
-                juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
                 juce::MessageManager::callAsync(
                     [self]
                     {
@@ -170,12 +241,14 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
             if (checker.shouldBailOut())
                 return;
         }
-        else
+        else if (watched != nullptr)
         {
             // The row shows its last saved value again, and its record holds that value too.
-            editor->Revert();
-            editor->CommitValue();
+            watched->Revert();
+            watched->CommitValue();
         }
     }
     saving_ = wasSaving;
+    if (!saving_)
+        ShowDeferredLater();
 }

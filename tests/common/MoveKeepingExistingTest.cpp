@@ -1,0 +1,53 @@
+// Moving a file in beside what a folder holds: free names keep the extension after the number,
+// and nothing under a taken name is touched.
+#include "common/MoveKeepingExisting.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(MoveKeepingExisting, ATakenNameGivesTheFirstFreeNumberedNameBesideIt)
+{
+    struct Case
+    {
+        const char* wanted;
+        const char* taken; // a file of other bytes, or a folder when it ends in '/'
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Drop.tdoc", "Drop.tdoc", "Drop-1.tdoc"},
+        {"README", "README", "README-1"},
+        {".profile", ".profile", ".profile-1"},
+        {"foto.final.png", "foto.final.png", "foto.final-1.png"},
+        {"fotos", "fotos/", "fotos-1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wanted);
+        TempFolder folder("tarvo-keep");
+        const std::string taken = c.taken;
+        if (taken.back() == '/')
+            fs::create_directories(folder.Path() / taken);
+        else
+            WriteWholeFile(folder.Path() / taken, "the user's");
+        WriteWholeFile(folder.Path() / ".download", "the server's");
+        const auto moved = MoveKeepingExisting(folder.Path() / ".download", folder.Path() / c.wanted);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->path, folder.Path() / c.expected);
+        EXPECT_TRUE(moved->created);
+        EXPECT_EQ(ReadWholeFile(folder.Path() / c.expected), "the server's");
+        EXPECT_FALSE(fs::exists(folder.Path() / ".download"));
+        if (taken.back() != '/')
+            EXPECT_EQ(ReadWholeFile(folder.Path() / taken), "the user's");
+    }
+}
+
+TEST(MoveKeepingExisting, NoFreeNameLeavesTheSourceWhereItWas)
+{
+    TempFolder folder("tarvo-keep");
+    WriteWholeFile(folder.Path() / ".download", "the server's");
+    // A folder that does not exist has no free name at all.
+    EXPECT_FALSE(MoveKeepingExisting(folder.Path() / ".download", folder.Path() / "missing" / "a.png"));
+    EXPECT_EQ(ReadWholeFile(folder.Path() / ".download"), "the server's");
+}
