@@ -33,9 +33,9 @@ void RunErrorDialog(int32_t code, const std::wstring& message, const std::vector
 }
 
 // False, with a line in the log, when the same error is up or on its way already.
-bool TakeAsShown(int32_t code, const std::wstring& message)
+bool TakeAsShown(int32_t code, const std::wstring& message, bool lingering)
 {
-    if (TarvoShownErrors::Instance().Begin(code, message))
+    if (TarvoShownErrors::Instance().Begin(code, message, lingering))
         return true;
     Logger::Instance().LogFormat(Logger::Warn, "Error {} not shown again while it is shown: {}", code,
                                  WideToUtf8(message));
@@ -79,8 +79,14 @@ TarvoErrorManager& TarvoErrorManager::Instance()
 void TarvoErrorManager::ShowError(int32_t code, const std::wstring& text,
                                   const std::vector<TarvoErrorInfo>& details)
 {
+    Show(code, text, details, false);
+}
+
+void TarvoErrorManager::Show(int32_t code, const std::wstring& text,
+                             const std::vector<TarvoErrorInfo>& details, bool lingering)
+{
     const std::wstring message = FormatMessage(code, text);
-    if (!TakeAsShown(code, message))
+    if (!TakeAsShown(code, message, lingering))
         return;
     BringHostToFront();
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -118,7 +124,7 @@ void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring
     // The runtime's fault says little to a user when nothing reached the server: the dialog
     // names the address, and the fault stays in its details.
     if (IsServerUnreachable(context))
-        ShowError(ERR_SOAP, UnreachableServerText(context), {TarvoErrorInfo(ERR_SOAP, text)});
+        Show(ERR_SOAP, UnreachableServerText(context), {TarvoErrorInfo(ERR_SOAP, text)}, true);
     else
         ShowError(ERR_SOAP, text, {});
 }

@@ -8,17 +8,23 @@ TarvoShownErrors& TarvoShownErrors::Instance()
     return errors;
 }
 
-bool TarvoShownErrors::Begin(int32_t code, const std::wstring& message)
+bool TarvoShownErrors::Begin(int32_t code, const std::wstring& message, bool lingering)
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    return shown_.emplace(code, message).second;
+    return shown_.emplace(std::make_pair(code, message), lingering).second;
 }
 
 void TarvoShownErrors::End(int32_t code, const std::wstring& message)
 {
-    // The work that raised the error goes on when its dialog closes; what it raises next for the
-    // same cause belongs to the same failure.
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    bool lingering = false;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        const auto found = shown_.find({code, message});
+        lingering = found != shown_.end() && found->second;
+    }
+    // The work that raised a lingering error goes on when its dialog closes; what it raises next
+    // for the same cause belongs to the same failure.
+    if (!lingering || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
     {
         Forget(code, message);
         return;

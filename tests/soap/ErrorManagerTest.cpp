@@ -179,7 +179,7 @@ TEST(ErrorManager, ShowErrorFromAWorkerThreadReturnsAtOnceAndTheDialogFollowsOnT
     EXPECT_EQ(second.label, L"33 Time out, waiting for response.\nlate");
 }
 
-TEST(ErrorManager, TheSameErrorIsShownOnceWhileItIsUpAndForTheRestOfTheWorkThatRaisedIt)
+TEST(ErrorManager, TheSameErrorIsNotShownAgainWhileItIsUp)
 {
     SessionFixture session;
     std::size_t dialogsWhileUp = 0;
@@ -187,22 +187,24 @@ TEST(ErrorManager, TheSameErrorIsShownOnceWhileItIsUpAndForTheRestOfTheWorkThatR
         [&](juce::Component&)
         {
             TarvoErrorManager::Instance().ShowError(7, L"gone", {});
+            TarvoErrorManager::Instance().ShowError(7, L"other", {});
             dialogsWhileUp = session.UI().GetRecorded("dialog").size();
             return 1;
         });
     TarvoErrorManager::Instance().ShowError(7, L"gone", {});
-    EXPECT_EQ(dialogsWhileUp, 0u) << "no second dialog over the first";
-    // The work that met the failure goes on and meets it again: still the one dialog. Another
-    // error is shown.
+    EXPECT_EQ(dialogsWhileUp, 1u)
+        << "no second dialog of the same error over the first; another one is shown";
+    // Closed, the same error is shown again.
     TarvoErrorManager::Instance().ShowError(7, L"gone", {});
-    TarvoErrorManager::Instance().ShowError(7, L"other", {});
     auto dialogs = session.UI().GetRecorded("dialog");
-    ASSERT_EQ(dialogs.size(), 2u);
+    ASSERT_EQ(dialogs.size(), 3u);
     // A dialog's recorded text is its label, then its (hidden) details, which repeat the label.
-    EXPECT_TRUE(dialogs[0].text.starts_with(L"7 SOAP connection failure\ngone\n"))
+    EXPECT_TRUE(dialogs[0].text.starts_with(L"7 SOAP connection failure\nother\n"))
         << WideToUtf8(dialogs[0].text);
-    EXPECT_TRUE(dialogs[1].text.starts_with(L"7 SOAP connection failure\nother\n"))
+    EXPECT_TRUE(dialogs[1].text.starts_with(L"7 SOAP connection failure\ngone\n"))
         << WideToUtf8(dialogs[1].text);
+    EXPECT_TRUE(dialogs[2].text.starts_with(L"7 SOAP connection failure\ngone\n"))
+        << WideToUtf8(dialogs[2].text);
 
     // Posted from threads while the same error waits for the message thread: one dialog.
     std::vector<std::thread> workers;
@@ -210,16 +212,12 @@ TEST(ErrorManager, TheSameErrorIsShownOnceWhileItIsUpAndForTheRestOfTheWorkThatR
         workers.emplace_back([] { TarvoErrorManager::Instance().ShowError(9, L"gone", {}); });
     for (std::thread& worker : workers)
         worker.join();
-    ASSERT_TRUE(PumpUntil([&] { return session.UI().GetRecorded("dialog").size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return session.UI().GetRecorded("dialog").size() == 4; }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     dialogs = session.UI().GetRecorded("dialog");
-    ASSERT_EQ(dialogs.size(), 3u);
-    EXPECT_TRUE(dialogs[2].text.starts_with(L"9 Document does not exist.\ngone\n"))
-        << WideToUtf8(dialogs[2].text);
-
-    // Once the message loop has turned, the same failure met again is shown again.
-    TarvoErrorManager::Instance().ShowError(7, L"gone", {});
-    EXPECT_EQ(session.UI().GetRecorded("dialog").size(), 4u);
+    ASSERT_EQ(dialogs.size(), 4u);
+    EXPECT_TRUE(dialogs[3].text.starts_with(L"9 Document does not exist.\ngone\n"))
+        << WideToUtf8(dialogs[3].text);
 }
 
 TEST(ErrorManager, AServerThatCannotBeReachedIsNamedAndTheFaultKeptInTheDetails)
@@ -238,6 +236,18 @@ TEST(ErrorManager, AServerThatCannotBeReachedIsNamedAndTheFaultKeptInTheDetails)
     EXPECT_NE(state.details.find(L"SOAP 1.2 fault: SOAP-ENV:Receiver [no subcode]\n\"Connection refused\""),
               std::wstring::npos)
         << WideToUtf8(state.details);
+
+    // The work that met it goes on calling: every call fails alike, and says nothing more until
+    // the message loop has turned (the next thing the user does).
+    ASSERT_EQ(refused.Exec(1, WireItem::Array({}), response), SOAP_TCP_ERROR);
+    TarvoErrorManager::Instance().ShowFault(&refused.Proxy());
+    EXPECT_EQ(session.UI().GetRecorded("dialog").size(), 1u);
+    bool turned = false;
+    juce::MessageManager::callAsync([&turned] { turned = true; });
+    ASSERT_TRUE(PumpUntil([&turned] { return turned; }));
+    AnswerErrorDialog(session.UI(), state);
+    TarvoErrorManager::Instance().ShowFault(&refused.Proxy());
+    EXPECT_EQ(session.UI().GetRecorded("dialog").size(), 2u);
 }
 
 TEST(ErrorManager, SoapFaultTextIsShownOnlyWhenTheContextHoldsAnError)
