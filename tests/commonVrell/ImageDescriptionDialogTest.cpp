@@ -6,6 +6,8 @@
 
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
+#include "tests/support/Pump.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ TEST(ImageDescriptionDialog, StartsWithAllImagesAtLowResolutionAndFollowsTheRadi
 
     Toggle(dialog, "aiImages.high").triggerClick();
     Toggle(dialog, "aiImages.all").triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(dialog.GetImageType(), 2);
     EXPECT_EQ(dialog.GetImagesToProcess(), 2);
     EXPECT_FALSE(Toggle(dialog, "aiImages.low").getToggleState());
@@ -50,17 +52,14 @@ TEST(ImageDescriptionDialog, StartsWithAllImagesAtLowResolutionAndFollowsTheRadi
     EXPECT_LT(Toggle(dialog, "aiImages.all").getBottom(), Toggle(dialog, "aiImages.high").getY());
     EXPECT_EQ(Toggle(dialog, "aiImages.all").getY(), Toggle(dialog, "aiImages.selected").getY());
     EXPECT_LE(Toggle(dialog, "aiImages.low").getBottom(), dialog.GetButtonAreaBounds().getY());
-    if (const char* folder = std::getenv("TARVO_SNAPSHOT_DIR"))
+    // Over the window's background, as its window shows it.
+    juce::Image image(juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
     {
-        juce::Image image(juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
         juce::Graphics g(image);
         g.fillAll(dialog.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
         g.drawImageAt(dialog.createComponentSnapshot(dialog.getLocalBounds()), 0, 0);
-        juce::FileOutputStream out(juce::File(folder).getChildFile("ai-image-description.png"));
-        out.setPosition(0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream(image, out);
     }
+    WriteToGallery(image, "ai-image-description");
 }
 
 TEST(ImageDescriptionDialog, ACancelledRunStillRefreshesTheContentPalette)

@@ -8,6 +8,7 @@
 #include "soapKivraMiniSSvrProxy.h"
 #include "tests/commonVrell/KivraFixture.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/Pump.h"
 #include "tests/support/ScopedMiniCommandExecutors.h"
 
 #include "host/ui/ScriptedFrontEnd.h"
@@ -120,7 +121,7 @@ protected:
     }
     // The host's main thread: runs queued orders until the condition holds (or 30 s pass).
     template <class Condition>
-    bool PumpUntil(Condition condition)
+    bool RunOrdersUntil(Condition condition)
     {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!condition())
@@ -174,7 +175,7 @@ TEST_F(MiniService, GetInfoCurDocIsAnsweredOnceTheMainThreadRanItsOrder)
         std::async(std::launch::async, [this] { return PostSoap(port_, Command("GetInfoCurDoc-Request")); });
     ASSERT_TRUE(WaitForQueued(1));
     EXPECT_FALSE(Ready(reply)) << "answered before the order ran";
-    ASSERT_TRUE(PumpUntil([&] { return Ready(reply); }));
+    ASSERT_TRUE(RunOrdersUntil([&] { return Ready(reply); }));
     const std::string body = reply.get().body;
     EXPECT_TRUE(Contains(body, "<response xsi:type=\"mkivra:GetInfoCurDoc-Response\">"
                                "<m-NombreDoc xsi:type=\"xsd:string\">Demo</m-NombreDoc>"
@@ -186,7 +187,7 @@ TEST_F(MiniService, GetInfoCurDocCarriesTheOrdersError)
 {
     NewServerDocument(L"Trabajo", 2, 77).SaveRecord();
     auto reply = std::async(std::launch::async, [this] { return AskInfoCurDoc(port_); });
-    ASSERT_TRUE(PumpUntil([&] { return Ready(reply); }));
+    ASSERT_TRUE(RunOrdersUntil([&] { return Ready(reply); }));
     const ClientReply r = reply.get();
     EXPECT_EQ(r.type, SOAP_TYPE_mkivra__GetInfoCurDoc_Response);
     EXPECT_EQ(r.errorCode, ERR_IMPORTDOC);
@@ -327,7 +328,7 @@ TEST_F(MiniService, AnOrderThatThrowsAndARequestThatFailsAreAnsweredWithAnError)
     auto book = std::async(
         std::launch::async, [this]
         { return Ask(port_, [](struct soap* s) { return soap_new_mkivra__BookInDesign_Request(s, -1); }); });
-    ASSERT_TRUE(PumpUntil([&] { return Ready(book); }));
+    ASSERT_TRUE(RunOrdersUntil([&] { return Ready(book); }));
     const ClientReply broken = book.get();
     EXPECT_EQ(broken.type, SOAP_TYPE_mkivra__BookInDesign_Response);
     EXPECT_EQ(broken.errorCode, ERR_ERROR_INTERNO);
@@ -349,9 +350,7 @@ TEST_F(MiniService, APortTakenMakesStartFailWithTheFaultShownAndKept)
     EXPECT_TRUE(Contains(WideToUtf8(error), "Address already in use")) << WideToUtf8(error);
     // Shown from the listener's thread through the main thread's message loop.
     auto& ui = dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (ui.GetRecorded("dialog").empty() && std::chrono::steady_clock::now() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    PumpUntil([&] { return !ui.GetRecorded("dialog").empty(); }, 30s);
     const auto dialogs = ui.GetRecorded("dialog");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(Contains(WideToUtf8(dialogs[0].text), "Address already in use"))

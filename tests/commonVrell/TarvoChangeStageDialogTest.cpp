@@ -3,6 +3,7 @@
 // that choice arriving in the check-in's synchronisation.
 
 #include "tests/commonVrell/CheckinFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "commonVrell/orders/TarvoChangeStageDialog.h"
 
@@ -283,9 +284,6 @@ TEST_F(ChangeStage, ItsWindowTakesTheBackgroundOfEachBrightnessScheme)
     ui.SetFrontEnd(std::make_unique<host::InteractiveFrontEnd>());
     TarvoLookAndFeel lookAndFeel(true);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    const char* build = std::getenv("TARVO_BUILD_DIR");
-    const juce::File gallery = juce::File(build != nullptr ? build : ".").getChildFile("gallery");
-    gallery.createDirectory();
     struct Scheme
     {
         const char* name;
@@ -323,10 +321,7 @@ TEST_F(ChangeStage, ItsWindowTakesTheBackgroundOfEachBrightnessScheme)
         // The dialog's margin shows the window's background.
         EXPECT_EQ(shot.getPixelAt(3, shot.getHeight() - 3),
                   s.scheme.getUIColour(juce::LookAndFeel_V4::ColourScheme::UIColour::windowBackground));
-        juce::FileOutputStream out(gallery.getChildFile(juce::String("change-stage-") + s.name + ".png"));
-        out.setPosition(0);
-        out.truncate();
-        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, out));
+        WriteToGallery(shot, std::string("change-stage-") + s.name);
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     ui.SetFrontEnd(std::make_unique<host::ScriptedFrontEnd>());

@@ -1,4 +1,5 @@
 #include "tests/commonVrell/VrellFixture.h"
+#include "tests/support/Pump.h"
 
 #include "host/files/DocumentFile.h"
 #include "host/kernel/HostErrorCode.h"
@@ -160,9 +161,7 @@ TEST_F(VrellFixture, ScheduledSaveAsRunsAfterTheCaller)
     ASSERT_TRUE(handle.SaveAs(Path("later.tdoc"), true));
     EXPECT_FALSE(File("later.tdoc").exists());
     EXPECT_EQ(doc.GetSaveAsSetting(), 0x2Au);
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (!File("later.tdoc").exists() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    PumpUntil([&] { return File("later.tdoc").exists(); });
     EXPECT_TRUE(File("later.tdoc").existsAsFile());
     EXPECT_EQ(doc.GetSaveAsSetting(), 0x2Au);
 }

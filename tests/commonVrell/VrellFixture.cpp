@@ -1,5 +1,7 @@
 #include "tests/commonVrell/VrellFixture.h"
 
+#include "tests/support/Snapshot.h"
+
 #include "host/model/Links.h"
 #include "host/model/PageItems.h"
 #include "host/text/Hyperlinks.h"
@@ -15,13 +17,13 @@ juce::File VrellFixture::WritePng(const std::string& name, int width, int height
 {
     juce::Image image(alpha ? juce::Image::ARGB : juce::Image::RGB, width, height, true,
                       juce::SoftwareImageType());
-    juce::Graphics g(image);
-    g.setColour(colour);
-    g.fillRect(0, 0, width / 2, height);
+    {
+        juce::Graphics g(image);
+        g.setColour(colour);
+        g.fillRect(0, 0, width / 2, height);
+    }
     const juce::File file = File(name);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat().writeImageToStream(image, out);
+    WritePngFile(image, file.getFullPathName().toStdString());
     return file;
 }
 

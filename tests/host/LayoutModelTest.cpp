@@ -8,6 +8,7 @@
 #include "host/text/PinnedFont.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -143,11 +144,7 @@ TEST(PageItemClipboard, CopiesItemsWithTheirStoriesLinksAndRecordsIntoAnotherDoc
     TextStories::ApplyStyle(source, TextStories::GetStory(source, text), 0, 6, quote);
     source.SetBlackBoxData(text, 0xC1A01, juce::MemoryBlock("rec", 3));
     juce::Image image(juce::Image::RGB, 4, 4, true);
-    const juce::File png((folder / "p.png").string());
-    {
-        juce::FileOutputStream out(png);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
+    const juce::File png(WritePngFile(image, folder / "p.png").string());
     const UID frame = source.CreateFrame(spread, layer, {200, 10, 50, 50}, FrameContent::Unassigned);
     Links::PlaceFile(source, frame, png);
 

@@ -8,6 +8,7 @@
 #include "host/kernel/Session.h"
 #include "host/model/Links.h"
 #include "host/model/Pages.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,8 @@ protected:
     Application& app() { return session_.GetApplication(); }
     juce::File Png(const std::string& name, int size)
     {
-        const juce::File file((folder_ / name).string());
-        juce::Image image(juce::Image::RGB, size, size, true);
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-        return file;
+        return juce::File(
+            WritePngFile(juce::Image(juce::Image::RGB, size, size, true), folder_ / name).string());
     }
     juce::File FileIn(const std::string& name) const { return juce::File((folder_ / name).string()); }
     UID LinkOf(UID frame) { return Links::GetLinks(doc_, Links::GetGraphic(doc_, frame)).front(); }

@@ -5,6 +5,7 @@
 #include "runner/RunnerOptions.h"
 #include "runner/RunnerScript.h"
 #include "session/TarvoSession.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -236,11 +237,7 @@ TEST(RunnerScript, DrawsFramesOnPagesAndPlacesFilesIntoThem)
     TempFolder folder;
     juce::Image picture(juce::Image::RGB, 12, 8, true);
     picture.clear(picture.getBounds(), juce::Colours::red);
-    {
-        juce::FileOutputStream out(juce::File((folder / "red.png").string()));
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
-    }
-    const std::string png = (folder / "red.png").string();
+    const std::string png = WritePngFile(picture, folder / "red.png").string();
 
     RunnerScript::Context c{session, tarvo, ui};
     long ticks = 0;

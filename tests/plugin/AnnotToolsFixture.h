@@ -13,6 +13,7 @@
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
+#include "tests/support/Pump.h"
 
 #include "common/annotations/NorlaAnnotShapeList.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
@@ -113,14 +114,6 @@ protected:
         for (int i = 1; i <= steps; ++i)
             Move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
         Up(x2, y2);
-    }
-    // The message loop runs until the condition holds or five seconds have passed.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-        while (!done() && juce::Time::getMillisecondCounter() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        return done();
     }
     static juce::Rectangle<double> Bounds(NorlaAnnotShape* shape)
     {

@@ -41,8 +41,7 @@ protected:
     void SetUp() override
     {
         CompanionWithRunner::SetUp();
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n["
-                                        "Login]\nAuthorName=Ana Autora\n");
+        home_.WriteSession("server", "[Login]\nAuthorName=Ana Autora\n");
     }
 };
 } // namespace

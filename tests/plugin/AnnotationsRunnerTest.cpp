@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         CompanionWithRunner::SetUp();
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n");
+        home_.WriteSession("local");
     }
     // An idle after the dialog closes lets its run end before the next line.
     std::string LogIn(const std::string& name, const std::string& password)

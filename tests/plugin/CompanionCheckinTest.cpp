@@ -36,8 +36,7 @@ TEST_F(CompanionWithRunner, DepositarPaginaChecksTheWholeDocumentInAndClosesIt)
 {
     ServeDemoFixture();
     // This user's check-ins follow the workflow: each page is made into PDFs with its presets.
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Login]\nCheckInWorkflow=true\n");
+    home_.WriteSession("server", "[Login]\nCheckInWorkflow=true\n");
     auto host = StartHost("");
     const ProgramResult checkout =
         Companion({"RetirarPagina", "--layout", "--content", "--page", "1001", "--page", "1002"});
@@ -120,8 +119,7 @@ TEST_F(CompanionWithRunner, DepositarPaginaWithPdfOptimizeSendsALowResolutionCop
 {
     ServeDemoFixture();
     // This user's page PDFs get an optimised copy with images at no more than 150 dpi.
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Login]\nCheckInWorkflow=true\nPdfOptimize=150\n");
+    home_.WriteSession("server", "[Login]\nCheckInWorkflow=true\nPdfOptimize=150\n");
     auto host = StartHost("");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;

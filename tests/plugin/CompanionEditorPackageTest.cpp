@@ -2,6 +2,7 @@
 // of a document whose server announces a related editor document, and to import a local document
 // with an editor document of its own; the stand-in server's request log shows the packages.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "common/TarvoCompression.h"
 #include "common/TextConversions.h"
@@ -175,13 +176,11 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     InstallLookups(StandInServer(), model_);
     InstallCheckoutOperations(StandInServer(), model_);
     InstallEntityOperations(StandInServer(), model_);
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Login]\nCheckInWorkflow=true\n[Privileges]\nAll=true\n"
-                                    "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
+    home_.WriteSession("server", "[Login]\nCheckInWorkflow=true\n[Privileges]\nAll=true\n"
+                                 "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
     // The menu's check-in asks for the stages first: page 1007 moves on to Redacción.
     // Photographed into the build's gallery with the stage chosen, to be looked at.
-    fs::create_directories(companion_runner::BuildDir() / "gallery");
-    const fs::path stageShot = companion_runner::BuildDir() / "gallery" / "menu-checkin-change-stage.png";
+    const fs::path stageShot = GalleryFolder() / "menu-checkin-change-stage.png";
     fs::remove(stageShot);
     auto host = StartHost("waitfor document 60\n"
                           "menu Tarvo:Tags:Commit Tags\n"

@@ -55,8 +55,7 @@ std::string ReadAll(const fs::path& file)
 TEST_F(CompanionWithRunner, CheckOutAndCheckInSendTheRecordedRequests)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Login]\nCheckInWorkflow=true\n");
+    home_.WriteSession("server", "[Login]\nCheckInWorkflow=true\n");
     auto host = StartHost("");
     // Only what the orders send: start-up's own questions are not part of the log.
     StandInServer().ClearRequests();

@@ -7,6 +7,7 @@
 #include "tests/plugin/PluginFixture.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/PluginHost.h"
 #include "tests/support/StandInServer.h"
 
 #include "host/kernel/Application.h"
@@ -14,36 +15,14 @@
 
 #include <thread>
 
-namespace companion_runner
-{
-inline std::filesystem::path BuildDir()
-{
-    const char* dir = std::getenv("TARVO_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-inline std::string Host()
-{
-    return (BuildDir() / "runner/tarvo-host").string();
-}
-
-inline std::string CompanionProgram()
-{
-    return (BuildDir() / "tools/companion/tarvo-companion").string();
-}
-} // namespace companion_runner
-
 class CompanionWithRunner : public PluginFixture
 {
 protected:
     void SetUp() override
     {
         PluginFixture::SetUp();
-        std::filesystem::create_directories(home_ / "config");
-        WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                           "\nLocalPort1=" + std::to_string(port_) + "\n");
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n");
+        home_.WriteConfig();
+        home_.WriteSession();
     }
 
     // A document the server has checked out to this user: its record names server document 77.
@@ -61,22 +40,10 @@ protected:
     }
 
     // Runs the host with a script that ends it (with `quit`), to its end.
-    ProgramResult RunHostScript(const std::string& script)
-    {
-        WriteWholeFile(home_ / "run.script", script);
-        return RunChildProgram(HostCommand(), home_.Path());
-    }
+    ProgramResult RunHostScript(const std::string& script) { return home_.RunScript(script, hostPrefix_); }
 
     // The host with the session file and run.script, behind the prefix (a debugger, a limit).
-    std::vector<std::string> HostCommand() const
-    {
-        std::vector<std::string> command = hostPrefix_;
-        for (const std::string& argument :
-             {companion_runner::Host(), std::string("--headless"), std::string("--session"),
-              (home_ / "s.ini").string(), std::string("--script"), (home_ / "run.script").string()})
-            command.push_back(argument);
-        return command;
-    }
+    std::vector<std::string> HostCommand() const { return home_.HostCommand(hostPrefix_); }
 
     // Starts the host with the script and waits until its service answers and the script has run:
     // the script's first steps save a marker file, and orders run only after the whole script.
@@ -113,8 +80,8 @@ protected:
 
     ProgramResult Companion(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), {companion_runner::CompanionProgram(), "--port",
-                                             std::to_string(port_), "--timeout", "60"});
+        arguments.insert(arguments.begin(),
+                         {CompanionProgram(), "--port", std::to_string(port_), "--timeout", "60"});
         return RunChildProgram(arguments, home_.Path());
     }
 
@@ -139,8 +106,7 @@ protected:
     }
     // Runs before the host's own command line, e.g. a shell that lowers a limit first.
     std::vector<std::string> hostPrefix_;
-    uint16_t port_ = FreeLoopbackPort();
-    TempFolder home_{"tarvo-companion"};
-    ScopedEnv homeEnv_{"HOME", home_.Path().string()};
-    ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_.Path() / "config").string()};
+    // Its home, with the plug-in's service on a port of its own.
+    HostHome home_{"tarvo-companion"};
+    uint16_t port_ = home_.LocalPort();
 };

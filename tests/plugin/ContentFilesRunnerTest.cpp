@@ -35,8 +35,7 @@ TEST_F(ContentFilesRunner, CheckInsUploadTheSavedContentOfTheirEntities)
     fs::create_directories(home_ / "contenido");
     WriteWholeFile(home_ / "contenido" / "EI-2001.xml",
                    R"(<Doc nodeid="1" lastid="2"><P nodeid="2" nodeType="text">Titular de prueba</P></Doc>)");
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Content]\nFolder=contenido\n");
+    home_.WriteSession("server", "[Content]\nFolder=contenido\n");
     const fs::path done = home_ / "done.tdoc";
     auto host = StartHost("waitfor document 60\n"
                           "menu Tarvo:Tags:Commit Tags\n"

@@ -5,6 +5,7 @@
 // next idle tick puts back, and the entity copied and pasted as a new one. The request log, the tree's dumps,
 // the alerts and the palettes' pictures show what the user sees.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
 #include "soap/records/ServerObjects.h"
@@ -93,9 +94,8 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xml"), kContent);
     WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xsd"), kSchema);
     // The palette's right, not the one to delete tagged frames of a protected entity.
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Content]\nFolder=contenido\n"
-                                    "[Privileges]\n1084=0:0\n");
+    home_.WriteSession("server", "[Content]\nFolder=contenido\n"
+                                 "[Privileges]\n1084=0:0\n");
     const fs::path done = home_ / "done.tdoc";
     const fs::path contentShot = home_ / "content.png";
     const fs::path templateShot = home_ / "templatebox.png";
@@ -212,8 +212,7 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     {
         const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
         ASSERT_TRUE(image.isValid()) << shot;
-        // Kept beside the build for a look at the palettes.
-        fs::copy_file(shot, companion_runner::BuildDir() / ("content-palette-" + shot.filename().string()),
-                      fs::copy_options::overwrite_existing);
+        // Kept in the gallery for a look at the palettes.
+        WriteToGallery(image, "content-palette-" + shot.filename().string());
     }
 }

@@ -4,6 +4,7 @@
 // the palette's dump, the saved document and snapshots.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "commonVrell/document/KivraPageItem.h"
 #include "host/model/Document.h"
@@ -38,16 +39,14 @@ void WritePicture(const fs::path& path)
 {
     juce::Image image(juce::Image::RGB, 120, 80, true);
     juce::Graphics(image).fillAll(juce::Colours::teal);
-    juce::FileOutputStream out{juce::File(path.string())};
-    juce::PNGImageFormat().writeImageToStream(image, out);
+    WritePngFile(image, path);
 }
 } // namespace
 
 TEST_F(dam_palette_host, binaries_are_listed_shown_as_thumbnails_and_imported)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1114=*\n1050=*\n1129=*\n");
+    home_.WriteSession("server", "[Privileges]\n1114=*\n1050=*\n1129=*\n");
     const fs::path list = home_ / "assets-list.png";
     const fs::path thumbnails = home_ / "assets-thumbnails.png";
     const fs::path dialog = home_ / "assets-import.png";
@@ -114,8 +113,7 @@ TEST_F(dam_palette_host, binaries_are_listed_shown_as_thumbnails_and_imported)
 TEST_F(dam_palette_host, a_binary_dragged_onto_a_frame_is_placed_there)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Privileges]\n1114=*\n");
+    home_.WriteSession("server", "[Privileges]\n1114=*\n");
     std::filesystem::create_directories(home_ / "pages");
     const fs::path file = home_ / "pages" / "Drop.tdoc";
     host::UID frame = 0;

@@ -77,9 +77,7 @@ TEST_F(presets_host, the_menu_action_opens_the_dialog_and_add_sends_a_host_prese
 {
     ServeDemoFixture();
     // The dialog is offered to a user with the presets privilege.
-    WriteWholeFile(
-        home_ / "s.ini",
-        "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n[Privileges]\n620=0:0\n");
+    home_.WriteSession("server", "[Privileges]\n620=0:0\n");
     const fs::path folder = home_ / "config" / "tarvo-host" / "PDF Presets";
     fs::create_directories(folder);
     for (const wchar_t* name : {L"PDF web", L"P9", L"p10"})

@@ -3,6 +3,7 @@
 // server, the reimport folder, and the local users of local mode.
 
 #include "tests/plugin/PluginFixture.h"
+#include "tests/support/Pump.h"
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPageItem.h"
@@ -95,9 +96,7 @@ protected:
     {
         auto done = std::make_shared<bool>(false);
         juce::MessageManager::callAsync([done] { *done = true; });
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (!*done && juce::Time::getMillisecondCounter() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        PumpUntil([&] { return *done; });
     }
 };
 using doc_watch = DocWatch;

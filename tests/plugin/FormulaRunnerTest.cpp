@@ -28,13 +28,9 @@ protected:
     {
         formula_ = std::make_unique<WebStandin>("formula", options, home_.Path());
         ASSERT_TRUE(formula_->Listening()) << formula_->Output();
-        WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                           "\nLocalPort1=" + std::to_string(port_) +
-                           "\nConnectTimeout=2\nReceiveTimeout=2\n");
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                        "[Services]\nMathImageAddress=" +
-                                            formula_->Endpoint() + "/formula\nMathEditorConfig=ref-42\n");
+        home_.WriteConfig("ConnectTimeout=2\nReceiveTimeout=2\n");
+        home_.WriteSession("server", "[Services]\nMathImageAddress=" + formula_->Endpoint() +
+                                         "/formula\nMathEditorConfig=ref-42\n");
     }
 
     Frames MakeDocument(const std::filesystem::path& file)

@@ -83,12 +83,8 @@ protected:
 
     ProgramResult RunHost(const std::string& script, const std::string& sessionExtra = {})
     {
-        WriteWholeFile(home_ / "s.ini",
-                       "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n" + sessionExtra);
-        WriteWholeFile(home_ / "run.script", script);
-        return RunChildProgram({companion_runner::Host(), "--headless", "--session",
-                                (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
-                               home_.Path());
+        home_.WriteSession("server", sessionExtra);
+        return home_.RunScript(script);
     }
 
     // The version the saved file's record holds, read back as the next session opens it.

@@ -71,12 +71,8 @@ protected:
         WriteWholeFile(home_ / "content" / "EI-6.xml", kContent);
         WriteWholeFile(home_ / "content" / "EI-6.xsd", kSchema);
         WriteWholeFile(home_ / "content" / "EI-9.xml", kContent);
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                        "[Content]\nFolder=content\n");
-        WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                           "\nLocalPort1=" + std::to_string(port_) +
-                           "\nCAFile=" + certificates_->AuthorityFile().string() + "\n");
+        home_.WriteSession("server", "[Content]\nFolder=content\n");
+        home_.WriteConfig("CAFile=" + certificates_->AuthorityFile().string() + "\n");
     }
 
     void StartChat(std::vector<std::string> more = {})

@@ -4,6 +4,7 @@
 // in the host's output, and the stand-in server's log holds the download. Images sent to the asset
 // store once leave nothing for the next runs, also after a restart.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "commonVrell/document/KivraPageItem.h"
 #include "soap/Commands/SCCheckBinaryExist.h"
@@ -61,11 +62,7 @@ TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHear
     ServeDemoFixture();
     const auto fixture = home_ / "fixture" / "virtual" / "1" / "fotos";
     std::filesystem::create_directories(fixture);
-    {
-        juce::Image image(juce::Image::RGB, 6, 6, true);
-        juce::FileOutputStream out(juce::File((fixture / "photo.png").string()));
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
+    WritePngFile(juce::Image(juce::Image::RGB, 6, 6, true), fixture / "photo.png");
     StandInServer().Store().Add(home_ / "fixture");
     std::filesystem::create_directories(home_ / "pages");
     const auto file = home_ / "pages" / "Imagenes.tdoc";
@@ -88,7 +85,7 @@ TEST_F(ImagesRunner, EndToEndTheImportPalettePlacesAVirtualPathFileAndTheTagHear
 
 TEST_F(ImagesRunner, EndToEndInLocalModeTheImportPaletteHasNoContentAndRefusesWork)
 {
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=local\n");
+    home_.WriteSession("local");
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("new Local\nmenu Window:Virtual Path Import\nui dump Import\n"
                                             "vpath path 1\nquit\n");
@@ -109,11 +106,7 @@ TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesFetchesTheBinaryOnceAndRelinksIts
     std::vector<host::UID> untagged;
     const host::UID frame = MakeDocument(file, 5001, 9, &untagged);
     const auto old = home_ / "old.png";
-    {
-        juce::Image image(juce::Image::RGB, 6, 6, true);
-        juce::FileOutputStream out(juce::File(old.string()));
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
+    WritePngFile(juce::Image(juce::Image::RGB, 6, 6, true), old);
     std::string places = "place " + std::to_string(frame) + " " + old.string() + "\n";
     for (const host::UID other : untagged)
         places += "place " + std::to_string(other) + " " + old.string() + "\n";

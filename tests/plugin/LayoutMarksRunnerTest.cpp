@@ -35,8 +35,7 @@ int CountColour(const juce::Image& image, juce::Colour colour)
 TEST_F(CompanionWithRunner, TheCheckedOutPageShowsItsMarksInTheHostWindow)
 {
     ServeDemoFixture();
-    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
-                                    "[Login]\nGlobalTextColour=0xFFE08A\n[Display]\nUntaggedHighlight=1\n");
+    home_.WriteSession("server", "[Login]\nGlobalTextColour=0xFFE08A\n[Display]\nUntaggedHighlight=1\n");
     const auto marks = home_ / "marks.png", plain = home_ / "plain.png";
     auto host = StartHost("waitfor document 60\n"
                           "palette show TextInfo\n"

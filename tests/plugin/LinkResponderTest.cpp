@@ -9,6 +9,7 @@
 
 #include "host/kernel/Session.h"
 #include "host/model/Links.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,8 @@ protected:
     LinkResponder()
     {
         tarvo_.Register(session_);
-        const juce::File png((folder_ / "p.png").string());
-        juce::Image image(juce::Image::RGB, 4, 4, true);
-        juce::FileOutputStream out(png);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-        out.flush();
+        const juce::File png(
+            WritePngFile(juce::Image(juce::Image::RGB, 4, 4, true), folder_ / "p.png").string());
         for (int i = 0; i < 3; ++i)
         {
             const host::UID frame =

@@ -5,6 +5,7 @@
 #include "plugin/NorlaStartupShutdown.h"
 #include "tests/plugin/PluginFixture.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/Pump.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -121,9 +122,7 @@ TEST_F(LocalServiceStartup, APortTakenGivesTheStartupAlertAndStartupGoesOn)
     EXPECT_EQ(std::vector<std::string>(calls_.end() - 2, calls_.end()), after);
 
     // The listener also showed the fault through the error manager, from its own thread.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ui_->GetRecorded("dialog").empty() && std::chrono::steady_clock::now() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    PumpUntil([&] { return !ui_->GetRecorded("dialog").empty(); }, std::chrono::seconds(30));
     const auto dialogs = ui_->GetRecorded("dialog");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(Contains(dialogs[0].text, L"Address already in use")) << dialogs[0].text;

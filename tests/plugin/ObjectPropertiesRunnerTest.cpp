@@ -5,6 +5,7 @@
 // log, the alerts, the palette's dump, the saved front document and the palette's snapshot.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include "common/TextConversions.h"
 
@@ -30,8 +31,7 @@ protected:
     // The session file of user "ana" in the mode, with the privileges (lines "code=*").
     void WriteSession(const std::string& mode, const std::string& privileges)
     {
-        WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode +
-                                            "\n[Privileges]\n" + privileges);
+        home_.WriteSession(mode, "[Privileges]\n" + privileges);
     }
 
     ProgramResult ShowAndDumpThePalette()
@@ -118,9 +118,8 @@ TEST_F(object_properties_host, libraries_are_filtered_saved_as_a_filter_and_rena
 
     const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(shot.string()));
     ASSERT_TRUE(image.isValid());
-    // Kept beside the build for a look at the palette.
-    fs::copy_file(shot, companion_runner::BuildDir() / "object-properties.png",
-                  fs::copy_options::overwrite_existing);
+    // Kept in the gallery for a look at the palette.
+    WriteToGallery(image, "object-properties");
 
     // Closing stored the layout: the library kind, and the chosen filter of the kind.
     std::string stored;

@@ -1,23 +1,12 @@
 #include "tests/plugin/PluginFixture.h"
 
+#include "tests/support/PluginHost.h"
 #include "tests/support/StandInServer.h"
 
 #include "plugin/PluginLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
 
 #include "common/Folders.h"
-#include "host/kernel/PlugInResources.h"
-
-#include <cstdlib>
-
-namespace
-{
-std::filesystem::path SourceFile(const std::string& relative)
-{
-    const char* data = std::getenv("TARVO_TEST_DATA");
-    return std::filesystem::path(data != nullptr ? data : "tests/data") / ".." / ".." / relative;
-}
-} // namespace
 
 void PluginFixture::SetUp()
 {
@@ -71,18 +60,12 @@ void PluginFixture::LoadPluginLoggedIn()
 
 void PluginFixture::LoadPlugin(bool withHostObject)
 {
-    plugins_ = std::make_unique<host::PlugInHost>(*session_);
-    plugins_->Attach(NorlaPlugin::Instance(),
-                     host::PlugInResources::Load(juce::File(SourceFile("plugin/TarvoClient.rsc").string())),
-                     juce::File(folder_.Path().string()));
-    plugins_->Load(withHostObject);
+    plugins_ = LoadRealPlugin(*session_, folder_.Path(), withHostObject);
 }
 
 void PluginFixture::UnloadPlugin()
 {
-    if (plugins_ && plugins_->IsLoaded())
-        plugins_->Unload();
-    plugins_.reset();
+    UnloadRealPlugin(plugins_);
 }
 
 void PluginFixture::RecordSeams()

@@ -8,6 +8,7 @@
 #include "soap/Commands/SCSetUserPref.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/PluginHost.h"
 #include "tests/support/StandInServer.h"
 #include "tests/support/TempFolder.h"
 #include "tools/content-server/WireRecord.h"
@@ -30,32 +31,11 @@
 
 namespace
 {
-std::filesystem::path BuildDir()
-{
-    const char* dir = std::getenv("TARVO_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
 struct HostRun
 {
     int status = -1;
-    std::string output;
+    std::string output; // standard output and error as the host wrote them
 };
-
-HostRun RunHost(const std::vector<std::string>& arguments)
-{
-    juce::StringArray command{juce::String((BuildDir() / "runner/tarvo-host").string())};
-    for (const auto& a : arguments)
-        command.add(a);
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    HostRun result;
-    result.output = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish(60000);
-    result.status = static_cast<int>(process.getExitCode());
-    return result;
-}
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix = {})
 {
@@ -77,6 +57,13 @@ std::vector<std::string> LogSteps(const std::string& log)
 class Runner : public testing::Test
 {
 protected:
+    HostRun RunHost(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command{HostProgram()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const ProgramResult run = RunChildProgram(command, home_.Path(), ChildErrors::WithOutput);
+        return {run.status, run.out};
+    }
     std::string Log()
     {
         std::string all;
@@ -87,27 +74,14 @@ protected:
             all += ReadWholeFile(entry.path());
         return all;
     }
-    std::filesystem::path WriteSession(const std::string& mode)
-    {
-        const auto file = home_.Path() / "s.ini";
-        WriteWholeFile(file, "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=" + mode + "\n");
-        return file;
-    }
+    std::filesystem::path WriteSession(const std::string& mode) { return home_.WriteSession(mode); }
 
     // The host's server is this test program's stand-in.
-    Runner()
-    {
-        std::filesystem::create_directories(home_.Path() / "config");
-        WriteWholeFile(home_.Path() / "config" / "TarvoClient.cfg",
-                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                           "\nLocalPort1=" + std::to_string(localPort_) + "\n");
-    }
+    Runner() { home_.WriteConfig(); }
 
+    HostHome home_{"tarvo-runner"};
     // The plug-in's own service listens there; a port of its own keeps runs apart.
-    uint16_t localPort_ = FreeLoopbackPort();
-    TempFolder home_{"tarvo-runner"};
-    ScopedEnv homeEnv_{"HOME", home_.Path().string()};
-    ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_.Path() / "config").string()};
+    uint16_t localPort_ = home_.LocalPort();
 };
 } // namespace
 
@@ -117,7 +91,7 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> host = {
         "host: session of user 7 (ana), server mode",
-        "host: opened library " + (BuildDir() / "plugin/libTarvoClient.so").string(),
+        "host: opened library " + (BuildFolder() / "plugin/libTarvoClient.so").string(),
         "host: plug-in TarvoClient has ID 0x186200",
         "host: load",
         "host: registered implementation 0x186200",
@@ -173,7 +147,7 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
         EXPECT_TRUE(line.find("[TRACE]") == std::string::npos && line.find("[DEBUG]") == std::string::npos)
             << line;
 
-    const std::string resources = (BuildDir() / "plugin").string() + "/Resources/";
+    const std::string resources = (BuildFolder() / "plugin").string() + "/Resources/";
     const std::vector<std::string> steps = {
         "Load: XML library initialised",
         "Load: resources folder \"" + resources + "\", image library initialised",
@@ -333,10 +307,11 @@ TEST_F(Runner, WithADisplayShowsItsMainWindowAndRunsTheSameLife)
 
 TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
 {
-    juce::ChildProcess nm;
-    ASSERT_TRUE(nm.start(juce::StringArray{
-        "nm", "-D", "--defined-only", juce::String((BuildDir() / "plugin/libTarvoClient.so").string())}));
-    const auto lines = Lines(nm.readAllProcessOutput().toStdString());
+    TempFolder folder;
+    const ProgramResult nm = RunChildProgram(
+        {"nm", "-D", "--defined-only", (BuildFolder() / "plugin/libTarvoClient.so").string()}, folder.Path());
+    ASSERT_EQ(nm.status, 0) << nm.err;
+    const auto lines = Lines(nm.out);
     std::vector<std::string> symbols;
     for (const auto& line : lines)
         symbols.push_back(line.substr(line.rfind(' ') + 1));
@@ -418,11 +393,10 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
         GTEST_SKIP() << "no X display";
     const auto script = home_.Path() / "colours.txt";
     WriteWholeFile(script, "idle 40\nuicolour 0xF0F0F0\nidle 60\nquit\n");
-    juce::ChildProcess process;
-    ASSERT_TRUE(process.start(juce::StringArray{juce::String((BuildDir() / "runner/tarvo-host").string()),
-                                                "--session", WriteSession("server").string(), "--ui-colour",
-                                                "0x535353", "--script", script.string()},
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    ChildProgram process({HostProgram(), "--session", WriteSession("server").string(), "--ui-colour",
+                          "0x535353", "--script", script.string()},
+                         home_.Path(), ChildErrors::WithOutput);
+    ASSERT_TRUE(process.Started());
     // A display busy with other tests' windows may refuse a connection for a moment.
     Display* display = nullptr;
     for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
@@ -434,16 +408,17 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
     const uint32_t light = juce::Colour(0xfff0f0f0).darker(0.3f).getARGB() & 0xFFFFFFu;
     std::vector<uint32_t> seen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (process.isRunning() && std::chrono::steady_clock::now() < deadline)
+    while (process.Running() && std::chrono::steady_clock::now() < deadline)
     {
         if (auto colour = ScreenColourOfWindow(display, "Tarvo host", 8, 8);
             colour && (seen.empty() || seen.back() != *colour))
             seen.push_back(*colour);
-        process.waitForProcessToFinish(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     XCloseDisplay(display);
-    const std::string output = process.readAllProcessOutput().toStdString();
-    ASSERT_EQ(process.getExitCode(), 0u) << output;
+    const ProgramResult end = process.Finish(false);
+    const std::string& output = end.out;
+    ASSERT_EQ(end.status, 0) << output;
     std::string seenText;
     for (uint32_t colour : seen)
         seenText += fmt::format("{:06X} ", colour);

@@ -5,6 +5,7 @@
 #include "soap/Commands/SCGetCE.h"
 #include "soap/access/SoapUserContext.h"
 #include "tests/soap/SoapTestSupport.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/HostFileBytes.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
@@ -15,10 +16,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -31,69 +30,6 @@ std::filesystem::path Fixture()
 }
 
 constexpr int32_t kGetObject = 42; // a command taught to the server by the test: (kind, id) -> record
-
-// The server as a child process; its first line of output names its endpoint.
-class ServerProcess
-{
-public:
-    explicit ServerProcess(std::vector<std::string> arguments)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0)
-        {
-            ::dup2(out[1], STDOUT_FILENO);
-            std::vector<char*> argv;
-            for (auto& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        output_ = out[0];
-    }
-    ~ServerProcess()
-    {
-        if (pid_ > 0)
-            Stop();
-        ::close(output_);
-    }
-
-    // The first line of output, waiting at most the given time.
-    std::string ReadLine(std::chrono::milliseconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        std::string line;
-        char c = 0;
-        while (line.empty() || line.back() != '\n')
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd wait{output_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0 ||
-                ::read(output_, &c, 1) != 1)
-                break;
-            line.push_back(c);
-        }
-        return line;
-    }
-
-    int Stop()
-    {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-};
 } // namespace
 
 TEST(ContentServer, ServesObjectsAndFilesOfItsFixture)
@@ -143,9 +79,11 @@ TEST(ContentServer, RunsAsAProcessWithScriptedAnswersAndARecord)
     const std::filesystem::path program = TARVO_CONTENT_SERVER;
     TempFolder folder;
     const auto record = folder / "requests.log";
-    ServerProcess process(
-        {program.string(), "--port", "0", "--fixture", Fixture().string(), "--record", record.string()});
-    const std::string line = process.ReadLine(std::chrono::seconds(20));
+    // Its first line of output names its endpoint.
+    ChildProgram process(
+        {program.string(), "--port", "0", "--fixture", Fixture().string(), "--record", record.string()},
+        folder.Path());
+    const std::string line = process.FirstLine(std::chrono::seconds(20));
     const std::string prefix = "listening on ";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     const std::string endpoint = line.substr(prefix.size(), line.size() - prefix.size() - 1);
@@ -163,7 +101,7 @@ TEST(ContentServer, RunsAsAProcessWithScriptedAnswersAndARecord)
     EXPECT_STREQ(client.Proxy().soap_fault_string(), "Down for maintenance");
     EXPECT_STREQ(client.Proxy().soap_fault_detail(), "<until>12:00</until>");
 
-    EXPECT_EQ(process.Stop(), 0);
+    EXPECT_EQ(process.Stop(SIGTERM).status, 0);
     const std::string log = ReadWholeFile(record);
     EXPECT_NE(
         log.find("ExecCommand soap=1.2 header={sessionid=8,compresedResponse=true,userId=9} command=300 "),
@@ -186,11 +124,13 @@ TEST(ContentServer, ServesTheDemoFixtureOnTheConfiguredPort)
     const int port = ntohs(address.sin_port);
     ::close(probe);
 
-    ServerProcess process({std::filesystem::path(TARVO_CONTENT_SERVER).string(), "--port",
-                           std::to_string(port), "--fixture", std::string(TARVO_DEMO_FIXTURE), "--fixture",
-                           std::string(TARVO_DEMO_FIXTURE_FILES)});
+    TempFolder output;
+    ChildProgram process({std::filesystem::path(TARVO_CONTENT_SERVER).string(), "--port",
+                          std::to_string(port), "--fixture", std::string(TARVO_DEMO_FIXTURE), "--fixture",
+                          std::string(TARVO_DEMO_FIXTURE_FILES)},
+                         output.Path());
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(port);
-    ASSERT_EQ(process.ReadLine(std::chrono::seconds(20)), "listening on " + endpoint + "\n");
+    ASSERT_EQ(process.FirstLine(std::chrono::seconds(20)), "listening on " + endpoint + "\n");
 
     TestClient client(endpoint);
     client.SetHeader(4711, 5);
@@ -211,7 +151,7 @@ TEST(ContentServer, ServesTheDemoFixtureOnTheConfiguredPort)
               SOAP_OK);
     EXPECT_EQ(response->mError, nullptr);
     EXPECT_TRUE(IsHostFileBytes(ReadWholeFile(target / "rh-14-p01.indd")));
-    EXPECT_EQ(process.Stop(), 0);
+    EXPECT_EQ(process.Stop(SIGTERM).status, 0);
 }
 
 TEST(ContentServer, ARequestCutAtItsAnnouncedLengthGetsItsFaultAtOnce)

@@ -12,6 +12,7 @@
 #include "soap/bindings/SoapBindings.h"
 #include "soap/errors/TarvoErrorDialog.h"
 #include "soap/errors/TarvoErrorManager.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
 
 #include <thread>
@@ -30,19 +31,6 @@ struct MessageCase
 class FormatMessageTest : public testing::TestWithParam<MessageCase>
 {
 };
-
-// Pumps the message loop until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    }
-    return true;
-}
 
 struct DialogState
 {

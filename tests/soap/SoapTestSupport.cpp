@@ -1,13 +1,10 @@
 #include "tests/soap/SoapTestSupport.h"
 
 #include "soap/access/SoapUserContext.h"
+#include "tests/support/ChildProgram.h"
 
 #include <algorithm>
 #include <random>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +72,8 @@ TestCertificates::TestCertificates()
 void TestCertificates::Run(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "openssl");
-    ASSERT_EQ(RunProgram(arguments), 0);
+    const ProgramResult run = RunChildProgram(arguments, folder_.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
 }
 
 void TestCertificates::MakeCa(const std::string& name)
@@ -110,24 +108,4 @@ std::string PatternBytes(size_t size, uint32_t seed)
     for (char& c : bytes)
         c = static_cast<char>(random());
     return bytes;
-}
-
-int RunProgram(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        ::dup2(quiet, STDERR_FILENO);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

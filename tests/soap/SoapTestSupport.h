@@ -82,5 +82,3 @@ private:
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 // Bytes that are not all alike, so a shifted or truncated copy never compares equal.
 std::string PatternBytes(size_t size, uint32_t seed = 1);
-// Runs a program with an argument vector, its output discarded, and waits; its exit status.
-int RunProgram(const std::vector<std::string>& arguments);

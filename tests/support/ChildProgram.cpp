@@ -16,23 +16,31 @@ extern char** environ;
 namespace
 {
 std::atomic<int> counter{0};
-}
 
-ChildProgram::ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+// How often a waiting test looks at the child again.
+constexpr auto kLookAgain = std::chrono::milliseconds(5);
+} // namespace
+
+ChildProgram::ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                           ChildErrors errors)
 {
     const int n = ++counter;
     out_ = folder / ("child-" + std::to_string(n) + ".out");
-    err_ = folder / ("child-" + std::to_string(n) + ".err");
+    if (errors == ChildErrors::Apart)
+        err_ = folder / ("child-" + std::to_string(n) + ".err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errors == ChildErrors::Apart)
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv;
     for (const auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    if (arguments.empty() || posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -56,17 +64,49 @@ bool ChildProgram::Running()
     return !reaped_;
 }
 
+bool ChildProgram::WaitForOutput(const std::string& text, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A child that has ended writes no more: what it wrote is looked at once more, then no longer.
+    for (bool running = Running();; running = Running())
+    {
+        if (Out().find(text) != std::string::npos)
+            return true;
+        if (!running || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kLookAgain);
+    }
+}
+
+std::string ChildProgram::FirstLine(std::chrono::milliseconds limit)
+{
+    WaitForOutput("\n", limit);
+    const std::string out = Out();
+    const size_t end = out.find('\n');
+    return end == std::string::npos ? out : out.substr(0, end + 1);
+}
+
 ProgramResult ChildProgram::Finish(bool terminate, std::chrono::milliseconds timeout)
+{
+    return terminate ? Stop(SIGTERM, timeout) : Wait(timeout);
+}
+
+ProgramResult ChildProgram::Stop(int signal, std::chrono::milliseconds timeout)
+{
+    if (pid_ > 0 && !reaped_)
+        ::kill(pid_, signal);
+    return Wait(timeout);
+}
+
+ProgramResult ChildProgram::Wait(std::chrono::milliseconds timeout)
 {
     ProgramResult result;
     if (pid_ <= 0)
         return result;
-    if (terminate && !reaped_)
-        ::kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     bool done = reaped_;
     while (!done && !(done = !Running()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(kLookAgain);
     int status = status_;
     if (!done)
     {
@@ -77,13 +117,15 @@ ProgramResult ChildProgram::Finish(bool terminate, std::chrono::milliseconds tim
     reaped_ = false;
     result.status = done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadWholeFile(out_);
-    result.err = ReadWholeFile(err_);
+    if (!err_.empty())
+        result.err = ReadWholeFile(err_);
     return result;
 }
 
-ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                              ChildErrors errors)
 {
-    ChildProgram program(arguments, folder);
+    ChildProgram program(arguments, folder, errors);
     return program.Finish(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Programs of the build run by tests as a user would run them: an argument vector (no shell),
-// this process's environment, standard output and error kept in files.
+// Programs of the build run by tests as a user would run them: an argument vector (no shell; a
+// name without a slash is looked up on PATH), this process's environment, standard input from
+// /dev/null, standard output and error kept in files that the test reads as they grow.
 
 #include <chrono>
 #include <filesystem>
@@ -13,14 +14,22 @@ struct ProgramResult
 {
     int status = -1; // exit status; -1 when it could not start or did not exit normally
     std::string out;
-    std::string err;
+    std::string err; // empty when the errors went with the output
+};
+
+// Where a child's standard error goes.
+enum class ChildErrors
+{
+    Apart,      // a file of its own (ProgramResult::err)
+    WithOutput, // the output's file, in the order the child wrote them
 };
 
 class ChildProgram
 {
 public:
     // Starts it; its output goes to files in the folder.
-    ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+    ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                 ChildErrors errors = ChildErrors::Apart);
     // Terminates it when it still runs.
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
@@ -31,10 +40,20 @@ public:
     bool Running();
     // Output so far.
     std::string Out() const;
+    // Waits until its output holds the text: true once it does; false when the child ended
+    // without it or the limit passed.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
+    // Its first line of output with the newline, once it has come (waiting as WaitForOutput
+    // does); what came so far otherwise.
+    std::string FirstLine(std::chrono::milliseconds limit);
     // Waits for its end (SIGTERM first when asked), at most the time given; then SIGKILL.
     ProgramResult Finish(bool terminate, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Sends the signal and waits for its end, at most the time given; then SIGKILL.
+    ProgramResult Stop(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 private:
+    ProgramResult Wait(std::chrono::milliseconds timeout);
+
     pid_t pid_ = -1;
     bool reaped_ = false;
     int status_ = 0;
@@ -42,7 +61,8 @@ private:
 };
 
 // Starts it and waits for its end.
-ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                              ChildErrors errors = ChildErrors::Apart);
 
 // The lines of a program's output that start with the prefix (every line without one).
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix = {});

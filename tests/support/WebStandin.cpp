@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 namespace
 {
@@ -26,23 +25,11 @@ WebStandin::WebStandin(const std::string& service, const std::vector<std::string
     std::vector<std::string> arguments{TARVO_WEB_STANDIN, service, "--port", "0", "--log", log_.string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
     program_ = std::make_unique<ChildProgram>(arguments, folder);
+    // A child that refuses its options ends at once: the wait ends then, not at the limit.
+    const std::string line = program_->FirstLine(std::chrono::seconds(20));
     const std::string prefix = "listening on ";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // A child that refuses its options ends at once: stop waiting then, not at the deadline.
-    for (bool running = program_->Running(); std::chrono::steady_clock::now() < deadline;
-         running = program_->Running())
-    {
-        const std::string out = program_->Out();
-        const size_t end = out.find('\n');
-        if (out.rfind(prefix, 0) == 0 && end != std::string::npos)
-        {
-            endpoint_ = out.substr(prefix.size(), end - prefix.size());
-            break;
-        }
-        if (!running)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (line.rfind(prefix, 0) == 0 && line.back() == '\n')
+        endpoint_ = line.substr(prefix.size(), line.size() - 1 - prefix.size());
 }
 
 std::string WebStandin::Log() const

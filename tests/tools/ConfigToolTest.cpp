@@ -1,50 +1,20 @@
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace
 {
-struct Result
+// Runs the tool with this process's environment.
+ProgramResult RunConfigTool(const fs::path& folder)
 {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the tool with this process's environment; its output goes through files.
-Result RunConfigTool(const fs::path& folder)
-{
-    const fs::path out = folder / "stdout.txt";
-    const fs::path err = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char* argv[] = {const_cast<char*>(TARVO_CONFIG_TOOL), nullptr};
-    pid_t pid = 0;
-    Result result;
-    if (posix_spawn(&pid, TARVO_CONFIG_TOOL, &actions, nullptr, argv, environ) == 0)
-    {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadWholeFile(out);
-    result.err = ReadWholeFile(err);
-    return result;
+    return RunChildProgram({TARVO_CONFIG_TOOL}, folder);
 }
 
 std::vector<std::string> LinesOf(const std::string& text)
@@ -68,8 +38,8 @@ TEST(ConfigTool, PrintsEveryKeyOfTheFileWithPasswordsHidden)
         config / "TarvoClient.cfg",
         "[HOST]\nPort=8080\n[Autologin]\nUsername=ana\nPassword=s3cret\n[TARVOENGINE]\nPassword=eng1ne\n");
 
-    const Result result = RunConfigTool(temp.Path());
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ProgramResult result = RunConfigTool(temp.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
     const auto lines = LinesOf(result.out);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Configuration file: " + (config / "TarvoClient.cfg").string());
@@ -105,8 +75,8 @@ TEST(ConfigTool, ReportsAConfigurationThatCannotBeWritten)
     ScopedEnv homeEnv("HOME", (temp / "home").string());
     ScopedEnv configEnv("XDG_CONFIG_HOME", (temp / "plain-file").string());
 
-    const Result result = RunConfigTool(temp.Path());
-    EXPECT_EQ(result.exitCode, 1);
+    const ProgramResult result = RunConfigTool(temp.Path());
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "tarvo-config: Cannot create file: " +
                               (temp / "plain-file" / "TarvoClient.cfg").string() + "\n");

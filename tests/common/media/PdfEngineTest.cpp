@@ -3,6 +3,7 @@
 #include "common/media/NorlaPDFEngine.h"
 
 #include "tests/support/MediaTestFiles.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include "common/TextConversions.h"
@@ -87,9 +88,7 @@ TEST_F(PdfEngine, AScaledPageRendersWithItsSquareWhereItWasDrawn)
     EXPECT_TRUE(IsWhite(image.getPixelAt(303, 302)));
     EXPECT_TRUE(IsWhite(image.getPixelAt(250, 296)));
     EXPECT_TRUE(IsWhite(image.getPixelAt(250, 403)));
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out(juce::File(folder_.Path().string() + "/letter.png"));
-    png.writeImageToStream(image, out);
+    WritePngFile(image, folder_ / "letter.png");
 }
 
 TEST_F(PdfEngine, AClipPaintsOnlyItsAreaAndAClipOffThePagePaintsNothing)

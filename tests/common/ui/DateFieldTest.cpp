@@ -58,10 +58,10 @@ protected:
         {
             window_.getPeer()->grabFocus();
             PumpUntil([&] { return window_.getPeer()->isFocused() && juce::Process::isForegroundProcess(); },
-                      100);
+                      std::chrono::seconds(1));
             ClickThroughPeer(Field(), {10, 10});
-            if (PumpUntil([&] { return Field().GetCalendar().isShowing(); }, 200) &&
-                !PumpUntil([&] { return !Field().IsPopupOpen(); }, 10))
+            if (PumpUntil([&] { return Field().GetCalendar().isShowing(); }, std::chrono::seconds(2)) &&
+                !PumpUntil([&] { return !Field().IsPopupOpen(); }, std::chrono::milliseconds(100)))
                 return true;
             Closed();
         }
@@ -115,7 +115,7 @@ TEST_F(DateField, APickSetsNoonOfTheDayClosesThePopupAndTellsOnce)
     // is no change to tell.
     ASSERT_TRUE(Open());
     Pick(20);
-    PumpUntil([] { return false; }, 20);
+    PumpFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(Field().IsPopupOpen());
     FocusWindowThroughX(*Field().GetCalendar().getTopLevelComponent());
     SendKeyThroughX(*Field().GetCalendar().getTopLevelComponent(), kXEscape);

@@ -13,6 +13,7 @@
 #include "common/ui/TarvoHostBrightnessScheme.h"
 #include "common/ui/TarvoPaginatorComponent.h"
 #include "tests/common/ui/UiTestSupport.h"
+#include "tests/support/Snapshot.h"
 
 #include "common/ui/ButtonIcons.h"
 
@@ -148,14 +149,6 @@ void PrintTo(const SchemeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-juce::File GalleryFolder()
-{
-    const char* build = std::getenv("TARVO_BUILD_DIR");
-    return juce::File(build != nullptr ? juce::String(build)
-                                       : juce::File::getCurrentWorkingDirectory().getFullPathName())
-        .getChildFile("gallery");
-}
-
 class Gallery : public testing::TestWithParam<SchemeCase>
 {
 };
@@ -171,16 +164,8 @@ TEST_P(Gallery, EveryWidgetInTheScheme)
     WidgetGallery gallery;
     const juce::Image image = Render(gallery);
 
-    const juce::File folder = GalleryFolder();
-    ASSERT_TRUE(folder.createDirectory());
-    const juce::File png = folder.getChildFile(juce::String("gallery-") + GetParam().name + ".png");
-    png.deleteFile();
-    {
-        juce::FileOutputStream out(png);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-    }
-    EXPECT_GT(png.getSize(), 1000);
+    const std::filesystem::path png = WriteToGallery(image, std::string("gallery-") + GetParam().name);
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
 
     EXPECT_EQ(image.getPixelAt(970, 550), scheme.getUIColour(UI::windowBackground));
     // The sort arrow of the "Modified" column (x 160 to 280 of the header) in the text colour.

@@ -3,6 +3,7 @@
 // installed as JUCE's default, and pixels of rendered components.
 
 #include "common/ui/TarvoLookAndFeel.h"
+#include "tests/support/Pump.h"
 
 #include "host/kernel/Session.h"
 #include "host/ui/XDisplay.h"
@@ -76,13 +77,4 @@ inline int OpenMenuWindows()
         if (auto* c = desktop.getComponent(i); c != nullptr && c->getName() == "menu")
             ++count;
     return count;
-}
-
-// Pumps the message loop until the condition holds or the rounds of 10 ms (about five seconds
-// by default) passed.
-inline bool PumpUntil(const std::function<bool()>& condition, int rounds = 500)
-{
-    for (int i = 0; i < rounds && !condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
 }

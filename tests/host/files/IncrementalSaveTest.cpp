@@ -9,6 +9,7 @@
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/StressRounds.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,10 +20,9 @@
 #include <csignal>
 #include <random>
 #include <set>
+#include <thread>
 
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace host;
@@ -252,101 +252,12 @@ TEST_F(IncrementalSave, TwoProgramsNeverWriteOneFile)
 
 namespace
 {
-// The save child with its standard output on a pipe.
-class SaveChild
+// The last generation the save child says it saved, or `none`.
+juce::int64 LastSaved(const std::string& output, juce::int64 none)
 {
-public:
-    explicit SaveChild(std::vector<std::string> arguments)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0)
-        {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv;
-            for (auto& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~SaveChild()
-    {
-        if (pid_ > 0)
-            Kill();
-        if (out_ >= 0)
-            ::close(out_);
-    }
-
-    // Reads what it prints until the deadline (or its end).
-    void ReadUntil(std::chrono::steady_clock::time_point deadline)
-    {
-        while (ReadSome(deadline))
-        {
-        }
-    }
-
-    // False at the deadline or the end of its output.
-    bool ReadSome(std::chrono::steady_clock::time_point deadline)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{out_, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t n = ::read(out_, buffer, sizeof(buffer));
-        if (n <= 0)
-            return false;
-        output_.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    bool WaitFor(const std::string& text, std::chrono::seconds limit)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            if (!ReadSome(deadline))
-                break;
-        return output_.find(text) != std::string::npos;
-    }
-
-    int Kill()
-    {
-        ::kill(pid_, SIGKILL);
-        return Wait();
-    }
-
-    int Wait()
-    {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        ReadUntil(std::chrono::steady_clock::now() + std::chrono::seconds(5));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    const std::string& Output() const { return output_; }
-
-    // The last generation it says it saved, or `none`.
-    juce::int64 LastSaved(juce::int64 none) const
-    {
-        const auto at = output_.rfind("saved ");
-        return at == std::string::npos ? none : std::stoll(output_.substr(at + 6));
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string output_;
-};
+    const auto at = output.rfind("saved ");
+    return at == std::string::npos ? none : std::stoll(output.substr(at + 6));
+}
 } // namespace
 
 TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
@@ -359,19 +270,19 @@ TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
     const int rounds = StressRounds(100, 12);
     for (int round = 0; round < rounds; ++round)
     {
-        SaveChild child({TARVO_SAVE_CHILD, "loop", file_.getFullPathName().toStdString()});
-        ASSERT_TRUE(child.WaitFor("ready\n", std::chrono::seconds(30))) << child.Output();
+        ChildProgram child({TARVO_SAVE_CHILD, "loop", file_.getFullPathName().toStdString()}, folder_.Path());
+        ASSERT_TRUE(child.WaitForOutput("ready\n", std::chrono::seconds(30))) << child.Out();
         if (round == 0)
         {
             const auto start = std::chrono::steady_clock::now();
-            ASSERT_TRUE(child.WaitFor("saved", std::chrono::seconds(60))) << child.Output();
+            ASSERT_TRUE(child.WaitForOutput("saved", std::chrono::seconds(60))) << child.Out();
             saveTime = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start);
         }
+        // The kill comes at a random moment of its saving.
         const auto moment = std::uniform_int_distribution<long>(0, 2 * saveTime.count() + 1)(random);
-        child.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(moment));
-        child.Kill();
-        const juce::int64 said = child.LastSaved(saved);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        const juce::int64 said = LastSaved(child.Stop(SIGKILL).out, saved);
 
         const auto doc = OpenAlone(file_);
         ASSERT_EQ(generationdoc::Problem(*doc), "") << "round " << round;
@@ -389,11 +300,13 @@ TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
 TEST_F(IncrementalSave, ADiskThatFillsUpFailsTheSaveAndKeepsTheLastSavedDocument)
 {
     const auto size = std::filesystem::file_size(file_.getFullPathName().toStdString());
-    SaveChild child({TARVO_SAVE_CHILD, "limited", file_.getFullPathName().toStdString(),
-                     std::to_string(size + generationdoc::kBulkSize / 2)});
-    EXPECT_EQ(child.Wait(), 3) << child.Output();
-    EXPECT_EQ(child.Output().rfind("Cannot save " + file_.getFullPathName().toStdString() + ": ", 0), 0u)
-        << child.Output();
+    const ProgramResult child =
+        RunChildProgram({TARVO_SAVE_CHILD, "limited", file_.getFullPathName().toStdString(),
+                         std::to_string(size + generationdoc::kBulkSize / 2)},
+                        folder_.Path());
+    EXPECT_EQ(child.status, 3) << child.out << child.err;
+    EXPECT_EQ(child.out.rfind("Cannot save " + file_.getFullPathName().toStdString() + ": ", 0), 0u)
+        << child.out;
 
     const auto doc = OpenAlone(file_);
     EXPECT_EQ(generationdoc::Problem(*doc), "");

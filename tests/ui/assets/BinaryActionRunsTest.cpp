@@ -4,6 +4,7 @@
 // holds ends the run without a word, a name full of shell characters stays one argument, a server file name
 // that climbs out of `Binaries` writes and removes nothing there, a failed undo keeps the file, and a failed
 // deletion stops the run.
+#include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
@@ -63,18 +64,16 @@ protected:
     // The lines the recording application wrote, once `count` have come.
     std::vector<std::string> Recorded(size_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::vector<std::string> lines;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            lines.clear();
-            std::ifstream in(record_);
-            for (std::string line; std::getline(in, line);)
-                lines.push_back(line);
-            if (lines.size() >= count)
-                break;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
+        PumpUntil(
+            [&]
+            {
+                lines.clear();
+                std::ifstream in(record_);
+                for (std::string line; std::getline(in, line);)
+                    lines.push_back(line);
+                return lines.size() >= count;
+            });
         return lines;
     }
 

@@ -2,6 +2,7 @@
 // its name, its thumbnails (sent, then gone from Temp), the new binary's exchange file served back,
 // imports inside a transaction, missing files that send nothing, and the file types loaded once,
 // even when that load failed.
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
@@ -30,10 +31,7 @@ void WritePicture(const std::filesystem::path& path, juce::Colour colour)
 {
     juce::Image image(juce::Image::RGB, 64, 48, true);
     juce::Graphics(image).fillAll(colour);
-    juce::FileOutputStream out{juce::File(path.string())};
-    out.setPosition(0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, out);
+    WritePngFile(image, path);
 }
 
 class binary_import : public QueriesFixture

@@ -9,6 +9,7 @@
 
 #include "common/ui/TarvoLookAndFeel.h"
 #include "commonVrell/ContentManager/ContentRecordAccess.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -187,30 +188,6 @@ TEST_F(content_palette_preview, AWebAddressGoesToTheOpenerAndAFileAddressIsRefus
 
 namespace
 {
-// Where the palettes' pictures go, for a look.
-juce::File GalleryPng(const juce::String& name)
-{
-    const char* build = std::getenv("TARVO_BUILD_DIR");
-    const juce::File folder =
-        juce::File(build != nullptr ? juce::String(build)
-                                    : juce::File::getCurrentWorkingDirectory().getFullPathName())
-            .getChildFile("gallery");
-    folder.createDirectory();
-    return folder.getChildFile(name + ".png");
-}
-
-void WritePicture(juce::Component& component, const juce::String& name)
-{
-    const juce::File png = GalleryPng(name);
-    png.deleteFile();
-    juce::FileOutputStream out(png);
-    juce::PNGImageFormat().writeImageToStream(component.createComponentSnapshot(component.getLocalBounds()),
-                                              out);
-}
-} // namespace
-
-namespace
-{
 class template_box : public ContentFixture
 {
 protected:
@@ -260,7 +237,7 @@ TEST_F(template_box, MixedFlagsShowRedAndOffAndAClickSetsBoth)
     SelectBoth();
     palette_.UpdateFromSelection();
     palette_.setBounds(0, 0, 180, 60);
-    WritePicture(palette_, "template_box");
+    SnapshotToGallery(palette_, "template_box");
 }
 
 TEST_F(content_palette_preview, ThePaletteDrawsItsButtonsTreeListAndStrip)
@@ -274,7 +251,7 @@ TEST_F(content_palette_preview, ThePaletteDrawsItsButtonsTreeListAndStrip)
     ASSERT_NE(root, nullptr);
     root->getSubItem(0)->setSelected(true, true);
     EXPECT_TRUE(palette_.GetPreviewButton().isVisible());
-    WritePicture(palette_, "content_palette");
+    SnapshotToGallery(palette_, "content_palette");
     palette_.setLookAndFeel(nullptr);
-    EXPECT_TRUE(GalleryPng("content_palette").existsAsFile());
+    EXPECT_TRUE(std::filesystem::is_regular_file(GalleryFolder() / "content_palette.png"));
 }

@@ -3,6 +3,7 @@
 // the host's opener as one argument when it is a web address and is refused otherwise.
 
 #include "tests/commonVrell/CheckinFixture.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 
@@ -53,10 +54,8 @@ protected:
     }
     std::string WaitForRecord() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((!fs::exists(record_) || fs::file_size(record_) == 0) &&
-               std::chrono::steady_clock::now() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        PumpUntil([&] { return fs::exists(record_) && fs::file_size(record_) != 0; },
+                  std::chrono::seconds(30));
         std::ifstream in(record_);
         std::stringstream text;
         text << in.rdbuf();

@@ -73,23 +73,6 @@ RecordBuilder AuxRecord(int32_t fieldId, const std::wstring& label, int32_t type
     return record;
 }
 
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
-void PumpPending()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-}
-
 juce::Component* FindChild(juce::Component& root, const juce::String& id)
 {
     if (root.getComponentID() == id)

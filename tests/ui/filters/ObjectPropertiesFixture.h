@@ -8,6 +8,7 @@
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
 #include "session/TarvoSession.h"
+#include "tests/support/Pump.h"
 #include "tests/support/StandInServer.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "ui/items/TarvoItem.h"
@@ -64,8 +65,5 @@ private:
 RecordBuilder AuxRecord(int32_t fieldId, const std::wstring& label, int32_t type, bool shown, bool editable,
                         const std::wstring& textValue);
 
-// Pumps the message loop until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 3000);
-void PumpPending();
 // The descendant with the component ID, or null.
 juce::Component* FindChild(juce::Component& root, const juce::String& id);

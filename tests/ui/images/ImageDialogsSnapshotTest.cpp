@@ -1,6 +1,7 @@
 // The dialogs and the palette of the document images as the user sees them: their sizes, the
 // batch menu's exact entries, the mandatory row's disabled choice, and renderings in the build
 // folder's gallery for a person to look at.
+#include "tests/support/Snapshot.h"
 #include "tests/ui/images/ImagesFixture.h"
 
 #include "common/ui/TarvoLookAndFeel.h"
@@ -12,14 +13,6 @@
 
 namespace
 {
-juce::File Gallery()
-{
-    const char* build = std::getenv("TARVO_BUILD_DIR");
-    juce::File gallery = juce::File(build != nullptr ? build : ".").getChildFile("gallery");
-    gallery.createDirectory();
-    return gallery;
-}
-
 // The component drawn over the window's background, as its window shows it.
 juce::Image Render(juce::Component& component, const char* name)
 {
@@ -29,10 +22,7 @@ juce::Image Render(juce::Component& component, const char* name)
         g.fillAll(component.findColour(juce::ResizableWindow::backgroundColourId));
         component.paintEntireComponent(g, false);
     }
-    juce::FileOutputStream out(Gallery().getChildFile(name));
-    out.setPosition(0);
-    out.truncate();
-    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    WriteToGallery(image, name);
     return image;
 }
 

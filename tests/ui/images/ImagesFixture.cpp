@@ -1,5 +1,7 @@
 #include "tests/ui/images/ImagesFixture.h"
 
+#include "tests/support/Snapshot.h"
+
 #include "host/ui/ComponentDriver.h"
 #include "tools/content-server/OperationHandlers.h"
 #include "ui/images/InsertImagesDialogComp.h"
@@ -39,11 +41,7 @@ std::vector<std::wstring> ImagesFixture::Alerts()
 juce::File ImagesFixture::Png(const std::string& name, int size)
 {
     const juce::File file = File(name);
-    juce::Image image(juce::Image::RGB, size, size, true);
-    juce::FileOutputStream out(file);
-    out.setPosition(0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, out);
+    WritePngFile(juce::Image(juce::Image::RGB, size, size, true), file.getFullPathName().toStdString());
     return file;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/ui/images/ImagesFixture.h"
 
 #include "soap/Commands/SCDownloadVirtualPath.h"
+#include "tests/support/Pump.h"
 #include "tests/ui/views/DialogAnswers.h"
 #include "ui/images/TarvoImportPalette.h"
 
@@ -104,10 +105,7 @@ TEST_F(ImportPalette, MixedFramesShowMultipleValuesAndAChoiceWritesEverySelected
     Component().GetPathCombo().setSelectedId(2, juce::sendNotificationSync);
     // The editor tells its listeners of a change from the message loop.
     Component().GetTagEditor().setText("fotos/photo.png", true);
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (first.GetRelativeVirtualPath() != L"fotos/photo.png" &&
-           juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    PumpUntil([&] { return first.GetRelativeVirtualPath() == L"fotos/photo.png"; });
     EXPECT_EQ(first.GetVirtualPathId(), 2);
     EXPECT_EQ(second.GetVirtualPathId(), 2);
     EXPECT_EQ(first.GetRelativeVirtualPath(), L"fotos/photo.png");

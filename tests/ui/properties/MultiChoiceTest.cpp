@@ -148,7 +148,7 @@ TEST_F(multi_choice, TheDialogRenders)
 {
     Dialog dialog(kColours, L"3,8");
     dialog.setSize(395, 285);
-    const auto file = SnapshotPng(dialog, "multi-choice-dialog");
+    const auto file = SnapshotToGallery(dialog, "properties/multi-choice-dialog");
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(Find<juce::Button>(dialog, "deselectAll").getX(),
               Find<juce::Button>(dialog, "selectAll").getRight() + 10);

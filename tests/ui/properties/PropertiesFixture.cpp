@@ -73,23 +73,6 @@ size_t PropertiesFixture::ListRequests(int32_t listId)
     return count;
 }
 
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
-void PumpPending()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-}
-
 juce::Component* FindWhere(juce::Component& root, const std::function<bool(const juce::Component&)>& wanted)
 {
     if (wanted(root))
@@ -103,21 +86,6 @@ juce::Component* FindWhere(juce::Component& root, const std::function<bool(const
 juce::Component* FindById(juce::Component& root, const juce::String& id)
 {
     return FindWhere(root, [&](const juce::Component& c) { return c.getComponentID() == id; });
-}
-
-std::filesystem::path SnapshotPng(juce::Component& component, const std::string& name)
-{
-    const char* buildDir = std::getenv("TARVO_BUILD_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(buildDir != nullptr ? buildDir : ".") / "test-pictures" / "properties";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (name + ".png");
-    const juce::Image image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
-    juce::File target(file.string());
-    target.deleteFile();
-    juce::FileOutputStream stream(target);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return file;
 }
 
 ShownOnDesktop::ShownOnDesktop(juce::Component& component, int width, int height) : component_(component)

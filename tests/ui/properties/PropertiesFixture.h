@@ -3,6 +3,8 @@
 // program's stand-in server, which answers the choice lists below. Each test fetches the lists
 // afresh: what an earlier test fetched is not in its lookup tables.
 
+#include "tests/support/Pump.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/StandInServer.h"
 
 #include "ui/properties/TarvoPropertyComponent.h"
@@ -58,10 +60,6 @@ protected:
 // from the choice list), a multi-line text row, and one of a type without an editor.
 std::vector<TarvoProperty> OneRowPerType(int32_t inksList);
 
-// Pumps the message loop until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 3000);
-// Delivers what is queued now (focus-loss messages, async updates).
-void PumpPending();
 // The first of the component and its descendants (depth first) that is wanted, or null.
 juce::Component* FindWhere(juce::Component& root, const std::function<bool(const juce::Component&)>& wanted);
 // The descendant with the component ID, or null.
@@ -74,9 +72,6 @@ T& Find(juce::Component& root, const juce::String& id)
         throw std::runtime_error("no component " + id.toStdString());
     return *component;
 }
-// Writes the component's picture under the build folder; the file's path.
-std::filesystem::path SnapshotPng(juce::Component& component, const std::string& name);
-
 // Shows the component in a window of its own on the desktop while the object lives.
 class ShownOnDesktop
 {

@@ -443,7 +443,7 @@ TEST_F(property_editors, EveryKindRendersWithAndWithoutItsOperatorBox)
             sheet.addAndMakeVisible(*editors.back());
         }
         sheet.setSize(460, y);
-        SnapshotPng(sheet, withOperator ? "editors-with-operators" : "editors");
+        SnapshotToGallery(sheet, withOperator ? "properties/editors-with-operators" : "properties/editors");
         // The read-only row's label is drawn at half opacity, so its brightest label pixel is
         // darker than an editable row's (light text on the dark label cell).
         const auto brightestLabelPixel = [](TarvoPropertyComponent& editor)

@@ -221,6 +221,6 @@ TEST_F(property_panel, OneRowPerTypeRenders)
     panel.SetProperties(OneRowPerType(kPanelColours));
     EXPECT_EQ(Editors(panel).size(), 11u);
     panel.MarkDifferentValue(Text(L"Name", L"Another page"));
-    const auto file = SnapshotPng(panel, "panel");
+    const auto file = SnapshotToGallery(panel, "properties/panel");
     EXPECT_TRUE(std::filesystem::exists(file));
 }

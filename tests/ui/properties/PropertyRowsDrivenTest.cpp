@@ -12,12 +12,10 @@
 #include <filesystem>
 
 #include "common/TextConversions.h"
-#include "host/kernel/PlugInHost.h"
-#include "host/kernel/PlugInResources.h"
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/Palette.h"
 #include "host/ui/XDisplay.h"
-#include "plugin/NorlaPlugin.h"
+#include "tests/support/PluginHost.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -130,21 +128,10 @@ protected:
         if (!host::IsDisplayAvailable())
             GTEST_SKIP() << "no X display";
         ServeDemoFixture();
-        const char* data = std::getenv("TARVO_TEST_DATA");
-        const std::filesystem::path resources = std::filesystem::path(data != nullptr ? data : "tests/data") /
-                                                ".." / ".." / "plugin" / "TarvoClient.rsc";
-        plugins_ = std::make_unique<host::PlugInHost>(session_);
-        plugins_->Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(resources.string())),
-                         juce::File(folder_.Path().string()));
-        plugins_->Load(true);
+        plugins_ = LoadRealPlugin(session_, folder_.Path());
         ASSERT_TRUE(plugins_->IsLoaded());
     }
-    void TearDown() override
-    {
-        if (plugins_ && plugins_->IsLoaded())
-            plugins_->Unload();
-        plugins_.reset();
-    }
+    void TearDown() override { UnloadRealPlugin(plugins_); }
 
     TempFolder folder_{"tarvo-properties-plugin"};
     std::unique_ptr<host::PlugInHost> plugins_;
@@ -176,7 +163,7 @@ TEST_F(property_rows_driven, ScriptedEditsReachTheListenerAsDirectOnesDo)
     EXPECT_NE(Line(dump, "o.NAME").find("\"Back page\""), std::string::npos) << dump;
     EXPECT_NE(Line(dump, "o.SECTION").find("\"Portada\""), std::string::npos) << dump;
     EXPECT_NE(Line(dump, "o.PRIORITY_2").find("\"Normal\""), std::string::npos) << dump;
-    SnapshotPng(view, "driven-panel");
+    SnapshotToGallery(view, "properties/driven-panel");
 
     RecordingPanelListener direct;
     PropertiesView other(direct);
@@ -229,7 +216,7 @@ TEST_F(property_rows_driven, BetweenShowsTheSecondFieldOfAFilterRow)
 
     driver.Select("f.NAME.operator", {3}); // "Contain"
     EXPECT_EQ(conditions[1]->GetOperator(), TarvoFilterOperator::Contain);
-    SnapshotPng(view, "driven-filters");
+    SnapshotToGallery(view, "properties/driven-filters");
 }
 
 TEST_F(property_rows_driven, TheMultiChoiceDialogIsDrivenWhileModal)

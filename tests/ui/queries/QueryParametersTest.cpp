@@ -1,4 +1,5 @@
 // Query parameters and their dialog, driven through the component driver under Xvfb.
+#include "tests/support/Snapshot.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
 #include "ui/queries/TarvoQueryPramsDlg.h"
@@ -45,21 +46,6 @@ std::vector<std::unique_ptr<TarvoQueryParameter>> OneOfEachKind()
     parameters.push_back(std::make_unique<TarvoQueryParameterColour>(
         L"A colour label long enough to end in an ellipsis in its column", false));
     return parameters;
-}
-
-std::filesystem::path SnapshotPng(juce::Component& component, const std::string& name)
-{
-    const char* buildDir = std::getenv("TARVO_BUILD_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(buildDir != nullptr ? buildDir : ".") / "test-pictures" / "queries";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (name + ".png");
-    const juce::Image image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
-    juce::File target(file.string());
-    target.deleteFile();
-    juce::FileOutputStream stream(target);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return file;
 }
 
 TEST_F(query_parameters, presets_give_the_value_and_display_texts_of_each_kind)
@@ -164,7 +150,7 @@ TEST_F(query_parameters, the_dialog_shows_one_row_per_kind_and_its_editors_are_d
 
     dialog->repaint();
     host::ComponentDriver::DeliverPendingMessages();
-    EXPECT_TRUE(std::filesystem::exists(SnapshotPng(*dialog, "query-parameters")));
+    EXPECT_TRUE(std::filesystem::exists(SnapshotToGallery(*dialog, "queries/query-parameters")));
     driver.RemoveWindow(dialog.get());
     dialog->removeFromDesktop();
 }

@@ -73,5 +73,5 @@ TEST_F(icons, TheSheetOfAllIcons)
                 dark += sheet.getPixelAt(x, y).getBrightness() < 0.5f ? 1 : 0;
         EXPECT_GT(dark, 200) << "icon " << i;
     }
-    EXPECT_GT(WritePng(sheet, "item-icons").getSize(), 500);
+    EXPECT_GT(std::filesystem::file_size(WriteToGallery(sheet, "item-icons")), 500u);
 }

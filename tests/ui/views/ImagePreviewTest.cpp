@@ -134,7 +134,7 @@ TEST_F(image_preview, ATwoPageSpreadAsAUserSeesIt)
     ASSERT_TRUE(view.LoadPdf(juce::String(TwoPagePdf()).toWideCharPointer(), false, {{1, 3}, {2, 2}}));
     preview.SetFit();
     const juce::Image image = preview.createComponentSnapshot(preview.getLocalBounds());
-    WritePng(image, "preview-spread");
+    WriteToGallery(image, "preview-spread");
     const juce::Rectangle<int> first = view.PageBounds(1);
     const juce::Rectangle<int> second = view.PageBounds(2);
     EXPECT_GT(first.getX(), second.getX()) << "page 1 in the right column";
@@ -155,8 +155,7 @@ TEST_F(image_preview, ARasterPreviewAsAUserSeesIt)
         g.fillAll(juce::Colours::darkseagreen);
         g.setColour(juce::Colours::gold);
         g.fillEllipse(100.0f, 10.0f, 40.0f, 40.0f);
-        juce::FileOutputStream out(picture);
-        juce::PNGImageFormat().writeImageToStream(image, out);
+        WritePngFile(image, picture.getFullPathName().toStdString());
     }
     TarvoImagePreviewComponent preview;
     preview.setSize(400, 300);
@@ -164,7 +163,7 @@ TEST_F(image_preview, ARasterPreviewAsAUserSeesIt)
     EXPECT_FALSE(preview.GetImageComponent().LoadImage(L"/no/such/preview.png"));
     ASSERT_TRUE(preview.GetImageComponent().LoadImage(picture.getFullPathName().toWideCharPointer()));
     const juce::Image image = preview.createComponentSnapshot(preview.getLocalBounds());
-    WritePng(image, "preview-raster");
+    WriteToGallery(image, "preview-raster");
     EXPECT_EQ(image.getPixelAt(25 + 40 + 10, 40 + 25 + 10 + 60), juce::Colours::darkseagreen);
 }
 
@@ -212,7 +211,7 @@ TEST_F(image_preview, AStandInDocumentsPreviewSitsByItsPagesSides)
     auto& view = preview.GetImageComponent();
     ASSERT_EQ(view.GetPageCount(), 2);
     preview.SetFit();
-    WritePng(preview.createComponentSnapshot(preview.getLocalBounds()), "preview-stand-in-document");
+    SnapshotToGallery(preview, "preview-stand-in-document");
     EXPECT_GT(view.PageBounds(1).getX(), view.PageBounds(2).getX()) << "page 1 in the right column";
     EXPECT_GT(view.PageBounds(2).getY(), view.PageBounds(1).getY());
     const auto downloads = RequestsOf(SCDownloadPreview::kCode);

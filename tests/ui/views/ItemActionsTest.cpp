@@ -3,6 +3,7 @@
 // and refused when their file is gone; an entity renamed so its shared item shows the new name;
 // a document's pages checked out and opened; binaries edited in their application, their
 // check-out undone and deleted.
+#include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
@@ -184,16 +185,13 @@ TEST_F(item_actions, EditingRunsTheApplicationWithTheFileAndStopsAtTheFirstRefus
     EXPECT_EQ(asked, (std::vector<int32_t>{5001, 5002}));
     ASSERT_EQ(checkedOut, std::vector<int32_t>{5001});
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string text;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        std::ifstream in(record);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        if (!text.empty() && text.back() == '\n')
-            break;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
+    PumpUntil(
+        [&]
+        {
+            text = ReadWholeFile(record);
+            return !text.empty() && text.back() == '\n';
+        });
     EXPECT_NE(text.find("portada.png\n"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_EQ(text.find("mapa-tranvia"), std::string::npos) << text;

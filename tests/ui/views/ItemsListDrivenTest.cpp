@@ -4,6 +4,8 @@
 // driver: `ui dump` shows the kinds' columns, `ui popup LIST "Check out"` checks a library out
 // and opens it in the host, and on a document asks for its pages, checks them out and opens
 // them. Entity, page and task lists are written as PNGs for a look.
+#include "tests/support/PluginHost.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
@@ -22,12 +24,9 @@
 
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
-#include "host/kernel/PlugInHost.h"
-#include "host/kernel/PlugInResources.h"
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/Palette.h"
 #include "host/ui/XDisplay.h"
-#include "plugin/NorlaPlugin.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -93,13 +92,7 @@ protected:
         // The quiet answers hand out no library; the fixture's are wanted here.
         StandInServer().ClearScript(SCCheckoutLibraries::kCode);
 
-        const char* data = std::getenv("TARVO_TEST_DATA");
-        const std::filesystem::path resources = std::filesystem::path(data != nullptr ? data : "tests/data") /
-                                                ".." / ".." / "plugin" / "TarvoClient.rsc";
-        plugins_ = std::make_unique<host::PlugInHost>(session_);
-        plugins_->Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(resources.string())),
-                         juce::File(folder_.Path().string()));
-        plugins_->Load(true);
+        plugins_ = LoadRealPlugin(session_, folder_.Path());
         ASSERT_TRUE(plugins_->IsLoaded());
     }
     void TearDown() override
@@ -108,9 +101,7 @@ protected:
         for (int32_t id : {1, 2})
             if (TarvoLibrary open(id, false); open.IsValid())
                 open.CloseAndDelete();
-        if (plugins_ && plugins_->IsLoaded())
-            plugins_->Unload();
-        plugins_.reset();
+        UnloadRealPlugin(plugins_);
         TarvoItem::ReleaseItems(made_);
         if (granted_)
         {
@@ -167,15 +158,9 @@ protected:
 
     static void WriteListPng(NorlaItemsList& list, int width, const std::string& name)
     {
-        const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile("gallery");
-        folder.createDirectory();
         list.setSize(width, list.GetTable()->getHeaderHeight() +
                                 NorlaItemsList::kRowHeight * (list.GetItemCount() + 1));
-        const juce::Image image = list.createComponentSnapshot(list.getLocalBounds());
-        const juce::File png = folder.getChildFile(name + ".png");
-        png.deleteFile();
-        juce::FileOutputStream out(png);
-        juce::PNGImageFormat().writeImageToStream(image, out);
+        SnapshotToGallery(list, name);
     }
 
     TempFolder folder_{"tarvo-items-plugin"};

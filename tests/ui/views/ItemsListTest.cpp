@@ -172,7 +172,7 @@ TEST_F(items_list, ThePageListAsAUserSeesIt)
     ASSERT_TRUE(PumpUntil([&] { return Order() == std::vector<int32_t>{14, 13, 12, 11}; }));
     list_.SelectItemById(13);
     const juce::Image image = list_.createComponentSnapshot(list_.getLocalBounds());
-    WritePng(image, "items-list-pages");
+    WriteToGallery(image, "items-list-pages");
     // The stage marker at the left of the stage column: orange for id 13 (row 2), white for
     // the colour 0 of id 14 (row 1).
     juce::TableHeaderComponent& header = list_.GetTable()->getHeader();
@@ -241,18 +241,14 @@ TEST_F(items_list, ThumbnailModeKeepsTheItemsAndShowsTheirPictures)
     {
         const std::wstring name = id % 2 == 0 ? L"thumb-" + std::to_wstring(id) + L".png" : L"";
         if (!name.empty())
-        {
-            juce::FileOutputStream out(juce::File(juce::String((folder / WideToPath(name)).string())));
-            out.truncate();
-            juce::PNGImageFormat().writeImageToStream(picture, out);
-        }
+            WritePngFile(picture, folder / WideToPath(name));
         binaries.AddItem(Binary(id, name));
     }
     binaries.SetDisplayMode(NorlaItemsList::kThumbnails);
     TarvoThumbnailsPanel* panel = binaries.GetThumbnailsPanel();
     binaries.setSize(272, 300);
     const juce::Image image = binaries.createComponentSnapshot(binaries.getLocalBounds());
-    WritePng(image, "items-grid-binaries");
+    WriteToGallery(image, "items-grid-binaries");
     // Tile 2 (id 22) shows its picture, tile 1 (id 21) the no-image icon.
     EXPECT_EQ(image.getPixelAt(136 + 60, 40), juce::Colours::steelblue);
     EXPECT_NE(image.getPixelAt(60, 40), juce::Colours::steelblue);

@@ -3,6 +3,7 @@
 // look-and-feel installed. Lists show their items through the kinds' own display strategies.
 
 #include "tests/common/ui/UiTestSupport.h"
+#include "tests/support/Snapshot.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
@@ -34,25 +35,6 @@ protected:
             TarvoItem::Create(RecordBuilder(16, id, 16).Text(3, L"Foto").Text(9, thumbnail).Record(), false);
         made_.push_back(item);
         return item;
-    }
-
-    // The folder PNGs of the views go to, for a look.
-    static juce::File PngFolder()
-    {
-        const char* build = std::getenv("TARVO_BUILD_DIR");
-        return juce::File(build != nullptr ? juce::String(build)
-                                           : juce::File::getCurrentWorkingDirectory().getFullPathName())
-            .getChildFile("gallery");
-    }
-    static juce::File WritePng(const juce::Image& image, const juce::String& name)
-    {
-        const juce::File folder = PngFolder();
-        folder.createDirectory();
-        const juce::File png = folder.getChildFile(name + ".png");
-        png.deleteFile();
-        juce::FileOutputStream out(png);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-        return png;
     }
 
     std::vector<TarvoItem*> made_;

@@ -2,6 +2,7 @@
 // the running one, and stopping while the server holds its answer back. A program of its own with
 // the sources the worker runs, so that scripts/test builds it again under ThreadSanitizer.
 #include "tests/common/ui/UiTestSupport.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/items/ItemsFixture.h"
@@ -57,10 +58,7 @@ protected:
     {
         const juce::File source = juce::File::createTempFile(".png");
         temporary_.push_back(source);
-        juce::Image image(juce::Image::RGB, 40, 30, true);
-        juce::FileOutputStream out(source);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-        out.flush();
+        WritePngFile(juce::Image(juce::Image::RGB, 40, 30, true), source.getFullPathName().toStdString());
         ScriptedReply reply;
         reply.data = WireItem::Array(
             {WireItem::AttachedFile(source.getFullPathName().toStdString(), name, "image/png")});

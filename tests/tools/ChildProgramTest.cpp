@@ -1,0 +1,65 @@
+// The tests' child programs as the tests lean on them: output read as it comes, a wait that ends
+// when the child does, a stop by signal, standard error apart or in the output's order, a program
+// found on PATH.
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TempFolder.h"
+
+#include <chrono>
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+TEST(ChildProgram, WaitsForOutputAsItComesAndStopsWithASignal)
+{
+    TempFolder folder;
+    ChildProgram child({"sh", "-c", "echo ready; echo more; exec sleep 60"}, folder.Path());
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.FirstLine(20s), "ready\n");
+    EXPECT_TRUE(child.WaitForOutput("more\n", 20s)) << child.Out();
+    EXPECT_TRUE(child.Running());
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult stopped = child.Stop(SIGTERM);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "stopped by the signal, not the time-out";
+    EXPECT_EQ(stopped.status, -1) << "ended by the signal";
+    EXPECT_EQ(stopped.out, "ready\nmore\n");
+    EXPECT_FALSE(child.Running());
+}
+
+TEST(ChildProgram, AWaitForOutputThatCannotComeEndsWithTheChild)
+{
+    TempFolder folder;
+    ChildProgram child({"sh", "-c", "echo refused >&2; exit 3"}, folder.Path());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(child.WaitForOutput("listening", 60s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_EQ(child.FirstLine(60s), "");
+    const ProgramResult ended = child.Finish(false);
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_EQ(ended.err, "refused\n");
+}
+
+TEST(ChildProgram, ErrorsGoApartOrWithTheOutputInTheOrderWritten)
+{
+    TempFolder folder;
+    const std::vector<std::string> command{"sh", "-c", "echo a; echo b >&2; echo c"};
+    const ProgramResult apart = RunChildProgram(command, folder.Path());
+    EXPECT_EQ(apart.status, 0);
+    EXPECT_EQ(apart.out, "a\nc\n");
+    EXPECT_EQ(apart.err, "b\n");
+    const ProgramResult merged = RunChildProgram(command, folder.Path(), ChildErrors::WithOutput);
+    EXPECT_EQ(merged.out, "a\nb\nc\n");
+    EXPECT_EQ(merged.err, "");
+}
+
+TEST(ChildProgram, AProgramThatIsNotThereDoesNotStart)
+{
+    TempFolder folder;
+    ChildProgram child({"tarvo-no-such-program"}, folder.Path());
+    EXPECT_FALSE(child.Started());
+    EXPECT_EQ(child.Finish(false).status, -1);
+}
+} // namespace
