@@ -39,7 +39,7 @@ protected:
         const uint16_t closed = FreeLoopbackPort();
         WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
                        "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(closed) +
-                           "\nLocalPort1=" + std::to_string(port_) + "\n");
+                           "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
         return "127.0.0.1:" + std::to_string(closed);
     }
 };
