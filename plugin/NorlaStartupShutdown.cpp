@@ -19,6 +19,7 @@
 #include "plugin/TarvoStartupSync.h"
 #include "session/api/ITarvoContentManager.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "soap/errors/TarvoShownErrors.h"
 #include "ui/images/TarvoImportScriptCommand.h"
 #include "ui/queries/QueryRunScriptCommand.h"
 
@@ -204,4 +205,6 @@ void NorlaStartupShutdown::Shutdown()
     seams.clearCurrentSelection();
     LogStep(kPhase, "detach the login data");
     PluginLoginData::Detach();
+    // The errors this session has shown do not silence the next session's.
+    TarvoShownErrors::Instance().Clear();
 }

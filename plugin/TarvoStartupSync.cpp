@@ -4,6 +4,8 @@
 #include "plugin/UILanguage.h"
 
 #include "soap/Commands/SCGetSchemasTrans.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/SoapFaultText.h"
 #include "soap/access/TarvoServerCall.h"
 
 #include "common/Logger.h"
@@ -11,25 +13,27 @@
 
 namespace
 {
-void FetchSchemaTranslations()
+// False when the server could not be reached at all.
+bool FetchSchemaTranslations()
 {
     TarvoServerCall call;
     SCGetSchemasTrans command;
     command.Set(SCGetSchemasTrans::Language, GetUILanguageCode());
     if (!call.Perform(command, nullptr, true))
-        return;
+        return !IsServerUnreachable(&call.GetConnection());
     const auto catalogue = command.Get(SCGetSchemasTrans::Catalogue);
     if (catalogue.data() != nullptr && !catalogue.empty())
         MessageCatalog::BindMemoryCatalog("xsd", catalogue.data(), catalogue.size());
+    return true;
 }
 } // namespace
 
-void LoadSchemaTranslations()
+bool LoadSchemaTranslations()
 {
     // The schema names are a comfort: whatever goes wrong with them, start-up goes on.
     try
     {
-        FetchSchemaTranslations();
+        return FetchSchemaTranslations();
     }
     catch (const std::exception& e)
     {
@@ -39,11 +43,18 @@ void LoadSchemaTranslations()
     {
         Logger::Instance().Log(Logger::Error, "Schema-name translations skipped: unknown failure");
     }
+    return true;
 }
 
 void SynchroniseWithServer()
 {
-    LoadSchemaTranslations();
+    // A server that cannot be reached has been named to the user once; the libraries' calls
+    // would only say it again.
+    if (!LoadSchemaTranslations())
+    {
+        Logger::Instance().Log(Logger::Warn, "Start-up: the server cannot be reached, libraries not loaded");
+        return;
+    }
     std::set<int32_t> ids;
     CollectAutoloadLibraries(ids);
     CollectOpenLibraries(ids);

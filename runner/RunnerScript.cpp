@@ -93,6 +93,45 @@ int64_t Number(const std::string& text)
     return s.getLargeIntValue();
 }
 
+// The line's words, split at blanks. A word that begins with a double quote runs to the next
+// double quote, blanks included (a path with spaces); inside it \" and \\ stand for a quote and
+// a backslash. Quotes inside a word (name="x") are the word's own.
+std::vector<std::string> SplitWords(const std::string& line, const std::string& where)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (true)
+    {
+        while (at < line.size() && blank(line[at]))
+            ++at;
+        if (at >= line.size())
+            return words;
+        std::string word;
+        if (line[at] != '"')
+        {
+            while (at < line.size() && !blank(line[at]))
+                word += line[at++];
+            words.push_back(std::move(word));
+            continue;
+        }
+        for (++at;; ++at)
+        {
+            if (at >= line.size())
+                throw std::runtime_error(where + ": a quoted word is not closed");
+            if (line[at] == '"')
+                break;
+            if (line[at] == '\\' && at + 1 < line.size() && (line[at + 1] == '"' || line[at + 1] == '\\'))
+                ++at;
+            word += line[at];
+        }
+        ++at;
+        if (at < line.size() && !blank(line[at]))
+            throw std::runtime_error(where + ": a quoted word must end at a blank");
+        words.push_back(std::move(word));
+    }
+}
+
 host::Document& Front(host::Session& session)
 {
     if (auto* document = session.GetApplication().GetFrontDocument())
@@ -154,12 +193,10 @@ RunnerScript RunnerScript::Parse(const std::string& text, const std::string& nam
     while (std::getline(in, raw))
     {
         ++number;
-        std::istringstream words(raw);
-        Line line{number, {}};
-        for (std::string w; words >> w;)
-            line.words.push_back(w);
-        if (line.words.empty() || line.words.front().front() == '#')
+        if (const auto first = raw.find_first_not_of(" \t\r");
+            first == std::string::npos || raw[first] == '#')
             continue;
+        Line line{number, SplitWords(raw, name + ":" + std::to_string(number))};
         const std::pair<std::size_t, std::size_t>* arity = nullptr;
         if (auto it = kCommands.find(line.words.front()); it != kCommands.end())
             arity = &it->second;

@@ -42,7 +42,10 @@ int UserInterface::Alert(const AlertRequest& request)
 
 int UserInterface::RunModal(juce::Component& content, const std::wstring& title)
 {
-    Tell("dialog", title);
+    // A dialog that describes itself (its accessible description) is told with that text, so a
+    // failure it shows reads the same where nobody sees the window.
+    const std::wstring description = content.getDescription().toWideCharPointer();
+    Tell("dialog", description.empty() ? title : title + L": " + description);
     ModalScope scope(modalDepth_);
     return frontEnd_->RunModal(content, title);
 }

@@ -45,3 +45,18 @@ std::wstring FormatSoapFault(struct soap* context, const std::wstring& additiona
         result += TranslateText(L"Additional Information: \n") + additional;
     return result;
 }
+
+bool IsServerUnreachable(struct soap* context)
+{
+    return context != nullptr && !soap_check_state(context) && context->error == SOAP_TCP_ERROR;
+}
+
+std::wstring UnreachableServerText(struct soap* context)
+{
+    std::string address = context != nullptr ? context->host : "";
+    if (address.empty() && context != nullptr && context->endpoint[0] != '\0')
+        address = context->endpoint;
+    else if (context != nullptr && context->port > 0)
+        address += ":" + std::to_string(context->port);
+    return fmt::format(fmt::runtime(TranslateText(L"The server {} cannot be reached.")), Utf8ToWide(address));
+}

@@ -9,3 +9,9 @@ struct soap;
 // "Additional Information: \n" and the additional text when it is not empty. Empty when the
 // context holds no error.
 std::wstring FormatSoapFault(struct soap* context, const std::wstring& additional);
+
+// True when the context's last exchange failed because no connection to the server could be
+// made (refused, timed out or an unknown host): nothing reached the server.
+bool IsServerUnreachable(struct soap* context);
+// "The server HOST:PORT cannot be reached." (translated), naming the address the context tried.
+std::wstring UnreachableServerText(struct soap* context);

@@ -25,6 +25,8 @@ TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
     const std::wstring labelText = LimitDisplayText(fmt::format(L"{:d} {}", code, message));
     label_.setName("ErrorLabel");
     label_.setText(juce::String(labelText.c_str()), juce::dontSendNotification);
+    // What a screen reader reads, and what a host without a screen prints for the dialog.
+    setDescription(label_.getText());
     label_.setJustificationType(juce::Justification::topLeft);
     label_.setFont(juce::Font(18.0f, juce::Font::bold));
     addAndMakeVisible(label_);

@@ -9,6 +9,7 @@
 #include "soap/access/SoapFaultText.h"
 #include "soap/errors/ServerErrorMessages.h"
 #include "soap/errors/TarvoErrorDialog.h"
+#include "soap/errors/TarvoShownErrors.h"
 
 #include "host/kernel/Session.h"
 
@@ -18,10 +19,27 @@ namespace
 {
 const wchar_t* kDialogTitle = L"Tarvo Error";
 
+// Runs the dialog of an error taken as shown, and lets the next one of its kind be shown.
 void RunErrorDialog(int32_t code, const std::wstring& message, const std::vector<TarvoErrorInfo>& details)
 {
+    struct Shown
+    {
+        int32_t code;
+        const std::wstring& message;
+        ~Shown() { TarvoShownErrors::Instance().End(code, message); }
+    } shown{code, message};
     TarvoErrorDialog dialog(code, message, details);
     RunDialog(dialog, TranslateText(kDialogTitle), false);
+}
+
+// False, with a line in the log, when the same error is up or on its way already.
+bool TakeAsShown(int32_t code, const std::wstring& message, bool lingering)
+{
+    if (TarvoShownErrors::Instance().Begin(code, message, lingering))
+        return true;
+    Logger::Instance().LogFormat(Logger::Warn, "Error {} not shown again while it is shown: {}", code,
+                                 WideToUtf8(message));
+    return false;
 }
 
 void BringHostToFront()
@@ -61,8 +79,16 @@ TarvoErrorManager& TarvoErrorManager::Instance()
 void TarvoErrorManager::ShowError(int32_t code, const std::wstring& text,
                                   const std::vector<TarvoErrorInfo>& details)
 {
-    BringHostToFront();
+    Show(code, text, details, false);
+}
+
+void TarvoErrorManager::Show(int32_t code, const std::wstring& text,
+                             const std::vector<TarvoErrorInfo>& details, bool lingering)
+{
     const std::wstring message = FormatMessage(code, text);
+    if (!TakeAsShown(code, message, lingering))
+        return;
+    BringHostToFront();
     if (juce::MessageManager::existsAndIsCurrentThread())
         RunErrorDialog(code, message, details);
     else
@@ -93,7 +119,13 @@ void TarvoErrorManager::ShowServerErrors(const SoapCommand& command)
 void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring& additional)
 {
     const std::wstring text = ::FormatSoapFault(context, additional);
-    if (!text.empty())
+    if (text.empty())
+        return;
+    // The runtime's fault says little to a user when nothing reached the server: the dialog
+    // names the address, and the fault stays in its details.
+    if (IsServerUnreachable(context))
+        Show(ERR_SOAP, UnreachableServerText(context), {TarvoErrorInfo(ERR_SOAP, text)}, true);
+    else
         ShowError(ERR_SOAP, text, {});
 }
 

@@ -34,6 +34,9 @@ public:
 
 private:
     TarvoErrorManager() = default;
+    // A lingering error stays taken as shown until the message loop turns (TarvoShownErrors).
+    void Show(int32_t code, const std::wstring& text, const std::vector<TarvoErrorInfo>& details,
+              bool lingering);
 };
 
 void ShowErrorWithoutDetails(int32_t code, const std::wstring& text);

@@ -143,6 +143,49 @@ TEST(RunnerScript, ChooseAnswersOneChooserWithEveryPathOrCancelsIt)
     EXPECT_EQ(ui->GetRecorded("file").at(1).queued, true) << "cancel is an answer, not a missing one";
 }
 
+TEST(RunnerScript, AWordInDoubleQuotesKeepsItsBlanks)
+{
+    ScriptedRunner runner;
+    TempFolder folder("runner quoted words");
+    const std::string file = (folder / "my doc.tdoc").string();
+    RunnerScript script =
+        RunnerScript::Parse("new A 1\nsaveas \"" + file + "\"\nclose\nopen  \"" + file +
+                                "\"  \n"
+                                "choose \"/tmp/x y/a \\\"q\\\".indl\" b=\"c\".indl\nidle 1\n",
+                            "t");
+    RunnerScript::Context c{runner.session, runner.tarvo, runner.ui};
+    long ticks = 0;
+    ASSERT_EQ(script.RunUntilIdle(c, ticks), RunnerScript::Outcome::Idle);
+    ASSERT_NE(runner.session.GetApplication().GetFrontDocument(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    const host::FileRequest request{host::FileRequest::Mode::Open, L"Import", {}, L"*.indl"};
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    EXPECT_EQ(
+        runner.ui->ChooseFilesToOpen(request),
+        (std::vector<juce::File>{juce::File("/tmp/x y/a \"q\".indl"), cwd.getChildFile("b=\"c\".indl")}));
+    runner.session.GetApplication().CloseAll();
+
+    struct Bad
+    {
+        std::string text;
+        std::string expected;
+    };
+    const Bad bad[] = {{"open \"a b.tdoc\n", "t:1: a quoted word is not closed"},
+                       {"\nopen \"a b\".tdoc\n", "t:2: a quoted word must end at a blank"}};
+    for (const auto& b : bad)
+    {
+        try
+        {
+            RunnerScript::Parse(b.text, "t");
+            ADD_FAILURE() << b.text;
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_EQ(std::string(e.what()), b.expected);
+        }
+    }
+}
+
 TEST(RunnerInterfaceColour, OptionAndScriptSetTheSessionsPanelColour)
 {
     EXPECT_EQ(RunnerOptions::Parse({"--ui-colour", "0x42C2C2"}, "/d").uiColour, 0x42C2C2u);

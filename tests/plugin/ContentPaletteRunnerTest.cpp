@@ -121,7 +121,7 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
                           photo +
                           "\nidle 1\n"
                           "ui set Queries Entidades del documento\nidle 2\n"
-                          "ui select TarvoItemsList(6)(0)(0) 2\nidle 1\n"
+                          "ui select TarvoItemsList(6)(0)(1) 2\nidle 1\n"
                           "content dump\n"
                           "content node 1\nidle 1\n"
                           "content element IMG\nidle 1\n"

@@ -1,13 +1,16 @@
 // The document images as a user works them in tarvo-host with the plug-in: the Virtual Path
 // Import palette, fed by the selection, downloads a frame's file beside the document and places
 // it; the host's link signal and the link responder's notice to the session's tag utilities show
-// in the host's output, and the stand-in server's log holds the download.
+// in the host's output, and the stand-in server's log holds the download. Images sent to the asset
+// store once leave nothing for the next runs, also after a restart.
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/Snapshot.h"
 
 #include "commonVrell/document/KivraPageItem.h"
+#include "soap/Commands/SCCheckBinaryExist.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
+#include "soap/Commands/SCImportBinaries.h"
 #include "tools/content-server/WireRecord.h"
 
 #include "host/model/Links.h"
@@ -202,4 +205,49 @@ TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesNeverReplacesTheUsersFileOfTheBin
     EXPECT_EQ(linked(bound), (pages / "portada-1.png").string());
     EXPECT_EQ(linked(mine[0]), (pages / "portada.png").string());
     session_->GetApplication().CloseAll();
+}
+
+TEST_F(ImagesRunner, EndToEndAfterImagesAreSentTheNextRunsEndQuietlyAlsoAfterARestart)
+{
+    ServeDemoFixture();
+    const auto photo = home_ / "foto portada.png";
+    {
+        juce::Image image(juce::Image::RGB, 6, 6, true);
+        juce::FileOutputStream out(juce::File(photo.string()));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    // A page with a frame for the photo and one left empty, as a layout often has.
+    const auto file = home_ / "Fotos.tdoc";
+    host::UID frame = host::kInvalidUID;
+    host::UID empty = host::kInvalidUID;
+    {
+        host::Document& doc = session_->GetApplication().NewDocument(L"Fotos", 1);
+        frame = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {40, 40, 120, 90},
+                                host::FrameContent::Graphic);
+        empty = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {200, 40, 120, 90},
+                                host::FrameContent::Graphic);
+        session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
+        session_->GetApplication().CloseAll();
+    }
+    StandInServer().ClearRequests();
+    const std::string send = "menu Tarvo:Images:Send Images to Asset Store\n";
+    const ProgramResult first = RunHostScript(
+        "open \"" + file.string() + "\"\nplace " + std::to_string(frame) + " \"" + photo.string() + "\"\n" +
+        send + "ui set row0.type Imagen\nui set row0.insert on\nui press ok\nidle 5\nsave\n" + send +
+        "idle 2\n" + send + "idle 2\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_THAT(first.out, HasSubstr("progress: Importing file foto portada.png")) << first.out;
+    const ProgramResult restarted =
+        RunHostScript("open \"" + file.string() + "\"\n" + send + "idle 2\nquit\n");
+    ASSERT_EQ(restarted.status, 0) << restarted.out << restarted.err;
+
+    for (const ProgramResult* run : {&first, &restarted})
+        EXPECT_THAT(run->out, testing::Not(HasSubstr("alert:"))) << run->out;
+    EXPECT_EQ(RequestsOf(SCImportBinaries::kCode).size(), 1u);
+    EXPECT_TRUE(RequestsOf(SCCheckBinaryExist::kCode).empty()) << "nothing was left to ask the server";
+    KivraDocument saved;
+    ASSERT_TRUE(saved.Open(juce::File(file.string()).getFullPathName().toWideCharPointer(), true));
+    EXPECT_GT(KivraPageItem(saved.GetDatabase(), frame).GetBinaryId(), 0);
+    EXPECT_EQ(KivraPageItem(saved.GetDatabase(), empty).GetBinaryId(), 0);
+    saved.Close();
 }

@@ -1,6 +1,9 @@
 // The error display: messages from the code table, the error dialog and its details, posting
-// from other threads, SOAP fault texts and exception logging.
+// from other threads, one dialog for one failure met again and again, a server that cannot be
+// reached, SOAP fault texts and exception logging.
 #include "tests/soap/ServerAccessTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/support/LoopbackHttp.h"
 
 #include "common/Folders.h"
 #include "common/Logger.h"
@@ -162,6 +165,77 @@ TEST(ErrorManager, ShowErrorFromAWorkerThreadReturnsAtOnceAndTheDialogFollowsOnT
     EXPECT_EQ(first.label, L"9 Document does not exist.\ngone");
     EXPECT_TRUE(first.detailsButtonShown);
     EXPECT_EQ(second.label, L"33 Time out, waiting for response.\nlate");
+}
+
+TEST(ErrorManager, TheSameErrorIsNotShownAgainWhileItIsUp)
+{
+    SessionFixture session;
+    std::size_t dialogsWhileUp = 0;
+    session.UI().QueueDialogAnswer(
+        [&](juce::Component&)
+        {
+            TarvoErrorManager::Instance().ShowError(7, L"gone", {});
+            TarvoErrorManager::Instance().ShowError(7, L"other", {});
+            dialogsWhileUp = session.UI().GetRecorded("dialog").size();
+            return 1;
+        });
+    TarvoErrorManager::Instance().ShowError(7, L"gone", {});
+    EXPECT_EQ(dialogsWhileUp, 1u)
+        << "no second dialog of the same error over the first; another one is shown";
+    // Closed, the same error is shown again.
+    TarvoErrorManager::Instance().ShowError(7, L"gone", {});
+    auto dialogs = session.UI().GetRecorded("dialog");
+    ASSERT_EQ(dialogs.size(), 3u);
+    // A dialog's recorded text is its label, then its (hidden) details, which repeat the label.
+    EXPECT_TRUE(dialogs[0].text.starts_with(L"7 SOAP connection failure\nother\n"))
+        << WideToUtf8(dialogs[0].text);
+    EXPECT_TRUE(dialogs[1].text.starts_with(L"7 SOAP connection failure\ngone\n"))
+        << WideToUtf8(dialogs[1].text);
+    EXPECT_TRUE(dialogs[2].text.starts_with(L"7 SOAP connection failure\ngone\n"))
+        << WideToUtf8(dialogs[2].text);
+
+    // Posted from threads while the same error waits for the message thread: one dialog.
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back([] { TarvoErrorManager::Instance().ShowError(9, L"gone", {}); });
+    for (std::thread& worker : workers)
+        worker.join();
+    ASSERT_TRUE(PumpUntil([&] { return session.UI().GetRecorded("dialog").size() == 4; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dialogs = session.UI().GetRecorded("dialog");
+    ASSERT_EQ(dialogs.size(), 4u);
+    EXPECT_TRUE(dialogs[3].text.starts_with(L"9 Document does not exist.\ngone\n"))
+        << WideToUtf8(dialogs[3].text);
+}
+
+TEST(ErrorManager, AServerThatCannotBeReachedIsNamedAndTheFaultKeptInTheDetails)
+{
+    SessionFixture session;
+    const uint16_t port = FreeLoopbackPort();
+    TestClient refused("http://127.0.0.1:" + std::to_string(port));
+    norlas__CResponseData* response = nullptr;
+    ASSERT_EQ(refused.Exec(1, WireItem::Array({}), response), SOAP_TCP_ERROR);
+    DialogState state;
+    AnswerErrorDialog(session.UI(), state);
+    TarvoErrorManager::Instance().ShowFault(&refused.Proxy());
+    EXPECT_EQ(state.label, L"7 SOAP connection failure\nThe server 127.0.0.1:" + std::to_wstring(port) +
+                               L" cannot be reached.");
+    EXPECT_TRUE(state.detailsButtonShown);
+    EXPECT_NE(state.details.find(L"SOAP 1.2 fault: SOAP-ENV:Receiver [no subcode]\n\"Connection refused\""),
+              std::wstring::npos)
+        << WideToUtf8(state.details);
+
+    // The work that met it goes on calling: every call fails alike, and says nothing more until
+    // the message loop has turned (the next thing the user does).
+    ASSERT_EQ(refused.Exec(1, WireItem::Array({}), response), SOAP_TCP_ERROR);
+    TarvoErrorManager::Instance().ShowFault(&refused.Proxy());
+    EXPECT_EQ(session.UI().GetRecorded("dialog").size(), 1u);
+    bool turned = false;
+    juce::MessageManager::callAsync([&turned] { turned = true; });
+    ASSERT_TRUE(PumpUntil([&turned] { return turned; }));
+    AnswerErrorDialog(session.UI(), state);
+    TarvoErrorManager::Instance().ShowFault(&refused.Proxy());
+    EXPECT_EQ(session.UI().GetRecorded("dialog").size(), 2u);
 }
 
 TEST(ErrorManager, SoapFaultTextIsShownOnlyWhenTheContextHoldsAnError)

@@ -67,6 +67,7 @@ TEST_F(FaultTest, ClosedConnectionAndRefusedConnectionAreReported)
     EXPECT_NE(client->Exec(kBusy, WireItem::Array({}), response), SOAP_OK);
     EXPECT_EQ(response, nullptr);
     EXPECT_NE(FormatSoapFault(&client->Proxy(), L"").find(L"SOAP 1.2 fault: SOAP-ENV:"), std::wstring::npos);
+    EXPECT_FALSE(IsServerUnreachable(&client->Proxy())) << "the server was reached";
 
     const std::string endpoint = server.Endpoint();
     server.Stop();
@@ -76,6 +77,11 @@ TEST_F(FaultTest, ClosedConnectionAndRefusedConnectionAreReported)
         FormatSoapFault(&refused.Proxy(), L""),
         L"SOAP 1.2 fault: SOAP-ENV:Receiver [no subcode]\n\"Connection refused\"\nDetail: connect failed in "
         L"tcp_connect()\n");
+    // What a user reads of it: the address that could not be reached.
+    EXPECT_TRUE(IsServerUnreachable(&refused.Proxy()));
+    const std::string address = endpoint.substr(endpoint.find("//") + 2);
+    EXPECT_EQ(UnreachableServerText(&refused.Proxy()),
+              L"The server " + std::wstring(address.begin(), address.end()) + L" cannot be reached.");
 }
 
 TEST(FaultText, UninitialisedAndErrorFreeContexts)
@@ -83,4 +89,6 @@ TEST(FaultText, UninitialisedAndErrorFreeContexts)
     EXPECT_EQ(FormatSoapFault(nullptr, L""), L"Error: soap structure not initialized.");
     struct soap context;
     EXPECT_EQ(FormatSoapFault(&context, L"ignored"), L"");
+    EXPECT_FALSE(IsServerUnreachable(nullptr));
+    EXPECT_FALSE(IsServerUnreachable(&context));
 }

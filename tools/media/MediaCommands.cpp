@@ -75,6 +75,17 @@ bool RenderOne(NorlaPDFEngine& engine, int page, const std::optional<juce::Recta
     return stream.openedOk() && png.writeImageToStream(image, stream);
 }
 
+// Every page of a document gets a file of its own: OUT.png becomes OUT-1.png, OUT-2.png, ...
+std::string PageFileName(const std::string& out, int page)
+{
+    if (out == "-")
+        return out;
+    const fs::path path(out);
+    return (path.parent_path() /
+            fmt::format("{}-{}{}", path.stem().string(), page, path.extension().string()))
+        .string();
+}
+
 void UseSystemGhostscript()
 {
     Magick::InitializeMagick(nullptr);
@@ -97,21 +108,31 @@ int Render(const Arguments& args)
     if (args.size() != 4 && args.size() != 5)
         return Usage();
     const std::optional<double> scale = Number(args[2]);
-    const std::optional<double> page = args[1] == "all" ? std::optional<double>(0) : Number(args[1]);
+    const bool all = args[1] == "all";
+    const std::optional<double> page = all ? std::optional<double>(1) : Number(args[1]);
     std::optional<juce::Rectangle<int>> clip;
     if (args.size() == 5 && !(clip = Clip(args[4])))
         return Fail("the clip is X0,Y0,X1,Y1 in pixels");
     if (!scale || *scale <= 0 || !page)
         return Usage();
+    if (*page < 1 || *page != std::floor(*page))
+        return Fail("pages are numbered from 1: " + args[1] + " names none");
     NorlaPDFEngine engine;
     if (!engine.Open(PathToWide(fs::absolute(args[0])), false))
         return Fail("cannot open " + args[0]);
+    const int first = static_cast<int>(*page);
+    const int last = all ? engine.GetPageCount() : first;
+    if (last > engine.GetPageCount())
+        return Fail(fmt::format("{} has {} page(s), no page {}", args[0], engine.GetPageCount(), first));
     engine.SetScale(*scale, *scale);
-    const int first = *page == 0 ? 1 : static_cast<int>(*page);
-    const int last = *page == 0 ? engine.GetPageCount() : first;
     for (int n = first; n <= last; ++n)
-        if (!RenderOne(engine, n, clip, args[3]))
+    {
+        const std::string out = all ? PageFileName(args[3], n) : args[3];
+        if (!RenderOne(engine, n, clip, out))
             return Fail(fmt::format("cannot render page {} of {}", n, args[0]));
+        if (out != "-")
+            fmt::print("{}\n", out);
+    }
     fmt::print("{}: {} page(s) rendered at {}\n", args[0], last - first + 1, *scale);
     return 0;
 }

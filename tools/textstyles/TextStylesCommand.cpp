@@ -28,7 +28,8 @@ using namespace xercesc;
 namespace
 {
 const char* const kUsage = "usage: tarvo-textstyles [--config-home DIR] export DOC.tdoc STORY OUT.xml\n"
-                           "       tarvo-textstyles [--config-home DIR] import IN.xml DOC.tdoc OUT.tdoc\n";
+                           "       tarvo-textstyles [--config-home DIR] import IN.xml DOC.tdoc OUT.tdoc\n"
+                           "       tarvo-textstyles --help\n";
 
 class UsageError : public std::runtime_error
 {
@@ -147,6 +148,13 @@ int Import(host::Application& app, const std::vector<std::string>& args, std::os
 
 int RunTextStylesCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
+    // Asked for, the usage is the run's output and no failure.
+    if (std::find_if(arguments.begin(), arguments.end(),
+                     [](const std::string& a) { return a == "--help" || a == "-h"; }) != arguments.end())
+    {
+        out << kUsage;
+        return 0;
+    }
     std::vector<std::string> args;
     try
     {

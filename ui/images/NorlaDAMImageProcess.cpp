@@ -21,9 +21,12 @@ namespace
 {
 constexpr int kInformationIcon = 3;
 
+// A frame that shows no linked file (an empty frame, an embedded graphic) can never be uploaded
+// nor bound: offered to each run, it would keep every later run asking the server and saying
+// there is nothing to insert.
 bool IsCandidateFrame(const KivraPageItem& frame)
 {
-    return frame.IsGraphicFrame() && !frame.IsEmbedded();
+    return frame.IsGraphicFrame() && !frame.IsEmbedded() && GetPageItemLinkedFile(frame).has_value();
 }
 
 bool ExistsOnDisk(const std::wstring& path)

@@ -49,8 +49,21 @@ void KivraCheckinRun::SetCallError(const SoapCommand& command)
         order.SetError(command.GetErrorCode(), command.GetErrorText());
         return;
     }
+    if (IsServerUnreachable(&call.GetConnection()))
+    {
+        order.SetError(ERR_SOAP, UnreachableServerText(&call.GetConnection()));
+        return;
+    }
     const std::wstring fault = FormatSoapFault(&call.GetConnection(), {});
     order.SetError(ERR_SOAP, fault.empty() ? TranslateText(L"No answer from the server") : fault);
+}
+
+void KivraCheckinRun::SetFailedStepError(int32_t code)
+{
+    if (IsServerUnreachable(&call.GetConnection()))
+        order.SetError(code, UnreachableServerText(&call.GetConnection()));
+    else
+        order.SetErrorCode(code);
 }
 
 void KivraCheckinRun::SetDocumentSaveError(int32_t documentId)
@@ -116,7 +129,7 @@ void KivraODepositarPagina::RunSteps(RunState& run)
         return;
     if (!validation_.QueryStages(run, pages_, eis_, pageStages_, eiStages_))
     {
-        SetErrorCode(ERR_ERROR_INTERNO);
+        run.SetFailedStepError(ERR_ERROR_INTERNO);
         return;
     }
     if (!Workflow().commitTags(document_))

@@ -26,6 +26,9 @@ struct KivraCheckinRun
 
     // The error of a failed call: the server's, or the transport's.
     void SetCallError(const SoapCommand& command);
+    // The step's own code after a failed call; its message names the server when none could be
+    // reached, else it stays as it is (the call has shown the server's error).
+    void SetFailedStepError(int32_t code);
     void SetDocumentSaveError(int32_t documentId);
 
     KivraOrden& order;

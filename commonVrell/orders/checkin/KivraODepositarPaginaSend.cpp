@@ -125,7 +125,7 @@ KivraODepositarPagina::Outcome KivraODepositarPagina::CheckIn(RunState& run)
 {
     if (!run.call.Perform(run.checkIn, nullptr, true))
     {
-        SetErrorCode(ERR_ERROR_INTERNO);
+        run.SetFailedStepError(ERR_ERROR_INTERNO);
         return Outcome::Stop;
     }
     sync_.CheckedIn();

@@ -3,6 +3,7 @@
 // and the server's answers to 100.
 #include "tests/ui/images/ImagesFixture.h"
 
+#include "common/TextConversions.h"
 #include "soap/Commands/SCCheckBinaryExist.h"
 #include "soap/Commands/SCGetFileTypes.h"
 #include "soap/Commands/SCImportBinaries.h"
@@ -68,6 +69,32 @@ TEST_F(SendImages, AFileAlreadyAnAssetUnderAnotherFrameTakesItsIdWithoutARowAfte
     Frame(1, shared);
     EXPECT_TRUE(Send(true));
     EXPECT_EQ(Alerts(), std::vector<std::wstring>{L"There are no images to insert."});
+}
+
+TEST_F(SendImages, FramesShowingNoLinkedFileAreNotOfferedSoTheRunAfterASendEndsQuietly)
+{
+    KivraPageItem photo = Frame(0, Png("photo.png"));
+    KivraPageItem empty = Frame(1, juce::File());
+    const juce::File embedded = Png("embedded.png");
+    KivraPageItem kept = Frame(1, embedded);
+    host::Links::Embed(Doc(),
+                       host::Links::GetLinks(Doc(), host::Links::GetGraphic(Doc(), kept.GetUID())).at(0));
+    std::vector<TarvoBinariesToDAM> shown;
+    AnswerAll("insert", &shown);
+    EXPECT_TRUE(Send());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].fileName, L"photo.png");
+    EXPECT_EQ(photo.GetBinaryId(), 7000);
+
+    // Nothing is left to do: no question to the server, no message, and the frames stay as
+    // they were.
+    EXPECT_TRUE(Send(true));
+    EXPECT_TRUE(Send(true));
+    EXPECT_EQ(Dialogs(), 1);
+    EXPECT_TRUE(Alerts().empty()) << WideToUtf8(Alerts().front());
+    EXPECT_EQ(CountRequests(SCCheckBinaryExist::kCode), 0);
+    EXPECT_EQ(empty.GetBinaryId(), 0);
+    EXPECT_EQ(kept.GetBinaryId(), 0);
 }
 
 TEST_F(SendImages, OnlyStaleIdsAndNoUnboundFrameEndAtOnceWithoutAsking)

@@ -56,13 +56,22 @@ TEST_F(items_view, AQueryGivesATabPerKindWithItsItems)
     int32_t total = 0;
     view_.ExecuteQuery(kAllEntities, L"", 0, true, &total);
     EXPECT_EQ(total, 150);
-    ASSERT_EQ(view_.getNumTabs(), 1);
+    // A tab per workflow of the entities, in the order first met: the demo's entities of workflow
+    // 1, those of workflow 2, the generated ones without a workflow.
+    ASSERT_EQ(view_.getNumTabs(), 3);
     EXPECT_EQ(view_.getComponentID(), "TarvoItemsView15");
-    NorlaItemsList* list = view_.GetList(0);
-    EXPECT_EQ(list->GetItemType(), 6);
-    EXPECT_EQ(list->GetItemCount(), 50);
-    EXPECT_EQ(view_.getTabNames()[0], juce::String(TarvoItem::GetTypeNameForType(6).c_str()));
-    EXPECT_EQ(view_.GetItemsOf(6, 0).size(), 50u);
+    const std::array<int32_t, 3> workflows{1, 2, 0};
+    int listed = 0;
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        NorlaItemsList* list = view_.GetList(tab);
+        EXPECT_EQ(list->GetItemType(), 6);
+        EXPECT_EQ(list->GetSubType(), workflows[tab]);
+        EXPECT_EQ(view_.getTabNames()[tab], juce::String(TarvoItem::GetTypeNameForType(6).c_str()));
+        listed += list->GetItemCount();
+    }
+    EXPECT_EQ(listed, 50);
+    EXPECT_EQ(view_.GetItemsOf(6, 0).size(), static_cast<std::size_t>(view_.GetList(0)->GetItemCount()));
     EXPECT_TRUE(view_.GetItemsOf(7, 0).empty());
 }
 
@@ -99,15 +108,15 @@ TEST_F(items_view, ASecondQuerySavesUnderTheFirstQuerysKeysAndLoadsUnderItsOwn)
     view_.EnableStatus(true);
     view_.ExecuteQuery(kAllEntities, L"", 0, true);
     EXPECT_TRUE(SavedKeys().empty()) << "the first query saves nothing before it runs";
-    EXPECT_EQ(LoadedKeys(),
-              (std::vector<std::wstring>{L"TarvoItemsView15/TarvoItemsList(6)(0)(0)", L"TarvoItemsView15"}));
+    // A key per list (one per workflow of the entities), then the view's own.
+    const std::vector<std::wstring> keys{L"TarvoItemsView15/TarvoItemsList(6)(0)(1)",
+                                         L"TarvoItemsView15/TarvoItemsList(6)(0)(2)",
+                                         L"TarvoItemsView15/TarvoItemsList(6)(0)(0)", L"TarvoItemsView15"};
+    EXPECT_EQ(LoadedKeys(), keys);
     StandInServer().ClearRequests();
 
     view_.ExecuteQuery(kDocuments, L"", 0, true);
-    const std::vector<std::wstring> saved = SavedKeys();
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0], L"TarvoItemsView15/TarvoItemsList(6)(0)(0)");
-    EXPECT_EQ(saved[1], L"TarvoItemsView15");
+    EXPECT_EQ(SavedKeys(), keys);
     for (const std::wstring& key : LoadedKeys())
         EXPECT_EQ(key.rfind(L"TarvoItemsView14", 0), 0u) << WideToUtf8(key);
     view_.EnableStatus(false);
@@ -117,15 +126,15 @@ TEST_F(items_view, TheStateSelectsTheRememberedTab)
 {
     view_.ExecuteQuery(kAllEntities, L"", 0, true);
     view_.AddTab(5, 0, 0);
-    ASSERT_EQ(view_.getNumTabs(), 2);
-    view_.setCurrentTabIndex(1);
+    ASSERT_EQ(view_.getNumTabs(), 4);
+    view_.setCurrentTabIndex(3);
     const std::wstring state = view_.GetStatus();
     EXPECT_EQ(state, L"<ITEMSVIEW ActiveItemType=\"5\" ActiveObjFuncType=\"0\"/>");
     view_.setCurrentTabIndex(0);
     view_.SetStatus(L"<ITEMSVIEW ActiveItemType=\"9\"/>");
     EXPECT_EQ(view_.getCurrentTabIndex(), 0);
     view_.SetStatus(state);
-    EXPECT_EQ(view_.getCurrentTabIndex(), 1);
+    EXPECT_EQ(view_.getCurrentTabIndex(), 3);
 }
 
 TEST_F(items_view, ARemovedBroadcastTakesTheItemOut)
@@ -138,11 +147,12 @@ TEST_F(items_view, ARemovedBroadcastTakesTheItemOut)
     first->Retain();
     TarvoItem* stranger = Page(999);
 
+    const int count = list->GetItemCount();
     TarvoItemContainer::BroadcastRemoved({stranger});
-    EXPECT_EQ(list->GetItemCount(), 50);
+    EXPECT_EQ(list->GetItemCount(), count);
     TarvoItemContainer::BroadcastRemoved({first});
-    EXPECT_EQ(list->GetItemCount(), 49);
-    EXPECT_TRUE(view_.GetItemsOf(6, 0).size() == 49u);
+    EXPECT_EQ(list->GetItemCount(), count - 1);
+    EXPECT_EQ(view_.GetItemsOf(6, 0).size(), static_cast<std::size_t>(count - 1));
     first->Release();
 
     list->SelectItemById(list->GetItems()[3]->GetId());

@@ -1,0 +1,71 @@
+// tarvo-textstyles' command line as a user meets it: the usage asked for is the run's output, and
+// a server that cannot be reached is told with its address, never by a dialog's bare title.
+#include "tests/commonVrell/textstyles/TextStylesFixture.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/TempFolder.h"
+
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class TextStylesCommandLine : public testing::Test
+{
+protected:
+    ProgramResult Run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), TARVO_TEXTSTYLES_TOOL);
+        return RunChildProgram(arguments, folder_.Path());
+    }
+
+    TempFolder folder_{"textstyles command line"};
+    ScopedEnv home_{"HOME", folder_.Path().string()};
+};
+} // namespace
+
+TEST_F(TextStylesCommandLine, HelpPrintsTheUsageOnTheOutputAndSucceeds)
+{
+    const ProgramResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tarvo-textstyles ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find(" export DOC.tdoc STORY OUT.xml\n"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const ProgramResult wrong = Run({"frobnicate"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("usage: tarvo-textstyles "), std::string::npos) << wrong.err;
+}
+
+TEST_F(TextStylesCommandLine, AServerThatCannotBeReachedIsToldWithItsAddress)
+{
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    host::Application& app = session.GetApplication();
+    host::Document& doc = app.NewDocument(L"notes");
+    textstyles_test::AddStory(doc, u"Una nota");
+    const fs::path file = folder_ / "notes.tdoc";
+    app.SaveDocumentAs(doc, juce::File(file.string()));
+    app.CloseAll();
+    // The configured server listens nowhere.
+    const uint16_t port = FreeLoopbackPort();
+    fs::create_directories(folder_ / "config");
+    WriteWholeFile(folder_ / "config" / "TarvoClient.cfg",
+                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\n");
+
+    const ProgramResult run = Run({"--config-home", (folder_ / "config").string(), "export", file.string(),
+                                   "1", (folder_ / "notes.xml").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(folder_ / "notes.xml")) << "without the server the custom instructions are off";
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    EXPECT_NE(run.err.find("dialog: Tarvo Error: 7 SOAP connection failure\nThe server " + address +
+                           " cannot be reached.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("dialog: Tarvo Error\n"), std::string::npos) << run.err;
+}
