@@ -1,5 +1,7 @@
 #include "runner/UiScriptCommands.h"
 
+#include "runner/PageItemScriptCommands.h"
+
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/SuppressedUI.h"
@@ -66,7 +68,7 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
     else if (act == "drag" && w.size() == 4)
         driver.Drag(w[2], w[3]);
     else if (act == "drag" && w.size() == 5 && w[3] == "frame")
-        driver.DragToPageItem(w[2], static_cast<host::UID>(Integer(w[4])));
+        driver.DragToPageItem(w[2], PageItemNamed(w[4], context.session));
     else if (act == "popup" && w.size() >= 4)
         driver.Popup(w[2], Rest(w, 3));
     else
