@@ -138,6 +138,8 @@ void RunSnapshot(const std::vector<std::string>& w, RunnerScript::Context& conte
 {
     const juce::Image image = TakeSnapshot(Ui(context), w.size() > 2 ? w[2] : std::string());
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(w[1]));
+    // A script's pictures go where it says, into a folder it names for them.
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream out(file);
     if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
