@@ -1,5 +1,7 @@
 #include "runner/UiScriptCommands.h"
 
+#include "runner/PageItemScriptCommands.h"
+
 #include "host/kernel/Session.h"
 #include "host/kernel/SessionHooks.h"
 #include "host/ui/ScriptedFrontEnd.h"
@@ -67,7 +69,7 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
     else if (act == "drag" && w.size() == 4)
         driver.Drag(w[2], w[3]);
     else if (act == "drag" && w.size() == 5 && w[3] == "frame")
-        driver.DragToPageItem(w[2], static_cast<host::UID>(Integer(w[4])));
+        driver.DragToPageItem(w[2], PageItemNamed(w[4], context.session));
     else if (act == "popup" && w.size() >= 4)
         driver.Popup(w[2], Rest(w, 3));
     else
@@ -137,6 +139,8 @@ void RunSnapshot(const std::vector<std::string>& w, RunnerScript::Context& conte
 {
     const juce::Image image = TakeSnapshot(Ui(context), w.size() > 2 ? w[2] : std::string());
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(w[1]));
+    // A script's pictures go where it says, into a folder it names for them.
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream out(file);
     if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
