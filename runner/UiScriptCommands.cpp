@@ -3,6 +3,7 @@
 #include "runner/PageItemScriptCommands.h"
 
 #include "host/kernel/Session.h"
+#include "host/kernel/SessionHooks.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/SuppressedUI.h"
 
@@ -208,7 +209,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& UiCommandArity
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
         {"ui", {1, 1000}},   {"palette", {2, 2}}, {"content", {1, 5}},       {"snapshot", {1, 2}},
-        {"menu", {1, 1000}}, {"menus", {0, 0}},   {"suppressed", {2, 1000}},
+        {"menu", {1, 1000}}, {"menus", {0, 0}},   {"suppressed", {2, 1000}}, {"opendialog", {1, 1}},
     };
     return arity;
 }
@@ -233,6 +234,15 @@ void RunUiScriptCommand(const std::vector<std::string>& words, RunnerScript::Con
         std::cout << Ui(context).menus.Describe() << std::flush;
     else if (command == "suppressed")
         RunSuppressed(words, context);
+    else if (command == "opendialog")
+    {
+        // As a plug-in's code opens a dialog of its resource file through the host.
+        host::ScriptedFrontEnd::LiveDialogScope live(context.scripted);
+        const int result = host::SessionHooks::Of(context.session)
+                               .dialogs.Open(Wide(words[1]), context.session.GetImplementations(),
+                                             context.session.GetUserInterface());
+        std::cout << "opendialog: " << words[1] << " ended with " << result << std::endl;
+    }
     else
         throw std::runtime_error("unknown command " + command);
 }
