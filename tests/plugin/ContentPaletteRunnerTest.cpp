@@ -307,7 +307,7 @@ TEST_F(ContentPaletteRunner, TheLayoutsAreKeptUnderTheComponentsOwnKeys)
     EXPECT_TRUE(Has(floating.out, "\n    Content.panel TarvoContentPalette ")) << floating.out;
     const std::set<std::wstring> keys = LayoutKeys();
     EXPECT_TRUE(keys.contains(L"IDContentComp")) << floating.out;
-    EXPECT_TRUE(keys.contains(L"IDContentComp/TarvoItemsView15/TarvoItemsList(6)(0)(0)")) << floating.out;
+    EXPECT_TRUE(keys.contains(L"IDContentComp/TarvoItemsView15/TarvoItemsList(6)(0)(1)")) << floating.out;
     for (const std::wstring& key : keys)
         EXPECT_TRUE(key.starts_with(L"IDContentComp")) << WideToUtf8(key);
 
