@@ -2,7 +2,9 @@
 
 #include "common/Logger.h"
 #include "common/TextConversions.h"
-#include "common/media/Jpeg2000Encoder.h"
+#include "common/media/ImageReencoder.h"
+#include "common/media/ImageRows.h"
+#include "common/media/MemoryBudget.h"
 #include "common/media/MuPdfSupport.h"
 
 #include <algorithm>
@@ -10,16 +12,9 @@
 #include <cstring>
 #include <future>
 #include <limits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <optional>
 #include <system_error>
 #include <thread>
-
-// MuPDF 1.21 builds this but leaves it out of its public headers.
-extern "C" fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, float y, float w, float h,
-                                      const fz_irect* clip);
 
 namespace fs = std::filesystem;
 using namespace media;
@@ -66,33 +61,72 @@ std::optional<int32_t> PixelsPerInch(int pixels, float a, float b)
         std::min(perInch, static_cast<float>(std::numeric_limits<int32_t>::max() / 2)));
 }
 
-// The pixmap an image is re-encoded from: gray stays gray, anything else becomes device RGB.
-struct TargetForm
-{
-    bool gray = false;
-};
-
-// JPEG 2000 encoding takes most of the time: two images are encoded side by side, each on a
-// thread of its own, while the next one is decoded and downsampled here. Each encoding holds a
-// downsampled pixmap and the codec's working copy, so this also bounds the memory whatever the
-// page count; with three, their peaks met by chance more often the more pages there were.
-// (Threads within one encoding gain less: much of the codec's work is serial.) A machine with
-// one core runs one.
+// Images re-encoded side by side, each on a thread of its own. Most of an image's time is spent
+// encoding it, and much of the codec's work is serial, so images rather than threads within one
+// are what runs in parallel. A machine with one core runs one; the memory bound below decides how
+// many of a document's images fit at once.
 std::size_t EncodingsInFlight()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
 }
+
+// What the re-encodings hold together at most: each takes its estimated share (a few megabytes
+// for an image streamed a strip at a time; the whole decoded image besides for one that cannot
+// be streamed, which may then run alone).
+constexpr std::size_t kReencodingMemory = 24u * 1024u * 1024u;
+
+// The optimiser's resource store: images decoded whole for re-encoding are dropped from it once
+// done rather than piling up. Images still in use (those whose placements are recorded) are
+// never evicted, whatever the bound.
+constexpr std::size_t kStoreLimit = 32u * 1024u * 1024u;
+
+// What an encoding thread is handed: its own context, where the image's rows come from (the
+// compressed stream of the image it keeps, or the image decoded whole beforehand), the size it is
+// scaled to and its share of the memory bound. It runs and lets go of all of it on that thread.
+struct Reencoding
+{
+    ContextRef ctx{nullptr, fz_drop_context};
+    fz_image* image = nullptr;
+    fz_compressed_buffer* buffer = nullptr;
+    fz_colorspace* samples = nullptr;
+    fz_pixmap* decoded = nullptr;
+    int width = 0;
+    int height = 0;
+    int quality = 0;
+    MemoryBudget::Lease lease;
+
+    Reencoding() = default;
+    Reencoding(const Reencoding&) = delete;
+    Reencoding& operator=(const Reencoding&) = delete;
+    ~Reencoding()
+    {
+        if (ctx)
+        {
+            fz_drop_pixmap(ctx.get(), decoded);
+            fz_drop_image(ctx.get(), image);
+        }
+    }
+
+    std::vector<unsigned char> Run()
+    {
+        CLocaleScope cLocale;
+        std::unique_ptr<ImageRows> rows;
+        if (decoded != nullptr)
+            rows = std::make_unique<DecodedImageRows>(ctx.get(), decoded);
+        else
+            rows = std::make_unique<StreamedImageRows>(ctx.get(), buffer, image->w, image->h, samples);
+        return ReencodeImage(ctx.get(), *rows, width, height, quality);
+    }
+};
 } // namespace
 
-// The pixmap stays alive on the calling thread until the encoding that reads it is done.
 struct NorlaPDFOptimizer::PendingImage
 {
-    PendingImage(fz_context* ctx, pdf_obj* object) : ref(ctx, pdf_keep_obj(ctx, object)), pixmap(ctx) {}
+    PendingImage(fz_context* ctx, pdf_obj* object) : ref(ctx, pdf_keep_obj(ctx, object)) {}
 
     ObjRef ref;
-    PixmapRef pixmap;
-    TargetForm form;
+    bool gray = false;
     int64_t width = 0;
     int64_t height = 0;
     // Last, so that it is destroyed first: its destructor waits for the encoding.
@@ -100,7 +134,9 @@ struct NorlaPDFOptimizer::PendingImage
 };
 
 NorlaPDFOptimizer::NorlaPDFOptimizer(int32_t targetResolution, int32_t quality)
-    : context_(NewMuPdfContext()), targetResolution_(targetResolution), quality_(quality)
+    : locks_(std::make_unique<MuPdfLocks>()), budget_(std::make_unique<MemoryBudget>(kReencodingMemory)),
+      context_(NewMuPdfContext(kStoreLimit, locks_.get())), targetResolution_(targetResolution),
+      quality_(quality)
 {
 }
 
@@ -232,16 +268,6 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
               });
     if (fz_image* mask = image->mask)
     {
-        // A soft mask has no colour space of its own; it is re-encoded as gray.
-        fz_colorspace* own = mask->colorspace;
-        if (own == nullptr)
-            mask->colorspace = fz_device_gray(ctx);
-        struct Restore
-        {
-            fz_image* mask;
-            fz_colorspace* own;
-            ~Restore() { mask->colorspace = own; }
-        } restore{mask, own};
         pdf_obj* maskRef = nullptr;
         MuPdfCall(ctx,
                   [&]
@@ -252,15 +278,17 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
                       if (!pdf_is_dict(ctx, maskRef) || !pdf_is_indirect(ctx, maskRef))
                           maskRef = nullptr;
                   });
+        // A soft mask without a colour space of its own is re-encoded as gray.
         if (maskRef != nullptr)
-            ReencodeImage(maskRef, mask, image.get(), pending);
+            ReencodeImage(maskRef, mask, mask->colorspace != nullptr ? mask->colorspace : fz_device_gray(ctx),
+                          image.get(), pending);
     }
     if (image->bpc == 8)
-        ReencodeImage(ref.get(), image.get(), image.get(), pending);
+        ReencodeImage(ref.get(), image.get(), image->colorspace, image.get(), pending);
 }
 
-void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* judgedBy,
-                                      PendingImages& pending)
+void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_colorspace* samples,
+                                      fz_image* judgedBy, PendingImages& pending)
 {
     const auto found = resolutions_.find(judgedBy);
     if (found == resolutions_.end() || targetResolution_ <= 0)
@@ -270,54 +298,87 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* j
         return;
 
     fz_context* ctx = context_;
-    auto job = std::make_unique<PendingImage>(ctx, ref);
-    PixmapRef& pixmap = job->pixmap;
-    bool hasColourSpace = false;
-    TargetForm& form = job->form;
-    MuPdfCall(ctx,
-              [&]
-              {
-                  pixmap.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
-                  fz_colorspace* space = fz_pixmap_colorspace(ctx, pixmap.get());
-                  hasColourSpace = space != nullptr;
-                  if (!hasColourSpace)
-                      return;
-                  form.gray = fz_colorspace_is_gray(ctx, space);
-                  if (!form.gray && space != fz_device_rgb(ctx))
-                      pixmap.reset(fz_convert_pixmap(ctx, pixmap.get(), fz_device_rgb(ctx), nullptr, nullptr,
-                                                     fz_default_color_params, 1));
-              });
-    if (!hasColourSpace)
-        return;
-    const int64_t width = std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->w / lowest);
-    const int64_t height = std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->h / lowest);
-    MuPdfCall(ctx,
-              [&]
-              {
-                  fz_pixmap* scaled = fz_scale_pixmap(
-                      ctx, pixmap.get(), static_cast<float>(pixmap->x), static_cast<float>(pixmap->y),
-                      static_cast<float>(width), static_cast<float>(height), nullptr);
-                  if (scaled == nullptr)
-                      fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image to %dx%d", int(width), int(height));
-                  pixmap.reset(scaled);
-              });
-    job->width = width;
-    job->height = height;
-
-    // The encoder reads the pixmap's samples only; MuPDF itself stays on this thread.
-    Jpeg2000Input input;
-    input.width = pixmap->w;
-    input.height = pixmap->h;
-    input.colourComponents = form.gray ? 1 : 3;
-    input.alpha = pixmap->alpha != 0;
-    input.samples = pixmap->samples;
-    input.stride = pixmap->stride;
-    job->encoded = std::async(std::launch::async,
-                              [input, quality = quality_] { return EncodeJpeg2000(input, quality); });
-    pending.push_back(std::move(job));
     static const std::size_t inFlight = EncodingsInFlight();
-    for (; pending.size() > inFlight; pending.pop_front())
+    for (; pending.size() >= inFlight; pending.pop_front())
         FinishImage(*pending.front());
+
+    auto job = std::make_unique<Reencoding>();
+    job->ctx.reset(CloneMuPdfContext(ctx));
+    if (!job->ctx)
+        throw MuPdfError("no MuPDF context for an encoding thread");
+    job->quality = quality_;
+    ReencodeSize size;
+    if (CanStreamImage(ctx, image, samples))
+    {
+        job->image = fz_keep_image(ctx, image);
+        job->buffer = fz_compressed_image_buffer(ctx, image);
+        job->samples = samples;
+        size.sourceWidth = image->w;
+        size.sourceHeight = image->h;
+        size.sourceComponents = image->n;
+        size.components = EncodedGray(ctx, samples) ? 1 : 3;
+        size.streamed = true;
+    }
+    else
+    {
+        size.sourceWidth = image->w;
+        size.sourceHeight = image->h;
+        size.sourceComponents = image->n + 1;
+        size.components = size.sourceComponents;
+    }
+    size.width = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * image->w / lowest));
+    size.height = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * image->h / lowest));
+    job->lease = budget_->Acquire(ReencodeWorkingBytes(size));
+
+    bool gray = EncodedGray(ctx, samples);
+    if (!size.streamed)
+    {
+        // Decoded whole here, where the image may be lent the colour space it is read in.
+        PixmapRef pixmap(ctx);
+        bool hasColourSpace = false;
+        fz_colorspace* own = image->colorspace;
+        image->colorspace = samples;
+        struct Restore
+        {
+            fz_image* image;
+            fz_colorspace* own;
+            ~Restore() { image->colorspace = own; }
+        } restore{image, own};
+        MuPdfCall(ctx,
+                  [&]
+                  {
+                      pixmap.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
+                      fz_colorspace* space = fz_pixmap_colorspace(ctx, pixmap.get());
+                      hasColourSpace = space != nullptr;
+                      if (!hasColourSpace)
+                          return;
+                      gray = EncodedGray(ctx, space);
+                      if (!gray && space != fz_device_rgb(ctx))
+                          pixmap.reset(fz_convert_pixmap(ctx, pixmap.get(), fz_device_rgb(ctx), nullptr,
+                                                         nullptr, fz_default_color_params, 1));
+                  });
+        if (!hasColourSpace)
+            return;
+        size.width = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->w / lowest));
+        size.height = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->h / lowest));
+        job->decoded = fz_keep_pixmap(ctx, pixmap.get());
+    }
+    job->width = size.width;
+    job->height = size.height;
+
+    auto done = std::make_unique<PendingImage>(ctx, ref);
+    done->gray = gray;
+    done->width = size.width;
+    done->height = size.height;
+    // The thread lets go of its image, its context and its share of the memory itself, so that
+    // the next image can start as soon as it is done, before its stream is written here.
+    done->encoded = std::async(std::launch::async,
+                               [job = std::move(job)]() mutable
+                               {
+                                   const std::unique_ptr<Reencoding> running = std::move(job);
+                                   return running->Run();
+                               });
+    pending.push_back(std::move(done));
 }
 
 void NorlaPDFOptimizer::FinishImage(PendingImage& done)
@@ -331,12 +392,6 @@ void NorlaPDFOptimizer::FinishImage(PendingImage& done)
     {
         throw MuPdfError(std::string("JPEG 2000 error: ") + e.what());
     }
-    done.pixmap.reset();
-#ifdef __GLIBC__
-    // The encoders' working memory and the pixmaps were freed on several threads' heaps; handing
-    // the free pages back keeps the footprint from creeping with the page count.
-    malloc_trim(0);
-#endif
 
     fz_context* ctx = context_;
     BufferRef buffer(ctx);
@@ -352,7 +407,7 @@ void NorlaPDFOptimizer::FinishImage(PendingImage& done)
                   pdf_dict_put_int(ctx, dict, PDF_NAME(Width), done.width);
                   pdf_dict_put_int(ctx, dict, PDF_NAME(Height), done.height);
                   pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace),
-                               done.form.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+                               done.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
                   pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(JPXDecode));
                   pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
                   pdf_update_stream(ctx, document_, ref, buffer.get(), 1);

@@ -2,7 +2,8 @@
 // Makes a low-resolution copy of a PDF: every image placed at a higher effective resolution than
 // the target is downsampled to it and re-encoded as JPEG 2000. The pages are run once to measure
 // where each image is placed; an image is judged by its lowest-resolution placement. Owns its
-// MuPDF context: one optimiser per thread.
+// MuPDF context: one optimiser per thread. Images are re-encoded on threads of their own, each
+// working through its image a strip at a time, within one bound on the memory they hold together.
 
 #include <cstdint>
 #include <deque>
@@ -10,10 +11,17 @@
 #include <memory>
 #include <string>
 
+struct fz_colorspace;
 struct fz_context;
 struct fz_image;
 struct pdf_document;
 struct pdf_obj;
+
+namespace media
+{
+class MemoryBudget;
+class MuPdfLocks;
+} // namespace media
 
 class NorlaPDFOptimizer
 {
@@ -39,20 +47,25 @@ public:
     void RecordImageResolution(fz_image* image, float a, float b, float c, float d);
 
 private:
-    // An image downsampled here and being encoded on a thread of its own.
+    // An image being re-encoded on a thread of its own.
     struct PendingImage;
     using PendingImages = std::deque<std::unique_ptr<PendingImage>>;
 
     void RecordPlacements();
     void RecompressImages();
     void RecompressImageObject(int number, PendingImages& pending);
-    // judgedBy: the image whose placements decide (a mask follows the image it masks). The new
-    // stream is written by FinishImage once its encoding is done.
-    void ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* judgedBy, PendingImages& pending);
+    // judgedBy: the image whose placements decide (a mask follows the image it masks); samples:
+    // the colour space its samples are taken to be in. The new stream is written by FinishImage
+    // once its encoding is done.
+    void ReencodeImage(pdf_obj* ref, fz_image* image, fz_colorspace* samples, fz_image* judgedBy,
+                       PendingImages& pending);
     void FinishImage(PendingImage& done);
     void ClearResolutions();
     void Save(const std::string& utf8Path);
 
+    // Before the context, which takes them until it goes.
+    std::unique_ptr<media::MuPdfLocks> locks_;
+    std::unique_ptr<media::MemoryBudget> budget_;
     pdf_document* document_ = nullptr;
     fz_context* context_ = nullptr;
     std::wstring sourcePath_;
