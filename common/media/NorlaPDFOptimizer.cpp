@@ -6,6 +6,7 @@
 #include "common/media/ImageRows.h"
 #include "common/media/MemoryBudget.h"
 #include "common/media/MuPdfSupport.h"
+#include "common/media/StreamSpill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,18 +64,19 @@ std::optional<int32_t> PixelsPerInch(int pixels, float a, float b)
 
 // Images re-encoded side by side, each on a thread of its own. Most of an image's time is spent
 // encoding it, and much of the codec's work is serial, so images rather than threads within one
-// are what runs in parallel. A machine with one core runs one; the memory bound below decides how
-// many of a document's images fit at once.
+// are what runs in parallel. Four at once kept the time within twice Ghostscript's on a machine
+// loaded by other work; a machine with one core runs one. The memory bound below decides how many
+// of a document's images fit at once.
 std::size_t EncodingsInFlight()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
 }
 
 // What the re-encodings hold together at most: each takes its estimated share (a few megabytes
 // for an image streamed a strip at a time; the whole decoded image besides for one that cannot
 // be streamed, which may then run alone).
-constexpr std::size_t kReencodingMemory = 24u * 1024u * 1024u;
+constexpr std::size_t kReencodingMemory = 32u * 1024u * 1024u;
 
 // The optimiser's resource store: images decoded whole for re-encoding are dropped from it once
 // done rather than piling up. Images still in use (those whose placements are recorded) are
@@ -144,6 +146,7 @@ NorlaPDFOptimizer::~NorlaPDFOptimizer()
 {
     ClearResolutions();
     pdf_drop_document(context_, document_);
+    spill_.reset();
     fz_drop_context(context_);
 }
 
@@ -159,6 +162,7 @@ bool NorlaPDFOptimizer::Open(const std::wstring& sourcePath)
     ClearResolutions();
     pdf_drop_document(context_, document_);
     document_ = nullptr;
+    spill_ = std::make_unique<StreamSpill>();
     if (context_ == nullptr)
         return false;
     CLocaleScope cLocale;
@@ -394,13 +398,14 @@ void NorlaPDFOptimizer::FinishImage(PendingImage& done)
     }
 
     fz_context* ctx = context_;
-    BufferRef buffer(ctx);
+    BufferRef buffer(ctx, spill_->Add(ctx, encoded));
     MuPdfCall(ctx,
               [&]
               {
                   pdf_obj* ref = done.ref.get();
                   pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
-                  buffer.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
+                  if (buffer.get() == nullptr)
+                      buffer.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
                   pdf_dict_del(ctx, dict, PDF_NAME(Decode));
                   // Parameters of the old filter would be read as the new one's.
                   pdf_dict_del(ctx, dict, PDF_NAME(DecodeParms));
@@ -422,7 +427,14 @@ void NorlaPDFOptimizer::Save(const std::string& utf8Path)
     options.do_compress_images = 1;
     options.do_compress_fonts = 1;
     options.do_garbage = 3;
-    MuPdfCall(context_, [&] { pdf_save_document(context_, document_, utf8Path.c_str(), &options); });
+    // Written through the spill's output, which gives back the new streams' pages as it goes.
+    MuPdfRef<fz_output, fz_drop_output> output(context_, spill_->Output(context_, utf8Path.c_str()));
+    MuPdfCall(context_,
+              [&]
+              {
+                  pdf_write_document(context_, document_, output.get(), &options);
+                  fz_close_output(context_, output.get());
+              });
 }
 
 namespace

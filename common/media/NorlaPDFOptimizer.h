@@ -21,6 +21,7 @@ namespace media
 {
 class MemoryBudget;
 class MuPdfLocks;
+class StreamSpill;
 } // namespace media
 
 class NorlaPDFOptimizer
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<media::MemoryBudget> budget_;
     pdf_document* document_ = nullptr;
     fz_context* context_ = nullptr;
+    // The document's new streams; outlives the document, which reads them until it goes.
+    std::unique_ptr<media::StreamSpill> spill_;
     std::wstring sourcePath_;
     // Keys hold a reference, so MuPDF's store keeps handing out the same image object.
     std::map<fz_image*, Resolution> resolutions_;
