@@ -14,8 +14,6 @@ namespace
 constexpr std::size_t kStripBytes = 512 * 1024;
 // OpenJPEG's code-blocks are 64 rows high.
 constexpr int kCodeBlockRows = 64;
-// Source rows one call of the scaler reads at most, beyond those its scaled rows cover.
-constexpr int kScalerRows = 16;
 } // namespace
 
 int StripRows(int width, int components)
@@ -59,23 +57,23 @@ std::size_t ReencodeWorkingBytes(const ReencodeSize& size)
     const std::size_t sourceRow = static_cast<std::size_t>(std::max(1, size.sourceWidth)) *
                                   static_cast<std::size_t>(std::max(1, size.components));
     // The strip, the scaler's output for one call, and the codec.
-    std::size_t bytes =
-        scaledRow * (layout.RowsPerStrip() + kScalerRows) + Jpeg2000StripEncoder::WorkingBytes(layout);
+    std::size_t bytes = scaledRow * (layout.RowsPerStrip() + StripScaler::kRowsPerCall) +
+                        Jpeg2000StripEncoder::WorkingBytes(layout);
     if (size.streamed)
     {
         // The source rows one call reads (a scaled row covers sourceHeight / height of them, and
         // the filter as many again), and a conversion's rows of the stream's samples.
         const std::size_t perRow =
             static_cast<std::size_t>(std::max(1, size.sourceHeight) / std::max(1, size.height) + 1);
-        const std::size_t window = (kScalerRows + 4) * perRow + 8;
+        const std::size_t window = (StripScaler::kRowsPerCall + 4) * perRow + 8;
         const std::size_t rawRow = static_cast<std::size_t>(std::max(1, size.sourceWidth)) *
                                    static_cast<std::size_t>(std::max(1, size.sourceComponents));
-        bytes += window * sourceRow + kScalerRows * (rawRow + sourceRow);
+        bytes += window * sourceRow + StreamedImageRows::kConvertRows * (rawRow + sourceRow);
     }
     else
     {
         bytes += sourceRow * static_cast<std::size_t>(std::max(1, size.sourceHeight));
     }
-    return bytes;
+    return bytes + size.imageBytes;
 }
 } // namespace media

@@ -19,9 +19,10 @@ std::vector<unsigned char> ReencodeImage(fz_context* ctx, ImageRows& rows, int w
 // bytes, a whole number of code-block heights.
 int StripRows(int width, int components);
 
-// About the memory ReencodeImage holds for an image of sourceWidth x sourceHeight pixels of
-// components samples (as encoded) scaled to width x height; streamed: its rows are decoded as they
-// are needed (from sourceComponents samples), else the image is held decoded whole.
+// About the memory re-encoding an image takes: ReencodeImage's for an image of sourceWidth x
+// sourceHeight pixels of components samples (as encoded) scaled to width x height; streamed: its
+// rows are decoded as they are needed (from sourceComponents samples), else the image is held
+// decoded whole; and the image's own.
 struct ReencodeSize
 {
     int sourceWidth = 0;
@@ -31,6 +32,7 @@ struct ReencodeSize
     int width = 0;
     int height = 0;
     bool streamed = false;
+    std::size_t imageBytes = 0; // what the image itself holds meanwhile: its compressed data or pixels
 };
 std::size_t ReencodeWorkingBytes(const ReencodeSize& size);
 } // namespace media

@@ -10,8 +10,6 @@ namespace media
 {
 namespace
 {
-// Rows decoded at a time from a stream whose samples are converted to device RGB.
-constexpr int kConvertRows = 16;
 
 struct FrameSize
 {

@@ -54,6 +54,9 @@ public:
     // Rows the window holds memory for.
     int WindowRows() const { return static_cast<int>(window_.size() / stride_) - 2 * kSlackRows; }
 
+    // Rows decoded at a time from a stream whose samples are converted to device RGB.
+    static constexpr int kConvertRows = 16;
+
     // Rows the window keeps beyond those asked for on either side: a read a row or two outside
     // them finds rows of this image, not memory of another.
     static constexpr int kSlackRows = 4;

@@ -125,12 +125,14 @@ struct Reencoding
 
 struct NorlaPDFOptimizer::PendingImage
 {
-    PendingImage(fz_context* ctx, pdf_obj* object) : ref(ctx, pdf_keep_obj(ctx, object)) {}
+    PendingImage(fz_context* ctx, pdf_obj* object) : ref(ctx, pdf_keep_obj(ctx, object)), stream(ctx) {}
 
     ObjRef ref;
     bool gray = false;
     int64_t width = 0;
     int64_t height = 0;
+    // Once encoded: the new stream.
+    BufferRef stream;
     // Last, so that it is destroyed first: its destructor waits for the encoding.
     std::future<std::vector<unsigned char>> encoded;
 };
@@ -144,22 +146,15 @@ NorlaPDFOptimizer::NorlaPDFOptimizer(int32_t targetResolution, int32_t quality)
 
 NorlaPDFOptimizer::~NorlaPDFOptimizer()
 {
-    ClearResolutions();
+    ClearPlacements();
     pdf_drop_document(context_, document_);
     spill_.reset();
     fz_drop_context(context_);
 }
 
-void NorlaPDFOptimizer::ClearResolutions()
-{
-    for (auto& [image, resolution] : resolutions_)
-        fz_drop_image(context_, image);
-    resolutions_.clear();
-}
-
 bool NorlaPDFOptimizer::Open(const std::wstring& sourcePath)
 {
-    ClearResolutions();
+    ClearPlacements();
     pdf_drop_document(context_, document_);
     document_ = nullptr;
     spill_ = std::make_unique<StreamSpill>();
@@ -185,6 +180,31 @@ bool NorlaPDFOptimizer::Open(const std::wstring& sourcePath)
     return document_ != nullptr;
 }
 
+namespace
+{
+// An image placed several times is judged by its lowest-resolution placement, as judged this way.
+void Lower(NorlaPDFOptimizer::Resolution& kept, const NorlaPDFOptimizer::Resolution& placement)
+{
+    if (placement.x < kept.x || placement.y < kept.y)
+        kept = placement;
+}
+
+// Whether object number is an image XObject: a stream of the subtype Image.
+bool IsImageObject(fz_context* ctx, pdf_document* document, int number, ObjRef& ref)
+{
+    bool isImage = false;
+    MuPdfCall(ctx,
+              [&]
+              {
+                  ref.reset(pdf_new_indirect(ctx, document, number, 0));
+                  isImage =
+                      pdf_is_stream(ctx, ref.get()) &&
+                      pdf_name_eq(ctx, pdf_dict_get(ctx, ref.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
+              });
+    return isImage;
+}
+} // namespace
+
 void NorlaPDFOptimizer::RecordImageResolution(fz_image* image, float a, float b, float c, float d)
 {
     if (image == nullptr)
@@ -193,24 +213,32 @@ void NorlaPDFOptimizer::RecordImageResolution(fz_image* image, float a, float b,
     const auto y = PixelsPerInch(image->h, c, d);
     if (!x || !y)
         return;
-    auto found = resolutions_.find(image);
-    if (found == resolutions_.end())
+    // The page loaded the image through the store, under the object it came from, and holds it
+    // while it is drawn. (Called from MuPDF's interpreter: nothing here throws.)
+    for (const auto& [number, object] : imageObjects_)
     {
-        resolutions_.emplace(fz_keep_image(context_, image), Resolution{*x, *y});
+        fz_image* stored = static_cast<fz_image*>(pdf_find_item(context_, fz_drop_image_imp, object));
+        fz_drop_image(context_, stored);
+        if (stored != image)
+            continue;
+        if (const auto [kept, added] = placed_.emplace(number, Resolution{*x, *y}); !added)
+            Lower(kept->second, Resolution{*x, *y});
         return;
     }
-    if (*x < found->second.x || *y < found->second.y)
-        found->second = Resolution{*x, *y};
 }
 
-void NorlaPDFOptimizer::RecordPlacements()
+NorlaPDFOptimizer::PlacedImages NorlaPDFOptimizer::RecordPlacements()
 {
+    ClearPlacements();
+    placed_.clear();
     fz_context* ctx = context_;
+    int objectCount = 0;
     int pageCount = 0;
     DeviceRef device(ctx);
     MuPdfCall(ctx,
               [&]
               {
+                  objectCount = pdf_xref_len(ctx, document_);
                   pageCount = pdf_count_pages(ctx, document_);
                   auto* watcher = fz_new_derived_device(ctx, PlacementDevice);
                   watcher->owner = this;
@@ -219,6 +247,12 @@ void NorlaPDFOptimizer::RecordPlacements()
                   watcher->base.clip_image_mask = OnClipImageMask;
                   device.reset(&watcher->base);
               });
+    for (int number = 1; number < objectCount; ++number)
+    {
+        ObjRef ref(ctx);
+        if (IsImageObject(ctx, document_, number, ref))
+            imageObjects_.emplace_back(number, pdf_keep_obj(ctx, ref.get()));
+    }
     for (int i = 0; i < pageCount; ++i)
     {
         PageRef page(ctx);
@@ -230,34 +264,29 @@ void NorlaPDFOptimizer::RecordPlacements()
                   });
     }
     MuPdfCall(ctx, [&] { fz_close_device(ctx, device.get()); });
+    ClearPlacements();
+    return std::exchange(placed_, {});
 }
 
-void NorlaPDFOptimizer::RecompressImages()
+void NorlaPDFOptimizer::ClearPlacements()
 {
-    fz_context* ctx = context_;
-    int objectCount = 0;
-    MuPdfCall(ctx, [&] { objectCount = pdf_xref_len(ctx, document_); });
-    PendingImages pending;
-    for (int number = 1; number < objectCount; ++number)
-    {
-        bool isImage = false;
-        ObjRef ref(ctx);
-        MuPdfCall(ctx,
-                  [&]
-                  {
-                      ref.reset(pdf_new_indirect(ctx, document_, number, 0));
-                      isImage =
-                          pdf_is_stream(ctx, ref.get()) &&
-                          pdf_name_eq(ctx, pdf_dict_get(ctx, ref.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
-                  });
-        if (isImage)
-            RecompressImageObject(number, pending);
-    }
-    for (; !pending.empty(); pending.pop_front())
-        FinishImage(*pending.front());
+    for (const auto& [number, object] : imageObjects_)
+        pdf_drop_obj(context_, object);
+    imageObjects_.clear();
 }
 
-void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending)
+void NorlaPDFOptimizer::RecompressImages(const PlacedImages& placed)
+{
+    Batch batch;
+    for (const auto& [number, resolution] : placed)
+        RecompressImageObject(number, resolution, batch);
+    while (!batch.running.empty())
+        FinishOldest(batch);
+    for (const std::unique_ptr<PendingImage>& done : batch.done)
+        WriteImage(*done);
+}
+
+void NorlaPDFOptimizer::RecompressImageObject(int number, const Resolution& placed, Batch& batch)
 {
     fz_context* ctx = context_;
     ObjRef ref(ctx);
@@ -285,26 +314,25 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
         // A soft mask without a colour space of its own is re-encoded as gray.
         if (maskRef != nullptr)
             ReencodeImage(maskRef, mask, mask->colorspace != nullptr ? mask->colorspace : fz_device_gray(ctx),
-                          image.get(), pending);
+                          placed, batch);
     }
     if (image->bpc == 8)
-        ReencodeImage(ref.get(), image.get(), image->colorspace, image.get(), pending);
+        ReencodeImage(ref.get(), image.get(), image->colorspace, placed, batch);
 }
 
 void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_colorspace* samples,
-                                      fz_image* judgedBy, PendingImages& pending)
+                                      const Resolution& placed, Batch& batch)
 {
-    const auto found = resolutions_.find(judgedBy);
-    if (found == resolutions_.end() || targetResolution_ <= 0)
+    if (targetResolution_ <= 0)
         return;
-    const int32_t lowest = std::min(found->second.x, found->second.y);
+    const int32_t lowest = std::min(placed.x, placed.y);
     if (lowest <= 0 || targetResolution_ >= lowest)
         return;
 
     fz_context* ctx = context_;
     static const std::size_t inFlight = EncodingsInFlight();
-    for (; pending.size() >= inFlight; pending.pop_front())
-        FinishImage(*pending.front());
+    while (batch.running.size() >= inFlight)
+        FinishOldest(batch);
 
     auto job = std::make_unique<Reencoding>();
     job->ctx.reset(CloneMuPdfContext(ctx));
@@ -332,6 +360,7 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_colorspa
     }
     size.width = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * image->w / lowest));
     size.height = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * image->h / lowest));
+    size.imageBytes = fz_image_size(ctx, image);
     job->lease = budget_->Acquire(ReencodeWorkingBytes(size));
 
     bool gray = EncodedGray(ctx, samples);
@@ -382,30 +411,43 @@ void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_colorspa
                                    const std::unique_ptr<Reencoding> running = std::move(job);
                                    return running->Run();
                                });
-    pending.push_back(std::move(done));
+    batch.running.push_back(std::move(done));
 }
 
-void NorlaPDFOptimizer::FinishImage(PendingImage& done)
+void NorlaPDFOptimizer::FinishOldest(Batch& batch)
 {
+    std::unique_ptr<PendingImage> done = std::move(batch.running.front());
+    batch.running.pop_front();
     std::vector<unsigned char> encoded;
     try
     {
-        encoded = done.encoded.get();
+        encoded = done->encoded.get();
     }
     catch (const std::exception& e)
     {
         throw MuPdfError(std::string("JPEG 2000 error: ") + e.what());
     }
-
     fz_context* ctx = context_;
-    BufferRef buffer(ctx, spill_->Add(ctx, encoded));
+    done->stream.reset(spill_->Add(ctx, encoded));
+    MuPdfCall(ctx,
+              [&]
+              {
+                  if (done->stream.get() == nullptr)
+                      done->stream.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
+                  // The image and its compressed data need not wait in the store for another look.
+                  pdf_remove_item(ctx, fz_drop_image_imp, done->ref.get());
+              });
+    batch.done.push_back(std::move(done));
+}
+
+void NorlaPDFOptimizer::WriteImage(PendingImage& done)
+{
+    fz_context* ctx = context_;
     MuPdfCall(ctx,
               [&]
               {
                   pdf_obj* ref = done.ref.get();
                   pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
-                  if (buffer.get() == nullptr)
-                      buffer.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
                   pdf_dict_del(ctx, dict, PDF_NAME(Decode));
                   // Parameters of the old filter would be read as the new one's.
                   pdf_dict_del(ctx, dict, PDF_NAME(DecodeParms));
@@ -415,8 +457,9 @@ void NorlaPDFOptimizer::FinishImage(PendingImage& done)
                                done.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
                   pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(JPXDecode));
                   pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
-                  pdf_update_stream(ctx, document_, ref, buffer.get(), 1);
-                  pdf_dict_put_int(ctx, dict, PDF_NAME(Length), static_cast<int64_t>(encoded.size()));
+                  pdf_update_stream(ctx, document_, ref, done.stream.get(), 1);
+                  pdf_dict_put_int(ctx, dict, PDF_NAME(Length),
+                                   static_cast<int64_t>(fz_buffer_storage(ctx, done.stream.get(), nullptr)));
               });
 }
 
@@ -465,12 +508,12 @@ bool NorlaPDFOptimizer::Optimize(const std::wstring& outputPath)
     std::error_code ignored;
     try
     {
-        ClearResolutions();
-        RecordPlacements();
-        RecompressImages();
+        const PlacedImages placed = RecordPlacements();
+        // What the pages loaded goes; each image is loaded again when its turn comes.
+        fz_empty_store(context_);
+        RecompressImages(placed);
         Save(MuPdfPath(partial));
         fs::rename(partial, output);
-        ClearResolutions();
         return true;
     }
     catch (const std::exception& e)
@@ -478,7 +521,7 @@ bool NorlaPDFOptimizer::Optimize(const std::wstring& outputPath)
         Logger::Instance().LogFormat(Logger::Warn, "Optimising {} failed: {}", WideToUtf8(sourcePath_),
                                      e.what());
     }
-    ClearResolutions();
+    ClearPlacements();
     fs::remove(partial, ignored);
     return false;
 }

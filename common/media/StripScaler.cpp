@@ -12,9 +12,6 @@ namespace media
 {
 namespace
 {
-// Scaled rows made per call of the scaler: its column weights are made again on every call, and
-// its source rows are held for the call.
-constexpr int kRowsPerCall = 16;
 // Source rows beyond the scaler's reach on either side, against its float rounding.
 constexpr int kMargin = 3;
 } // namespace

@@ -21,6 +21,11 @@ public:
     // Samples a pixel: those of the source pixmap.
     int Components() const;
 
+    // Scaled rows made per call of MuPDF's scaler, whose source rows are held for the call. Each
+    // call makes its column weights again and scales the source rows it shares with the call
+    // before again, so calls are not made too small.
+    static constexpr int kRowsPerCall = 64;
+
     // Scaled rows begin..end-1 into rows, stride bytes apart; strips are asked for top to bottom.
     // MuPDF errors are thrown as MuPdfError.
     void Scale(int begin, int end, unsigned char* rows, std::ptrdiff_t stride);
