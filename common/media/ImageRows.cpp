@@ -124,12 +124,19 @@ void StreamedImageRows::Rows(int first, int end)
     first = std::clamp(first, 0, end);
     // Rows no longer asked for go; those still held move to the window's start.
     const int keep = std::clamp(first, first_, decoded_);
+    unsigned char* start = window_.data() + kSlackRows * stride_;
     if (keep > first_)
     {
-        unsigned char* start = window_.data() + kSlackRows * stride_;
         std::memmove(start, start + static_cast<std::size_t>(keep - first_) * stride_,
                      static_cast<std::size_t>(decoded_ - keep) * stride_);
         first_ = keep;
+    }
+    // Rows passed over are decoded, a few at a time, and dropped.
+    while (decoded_ < first)
+    {
+        const int count = std::min(first - decoded_, std::max(1, WindowRows()));
+        Decode(start, count);
+        first_ = decoded_ += count;
     }
     if (end > decoded_)
     {
