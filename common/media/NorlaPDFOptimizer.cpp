@@ -78,9 +78,9 @@ std::size_t EncodingsInFlight()
 // be streamed, which may then run alone).
 constexpr std::size_t kReencodingMemory = 32u * 1024u * 1024u;
 
-// The optimiser's resource store: images decoded whole for re-encoding are dropped from it once
-// done rather than piling up. Images still in use (those whose placements are recorded) are
-// never evicted, whatever the bound.
+// The optimiser's resource store: what the pages and the re-encodings load (fonts, images with
+// their compressed data, images decoded whole) goes once nothing uses it and the store is past
+// this bound, rather than piling up with the page count.
 constexpr std::size_t kStoreLimit = 32u * 1024u * 1024u;
 
 // What an encoding thread is handed: its own context, where the image's rows come from (the
@@ -214,17 +214,27 @@ void NorlaPDFOptimizer::RecordImageResolution(fz_image* image, float a, float b,
     if (!x || !y)
         return;
     // The page loaded the image through the store, under the object it came from, and holds it
-    // while it is drawn. (Called from MuPDF's interpreter: nothing here throws.)
-    for (const auto& [number, object] : imageObjects_)
+    // while it is drawn. The last one found is kept, so that an image drawn over and over (a
+    // pattern's tile) is looked for once. (Called from MuPDF's interpreter: nothing here throws.)
+    if (image != lastImage_)
     {
-        fz_image* stored = static_cast<fz_image*>(pdf_find_item(context_, fz_drop_image_imp, object));
-        fz_drop_image(context_, stored);
-        if (stored != image)
-            continue;
-        if (const auto [kept, added] = placed_.emplace(number, Resolution{*x, *y}); !added)
-            Lower(kept->second, Resolution{*x, *y});
-        return;
+        fz_drop_image(context_, std::exchange(lastImage_, nullptr));
+        for (const auto& [number, object] : imageObjects_)
+        {
+            fz_image* stored = static_cast<fz_image*>(pdf_find_item(context_, fz_drop_image_imp, object));
+            if (stored == image)
+            {
+                lastImage_ = stored;
+                lastNumber_ = number;
+                break;
+            }
+            fz_drop_image(context_, stored);
+        }
+        if (lastImage_ == nullptr)
+            return;
     }
+    if (const auto [kept, added] = placed_.emplace(lastNumber_, Resolution{*x, *y}); !added)
+        Lower(kept->second, Resolution{*x, *y});
 }
 
 NorlaPDFOptimizer::PlacedImages NorlaPDFOptimizer::RecordPlacements()
@@ -273,6 +283,7 @@ void NorlaPDFOptimizer::ClearPlacements()
     for (const auto& [number, object] : imageObjects_)
         pdf_drop_obj(context_, object);
     imageObjects_.clear();
+    fz_drop_image(context_, std::exchange(lastImage_, nullptr));
 }
 
 void NorlaPDFOptimizer::RecompressImages(const PlacedImages& placed)

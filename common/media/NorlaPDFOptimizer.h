@@ -85,9 +85,12 @@ private:
     // The document's new streams; outlives the document, which reads them until it goes.
     std::unique_ptr<media::StreamSpill> spill_;
     std::wstring sourcePath_;
-    // While the pages run: the document's image objects, and the placements recorded for them.
+    // While the pages run: the document's image objects, the placements recorded for them, and
+    // the image last found among them.
     std::vector<std::pair<int, pdf_obj*>> imageObjects_;
     PlacedImages placed_;
+    fz_image* lastImage_ = nullptr; // kept
+    int lastNumber_ = 0;
     int32_t targetResolution_ = 0;
     int32_t quality_ = 0;
 };
