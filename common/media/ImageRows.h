@@ -57,8 +57,8 @@ public:
     // Rows decoded at a time from a stream whose samples are converted to device RGB.
     static constexpr int kConvertRows = 16;
 
-    // Rows the window keeps beyond those asked for on either side: a read a row or two outside
-    // them finds rows of this image, not memory of another.
+    // Rows of memory the window has beyond those asked for on either side: a read a row or two
+    // outside them stays in the window's own memory, never another object's.
     static constexpr int kSlackRows = 4;
 
 private:
