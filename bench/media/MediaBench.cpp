@@ -7,8 +7,8 @@
 //   render at 144 dpi:   tarvo-media render PDF all 2 -   against   mutool draw -r 144 PDF
 //   optimise to 150 dpi: tarvo-media optimize PDF 150 50 OUT against gs -sDEVICE=pdfwrite downsampling
 //                        colour images to 150 dpi
-// and compares with the goals: rendering at most 1.3 x mutool, optimising at most 2 x gs, and the
-// peak memory at 50 pages within 1.1 x that at 25 pages.
+// and compares with the goals: rendering at most 1.3 x mutool, optimising at most 2 x gs in time
+// and in peak memory, and the peak memory at 50 pages within 1.1 x that at 25 pages.
 #include "tests/support/MediaTestFiles.h"
 
 #include <Magick++.h>
@@ -106,13 +106,25 @@ void WriteBook(const fs::path& path, int pages)
     testpdf::WritePdf(path, book);
 }
 
-void Report(const char* what, const Run& ours, const Run& peer, double goal)
+const char* Verdict(const Run& ours, const Run& peer, double ratio, double goal)
+{
+    return ours.status == 0 && peer.status == 0 ? (ratio <= goal ? "met" : "NOT MET") : "FAILED TO RUN";
+}
+
+// The time against the peer's; with a memory goal, the peak memory against the peer's too.
+void Report(const char* what, const Run& ours, const Run& peer, double goal, double memoryGoal = 0)
 {
     const double ratio = ours.seconds / peer.seconds;
     fmt::print(
         "{:<34} {:>8.2f} s {:>8.1f} MiB | peer {:>8.2f} s {:>8.1f} MiB | {:.2f} x (goal <= {:.1f}) {}\n",
         what, ours.seconds, ours.peakMiB, peer.seconds, peer.peakMiB, ratio, goal,
-        ours.status == 0 && peer.status == 0 ? (ratio <= goal ? "met" : "NOT MET") : "FAILED TO RUN");
+        Verdict(ours, peer, ratio, goal));
+    if (memoryGoal > 0)
+    {
+        const double memory = ours.peakMiB / peer.peakMiB;
+        fmt::print("{:<34} {:.2f} x the peer's (goal <= {:.1f}) {}\n", "  peak memory", memory, memoryGoal,
+                   Verdict(ours, peer, memory, memoryGoal));
+    }
 }
 } // namespace
 
@@ -140,7 +152,7 @@ int main(int argc, char** argv)
                                 "-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Bicubic",
                                 "-dColorImageDownsampleThreshold=1.0", "-dColorImageResolution=150",
                                 "-sOutputFile=" + theirs.string(), pdf.string()});
-        Report("optimise to 150 dpi", optimise, gs, 2.0);
+        Report("optimise to 150 dpi", optimise, gs, 2.0, 2.0);
         renderPeaks.push_back(render);
         optimisePeaks.push_back(optimise);
     }

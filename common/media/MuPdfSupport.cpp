@@ -7,9 +7,17 @@ extern "C"
 
 namespace media
 {
-fz_context* NewMuPdfContext(std::size_t storeLimit)
+MuPdfLocks::MuPdfLocks()
 {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, storeLimit);
+    locks_.user = this;
+    locks_.lock = [](void* user, int lock) { static_cast<MuPdfLocks*>(user)->mutexes_[lock].lock(); };
+    locks_.unlock = [](void* user, int lock) { static_cast<MuPdfLocks*>(user)->mutexes_[lock].unlock(); };
+}
+
+namespace
+{
+fz_context* Quiet(fz_context* ctx)
+{
     if (ctx != nullptr)
     {
         // The library's own warnings would go to standard error of the host.
@@ -19,6 +27,17 @@ fz_context* NewMuPdfContext(std::size_t storeLimit)
             ctx, [](void*, const char*) {}, nullptr);
     }
     return ctx;
+}
+} // namespace
+
+fz_context* NewMuPdfContext(std::size_t storeLimit, const MuPdfLocks* locks)
+{
+    return Quiet(fz_new_context(nullptr, locks != nullptr ? locks->Get() : nullptr, storeLimit));
+}
+
+fz_context* CloneMuPdfContext(fz_context* ctx)
+{
+    return Quiet(fz_clone_context(ctx));
 }
 
 CLocaleScope::CLocaleScope()

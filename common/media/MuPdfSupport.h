@@ -2,23 +2,51 @@
 // What the PDF engine and the optimiser share of MuPDF: a context made the same way, and the
 // "C" number format that MuPDF's parser expects, set for the calling thread only.
 
+#include <array>
 #include <clocale>
 #include <cstddef>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include <locale.h>
 
-struct fz_context;
+extern "C"
+{
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
 
 namespace media
 {
 // The resource store's bound: decoded images and fonts beyond it are evicted.
 inline constexpr std::size_t kMuPdfStoreLimit = 256u * 1024u * 1024u;
 
-// A context of the installed library version with the default allocator and no locks (each
-// owner uses it from one thread). Null when MuPDF cannot make one.
-fz_context* NewMuPdfContext(std::size_t storeLimit = kMuPdfStoreLimit);
+// The mutexes MuPDF asks for before a context can be cloned for another thread: the clones
+// share the store, the colour management and the allocator, which take these. Outlives every
+// context made with it.
+class MuPdfLocks
+{
+public:
+    MuPdfLocks();
+    MuPdfLocks(const MuPdfLocks&) = delete;
+    MuPdfLocks& operator=(const MuPdfLocks&) = delete;
+
+    const fz_locks_context* Get() const { return &locks_; }
+
+private:
+    std::array<std::mutex, FZ_LOCK_MAX> mutexes_;
+    fz_locks_context locks_{};
+};
+
+// A context of the installed library version with the default allocator. Without locks, its
+// owner uses it from one thread; with them, fz_clone_context gives other threads their own.
+// Null when MuPDF cannot make one.
+fz_context* NewMuPdfContext(std::size_t storeLimit = kMuPdfStoreLimit, const MuPdfLocks* locks = nullptr);
+
+// A context for another thread, sharing ctx's store and caches and as quiet as ctx; ctx was
+// made with locks. Null when MuPDF cannot make one.
+fz_context* CloneMuPdfContext(fz_context* ctx);
 
 // Switches the calling thread to the "C" locale for its lifetime; other threads keep theirs.
 class CLocaleScope
@@ -38,12 +66,7 @@ private:
 std::string MuPdfPath(const std::filesystem::path& path);
 } // namespace media
 
-extern "C"
-{
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
-}
-
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -100,4 +123,5 @@ using PageRef = MuPdfRef<fz_page, fz_drop_page>;
 using DeviceRef = MuPdfRef<fz_device, fz_drop_device>;
 using BufferRef = MuPdfRef<fz_buffer, fz_drop_buffer>;
 using ObjRef = MuPdfRef<pdf_obj, pdf_drop_obj>;
+using ContextRef = std::unique_ptr<fz_context, decltype(&fz_drop_context)>;
 } // namespace media

@@ -2,24 +2,20 @@
 
 #include "common/Logger.h"
 #include "common/TextConversions.h"
-#include "common/media/Jpeg2000Encoder.h"
+#include "common/media/ImageReencoder.h"
+#include "common/media/ImageRows.h"
+#include "common/media/MemoryBudget.h"
 #include "common/media/MuPdfSupport.h"
+#include "common/media/StreamSpill.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <limits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <optional>
 #include <system_error>
 #include <thread>
-
-// MuPDF 1.21 builds this but leaves it out of its public headers.
-extern "C" fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, float y, float w, float h,
-                                      const fz_irect* clip);
 
 namespace fs = std::filesystem;
 using namespace media;
@@ -66,63 +62,102 @@ std::optional<int32_t> PixelsPerInch(int pixels, float a, float b)
         std::min(perInch, static_cast<float>(std::numeric_limits<int32_t>::max() / 2)));
 }
 
-// The pixmap an image is re-encoded from: gray stays gray, anything else becomes device RGB.
-struct TargetForm
-{
-    bool gray = false;
-};
-
-// JPEG 2000 encoding takes most of the time: two images are encoded side by side, each on a
-// thread of its own, while the next one is decoded and downsampled here. Each encoding holds a
-// downsampled pixmap and the codec's working copy, so this also bounds the memory whatever the
-// page count; with three, their peaks met by chance more often the more pages there were.
-// (Threads within one encoding gain less: much of the codec's work is serial.) A machine with
-// one core runs one.
+// Images re-encoded side by side, each on a thread of its own. Most of an image's time is spent
+// encoding it, and much of the codec's work is serial, so images rather than threads within one
+// are what runs in parallel. Four at once kept the time within twice Ghostscript's on a machine
+// loaded by other work; a machine with one core runs one. The memory bound below decides how many
+// of a document's images fit at once.
 std::size_t EncodingsInFlight()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
 }
+
+// What the re-encodings hold together at most: each takes its estimated share (a few megabytes
+// for an image streamed a strip at a time; the whole decoded image besides for one that cannot
+// be streamed, which may then run alone).
+constexpr std::size_t kReencodingMemory = 32u * 1024u * 1024u;
+
+// The optimiser's resource store: what the pages and the re-encodings load (fonts, images with
+// their compressed data, images decoded whole) goes once nothing uses it and the store is past
+// this bound, rather than piling up with the page count.
+constexpr std::size_t kStoreLimit = 32u * 1024u * 1024u;
+
+// What an encoding thread is handed: its own context, where the image's rows come from (the
+// compressed stream of the image it keeps, or the image decoded whole beforehand), the size it is
+// scaled to and its share of the memory bound. It runs and lets go of all of it on that thread.
+struct Reencoding
+{
+    ContextRef ctx{nullptr, fz_drop_context};
+    fz_image* image = nullptr;
+    fz_compressed_buffer* buffer = nullptr;
+    fz_colorspace* samples = nullptr;
+    fz_pixmap* decoded = nullptr;
+    int width = 0;
+    int height = 0;
+    int quality = 0;
+    MemoryBudget::Lease lease;
+
+    Reencoding() = default;
+    Reencoding(const Reencoding&) = delete;
+    Reencoding& operator=(const Reencoding&) = delete;
+    ~Reencoding()
+    {
+        if (ctx)
+        {
+            fz_drop_pixmap(ctx.get(), decoded);
+            fz_drop_image(ctx.get(), image);
+        }
+    }
+
+    std::vector<unsigned char> Run()
+    {
+        CLocaleScope cLocale;
+        std::unique_ptr<ImageRows> rows;
+        if (decoded != nullptr)
+            rows = std::make_unique<DecodedImageRows>(ctx.get(), decoded);
+        else
+            rows = std::make_unique<StreamedImageRows>(ctx.get(), buffer, image->w, image->h, samples);
+        return ReencodeImage(ctx.get(), *rows, width, height, quality);
+    }
+};
 } // namespace
 
-// The pixmap stays alive on the calling thread until the encoding that reads it is done.
 struct NorlaPDFOptimizer::PendingImage
 {
-    PendingImage(fz_context* ctx, pdf_obj* object) : ref(ctx, pdf_keep_obj(ctx, object)), pixmap(ctx) {}
+    PendingImage(fz_context* ctx, pdf_obj* object) : ref(ctx, pdf_keep_obj(ctx, object)), stream(ctx) {}
 
     ObjRef ref;
-    PixmapRef pixmap;
-    TargetForm form;
+    bool gray = false;
     int64_t width = 0;
     int64_t height = 0;
+    // Once encoded: the new stream.
+    BufferRef stream;
     // Last, so that it is destroyed first: its destructor waits for the encoding.
     std::future<std::vector<unsigned char>> encoded;
 };
 
 NorlaPDFOptimizer::NorlaPDFOptimizer(int32_t targetResolution, int32_t quality)
-    : context_(NewMuPdfContext()), targetResolution_(targetResolution), quality_(quality)
+    : locks_(std::make_unique<MuPdfLocks>()), budget_(std::make_unique<MemoryBudget>(kReencodingMemory)),
+      context_(NewMuPdfContext(kStoreLimit, locks_.get())), targetResolution_(targetResolution),
+      quality_(quality)
 {
 }
 
 NorlaPDFOptimizer::~NorlaPDFOptimizer()
 {
-    ClearResolutions();
+    ClearPlacements();
     pdf_drop_document(context_, document_);
+    spill_.reset();
     fz_drop_context(context_);
-}
-
-void NorlaPDFOptimizer::ClearResolutions()
-{
-    for (auto& [image, resolution] : resolutions_)
-        fz_drop_image(context_, image);
-    resolutions_.clear();
 }
 
 bool NorlaPDFOptimizer::Open(const std::wstring& sourcePath)
 {
-    ClearResolutions();
+    ClearPlacements();
     pdf_drop_document(context_, document_);
     document_ = nullptr;
+    spill_ = std::make_unique<StreamSpill>();
     if (context_ == nullptr)
         return false;
     CLocaleScope cLocale;
@@ -145,6 +180,31 @@ bool NorlaPDFOptimizer::Open(const std::wstring& sourcePath)
     return document_ != nullptr;
 }
 
+namespace
+{
+// An image placed several times is judged by its lowest-resolution placement, as judged this way.
+void Lower(NorlaPDFOptimizer::Resolution& kept, const NorlaPDFOptimizer::Resolution& placement)
+{
+    if (placement.x < kept.x || placement.y < kept.y)
+        kept = placement;
+}
+
+// Whether object number is an image XObject: a stream of the subtype Image.
+bool IsImageObject(fz_context* ctx, pdf_document* document, int number, ObjRef& ref)
+{
+    bool isImage = false;
+    MuPdfCall(ctx,
+              [&]
+              {
+                  ref.reset(pdf_new_indirect(ctx, document, number, 0));
+                  isImage =
+                      pdf_is_stream(ctx, ref.get()) &&
+                      pdf_name_eq(ctx, pdf_dict_get(ctx, ref.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
+              });
+    return isImage;
+}
+} // namespace
+
 void NorlaPDFOptimizer::RecordImageResolution(fz_image* image, float a, float b, float c, float d)
 {
     if (image == nullptr)
@@ -153,24 +213,42 @@ void NorlaPDFOptimizer::RecordImageResolution(fz_image* image, float a, float b,
     const auto y = PixelsPerInch(image->h, c, d);
     if (!x || !y)
         return;
-    auto found = resolutions_.find(image);
-    if (found == resolutions_.end())
+    // The page loaded the image through the store, under the object it came from, and holds it
+    // while it is drawn. The last one found is kept, so that an image drawn over and over (a
+    // pattern's tile) is looked for once. (Called from MuPDF's interpreter: nothing here throws.)
+    if (image != lastImage_)
     {
-        resolutions_.emplace(fz_keep_image(context_, image), Resolution{*x, *y});
-        return;
+        fz_drop_image(context_, std::exchange(lastImage_, nullptr));
+        for (const auto& [number, object] : imageObjects_)
+        {
+            fz_image* stored = static_cast<fz_image*>(pdf_find_item(context_, fz_drop_image_imp, object));
+            if (stored == image)
+            {
+                lastImage_ = stored;
+                lastNumber_ = number;
+                break;
+            }
+            fz_drop_image(context_, stored);
+        }
+        if (lastImage_ == nullptr)
+            return;
     }
-    if (*x < found->second.x || *y < found->second.y)
-        found->second = Resolution{*x, *y};
+    if (const auto [kept, added] = placed_.emplace(lastNumber_, Resolution{*x, *y}); !added)
+        Lower(kept->second, Resolution{*x, *y});
 }
 
-void NorlaPDFOptimizer::RecordPlacements()
+NorlaPDFOptimizer::PlacedImages NorlaPDFOptimizer::RecordPlacements()
 {
+    ClearPlacements();
+    placed_.clear();
     fz_context* ctx = context_;
+    int objectCount = 0;
     int pageCount = 0;
     DeviceRef device(ctx);
     MuPdfCall(ctx,
               [&]
               {
+                  objectCount = pdf_xref_len(ctx, document_);
                   pageCount = pdf_count_pages(ctx, document_);
                   auto* watcher = fz_new_derived_device(ctx, PlacementDevice);
                   watcher->owner = this;
@@ -179,6 +257,12 @@ void NorlaPDFOptimizer::RecordPlacements()
                   watcher->base.clip_image_mask = OnClipImageMask;
                   device.reset(&watcher->base);
               });
+    for (int number = 1; number < objectCount; ++number)
+    {
+        ObjRef ref(ctx);
+        if (IsImageObject(ctx, document_, number, ref))
+            imageObjects_.emplace_back(number, pdf_keep_obj(ctx, ref.get()));
+    }
     for (int i = 0; i < pageCount; ++i)
     {
         PageRef page(ctx);
@@ -190,34 +274,30 @@ void NorlaPDFOptimizer::RecordPlacements()
                   });
     }
     MuPdfCall(ctx, [&] { fz_close_device(ctx, device.get()); });
+    ClearPlacements();
+    return std::exchange(placed_, {});
 }
 
-void NorlaPDFOptimizer::RecompressImages()
+void NorlaPDFOptimizer::ClearPlacements()
 {
-    fz_context* ctx = context_;
-    int objectCount = 0;
-    MuPdfCall(ctx, [&] { objectCount = pdf_xref_len(ctx, document_); });
-    PendingImages pending;
-    for (int number = 1; number < objectCount; ++number)
-    {
-        bool isImage = false;
-        ObjRef ref(ctx);
-        MuPdfCall(ctx,
-                  [&]
-                  {
-                      ref.reset(pdf_new_indirect(ctx, document_, number, 0));
-                      isImage =
-                          pdf_is_stream(ctx, ref.get()) &&
-                          pdf_name_eq(ctx, pdf_dict_get(ctx, ref.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
-                  });
-        if (isImage)
-            RecompressImageObject(number, pending);
-    }
-    for (; !pending.empty(); pending.pop_front())
-        FinishImage(*pending.front());
+    for (const auto& [number, object] : imageObjects_)
+        pdf_drop_obj(context_, object);
+    imageObjects_.clear();
+    fz_drop_image(context_, std::exchange(lastImage_, nullptr));
 }
 
-void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending)
+void NorlaPDFOptimizer::RecompressImages(const PlacedImages& placed)
+{
+    Batch batch;
+    for (const auto& [number, resolution] : placed)
+        RecompressImageObject(number, resolution, batch);
+    while (!batch.running.empty())
+        FinishOldest(batch);
+    for (const std::unique_ptr<PendingImage>& done : batch.done)
+        WriteImage(*done);
+}
+
+void NorlaPDFOptimizer::RecompressImageObject(int number, const Resolution& placed, Batch& batch)
 {
     fz_context* ctx = context_;
     ObjRef ref(ctx);
@@ -232,16 +312,6 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
               });
     if (fz_image* mask = image->mask)
     {
-        // A soft mask has no colour space of its own; it is re-encoded as gray.
-        fz_colorspace* own = mask->colorspace;
-        if (own == nullptr)
-            mask->colorspace = fz_device_gray(ctx);
-        struct Restore
-        {
-            fz_image* mask;
-            fz_colorspace* own;
-            ~Restore() { mask->colorspace = own; }
-        } restore{mask, own};
         pdf_obj* maskRef = nullptr;
         MuPdfCall(ctx,
                   [&]
@@ -252,111 +322,155 @@ void NorlaPDFOptimizer::RecompressImageObject(int number, PendingImages& pending
                       if (!pdf_is_dict(ctx, maskRef) || !pdf_is_indirect(ctx, maskRef))
                           maskRef = nullptr;
                   });
+        // A soft mask without a colour space of its own is re-encoded as gray.
         if (maskRef != nullptr)
-            ReencodeImage(maskRef, mask, image.get(), pending);
+            ReencodeImage(maskRef, mask, mask->colorspace != nullptr ? mask->colorspace : fz_device_gray(ctx),
+                          placed, batch);
     }
     if (image->bpc == 8)
-        ReencodeImage(ref.get(), image.get(), image.get(), pending);
+        ReencodeImage(ref.get(), image.get(), image->colorspace, placed, batch);
 }
 
-void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_image* judgedBy,
-                                      PendingImages& pending)
+void NorlaPDFOptimizer::ReencodeImage(pdf_obj* ref, fz_image* image, fz_colorspace* samples,
+                                      const Resolution& placed, Batch& batch)
 {
-    const auto found = resolutions_.find(judgedBy);
-    if (found == resolutions_.end() || targetResolution_ <= 0)
+    if (targetResolution_ <= 0)
         return;
-    const int32_t lowest = std::min(found->second.x, found->second.y);
+    const int32_t lowest = std::min(placed.x, placed.y);
     if (lowest <= 0 || targetResolution_ >= lowest)
         return;
 
     fz_context* ctx = context_;
-    auto job = std::make_unique<PendingImage>(ctx, ref);
-    PixmapRef& pixmap = job->pixmap;
-    bool hasColourSpace = false;
-    TargetForm& form = job->form;
-    MuPdfCall(ctx,
-              [&]
-              {
-                  pixmap.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
-                  fz_colorspace* space = fz_pixmap_colorspace(ctx, pixmap.get());
-                  hasColourSpace = space != nullptr;
-                  if (!hasColourSpace)
-                      return;
-                  form.gray = fz_colorspace_is_gray(ctx, space);
-                  if (!form.gray && space != fz_device_rgb(ctx))
-                      pixmap.reset(fz_convert_pixmap(ctx, pixmap.get(), fz_device_rgb(ctx), nullptr, nullptr,
-                                                     fz_default_color_params, 1));
-              });
-    if (!hasColourSpace)
-        return;
-    const int64_t width = std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->w / lowest);
-    const int64_t height = std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->h / lowest);
-    MuPdfCall(ctx,
-              [&]
-              {
-                  fz_pixmap* scaled = fz_scale_pixmap(
-                      ctx, pixmap.get(), static_cast<float>(pixmap->x), static_cast<float>(pixmap->y),
-                      static_cast<float>(width), static_cast<float>(height), nullptr);
-                  if (scaled == nullptr)
-                      fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image to %dx%d", int(width), int(height));
-                  pixmap.reset(scaled);
-              });
-    job->width = width;
-    job->height = height;
-
-    // The encoder reads the pixmap's samples only; MuPDF itself stays on this thread.
-    Jpeg2000Input input;
-    input.width = pixmap->w;
-    input.height = pixmap->h;
-    input.colourComponents = form.gray ? 1 : 3;
-    input.alpha = pixmap->alpha != 0;
-    input.samples = pixmap->samples;
-    input.stride = pixmap->stride;
-    job->encoded = std::async(std::launch::async,
-                              [input, quality = quality_] { return EncodeJpeg2000(input, quality); });
-    pending.push_back(std::move(job));
     static const std::size_t inFlight = EncodingsInFlight();
-    for (; pending.size() > inFlight; pending.pop_front())
-        FinishImage(*pending.front());
+    while (batch.running.size() >= inFlight)
+        FinishOldest(batch);
+
+    auto job = std::make_unique<Reencoding>();
+    job->ctx.reset(CloneMuPdfContext(ctx));
+    if (!job->ctx)
+        throw MuPdfError("no MuPDF context for an encoding thread");
+    job->quality = quality_;
+    ReencodeSize size;
+    if (CanStreamImage(ctx, image, samples))
+    {
+        job->image = fz_keep_image(ctx, image);
+        job->buffer = fz_compressed_image_buffer(ctx, image);
+        job->samples = samples;
+        size.sourceWidth = image->w;
+        size.sourceHeight = image->h;
+        size.sourceComponents = image->n;
+        size.components = EncodedGray(ctx, samples) ? 1 : 3;
+        size.streamed = true;
+    }
+    else
+    {
+        size.sourceWidth = image->w;
+        size.sourceHeight = image->h;
+        size.sourceComponents = image->n + 1;
+        size.components = size.sourceComponents;
+    }
+    size.width = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * image->w / lowest));
+    size.height = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * image->h / lowest));
+    size.imageBytes = fz_image_size(ctx, image);
+    job->lease = budget_->Acquire(ReencodeWorkingBytes(size));
+
+    bool gray = EncodedGray(ctx, samples);
+    if (!size.streamed)
+    {
+        // Decoded whole here, where the image may be lent the colour space it is read in.
+        PixmapRef pixmap(ctx);
+        bool hasColourSpace = false;
+        fz_colorspace* own = image->colorspace;
+        image->colorspace = samples;
+        struct Restore
+        {
+            fz_image* image;
+            fz_colorspace* own;
+            ~Restore() { image->colorspace = own; }
+        } restore{image, own};
+        MuPdfCall(ctx,
+                  [&]
+                  {
+                      pixmap.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
+                      fz_colorspace* space = fz_pixmap_colorspace(ctx, pixmap.get());
+                      hasColourSpace = space != nullptr;
+                      if (!hasColourSpace)
+                          return;
+                      gray = EncodedGray(ctx, space);
+                      if (!gray && space != fz_device_rgb(ctx))
+                          pixmap.reset(fz_convert_pixmap(ctx, pixmap.get(), fz_device_rgb(ctx), nullptr,
+                                                         nullptr, fz_default_color_params, 1));
+                  });
+        if (!hasColourSpace)
+            return;
+        size.width = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->w / lowest));
+        size.height = static_cast<int>(std::max<int64_t>(1, int64_t{targetResolution_} * pixmap->h / lowest));
+        job->decoded = fz_keep_pixmap(ctx, pixmap.get());
+    }
+    job->width = size.width;
+    job->height = size.height;
+
+    auto done = std::make_unique<PendingImage>(ctx, ref);
+    done->gray = gray;
+    done->width = size.width;
+    done->height = size.height;
+    // The thread lets go of its image, its context and its share of the memory itself, so that
+    // the next image can start as soon as it is done, before its stream is written here.
+    done->encoded = std::async(std::launch::async,
+                               [job = std::move(job)]() mutable
+                               {
+                                   const std::unique_ptr<Reencoding> running = std::move(job);
+                                   return running->Run();
+                               });
+    batch.running.push_back(std::move(done));
 }
 
-void NorlaPDFOptimizer::FinishImage(PendingImage& done)
+void NorlaPDFOptimizer::FinishOldest(Batch& batch)
 {
+    std::unique_ptr<PendingImage> done = std::move(batch.running.front());
+    batch.running.pop_front();
     std::vector<unsigned char> encoded;
     try
     {
-        encoded = done.encoded.get();
+        encoded = done->encoded.get();
     }
     catch (const std::exception& e)
     {
         throw MuPdfError(std::string("JPEG 2000 error: ") + e.what());
     }
-    done.pixmap.reset();
-#ifdef __GLIBC__
-    // The encoders' working memory and the pixmaps were freed on several threads' heaps; handing
-    // the free pages back keeps the footprint from creeping with the page count.
-    malloc_trim(0);
-#endif
-
     fz_context* ctx = context_;
-    BufferRef buffer(ctx);
+    done->stream.reset(spill_->Add(ctx, encoded));
+    MuPdfCall(ctx,
+              [&]
+              {
+                  if (done->stream.get() == nullptr)
+                      done->stream.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
+                  // The image and its compressed data need not wait in the store for another look.
+                  pdf_remove_item(ctx, fz_drop_image_imp, done->ref.get());
+              });
+    batch.done.push_back(std::move(done));
+}
+
+void NorlaPDFOptimizer::WriteImage(PendingImage& done)
+{
+    fz_context* ctx = context_;
     MuPdfCall(ctx,
               [&]
               {
                   pdf_obj* ref = done.ref.get();
                   pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
-                  buffer.reset(fz_new_buffer_from_copied_data(ctx, encoded.data(), encoded.size()));
                   pdf_dict_del(ctx, dict, PDF_NAME(Decode));
                   // Parameters of the old filter would be read as the new one's.
                   pdf_dict_del(ctx, dict, PDF_NAME(DecodeParms));
                   pdf_dict_put_int(ctx, dict, PDF_NAME(Width), done.width);
                   pdf_dict_put_int(ctx, dict, PDF_NAME(Height), done.height);
                   pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace),
-                               done.form.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+                               done.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
                   pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(JPXDecode));
                   pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
-                  pdf_update_stream(ctx, document_, ref, buffer.get(), 1);
-                  pdf_dict_put_int(ctx, dict, PDF_NAME(Length), static_cast<int64_t>(encoded.size()));
+                  pdf_update_stream(ctx, document_, ref, done.stream.get(), 1);
+                  pdf_dict_put_int(ctx, dict, PDF_NAME(Length),
+                                   static_cast<int64_t>(fz_buffer_storage(ctx, done.stream.get(), nullptr)));
               });
 }
 
@@ -367,7 +481,14 @@ void NorlaPDFOptimizer::Save(const std::string& utf8Path)
     options.do_compress_images = 1;
     options.do_compress_fonts = 1;
     options.do_garbage = 3;
-    MuPdfCall(context_, [&] { pdf_save_document(context_, document_, utf8Path.c_str(), &options); });
+    // Written through the spill's output, which gives back the new streams' pages as it goes.
+    MuPdfRef<fz_output, fz_drop_output> output(context_, spill_->Output(context_, utf8Path.c_str()));
+    MuPdfCall(context_,
+              [&]
+              {
+                  pdf_write_document(context_, document_, output.get(), &options);
+                  fz_close_output(context_, output.get());
+              });
 }
 
 namespace
@@ -398,12 +519,12 @@ bool NorlaPDFOptimizer::Optimize(const std::wstring& outputPath)
     std::error_code ignored;
     try
     {
-        ClearResolutions();
-        RecordPlacements();
-        RecompressImages();
+        const PlacedImages placed = RecordPlacements();
+        // What the pages loaded goes; each image is loaded again when its turn comes.
+        fz_empty_store(context_);
+        RecompressImages(placed);
         Save(MuPdfPath(partial));
         fs::rename(partial, output);
-        ClearResolutions();
         return true;
     }
     catch (const std::exception& e)
@@ -411,7 +532,7 @@ bool NorlaPDFOptimizer::Optimize(const std::wstring& outputPath)
         Logger::Instance().LogFormat(Logger::Warn, "Optimising {} failed: {}", WideToUtf8(sourcePath_),
                                      e.what());
     }
-    ClearResolutions();
+    ClearPlacements();
     fs::remove(partial, ignored);
     return false;
 }
