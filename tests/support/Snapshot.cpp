@@ -14,18 +14,24 @@ std::filesystem::path WritePngFile(const juce::Image& image, const std::filesyst
         ADD_FAILURE() << "No picture to write to " << file.string();
         return file;
     }
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-    juce::FileOutputStream out{juce::File(file.string())};
-    if (!out.openedOk())
+    // Written beside the file and moved over it whole, so that a reader (or a second run writing
+    // the same picture) never sees half a file.
+    juce::TemporaryFile temporary{juce::File(file.string())};
+    bool written = false;
     {
-        ADD_FAILURE() << "Cannot write " << file.string() << ": " << out.getStatus().getErrorMessage();
-        return file;
+        juce::FileOutputStream out{temporary.getFile()};
+        if (!out.openedOk())
+        {
+            ADD_FAILURE() << "Cannot write " << file.string() << ": " << out.getStatus().getErrorMessage();
+            return file;
+        }
+        written = juce::PNGImageFormat().writeImageToStream(image, out);
+        out.flush();
+        if (out.getStatus().failed())
+            written = false;
     }
-    const bool written = juce::PNGImageFormat().writeImageToStream(image, out);
-    out.flush();
-    if (!written || out.getStatus().failed())
-        ADD_FAILURE() << "Cannot write " << file.string() << ": " << out.getStatus().getErrorMessage();
+    if (!written || !temporary.overwriteTargetFileWithTemporary())
+        ADD_FAILURE() << "Cannot write " << file.string();
     return file;
 }
 
