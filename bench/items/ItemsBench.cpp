@@ -105,10 +105,13 @@ struct Round
     double makeItems = 0;
     double cachedItems = 0;
     double release = 0;
+    // Giving the answer's memory back, as the connection does when the call ends; the streamed
+    // read gives each record back as it goes, in its parse time.
+    double freeAnswer = 0;
     double peakMiB = 0;
     std::size_t leftInCache = 0;
 
-    double Total() const { return parse + make; }
+    double Total() const { return parse + make + freeAnswer; }
 };
 
 // The records' reading and the items' making of one pass, timed apart.
@@ -147,10 +150,10 @@ Round RunWholeRound(const std::string& xml, Heap heap)
     Round round;
     if (heap == Heap::Trimmed)
         bench::ResetPeakResident();
-    SoapContext context;
+    auto context = std::make_unique<SoapContext>();
     bench::TextStream in(xml);
     auto start = Clock::now();
-    norlas__CResponseData* response = bench::ReadResponseData(context, in);
+    norlas__CResponseData* response = bench::ReadResponseData(*context, in);
     round.parse = Seconds(Clock::now() - start);
 
     norlas__array* objects = GetSubArray(response->mData, 2);
@@ -164,6 +167,9 @@ Round RunWholeRound(const std::string& xml, Heap heap)
         *share = Seconds(maker.itemsTime);
         (share == &round.makeItems ? round.make : round.cached) = Seconds(maker.records);
     }
+    start = Clock::now();
+    context.reset();
+    round.freeAnswer = Seconds(Clock::now() - start);
 
     start = Clock::now();
     TarvoItem::ReleaseItems(items);
@@ -186,16 +192,22 @@ Round RunStreamedRound(const std::string& xml, Heap heap)
     {
         Maker maker{items};
         const SoapStreamedList list(2, [&maker](int, norlas__array* entry) { maker.Make(entry); });
-        SoapContext context;
+        auto context = std::make_unique<SoapContext>();
         bench::TextStream in(xml);
-        const auto start = Clock::now();
-        bench::ReadResponseData(context, in, &list);
+        auto start = Clock::now();
+        bench::ReadResponseData(*context, in, &list);
         const double read = Seconds(Clock::now() - start);
+        start = Clock::now();
+        context.reset();
+        const double freeAnswer = Seconds(Clock::now() - start);
         *share = Seconds(maker.itemsTime);
         const bool first = share == &round.makeItems;
         (first ? round.make : round.cached) = Seconds(maker.records);
         if (first)
+        {
             round.parse = read - Seconds(maker.records);
+            round.freeAnswer = freeAnswer;
+        }
     }
 
     const auto start = Clock::now();
@@ -214,7 +226,8 @@ void Print(const char* name, const Round& r, bool withPeak)
                r.makeItems * 1e3);
     fmt::print("  make them again cached  {:8.1f} ms (of it the items alone {:.1f} ms)\n", r.cached * 1e3,
                r.cachedItems * 1e3);
-    fmt::print("  release them            {:8.1f} ms\n", r.release * 1e3);
+    fmt::print("  free the answer         {:8.1f} ms\n", r.freeAnswer * 1e3);
+    fmt::print("  release the items       {:8.1f} ms\n", r.release * 1e3);
     if (withPeak)
         fmt::print("  peak resident memory    {:8.1f} MiB, items left in the cache {}\n", r.peakMiB,
                    r.leftInCache);
@@ -228,8 +241,14 @@ int main()
     fmt::print("Query answer of {} information entities, {:.1f} MB of XML\n", kEntities, xml.size() / 1e6);
     // First in the heap the writer left paged in, as a client's heap is after its first answers
     // (and as this program measured before it read answers streamed): the times alone.
-    const Round warmStreamed = RunStreamedRound(xml, Heap::Warm);
-    const Round warmWhole = RunWholeRound(xml, Heap::Warm);
+    // Each way twice, in turns, the faster of each: the machine's load and the heap each round
+    // leaves to the next weigh as much as the way itself.
+    Round warmWhole = RunWholeRound(xml, Heap::Warm);
+    Round warmStreamed = RunStreamedRound(xml, Heap::Warm);
+    if (const Round again = RunWholeRound(xml, Heap::Warm); again.Total() < warmWhole.Total())
+        warmWhole = again;
+    if (const Round again = RunStreamedRound(xml, Heap::Warm); again.Total() < warmStreamed.Total())
+        warmStreamed = again;
     bench::ResetPeakResident();
     fmt::print("Resident before reading it from a trimmed heap: {:.1f} MiB\n", bench::ResidentMiB());
     const Round first = RunStreamedRound(xml, Heap::Trimmed);
@@ -246,9 +265,9 @@ int main()
     fmt::print("second / first round peak: {:.2f} (goal: at most 1.1)\n", second.peakMiB / first.peakMiB);
     fmt::print("peak / answer: {:.2f} streamed, {:.2f} whole (goal: at most 3)\n", first.peakMiB / xmlMiB,
                whole.peakMiB / xmlMiB);
-    fmt::print(
-        "streamed / whole time of parsing and making: {:.2f} warm, {:.2f} trimmed (goal: at most 1.1)\n",
-        warmStreamed.Total() / warmWhole.Total(), first.Total() / whole.Total());
+    fmt::print("streamed / whole time of parsing, making and freeing the answer: {:.2f} warm, {:.2f} trimmed "
+               "(goal: at most 1.1)\n",
+               warmStreamed.Total() / warmWhole.Total(), first.Total() / whole.Total());
     const bool empty = warmStreamed.leftInCache == 0 && warmWhole.leftInCache == 0 &&
                        first.leftInCache == 0 && second.leftInCache == 0 && whole.leftInCache == 0;
     fmt::print("cache empty after each round: {}\n", empty ? "yes" : "no");
