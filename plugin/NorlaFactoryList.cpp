@@ -17,6 +17,8 @@ const host::FactoryNode& TarvoObjectPropertyViewFactoryNode();
 const host::FactoryNode& TarvoImportViewFactoryNode();
 const host::FactoryNode& TarvoTemplateBoxViewFactoryNode();
 const host::FactoryNode& TarvoToolInfoViewFactoryNode();
+const host::FactoryNode& NorlaDialogViewFactoryNode();
+const host::FactoryNode& JuceDlgDialogControllerFactoryNode();
 const host::FactoryNode& KivraActionComponentFactoryNode();
 const host::FactoryNode& NorlaKivraSelectionObserverFactoryNode();
 const host::FactoryNode& KivraDrawEHSrvcFactoryNode();
@@ -56,6 +58,8 @@ void RegisterAllImplementations()
         &TarvoImportViewFactoryNode(),
         &TarvoTemplateBoxViewFactoryNode(),
         &TarvoToolInfoViewFactoryNode(),
+        &NorlaDialogViewFactoryNode(),
+        &JuceDlgDialogControllerFactoryNode(),
         &KivraActionComponentFactoryNode(),
         &NorlaKivraSelectionObserverFactoryNode(),
         &KivraDrawEHSrvcFactoryNode(),

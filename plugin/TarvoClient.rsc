@@ -24,6 +24,10 @@
   <Palette name="Import" title="Virtual Path Import" panel="0x186244" view="0x186283" dragSource="0x186236"/>
   <Palette name="TemplateBox" title="Template Box" panel="0x186244" view="0x186284" dragSource="0x186236"/>
   <Palette name="TextInfo" title="Text Info" panel="0x186244" view="0x186285" dragSource="0x186236"/>
+  <!-- A host dialog that shows a JUCE component in its view (widget 0x186217). -->
+  <Dialog name="JuceDialog" title="Tarvo" controller="0x18624D" width="400" height="300">
+    <Widget id="0x186217" view="0x186247"/>
+  </Dialog>
   <!-- A binary dragged from the asset palette: its data under the flavour 'DAMF', and the
        layout's drop target for it. -->
   <DataExchangeHandler flavor="DAMF" implementation="0x18626C">

@@ -38,6 +38,21 @@ host::Document& Front(RunnerScript::Context& context)
     throw std::runtime_error("no document is open");
 }
 
+} // namespace
+
+host::UID PageItemNamed(const std::string& word, host::Session& session)
+{
+    if (word != "selected")
+        return static_cast<host::UID>(Whole(word));
+    const auto& selection = session.GetApplication().GetSelection();
+    if (selection.size() != 1)
+        throw std::runtime_error("\"selected\" needs one selected item, there are " +
+                                 std::to_string(selection.size()));
+    return selection.uids.front();
+}
+
+namespace
+{
 // The front document's page of the number (1 is the first).
 host::UID PageNumbered(const host::Document& doc, const std::string& text)
 {
@@ -97,7 +112,7 @@ void MakeFrame(const std::vector<std::string>& w, RunnerScript::Context& context
 void PlaceInFrame(const std::vector<std::string>& w, RunnerScript::Context& context, std::ostream& out)
 {
     host::Document& doc = Front(context);
-    const auto frame = static_cast<host::UID>(Whole(w[1]));
+    const host::UID frame = PageItemNamed(w[1], context.session);
     host::HostFile::RefuseNulInName(w[2], "place");
     const juce::File file =
         juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(w[2].c_str()));

@@ -12,6 +12,7 @@
 #include "runner/HtmlEventScriptCommand.h"
 #include "runner/LayoutScriptCommands.h"
 #include "runner/LinkScriptCommands.h"
+#include "runner/OutsideScriptCommands.h"
 #include "runner/PageItemScriptCommands.h"
 #include "runner/UiScriptCommands.h"
 #include "session/TarvoSession.h"
@@ -71,6 +72,7 @@ const CommandSet kCommandSets[] = {
     {PageItemCommandArity, [](const std::vector<std::string>& words, RunnerScript::Context& context)
      { RunPageItemScriptCommand(words, context, std::cout); }},
     {LinkCommandArity, RunLinkScriptCommand},
+    {OutsideCommandArity, RunOutsideScriptCommand},
 };
 
 const CommandSet* SetOf(const std::string& command)
@@ -237,13 +239,16 @@ RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTic
 
 RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, host::Application& app, long& idleTicks)
 {
-    // "waitfor document SECONDS" or "waitfor file PATH SECONDS" (a path relative to the working folder).
+    // "waitfor document SECONDS", "waitfor companion SECONDS" or "waitfor file PATH SECONDS" (a path
+    // relative to the working folder).
     const std::string& what = line.words[1];
-    if ((what != "document" || line.words.size() != 3) && (what != "file" || line.words.size() != 4))
-        throw std::runtime_error("waitfor takes document SECONDS or file PATH SECONDS");
+    if (((what != "document" && what != "companion") || line.words.size() != 3) &&
+        (what != "file" || line.words.size() != 4))
+        throw std::runtime_error("waitfor takes document SECONDS, companion SECONDS or file PATH SECONDS");
     const std::string& seconds = line.words.back();
-    const bool arrived =
-        what == "document" ? app.GetFrontDocument() != nullptr : AbsoluteFile(line.words[2]).exists();
+    const bool arrived = what == "document"    ? app.GetFrontDocument() != nullptr
+                         : what == "companion" ? CompanionsEnded()
+                                               : AbsoluteFile(line.words[2]).exists();
     if (arrived)
     {
         waitDeadline_.reset();
@@ -255,8 +260,9 @@ RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, host::Application&
     else if (now > *waitDeadline_)
     {
         waitDeadline_.reset();
-        throw std::runtime_error(what == "document"
-                                     ? "no document opened within " + seconds + " seconds"
+        throw std::runtime_error(what == "document" ? "no document opened within " + seconds + " seconds"
+                                 : what == "companion"
+                                     ? "the companion did not end within " + seconds + " seconds"
                                      : line.words[2] + " did not appear within " + seconds + " seconds");
     }
     // The same line again after one tick.

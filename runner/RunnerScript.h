@@ -19,6 +19,8 @@
 //   tool text | pointer      the active tool of the tool box
 //   uiscaling V              the host's UI scaling preference (1 to 4)
 //   waitfor document SECONDS idle until a document is in front; fails after SECONDS
+//   waitfor companion SECONDS   idle until the companions the script started have ended
+//   companion ..., standin ...: see OutsideScriptCommands.h
 //   quit
 //   query run ID [FIRST] [VALUES]  runs a stored query as a panel does (served by the plug-in)
 //   ui ..., palette ..., snapshot ..., menu PATH, menus: see UiScriptCommands.h

@@ -1,6 +1,9 @@
 #include "runner/UiScriptCommands.h"
 
+#include "runner/PageItemScriptCommands.h"
+
 #include "host/kernel/Session.h"
+#include "host/kernel/SessionHooks.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/SuppressedUI.h"
 
@@ -66,7 +69,7 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
     else if (act == "drag" && w.size() == 4)
         driver.Drag(w[2], w[3]);
     else if (act == "drag" && w.size() == 5 && w[3] == "frame")
-        driver.DragToPageItem(w[2], static_cast<host::UID>(Integer(w[4])));
+        driver.DragToPageItem(w[2], PageItemNamed(w[4], context.session));
     else if (act == "popup" && w.size() >= 4)
         driver.Popup(w[2], Rest(w, 3));
     else
@@ -136,6 +139,8 @@ void RunSnapshot(const std::vector<std::string>& w, RunnerScript::Context& conte
 {
     const juce::Image image = TakeSnapshot(Ui(context), w.size() > 2 ? w[2] : std::string());
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(w[1]));
+    // A script's pictures go where it says, into a folder it names for them.
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream out(file);
     if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
@@ -204,7 +209,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& UiCommandArity
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
         {"ui", {1, 1000}},   {"palette", {2, 2}}, {"content", {1, 5}},       {"snapshot", {1, 2}},
-        {"menu", {1, 1000}}, {"menus", {0, 0}},   {"suppressed", {2, 1000}},
+        {"menu", {1, 1000}}, {"menus", {0, 0}},   {"suppressed", {2, 1000}}, {"opendialog", {1, 1}},
     };
     return arity;
 }
@@ -229,6 +234,15 @@ void RunUiScriptCommand(const std::vector<std::string>& words, RunnerScript::Con
         std::cout << Ui(context).menus.Describe() << std::flush;
     else if (command == "suppressed")
         RunSuppressed(words, context);
+    else if (command == "opendialog")
+    {
+        // As a plug-in's code opens a dialog of its resource file through the host.
+        host::ScriptedFrontEnd::LiveDialogScope live(context.scripted);
+        const int result = host::SessionHooks::Of(context.session)
+                               .dialogs.Open(Wide(words[1]), context.session.GetImplementations(),
+                                             context.session.GetUserInterface());
+        std::cout << "opendialog: " << words[1] << " ended with " << result << std::endl;
+    }
     else
         throw std::runtime_error("unknown command " + command);
 }

@@ -20,8 +20,10 @@
 //   menus                         every menu item with its state
 //   suppressed action|menu|widget|drag ...  what the plug-in's suppressed-UI provider answers:
 //                                 action ID, menu PATH..., widget ID [PANEL], drag ID [PANEL]
+//   opendialog NAME               opens a dialog of a plug-in's resource file, as the plug-in's
+//                                 code would, and prints "opendialog: NAME ended with RESULT"
 //
-// A dialog that a ui command opens stays open (unless an answer was queued with `dialog N`)
+// A dialog that a ui command or opendialog opens stays open (unless an answer was queued with `dialog N`)
 // and the script's next commands drive it until one of its buttons closes it.
 
 #include "host/ui/ComponentDriver.h"

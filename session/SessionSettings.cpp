@@ -158,6 +158,8 @@ void ReadPrivilege(SessionSettings& settings, const std::string& name, const std
 {
     if (name == "All")
         settings.allPrivileges = IniSettingsFile::ParseBool(value);
+    else if (value == "none")
+        settings.withheldPrivileges.insert(Number(name, where));
     else
         settings.privileges[Number(name, where)] = Grant(value, where);
 }

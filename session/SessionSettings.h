@@ -120,6 +120,9 @@ struct SessionSettings
 
     bool allPrivileges = false;
     std::map<int32_t, PrivilegeGrant> privileges;
+    // Listed as "code=none": not granted in any context, not even with All=true (a right such as
+    // 1123, held by users who may not add items to a page).
+    std::set<int32_t> withheldPrivileges;
 
     // Throws std::runtime_error naming the file and the key at fault.
     static SessionSettings Load(const std::filesystem::path& file);

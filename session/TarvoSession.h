@@ -84,7 +84,7 @@ class SessionPrivileges : public ITarvoPrivileges
 {
 public:
     explicit SessionPrivileges(const SessionSettings& settings)
-        : all_(settings.allPrivileges), grants_(settings.privileges)
+        : all_(settings.allPrivileges), grants_(settings.privileges), denied_(settings.withheldPrivileges)
     {
     }
 

@@ -1,10 +1,9 @@
 // tarvo_textstyles_bench [CHARACTERS] [RUNS]: content XML of one story of CHARACTERS characters
 // (default 100,000) in RUNS character runs (default 10,000), each run with its own size,
-// tracking and colour: the export through the text-style attributes and its import into a new
-// story, against walking the same runs and writing their text alone. Prints its measurements;
-// see bench/README.md.
-#include "tools/textstyles/StoryXmlReader.h"
-#include "tools/textstyles/StoryXmlWriter.h"
+// tracking and colour: the export through the plug-in's content XML writer and its import through
+// the plug-in's text insertion into a new story, against walking the same runs and writing their
+// text alone. Prints its measurements; see bench/README.md.
+#include "tools/textstyles/StoryContentXml.h"
 
 #include "host/kernel/Session.h"
 #include "host/model/Document.h"
@@ -78,7 +77,7 @@ double WalkRuns(host::Document& doc, host::UID story)
             text.substr(static_cast<size_t>(index), static_cast<size_t>(length)).c_str()));
         index += length;
     }
-    const std::string xml = StoryXmlWriter::Serialise(*dom);
+    const std::string xml = SerialiseContentXml(*dom);
     dom->release();
     return Seconds(start);
 }
@@ -109,7 +108,7 @@ double DomAlone(const xercesc::DOMDocument& exported)
         dom->getDocumentElement()->appendChild(
             node.text ? static_cast<xercesc::DOMNode*>(dom->createTextNode(node.data.c_str()))
                       : dom->createProcessingInstruction(node.target.c_str(), node.data.c_str()));
-    const std::string xml = StoryXmlWriter::Serialise(*dom);
+    const std::string xml = SerialiseContentXml(*dom);
     dom->release();
     return Seconds(start);
 }
@@ -143,17 +142,17 @@ int main(int argc, char** argv)
         {
             const host::UID small = NewStory(doc);
             FillStory(doc, small, 1000, 100);
-            StoryXmlWriter(doc).Write(small)->release();
+            WriteStoryContentXml(doc, small)->release();
         }
 
         auto start = Clock::now();
-        xercesc::DOMDocument* dom = StoryXmlWriter(doc).Write(story);
-        const std::string xml = StoryXmlWriter::Serialise(*dom);
+        xercesc::DOMDocument* dom = WriteStoryContentXml(doc, story);
+        const std::string xml = SerialiseContentXml(*dom);
         const double exported = Seconds(start);
 
         const host::UID target = NewStory(doc);
         start = Clock::now();
-        StoryXmlReader(doc).Read(*dom->getDocumentElement(), target);
+        InsertStoryContentXml(doc, target, *dom->getDocumentElement());
         const double imported = Seconds(start);
         const double domAlone = DomAlone(*dom);
         dom->release();

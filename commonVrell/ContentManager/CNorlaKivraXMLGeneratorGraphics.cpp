@@ -163,6 +163,7 @@ DOMElement* CNorlaKivraXMLGenerator::WriteGraphic(const host::UIDRef& frame, DOM
     else
         parent->appendChild(graphic);
     SetAttribute(graphic, u"embedded-image", content_xml::Boolean(placed.embedded));
+    item.SetSnapshotTracking(true);
     item.SetTagObjectType(static_cast<uint32_t>(tagObjectType));
     item.SetTagObjectId(tagObjectId);
     const bool tagged = item.GetTagIndex() != 0;
@@ -196,6 +197,7 @@ void CNorlaKivraXMLGenerator::WriteCellGraphic(DOMElement* parent, const host::U
     const PlacedFile placed = PlacedFileOf(*doc, frame.uid);
     const std::wstring preview = InlinePreviewName(item.GetPreviewName());
     item.SetPreviewName(preview.c_str());
+    item.SetSnapshotTracking(true);
     DOMElement* graphic = document_->createElement(u"GRAPHIC");
     SetAttribute(graphic, u"src", placed.url);
     SetAttribute(graphic, u"preview", preview);

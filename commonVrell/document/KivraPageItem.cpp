@@ -82,6 +82,11 @@ void KivraPageItem::SetHasPreview(bool value)
     NorlaVrellItemData(*this).SetHasPreview(value);
 }
 
+void KivraPageItem::SetSnapshotTracking(bool value)
+{
+    SetHasPreview(value);
+}
+
 std::wstring KivraPageItem::GetPreviewName() const
 {
     return NorlaVrellItemData(*this).GetPreviewName();

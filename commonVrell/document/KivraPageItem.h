@@ -42,6 +42,9 @@ public:
     KivraBoxKey GetBoxKey() const;
     bool GetHasPreview() const;
     void SetHasPreview(bool value);
+    // What the content writer calls the same flag: the frame's snapshot is tracked, so a
+    // check-in makes its preview again once its fingerprint has changed.
+    void SetSnapshotTracking(bool value);
     std::wstring GetPreviewName() const;
     void SetPreviewName(const wchar_t* value);
     uint32_t GetTagObjectType() const;

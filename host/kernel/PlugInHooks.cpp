@@ -98,6 +98,12 @@ void PlugInHooks::Bind(const PlugInResources& resources)
         dragDrop.AddTargetHelper(&object);
         hooked_.back().unhook = [&dragDrop, &object] { dragDrop.RemoveTargetHelper(&object); };
     }
+    DialogManager& dialogs = SessionHooks::Of(session_).dialogs;
+    for (const DialogResource& dialog : resources.dialogs)
+    {
+        dialogs.Add(dialog);
+        hooked_.push_back({nullptr, [&dialogs, name = dialog.name] { dialogs.Remove(name); }});
+    }
     for (ImplementationID implementation : resources.commandInterceptors)
     {
         auto& object =

@@ -3,7 +3,7 @@
 // draw-event handlers and global text adornments of service providers, the text adornments of
 // text attributes, the command interceptors, the data-exchange handlers of drag flavours (made
 // per drag) and the drop-target helpers. Each lives on a host object of its own for as long as
-// the plug-in is loaded.
+// the plug-in is loaded. The dialogs are known by name for as long, and made each time one opens.
 
 #include "host/kernel/PlugInResources.h"
 #include "host/kernel/Session.h"

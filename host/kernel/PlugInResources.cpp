@@ -42,6 +42,25 @@ DataExchangeHandlerBinding ExchangeHandler(const juce::XmlElement& element)
         binding.interfaces.emplace_back(Number(*child, "id"), Number(*child, "implementation"));
     return binding;
 }
+
+DialogResource Dialog(const juce::XmlElement& element)
+{
+    DialogResource dialog;
+    dialog.name = Wide(element.getStringAttribute("name"));
+    if (dialog.name.empty())
+        throw HostError("resource element <Dialog> has no name");
+    dialog.title = Wide(element.getStringAttribute("title"));
+    dialog.controller = Number(element, "controller");
+    dialog.width = element.getIntAttribute("width", dialog.width);
+    dialog.height = element.getIntAttribute("height", dialog.height);
+    for (auto* child : element.getChildIterator())
+    {
+        if (!child->hasTagName("Widget"))
+            throw HostError("unknown dialog element <" + child->getTagName().toStdString() + ">");
+        dialog.widgets.push_back({Number(*child, "id"), Number(*child, "view")});
+    }
+    return dialog;
+}
 } // namespace
 
 PlugInResources PlugInResources::Parse(const juce::String& xml)
@@ -94,6 +113,8 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
                  Number(*element, "panel"), Number(*element, "view"),
                  element->hasAttribute("dragSource") ? Number(*element, "dragSource") : 0,
                  element->getIntAttribute("width", 260), element->getIntAttribute("height", 360)});
+        else if (element->hasTagName("Dialog"))
+            resources.dialogs.push_back(Dialog(*element));
         else if (element->hasTagName("String"))
             resources.strings.emplace_back(Wide(element->getStringAttribute("key")),
                                            Wide(element->getStringAttribute("text")));

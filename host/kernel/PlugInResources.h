@@ -17,16 +17,21 @@
 //       <Interface id="0x18621E" implementation="0x18626D"/>
 //     </DataExchangeHandler>
 //     <DragDropTargetFlavorHelper implementation="0x18626B"/>
+//     <Dialog name="JuceDialog" title="Tarvo" controller="0x18624D" width="400" height="300">
+//       <Widget id="0x186217" view="0x186247"/>
+//     </Dialog>
 //   </PlugInResources>
 //
 // AddIn targets: Session, Application, Workspace. A service provider's services (draw events,
 // global text adornments) say where the host hooks its implementation in; a text adornment is
 // handed the runs of text that carry its attribute class. A data-exchange handler serves the
 // drags of its flavour (a four-character code), with the interfaces that hold the data on the
-// same host object; a drop-target flavour helper is asked by the layout view.
+// same host object; a drop-target flavour helper is asked by the layout view. A dialog names its
+// controller and the views of its widgets (host/ui/HostDialogs.h).
 
 #include "host/kernel/ActionRegistry.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/HostDialogs.h"
 #include "host/ui/PaletteViews.h"
 
 #include <juce_core/juce_core.h>
@@ -72,6 +77,7 @@ struct TARVO_HOST_API PlugInResources
     std::vector<ImplementationID> dropTargetHelpers;
     std::vector<Action> actions;
     std::vector<PaletteResource> palettes;
+    std::vector<DialogResource> dialogs;
     std::vector<std::pair<std::wstring, std::wstring>> strings;
 
     // Throw HostError on a file that is missing or not a resource file.

@@ -1,12 +1,13 @@
 #pragma once
 // What plug-ins hook into the work of a session's host: the command processor with its
-// interceptors, the draw-event dispatcher, the text adornments and the drag-and-drop bindings. Made with the
-// session the first time it is asked for and gone with it.
+// interceptors, the draw-event dispatcher, the text adornments, the drag-and-drop bindings and the
+// dialogs of the resource files. Made with the session the first time it is asked for and gone with it.
 
 #include "host/kernel/Commands.h"
 #include "host/output/DrawEvents.h"
 #include "host/text/TextAdornments.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/HostDialogs.h"
 
 namespace host
 {
@@ -18,6 +19,7 @@ struct TARVO_HOST_API SessionHooks
     DrawEventDispatcher drawEvents;
     TextAdornmentRegistry textAdornments;
     DragDropRegistry dragDrop;
+    DialogManager dialogs;
 
     static SessionHooks& Of(Session& session);
     // The session's destructor lets them go.

@@ -5,6 +5,7 @@
 // palette is its content holder, a JUCE component whose first child is the area a plug-in's
 // view fills; the "window" is whatever holds the palette now (its own window, the main
 // window's dock, or the holder itself when the palette is off-screen), compared by identity.
+// A view in a dialog is placed the same way in the dialog's content holder (host/ui/HostDialogs.h).
 
 #include "host/kernel/HostObject.h"
 
@@ -49,7 +50,7 @@ public:
     // The window the view is in now; null when it has none.
     juce::Component* GetWindow() const { return window_; }
     bool IsVisible() const { return visible_; }
-    // The native view of the palette that contains this view; null outside a palette.
+    // The native view of the palette (or dialog) that contains this view; null outside one.
     juce::Component* GetPaletteNativeView() const { return nativeView_; }
 
     // The host's bookkeeping, called by the palette that holds the view.

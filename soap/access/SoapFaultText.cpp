@@ -51,12 +51,36 @@ bool IsServerUnreachable(struct soap* context)
     return context != nullptr && !soap_check_state(context) && context->error == SOAP_TCP_ERROR;
 }
 
-std::wstring UnreachableServerText(struct soap* context)
+namespace
+{
+std::wstring AddressOf(struct soap* context)
 {
     std::string address = context != nullptr ? context->host : "";
     if (address.empty() && context != nullptr && context->endpoint[0] != '\0')
         address = context->endpoint;
     else if (context != nullptr && context->port > 0)
         address += ":" + std::to_string(context->port);
-    return fmt::format(fmt::runtime(TranslateText(L"The server {} cannot be reached.")), Utf8ToWide(address));
+    return Utf8ToWide(address);
+}
+} // namespace
+
+std::wstring UnreachableServerText(struct soap* context)
+{
+    return fmt::format(fmt::runtime(TranslateText(L"The server {} cannot be reached.")), AddressOf(context));
+}
+
+bool IsConnectionLost(struct soap* context)
+{
+    return context != nullptr && !soap_check_state(context) && context->error == SOAP_EOF;
+}
+
+std::wstring ConnectionFaultText(struct soap* context)
+{
+    if (IsServerUnreachable(context))
+        return UnreachableServerText(context);
+    if (IsConnectionLost(context))
+        return fmt::format(
+            fmt::runtime(TranslateText(L"The connection to the server {} was lost before it answered.")),
+            AddressOf(context));
+    return {};
 }

@@ -15,3 +15,10 @@ std::wstring FormatSoapFault(struct soap* context, const std::wstring& additiona
 bool IsServerUnreachable(struct soap* context);
 // "The server HOST:PORT cannot be reached." (translated), naming the address the context tried.
 std::wstring UnreachableServerText(struct soap* context);
+// True when the server was reached but the connection ended before its answer did (the server
+// stopped or the network went away in the middle of the exchange).
+bool IsConnectionLost(struct soap* context);
+// What a user reads when the exchange failed for want of a connection, naming the server's
+// address: "The server HOST:PORT cannot be reached." or "The connection to the server HOST:PORT
+// was lost before it answered." (translated); empty for any other failure.
+std::wstring ConnectionFaultText(struct soap* context);

@@ -121,10 +121,10 @@ void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring
     const std::wstring text = ::FormatSoapFault(context, additional);
     if (text.empty())
         return;
-    // The runtime's fault says little to a user when nothing reached the server: the dialog
-    // names the address, and the fault stays in its details.
-    if (IsServerUnreachable(context))
-        Show(ERR_SOAP, UnreachableServerText(context), {TarvoErrorInfo(ERR_SOAP, text)}, true);
+    // The runtime's fault says little to a user when there was no connection to the server, or
+    // it broke off: the dialog names the address, and the fault stays in its details.
+    if (const std::wstring plain = ConnectionFaultText(context); !plain.empty())
+        Show(ERR_SOAP, plain, {TarvoErrorInfo(ERR_SOAP, text)}, true);
     else
         ShowError(ERR_SOAP, text, {});
 }

@@ -117,6 +117,7 @@ TEST_F(content_xml_tables, GraphicCellWithImageMatrixAndPixelSize)
           " mat00=", " mat01=0.000000 ", " mat10=0.000000 ", " mat11=", " mat02=", " mat12="})
         EXPECT_THAT(*cell, HasSubstr(attribute));
     EXPECT_THAT(KivraPageItem(&doc_, cellFrame).GetPreviewName(), StartsWith(L"inl_"));
+    EXPECT_TRUE(KivraPageItem(&doc_, cellFrame).GetHasPreview()) << "its snapshot tracked";
 }
 
 class content_xml_graphics : public content_xml_writer
@@ -152,11 +153,13 @@ protected:
 TEST_F(content_xml_graphics, PreviewNamesFromTagAndNodeStoredInItemData)
 {
     const host::UID frame = GraphicFrame({20, 20, 100, 100});
+    EXPECT_FALSE(KivraPageItem(&doc_, frame).GetHasPreview());
     xercesc::DOMElement* graphic = WriteGraphic(frame, Node(u"17"));
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(Attribute(graphic, u"preview"), "prev_42_17.png");
     EXPECT_EQ(KivraPageItem(&doc_, frame).GetPreviewName(), L"prev_42_17.png");
     EXPECT_EQ(KivraPageItem(&doc_, frame).GetTagObjectId(), 42);
+    EXPECT_TRUE(KivraPageItem(&doc_, frame).GetHasPreview()) << "its snapshot tracked";
     WriteGraphic(frame, Node());
     EXPECT_EQ(KivraPageItem(&doc_, frame).GetPreviewName(), L"prev_42_0.png");
     const auto nodes = content_xml_test::Nodes(static_cast<xercesc::DOMElement*>(graphic->getParentNode()));

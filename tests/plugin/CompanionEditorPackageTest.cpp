@@ -1,8 +1,12 @@
 // Editor packages end to end: tarvo-companion asks tarvo-host with the plug-in to check in a page
 // of a document whose server announces a related editor document, and to import a local document
-// with an editor document of its own; the stand-in server's request log shows the packages.
+// with an editor document of its own; the stand-in server's request log shows the packages, and
+// the documents saved afterwards the image frames whose previews went into them.
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/Snapshot.h"
+
+#include "commonVrell/document/KivraBoxSets.h"
+#include "commonVrell/document/KivraPageItem.h"
 
 #include "common/TarvoCompression.h"
 #include "common/TextConversions.h"
@@ -20,6 +24,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -261,4 +266,71 @@ TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheComplete
     ASSERT_EQ(contentUploads.size(), 2u);
     for (const std::string& upload : contentUploads)
         ExpectCompletedImageMap(upload);
+}
+
+// The image frame of entity 2007 that the package writes as a graphic has its snapshot tracked:
+// the check-in (a revision, so the entity stays checked out) stores its fingerprint, and Clear
+// Snapshot Fingerprints empties it again, as the documents saved after each show.
+TEST_F(CompanionEditorPackage, TheFramesOfThePackagesImagesHaveTheirSnapshotsTracked)
+{
+    model_->Documents().at(103).editorDocument = 556;
+    InstallLookups(StandInServer(), model_);
+    InstallCheckoutOperations(StandInServer(), model_);
+    InstallEntityOperations(StandInServer(), model_);
+    // The entity's main image is an image node: the package writes its frame as a graphic.
+    std::ifstream fixture(TARVO_DEMO_FIXTURE_FILES "/content/EI-2007.xml", std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(fixture), {}};
+    const std::string image = R"(<IMAGE nodeid="4")";
+    ASSERT_NE(content.find(image), std::string::npos);
+    content.replace(content.find(image), image.size(), image + R"( nodeType="image")");
+    fs::create_directories(home_ / "contenido");
+    WriteWholeFile(home_ / "contenido" / "EI-2007.xml", content);
+    home_.WriteSession("server", "[Privileges]\nAll=true\n[Content]\nFolder=contenido\n");
+    const fs::path revised = home_ / "revised.tdoc", cleared = home_ / "cleared.tdoc";
+    auto host = StartHost("waitfor document 60\n"
+                          "menu Tarvo:Tags:Commit Tags\n"
+                          "menu Tarvo:Check In Revision:Layout and Content\n"
+                          "saveas " +
+                          revised.string() +
+                          "\n"
+                          "menu Tarvo:Document:Clear Snapshot Fingerprints\n"
+                          "saveas " +
+                          cleared.string() + "\nclose\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    ASSERT_TRUE(WaitForFile(cleared)) << host->Finish(true).out;
+    const ProgramResult end = host->Finish(true);
+    EXPECT_THAT(end.out, testing::Not(HasSubstr("alert: Tarvo Error"))) << end.out;
+    ASSERT_EQ(RequestsOf(SCCheckIn::kCode).size(), 1u) << end.out;
+
+    // The frames the package's images came from, by their preview names, with what they store.
+    const auto imageFrames = [this](const fs::path& file)
+    {
+        std::map<std::wstring, std::pair<bool, std::string>> frames;
+        host::Document& doc = session_->GetApplication().OpenDocument(juce::File(file.string()), false);
+        std::vector<KivraPageItem> items;
+        KivraDocument(&doc, host::Database::kRootUID).GetPageItems(items, kivra_boxes::kAllWithCells);
+        for (const KivraPageItem& item : items)
+            if (item.GetPreviewName().starts_with(L"prev_2007_"))
+                frames[item.GetPreviewName()] = {item.GetHasPreview(), item.GetSnapshotHash()};
+        session_->GetApplication().CloseAll();
+        return frames;
+    };
+    const auto afterCheckIn = imageFrames(revised);
+    ASSERT_EQ(afterCheckIn.size(), 1u) << "the frame of node 4";
+    EXPECT_EQ(afterCheckIn.begin()->first, L"prev_2007_4.png");
+    for (const auto& [name, stored] : afterCheckIn)
+    {
+        SCOPED_TRACE(WideToUtf8(name));
+        EXPECT_TRUE(stored.first) << "its snapshot tracked";
+        EXPECT_EQ(stored.second.size(), 28u) << "the fingerprint the check-in stored";
+    }
+    const auto afterClearing = imageFrames(cleared);
+    ASSERT_EQ(afterClearing.size(), afterCheckIn.size());
+    for (const auto& [name, stored] : afterClearing)
+    {
+        SCOPED_TRACE(WideToUtf8(name));
+        EXPECT_TRUE(stored.first);
+        EXPECT_EQ(stored.second, "") << "cleared for the next check-in to make its preview again";
+    }
 }

@@ -282,6 +282,14 @@ TEST_F(ContentPaletteRunner, TheEntitiesAreListedInTheServersOrderWhereNoColumnS
             positions.push_back(std::find(sent.begin(), sent.end(), name) - sent.begin());
     ASSERT_GE(positions.size(), 5u) << run.out;
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << run.out;
+
+    // The demo's many notes carry their instance's workflow, so the Stage column names their stage.
+    static const std::regex note("row [0-9]+ \"Nota [0-9]+\" \"[^\"]*\" \"([^\"]*)\"");
+    std::set<std::string> stages;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), note); it != std::sregex_iterator();
+         ++it)
+        stages.insert((*it)[1].str());
+    EXPECT_EQ(stages, (std::set<std::string>{"Pendiente", "En redacción", "Revisada"})) << run.out;
 }
 
 // The palette's layouts are kept under keys made of its components' own IDs, the same docked as
@@ -299,7 +307,7 @@ TEST_F(ContentPaletteRunner, TheLayoutsAreKeptUnderTheComponentsOwnKeys)
     EXPECT_TRUE(Has(floating.out, "\n    Content.panel TarvoContentPalette ")) << floating.out;
     const std::set<std::wstring> keys = LayoutKeys();
     EXPECT_TRUE(keys.contains(L"IDContentComp")) << floating.out;
-    EXPECT_TRUE(keys.contains(L"IDContentComp/TarvoItemsView15/TarvoItemsList(6)(0)(0)")) << floating.out;
+    EXPECT_TRUE(keys.contains(L"IDContentComp/TarvoItemsView15/TarvoItemsList(6)(0)(1)")) << floating.out;
     for (const std::wstring& key : keys)
         EXPECT_TRUE(key.starts_with(L"IDContentComp")) << WideToUtf8(key);
 

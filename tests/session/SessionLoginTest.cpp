@@ -40,6 +40,12 @@ TEST(SessionLogin, PrivilegesAreGrantedExactlyAsListed)
     EXPECT_TRUE(all.HasStagePrivilege(1100, 1, 2, 3));
     EXPECT_TRUE(SessionPrivileges(SessionSettings::Default()).HasPrivilege(13, 0, 0));
     EXPECT_FALSE(SessionPrivileges(LoadText("[Session]\nUserId=2\n")).HasPrivilege(13, 0, 0));
+
+    // A withheld privilege is refused in every context, whatever else the file grants.
+    const SessionPrivileges allBut(LoadText("[Privileges]\nAll=true\n1123=none\n"));
+    EXPECT_FALSE(allBut.HasPrivilege(1123, 0, 0));
+    EXPECT_FALSE(allBut.HasPrivilege(1123, 4, 5));
+    EXPECT_TRUE(allBut.HasPrivilege(1122, 0, 0));
 }
 
 TEST(SessionLogin, PrivilegesRecordWhenTheirLastHolderLetsGo)

@@ -68,6 +68,13 @@ TEST_F(FaultTest, ClosedConnectionAndRefusedConnectionAreReported)
     EXPECT_EQ(response, nullptr);
     EXPECT_NE(FormatSoapFault(&client->Proxy(), L"").find(L"SOAP 1.2 fault: SOAP-ENV:"), std::wstring::npos);
     EXPECT_FALSE(IsServerUnreachable(&client->Proxy())) << "the server was reached";
+    // What a user reads of it: the connection to that address broke off.
+    const std::string endpointOfLost = server.Endpoint();
+    const std::string lostAddress = endpointOfLost.substr(endpointOfLost.find("//") + 2);
+    EXPECT_TRUE(IsConnectionLost(&client->Proxy()));
+    EXPECT_EQ(ConnectionFaultText(&client->Proxy()),
+              L"The connection to the server " + std::wstring(lostAddress.begin(), lostAddress.end()) +
+                  L" was lost before it answered.");
 
     const std::string endpoint = server.Endpoint();
     server.Stop();
@@ -82,6 +89,8 @@ TEST_F(FaultTest, ClosedConnectionAndRefusedConnectionAreReported)
     const std::string address = endpoint.substr(endpoint.find("//") + 2);
     EXPECT_EQ(UnreachableServerText(&refused.Proxy()),
               L"The server " + std::wstring(address.begin(), address.end()) + L" cannot be reached.");
+    EXPECT_EQ(ConnectionFaultText(&refused.Proxy()), UnreachableServerText(&refused.Proxy()));
+    EXPECT_FALSE(IsConnectionLost(&refused.Proxy()));
 }
 
 TEST(FaultText, UninitialisedAndErrorFreeContexts)
@@ -91,4 +100,5 @@ TEST(FaultText, UninitialisedAndErrorFreeContexts)
     EXPECT_EQ(FormatSoapFault(&context, L"ignored"), L"");
     EXPECT_FALSE(IsServerUnreachable(nullptr));
     EXPECT_FALSE(IsServerUnreachable(&context));
+    EXPECT_EQ(ConnectionFaultText(&context), L"");
 }

@@ -75,9 +75,11 @@ void ContentServer::Start()
             throw std::runtime_error("Cannot set up TLS with " + options_.certificate.string() + " and " +
                                      options_.key.string() + ": " + FaultText(master.get()));
     }
-    if (!soap_valid_socket(master->bind("127.0.0.1", options_.port, 100)))
+    // Started again after a stop, it listens where it listened before.
+    const uint16_t port = port_ != 0 ? port_ : options_.port;
+    if (!soap_valid_socket(master->bind("127.0.0.1", port, 100)))
         throw std::runtime_error(
-            fmt::format("Cannot listen on 127.0.0.1:{}: {}", options_.port, FaultText(master.get())));
+            fmt::format("Cannot listen on 127.0.0.1:{}: {}", port, FaultText(master.get())));
     sockaddr_in address{};
     socklen_t length = sizeof address;
     ::getsockname(master->master, reinterpret_cast<sockaddr*>(&address), &length);
@@ -181,6 +183,23 @@ void ContentServer::Reset()
     for (const auto& folder : options_.moreFixtures)
         store_.Add(folder);
     ClearRequests();
+}
+
+void ContentServer::SetOutageHandler(std::function<void(int32_t commandType)> handler)
+{
+    std::lock_guard<std::mutex> guard(scriptLock_);
+    outageHandler_ = std::move(handler);
+}
+
+void ContentServer::ReportOutage(int32_t commandType)
+{
+    std::function<void(int32_t)> handler;
+    {
+        std::lock_guard<std::mutex> guard(scriptLock_);
+        handler = outageHandler_;
+    }
+    if (handler)
+        handler(commandType);
 }
 
 std::optional<ScriptedFault> ContentServer::FaultFor(int32_t commandType) const

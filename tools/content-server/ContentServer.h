@@ -88,6 +88,7 @@ struct ScriptedFault
         CloseConnection, // the connection closes without an answer
         CutAttachments,  // the answer breaks off after so many bytes of its attachments
         Stall,           // the answer is held back until the client gives up or the fault is cleared
+        Outage,          // held back as Stall, and the server's outage handler is told to stop it
     };
     Kind kind = Kind::SoapFault;
     bool receiver = true; // SOAP-ENV:Receiver, else SOAP-ENV:Sender
@@ -119,6 +120,9 @@ public:
     void ScriptReply(int32_t commandType, ScriptedReply reply);
     void ScriptFault(int32_t commandType, ScriptedFault fault);
     void ClearScript(int32_t commandType);
+    // Called on a connection's thread when a command meets an Outage fault; it must not stop the
+    // server on that thread (Stop waits for the connection) but may have another one do it.
+    void SetOutageHandler(std::function<void(int32_t commandType)> handler);
     // Back to the state of a server just started: no handler, scripted reply or fault, no
     // request recorded, nothing but the fixture loaded from the options.
     void Reset();
@@ -136,6 +140,7 @@ private:
     void Serve(ContentServerConnection* connection);
     void Record(const RecordedRequest& request);
     std::optional<ScriptedFault> FaultFor(int32_t commandType) const;
+    void ReportOutage(int32_t commandType);
     ScriptedReply ReplyFor(const RecordedRequest& request);
 
     ContentServerOptions options_;
@@ -155,6 +160,7 @@ private:
     std::map<int32_t, CommandHandler> handlers_;
     std::map<int32_t, ScriptedReply> replies_;
     std::map<int32_t, ScriptedFault> faults_;
+    std::function<void(int32_t)> outageHandler_;
 
     mutable std::mutex recordLock_;
     mutable std::condition_variable recorded_;

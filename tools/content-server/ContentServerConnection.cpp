@@ -182,9 +182,14 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
         case ScriptedFault::Kind::CutAttachments:
             cutAfterBytes_ = std::max<size_t>(fault->cutAfterBytes, 1);
             break;
+        case ScriptedFault::Kind::Outage:
+            server_.ReportOutage(request.commandType);
+            [[fallthrough]];
         case ScriptedFault::Kind::Stall:
             if (!HoldAnswerBack(request.commandType))
             {
+                // Nothing goes back, not even a fault: the client sees the connection end.
+                ::shutdown(socket, SHUT_RDWR);
                 keep_alive = 0;
                 return SOAP_EOF;
             }
@@ -252,7 +257,8 @@ bool ContentServerConnection::HoldAnswerBack(int32_t commandType)
     while (!server_.quit_.load())
     {
         const auto fault = server_.FaultFor(commandType);
-        if (!fault || fault->kind != ScriptedFault::Kind::Stall)
+        if (!fault ||
+            (fault->kind != ScriptedFault::Kind::Stall && fault->kind != ScriptedFault::Kind::Outage))
             return true;
         pollfd peer{socket, POLLIN | POLLRDHUP, 0};
         if (::poll(&peer, 1, 20) > 0 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)

@@ -2,6 +2,7 @@
 #include "tools/content-server/ContentOperations.h"
 #include "tools/content-server/ContentServer.h"
 #include "tools/content-server/ScriptFolder.h"
+#include "tools/content-server/ServerOutageSignals.h"
 
 #include <csignal>
 #include <cstdio>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         server.Start();
+        ServerOutageSignals outages(server);
         std::cout << "listening on " << server.Endpoint() << std::endl;
         char byte = 0;
         while (::read(wakePipe[0], &byte, 1) < 0 && errno == EINTR)

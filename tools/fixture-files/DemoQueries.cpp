@@ -17,6 +17,8 @@ constexpr int kEiItemCount = 38;
 const wchar_t* const kCreators[] = {L"Eva Martín", L"Luis Gómez", L"Marta Sanz", L"Ana Ruiz",
                                     L"Pablo Ortega"};
 const int kStages[] = {40, 41, 42};
+// The colour of each of those stages, as the fixture's own entities carry it: grey, amber, blue.
+const int kStageColours[] = {11842740, 15909198, 4886745};
 
 WireItem I(int value)
 {
@@ -127,7 +129,10 @@ void WriteGeneratedEntities(const std::filesystem::path& out, int count)
         items[1] = I(id);
         items[3] = I(5);
         items[4] = I(kStages[i % 3]);
+        items[5] = I(kStageColours[i % 3]);
         items[8] = S(fmt::format(L"Nota {}", i + 1));
+        // The workflow of the instance, by which the lists name the stage.
+        items[11] = I(1);
         items[14] = S(L"EDN 2026-03-02");
         items[16] = S(L"");
         items[17] = S(kCreators[i % 5]);

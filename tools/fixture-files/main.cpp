@@ -10,6 +10,7 @@
 // FIXTURE/files already holds are not made.
 #include "tools/content-server/FixtureStore.h"
 #include "tools/content-server/WireRecord.h"
+#include "tools/fixture-files/DemoArticleContent.h"
 #include "tools/fixture-files/DemoImageMap.h"
 #include "tools/fixture-files/DemoPreviewPdf.h"
 #include "tools/fixture-files/DemoQueries.h"
@@ -223,6 +224,7 @@ int Run(const fs::path& fixture, const fs::path& out)
     // Enough entities for three pages of 50 with the fixture's own.
     WriteGeneratedEntities(out, kGeneratedEntities);
     WriteDemoQueries(out);
+    WriteDemoArticleContent(out);
     return 0;
 }
 } // namespace

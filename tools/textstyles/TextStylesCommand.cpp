@@ -1,7 +1,6 @@
 #include "tools/textstyles/TextStylesCommand.h"
 
-#include "tools/textstyles/StoryXmlReader.h"
-#include "tools/textstyles/StoryXmlWriter.h"
+#include "tools/textstyles/StoryContentXml.h"
 
 #include "common/SafeXmlParser.h"
 #include "common/TextConversions.h"
@@ -90,8 +89,8 @@ int Export(host::Application& app, const std::vector<std::string>& args, std::os
 {
     host::Document& doc = app.OpenDocument(juce::File(fs::absolute(args[1]).string()), false);
     const host::UID story = StoryOf(doc, args[2]);
-    DOMDocument* dom = StoryXmlWriter(doc).Write(story);
-    const std::string text = StoryXmlWriter::Serialise(*dom);
+    DOMDocument* dom = WriteStoryContentXml(doc, story);
+    const std::string text = SerialiseContentXml(*dom);
     dom->release();
     app.CloseDocument(doc);
     WriteWholeFile(args[3], text);
@@ -120,7 +119,7 @@ DOMDocument* ParseContentXml(SafeXmlParser& parser, const std::string& text)
     return dom;
 }
 
-int Import(host::Application& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int Import(host::Application& app, const std::vector<std::string>& args, std::ostream& out)
 {
     const std::string text = ReadWholeFile(args[1]);
     SafeXmlParser parser(XmlDocumentType::Allowed);
@@ -133,10 +132,7 @@ int Import(host::Application& app, const std::vector<std::string>& args, std::os
     const host::UID frame =
         host::TextStories::CreateTextFrame(doc, spreads.front(), layers.front(), {36, 36, 400, 600});
     const host::UID story = host::TextStories::GetStory(doc, frame);
-    StoryXmlReader reader(doc);
-    reader.Read(*dom->getDocumentElement(), story);
-    for (const std::wstring& problem : reader.GetProblems())
-        err << "not applied: " << WideToUtf8(problem) << "\n";
+    InsertStoryContentXml(doc, story, *dom->getDocumentElement());
     const std::vector<host::UID> stories = host::TextStories::GetStories(doc);
     const auto number = std::find(stories.begin(), stories.end(), story) - stories.begin() + 1;
     app.SaveDocumentAs(doc, juce::File(fs::absolute(args[3]).string()));
@@ -183,7 +179,7 @@ int RunTextStylesCommand(const std::vector<std::string>& arguments, std::ostream
             host::Application& app = session.GetApplication();
             try
             {
-                status = args[0] == "export" ? Export(app, args, out) : Import(app, args, out, err);
+                status = args[0] == "export" ? Export(app, args, out) : Import(app, args, out);
             }
             catch (...)
             {

@@ -49,9 +49,9 @@ void KivraCheckinRun::SetCallError(const SoapCommand& command)
         order.SetError(command.GetErrorCode(), command.GetErrorText());
         return;
     }
-    if (IsServerUnreachable(&call.GetConnection()))
+    if (const std::wstring plain = ConnectionFaultText(&call.GetConnection()); !plain.empty())
     {
-        order.SetError(ERR_SOAP, UnreachableServerText(&call.GetConnection()));
+        order.SetError(ERR_SOAP, plain);
         return;
     }
     const std::wstring fault = FormatSoapFault(&call.GetConnection(), {});
@@ -60,8 +60,8 @@ void KivraCheckinRun::SetCallError(const SoapCommand& command)
 
 void KivraCheckinRun::SetFailedStepError(int32_t code)
 {
-    if (IsServerUnreachable(&call.GetConnection()))
-        order.SetError(code, UnreachableServerText(&call.GetConnection()));
+    if (const std::wstring plain = ConnectionFaultText(&call.GetConnection()); !plain.empty())
+        order.SetError(code, plain);
     else
         order.SetErrorCode(code);
 }

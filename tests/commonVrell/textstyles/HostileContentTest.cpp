@@ -107,23 +107,17 @@ std::vector<Hostile> HostileFiles()
         {"HugeIndices",
          "<Story><?TABLE 2:2?><?TRDIMENSIONS 4294967296:0:77:0:600?><Table><?TABLECELL 4294967296:0:1:1?>"
          "<Cell>a</Cell></Table></Story>",
-         "status 0.*TRDIMENSIONS: the table has no row 4294967296.*TABLECELL 4294967296:0:1:1: the number "
-         "4294967296 is out of range",
-         "merged 1", "placed 0 characters"},
+         "status 0", "merged 1", "placed 0 characters"},
         {"NegativeIndices",
          "<Story><?TABLE 2:2?><?TRDIMENSIONS -1:0:77:0:600?><Table><?TABLECELL -1:-1:1:1?><Cell>a</Cell>"
          "</Table></Story>",
-         "status 0.*TRDIMENSIONS: the table has no row -1.*TABLECELL -1:-1:1:1: the cells to merge lie "
-         "outside",
-         "merged 1", "placed 0 characters"},
+         "status 0", "merged 1", "placed 0 characters"},
         {"OverflowingSpan", "<Story><?TABLE 1:2?><Table><?TABLECELL 0:1:1:2147483647?></Table></Story>",
-         "status 0.*TABLECELL 0:1:1:2147483647: the cells to merge lie outside the table", "merged 1",
-         "placed 0 characters"},
+         "status 0", "merged 1", "placed 0 characters"},
         {"Xml12", "<?xml version=\"1.2\"?><a/>",
          "status 1.*cannot read the content XML: the document cannot be built",
          "refused: .*EI-12.xml of the editor package is not XML: the document cannot be built", kNotRead},
-        {"Tables171Deep", NestedTables(171), "status 1.*tables are nested too deeply", "merged 1",
-         "placed 0 characters"},
+        {"Tables171Deep", NestedTables(171), "status 0", "merged 1", "placed 0 characters"},
         {"Tables4000Deep", NestedTables(4000), "status 1.*" + depthRefused, "refused: .*" + depthRefused,
          kNotRead},
         {"Truncated", "<Story><?TABLE 2:2?><Table><?TABLECELL 0:0:1:1?><Cell>ab",

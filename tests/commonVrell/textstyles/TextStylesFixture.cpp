@@ -121,6 +121,36 @@ void AddStyles(host::Document& doc)
     host::Languages::AddToDocument(doc, *host::Languages::FindApplicationLanguage(L"Swedish"));
 }
 
+host::UID AddPlaceableStory(host::Document& doc)
+{
+    AddStyles(doc);
+    const host::UID text = AddStory(doc, u"");
+    const host::UID minion = host::DocumentFonts::GetFamily(doc, L"Minion Pro", true);
+    const host::UID english = host::Languages::FindInDocument(doc, static_cast<uint16_t>(0x010D));
+    const host::AttributeList regular = {
+        {0x1B2B, V::Uid(minion)}, {0x1B02, V::Text(L"Regular")}, {0x1B1D, V::Uid(english)}};
+    auto with = [&](host::AttributeList extra)
+    {
+        host::AttributeList list = regular;
+        for (auto& [attributeClass, value] : extra)
+            list[attributeClass] = value;
+        return list;
+    };
+    Paragraph(doc, text, L"Cuerpo", {{0x1B73, V::Int32(2)}});
+    Append(doc, text, u"Texto normal ", regular);
+    Append(doc, text, u"negrita", with({{0x1B02, V::Text(L"Bold")}}));
+    Append(doc, text, u" grande", with({{0x1B02, V::Text(L"Bold")}, {0x1B03, V::Real(14.0)}}));
+    Append(doc, text, u" espaciado\r",
+           with({{0x1B02, V::Text(L"Bold")},
+                 {0x1B03, V::Real(14.0)},
+                 {0x1B0B, V::Real(0.05)},
+                 {0x1B06, V::Real(0.9)}}));
+    Paragraph(doc, text, L"Destacado", {{0x1B26, V::Real(6.0)}, {0x1B18, V::Real(-6.0)}});
+    Append(doc, text, u"Segundo párrafo con ", regular);
+    Append(doc, text, u"cita", regular, FindStyle(doc, L"Quote", 1));
+    return text;
+}
+
 RichStory AddRichStory(host::Document& doc)
 {
     AddStyles(doc);

@@ -22,6 +22,10 @@ struct RichStory
 void AddStyles(host::Document& doc);
 // A new story (in its own frame) of the rich text.
 RichStory AddRichStory(host::Document& doc);
+// A new story that the content palette's placing makes again as it was: every change of
+// formatting is one the writer writes in full (a bold run, a size, tracking and a scale, a
+// character style), then a paragraph of another style.
+host::UID AddPlaceableStory(host::Document& doc);
 host::UID FindStyle(const host::Document& doc, const std::wstring& name, int kind);
 // The text of a new story of one frame on the document's first spread.
 host::UID AddStory(host::Document& doc, const std::u16string& text);

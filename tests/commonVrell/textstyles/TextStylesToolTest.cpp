@@ -1,15 +1,14 @@
-// tarvo-textstyles as a user runs it: a story of a saved document exported to content XML (the
-// custom instructions from the stand-in server), content XML imported into a new story, and the
-// errors that leave nothing behind. The round trip runs the same writer and reader in process.
+// tarvo-textstyles as a user runs it: a story of a saved document exported to content XML through
+// the plug-in's content XML writer (the custom instructions from the stand-in server), content
+// XML imported into a new story through the plug-in's text insertion, and the errors that leave
+// nothing behind. The round trip runs the same writer and insertion in process.
 #include "tests/commonVrell/textstyles/TextStylesFixture.h"
 #include "tests/commonVrell/textstyles/TextStylesTestSupport.h"
-#include "tools/textstyles/StoryXmlReader.h"
-#include "tools/textstyles/StoryXmlWriter.h"
+#include "tools/textstyles/StoryContentXml.h"
 
 #include "common/TextConversions.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
-#include "host/text/TextScanner.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
 #include "host/text/TextStyles.h"
@@ -34,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -54,9 +54,12 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The instructions of a content XML text, in order, without what reading never applies: the
-// name of the table's style at the end of "TPROPERTY".
-Instructions AppliedInstructionsOf(const std::string& xml);
+// Each table preview has a name of its own, made anew by every export.
+std::string WithoutPreviewNames(const std::string& xml)
+{
+    static const std::regex name("table_[0-9a-fA-F-]{36}\\.png");
+    return std::regex_replace(xml, name, "table_UUID.png");
+}
 
 Instructions InstructionsOf(const std::string& xml)
 {
@@ -68,24 +71,33 @@ Instructions InstructionsOf(const std::string& xml)
     return dom.Written();
 }
 
+// The formatting instructions of a content XML text, in order: without the frames and line ends
+// of the layout it was written from, which a story placed elsewhere has its own of.
 Instructions AppliedInstructionsOf(const std::string& xml)
 {
-    Instructions all = InstructionsOf(xml);
-    for (Instruction& instruction : all)
-        if (instruction.first == L"TPROPERTY")
-            instruction.second.erase(instruction.second.rfind(L':'));
-    return all;
+    Instructions applied;
+    for (const Instruction& instruction : InstructionsOf(xml))
+        if (instruction.first != L"TEXTINBOX" && instruction.first != L"TEXTINFRAME" &&
+            instruction.first != L"NEWLINE" && instruction.first != L"HYPHEN")
+            applied.push_back(instruction);
+    return applied;
 }
 
-// Reads a story's content XML text into the story; what the reader found wrong.
-std::vector<std::wstring> ReadStoryXml(host::Document& doc, host::UID story, const std::string& xml)
+// Inserts a story's content XML text into the story as the plug-in places a text node.
+void InsertStoryXml(host::Document& doc, host::UID story, const std::string& xml)
 {
     xercesc::XercesDOMParser parser;
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "xml");
     parser.parse(source);
-    StoryXmlReader reader(doc);
-    reader.Read(*parser.getDocument()->getDocumentElement(), story);
-    return reader.GetProblems();
+    InsertStoryContentXml(doc, story, *parser.getDocument()->getDocumentElement());
+}
+
+std::string WrittenStory(host::Document& doc, host::UID story)
+{
+    xercesc::DOMDocument* dom = WriteStoryContentXml(doc, story);
+    const std::string xml = SerialiseContentXml(*dom);
+    dom->release();
+    return xml;
 }
 
 class TextStylesTool : public testing::Test
@@ -124,6 +136,17 @@ protected:
         return file;
     }
 
+    // The document of a placeable story saved under the name.
+    fs::path SavePlaceable(const std::string& name)
+    {
+        host::Document& doc = App().NewDocument(L"placeable");
+        AddPlaceableStory(doc);
+        const fs::path file = folder_ / name;
+        App().SaveDocumentAs(doc, juce::File(file.string()));
+        App().CloseDocument(doc);
+        return file;
+    }
+
     ProgramResult Run(std::vector<std::string> arguments, bool withServer = true)
     {
         arguments.insert(arguments.begin(), TARVO_TEXTSTYLES_TOOL);
@@ -145,7 +168,7 @@ TEST_F(TextStylesTool, ExportWritesTheGoldenContentXml)
     const fs::path doc = SaveRich("rich.tdoc");
     const ProgramResult result = Run({"export", doc.string(), "1", (folder_ / "out.xml").string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::string written = ReadFile(folder_ / "out.xml");
+    const std::string written = WithoutPreviewNames(ReadFile(folder_ / "out.xml"));
     const fs::path golden = fs::path(TARVO_TEXTSTYLES_GOLDEN) / "rich-story.xml";
     if (std::getenv("TARVO_UPDATE_GOLDEN") != nullptr)
         WriteFile(golden, written);
@@ -180,7 +203,7 @@ TEST_F(TextStylesTool, WithoutServerTheCustomInstructionIsOff)
 
 TEST_F(TextStylesTool, ImportMakesANewStoryThatExportsTheSame)
 {
-    const fs::path doc = SaveRich("rich.tdoc");
+    const fs::path doc = SavePlaceable("placeable.tdoc");
     ASSERT_EQ(Run({"export", doc.string(), "1", (folder_ / "first.xml").string()}).status, 0);
     const ProgramResult imported =
         Run({"import", (folder_ / "first.xml").string(), doc.string(), (folder_ / "back.tdoc").string()});
@@ -264,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ExternalEntity",
             "<?xml version=\"1.0\"?>\n<!DOCTYPE Story [<!ENTITY x SYSTEM \"http://127.0.0.1:{port}/x\">]>\n"
             "<Story>&x;</Story>",
-            "tarvo-textstyles:"}),
+            "tarvo-textstyles:"},
+        BadInput{"NotANumber", "<Story>uno<?PLINDENT 12,5?>dos</Story>",
+                 "a value of the content XML is not a number"}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST_F(TextStylesTool, AStoryTheDocumentLacksIsAnError)
@@ -282,29 +307,25 @@ TEST_F(TextStylesTool, AStoryTheDocumentLacksIsAnError)
     }
 }
 
-// Export, import into the same document with its story emptied, export again: the same
-// instructions.
+// Export, insert into the same story emptied, as the content palette places a text node, export
+// again: the same text and the same content XML.
 TEST_F(TextStylesTool, RoundTripKeepsEveryAppliedValue)
 {
-    host::Document& doc = App().NewDocument(L"rich");
-    const RichStory rich = AddRichStory(doc);
-    xercesc::DOMDocument* first = StoryXmlWriter(doc).Write(rich.story);
-    const std::string firstXml = StoryXmlWriter::Serialise(*first);
-    host::TextStories::SetText(doc, rich.story, u"");
-    StoryXmlReader reader(doc);
-    reader.Read(*first->getDocumentElement(), rich.story);
-    first->release();
-    EXPECT_TRUE(reader.GetProblems().empty()) << WideToUtf8(reader.GetProblems().front());
-    xercesc::DOMDocument* second = StoryXmlWriter(doc).Write(rich.story);
-    const std::string secondXml = StoryXmlWriter::Serialise(*second);
-    second->release();
-    EXPECT_EQ(AppliedInstructionsOf(secondXml), AppliedInstructionsOf(firstXml));
-    EXPECT_EQ(host::TextStories::GetText(doc, rich.story).size() > 10, true);
+    host::Document& doc = App().NewDocument(L"placeable");
+    const host::UID story = AddPlaceableStory(doc);
+    const std::u16string text = host::TextStories::GetText(doc, story);
+    const std::string firstXml = WrittenStory(doc, story);
+    host::TextStories::SetText(doc, story, u"");
+    InsertStoryXml(doc, story, firstXml);
+    EXPECT_EQ(host::TextStories::GetText(doc, story), text);
+    const std::string secondXml = WrittenStory(doc, story);
+    EXPECT_EQ(secondXml, firstXml);
     const Instructions all = InstructionsOf(firstXml);
-    ASSERT_FALSE(Only(all, L"PBN").empty());
-    EXPECT_NE(
-        std::find(all.begin(), all.end(), Instruction{L"PBN", L"N:2:107639:A:^#.^t:L:-1::ON:3:OFF:N::"}),
-        all.end());
+    for (const Instruction& written :
+         {Instruction{L"CFONTSTYLE", L"Bold"}, Instruction{L"CFONTSIZE", L"14"},
+          Instruction{L"CTRACKING", L"50"}, Instruction{L"CHSCALE", L"90"},
+          Instruction{L"CSTYLENAME", L"Quote"}, Instruction{L"PSTYLENAME", L"Destacado"}})
+        EXPECT_NE(std::find(all.begin(), all.end(), written), all.end()) << WideToUtf8(written.first);
 }
 
 TEST_F(TextStylesTool, CustomInstructionsMatchStylePathsOfStyleKinds)
@@ -314,24 +335,12 @@ TEST_F(TextStylesTool, CustomInstructionsMatchStylePathsOfStyleKinds)
     const host::UID story = AddStory(doc, u"abc");
     host::TextStrands::ApplyStyle(doc, story, host::Strand::Character, 0, 1, FindStyle(doc, L"Quote", 1));
     host::TextStrands::ApplyStyle(doc, story, host::Strand::Character, 1, 1, FindStyle(doc, L"Aside", 1));
-    xercesc::DOMDocument* dom = StoryXmlWriter(doc).Write(story);
+    xercesc::DOMDocument* dom = WriteStoryContentXml(doc, story);
     Dom copy;
     copy.Root()->appendChild(copy.Document()->importNode(dom->getDocumentElement(), true));
     dom->release();
     // Quote in Body is "body/QUOTE" of kind 2; Aside in Body is "body/Aside" of kind 3.
     EXPECT_EQ(Only(copy.Written(), L"CPI"), (Instructions{{L"CPI", L"on:7"}, {L"CPI", L"off"}}));
-}
-
-TEST_F(TextStylesTool, MalformedValuesAreLoggedAndReadingGoesOn)
-{
-    host::Document& doc = App().NewDocument(L"plain");
-    AddStyles(doc);
-    const host::UID story = AddStory(doc, u"");
-    const std::string xml = "<Story><?PLINDENT 12,5?>uno\r<?PLINDENT 7?><?CTRACKING 50?>dos</Story>";
-    const std::vector<std::wstring> problems = ReadStoryXml(doc, story, xml);
-    ASSERT_EQ(problems.size(), 1u);
-    // The parser makes the raw CR a line feed; the story's end character is not part of its text.
-    EXPECT_EQ(host::TextStories::GetText(doc, story), u"uno\ndos");
 }
 
 // Runs of equal formats read apart keep their own values (0 and -0 are equal, yet each run stores
@@ -344,8 +353,7 @@ TEST_F(TextStylesTool, RunsKeepTheValuesTheyWereReadWith)
     // The shift is read with its sign reversed: "0" is -0 and "-0" is 0.
     const std::string xml = "<Story><?CBLSHIFT 0?>uno<?CBLSHIFT 1?>dos<?CBLSHIFT -0?>tres<?CBLSHIFT 0?>cuatro"
                             "<?CBLSHIFT 2?>cinco<?CBLSHIFT -0?>seis</Story>";
-    const std::vector<std::wstring> problems = ReadStoryXml(doc, story, xml);
-    ASSERT_TRUE(problems.empty()) << WideToUtf8(problems.front());
+    InsertStoryXml(doc, story, xml);
 
     struct Expected
     {
@@ -389,9 +397,7 @@ TEST_F(TextStylesTool, EachRunWritesWhatChangedFromTheRunBefore)
           4,
           style,
           {{0x1B03, size}, {0x1B94, weight}, {0x1B2A, on}, {0x1B02, host::AttributeValue::Text(L"Bold")}}}});
-    xercesc::DOMDocument* written = StoryXmlWriter(doc).Write(story);
-    const std::string xml = StoryXmlWriter::Serialise(*written);
-    written->release();
+    const std::string xml = WrittenStory(doc, story);
     const auto between = [&xml](const std::string& from, const std::string& to)
     {
         const auto start = xml.find(from) + from.size();
@@ -406,28 +412,4 @@ TEST_F(TextStylesTool, EachRunWritesWhatChangedFromTheRunBefore)
     EXPECT_NE(xml.find("<?CUNDERLINE on:5:"), std::string::npos) << xml;
 }
 
-// What the writer leaves out is read back as the writer meant it: a colour written as a tint alone
-// has no swatch, a style name starts the formatting afresh, and a table's values wait for the table.
-TEST_F(TextStylesTool, ReadingTakesWhatTheWriterLeftOutAsItMeantIt)
-{
-    host::Document& doc = App().NewDocument(L"plain");
-    AddStyles(doc);
-    const host::UID red = host::Swatches::FindByName(doc, L"Rojo");
-    const host::UID story = AddStory(doc, u"");
-    const std::string xml = "<Story><?CCOLOR #FF0000:" + std::to_string(red) +
-                            ":100?><?CNOBREAK on?>rojo<?CCOLOR 100?>negro<?CSTYLENAME [None]?>suelto"
-                            "<?TABLE 2:2?><?TSPACINGS 6:4?><Table/></Story>";
-    const std::vector<std::wstring> problems = ReadStoryXml(doc, story, xml);
-    ASSERT_TRUE(problems.empty()) << WideToUtf8(problems.front());
-
-    const host::TextScanner scanner(doc, story);
-    EXPECT_EQ(scanner.GetValueAt(0x1B01, 0)->AsUID(), red);
-    EXPECT_EQ(scanner.GetValueAt(0x1B01, 4)->AsUID(), host::kInvalidUID);
-    EXPECT_TRUE(scanner.GetValueAt(0x1B24, 4)->AsBool());
-    EXPECT_FALSE(scanner.GetValueAt(0x1B24, 9)->AsBool());
-    xercesc::DOMDocument* written = StoryXmlWriter(doc).Write(story);
-    const std::string writtenXml = StoryXmlWriter::Serialise(*written);
-    written->release();
-    EXPECT_EQ(Only(InstructionsOf(writtenXml), L"TSPACINGS"), (Instructions{{L"TSPACINGS", L"6:4"}}));
-}
 } // namespace

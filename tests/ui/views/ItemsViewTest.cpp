@@ -57,12 +57,12 @@ TEST_F(items_view, AQueryGivesATabPerKindWithItsItems)
     view_.ExecuteQuery(kAllEntities, L"", 0, true, &total);
     EXPECT_EQ(total, 150);
     // A tab per workflow of the entities, in the order first met: the demo's entities of workflow
-    // 1, those of workflow 2, the generated ones without a workflow.
-    ASSERT_EQ(view_.getNumTabs(), 3);
+    // 1 (the generated ones among them), those of workflow 2.
+    ASSERT_EQ(view_.getNumTabs(), 2);
     EXPECT_EQ(view_.getComponentID(), "TarvoItemsView15");
-    const std::array<int32_t, 3> workflows{1, 2, 0};
+    const std::array<int32_t, 2> workflows{1, 2};
     int listed = 0;
-    for (int tab = 0; tab < 3; ++tab)
+    for (int tab = 0; tab < 2; ++tab)
     {
         NorlaItemsList* list = view_.GetList(tab);
         EXPECT_EQ(list->GetItemType(), 6);
@@ -110,8 +110,7 @@ TEST_F(items_view, ASecondQuerySavesUnderTheFirstQuerysKeysAndLoadsUnderItsOwn)
     EXPECT_TRUE(SavedKeys().empty()) << "the first query saves nothing before it runs";
     // A key per list (one per workflow of the entities), then the view's own.
     const std::vector<std::wstring> keys{L"TarvoItemsView15/TarvoItemsList(6)(0)(1)",
-                                         L"TarvoItemsView15/TarvoItemsList(6)(0)(2)",
-                                         L"TarvoItemsView15/TarvoItemsList(6)(0)(0)", L"TarvoItemsView15"};
+                                         L"TarvoItemsView15/TarvoItemsList(6)(0)(2)", L"TarvoItemsView15"};
     EXPECT_EQ(LoadedKeys(), keys);
     StandInServer().ClearRequests();
 
@@ -126,15 +125,15 @@ TEST_F(items_view, TheStateSelectsTheRememberedTab)
 {
     view_.ExecuteQuery(kAllEntities, L"", 0, true);
     view_.AddTab(5, 0, 0);
-    ASSERT_EQ(view_.getNumTabs(), 4);
-    view_.setCurrentTabIndex(3);
+    ASSERT_EQ(view_.getNumTabs(), 3);
+    view_.setCurrentTabIndex(2);
     const std::wstring state = view_.GetStatus();
     EXPECT_EQ(state, L"<ITEMSVIEW ActiveItemType=\"5\" ActiveObjFuncType=\"0\"/>");
     view_.setCurrentTabIndex(0);
     view_.SetStatus(L"<ITEMSVIEW ActiveItemType=\"9\"/>");
     EXPECT_EQ(view_.getCurrentTabIndex(), 0);
     view_.SetStatus(state);
-    EXPECT_EQ(view_.getCurrentTabIndex(), 3);
+    EXPECT_EQ(view_.getCurrentTabIndex(), 2);
 }
 
 TEST_F(items_view, ARemovedBroadcastTakesTheItemOut)

@@ -1,0 +1,137 @@
+#include "runner/OutsideScriptCommands.h"
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+std::vector<std::unique_ptr<juce::ChildProcess>>& Companions()
+{
+    static std::vector<std::unique_ptr<juce::ChildProcess>> running;
+    return running;
+}
+
+// tarvo-companion of the same build: beside the runner's folder, or where TARVO_COMPANION says.
+juce::File CompanionProgram()
+{
+    if (const char* chosen = std::getenv("TARVO_COMPANION"); chosen != nullptr && *chosen != '\0')
+        return juce::File(chosen);
+    const std::filesystem::path runner = std::filesystem::read_symlink("/proc/self/exe");
+    return juce::File(runner.parent_path().parent_path().string())
+        .getChildFile("tools/companion/tarvo-companion");
+}
+
+void StartCompanion(const std::vector<std::string>& words)
+{
+    const juce::File program = CompanionProgram();
+    if (!program.existsAsFile())
+        throw std::runtime_error("there is no companion program at " +
+                                 program.getFullPathName().toStdString());
+    juce::StringArray arguments{program.getFullPathName()};
+    for (std::size_t i = 1; i < words.size(); ++i)
+        arguments.add(juce::String::fromUTF8(words[i].c_str()));
+    auto child = std::make_unique<juce::ChildProcess>();
+    if (!child->start(arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        throw std::runtime_error("the companion program did not start");
+    std::cout << "companion: started " << words[1] << std::endl;
+    Companions().push_back(std::move(child));
+}
+
+int EnvironmentNumber(const char* name)
+{
+    const char* text = std::getenv(name);
+    const juce::String value(text != nullptr ? text : "");
+    if (value.isEmpty() || !value.containsOnly("0123456789"))
+        throw std::runtime_error(std::string("no stand-in server to reach: ") + name + " is not set");
+    return value.getIntValue();
+}
+
+bool Accepts(int port)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool accepted = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return accepted;
+}
+
+void ControlStandIn(const std::vector<std::string>& words)
+{
+    const pid_t server = EnvironmentNumber("TARVO_STANDIN_PID");
+    if (words[1] == "stop" && words.size() == 3)
+    {
+        const juce::String type(words[2]);
+        if (type.isEmpty() || !type.containsOnly("0123456789"))
+            throw std::runtime_error("standin stop takes a command type, not " + words[2]);
+        sigval value{};
+        value.sival_int = type.getIntValue();
+        if (::sigqueue(server, SIGUSR1, value) != 0)
+            throw std::runtime_error("the stand-in server cannot be told to stop");
+        return;
+    }
+    if (words[1] != "start" || words.size() != 2)
+        throw std::runtime_error("standin takes stop TYPE or start");
+    const int port = EnvironmentNumber("TARVO_STANDIN_PORT");
+    if (::kill(server, SIGUSR2) != 0)
+        throw std::runtime_error("the stand-in server cannot be told to start");
+    // A stand-in that was not stopped accepts at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Accepts(port))
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the stand-in server does not listen again");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+} // namespace
+
+const std::map<std::string, std::pair<std::size_t, std::size_t>>& OutsideCommandArity()
+{
+    static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
+        {"companion", {1, 1000}},
+        {"standin", {1, 2}},
+    };
+    return arity;
+}
+
+void RunOutsideScriptCommand(const std::vector<std::string>& words, RunnerScript::Context&)
+{
+    if (words[0] == "companion")
+        StartCompanion(words);
+    else
+        ControlStandIn(words);
+}
+
+bool CompanionsEnded()
+{
+    auto& running = Companions();
+    for (auto it = running.begin(); it != running.end();)
+    {
+        if ((*it)->isRunning())
+            return false;
+        const juce::StringArray lines = juce::StringArray::fromLines((*it)->readAllProcessOutput().trimEnd());
+        for (const juce::String& line : lines)
+            std::cout << "companion: " << line << "\n";
+        std::cout << "companion: exit " << (*it)->getExitCode() << std::endl;
+        it = running.erase(it);
+    }
+    return true;
+}
