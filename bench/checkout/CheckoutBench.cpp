@@ -261,12 +261,20 @@ int Run(uint64_t megabytes)
     const std::string url =
         fmt::format("http://127.0.0.1:{}/{}", std::stoi(serving.substr(portAt)), kLargeFile);
 
+    // Each timed transfer starts with nothing left to write of the one before.
+    ::sync();
     Checkout small = CheckOutInHost(root, serverPort, kSmallPage, "small");
+    ::sync();
     Checkout big = CheckOutInHost(root, serverPort, kLargePage, "large");
     // Saved with the check-out's records: a little larger than the server's file.
     small.ok = small.ok && small.checkedOutBytes >= smallFile;
     big.ok = big.ok && big.checkedOutBytes >= largeFile;
+    ::sync();
     const double curl = CurlSeconds(url, root / "curl.bin", root / "curl.out");
+    // The floor of a download that survives a power cut, as the check-out's does: curl's, then the
+    // flush of its file.
+    const double flush = bench::FsyncSeconds(root / "curl.bin");
+    const double durable = curl + flush;
 
     const auto print = [](const std::string& what, uint64_t bytes, const Checkout& c)
     {
@@ -283,7 +291,11 @@ int Run(uint64_t megabytes)
     fmt::print("  {:34} {:7.3f} s {:8.1f} MB/s\n",
                fmt::format("curl, {:.1f} MB from http.server", static_cast<double>(largeFile) / (1 << 20)),
                curl, static_cast<double>(largeFile) / (1 << 20) / curl);
+    fmt::print("  {:34} {:7.3f} s {:8.1f} MB/s (the flush {:.3f} s)\n", "curl, then fsync of its file",
+               durable, static_cast<double>(largeFile) / (1 << 20) / durable, flush);
     fmt::print("  check-out / curl time: {:.2f} (goal: at most 1.3)\n", big.seconds / curl);
+    fmt::print("  check-out / durable floor (curl and fsync): {:.2f} (goal: at most 1.2)\n",
+               big.seconds / durable);
     fmt::print("  host peak, large / small document: {:.2f} (goal: about 1)\n",
                static_cast<double>(big.peakKiB) / static_cast<double>(small.peakKiB));
     fmt::print("A document of {:.1f} MB in the host, in one process:\n", gigabyte.bytes / (1 << 20));

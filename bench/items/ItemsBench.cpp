@@ -2,13 +2,17 @@
 // measurements; see bench/README.md.
 //
 // 10,000 information entities with extra properties and channels are written as the data of a
-// query answer and parsed back, made into items, made again while cached (a refresh), and
-// released. Two rounds, each with its peak resident memory.
+// query answer and read back as the client reads it, each record made into its item as it arrives
+// (streamed), then read again while the items are cached (each item refreshed), and the items
+// released; and, for comparison, read whole and then made into items, as the client read answers
+// before. Timed first in the heap the writer left, then round by round from a trimmed heap, each
+// with its peak resident memory.
 #include "bench/support/BenchProcess.h"
 #include "ui/items/TarvoCacheItems.h"
 #include "ui/items/TarvoItem.h"
 
 #include "bench/support/ResponseData.h"
+#include "soap/access/SoapStreamedList.h"
 #include "soap/bindings/SoapBindings.h"
 #include "soap/records/SOBase.h"
 #include "tools/content-server/WireItem.h"
@@ -91,6 +95,8 @@ std::string WriteAnswer()
 
 struct Round
 {
+    // Reading the answer with the records' reading and the items' making left out; for the
+    // streamed answer, both are parts of the read.
     double parse = 0;
     // Records read from the answer and items made of them, first and while cached; the records'
     // share is the same in both passes, so the cache is judged by the items' share alone.
@@ -99,56 +105,120 @@ struct Round
     double makeItems = 0;
     double cachedItems = 0;
     double release = 0;
+    // Giving the answer's memory back, as the connection does when the call ends; the streamed
+    // read gives each record back as it goes, in its parse time.
+    double freeAnswer = 0;
     double peakMiB = 0;
     std::size_t leftInCache = 0;
+
+    double Total() const { return parse + make + freeAnswer; }
 };
 
-Round RunRound(const std::string& xml)
+// The records' reading and the items' making of one pass, timed apart.
+struct Maker
+{
+    std::vector<TarvoItem*>& items;
+    Clock::duration records{};
+    Clock::duration itemsTime{};
+
+    void Make(norlas__array* array)
+    {
+        const auto start = Clock::now();
+        if (const std::unique_ptr<SOBase> record = SOBase::Create(array))
+        {
+            const auto itemStart = Clock::now();
+            TarvoItem* item = TarvoItem::Create(*record, false);
+            itemsTime += Clock::now() - itemStart;
+            if (item != nullptr)
+                items.push_back(item);
+        }
+        records += Clock::now() - start;
+    }
+};
+
+// Measured from a heap given back to the system (the peak is then the round's own, and every page
+// it touches is a new one), or in the heap as the rounds before left it (`warm`: no peak).
+enum class Heap
+{
+    Trimmed,
+    Warm
+};
+
+// As the client read an answer before: whole, then the items of its records.
+Round RunWholeRound(const std::string& xml, Heap heap)
 {
     Round round;
-    SoapContext context;
-    std::istringstream in(xml);
+    if (heap == Heap::Trimmed)
+        bench::ResetPeakResident();
+    auto context = std::make_unique<SoapContext>();
+    bench::TextStream in(xml);
     auto start = Clock::now();
-    norlas__CResponseData* response = bench::ReadResponseData(context, in);
+    norlas__CResponseData* response = bench::ReadResponseData(*context, in);
     round.parse = Seconds(Clock::now() - start);
-    round.peakMiB = ResidentMiB();
 
     norlas__array* objects = GetSubArray(response->mData, 2);
     std::vector<TarvoItem*> items;
     items.reserve(kEntities);
-    // Returns the time spent making items, the records' reading left out.
-    const auto makeAll = [&]
+    for (double* share : {&round.makeItems, &round.cachedItems})
     {
-        Clock::duration itemsTime{};
+        Maker maker{items};
         for (int i = 0; i < ItemCount(objects); ++i)
-            if (const std::unique_ptr<SOBase> record = SOBase::Create(GetSubArray(objects, i)))
-            {
-                const auto itemStart = Clock::now();
-                TarvoItem* item = TarvoItem::Create(*record, false);
-                itemsTime += Clock::now() - itemStart;
-                if (item != nullptr)
-                    items.push_back(item);
-            }
-        return Seconds(itemsTime);
-    };
+            maker.Make(GetSubArray(objects, i));
+        *share = Seconds(maker.itemsTime);
+        (share == &round.makeItems ? round.make : round.cached) = Seconds(maker.records);
+    }
     start = Clock::now();
-    round.makeItems = makeAll();
-    round.make = Seconds(Clock::now() - start);
-    round.peakMiB = std::max(round.peakMiB, ResidentMiB());
-
-    start = Clock::now();
-    round.cachedItems = makeAll();
-    round.cached = Seconds(Clock::now() - start);
-    round.peakMiB = std::max(round.peakMiB, ResidentMiB());
+    context.reset();
+    round.freeAnswer = Seconds(Clock::now() - start);
 
     start = Clock::now();
     TarvoItem::ReleaseItems(items);
     round.release = Seconds(Clock::now() - start);
     round.leftInCache = TarvoCacheItems::Instance().GetCount();
+    round.peakMiB = heap == Heap::Trimmed ? bench::PeakResidentMiB() : 0;
     return round;
 }
 
-void Print(const char* name, const Round& r)
+// As the client reads an answer now: each record made into its item as it arrives and freed.
+// The cached pass reads the answer again while the first pass's items are held.
+Round RunStreamedRound(const std::string& xml, Heap heap)
+{
+    Round round;
+    if (heap == Heap::Trimmed)
+        bench::ResetPeakResident();
+    std::vector<TarvoItem*> items;
+    items.reserve(2 * kEntities);
+    for (double* share : {&round.makeItems, &round.cachedItems})
+    {
+        Maker maker{items};
+        const SoapStreamedList list(2, [&maker](int, norlas__array* entry) { maker.Make(entry); });
+        auto context = std::make_unique<SoapContext>();
+        bench::TextStream in(xml);
+        auto start = Clock::now();
+        bench::ReadResponseData(*context, in, &list);
+        const double read = Seconds(Clock::now() - start);
+        start = Clock::now();
+        context.reset();
+        const double freeAnswer = Seconds(Clock::now() - start);
+        *share = Seconds(maker.itemsTime);
+        const bool first = share == &round.makeItems;
+        (first ? round.make : round.cached) = Seconds(maker.records);
+        if (first)
+        {
+            round.parse = read - Seconds(maker.records);
+            round.freeAnswer = freeAnswer;
+        }
+    }
+
+    const auto start = Clock::now();
+    TarvoItem::ReleaseItems(items);
+    round.release = Seconds(Clock::now() - start);
+    round.leftInCache = TarvoCacheItems::Instance().GetCount();
+    round.peakMiB = heap == Heap::Trimmed ? bench::PeakResidentMiB() : 0;
+    return round;
+}
+
+void Print(const char* name, const Round& r, bool withPeak)
 {
     fmt::print("{}:\n", name);
     fmt::print("  parse the answer        {:8.1f} ms\n", r.parse * 1e3);
@@ -156,25 +226,50 @@ void Print(const char* name, const Round& r)
                r.makeItems * 1e3);
     fmt::print("  make them again cached  {:8.1f} ms (of it the items alone {:.1f} ms)\n", r.cached * 1e3,
                r.cachedItems * 1e3);
-    fmt::print("  release them            {:8.1f} ms\n", r.release * 1e3);
-    fmt::print("  peak resident memory    {:8.1f} MiB, items left in the cache {}\n", r.peakMiB,
-               r.leftInCache);
+    fmt::print("  free the answer         {:8.1f} ms\n", r.freeAnswer * 1e3);
+    fmt::print("  release the items       {:8.1f} ms\n", r.release * 1e3);
+    if (withPeak)
+        fmt::print("  peak resident memory    {:8.1f} MiB, items left in the cache {}\n", r.peakMiB,
+                   r.leftInCache);
 }
 } // namespace
 
 int main()
 {
     const std::string xml = WriteAnswer();
+    const double xmlMiB = static_cast<double>(xml.size()) / (1024.0 * 1024.0);
     fmt::print("Query answer of {} information entities, {:.1f} MB of XML\n", kEntities, xml.size() / 1e6);
-    const Round first = RunRound(xml);
-    const Round second = RunRound(xml);
-    Print("first round", first);
-    Print("second round", second);
+    // First in the heap the writer left paged in, as a client's heap is after its first answers
+    // (and as this program measured before it read answers streamed): the times alone.
+    // Each way twice, in turns, the faster of each: the machine's load and the heap each round
+    // leaves to the next weigh as much as the way itself.
+    Round warmWhole = RunWholeRound(xml, Heap::Warm);
+    Round warmStreamed = RunStreamedRound(xml, Heap::Warm);
+    if (const Round again = RunWholeRound(xml, Heap::Warm); again.Total() < warmWhole.Total())
+        warmWhole = again;
+    if (const Round again = RunStreamedRound(xml, Heap::Warm); again.Total() < warmStreamed.Total())
+        warmStreamed = again;
+    bench::ResetPeakResident();
+    fmt::print("Resident before reading it from a trimmed heap: {:.1f} MiB\n", bench::ResidentMiB());
+    const Round first = RunStreamedRound(xml, Heap::Trimmed);
+    const Round second = RunStreamedRound(xml, Heap::Trimmed);
+    const Round whole = RunWholeRound(xml, Heap::Trimmed);
+    Print("streamed, warm heap", warmStreamed, false);
+    Print("read whole, then its items, warm heap", warmWhole, false);
+    Print("first round (streamed)", first, true);
+    Print("second round (streamed)", second, true);
+    Print("read whole, then its items", whole, true);
     fmt::print("make / parse time: {:.2f} (goal: at most 0.5)\n", first.make / first.parse);
     fmt::print("cached / first make time: {:.2f}; the items alone: {:.2f} (goal: at most 1)\n",
                first.cached / first.make, first.cachedItems / first.makeItems);
     fmt::print("second / first round peak: {:.2f} (goal: at most 1.1)\n", second.peakMiB / first.peakMiB);
-    fmt::print("cache empty after each round: {}\n",
-               first.leftInCache == 0 && second.leftInCache == 0 ? "yes" : "no");
+    fmt::print("peak / answer: {:.2f} streamed, {:.2f} whole (goal: at most 3)\n", first.peakMiB / xmlMiB,
+               whole.peakMiB / xmlMiB);
+    fmt::print("streamed / whole time of parsing, making and freeing the answer: {:.2f} warm, {:.2f} trimmed "
+               "(goal: at most 1.1)\n",
+               warmStreamed.Total() / warmWhole.Total(), first.Total() / whole.Total());
+    const bool empty = warmStreamed.leftInCache == 0 && warmWhole.leftInCache == 0 &&
+                       first.leftInCache == 0 && second.leftInCache == 0 && whole.leftInCache == 0;
+    fmt::print("cache empty after each round: {}\n", empty ? "yes" : "no");
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the benchmarks share: seconds of a steady-clock span, this process's resident memory, a
-// child process with its output in a file, waiting for a line of that output, a free loopback
-// port, a file of random bytes, a folder served by python's http.server and curl fetching from it.
+// What the benchmarks share: seconds of a steady-clock span, this process's resident memory and its
+// peak, a child process with its output in a file, waiting for a line of that output, a free
+// loopback port, a file of random bytes, a folder served by python's http.server and curl
+// fetching from it, and the flush of a file to disk.
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -40,6 +42,24 @@ inline double ResidentMiB()
     long resident = 0;
     statm >> size >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The peak resident memory counted from now on (the kernel's high-water mark is set back to
+// the resident memory as it stands); the writer's freed memory goes back to the system first.
+inline void ResetPeakResident()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The peak resident memory since the last reset (or the start), in MiB.
+inline double PeakResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
 }
 
 struct Child
@@ -173,5 +193,16 @@ inline double CurlSeconds(const std::string& url, const std::filesystem::path& o
     const int status = curl.Wait().status;
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
     return status == 0 ? seconds : -1;
+}
+// The seconds fsync takes to bring the file's data to disk; -1 when it failed.
+inline double FsyncSeconds(const std::filesystem::path& file)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return -1;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced ? Seconds(std::chrono::steady_clock::now() - start) : -1;
 }
 } // namespace bench

@@ -2,12 +2,15 @@
 // A query answer's data as the server writes it and as the client reads it, in memory.
 
 #include "bench/support/SoapContext.h"
+#include "soap/access/SoapResponseReader.h"
 #include "tools/content-server/WireItem.h"
 
 #include <istream>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace bench
 {
@@ -27,13 +30,26 @@ inline std::string WriteResponseData(const WireItem& data)
     return out.str();
 }
 
-// The response read from `in`, made in the context (which frees it).
-inline norlas__CResponseData* ReadResponseData(SoapContext& context, std::istream& in)
+// Reads the text in place, as the client reads its socket, without a copy of the answer.
+class TextStream : private std::streambuf, public std::istream
+{
+public:
+    explicit TextStream(std::string_view text) : std::istream(this)
+    {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
+// The response read from `in`, made in the context (which frees it). With a list, that list of
+// the data is streamed as the client streams it.
+inline norlas__CResponseData* ReadResponseData(SoapContext& context, std::istream& in,
+                                               const SoapStreamedList* list = nullptr)
 {
     context.soap->is = &in;
-    norlas__CResponseData* response = soap_new_norlas__CResponseData(context.soap);
+    norlas__CResponseData* response = nullptr;
     if (soap_begin_recv(context.soap) ||
-        response->soap_get(context.soap, "norlas:CResponseData", nullptr) == nullptr ||
+        (response = ::ReadResponseData(context.soap, "norlas:CResponseData", list)) == nullptr ||
         soap_end_recv(context.soap))
         throw std::runtime_error("the answer does not parse");
     return response;

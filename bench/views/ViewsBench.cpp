@@ -2,10 +2,11 @@
 // making its items, which pictures it reads, and what the thumbnail worker's downloads cost beside curl
 // (ThumbnailFetch.cpp). Prints its measurements; see bench/README.md. Needs a display (Xvfb).
 //
-// A query answer of 10,000 page records is parsed and its records become items, then fill a list in
-// table mode; the table is painted at ten scroll positions, then the list is switched to
-// thumbnails and painted at ten scroll positions. A counting strategy tells how many pictures
-// were read; the peak resident memory closes the run.
+// A query answer of 10,000 page records is parsed, each record becoming its item as it arrives (as
+// the client reads an answer), then the items fill a list in table mode; the table is painted at
+// ten scroll positions, then the list is switched to thumbnails and painted at ten scroll
+// positions. A counting strategy tells how many pictures were read; the peak resident memory of
+// the whole and of the list alone (from after the answer was written) closes the run.
 #include "bench/views/ThumbnailFetch.h"
 
 #include "ui/displays/TarvoItemDisplay.h"
@@ -14,9 +15,11 @@
 #include "ui/views/TarvoThumbnailsPanel.h"
 
 #include "bench/support/ResponseData.h"
+#include "soap/access/SoapStreamedList.h"
 #include "soap/records/NorlasItemAccess.h"
 #include "soap/records/ServerObjects.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -45,6 +48,13 @@ double PeakMiB()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// The peak so far and, from the last reset on, the peak of what came after.
+struct Peaks
+{
+    double writing = 0;
+    double SinceStart() const { return std::max(writing, bench::PeakResidentMiB()); }
+};
 
 // Two columns and a decoded picture per tile, counting the pictures read.
 class CountingDisplay : public TarvoItemDisplay
@@ -108,19 +118,29 @@ int main()
     TarvoItemDisplay::ScopedOverride pages(5, &display);
 
     const std::string answer = WritePageAnswer();
-    SoapContext context;
-    std::istringstream in(answer);
-    const Clock::time_point parseStart = Clock::now();
-    norlas__CResponseData* response = bench::ReadResponseData(context, in);
-    const Clock::time_point start = Clock::now();
-    norlas__array* objects = GetSubArray(response->mData, 2);
+    // The writer's memory is the server's part: the list is measured from here on.
+    Peaks peaks{PeakMiB()};
+    bench::ResetPeakResident();
+    // Read as the client reads an answer: each record made into its item as it arrives.
     std::vector<TarvoItem*> items;
     items.reserve(kPages);
-    for (int i = 0; i < ItemCount(objects); ++i)
-        if (const std::unique_ptr<SOBase> record = SOBase::Create(GetSubArray(objects, i)))
-            if (TarvoItem* item = TarvoItem::Create(*record, false))
-                items.push_back(item);
+    Clock::duration making{};
+    const SoapStreamedList records(2,
+                                   [&items, &making](int, norlas__array* entry)
+                                   {
+                                       const Clock::time_point itemStart = Clock::now();
+                                       if (const std::unique_ptr<SOBase> record = SOBase::Create(entry))
+                                           if (TarvoItem* item = TarvoItem::Create(*record, false))
+                                               items.push_back(item);
+                                       making += Clock::now() - itemStart;
+                                   });
+    SoapContext context;
+    bench::TextStream in(answer);
+    const Clock::time_point parseStart = Clock::now();
+    bench::ReadResponseData(context, in, &records);
     const Clock::time_point made = Clock::now();
+    // The parse alone, and the items' making as if it came after it.
+    const Clock::time_point start = made - making;
 
     NorlaItemsList list(5, 0, 0);
     list.setSize(800, 600);
@@ -156,11 +176,17 @@ int main()
                 fmt::format("thumbnails painted at 10 scroll positions: {:.1f} ms, pictures read: {} of {}\n",
                             Milliseconds(tiles - scrolled), display.picturesRead - readInTable, kPages)
                     .c_str());
-    std::printf("%s", fmt::format("peak resident memory: {:.1f} MiB\n", PeakMiB()).c_str());
+    std::printf("%s",
+                fmt::format("peak resident memory: {:.1f} MiB, from after the answer was written: {:.1f} MiB "
+                            "(its XML {:.1f} MiB)\n",
+                            peaks.SinceStart(), bench::PeakResidentMiB(),
+                            static_cast<double>(answer.size()) / (1024.0 * 1024.0))
+                    .c_str());
     TarvoItem::ReleaseItems(items);
     std::fflush(stdout);
 
     const bool fetchMet = fetch.Measure();
-    std::printf("%s", fmt::format("peak resident memory at the end: {:.1f} MiB\n", PeakMiB()).c_str());
+    std::printf("%s",
+                fmt::format("peak resident memory at the end: {:.1f} MiB\n", peaks.SinceStart()).c_str());
     return fetchMet ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "soap/access/SoapClientTransport.h"
+#include "soap/access/SoapResponseReader.h"
 
 #include <cstring>
 
@@ -46,4 +47,11 @@ void KivraSSvrProxyConnect::SetTransport(bool useHttps)
     std::memcpy(endpoint_, endpoint.data(), length);
     endpoint_[length] = '\0';
     soap_endpoint = endpoint_;
+}
+
+int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
+{
+    if (streamedList_ == nullptr)
+        return KivraSSvrProxy::recv_ExecCommand(data);
+    return ReceiveExecCommandReply(this, streamedList_, data);
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class SoapStreamedList;
+
 class KivraSSvrProxyConnect : public KivraSSvrProxy
 {
 public:
@@ -19,6 +21,10 @@ public:
     void SetTransport(bool useHttps);
     bool UsesHttps() const { return useHttps_ != 0; }
     const char* GetEndpoint() const { return endpoint_; }
+    // The list of the response's data that the next exchanges stream; null for none.
+    void SetStreamedList(const SoapStreamedList* list) { streamedList_ = list; }
+
+    int recv_ExecCommand(norlas__CResponseData*& data) override;
 
 private:
     static constexpr int kEndpointSize = 256;
@@ -27,4 +33,5 @@ private:
     std::wstring host_;
     int port_ = 0;
     int useHttps_ = 0;
+    const SoapStreamedList* streamedList_ = nullptr;
 };

@@ -33,6 +33,11 @@ norlas__CRequest* SoapCommand::PrepareRequest()
     return request_;
 }
 
+void SoapCommand::StreamList(int position, SoapStreamedList::Consumer consumer)
+{
+    streamedList_ = std::make_unique<SoapStreamedList>(position, std::move(consumer));
+}
+
 void SoapCommand::SetResponse(norlas__CResponseData* response)
 {
     if (ownsResponse_ && response != response_)

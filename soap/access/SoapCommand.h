@@ -3,9 +3,11 @@
 // operation code and, after TarvoServerCall::Perform, the response with the error, the
 // information pairs and the update group.
 
+#include "soap/access/SoapStreamedList.h"
 #include "soap/records/NorlasItemAccess.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class SoapCommand
@@ -28,6 +30,11 @@ public:
     // Fills every empty slot of the parameters and the extra data with a placeholder, so the
     // server always receives the full count, and returns the request.
     norlas__CRequest* PrepareRequest();
+
+    // The entries of the data's list at the position go to the consumer while the answer is
+    // read, and their slots are empty afterwards (see SoapResponseReader.h).
+    void StreamList(int position, SoapStreamedList::Consumer consumer);
+    const SoapStreamedList* GetStreamedList() const { return streamedList_.get(); }
 
     void SetResponse(norlas__CResponseData* response);
     norlas__CResponseData* GetResponse() const { return response_; }
@@ -63,4 +70,5 @@ private:
     // Known when the response is set, so the destructor never looks into a response whose
     // connection memory may be gone.
     bool ownsResponse_ = false;
+    std::unique_ptr<SoapStreamedList> streamedList_;
 };

@@ -15,6 +15,7 @@
 #include "soap/records/SOBase.h"
 #include "soap/records/SoapData.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -203,6 +204,19 @@ public:
     std::unique_ptr<SOBase> GetObject(Result<ObjectListField<P>>, int index) const
     {
         return SOBase::Create(GetSubArray(GetSubArray(Data(), P), index));
+    }
+    // The list's entries go to the consumer as server objects of their kinds (with their indexes)
+    // while the answer is read, and are gone from the response afterwards; an entry of an unknown
+    // kind is skipped. GetObject still reads an entry that could not be streamed.
+    template <int P>
+    void Stream(Result<ObjectListField<P>>, std::function<void(int, const SOBase&)> consumer)
+    {
+        StreamList(P,
+                   [consumer = std::move(consumer)](int index, norlas__array* entry)
+                   {
+                       if (const std::unique_ptr<SOBase> record = SOBase::Create(entry))
+                           consumer(index, *record);
+                   });
     }
     template <int P, class R>
     bool GetRecord(Result<RecordField<P, R>>, R& out) const

@@ -9,7 +9,24 @@
 namespace
 {
 constexpr const char* kClientVersion = "6.1.16";
-}
+
+// The command's streamed list for one exchange: the connection outlives the command.
+class ScopedStreamedList
+{
+public:
+    ScopedStreamedList(KivraSSvrProxyConnect& connection, const SoapStreamedList* list)
+        : connection_(connection)
+    {
+        connection_.SetStreamedList(list);
+    }
+    ~ScopedStreamedList() { connection_.SetStreamedList(nullptr); }
+    ScopedStreamedList(const ScopedStreamedList&) = delete;
+    ScopedStreamedList& operator=(const ScopedStreamedList&) = delete;
+
+private:
+    KivraSSvrProxyConnect& connection_;
+};
+} // namespace
 
 TarvoServerCall::TarvoServerCall() : connection_(TarvoServerAccess::Instance().Lease()) {}
 
@@ -33,7 +50,11 @@ bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bo
     connection_->user = context;
     SoapClientTransport::PrepareRequest(connection_);
     norlas__CResponseData* response = nullptr;
-    const int result = connection_->ExecCommand(request, response);
+    int result = SOAP_OK;
+    {
+        const ScopedStreamedList streamed(*connection_, command.GetStreamedList());
+        result = connection_->ExecCommand(request, response);
+    }
     connection_->user = nullptr;
     if (result != SOAP_OK)
     {

@@ -117,6 +117,30 @@ void norlas__array::SetFileItem(int index, const std::string& filePath, const ch
     item[index] = file;
 }
 
+void FreeItemTree(xsd__anyType* item)
+{
+    if (item == nullptr)
+        return;
+    struct soap* context = item->soap;
+    if (context == nullptr)
+    {
+        // A heap array deletes its own items.
+        delete item;
+        return;
+    }
+    if (item->soap_type() == SOAP_TYPE_norlas__array)
+    {
+        auto* array = static_cast<norlas__array*>(item);
+        // Read in order, so the last item is the newest.
+        for (int i = array->__sizeitem - 1; i >= 0; --i)
+            FreeItemTree(array->item[i]);
+        ReleaseSlots(context, array->item);
+        array->item = nullptr;
+        array->__sizeitem = 0;
+    }
+    soap_delete(context, item);
+}
+
 void ResizeItems(norlas__array* array, int count)
 {
     if (array == nullptr)

@@ -12,6 +12,10 @@ void ResizeItems(norlas__array* array, int count);
 
 // Frees an item: back to its SOAP context, or deleted when it has none.
 void FreeItem(xsd__anyType* item);
+// Frees an item with everything it holds. An array of a SOAP context leaves its items to the
+// context until the context ends; this gives a part of an answer back while the answer is still
+// being read. The newest items go first, which is where the context looks for them.
+void FreeItemTree(xsd__anyType* item);
 
 // What Execute of a request of the plug-in's own service does, by the request's type number
 // (SOAP_TYPE_mkivra__..._Request). The workflow layer registers these; a request without one

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+class SOAuxData;
 class SOBase;
 class norlas__array;
+class xsd__anyType;
 
 class TarvoItem
 {
@@ -59,6 +61,36 @@ public:
         int32_t pageCount_ = 0;
     };
 
+    // One auxiliary datum of the object, with the values its property row shows. Items keep these
+    // rather than a copy of the records, which held each value as an object of its own.
+    class ExtraProperty
+    {
+    public:
+        explicit ExtraProperty(const SOAuxData& record);
+
+        int32_t GetId() const { return id_; }
+        int32_t GetType() const { return type_; }
+        const std::wstring& GetLabel() const { return label_; }
+        bool GetFlag3() const { return flag3_; }
+        // Only data with this flag become object properties.
+        bool IsProperty() const { return property_; }
+        bool GetFlag5() const { return flag5_; }
+        int32_t GetInt8() const { return int8_; }
+        // A text, int or double item; null when the record has none.
+        const xsd__anyType* GetValue() const { return value_.get(); }
+
+    private:
+        int32_t id_ = 0;
+        int32_t type_ = 0;
+        int32_t int8_ = 0;
+        bool flag3_ = false;
+        bool property_ = false;
+        bool flag5_ = false;
+        std::wstring label_;
+        // The deleter comes with the copy, so the reference counting needs nothing of the records.
+        std::unique_ptr<xsd__anyType, void (*)(xsd__anyType*)> value_{nullptr, nullptr};
+    };
+
     using ChannelMap = std::map<int32_t, Channel>;
 
     TarvoItem(const TarvoItem&) = delete;
@@ -91,9 +123,10 @@ public:
 
     TarvoItemKey GetKey() const { return MakeItemKey(id_, kind_); }
 
-    // A deep copy that outlives the answer it came from; null clears it.
+    // The records of the array (other entries skipped), kept beyond the answer they came from;
+    // null clears them.
     void SetExtraProperties(const norlas__array* array);
-    const norlas__array* GetExtraProperties() const { return extraProperties_.get(); }
+    const std::vector<ExtraProperty>& GetExtraProperties() const { return extraProperties_; }
     // Rebuilt from channel records; the first record of an id wins.
     void SetChannels(const norlas__array* array);
     const ChannelMap& GetChannels() const { return channels_; }
@@ -115,8 +148,7 @@ private:
     bool TryRetain();
 
     const int32_t kind_;
-    // The deleter comes with the copy, so the reference counting needs nothing of the records.
-    std::unique_ptr<norlas__array, void (*)(norlas__array*)> extraProperties_{nullptr, nullptr};
+    std::vector<ExtraProperty> extraProperties_;
     ChannelMap channels_;
     std::atomic<int> references_{1};
     std::mutex busyLock_;

@@ -2,19 +2,24 @@
 #include "ui/items/TarvoItem.h"
 
 #include "soap/records/AssetRecords.h"
+#include "soap/records/SOAuxData.h"
 
-namespace
+TarvoItem::ExtraProperty::ExtraProperty(const SOAuxData& record)
+    : id_(record.GetId()), type_(record.GetType()), int8_(record.GetInt8()), flag3_(record.GetFlag3()),
+      property_(record.IsProperty()), flag5_(record.GetFlag5()), label_(record.GetLabel())
 {
-void DeleteArray(norlas__array* array)
-{
-    delete array;
+    // Without a SOAP context, so the copy outlives the answer it came from.
+    if (const xsd__anyType* value = record.GetValue())
+        value_ = {value->Clone(nullptr), &FreeItem};
 }
-} // namespace
 
 void TarvoItem::SetExtraProperties(const norlas__array* array)
 {
-    // Without a SOAP context, so the copy outlives the answer it came from.
-    extraProperties_ = {CopyArray(array, nullptr), &DeleteArray};
+    extraProperties_.clear();
+    extraProperties_.reserve(static_cast<size_t>(ItemCount(array)));
+    for (int i = 0; i < ItemCount(array); ++i)
+        if (norlas__array* nested = GetSubArray(array, i))
+            extraProperties_.emplace_back(SOAuxData(nested));
 }
 
 void TarvoItem::SetChannels(const norlas__array* array)

@@ -13,6 +13,9 @@
 #include "soap/access/TarvoServerCall.h"
 #include "soap/session/TarvoLoginData.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -150,9 +153,28 @@ int32_t TarvoQueryExecuter::Execute(int32_t queryId, TarvoQueryExecuterListener&
         command.Set(SCExecuteQuery::SelectedKind, kPageKind);
     }
 
+    // Each record becomes its item as it arrives and is freed, so a large answer is never held
+    // whole beside its items; the listener hears of them once the answer has proved whole.
+    std::vector<std::pair<int, TarvoItem*>> made;
+    command.Stream(SCExecuteQuery::Items,
+                   [&made](int index, const SOBase& record)
+                   {
+                       // Kinds without an item class (folders) are skipped.
+                       if (TarvoItem* item = TarvoItem::Create(record, false))
+                           made.emplace_back(index, item);
+                   });
     TarvoServerCall call;
-    if (!call.Perform(command, nullptr, true))
+    const bool answered = call.Perform(command, nullptr, true);
+    const auto release = [&made]
+    {
+        for (const auto& [index, item] : made)
+            item->Release();
+    };
+    if (!answered)
+    {
+        release();
         return 0;
+    }
     const int32_t total = command.Get(SCExecuteQuery::Total);
     for (int i = 0; i < command.Count(SCExecuteQuery::Objects); ++i)
     {
@@ -160,18 +182,18 @@ int32_t TarvoQueryExecuter::Execute(int32_t queryId, TarvoQueryExecuterListener&
         if (command.GetElement(SCExecuteQuery::Objects, i, object))
             resultIds_.insert(object.Get(SDObject::ObjectId));
     }
+    // Records the answer could not stream stay in it, in their places.
+    const size_t streamed = made.size();
     for (int i = 0; i < command.Count(SCExecuteQuery::Items); ++i)
-    {
-        const std::unique_ptr<SOBase> record = command.GetObject(SCExecuteQuery::Items, i);
-        if (!record)
-            continue;
-        // Kinds without an item class (folders) are skipped.
-        if (TarvoItem* item = TarvoItem::Create(*record, false))
-        {
-            listener.OnQueryItem(item);
-            item->Release();
-        }
-    }
+        if (const std::unique_ptr<SOBase> record = command.GetObject(SCExecuteQuery::Items, i))
+            if (TarvoItem* item = TarvoItem::Create(*record, false))
+                made.emplace_back(i, item);
+    if (made.size() > streamed)
+        std::stable_sort(made.begin(), made.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, item] : made)
+        listener.OnQueryItem(item);
+    release();
     listener.OnQueryFinished();
     return total;
 }

@@ -4,6 +4,7 @@
 #include "soap/Commands/SCExecuteQuery.h"
 #include "soap/Commands/SCGetQueries.h"
 #include "tools/content-server/WireRecord.h"
+#include "ui/items/TarvoCacheItems.h"
 #include "ui/queries/TarvoQuerySorter.h"
 
 #include "common/TextConversions.h"
@@ -152,6 +153,50 @@ TEST_F(query_executer, a_failed_run_calls_no_listener)
     EXPECT_EQ(TarvoQueryExecuter(5).Execute(kAllEntities, listener, 0, true), 0);
     StandInServer().ClearScript(SCExecuteQuery::kCode);
     EXPECT_EQ(listener.finished, 0);
+}
+
+// The records become items while the answer is read: an answer that then ends in an error leaves
+// none of them behind.
+TEST_F(query_executer, records_of_a_failed_answer_reach_no_listener_and_leave_no_item)
+{
+    constexpr int32_t kUnseenId = 987654;
+    ScriptedReply failure;
+    failure.data = WireItem::Array(
+        {WireItem::Array({}), WireItem::Int(1),
+         WireItem::Array(
+             {WireItem::Array({WireItem::Int(6), WireItem::Int(kUnseenId), WireItem::String(L"")})})});
+    failure.error = std::make_pair(36, std::wstring(L"Broken"));
+    StandInServer().ScriptReply(SCExecuteQuery::kCode, failure);
+    ui_->QueueAlertAnswer(1);
+    CollectingListener listener;
+    EXPECT_EQ(TarvoQueryExecuter(5).Execute(kAllEntities, listener, 0, true), 0);
+    StandInServer().ClearScript(SCExecuteQuery::kCode);
+    EXPECT_TRUE(listener.items.empty());
+    EXPECT_EQ(listener.finished, 0);
+    TarvoItem* left = TarvoCacheItems::Instance().Find(kUnseenId, 6);
+    EXPECT_EQ(left, nullptr);
+    if (left != nullptr)
+        left->Release();
+}
+
+// The items reach the listener in the answer's order.
+TEST_F(query_executer, items_come_in_the_answers_order)
+{
+    std::vector<WireItem> records;
+    for (int32_t id : {905, 901, 903, 902})
+        records.push_back(WireItem::Array({WireItem::Int(6), WireItem::Int(id), WireItem::String(L"")}));
+    ScriptedReply reply;
+    reply.data =
+        WireItem::Array({WireItem::Array({}), WireItem::Int(4), WireItem::Array(std::move(records))});
+    StandInServer().ScriptReply(SCExecuteQuery::kCode, reply);
+    CollectingListener listener;
+    EXPECT_EQ(TarvoQueryExecuter(5).Execute(kAllEntities, listener, 0, true), 4);
+    StandInServer().ClearScript(SCExecuteQuery::kCode);
+    std::vector<int32_t> ids;
+    for (const TarvoItem* item : listener.items)
+        ids.push_back(item->GetId());
+    EXPECT_EQ(ids, (std::vector<int32_t>{905, 901, 903, 902}));
+    EXPECT_EQ(listener.finished, 1);
 }
 
 TEST_F(query_executer, the_combo_lists_the_users_queries_sorted_and_keeps_the_choice)

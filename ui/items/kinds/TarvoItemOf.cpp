@@ -25,39 +25,53 @@ void TarvoParentItem::Reset()
     item_ = nullptr;
 }
 
+namespace
+{
+template <class T>
+void Put(std::vector<std::pair<int, T>>& values, int position, T value)
+{
+    for (auto& [kept, held] : values)
+        if (kept == position)
+        {
+            held = std::move(value);
+            return;
+        }
+    values.emplace_back(position, std::move(value));
+}
+
+template <class T>
+T ValueAt(const std::vector<std::pair<int, T>>& values, int position)
+{
+    for (const auto& [kept, held] : values)
+        if (kept == position)
+            return held;
+    return T{};
+}
+} // namespace
+
 void TarvoKeptValues::KeepInt(const SOBase& record, std::initializer_list<int> positions)
 {
     for (int p : positions)
-        ints_[p] = GetIntItem(record.GetArray(), p);
+        Put(ints_, p, GetIntItem(record.GetArray(), p));
 }
 
 void TarvoKeptValues::KeepText(const SOBase& record, std::initializer_list<int> positions)
 {
     for (int p : positions)
-        texts_[p] = GetTextItem(record.GetArray(), p);
+        Put(texts_, p, GetTextItem(record.GetArray(), p));
 }
 
 void TarvoKeptValues::KeepFlag(const SOBase& record, std::initializer_list<int> positions)
 {
     for (int p : positions)
-        flags_[p] = GetBoolItem(record.GetArray(), p);
+        Put(flags_, p, GetBoolItem(record.GetArray(), p));
 }
 
 void TarvoKeptValues::KeepDateTime(const SOBase& record, std::initializer_list<int> positions)
 {
     for (int p : positions)
-        dates_[p] = GetDateTimeItem(record.GetArray(), p);
+        Put(dates_, p, GetDateTimeItem(record.GetArray(), p));
 }
-
-namespace
-{
-template <class Map>
-typename Map::mapped_type ValueAt(const Map& values, int position)
-{
-    const auto found = values.find(position);
-    return found != values.end() ? found->second : typename Map::mapped_type{};
-}
-} // namespace
 
 int32_t TarvoKeptValues::GetInt(int position) const
 {

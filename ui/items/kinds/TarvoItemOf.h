@@ -8,8 +8,8 @@
 #include "soap/records/SOBase.h"
 #include "soap/records/TarvoObjectKind.h"
 
-#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 template <int32_t Kind>
@@ -70,10 +70,15 @@ public:
     std::string GetDateTime(int position) const;
 
 private:
-    std::map<int, int32_t> ints_;
-    std::map<int, std::wstring> texts_;
-    std::map<int, bool> flags_;
-    std::map<int, std::string> dates_;
+    // By position, in the order kept: a class keeps a handful, and ten thousand items each with
+    // a map node per value weighed more than the values.
+    template <class T>
+    using Values = std::vector<std::pair<int, T>>;
+
+    Values<int32_t> ints_;
+    Values<std::wstring> texts_;
+    Values<bool> flags_;
+    Values<std::string> dates_;
 };
 
 // Item 0 of each record of a list: object-function ids, ascending, without repeats.

@@ -5,7 +5,6 @@
 #include "soap/access/TarvoServerCall.h"
 #include "soap/records/NorlasItemAccess.h"
 #include "soap/records/QueryRecords.h"
-#include "soap/records/SOAuxData.h"
 #include "soap/records/SOBase.h"
 #include "soap/records/WorkflowRecords.h"
 #include "soap/session/TarvoPrivileges.h"
@@ -21,32 +20,16 @@ namespace
 {
 constexpr int32_t kEditObjectsPrivilege = 1007;
 
-// The nested records of the extra-properties array, in order; other elements are skipped.
-template <class Visit>
-void ForEachAuxRecord(const norlas__array* extra, Visit visit)
+// The first datum with the field id; false when there is none.
+bool FindAuxData(const std::vector<TarvoItem::ExtraProperty>& extra, int32_t fieldId, bool& editable)
 {
-    if (extra == nullptr)
-        return;
-    auto* array = const_cast<norlas__array*>(extra);
-    for (int i = 0; i < ItemCount(array); ++i)
-        if (norlas__array* nested = GetSubArray(array, i))
-            visit(SOAuxData(nested));
-}
-
-// The first record with the field id; false when there is none.
-bool FindAuxData(const norlas__array* extra, int32_t fieldId, bool& editable)
-{
-    bool found = false;
-    ForEachAuxRecord(extra,
-                     [&](const SOAuxData& record)
-                     {
-                         if (!found && record.GetId() == fieldId)
-                         {
-                             found = true;
-                             editable = record.GetFlag5();
-                         }
-                     });
-    return found;
+    for (const TarvoItem::ExtraProperty& datum : extra)
+        if (datum.GetId() == fieldId)
+        {
+            editable = datum.GetFlag5();
+            return true;
+        }
+    return false;
 }
 } // namespace
 
@@ -79,18 +62,16 @@ void TarvoObjectProperty::AppendAuxDataRowsWith(std::vector<TarvoProperty>& rows
                                                 bool (*editable)(const void*, const std::string&, bool),
                                                 const void* rule)
 {
-    ForEachAuxRecord(
-        item.GetExtraProperties(),
-        [&](const SOAuxData& record)
-        {
-            if (!record.IsProperty())
-                return;
-            const std::string rowKey =
-                key.empty() ? fmt::format("{}.AuxData{:d}", PropertyTypeKey(item), record.GetId()) : key;
-            rows.emplace_back(record.GetId(), record.GetType(), record.GetLabel(), rowKey, record.GetInt8(),
-                              record.GetFlag3(), editable(rule, rowKey, record.GetFlag5()), record.GetValue(),
-                              true, false);
-        });
+    for (const TarvoItem::ExtraProperty& datum : item.GetExtraProperties())
+    {
+        if (!datum.IsProperty())
+            continue;
+        const std::string rowKey =
+            key.empty() ? fmt::format("{}.AuxData{:d}", PropertyTypeKey(item), datum.GetId()) : key;
+        rows.emplace_back(datum.GetId(), datum.GetType(), datum.GetLabel(), rowKey, datum.GetInt8(),
+                          datum.GetFlag3(), editable(rule, rowKey, datum.GetFlag5()), datum.GetValue(), true,
+                          false);
+    }
 }
 
 bool TarvoObjectProperty::IsEditable(const std::string& key, const TarvoItem& item) const
@@ -105,9 +86,9 @@ bool TarvoObjectProperty::BaseIsEditable(const std::string& key, const TarvoItem
         return false;
     if (!TarvoPrivileges::Instance().HasPrivilege(kEditObjectsPrivilege, 0, 0))
         return false;
-    const norlas__array* extra = item.GetExtraProperties();
+    const std::vector<TarvoItem::ExtraProperty>& extra = item.GetExtraProperties();
     const std::string prefix = type + ".AuxData";
-    if (extra == nullptr || !key.starts_with(prefix))
+    if (extra.empty() || !key.starts_with(prefix))
         return true;
     const std::string number = key.substr(prefix.size());
     int32_t fieldId = 0;

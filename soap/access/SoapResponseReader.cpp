@@ -1,0 +1,267 @@
+#include "soap/access/SoapResponseReader.h"
+
+#include "soap/access/SoapStreamedList.h"
+#include "soap/bindings/SoapBindings.h"
+
+#include <utility>
+
+namespace
+{
+// Whether anything read into an entry may be named from elsewhere in the message (an id, a
+// reference to be resolved at the end, an attachment): such an entry must live to the end.
+struct EntryState
+{
+    bool plain = true;
+};
+
+// The element just peeked is an array this reader can read item by item: not nil, no id, no
+// reference, and of the array's type (which a generic item must name).
+bool IsPlainArray(struct soap* soap, bool typeRequired)
+{
+    if (soap->null || *soap->id != '\0' || *soap->href != '\0')
+        return false;
+    if (*soap->type == '\0')
+        return !typeRequired;
+    return soap_match_tag(soap, soap->type, "norlas:array") == SOAP_OK;
+}
+
+bool ReadStreamedList(struct soap* soap, xsd__anyType** slot, const SoapStreamedList& stream);
+
+// The element `tag` as an array whose items `readOne(slot, index)` reads, each item's element
+// peeked. The slots are collected as the generated reader collects them, so that references into
+// them are kept up to date. Null with soap->error when it does not read.
+template <class ReadOne>
+norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return nullptr;
+    norlas__array* array = soap_new_norlas__array(soap, -1);
+    if (array == nullptr || !soap->body)
+        return array;
+    struct soap_blist* block = nullptr;
+    xsd__anyType** slot = nullptr;
+    int count = 0;
+    for (;;)
+    {
+        soap->error = SOAP_TAG_MISMATCH;
+        if (!soap_element_begin_in(soap, "item", 1, nullptr))
+        {
+            if (slot == nullptr)
+            {
+                if (block == nullptr)
+                    block = soap_alloc_block(soap);
+                slot = static_cast<xsd__anyType**>(soap_push_block_max(soap, block, sizeof(xsd__anyType*)));
+                if (slot == nullptr)
+                    return nullptr;
+                *slot = nullptr;
+            }
+            if (readOne(slot, count))
+            {
+                ++count;
+                slot = nullptr;
+                continue;
+            }
+        }
+        if (soap->error == SOAP_TAG_MISMATCH)
+            soap->error = soap_ignore_element(soap);
+        if (soap->error == SOAP_NO_TAG)
+            break;
+        if (soap->error)
+            return nullptr;
+    }
+    if (slot != nullptr)
+        soap_pop_block(soap, block);
+    if (count > 0)
+        array->item = static_cast<xsd__anyType**>(soap_save_block(soap, block, nullptr, 1));
+    else if (block != nullptr)
+        soap_end_block(soap, block);
+    array->__sizeitem = count;
+    if (soap_element_end_in(soap, tag))
+        return nullptr;
+    return array;
+}
+
+// One <item> into the slot, its element peeked; false with soap->error when it does not read.
+// Arrays are read here, other items by the generated readers.
+bool ReadItem(struct soap* soap, xsd__anyType** slot, EntryState* state)
+{
+    if (state != nullptr && (*soap->id != '\0' || *soap->href != '\0'))
+        state->plain = false;
+    const bool array = IsPlainArray(soap, true);
+    soap_revert(soap);
+    if (array)
+    {
+        *slot = ReadItems(soap, "item",
+                          [soap, state](xsd__anyType** inner, int) { return ReadItem(soap, inner, state); });
+        return *slot != nullptr;
+    }
+    if (soap_in_PointerToxsd__anyType(soap, "item", slot, "xsd:anyType") == nullptr)
+        return false;
+    if (state != nullptr && *slot != nullptr && (*slot)->soap_type() == SOAP_TYPE_norlas__attachedDataFile)
+        state->plain = false;
+    return true;
+}
+
+// The list's entries, each handed to the stream once it is whole and then freed, leaving its
+// slot empty; an entry that is not plain stays.
+bool ReadStreamedList(struct soap* soap, xsd__anyType** slot, const SoapStreamedList& stream)
+{
+    if (!IsPlainArray(soap, true))
+        return ReadItem(soap, slot, nullptr);
+    soap_revert(soap);
+    *slot = ReadItems(soap, "item",
+                      [soap, &stream](xsd__anyType** entry, int index)
+                      {
+                          EntryState state;
+                          if (!ReadItem(soap, entry, &state))
+                              return false;
+                          if (state.plain && *entry != nullptr &&
+                              (*entry)->soap_type() == SOAP_TYPE_norlas__array)
+                          {
+                              stream.Consume(index, static_cast<norlas__array*>(*entry));
+                              FreeItemTree(*entry);
+                              *entry = nullptr;
+                          }
+                          return true;
+                      });
+    return *slot != nullptr;
+}
+
+// The data array `tag`, its streamed list read entry by entry when the array is plain.
+bool ReadDataArray(struct soap* soap, const char* tag, norlas__array** out, const SoapStreamedList& list)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return false;
+    const bool plain = IsPlainArray(soap, false);
+    soap_revert(soap);
+    if (!plain)
+        return soap_in_PointerTonorlas__array(soap, tag, out, "norlas:array") != nullptr;
+    *out = ReadItems(soap, tag,
+                     [soap, &list](xsd__anyType** slot, int index) {
+                         return index == list.GetPosition() ? ReadStreamedList(soap, slot, list)
+                                                            : ReadItem(soap, slot, nullptr);
+                     });
+    return *out != nullptr;
+}
+
+// One member of the response's data, when the peeked element is one; false with soap->error
+// otherwise (SOAP_TAG_MISMATCH when it is none of them).
+bool ReadMember(struct soap* soap, norlas__CResponseData& data, const SoapStreamedList& list)
+{
+    using R = norlas__CResponseData;
+    static constexpr std::pair<const char*, int R::*> kInts[] = {{"mCommandType", &R::mCommandType},
+                                                                 {"mCommandId", &R::mCommandId},
+                                                                 {"mRunStatus", &R::mRunStatus},
+                                                                 {"mTransactionId", &R::mTransactionId}};
+    static constexpr std::pair<const char*, norlas__array * R::*> kArrays[] = {
+        {"mUpdateGroup", &R::mUpdateGroup},
+        {"mError", &R::mError},
+        {"mWarnings", &R::mWarnings},
+        {"mInfo", &R::mInfo},
+        {"mStatus", &R::mStatus}};
+    for (const auto& [name, member] : kInts)
+        if (soap_in_xsd__int(soap, name, &(data.*member), "xsd:int") != nullptr)
+            return true;
+        else if (soap->error != SOAP_TAG_MISMATCH)
+            return false;
+    if (ReadDataArray(soap, "mData", &data.mData, list))
+        return true;
+    if (soap->error != SOAP_TAG_MISMATCH)
+        return false;
+    for (const auto& [name, member] : kArrays)
+        if (soap_in_PointerTonorlas__array(soap, name, &(data.*member), "norlas:array") != nullptr)
+            return true;
+        else if (soap->error != SOAP_TAG_MISMATCH)
+            return false;
+    return soap_in_bool(soap, "mHasQueuedCommands", &data.mHasQueuedCommands, "xsd:boolean") != nullptr;
+}
+
+// The element `tag` as the response's data (null when nil); false with soap->error.
+bool ReadData(struct soap* soap, const char* tag, const SoapStreamedList* list, norlas__CResponseData*& data)
+{
+    data = nullptr;
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return false;
+    const bool plain = list != nullptr && !soap->null && *soap->id == '\0' && *soap->href == '\0';
+    soap_revert(soap);
+    if (!plain)
+        return soap_in_PointerTonorlas__CResponseData(soap, tag, &data, "norlas:CResponseData") != nullptr;
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return false;
+    data = soap_new_norlas__CResponseData(soap, -1);
+    if (data == nullptr)
+        return false;
+    if (!soap->body)
+        return true;
+    for (;;)
+    {
+        soap->error = SOAP_TAG_MISMATCH;
+        if (ReadMember(soap, *data, *list))
+            continue;
+        if (soap->error == SOAP_TAG_MISMATCH)
+            soap->error = soap_ignore_element(soap);
+        if (soap->error == SOAP_NO_TAG)
+            break;
+        if (soap->error)
+            return false;
+    }
+    return soap_element_end_in(soap, tag) == SOAP_OK;
+}
+
+// The ExecCommand reply element, whatever its name, and its data; false with soap->error.
+bool ReadReply(struct soap* soap, const SoapStreamedList* list, norlas__CResponseData*& data)
+{
+    if (soap_element_begin_in(soap, "", 0, nullptr))
+        return false;
+    if (*soap->href != '\0' || *soap->id != '\0')
+    {
+        soap_revert(soap);
+        nskivra__ExecCommandResponse* reply =
+            soap_in_nskivra__ExecCommandResponse(soap, "", nullptr, nullptr);
+        data = reply != nullptr ? reply->data : nullptr;
+        return reply != nullptr;
+    }
+    if (!soap->body)
+        return true;
+    bool dataRead = false;
+    for (;;)
+    {
+        soap->error = SOAP_TAG_MISMATCH;
+        if (!dataRead && ReadData(soap, "data", list, data))
+        {
+            dataRead = true;
+            continue;
+        }
+        if (soap->error == SOAP_TAG_MISMATCH)
+            soap->error = soap_ignore_element(soap);
+        if (soap->error == SOAP_NO_TAG)
+            break;
+        if (soap->error)
+            return false;
+    }
+    return soap_element_end_in(soap, "") == SOAP_OK;
+}
+} // namespace
+
+norlas__CResponseData* ReadResponseData(struct soap* soap, const char* tag, const SoapStreamedList* list)
+{
+    norlas__CResponseData* data = nullptr;
+    return ReadData(soap, tag, list, data) ? data : nullptr;
+}
+
+int ReceiveExecCommandReply(struct soap* soap, const SoapStreamedList* list, norlas__CResponseData*& data)
+{
+    data = nullptr;
+    if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) ||
+        soap_body_begin_in(soap))
+        return soap_closesock(soap);
+    if (soap_recv_fault(soap, 1))
+        return soap->error;
+    norlas__CResponseData* read = nullptr;
+    if (!ReadReply(soap, list, read) || soap_getindependent(soap) || soap->error)
+        return soap_recv_fault(soap, 0);
+    if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap))
+        return soap_closesock(soap);
+    data = read;
+    return soap_closesock(soap);
+}

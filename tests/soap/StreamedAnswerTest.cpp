@@ -1,0 +1,204 @@
+// A list of an answer streamed while it is read: over loopback against the stand-in server through
+// the call wrapper, and from text for the entries that must outlive the read.
+#include "tests/soap/ServerAccessTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
+
+#include "soap/Commands/SCExecuteQuery.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/SoapResponseReader.h"
+#include "soap/access/SoapStreamedList.h"
+#include "soap/access/TarvoServerCall.h"
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int32_t kQuery = SCExecuteQuery::kCode;
+
+// An information entity's record as a query answers it: kind, id, a name and a nested list.
+WireItem Entity(int32_t id)
+{
+    std::vector<WireItem> items(30, WireItem::Empty());
+    items[0] = WireItem::Int(6);
+    items[1] = WireItem::Int(id);
+    items[8] = WireItem::String(L"Entidad " + std::to_wstring(id));
+    items[27] = WireItem::Array({WireItem::Array({WireItem::Int(id), WireItem::String(L"valor")})});
+    return WireItem::Array(std::move(items));
+}
+
+// A query answer: object ids, the total, `count` records and a text after them.
+ScriptedReply QueryAnswer(int count)
+{
+    std::vector<WireItem> ids;
+    std::vector<WireItem> records;
+    for (int32_t id = 1; id <= count; ++id)
+    {
+        ids.push_back(WireItem::Array({WireItem::Int(id), WireItem::Int(6)}));
+        records.push_back(Entity(id));
+    }
+    ScriptedReply reply;
+    reply.data = WireItem::Array({WireItem::Array(std::move(ids)), WireItem::Int(count),
+                                  WireItem::Array(std::move(records)), WireItem::String(L"after")});
+    reply.information = {{7, L"seven"}};
+    reply.transactionId = 31;
+    return reply;
+}
+
+struct Seen
+{
+    int index;
+    int32_t id;
+    std::wstring name;
+};
+
+// The class instances the context holds.
+int InstanceCount(const struct soap* soap)
+{
+    int count = 0;
+    for (const soap_clist* entry = soap->clist; entry != nullptr; entry = entry->next)
+        ++count;
+    return count;
+}
+
+class StreamedAnswerTest : public testing::Test
+{
+protected:
+    void SetUp() override { StandInServer().ClearRequests(); }
+    void TearDown() override { StandInServer().ClearScript(kQuery); }
+
+    SessionFixture session;
+};
+} // namespace
+
+TEST_F(StreamedAnswerTest, EachRecordReachesTheConsumerInOrderAndTheRestOfTheAnswerReadsAsBefore)
+{
+    StandInServer().ScriptReply(kQuery, QueryAnswer(40));
+    SCExecuteQuery command;
+    std::vector<Seen> seen;
+    command.Stream(SCExecuteQuery::Items,
+                   [&seen](int index, const SOBase& record) {
+                       seen.push_back({index, record.Get(SOBase::Id), GetTextItem(record.GetArray(), 8)});
+                   });
+    TarvoServerCall call;
+    ASSERT_TRUE(call.Perform(command, nullptr, true));
+
+    ASSERT_EQ(seen.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+    {
+        EXPECT_EQ(seen[i].index, i);
+        EXPECT_EQ(seen[i].id, i + 1);
+        EXPECT_EQ(seen[i].name, L"Entidad " + std::to_wstring(i + 1));
+    }
+    // The list keeps its length; its records are gone.
+    ASSERT_EQ(command.Count(SCExecuteQuery::Items), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(command.GetObject(SCExecuteQuery::Items, i), nullptr);
+    EXPECT_EQ(command.Get(SCExecuteQuery::Total), 40);
+    EXPECT_EQ(command.Count(SCExecuteQuery::Objects), 40);
+    EXPECT_EQ(GetTextItem(command.GetResponse()->mData, 3), L"after");
+    EXPECT_EQ(command.GetResponse()->mTransactionId, 31);
+    ASSERT_EQ(command.GetInfoCount(), 1);
+    EXPECT_EQ(command.GetInfoCode(0), 7);
+    EXPECT_EQ(command.GetInfoText(0), L"seven");
+}
+
+TEST_F(StreamedAnswerTest, AStreamedAnswerLeavesNoRecordInTheConnectionsMemory)
+{
+    constexpr int kRecords = 2000;
+    StandInServer().ScriptReply(kQuery, QueryAnswer(kRecords));
+    const auto instancesAfter = [](bool streamed)
+    {
+        SCExecuteQuery command;
+        int consumed = 0;
+        if (streamed)
+            command.Stream(SCExecuteQuery::Items, [&consumed](int, const SOBase&) { ++consumed; });
+        TarvoServerCall call;
+        EXPECT_TRUE(call.Perform(command, nullptr, true));
+        EXPECT_EQ(consumed, streamed ? kRecords : 0);
+        return InstanceCount(&call.GetConnection());
+    };
+    const int whole = instancesAfter(false);
+    const int streamed = instancesAfter(true);
+    // Each record is some thirty instances; streamed, only the object ids remain (three each).
+    EXPECT_GT(whole, 30 * kRecords);
+    EXPECT_LT(streamed, 4 * kRecords);
+}
+
+TEST_F(StreamedAnswerTest, AnAnswerWithAnErrorFailsWithItsCodeAndText)
+{
+    ScriptedReply reply = QueryAnswer(3);
+    reply.error = std::make_pair(12, std::wstring(L"No such query"));
+    StandInServer().ScriptReply(kQuery, reply);
+    SCExecuteQuery command;
+    command.Stream(SCExecuteQuery::Items, [](int, const SOBase&) {});
+    TarvoServerCall call;
+    EXPECT_FALSE(call.Perform(command, nullptr, false));
+    EXPECT_TRUE(command.HasError());
+    EXPECT_EQ(command.GetErrorCode(), 12);
+    EXPECT_EQ(command.GetErrorText(), L"No such query");
+}
+
+// An entry that holds a value named elsewhere in the message (written once with an id, then
+// referred to) must outlive the read: it stays in its slot, resolved, and only the others stream.
+TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersStream)
+{
+    std::string text;
+    {
+        TestSoapContext writer;
+        norlas__CResponseData response;
+        response.soap_default(writer.soap);
+        std::vector<WireItem> records;
+        for (int32_t id = 0; id < 8; ++id)
+            records.push_back(Entity(id));
+        response.mData = MakeSoapArray(writer.soap, WireItem::Array({WireItem::Int(0), WireItem::Int(8),
+                                                                     WireItem::Array(std::move(records))}));
+        norlas__array* list = GetSubArray(response.mData, 2);
+        // Entry 3 is entry 1 again; entries 5 and 6 share their name.
+        list->item[3] = list->item[1];
+        GetSubArray(list, 6)->item[8] = GetSubArray(list, 5)->item[8];
+        std::ostringstream out;
+        writer.soap->os = &out;
+        // SOAP encoding, as the services speak it: a value met twice is written once with an id.
+        writer.soap->encodingStyle = "";
+        soap_begin_send(writer.soap);
+        response.soap_serialize(writer.soap);
+        response.soap_put(writer.soap, "norlas:CResponseData", "");
+        soap_end_send(writer.soap);
+        text = out.str();
+    }
+    // Otherwise the case would test nothing.
+    ASSERT_NE(text.find("SOAP-ENC:id"), std::string::npos) << text.substr(0, 2000);
+
+    TestSoapContext reader;
+    std::istringstream in(text);
+    reader.soap->is = &in;
+    std::set<int> streamed;
+    const SoapStreamedList list(2,
+                                [&streamed](int index, norlas__array* entry)
+                                {
+                                    EXPECT_EQ(GetIntItem(entry, 1), index);
+                                    streamed.insert(index);
+                                });
+    ASSERT_EQ(soap_begin_recv(reader.soap), SOAP_OK);
+    norlas__CResponseData* response = ReadResponseData(reader.soap, "norlas:CResponseData", &list);
+    ASSERT_NE(response, nullptr);
+    ASSERT_EQ(soap_end_recv(reader.soap), SOAP_OK);
+
+    EXPECT_EQ(streamed, (std::set<int>{0, 2, 4, 7}));
+    const norlas__array* entries = GetSubArray(response->mData, 2);
+    ASSERT_EQ(ItemCount(entries), 8);
+    for (int i : {0, 2, 4, 7})
+        EXPECT_EQ(entries->item[i], nullptr);
+    ASSERT_NE(entries->item[1], nullptr);
+    EXPECT_EQ(entries->item[3], entries->item[1]);
+    EXPECT_EQ(GetIntItem(GetSubArray(entries, 1), 1), 1);
+    EXPECT_EQ(GetTextItem(GetSubArray(entries, 5), 8), L"Entidad 5");
+    EXPECT_EQ(GetTextItem(GetSubArray(entries, 6), 8), L"Entidad 5");
+    EXPECT_EQ(GetIntItem(GetSubArray(entries, 6), 1), 6);
+    EXPECT_EQ(GetIntItem(response->mData, 1), 8);
+}
