@@ -1,4 +1,5 @@
 #include "tests/common/ui/UiTestSupport.h"
+#include "tests/common/ui/StalledXEvents.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -9,6 +10,7 @@ namespace
 {
     return static_cast<::Window>(reinterpret_cast<uintptr_t>(peer.getNativeHandle()));
 }
+
 } // namespace
 
 void FocusWindowThroughX(juce::Component& component)
@@ -34,6 +36,7 @@ void SendKeyThroughX(juce::Component& component, unsigned long keySymbol)
     XTestFakeKeyEvent(display, key, False, CurrentTime);
     XSync(display, False);
     XCloseDisplay(display);
+    ReadStalledXEventsUntilRead(peer->getComponent());
 }
 
 void ClickThroughPeer(juce::Component& component, juce::Point<int> where, juce::ModifierKeys modifiers)
