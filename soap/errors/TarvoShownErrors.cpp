@@ -31,13 +31,27 @@ void TarvoShownErrors::End(int32_t code, const std::wstring& message)
     }
     // A loop that no longer takes messages is ending the program: what the shutdown meets for
     // the same cause is the same failure again, and stays shown until the plug-in's session ends.
-    juce::MessageManager::callAsync([this, code, message] { Forget(code, message); });
+    // A session that ends before the loop turns has cleared the error already; the forgetting
+    // then leaves alone the same error taken as shown by the next session.
+    std::uint64_t session = 0;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        session = session_;
+    }
+    juce::MessageManager::callAsync(
+        [this, code, message, session]
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (session_ == session)
+                shown_.erase({code, message});
+        });
 }
 
 void TarvoShownErrors::Clear()
 {
     std::lock_guard<std::mutex> guard(mutex_);
     shown_.clear();
+    ++session_;
 }
 
 void TarvoShownErrors::Forget(int32_t code, const std::wstring& message)

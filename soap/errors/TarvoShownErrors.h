@@ -31,4 +31,6 @@ private:
     std::mutex mutex_;
     // Each error shown, and whether it lingers.
     std::map<std::pair<int32_t, std::wstring>, bool> shown_;
+    // Counts the sessions ended (Clear).
+    std::uint64_t session_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "tests/support/StandInServer.h"
 
 #include "plugin/PluginLoginData.h"
+#include "soap/errors/TarvoShownErrors.h"
 #include "soap/session/TarvoPrivileges.h"
 
 #include "common/Folders.h"
@@ -21,6 +22,8 @@ void PluginFixture::TearDown()
     // facades let go of this test's session before it goes.
     TarvoPrivileges::Instance().Release();
     PluginLoginData::Detach();
+    // The errors this test's session showed, as its end clears them in the plug-in.
+    TarvoShownErrors::Instance().Clear();
     UnloadPlugin();
     tarvo_.reset();
     context_.reset();

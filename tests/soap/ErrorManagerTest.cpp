@@ -12,6 +12,7 @@
 #include "soap/bindings/SoapBindings.h"
 #include "soap/errors/TarvoErrorDialog.h"
 #include "soap/errors/TarvoErrorManager.h"
+#include "soap/errors/TarvoShownErrors.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
 
@@ -236,6 +237,24 @@ TEST(ErrorManager, AServerThatCannotBeReachedIsNamedAndTheFaultKeptInTheDetails)
     AnswerErrorDialog(session.UI(), state);
     TarvoErrorManager::Instance().ShowFault(&refused.Proxy());
     EXPECT_EQ(session.UI().GetRecorded("dialog").size(), 2u);
+}
+
+// A session that ends before the loop turns after a lingering error: the next session shows the
+// error afresh, and the forgetting the loop runs later leaves the next session's own alone.
+TEST(ShownErrors, ASessionsEndClearsThemAndTheLoopsLaterTurnLeavesTheNextSessionsAlone)
+{
+    TarvoShownErrors& shown = TarvoShownErrors::Instance();
+    shown.Clear();
+    ASSERT_TRUE(shown.Begin(7, L"lost", true));
+    shown.End(7, L"lost");
+    EXPECT_FALSE(shown.Begin(7, L"lost", true)) << "lingers until the loop turns";
+    shown.Clear();
+    EXPECT_TRUE(shown.Begin(7, L"lost", true)) << "a new session shows it";
+    bool turned = false;
+    juce::MessageManager::callAsync([&turned] { turned = true; });
+    ASSERT_TRUE(PumpUntil([&turned] { return turned; }));
+    EXPECT_FALSE(shown.Begin(7, L"lost", true)) << "still up in the new session";
+    shown.Clear();
 }
 
 TEST(ErrorManager, SoapFaultTextIsShownOnlyWhenTheContextHoldsAnError)
