@@ -19,8 +19,8 @@
 #include "ui/images/NorlaDAMImageProcess.h"
 #include "ui/images/TarvoMathManager.h"
 #include "ui/items/TarvoCurrentSelection.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoUpdateManager.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 #include "ui/views/ThumbnailDownloader.h"
 
 #include "common/ui/TarvoLookAndFeel.h"
