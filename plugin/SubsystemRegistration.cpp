@@ -2,6 +2,7 @@
 #include "plugin/NorlaIdleTask.h"
 #include "plugin/SubsystemSeams.h"
 #include "plugin/views/PaletteSelection.h"
+#include "plugin/views/TarvoAnnotPanel.h"
 #include "ui/content/TarvoTagTaskManager.h"
 
 #include "common/openai/AIImageDescription.h"
@@ -116,8 +117,13 @@ SubsystemSeams PluginSubsystems()
     s.mergeLocalUsers = [](host::Document& document) {
         NorlaLocalLoginUtils::GetInstance().MergeDocumentUsers({&document, host::Database::kRootUID});
     };
-    // Without the annotation palette there is nothing to empty.
-    s.clearAnnotationPalette = [] {};
+    // Closing a document ends what the palette was editing: it goes back to the annotation
+    // defaults until a tool selects shapes again.
+    s.clearAnnotationPalette = []
+    {
+        if (TarvoAnnotPanel* palette = TarvoAnnotPanel::GetInstance())
+            palette->SetShapes({}, false);
+    };
     s.drawAnnotations = DrawSpreadAnnotations;
     return s;
 }
