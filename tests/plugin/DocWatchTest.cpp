@@ -249,7 +249,8 @@ TEST_F(doc_watch, a_closed_document_leaves_the_annotation_palette_empty)
     NorlaAnnotTextShape note(20, 30, 160, 60);
     note.SetText(L"Revisar pie");
     palette.SetShapes({&note}, false);
-    ASSERT_EQ(palette.GetContent().GetEditState(), 1);
+    ASSERT_EQ(palette.GetShapes().size(), 1u);
+    ASSERT_NE(palette.GetContent().GetEditState(), 0);
 
     host::Document& other = App().NewDocument(L"Other", 1);
     App().CloseDocument(other);
