@@ -48,6 +48,8 @@ public:
     std::string Dump(const std::string& scope = {}) const;
 
     // Each throws HostError when no visible component has the ID, or when it cannot take the act.
+    // A click or a drag brings the component's window to the front first (a mouse event goes to
+    // the window in front at its point); one that another window still covers there is refused.
     void Press(const std::string& id);
     void Set(const std::string& id, const std::string& value);
     void Select(const std::string& id, const std::vector<int>& rows);
