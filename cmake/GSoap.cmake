@@ -20,12 +20,18 @@ function(tarvo_gsoap_bindings target)
   # -2 SOAP 1.2, -i proxy and service classes derive from the context, -t every element typed
   # (xsi:type), -L no sample libraries,
   # -x no sample messages, -w no WSDL/XSD files.
+  # Run in the output folder on the declaration's relative path: the generated files name both,
+  # and with absolute paths they would differ in every clone, so no clone's compiler cache would
+  # serve another's objects without preprocessing them first.
+  get_filename_component(_declaration ${ARG_DECLARATION} ABSOLUTE)
+  file(RELATIVE_PATH _declaration ${gen} ${_declaration})
+  file(MAKE_DIRECTORY ${gen})
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
-    COMMAND ${SOAPCPP2_EXECUTABLE} -2 -i -t -c++11 -L -x -w -I${GSOAP_IMPORT_DIR} -d${gen} ${ARG_DECLARATION}
+    COMMAND ${SOAPCPP2_EXECUTABLE} -2 -i -t -c++11 -L -x -w -I${GSOAP_IMPORT_DIR} ${_declaration}
     COMMAND ${CMAKE_COMMAND} -DFILE=${gen}/soapC.cpp -P ${CMAKE_SOURCE_DIR}/cmake/StripFaultTypes.cmake
     DEPENDS ${ARG_DECLARATION} ${CMAKE_SOURCE_DIR}/cmake/StripFaultTypes.cmake
+    WORKING_DIRECTORY ${gen}
     COMMENT "Generating SOAP bindings from ${ARG_DECLARATION}"
     VERBATIM)
   add_library(${target} OBJECT ${sources} ${ARG_SOURCES})

@@ -208,6 +208,31 @@ endif()
 # tarvo_test(<name> SOURCES <files or globs>... [LIBS <lib>...] [LABELS <label>...] [DISPLAY]
 #            [SHARDS <n>] [PER_CASE <gtest filter>] [ALONE <gtest filter>]
 #            [ASAN [<gtest filter>]] [TSAN [<gtest filter>]] [STRESS])
+# tarvo_path_definitions(<target> NAME=VALUE...)
+# Definitions whose values are paths of this checkout or its build (a fixture folder, a tool's
+# binary): each goes only to the target's sources that name it. An object made with such a value
+# differs in every clone, so the compiler cache cannot share it between clones; kept off the
+# other sources of the target, those stay hits in a fresh clone.
+function(tarvo_path_definitions target)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_folder ${target} SOURCE_DIR)
+  foreach(_source IN LISTS _sources)
+    get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR "${_folder}")
+    if(NOT _path MATCHES "\\.(c|cpp)$" OR NOT EXISTS "${_path}")
+      continue()
+    endif()
+    file(READ "${_path}" _text)
+    foreach(_definition IN LISTS ARGN)
+      string(REGEX MATCH "^[A-Za-z_][A-Za-z0-9_]*" _macro "${_definition}")
+      string(FIND "${_text}" "${_macro}" _at)
+      if(_at GREATER -1)
+        set_property(SOURCE "${_path}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
+                     "${_definition}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # One GoogleTest program, run whole in one process (or in SHARDS processes that split its cases),
 # so that a case cannot lean on what a process of its own would have given it.
 #   DISPLAY   it draws: it runs in the display lane, on a display of its own.

@@ -25,6 +25,9 @@
 //
 // A dialog that a ui command or opendialog opens stays open (unless an answer was queued with `dialog N`)
 // and the script's next commands drive it until one of its buttons closes it.
+//
+// Where an ID stands, ROOT/ID names the component of that root (a palette, "window", "dialog")
+// when two shown roots hold the same ID; a bare ID of more than one root is refused with the places.
 
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/HostMenus.h"

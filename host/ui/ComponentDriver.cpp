@@ -12,6 +12,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -96,6 +97,47 @@ void SendMouse(PeerScope& scope, juce::Component& target, juce::Point<float> loc
                           juce::Time::currentTimeMillis());
 }
 
+// The window JUCE's hit test gives a point of the screen to: the front-most shown window there.
+juce::Component* FrontWindowAt(juce::Point<int> screen)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent(i);
+            window->isVisible() && window->getPeer() != nullptr && window->getScreenBounds().contains(screen))
+            return window;
+    return nullptr;
+}
+
+// A component in a message: its ID, else its class.
+std::string Described(const juce::Component& c)
+{
+    return c.getComponentID().isNotEmpty() ? c.getComponentID().toStdString() : ClassName(c);
+}
+
+// A window in a message: its title, else as a component.
+std::string WindowName(const juce::Component* window)
+{
+    if (window == nullptr)
+        return "nothing";
+    return window->getName().isNotEmpty() ? window->getName().toStdString() : Described(*window);
+}
+
+// A mouse event goes to the window in front at its point of the screen, whichever window's peer
+// sends it, as a person's click does: floating palettes that cover one another would take the
+// event for a component of theirs at that point. The component's window comes to the front first,
+// as a person brings a palette forward before using it. A window that stays in front there (a
+// modal dialog comes back to the front) would take the event: the act is refused instead.
+void BringToFrontAt(juce::Component& target, juce::Point<float> local, const std::string& what)
+{
+    juce::Component* window = target.getTopLevelComponent();
+    const auto screen = target.localPointToGlobal(local).roundToInt();
+    if (window->getPeer() == nullptr || FrontWindowAt(screen) == window)
+        return;
+    window->toFront(false);
+    if (juce::Component* front = FrontWindowAt(screen); front != window)
+        throw HostError(fmt::format("{} is covered by {}", what, WindowName(front)));
+}
+
 // The component itself when it is a list, else the first list among its descendants.
 juce::ListBox* FindListBox(juce::Component& c)
 {
@@ -120,6 +162,7 @@ void ClickAt(juce::Component& target, juce::Point<float> local, juce::ModifierKe
 {
     // Over, down, up: the component sees the mouse enter before the button goes down.
     PeerScope scope(target);
+    BringToFrontAt(target, local, Described(target));
     juce::Component::SafePointer<juce::Component> safe(&target);
     SendMouse(scope, target, local, {});
     if (safe != nullptr)
@@ -315,14 +358,46 @@ std::string ComponentDriver::Dump(const std::string& scope) const
     return out;
 }
 
+bool ComponentDriver::IsRootName(const std::string& name) const
+{
+    if (name == "dialog" ||
+        palettes_.Find(juce::String::fromUTF8(name.c_str()).toWideCharPointer()) != nullptr)
+        return true;
+    return std::any_of(windows_.begin(), windows_.end(), [&name](const auto& w) { return w.first == name; });
+}
+
 juce::Component* ComponentDriver::Find(const std::string& id, const std::string& scope) const
 {
-    const juce::String wanted(id);
+    std::string wanted = id;
+    std::string within = scope;
+    // "ROOT/ID": the ID inside that root only.
+    if (const std::size_t slash = id.find('/');
+        within.empty() && slash != std::string::npos && IsRootName(id.substr(0, slash)))
+    {
+        within = id.substr(0, slash);
+        wanted = id.substr(slash + 1);
+    }
     const ScriptNames names = PanelNames();
-    for (const auto& [name, root] : Roots(scope))
-        if (auto* found = FindIn(*root, wanted, names))
-            return found;
-    return nullptr;
+    std::vector<std::pair<std::string, juce::Component*>> places;
+    for (const auto& [name, root] : Roots(within))
+        if (auto* found = FindIn(*root, juce::String::fromUTF8(wanted.c_str()), names))
+        {
+            // While a dialog is up only it takes the user's acts: its component is the one meant.
+            if (name == "dialog")
+                return found;
+            // A docked palette is inside the window too: the same component is one place.
+            if (std::none_of(places.begin(), places.end(),
+                             [found](const auto& p) { return p.second == found; }))
+                places.emplace_back(name + "/" + wanted, found);
+        }
+    if (places.size() > 1)
+    {
+        std::string listed;
+        for (const auto& place : places)
+            listed += (listed.empty() ? "" : ", ") + place.first;
+        throw HostError(fmt::format("{} is in more than one place: name the one meant ({})", wanted, listed));
+    }
+    return places.empty() ? nullptr : places.front().second;
 }
 
 juce::Component& ComponentDriver::Require(const std::string& id) const
@@ -419,8 +494,7 @@ void ComponentDriver::Drag(const std::string& fromId, const std::string& toId)
 {
     juce::Component& from = Require(fromId);
     juce::Component& to = Require(toId);
-    DragBetween(from, from.getLocalBounds().toFloat().getCentre(),
-                from.getLocalPoint(&to, to.getLocalBounds().toFloat().getCentre()));
+    DragBetween(from, to, to.getLocalBounds().toFloat().getCentre());
 }
 
 void ComponentDriver::DragToPageItem(const std::string& fromId, UID item)
@@ -433,16 +507,24 @@ void ComponentDriver::DragToPageItem(const std::string& fromId, UID item)
             // window of its own must have one (headless, the palette is docked beside it).
             if (view->getTopLevelComponent() != from->getTopLevelComponent() && !view->isShowing())
                 throw HostError("the layout view has no window of its own: dock the palette first");
-            DragBetween(*from, from->getLocalBounds().toFloat().getCentre(),
-                        from->getLocalPoint(view, bounds.getCentre()));
+            DragBetween(*from, *view, bounds.getCentre());
             return;
         }
     throw HostError("no layout view shows the page item " + std::to_string(item));
 }
 
-void ComponentDriver::DragBetween(juce::Component& from, juce::Point<float> start, juce::Point<float> end)
+void ComponentDriver::DragBetween(juce::Component& from, juce::Component& to, juce::Point<float> drop)
 {
     PeerScope scope(from);
+    const juce::Point<float> start = from.getLocalBounds().toFloat().getCentre();
+    // Both ends in front where the pointer is at them, as a person arranges the windows; the
+    // source's window last, and then it must leave the drop's point free.
+    BringToFrontAt(to, drop, Described(to));
+    BringToFrontAt(from, start, Described(from));
+    if (juce::Component* window = to.getTopLevelComponent(); window->getPeer() != nullptr)
+        if (juce::Component* front = FrontWindowAt(to.localPointToGlobal(drop).roundToInt()); front != window)
+            throw HostError(fmt::format("the drop on {} is covered by {}", Described(to), WindowName(front)));
+    const juce::Point<float> end = from.getLocalPoint(&to, drop);
     juce::Component::SafePointer<juce::Component> safe(&from);
     // The pointer itself goes along: whoever asks where the mouse is during the drag (a drag
     // source testing what is under it) finds it where the events say.
@@ -454,6 +536,15 @@ void ComponentDriver::DragBetween(juce::Component& from, juce::Point<float> star
     const auto button = juce::ModifierKeys::leftButtonModifier;
     send(from, start, {});
     send(from, start, button);
+    // A person's drag begins with a small move, still over what was pressed: a drag source
+    // decides at the first move past its few pixels of threshold whether a drag starts, and
+    // looks at what is under the pointer then.
+    constexpr float kFirstMove = 6.0f;
+    if (const float length = start.getDistanceFrom(end); length > kFirstMove)
+    {
+        send(from, start + (end - start) * (kFirstMove / length), button);
+        DeliverPendingMessages();
+    }
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps && safe != nullptr; ++i)
     {

@@ -6,6 +6,7 @@
 //
 // Where it looks: the shown palettes (by palette name), the registered windows and the front
 // modal dialog ("dialog"). A dialog that an act opens is driven the same way while it is modal.
+// A component is named by its ID, or by "ROOT/ID" where two roots hold the same ID.
 
 #include "host/kernel/HostTypes.h"
 
@@ -47,6 +48,8 @@ public:
     std::string Dump(const std::string& scope = {}) const;
 
     // Each throws HostError when no visible component has the ID, or when it cannot take the act.
+    // A click or a drag brings the component's window to the front first (a mouse event goes to
+    // the window in front at its point); one that another window still covers there is refused.
     void Press(const std::string& id);
     void Set(const std::string& id, const std::string& value);
     void Select(const std::string& id, const std::vector<int>& rows);
@@ -70,7 +73,10 @@ public:
     // One line per row of the tree in row order: its unique name, its depth, its tooltip.
     std::string DumpTreeRows(const std::string& id) const;
 
-    // The component with the ID in the scope (as Dump); null when there is none.
+    // The component with the ID in the scope (as Dump); null when there is none. Without a scope
+    // the ID may name its root first, "ROOT/ID" (a palette's name, "dialog", a window's name);
+    // a bare ID that the front dialog holds is the dialog's, and one that more than one root holds
+    // throws HostError naming them. Every act below names its component so.
     juce::Component* Find(const std::string& id, const std::string& scope = {}) const;
     // The roots of a scope in search order: the dialog first, then palettes, then windows.
     std::vector<std::pair<std::string, juce::Component*>> Roots(const std::string& scope = {}) const;
@@ -85,9 +91,10 @@ public:
 
 private:
     ScriptNames PanelNames() const;
+    bool IsRootName(const std::string& name) const;
     juce::Component& Require(const std::string& id) const;
-    // Down at the start, moves, up at the end (both in the source's coordinates).
-    static void DragBetween(juce::Component& from, juce::Point<float> start, juce::Point<float> end);
+    // Down at the source's centre, moves, up at the drop point (in the target's coordinates).
+    static void DragBetween(juce::Component& from, juce::Component& to, juce::Point<float> drop);
 
     PaletteManager& palettes_;
     std::vector<std::pair<std::string, juce::Component*>> windows_;

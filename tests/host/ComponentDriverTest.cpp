@@ -6,6 +6,7 @@
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/TableCellTexts.h"
 #include "host/ui/XDisplay.h"
+#include "tests/support/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -439,4 +440,258 @@ TEST_F(LiveDialogs, ADialogOpenedFromADialogSurvivesTheOuterWindowComingToTheFro
     EXPECT_EQ(innerResult, 7);
     EXPECT_EQ(outerResult, 3);
     EXPECT_EQ(frontEnd->CountLiveDialogs(), 0);
+}
+
+namespace
+{
+// A row of a list that drags what it shows, as the asset palette's rows do: past a few pixels of
+// the press it asks whether the pointer is still over the row, and only then starts the drag.
+class DraggedRow : public juce::Component
+{
+public:
+    DraggedRow() { setComponentID("row"); }
+    void mouseDrag(const juce::MouseEvent& event) override
+    {
+        if (asked_ || event.getDistanceFromDragStart() < 4)
+            return;
+        asked_ = true;
+        const auto pointer =
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+        if (getScreenBounds().contains(pointer))
+            container_.startDragging("row", this,
+                                     juce::ScaledImage(juce::Image(juce::Image::ARGB, 1, 1, true)), true,
+                                     nullptr, &event.source);
+    }
+    void mouseDown(const juce::MouseEvent&) override { asked_ = false; }
+    bool Dragging() const { return container_.isDragAndDropActive(); }
+
+private:
+    juce::DragAndDropContainer container_;
+    bool asked_ = false;
+};
+
+class DropArea : public juce::Component, public juce::DragAndDropTarget
+{
+public:
+    bool isInterestedInDragSource(const SourceDetails&) override { return true; }
+    void itemDropped(const SourceDetails& details) override { drops.push_back(details.localPosition); }
+    std::vector<juce::Point<int>> drops;
+};
+
+// A host window's content as a headless run has it: no window until an act gives it one; a view
+// below a menu bar, a row of a docked palette at the top right.
+class HostContent : public juce::Component
+{
+public:
+    HostContent()
+    {
+        addAndMakeVisible(view);
+        addAndMakeVisible(row);
+        setSize(900, 700);
+        view.setBounds(0, 52, 640, 648);
+        row.setBounds(640, 80, 260, 20);
+        for (int i = 0; i < 4; ++i)
+        {
+            spots[i].setComponentID("spot" + juce::String(i));
+            spots[i].setInterceptsMouseClicks(false, false);
+            view.addAndMakeVisible(spots[i]);
+        }
+    }
+    DropArea view;
+    DraggedRow row;
+    juce::Component spots[4];
+};
+} // namespace
+
+// The drag source decides on the first move past its threshold: the drag starts there, over the
+// row, wherever it goes then, near the row or across the whole view.
+TEST_F(ComponentDriverTest, ADragStartsOverWhatWasPressedAndReachesTheFarEndOfTheView)
+{
+    HostContent content;
+    content.setVisible(true);
+    driver_.AddWindow("window", &content);
+    const juce::Point<int> places[] = {{560, 40}, {300, 300}, {200, 500}, {20, 630}};
+    for (int i = 0; i < 4; ++i)
+        content.spots[i].setBounds(juce::Rectangle<int>(10, 10).withCentre(places[i]));
+    for (int i = 0; i < 4; ++i)
+    {
+        content.view.drops.clear();
+        driver_.Drag("row", "spot" + std::to_string(i));
+        ASSERT_EQ(content.view.drops.size(), 1u) << "spot " << i;
+        EXPECT_EQ(content.view.drops[0], places[i]);
+        // The dropped image fades out before the next drag.
+        ASSERT_TRUE(PumpUntil([&] { return !content.row.Dragging(); }));
+    }
+    EXPECT_FALSE(content.isOnDesktop());
+    driver_.RemoveWindow(&content);
+}
+
+namespace
+{
+// Two buttons that log their clicks under the palette's name.
+class Buttons : public juce::Component
+{
+public:
+    Buttons(const std::string& palette, std::vector<std::string>& log)
+    {
+        for (auto* button : {&apply, &save})
+        {
+            const std::string id = palette + (button == &apply ? ".apply" : ".save");
+            button->setComponentID(id);
+            button->onClick = [&log, id] { log.push_back(id); };
+            addAndMakeVisible(button);
+        }
+        setSize(200, 60);
+        apply.setBounds(10, 10, 80, 24);
+        save.setBounds(100, 10, 80, 24);
+    }
+    juce::TextButton apply{"Apply"}, save{"Save"};
+};
+} // namespace
+
+// Floating palettes in windows of their own, one over the other, as they pile up on a screen
+// without a window manager: a press acts on the component named, whichever window was in front.
+TEST(FloatingPalettes, APressActsOnTheNamedComponentOfACoveredWindow)
+{
+    if (!IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    std::vector<std::string> log;
+    PaletteManager palettes;
+    palettes.SetWindowsAllowed(true);
+    ComponentDriver driver(palettes);
+    for (const char* name : {"a", "b", "c"})
+    {
+        Palette& palette =
+            palettes.Create(juce::String(name).toWideCharPointer(), std::make_unique<Buttons>(name, log));
+        palette.Show();
+        // "b" halfway over "a", "c" right over "b".
+        palette.GetWindow()->setTopLeftPosition(name[0] == 'a' ? 0 : 60, 0);
+    }
+    for (const char* id : {"a.apply", "a.save", "b.apply", "b.save", "c.save", "a.save", "b.apply"})
+    {
+        log.clear();
+        driver.Press(id);
+        EXPECT_EQ(log, std::vector<std::string>{id});
+    }
+
+    // A modal window in front of the button stays in front: the press is refused, not given to it.
+    juce::Component modal;
+    modal.setName("Dialog");
+    modal.setBounds(0, 0, 400, 200);
+    modal.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    modal.setVisible(true);
+    modal.enterModalState(false);
+    log.clear();
+    try
+    {
+        driver.Press("a.apply");
+        ADD_FAILURE() << "pressed through the dialog";
+    }
+    catch (const HostError& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "a.apply is covered by Dialog");
+    }
+    EXPECT_TRUE(log.empty());
+    modal.exitModalState(0);
+    ComponentDriver::DeliverPendingMessages();
+}
+
+namespace
+{
+juce::Component* Combo(const std::string& id)
+{
+    auto* combo = new juce::ComboBox;
+    combo->setComponentID(id);
+    combo->addItemList({"Page", "Story"}, 1);
+    combo->setSize(200, 24);
+    return combo;
+}
+} // namespace
+
+// The same ID in two shown palettes: a bare ID is refused with the places it has; "PALETTE/ID"
+// names the one meant.
+TEST_F(ComponentDriverTest, AnIdInTwoPalettesIsNamedWithItsPalette)
+{
+    auto* assets = static_cast<juce::ComboBox*>(Combo("Queries"));
+    auto* content = static_cast<juce::ComboBox*>(Combo("Queries"));
+    palettes_.Create(L"Assets", std::unique_ptr<juce::Component>(assets)).Show();
+    palettes_.Create(L"Content", std::unique_ptr<juce::Component>(content)).Show();
+    try
+    {
+        driver_.Set("Queries", "Story");
+        ADD_FAILURE() << "took one of the two";
+    }
+    catch (const HostError& e)
+    {
+        EXPECT_EQ(std::string(e.what()),
+                  "Queries is in more than one place: name the one meant (Assets/Queries, Content/Queries)");
+    }
+    EXPECT_EQ(assets->getText(), "");
+    EXPECT_EQ(content->getText(), "");
+
+    driver_.Set("Content/Queries", "Story");
+    EXPECT_EQ(content->getText(), "Story");
+    EXPECT_EQ(assets->getText(), "");
+    EXPECT_EQ(driver_.Find("Assets/Queries"), assets);
+    EXPECT_EQ(driver_.Find("Items/go"), &panel_->button);
+    EXPECT_EQ(driver_.Find("Items/Queries"), nullptr);
+    // A word before the slash that names no root is part of the ID.
+    EXPECT_EQ(driver_.Find("Nothing/Queries"), nullptr);
+    palettes_.Find(L"Assets")->Hide();
+    EXPECT_THROW(driver_.Find("Assets/Queries"), HostError) << "not shown";
+    EXPECT_EQ(driver_.Find("Queries"), content) << "one place left";
+
+    // Docked, a palette is inside the window too: still one place.
+    juce::Component window;
+    window.setSize(400, 300);
+    window.setVisible(true);
+    driver_.AddWindow("window", &window);
+    palettes_.Find(L"Content")->Dock(window);
+    EXPECT_EQ(driver_.Find("Queries"), content);
+    EXPECT_EQ(driver_.Find("window/Queries"), content);
+    palettes_.Find(L"Content")->Float();
+    driver_.RemoveWindow(&window);
+}
+
+// While a dialog is up only it takes the user's acts: a bare ID that it holds is its own, though
+// a palette holds the same ID.
+TEST_F(LiveDialogs, ABareIdThatTheDialogHoldsIsTheDialogs)
+{
+    juce::Component dialog;
+    juce::TextButton ok("OK");
+    ok.setComponentID("ok");
+    ok.onClick = [&] { dialog.getParentComponent()->exitModalState(4); };
+    dialog.addAndMakeVisible(ok);
+    dialog.setSize(100, 40);
+    ok.setBounds(0, 0, 60, 24);
+
+    struct Opener : juce::Component
+    {
+        juce::TextButton open{"Open"}, ok{"OK"};
+        bool okPressed = false;
+    };
+    auto content = std::make_unique<Opener>();
+    Opener* opener = content.get();
+    int result = -1;
+    opener->open.setComponentID("open");
+    opener->open.onClick = [&] { result = session.GetUserInterface().RunModal(dialog, L"Title"); };
+    opener->ok.setComponentID("ok");
+    opener->ok.onClick = [opener] { opener->okPressed = true; };
+    opener->addAndMakeVisible(opener->open);
+    opener->addAndMakeVisible(opener->ok);
+    opener->setSize(200, 40);
+    opener->open.setBounds(0, 0, 80, 24);
+    opener->ok.setBounds(100, 0, 80, 24);
+    session.GetPalettes().Create(L"P", std::move(content)).Show();
+
+    ComponentDriver driver(session.GetPalettes());
+    juce::Timer::callAfterDelay(1, [&] { driver.Press("ok"); });
+    {
+        ScriptedFrontEnd::LiveDialogScope live(frontEnd);
+        driver.Press("open");
+    }
+    EXPECT_EQ(result, 4);
+    EXPECT_FALSE(opener->okPressed);
+    driver.Press("ok");
+    EXPECT_TRUE(opener->okPressed);
 }

@@ -371,3 +371,26 @@ TEST_F(ContentPaletteRunner, AnEditedEntityGoesWithTheFirstCheckIn)
     EXPECT_THAT(uploaded[0], HasSubstr("Texto colocado"));
     EXPECT_THAT(uploaded[0], testing::ContainsRegex(R"(<P [^>]*nodeid="4"[^>]*/>)"));
 }
+
+// The asset palette and the content palette both have a query selector "Queries": with both shown
+// a script names the palette whose selector it means, and a bare ID is refused with the places.
+TEST_F(ContentPaletteRunner, AQuerySelectorIsNamedWithItsPaletteWhenTheAssetPaletteIsShownToo)
+{
+    ServeDemoFixture();
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=7\nSessionId=4711\nLoginName=ana\nMode=server\n"
+                                    "[Privileges]\nAll=true\n");
+    const ProgramResult run = RunHostScript("palette show Assets\npalette show Content\nidle 1\n"
+                                            "ui set Content/Queries Todas las entidades\nidle 2\n"
+                                            "ui dump Content\n"
+                                            "ui set Queries Todos los binarios\nquit\n");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_TRUE(Has(run.err, "ui: Queries is in more than one place: name the one meant (Assets/Queries, "
+                             "Content/Queries)"))
+        << run.err;
+    const std::size_t dumped = run.out.find("[Content]");
+    ASSERT_NE(dumped, std::string::npos) << run.out << run.err;
+    const std::string content = run.out.substr(dumped);
+    EXPECT_FALSE(FirstCells(content).empty()) << run.out;
+    EXPECT_TRUE(Has(content, "Queries juce::ComboBox")) << content;
+    EXPECT_TRUE(Has(content, "\"Todas las entidades\"")) << content;
+}

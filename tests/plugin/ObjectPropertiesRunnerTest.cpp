@@ -8,6 +8,7 @@
 #include "tests/support/Snapshot.h"
 
 #include "common/TextConversions.h"
+#include "host/ui/XDisplay.h"
 
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCCheckinLibraries.h"
@@ -462,4 +463,30 @@ TEST_F(object_properties_host, a_name_typed_without_return_is_saved_when_another
     EXPECT_TRUE(Has(after, "\"Zona nueva\"")) << after;
     EXPECT_TRUE(Has(after, "Library.ItemName juce::TextEditor 90,71,159,22 enabled \"" + clicked + "\""))
         << after;
+}
+
+// With a window, each palette floats in a window of its own, and on a screen without a window
+// manager the windows pile up in one corner: the filter is set and applied on the palette's own
+// controls, though the palettes shown after it lie over them.
+TEST_F(object_properties_host, with_a_window_the_filter_is_applied_under_other_floating_palettes)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    ServeDemoFixture();
+    WriteSession("server", "1087=*\n1095=*\n10=*\n");
+    StandInServer().ClearRequests();
+    WriteWholeFile(home_ / "run.script", "palette show ObjectProperties\nidle 1\n"
+                                         "palette show Assets\npalette show Content\nidle 1\n"
+                                         "ui set objectKind Document\nidle 1\n"
+                                         "ui press applyFilter\nidle 1\n"
+                                         "ui dump ObjectProperties\n"
+                                         "quit\n");
+    std::vector<std::string> command = HostCommand();
+    std::erase(command, std::string("--headless"));
+    const ProgramResult run = RunChildProgram(command, home_.Path());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(RequestsOf(SCGetTemplates::kCode).size(), 1u) << run.out;
+    EXPECT_TRUE(Has(run.out, "row 0 \"EDN 2026-03-02 páginas 1-2\"")) << run.out;
+    // No other button took the press (the save-filter button beside it opens its name dialog).
+    EXPECT_FALSE(Has(run.out, "dialog:")) << run.out;
 }
