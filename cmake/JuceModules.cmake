@@ -2,19 +2,23 @@
 #
 # The substitute host and the plug-in both use JUCE (the host owns the message
 # thread, the plug-in's components live in host palettes), so the process must
-# hold exactly one copy: the modules are compiled into a position-independent
-# static archive and wrapped into one shared library, tarvo_juce, that every
-# binary links.
+# hold exactly one copy: the modules are compiled into position-independent
+# static archives, each wrapped into one shared library that every binary links.
+# The modules that show nothing (core, data structures, events) make
+# tarvo_juce_core (tarvo::juce_core), which a model links; the graphics and the
+# components make tarvo_juce (tarvo::juce) over it.
 set(JUCE_MODULES_DIR "/usr/share/juce/modules" CACHE PATH "JUCE module sources")
-set(_tarvo_juce_modules juce_core juce_data_structures juce_events juce_graphics juce_gui_basics juce_gui_extra)
+set(_tarvo_juce_core_modules juce_core juce_data_structures juce_events)
+set(_tarvo_juce_gui_modules juce_graphics juce_gui_basics juce_gui_extra)
 
-add_library(juce_modules STATIC)
-foreach(m IN LISTS _tarvo_juce_modules)
-  target_sources(juce_modules PRIVATE ${JUCE_MODULES_DIR}/${m}/${m}.cpp)
-  target_compile_definitions(juce_modules PUBLIC JUCE_MODULE_AVAILABLE_${m}=1)
+# What every translation unit that sees a JUCE header is compiled with, the modules' own included:
+# one set for all, so inline code reads the same everywhere.
+add_library(tarvo_juce_settings INTERFACE)
+foreach(m IN LISTS _tarvo_juce_core_modules _tarvo_juce_gui_modules)
+  target_compile_definitions(tarvo_juce_settings INTERFACE JUCE_MODULE_AVAILABLE_${m}=1)
 endforeach()
-target_include_directories(juce_modules SYSTEM PUBLIC ${JUCE_MODULES_DIR})
-target_compile_definitions(juce_modules PUBLIC
+target_include_directories(tarvo_juce_settings SYSTEM INTERFACE ${JUCE_MODULES_DIR})
+target_compile_definitions(tarvo_juce_settings INTERFACE
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
   LINUX=1
   JUCE_STANDALONE_APPLICATION=0
@@ -29,19 +33,33 @@ target_compile_definitions(juce_modules PUBLIC
   JUCE_USE_XCURSOR=1
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>)
-target_compile_options(juce_modules PRIVATE -w)
 pkg_check_modules(JUCE_SYS REQUIRED IMPORTED_TARGET freetype2 libpng libjpeg zlib libcurl)
-target_link_libraries(juce_modules PUBLIC PkgConfig::JUCE_SYS Threads::Threads ${CMAKE_DL_LIBS} rt)
-# Exported from tarvo_juce, so default visibility.
-set_target_properties(juce_modules PROPERTIES
-  POSITION_INDEPENDENT_CODE ON
-  CXX_VISIBILITY_PRESET default
-  VISIBILITY_INLINES_HIDDEN OFF)
+target_link_libraries(tarvo_juce_settings INTERFACE PkgConfig::JUCE_SYS Threads::Threads ${CMAKE_DL_LIBS} rt)
 
-add_library(tarvo_juce SHARED ${CMAKE_CURRENT_LIST_DIR}/juce_anchor.cpp)
-target_link_libraries(tarvo_juce PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,juce_modules>")
-target_link_libraries(tarvo_juce PUBLIC PkgConfig::JUCE_SYS Threads::Threads ${CMAKE_DL_LIBS} rt)
-target_include_directories(tarvo_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
-target_compile_definitions(tarvo_juce INTERFACE $<TARGET_PROPERTY:juce_modules,INTERFACE_COMPILE_DEFINITIONS>)
-set_target_properties(tarvo_juce PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+# tarvo_juce_modules(<archive> <shared library> <module>... [OVER <shared library>])
+function(tarvo_juce_modules archive library)
+  cmake_parse_arguments(ARG "" "OVER" "" ${ARGN})
+  add_library(${archive} STATIC)
+  foreach(m IN LISTS ARG_UNPARSED_ARGUMENTS)
+    target_sources(${archive} PRIVATE ${JUCE_MODULES_DIR}/${m}/${m}.cpp)
+  endforeach()
+  target_link_libraries(${archive} PUBLIC tarvo_juce_settings)
+  target_compile_options(${archive} PRIVATE -w)
+  # Exported from the shared library, so default visibility.
+  set_target_properties(${archive} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET default
+    VISIBILITY_INLINES_HIDDEN OFF)
+
+  add_library(${library} SHARED ${PROJECT_SOURCE_DIR}/cmake/juce_anchor.cpp)
+  target_link_libraries(${library} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
+  target_link_libraries(${library} PUBLIC tarvo_juce_settings ${ARG_OVER})
+  set_target_properties(${library} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+endfunction()
+
+tarvo_juce_modules(juce_core_modules tarvo_juce_core ${_tarvo_juce_core_modules})
+tarvo_juce_modules(juce_gui_modules tarvo_juce ${_tarvo_juce_gui_modules} OVER tarvo_juce_core)
+# The GUI modules' code calls into the core modules' library, which holds their one copy.
+target_link_libraries(juce_gui_modules PRIVATE tarvo_juce_core)
+add_library(tarvo::juce_core ALIAS tarvo_juce_core)
 add_library(tarvo::juce ALIAS tarvo_juce)

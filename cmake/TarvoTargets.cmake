@@ -4,11 +4,12 @@
 # and the lane's test programs. Everything else is compiled exactly as in the main build, so it
 # comes out of the compiler cache the builds share; every program and library is linked with the
 # sanitizer's run time all the same.
-set(TARVO_ASAN_LAYERS tarvo_common tarvo_common_ui tarvo_media tarvo_properties tarvo_object_properties)
+set(TARVO_ASAN_LAYERS tarvo_common tarvo_common_ui tarvo_media tarvo_properties tarvo_object_properties tarvo_filters
+    tarvo_property_palette)
 file(GLOB TARVO_ASAN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/host/files/*.cpp)
 list(APPEND TARVO_ASAN_SOURCES ${PROJECT_SOURCE_DIR}/host/model/Database.cpp
      ${PROJECT_SOURCE_DIR}/commonVrell/ContentManager/MemXferBytes.cpp)
-set(TARVO_TSAN_LAYERS tarvo_media tarvo_items tarvo_views)
+set(TARVO_TSAN_LAYERS tarvo_media tarvo_items tarvo_assets tarvo_displays tarvo_views)
 set(TARVO_ASAN_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 set(TARVO_TSAN_OPTIONS -fsanitize=thread -fno-omit-frame-pointer)
 if(TARVO_SANITIZE)

@@ -1,5 +1,5 @@
 #include "plugin/NorlaPlugin.h"
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 
 #include "common/Folders.h"
 #include "common/Logger.h"

@@ -1,11 +1,12 @@
 #include "plugin/NorlaStartupShutdown.h"
 
-#include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
 #include "common/TarvoClientConfig.h"
+#include "common/ui/NorlaPostInit.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "host/kernel/ScriptHooks.h"
 #include "host/kernel/Session.h"
@@ -13,14 +14,13 @@
 #include "plugin/NorlaAnnotServices.h"
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/NorlaImplementationIDs.h"
-#include "plugin/NorlaPostInit.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/SubsystemSeams.h"
 #include "plugin/TarvoStartupSync.h"
+#include "plugin/views/TarvoImportScriptCommand.h"
 #include "session/api/ITarvoContentManager.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/errors/TarvoShownErrors.h"
-#include "ui/images/TarvoImportScriptCommand.h"
 #include "ui/queries/QueryRunScriptCommand.h"
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaStartupShutdown, 0x186200)

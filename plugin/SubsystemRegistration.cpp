@@ -2,6 +2,7 @@
 #include "plugin/NorlaIdleTask.h"
 #include "plugin/SubsystemSeams.h"
 #include "plugin/views/PaletteSelection.h"
+#include "plugin/views/TarvoAnnotPanel.h"
 #include "ui/content/TarvoTagTaskManager.h"
 
 #include "common/openai/AIImageDescription.h"
@@ -19,8 +20,8 @@
 #include "ui/images/NorlaDAMImageProcess.h"
 #include "ui/images/TarvoMathManager.h"
 #include "ui/items/TarvoCurrentSelection.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoUpdateManager.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 #include "ui/views/ThumbnailDownloader.h"
 
 #include "common/ui/TarvoLookAndFeel.h"
@@ -116,8 +117,13 @@ SubsystemSeams PluginSubsystems()
     s.mergeLocalUsers = [](host::Document& document) {
         NorlaLocalLoginUtils::GetInstance().MergeDocumentUsers({&document, host::Database::kRootUID});
     };
-    // Without the annotation palette there is nothing to empty.
-    s.clearAnnotationPalette = [] {};
+    // Closing a document ends what the palette was editing: it goes back to the annotation
+    // defaults until a tool selects shapes again.
+    s.clearAnnotationPalette = []
+    {
+        if (TarvoAnnotPanel* palette = TarvoAnnotPanel::GetInstance())
+            palette->SetShapes({}, false);
+    };
     s.drawAnnotations = DrawSpreadAnnotations;
     return s;
 }

@@ -1,6 +1,7 @@
 #include "commonVrell/orders/KivraOImportDoc.h"
 #include "commonVrell/orders/WorkflowSeams.h"
 
+#include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/document/RetagImportedItems.h"
@@ -195,7 +196,7 @@ void KivraOImportDoc::Complete(KivraDocument& document, const SCRegisterDocPages
     {
         Status(L"Creando documento TarvoEditor");
         // The layout is imported either way; the requester hears that its editor document is not.
-        if (!Workflow().uploadEditorPackage(document))
+        if (!TarvoContentManagerUtil(document, 0).UploadEditorDocument())
             SetError(ERR_ERROR_INTERNO, L"The editor document could not be made.");
     }
     document.SaveRecord();

@@ -1,6 +1,6 @@
 #include "commonVrell/orders/KivraOShowVersionDoc.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 
+#include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
@@ -76,7 +76,9 @@ void DetachVersionCopy(KivraDocument& document)
         page.ClearPageData();
     document.ResetRecord();
     document.ClearEIs();
-    Workflow().clearAnnotations(document);
+    // The copy is no server document any more: its annotations go with the server's records.
+    if (auto* host = dynamic_cast<host::Document*>(document.GetDatabase()))
+        NorlaAnnotDoc(*host).ClearAll();
     document.Save();
 
     std::vector<KivraPageItem> items;

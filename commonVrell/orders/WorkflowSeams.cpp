@@ -60,19 +60,12 @@ std::string MergeFailure(const std::function<void()>& merge)
     }
 }
 
-void ClearDocumentAnnotations(KivraDocument& document)
-{
-    if (auto* host = dynamic_cast<host::Document*>(document.GetDatabase()))
-        NorlaAnnotDoc(*host).ClearAll();
-}
-
 } // namespace
 
 WorkflowSeams DefaultWorkflowSeams()
 {
     WorkflowSeams s;
     s.finishContentEdit = [] {};
-    s.commitTags = [](KivraDocument& document) { return KivraTagChecker(document).Commit() == 0; };
     s.processContent = [](KivraDocument& document, const std::wstring& folder)
     { TarvoContentProcess(document.GetDatabase(), document.GetUID(), folder).Process(); };
     s.compareStyles = [](KivraDocument& document, const std::wstring& stylesPath)
@@ -82,16 +75,7 @@ WorkflowSeams DefaultWorkflowSeams()
         return WorkflowSeams::StylesComparison{updater.HasObsoleteStyles(), updater.HasModifiedStyles(),
                                                updater.BuildReport()};
     };
-    s.makeEditorPackage = [](KivraDocument& document, int32_t relatedEditorDocId)
-    {
-        TarvoContentManagerUtil writer(document, relatedEditorDocId);
-        return writer.GenerateEditorFileDocument() ? std::optional<std::wstring>(writer.GetPackagePath())
-                                                   : std::optional<std::wstring>();
-    };
-    s.uploadEditorPackage = [](KivraDocument& document)
-    { return TarvoContentManagerUtil(document, 0).UploadEditorDocument(); };
     s.annotationSideFile = SideFileBesideTheDocument;
-    s.clearAnnotations = ClearDocumentAnnotations;
     s.mergeEditorPackage =
         [](KivraDocument& document, const std::wstring& package, const std::set<int32_t>& edited)
     {

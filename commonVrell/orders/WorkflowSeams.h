@@ -1,7 +1,8 @@
 #pragma once
 // Entry points of the workflow orders into what lies above them (the content palette and its
-// dialogs, the items' update manager, the asset store) or beside them (content processing, the
-// editor packages, annotations, document styles, image recompression). This layer's own
+// dialogs, the items' update manager, the asset store) or beside them where a test replaces them
+// (content processing, the merge of editor packages, the annotations' side file, document styles,
+// image recompression); what no test replaces the orders call directly. This layer's own
 // implementations are the defaults, and what an order does while a higher layer has installed
 // nothing: nothing, or the answer that stops no sound run and passes nothing off as done. The
 // plug-in installs its implementations in its start-up registration (plugin/SubsystemRegistration.cpp);
@@ -31,23 +32,12 @@ struct WorkflowSeams
 
     // Content palette: ends the current edit and refreshes (TarvoContentPalette::FinishEditAndRefresh).
     std::function<void()> finishContentEdit;
-    // Hands the document's tags to the session's tag utilities (KivraTagChecker::Commit); false
-    // when the session refused one.
-    std::function<bool(KivraDocument&)> commitTags;
     // Writes the content files of the document's entities into the folder (TarvoContentProcess).
     std::function<void(KivraDocument&, const std::wstring& folder)> processContent;
     // Compares the document's styles with the styles document at the path (TarvoDocStylesUpdater).
     std::function<StylesComparison(KivraDocument&, const std::wstring& stylesPath)> compareStyles;
-    // Writes the editor package of the related editor document; its path, or none
-    // (TarvoContentManagerUtil::GenerateEditorFileDocument).
-    std::function<std::optional<std::wstring>(KivraDocument&, int32_t relatedEditorDocId)> makeEditorPackage;
-    // Creates the document's related editor document on the server and uploads its package
-    // (TarvoContentManagerUtil::UploadEditorDocument); false when either failed.
-    std::function<bool(KivraDocument&)> uploadEditorPackage;
     // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
     std::function<std::wstring(KivraDocument&)> annotationSideFile;
-    // Deletes every annotation of the document, removed ones too (INorlaAnnotDoc::ClearAll).
-    std::function<void(KivraDocument&)> clearAnnotations;
     // Merges the EIs of an editor package into the document, leaving out the EIs given
     // (TarvoContentManagerUtil::MakeMerge); false, with the reason in the log, when the merge
     // failed.

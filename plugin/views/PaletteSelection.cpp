@@ -1,9 +1,9 @@
 #include "plugin/views/PaletteSelection.h"
 
 #include "plugin/views/TarvoContentPalette.h"
+#include "plugin/views/TarvoImportPalette.h"
 #include "plugin/views/TarvoTemplateBoxPalette.h"
 #include "plugin/views/TarvoToolInfoPalette.h"
-#include "ui/images/TarvoImportPalette.h"
 #include "ui/images/TarvoMathManager.h"
 
 #include "ui/content/TarvoCreateEIComponent.h"

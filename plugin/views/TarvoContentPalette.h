@@ -6,7 +6,7 @@
 // layout side), passes the session's tag and content news to the main component, and walks the
 // EIs for nodes without box or text for the tag verification. At most one exists.
 
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "ui/content/TarvoContentMainComp.h"
 #include "ui/content/TarvoInsertionPointsMainComp.h"

@@ -3,7 +3,7 @@
 // for a user with the assets right outside local mode, and is the palette's drag source, which
 // hands the last selected binary to the drag under the flavour 'DAMF'.
 
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "ui/images/NorlaDAMMainComp.h"
 

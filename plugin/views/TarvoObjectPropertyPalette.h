@@ -2,9 +2,9 @@
 // The object-property palette: the object-property component with the chosen kind's import
 // button under it. Set up once the login session exists; disabled without the palette's right.
 
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 #include "plugin/views/JuceIDPanel.h"
-#include "ui/properties/objects/TarvoObjectPropertyComponent.h"
+#include "ui/properties/palette/TarvoObjectPropertyComponent.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // flags of the selected page items. A flag the items disagree on shows off and in red; a click
 // sets it on every item. At most one exists.
 
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 #include "plugin/views/JuceIDPanel.h"
 
 #include "commonVrell/document/KivraPageItem.h"

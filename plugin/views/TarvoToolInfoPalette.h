@@ -4,7 +4,7 @@
 // the selected box, or the stored data of the page in the front window when nothing is selected.
 // At most one exists.
 
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 #include "plugin/views/JuceIDPanel.h"
 
 #include <memory>

@@ -2,7 +2,8 @@
 // drawn with the text tool lands selected in the document and in the palette, whose editor takes
 // what the user types; the select tool is then active. A click at zoom 2 makes nothing, a drag
 // up and to the left makes a note of positive size, Backspace on the layout view deletes the
-// selected note, and the colour dialog opened from the palette closes with Ok.
+// selected note, and the colour dialog opened from the palette closes with Ok. Once another
+// document closes, the palette shows no note.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
 #include <algorithm>
@@ -105,5 +106,35 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
     EXPECT_TRUE(std::regex_search(dumps[3], std::regex("bounds 70 80 150 80 .* shown"))) << dumps[3];
     // The colour dialog came up over the palette; closed with Ok, the script still ends at its quit.
     EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(colourOk juce::TextButton [-\d,]+ enabled "Ok")")))
+        << run.out;
+}
+
+TEST_F(AnnotToolsWithRunner, AnotherDocumentClosedEmptiesThePalette)
+{
+    const ProgramResult run = RunHostScript("new Notes 1\n"
+                                            "menu Tarvo:View:Annotations\n"
+                                            "palette show Annotations\n"
+                                            "tool annottext\n"
+                                            "drag 70 80 220 160 10\n"
+                                            "ui key H o l a\n"
+                                            "new Other 1\n"
+                                            "ui dump Annotations\n"
+                                            "close\n"
+                                            "ui dump Annotations\n"
+                                            "annot dump\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::regex noteText(R"re(noteText juce::TextEditor [-\d,]+ \w+ "([^"]*)")re");
+    std::vector<std::string> shown;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), noteText);
+         it != std::sregex_iterator(); ++it)
+        shown.push_back((*it)[1]);
+    ASSERT_EQ(shown.size(), 2u) << run.out;
+    EXPECT_EQ(shown[0], "Hola") << "the palette shows the selected note while another document opens";
+    EXPECT_EQ(shown[1], "") << "once a document has closed the palette shows no note\n" << run.out;
+    EXPECT_TRUE(Has(run.out, "\"Created by:\"")) << run.out;
+    // The note itself stays, selected, in the document that is still open.
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex(R"(annot: spread 0 note bounds 70 80 150 80 .* selected text "Hola")")))
         << run.out;
 }

@@ -1,6 +1,7 @@
 // The document watch responder in the substitute host, as the plug-in's load registers it: server
 // documents kept in the repository, the observer switch around an open, copies that leave the
-// server, the reimport folder, and the local users of local mode.
+// server, the reimport folder, the local users of local mode, and the annotation palette emptied
+// when a document closes.
 
 #include "tests/plugin/PluginFixture.h"
 #include "tests/support/Pump.h"
@@ -8,12 +9,14 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPageItem.h"
 #include "plugin/DocWchResponder.h"
+#include "plugin/views/TarvoAnnotPanel.h"
 #include "session/api/ITarvoSessionData.h"
 #include "session/api/KivraDocData.h"
 #include "session/api/SessionInterfaceIDs.h"
 
 #include "common/Folders.h"
 #include "common/TarvoClientConfig.h"
+#include "common/annotations/NorlaAnnotTextShape.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/ObjectInterfaces.h"
 
@@ -237,4 +240,21 @@ TEST_F(doc_watch, in_local_mode_saves_store_the_users_and_opens_with_the_session
     App().OpenDocument(File("local.tdoc"));
     EXPECT_EQ(calls,
               (std::vector<std::string>{"store users", "store users", "clear palette", "merge users"}));
+}
+
+TEST_F(doc_watch, a_closed_document_leaves_the_annotation_palette_empty)
+{
+    TarvoAnnotPanel palette;
+    host::Document& shown = App().NewDocument(L"Shown", 1);
+    NorlaAnnotTextShape note(20, 30, 160, 60);
+    note.SetText(L"Revisar pie");
+    palette.SetShapes({&note}, false);
+    ASSERT_EQ(palette.GetShapes().size(), 1u);
+    ASSERT_NE(palette.GetContent().GetEditState(), 0);
+
+    host::Document& other = App().NewDocument(L"Other", 1);
+    App().CloseDocument(other);
+    EXPECT_TRUE(palette.GetShapes().empty());
+    EXPECT_EQ(palette.GetContent().GetEditState(), 0) << "the controls edit the defaults again";
+    App().CloseDocument(shown);
 }

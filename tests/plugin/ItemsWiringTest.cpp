@@ -8,8 +8,8 @@
 #include "tests/plugin/PluginFixture.h"
 #include "tests/support/StandInServer.h"
 
-#include "ui/items/TarvoComponentStatus.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/views/TarvoComponentStatus.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
 #include "soap/Commands/SCGetUserPref.h"
 #include "soap/Commands/SCSetUserPref.h"

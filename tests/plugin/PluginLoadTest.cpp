@@ -1,9 +1,9 @@
 #include "common/Folders.h"
 #include "common/media/gsloader.h"
+#include "common/ui/NorlaPostInit.h"
 #include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/NorlaImplementationIDs.h"
-#include "plugin/NorlaPostInit.h"
 #include "plugin/UILanguage.h"
 #include "tests/plugin/PluginFixture.h"
 

@@ -1,7 +1,7 @@
 #include "common/NorlaException.h"
+#include "common/ui/NorlaPostInit.h"
 #include "host/kernel/StartupShutdownService.h"
 #include "plugin/NorlaImplementationIDs.h"
-#include "plugin/NorlaPostInit.h"
 #include "plugin/NorlaStartupShutdown.h"
 #include "plugin/PluginLoginData.h"
 #include "tests/plugin/PluginFixture.h"

@@ -5,7 +5,7 @@
 // are saved at once), 1 one note, 2 one curve, 3 several shapes, 4 one shape the user may not
 // change (3 and 4 disable every edit control). Listeners hear each edit.
 
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "ui/content/TarvoContentMainComp.h"
 
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/kinds/TarvoItemEi.h"
 #include "ui/queries/TarvoQueryExecuter.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
 #include "commonVrell/ContentManager/ContentRecordAccess.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"

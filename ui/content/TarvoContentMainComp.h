@@ -7,8 +7,8 @@
 // The chosen query and the list's state are kept on the server.
 
 #include "ui/content/ContentView.h"
-#include "ui/items/TarvoComponentStatus.h"
 #include "ui/queries/QuerySelectorComp.h"
+#include "ui/views/TarvoComponentStatus.h"
 #include "ui/views/TarvoItemsView.h"
 
 #include "common/ui/TarvoButtonIcon.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class NorlaItemsList;
+class TarvoItemsListContext;
 class TarvoItem;
 
 class TarvoItemDisplay
@@ -52,13 +52,14 @@ public:
     virtual juce::Image GetThumbnail(TarvoItem* item) const { return {}; }
     virtual juce::Image GetPreview(TarvoItem* item) const { return {}; }
     // Empty: no drag starts.
-    virtual juce::String GetDragDescription(NorlaItemsList& list) const { return {}; }
+    virtual juce::String GetDragDescription(TarvoItemsListContext& list) const { return {}; }
     virtual bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                                    NorlaItemsList& list) const
+                                    TarvoItemsListContext& list) const
     {
         return false;
     }
-    virtual void ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
+    virtual void ItemsDropped(TarvoItemsListContext& list,
+                              const juce::DragAndDropTarget::SourceDetails& details,
                               const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const
     {
     }

@@ -83,7 +83,7 @@ int TarvoItemDisplayAd::GetColumnWidth(int column, int32_t subType) const
     return fixed != nullptr ? fixed->width : 60;
 }
 
-juce::String TarvoItemDisplayAd::GetDragDescription(NorlaItemsList& list) const
+juce::String TarvoItemDisplayAd::GetDragDescription(TarvoItemsListContext& list) const
 {
     return DescriptionWhenSelected(list, kDragDescription);
 }

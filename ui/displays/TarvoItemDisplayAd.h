@@ -20,7 +20,7 @@ public:
     juce::String GetColumnTitle(int column, int32_t subType) const override;
     int32_t Compare(const TarvoItem* a, const TarvoItem* b, int column) const override;
     int GetColumnWidth(int column, int32_t subType) const override;
-    juce::String GetDragDescription(NorlaItemsList& list) const override;
+    juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     int GetKeyColumn() const override { return 1; }
 
 protected:

@@ -4,9 +4,9 @@
 #include "soap/lookups/TarvoCEManager.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoItemsListContext.h"
 #include "ui/displays/TarvoPageProgressPainter.h"
 #include "ui/displays/TarvoReorderDrag.h"
-#include "ui/views/NorlaItemsList.h"
 
 using namespace display_cells;
 
@@ -42,13 +42,13 @@ const juce::Path& TarvoItemDisplayEI::GetIcon(const TarvoItem* item) const
     return JuceIcons::Instance().GetIconForType(kObjectKindEI);
 }
 
-juce::String TarvoItemDisplayEI::GetDragDescription(NorlaItemsList& list) const
+juce::String TarvoItemDisplayEI::GetDragDescription(TarvoItemsListContext& list) const
 {
     return DescriptionWhenSelected(list, kDragDescription);
 }
 
 bool TarvoItemDisplayEI::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                                            NorlaItemsList& list) const
+                                            TarvoItemsListContext& list) const
 {
     return AcceptOwnReorderDrag(details, list, kDragDescription, kObjectKindEI);
 }
@@ -62,7 +62,7 @@ bool TarvoItemDisplayEI::CanReorder(int column, const Items& selectedItems) cons
                                                                          entity->GetKeptValues().GetInt(7));
 }
 
-void TarvoItemDisplayEI::ItemsDropped(NorlaItemsList& list,
+void TarvoItemDisplayEI::ItemsDropped(TarvoItemsListContext& list,
                                       const juce::DragAndDropTarget::SourceDetails& details,
                                       const Items& draggedItems, TarvoItem* itemBefore,
                                       TarvoItem* itemAfter) const

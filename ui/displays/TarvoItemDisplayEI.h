@@ -17,10 +17,10 @@ public:
 
     juce::Colour GetMarkerColour(const TarvoItem* item, int column) const override;
     const juce::Path& GetIcon(const TarvoItem* item) const override;
-    juce::String GetDragDescription(NorlaItemsList& list) const override;
+    juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                            NorlaItemsList& list) const override;
-    void ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
+                            TarvoItemsListContext& list) const override;
+    void ItemsDropped(TarvoItemsListContext& list, const juce::DragAndDropTarget::SourceDetails& details,
                       const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const override;
     int GetKeyColumn() const override { return kSequenceColumn; }
     bool CanReorder(int column, const Items& selectedItems) const override;

@@ -1,8 +1,8 @@
 #include "ui/displays/TarvoItemDisplayInstPub.h"
 
 #include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoItemsListContext.h"
 #include "ui/displays/TarvoPageProgressPainter.h"
-#include "ui/views/NorlaItemsList.h"
 
 using namespace display_cells;
 
@@ -11,11 +11,11 @@ const juce::Path& TarvoItemDisplayInstPub::GetIcon(const TarvoItem* item) const
     return JuceIcons::Instance().GetIconForType(kObjectKindInstancePub);
 }
 
-juce::String TarvoItemDisplayInstPub::GetDragDescription(NorlaItemsList& list) const
+juce::String TarvoItemDisplayInstPub::GetDragDescription(TarvoItemsListContext& list) const
 {
-    if (list.GetDisplayMode() != NorlaItemsList::kTable)
+    if (list.GetDisplayMode() != TarvoItemsListContext::kTable)
         return {};
-    NorlaItemsList::Items selected;
+    TarvoItemsListContext::Items selected;
     list.GetSelectedItems(selected);
     return !selected.empty() && Own(selected.front()) != nullptr ? kDragDescription : "";
 }

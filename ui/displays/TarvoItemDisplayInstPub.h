@@ -15,7 +15,7 @@ public:
 
     const juce::Path& GetIcon(const TarvoItem* item) const override;
     int GetColumnWidth(int column, int32_t subType) const override { return column == 0 ? 200 : 0; }
-    juce::String GetDragDescription(NorlaItemsList& list) const override;
+    juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     void PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
                          int height) const override;
     bool HasCustomCell() const override { return true; }

@@ -2,9 +2,9 @@
 
 #include "soap/session/TarvoPrivileges.h"
 #include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoItemsListContext.h"
 #include "ui/displays/TarvoPageProgressPainter.h"
 #include "ui/displays/TarvoReorderDrag.h"
-#include "ui/views/NorlaItemsList.h"
 
 using namespace display_cells;
 
@@ -21,13 +21,13 @@ const juce::Path& TarvoItemDisplayObjFunc::GetIcon(const TarvoItem* item) const
     return JuceIcons::Instance().GetIconForType(kObjectKindObjFunc);
 }
 
-juce::String TarvoItemDisplayObjFunc::GetDragDescription(NorlaItemsList& list) const
+juce::String TarvoItemDisplayObjFunc::GetDragDescription(TarvoItemsListContext& list) const
 {
     return DescriptionWhenSelected(list, kDragDescription);
 }
 
 bool TarvoItemDisplayObjFunc::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                                                 NorlaItemsList& list) const
+                                                 TarvoItemsListContext& list) const
 {
     return AcceptOwnReorderDrag(details, list, kDragDescription, kObjectKindObjFunc);
 }
@@ -42,7 +42,7 @@ bool TarvoItemDisplayObjFunc::CanReorder(int column, const Items& selectedItems)
                                                     function->GetKeptValues().GetInt(9));
 }
 
-void TarvoItemDisplayObjFunc::ItemsDropped(NorlaItemsList& list,
+void TarvoItemDisplayObjFunc::ItemsDropped(TarvoItemsListContext& list,
                                            const juce::DragAndDropTarget::SourceDetails& details,
                                            const Items& draggedItems, TarvoItem* itemBefore,
                                            TarvoItem* itemAfter) const

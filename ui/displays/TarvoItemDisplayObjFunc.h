@@ -17,10 +17,10 @@ public:
     static constexpr int32_t kReorderPrivilege = 1116;
 
     const juce::Path& GetIcon(const TarvoItem* item) const override;
-    juce::String GetDragDescription(NorlaItemsList& list) const override;
+    juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                            NorlaItemsList& list) const override;
-    void ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
+                            TarvoItemsListContext& list) const override;
+    void ItemsDropped(TarvoItemsListContext& list, const juce::DragAndDropTarget::SourceDetails& details,
                       const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const override;
     void PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
                          int height) const override;

@@ -7,10 +7,10 @@
 #include "soap/lookups/TarvoCEManager.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoItemsListContext.h"
 #include "ui/displays/TarvoPageProgressPainter.h"
 #include "ui/displays/TarvoReorderDrag.h"
 #include "ui/items/TarvoUpdateManager.h"
-#include "ui/views/NorlaItemsList.h"
 
 #include <algorithm>
 
@@ -47,17 +47,17 @@ const juce::Path& TarvoItemDisplayPage::GetIcon(const TarvoItem* item) const
     return JuceIcons::Instance().GetIconForType(kObjectKindPage);
 }
 
-juce::String TarvoItemDisplayPage::GetDragDescription(NorlaItemsList& list) const
+juce::String TarvoItemDisplayPage::GetDragDescription(TarvoItemsListContext& list) const
 {
-    if (list.GetDisplayMode() != NorlaItemsList::kTable)
+    if (list.GetDisplayMode() != TarvoItemsListContext::kTable)
         return {};
-    NorlaItemsList::Items selected;
+    TarvoItemsListContext::Items selected;
     list.GetSelectedItems(selected);
     return !selected.empty() && Own(selected.front()) != nullptr ? kDragDescription : "";
 }
 
 bool TarvoItemDisplayPage::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                                              NorlaItemsList& list) const
+                                              TarvoItemsListContext& list) const
 {
     return AcceptOwnReorderDrag(details, list, kDragDescription, kObjectKindPage);
 }
@@ -71,7 +71,7 @@ bool TarvoItemDisplayPage::CanReorder(int column, const Items& selectedItems) co
                                                                        page->GetKeptValues().GetInt(5));
 }
 
-void TarvoItemDisplayPage::ItemsDropped(NorlaItemsList& list,
+void TarvoItemDisplayPage::ItemsDropped(TarvoItemsListContext& list,
                                         const juce::DragAndDropTarget::SourceDetails& details,
                                         const Items& draggedItems, TarvoItem* itemBefore,
                                         TarvoItem* itemAfter) const

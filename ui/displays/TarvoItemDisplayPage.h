@@ -18,10 +18,10 @@ public:
     juce::Colour GetMarkerColour(const TarvoItem* item, int column) const override;
     int AdjustColumn(int value) const override { return value == 0 ? 0 : value - 1; }
     const juce::Path& GetIcon(const TarvoItem* item) const override;
-    juce::String GetDragDescription(NorlaItemsList& list) const override;
+    juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                            NorlaItemsList& list) const override;
-    void ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
+                            TarvoItemsListContext& list) const override;
+    void ItemsDropped(TarvoItemsListContext& list, const juce::DragAndDropTarget::SourceDetails& details,
                       const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const override;
     void PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
                          int height) const override;

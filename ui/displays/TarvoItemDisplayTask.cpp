@@ -5,9 +5,9 @@
 #include "soap/Commands/SCAssignTask.h"
 #include "soap/access/TarvoServerCall.h"
 #include "ui/displays/JuceIcons.h"
+#include "ui/displays/TarvoItemsListContext.h"
 #include "ui/displays/TarvoReorderDrag.h"
 #include "ui/items/TarvoCurrentSelection.h"
-#include "ui/views/NorlaItemsList.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -105,21 +105,22 @@ int32_t TarvoItemDisplayTask::Compare(const TarvoItem* a, const TarvoItem* b, in
     }
 }
 
-juce::String TarvoItemDisplayTask::DescriptionOf(const NorlaItemsList& list)
+juce::String TarvoItemDisplayTask::DescriptionOf(const TarvoItemsListContext& list)
 {
     return fmt::format("{}{:d}", kDragPrefix, static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(&list)));
 }
 
-juce::String TarvoItemDisplayTask::GetDragDescription(NorlaItemsList& list) const
+juce::String TarvoItemDisplayTask::GetDragDescription(TarvoItemsListContext& list) const
 {
-    if (list.GetDisplayMode() != NorlaItemsList::kTable)
+    if (list.GetDisplayMode() != TarvoItemsListContext::kTable)
         return {};
-    NorlaItemsList::Items selected;
+    TarvoItemsListContext::Items selected;
     list.GetSelectedItems(selected);
     return !selected.empty() && Own(selected.front()) != nullptr ? DescriptionOf(list) : juce::String();
 }
 
-bool TarvoItemDisplayTask::CanAcceptTasks(NorlaItemsList& sourceList, NorlaItemsList& targetList)
+bool TarvoItemDisplayTask::CanAcceptTasks(TarvoItemsListContext& sourceList,
+                                          TarvoItemsListContext& targetList)
 {
     const std::vector<TarvoItem*>& selection = TarvoCurrentSelection::Instance().GetSelection();
     const T* task = selection.empty() ? nullptr : Own(selection.front());
@@ -128,19 +129,19 @@ bool TarvoItemDisplayTask::CanAcceptTasks(NorlaItemsList& sourceList, NorlaItems
 }
 
 bool TarvoItemDisplayTask::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                                              NorlaItemsList& list) const
+                                              TarvoItemsListContext& list) const
 {
-    bool accepted = list.GetDisplayMode() == NorlaItemsList::kTable &&
+    bool accepted = list.GetDisplayMode() == TarvoItemsListContext::kTable &&
                     list.GetItemType() == kObjectKindTask &&
                     details.description.toString().startsWith(kDragPrefix);
-    NorlaItemsList* source = accepted ? DragSourceList(details) : nullptr;
+    TarvoItemsListContext* source = accepted ? DragSourceList(details) : nullptr;
     accepted = source != nullptr && source->GetItemType() == kObjectKindTask &&
-               source->GetDisplayMode() == NorlaItemsList::kTable && CanAcceptTasks(*source, list);
+               source->GetDisplayMode() == TarvoItemsListContext::kTable && CanAcceptTasks(*source, list);
     list.SetDropMode(accepted, true);
     return accepted;
 }
 
-void TarvoItemDisplayTask::ItemsDropped(NorlaItemsList& list,
+void TarvoItemDisplayTask::ItemsDropped(TarvoItemsListContext& list,
                                         const juce::DragAndDropTarget::SourceDetails& details,
                                         const Items& draggedItems, TarvoItem* itemBefore,
                                         TarvoItem* itemAfter) const
@@ -159,7 +160,7 @@ void TarvoItemDisplayTask::ItemsDropped(NorlaItemsList& list,
     if (!changed)
         return;
     list.RerunQuery();
-    if (NorlaItemsList* source = DragSourceList(details); source != nullptr && source != &list)
+    if (TarvoItemsListContext* source = DragSourceList(details); source != nullptr && source != &list)
         source->RerunQuery();
 }
 

@@ -17,19 +17,19 @@ public:
     const juce::Path& GetIcon(const TarvoItem* item) const override;
     // Also the three sort-key columns 11 to 13 the table does not show.
     int32_t Compare(const TarvoItem* a, const TarvoItem* b, int column) const override;
-    juce::String GetDragDescription(NorlaItemsList& list) const override;
+    juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
-                            NorlaItemsList& list) const override;
-    void ItemsDropped(NorlaItemsList& list, const juce::DragAndDropTarget::SourceDetails& details,
+                            TarvoItemsListContext& list) const override;
+    void ItemsDropped(TarvoItemsListContext& list, const juce::DragAndDropTarget::SourceDetails& details,
                       const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const override;
 
     // Whether tasks of the program-wide selection may go from the source list to the user of
     // the target list.
-    static bool CanAcceptTasks(NorlaItemsList& sourceList, NorlaItemsList& targetList);
+    static bool CanAcceptTasks(TarvoItemsListContext& sourceList, TarvoItemsListContext& targetList);
 
 protected:
     std::span<const Column> Columns() const override;
 
 private:
-    static juce::String DescriptionOf(const NorlaItemsList& list);
+    static juce::String DescriptionOf(const TarvoItemsListContext& list);
 };

@@ -2,32 +2,33 @@
 
 #include "soap/Commands/SCModifyContentSequence.h"
 #include "soap/access/TarvoServerCall.h"
+#include "ui/displays/TarvoItemsListContext.h"
 #include "ui/items/TarvoUpdateManager.h"
-#include "ui/views/NorlaItemsList.h"
 
-juce::String DescriptionWhenSelected(NorlaItemsList& list, const char* description)
+juce::String DescriptionWhenSelected(TarvoItemsListContext& list, const char* description)
 {
-    if (list.GetDisplayMode() != NorlaItemsList::kTable)
+    if (list.GetDisplayMode() != TarvoItemsListContext::kTable)
         return {};
-    NorlaItemsList::Items selected;
+    TarvoItemsListContext::Items selected;
     list.GetSelectedItems(selected);
     return selected.empty() ? juce::String() : juce::String(description);
 }
 
-NorlaItemsList* DragSourceList(const juce::DragAndDropTarget::SourceDetails& details)
+TarvoItemsListContext* DragSourceList(const juce::DragAndDropTarget::SourceDetails& details)
 {
     auto* table = dynamic_cast<juce::TableListBox*>(details.sourceComponent.get());
-    return table != nullptr ? dynamic_cast<NorlaItemsList*>(table->getModel()) : nullptr;
+    return table != nullptr ? dynamic_cast<TarvoItemsListContext*>(table->getModel()) : nullptr;
 }
 
-bool AcceptOwnReorderDrag(const juce::DragAndDropTarget::SourceDetails& details, NorlaItemsList& list,
+bool AcceptOwnReorderDrag(const juce::DragAndDropTarget::SourceDetails& details, TarvoItemsListContext& list,
                           const juce::String& description, int32_t kind)
 {
-    if (list.GetDisplayMode() != NorlaItemsList::kTable || details.description.toString() != description)
+    if (list.GetDisplayMode() != TarvoItemsListContext::kTable ||
+        details.description.toString() != description)
         return false;
     if (details.sourceComponent == nullptr || details.sourceComponent.get() != list.GetListComponent())
         return false;
-    NorlaItemsList* source = DragSourceList(details);
+    TarvoItemsListContext* source = DragSourceList(details);
     if (source == nullptr || source->GetItemType() != kind || !source->CanReorder())
         return false;
     list.SetDropMode(true, true);
@@ -48,7 +49,7 @@ int32_t ChooseSequenceReference(int32_t draggedId, int32_t draggedSequence, Tarv
     return takesTheRowAbove ? before.id : after.id;
 }
 
-void SendSequenceMove(NorlaItemsList& list, int32_t kind, int32_t id, int32_t reference)
+void SendSequenceMove(TarvoItemsListContext& list, int32_t kind, int32_t id, int32_t reference)
 {
     {
         TarvoServerCall call;

@@ -7,17 +7,17 @@
 
 #include <cstdint>
 
-class NorlaItemsList;
+class TarvoItemsListContext;
 
 // True when the drag carries the description, started in this list's own table (in table mode)
 // of the kind, and that list may reorder its selection; the list then shows its insert marker
 // between rows.
-bool AcceptOwnReorderDrag(const juce::DragAndDropTarget::SourceDetails& details, NorlaItemsList& list,
+bool AcceptOwnReorderDrag(const juce::DragAndDropTarget::SourceDetails& details, TarvoItemsListContext& list,
                           const juce::String& description, int32_t kind);
 // The description when the list is in table mode with a selection; empty otherwise (no drag).
-juce::String DescriptionWhenSelected(NorlaItemsList& list, const char* description);
+juce::String DescriptionWhenSelected(TarvoItemsListContext& list, const char* description);
 // The list whose table the drag started in, or null.
-NorlaItemsList* DragSourceList(const juce::DragAndDropTarget::SourceDetails& details);
+TarvoItemsListContext* DragSourceList(const juce::DragAndDropTarget::SourceDetails& details);
 
 // One row beside the drop point; id 0 when there is none.
 struct TarvoSequenceNeighbour
@@ -35,4 +35,4 @@ int32_t ChooseSequenceReference(int32_t draggedId, int32_t draggedSequence, Tarv
 
 // Sends the move, applies the answer's update group, and selects the object again whatever came
 // of it.
-void SendSequenceMove(NorlaItemsList& list, int32_t kind, int32_t id, int32_t reference);
+void SendSequenceMove(TarvoItemsListContext& list, int32_t kind, int32_t id, int32_t reference);

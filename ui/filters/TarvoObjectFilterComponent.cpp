@@ -5,9 +5,9 @@
 #include "common/ui/TarvoColourId.h"
 #include "soap/session/TarvoLoginData.h"
 #include "ui/filters/TarvoChoiseFilterNameDialog.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/properties/objects/TarvoObjectProperty.h"
 #include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
 #include <fmt/format.h>
 

@@ -4,10 +4,10 @@
 // filters of the kind (listed, chosen, saved under a name, removed). With persistence on it
 // remembers the chosen filter and stores the last values as the kind's default filter.
 
-#include "ui/filters/TarvoFilterLine.h"
-#include "ui/items/TarvoComponentStatus.h"
 #include "ui/properties/TarvoPropertyComponent.h"
 #include "ui/properties/TarvoPropertyPanel.h"
+#include "ui/properties/objects/TarvoFilterLine.h"
+#include "ui/views/TarvoComponentStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,8 +6,8 @@
 #include "soap/access/TarvoServerCall.h"
 #include "ui/assets/TarvoBinaryActions.h"
 #include "ui/items/TarvoCurrentSelection.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoItem.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 #include "ui/views/TarvoThumbnailViewComp.h"
 #include "ui/views/ViewStatusText.h"
 

@@ -3,12 +3,12 @@
 // list or as thumbnails, imports a new binary, and drags a listed one out onto a frame. The
 // view mode and the list's column layout are kept on the server as the user's preference.
 
+#include "common/ui/NorlaPostInit.h"
 #include "common/ui/TarvoPaginatorComponent.h"
-#include "plugin/NorlaPostInit.h"
-#include "ui/items/TarvoComponentStatus.h"
 #include "ui/items/TarvoItemContainer.h"
 #include "ui/queries/QuerySelectorComp.h"
 #include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoComponentStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

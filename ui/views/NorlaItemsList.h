@@ -10,8 +10,9 @@
 // and refills); the kind's display strategy, the sorter and the tiles already live apart.
 
 #include "ui/displays/TarvoItemSorter.h"
-#include "ui/items/TarvoComponentStatus.h"
+#include "ui/displays/TarvoItemsListContext.h"
 #include "ui/queries/TarvoQueryExecuter.h"
+#include "ui/views/TarvoComponentStatus.h"
 #include "ui/views/TarvoThumbnailsPanel.h"
 
 #include "host/ui/TableCellTexts.h"
@@ -37,18 +38,10 @@ class NorlaItemsList : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::DragAndDropTarget,
                        public TarvoComponentStatus,
+                       public TarvoItemsListContext,
                        public juce::AsyncUpdater
 {
 public:
-    using Items = std::vector<TarvoItem*>;
-    using Selection = std::optional<Items>;
-
-    enum DisplayMode
-    {
-        kTable = 0,
-        kThumbnails = 1,
-    };
-
     class NorlaItemsListListener
     {
     public:
@@ -85,32 +78,32 @@ public:
     bool ContainsAll(const Items& items) const;
     bool ContainsAny(const Items& items) const;
 
-    void GetSelectedItems(Items& items) const;
+    void GetSelectedItems(Items& items) const override;
     TarvoItem* GetSelectedItem() const;
     // Id 0 deselects all rows (table mode only); otherwise adds the item to the selection.
-    bool SelectItemById(int32_t id);
+    bool SelectItemById(int32_t id) override;
 
     // The total the server reports; 0 when cancelled or failed.
     int32_t ExecuteQuery(int32_t queryId, int32_t firstIndex, bool newQuery,
                          const Selection& selection = std::nullopt);
     int32_t ExecuteQueryPage(int32_t firstIndex, bool newQuery, const Selection& selection = std::nullopt);
-    int32_t RerunQuery(const Selection& selection = std::nullopt);
+    int32_t RerunQuery(const Selection& selection = std::nullopt) override;
     void OnQueryItem(TarvoItem* item) override;
     void OnQueryFinished() override;
 
     void SetItemType(int32_t itemType);
-    int32_t GetItemType() const { return itemType_; }
+    int32_t GetItemType() const override { return itemType_; }
     int32_t GetObjFuncType() const { return objFuncType_; }
     int32_t GetSubType() const { return subType_; }
     void SetDisplayMode(int mode);
-    int GetDisplayMode() const { return displayMode_; }
-    juce::Component* GetListComponent() const;
+    int GetDisplayMode() const override { return displayMode_; }
+    juce::Component* GetListComponent() const override;
     juce::TableListBox* GetTable() const { return table_.get(); }
     TarvoThumbnailsPanel* GetThumbnailsPanel() const { return thumbnails_.get(); }
     void SetFixedSortKeys(const TarvoSortKeys& keys);
-    bool IsSortedForwards() const;
-    bool CanReorder() const;
-    void SetDropMode(bool enabled, bool betweenRows);
+    bool IsSortedForwards() const override;
+    bool CanReorder() const override;
+    void SetDropMode(bool enabled, bool betweenRows) override;
     InsertPointHighlight* GetInsertPointHighlight() const { return insertPoint_.get(); }
 
     void SetPreviewOnClick(bool enabled) { previewOnClick_ = enabled; }
@@ -118,7 +111,7 @@ public:
     bool GetSaveStatusOnTypeChange() const { return saveStatusOnTypeChange_; }
     void SetOwnerView(TarvoItemsView* view);
     void SetQueryUserId(int32_t id) { queryUserId_ = id; }
-    int32_t GetQueryUserId() const { return queryUserId_; }
+    int32_t GetQueryUserId() const override { return queryUserId_; }
     void AddListener(NorlaItemsListListener* listener);
     void RemoveListener(NorlaItemsListListener* listener) { listeners_.removeFirstMatchingValue(listener); }
 

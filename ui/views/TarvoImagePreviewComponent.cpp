@@ -14,10 +14,10 @@
 #include "soap/access/TarvoServerCall.h"
 #include "soap/records/TarvoObjectKind.h"
 #include "soap/session/TarvoLoginData.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/items/kinds/TarvoItemDocument.h"
 #include "ui/items/kinds/TarvoItemPage.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 #include "ui/views/ViewStatusText.h"
 
 #include <filesystem>

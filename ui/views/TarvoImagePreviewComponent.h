@@ -5,9 +5,9 @@
 // a button bar whose position is remembered on the server, and reloads on item broadcasts.
 
 #include "common/media/NorlaPDFEngine.h"
-#include "ui/items/TarvoComponentStatus.h"
 #include "ui/items/TarvoItemContainer.h"
 #include "ui/views/PreviewPageLayout.h"
+#include "ui/views/TarvoComponentStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

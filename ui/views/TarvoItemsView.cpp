@@ -3,9 +3,9 @@
 #include "soap/lookups/TarvoGlobalData.h"
 #include "soap/records/TarvoObjectKind.h"
 #include "soap/session/TarvoLoginData.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/views/ObjFuncTypeOf.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 #include "ui/views/ViewStatusText.h"
 
 namespace

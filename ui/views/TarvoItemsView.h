@@ -5,10 +5,10 @@
 // selection events to its listeners.
 
 #include "ui/displays/TarvoFixedColumnSort.h"
-#include "ui/items/TarvoComponentStatus.h"
 #include "ui/items/TarvoItemContainer.h"
 #include "ui/queries/TarvoQueryExecuter.h"
 #include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoComponentStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

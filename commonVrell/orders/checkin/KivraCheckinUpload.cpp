@@ -1,7 +1,7 @@
 #include "commonVrell/orders/checkin/KivraCheckinUpload.h"
 
+#include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/orders/KivraOrden.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "common/SCErrorTypes.h"
 #include "session/api/ITarvoContentManager.h"
@@ -99,8 +99,8 @@ CheckinOutcome KivraCheckinUpload::AttachEditorPackage(KivraCheckinRun& run, Kiv
 {
     if (relatedEditorDoc == 0)
         return CheckinOutcome::Go;
-    const auto package = Workflow().makeEditorPackage(document, relatedEditorDoc);
-    if (!package)
+    TarvoContentManagerUtil writer(document, relatedEditorDoc);
+    if (!writer.GenerateEditorFileDocument())
     {
         // Without the package the server's editor document would no longer match the layout.
         run.order.SetError(
@@ -109,7 +109,7 @@ CheckinOutcome KivraCheckinUpload::AttachEditorPackage(KivraCheckinRun& run, Kiv
                         relatedEditorDoc));
         return CheckinOutcome::Stop;
     }
-    editorPackagePath_ = *package;
+    editorPackagePath_ = writer.GetPackagePath();
     run.checkIn.SetFile(SCCheckIn::EditorDocument, editorPackagePath_, SCCheckIn::kEditorDocumentType);
     return CheckinOutcome::Go;
 }

@@ -1,5 +1,6 @@
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
+#include "commonVrell/ContentManager/KivraTagChecker.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
 #include "commonVrell/orders/TarvoMergeDoc.h"
 
@@ -132,7 +133,8 @@ void KivraODepositarPagina::RunSteps(RunState& run)
         run.SetFailedStepError(ERR_ERROR_INTERNO);
         return;
     }
-    if (!Workflow().commitTags(document_))
+    // The session's tag utilities refuse a tag they cannot keep (Commit answers 1).
+    if (KivraTagChecker(document_).Commit() != 0)
     {
         SetError(ERR_ERROR_INTERNO, TranslateText(L"The tags could not be committed."));
         return;

@@ -14,9 +14,9 @@
 #include "tools/content-server/WireRecord.h"
 #include "ui/filters/TarvoChoiseFilterNameDialog.h"
 #include "ui/filters/TarvoObjectFilterComponent.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/properties/objects/TarvoObjectPropertyMgr.h"
 #include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/properties/objects/TarvoLibraryImport.h"
-#include "ui/properties/objects/TarvoObjectPropertyComponent.h"
+#include "ui/properties/palette/TarvoObjectPropertyComponent.h"
 
 #include <fstream>
 

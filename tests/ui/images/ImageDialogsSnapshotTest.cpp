@@ -5,9 +5,9 @@
 #include "tests/ui/images/ImagesFixture.h"
 
 #include "common/ui/TarvoLookAndFeel.h"
+#include "plugin/views/TarvoImportPalette.h"
 #include "ui/images/InsertImagesDialogComp.h"
 #include "ui/images/TarvoDAMUpdateDlg.h"
-#include "ui/images/TarvoImportPalette.h"
 
 #include <gtest/gtest.h>
 

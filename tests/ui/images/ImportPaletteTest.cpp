@@ -4,10 +4,10 @@
 // when nothing is selected.
 #include "tests/ui/images/ImagesFixture.h"
 
+#include "plugin/views/TarvoImportPalette.h"
 #include "soap/Commands/SCDownloadVirtualPath.h"
 #include "tests/support/Pump.h"
 #include "tests/ui/views/DialogAnswers.h"
-#include "ui/images/TarvoImportPalette.h"
 
 #include "host/model/Links.h"
 

@@ -6,8 +6,8 @@
 #include "soap/Commands/SCGetUserPref.h"
 #include "soap/Commands/SCSetUserPref.h"
 #include "tools/content-server/WireRecord.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoItemContainer.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 #include "ui/views/TarvoItemsView.h"
 
 namespace

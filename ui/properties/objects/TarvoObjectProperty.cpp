@@ -8,9 +8,9 @@
 #include "soap/records/SOBase.h"
 #include "soap/records/WorkflowRecords.h"
 #include "soap/session/TarvoPrivileges.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
 #include <charconv>
 #include <fmt/format.h>

@@ -4,8 +4,8 @@
 // kind offers, and its display name. Stateless strategies, one per kind, kept by
 // TarvoObjectPropertyMgr.
 
-#include "ui/filters/TarvoFilterLine.h"
 #include "ui/properties/TarvoProperty.h"
+#include "ui/properties/objects/TarvoFilterLine.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "ui/images/TarvoImportScriptCommand.h"
+#include "plugin/views/TarvoImportScriptCommand.h"
 
-#include "ui/images/TarvoImportPalette.h"
+#include "plugin/views/TarvoImportPalette.h"
 
 #include <stdexcept>
 

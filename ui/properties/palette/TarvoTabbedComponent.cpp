@@ -1,4 +1,4 @@
-#include "ui/properties/objects/TarvoTabbedComponent.h"
+#include "ui/properties/palette/TarvoTabbedComponent.h"
 
 #include "common/ui/TarvoColourId.h"
 

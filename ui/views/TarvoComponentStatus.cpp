@@ -1,4 +1,4 @@
-#include "ui/items/TarvoComponentStatus.h"
+#include "ui/views/TarvoComponentStatus.h"
 
 std::wstring TarvoComponentStatus::GetStatusKey() const
 {

@@ -4,10 +4,10 @@
 // layout (kind, label widths, divider) is kept on the server.
 
 #include "ui/filters/TarvoObjectFilterComponent.h"
-#include "ui/items/TarvoComponentStatus.h"
 #include "ui/properties/objects/TarvoPropertyItemPanel.h"
-#include "ui/properties/objects/TarvoTabbedComponent.h"
+#include "ui/properties/palette/TarvoTabbedComponent.h"
 #include "ui/views/NorlaItemsList.h"
+#include "ui/views/TarvoComponentStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

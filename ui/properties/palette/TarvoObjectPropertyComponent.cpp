@@ -1,12 +1,12 @@
-#include "ui/properties/objects/TarvoObjectPropertyComponent.h"
+#include "ui/properties/palette/TarvoObjectPropertyComponent.h"
 
 #include "common/MessageCatalog.h"
 #include "common/ui/TarvoColourId.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/properties/objects/TarvoObjectPropertyMgr.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 #include "ui/views/TarvoImagePreviewComponent.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // one TarvoImportComponent. The selection observer feeds the one live palette through the
 // static entries; in local mode the view has no content.
 
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "plugin/views/JuceView.h"
 #include "ui/images/TarvoImportComponent.h"

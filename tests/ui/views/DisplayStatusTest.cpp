@@ -2,8 +2,8 @@
 // gives, the round trip of its state text, and the store switched off.
 #include "tests/ui/items/ItemsFixture.h"
 
-#include "ui/items/TarvoComponentStatus.h"
-#include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/views/TarvoComponentStatus.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"

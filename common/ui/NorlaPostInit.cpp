@@ -1,4 +1,4 @@
-#include "plugin/NorlaPostInit.h"
+#include "common/ui/NorlaPostInit.h"
 
 NorlaPostInitManager& NorlaPostInitManager::Instance()
 {

@@ -1,4 +1,4 @@
-#include "ui/images/TarvoImportPalette.h"
+#include "plugin/views/TarvoImportPalette.h"
 
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "plugin/NorlaFactoryList.h"

@@ -1,6 +1,6 @@
-#include "ui/items/TarvoDisplayStatusManager.h"
+#include "ui/views/TarvoDisplayStatusManager.h"
 
-#include "ui/items/TarvoComponentStatus.h"
+#include "ui/views/TarvoComponentStatus.h"
 
 #include "soap/Commands/SCGetUserPref.h"
 #include "soap/Commands/SCSetUserPref.h"
