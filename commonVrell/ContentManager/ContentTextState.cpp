@@ -70,6 +70,10 @@ constexpr std::array<SpecialCharacter, 18> kSpecialCharacters{{
     {L"NONROMANSPECIALGLYPH", u'\u001A'},
     {L"UNKNOWNCHAR", u'\u0000'},
 }};
+
+// The instructions of forced breaks: column, frame, page, even page.
+constexpr std::array<std::wstring_view, 4> kBreaks{L"BREAKCOLUMN", L"BREAKFRAME", L"BREAKPAGE",
+                                                   L"BREAKEVENPAGE"};
 } // namespace
 
 void ContentTextState::Reset()
@@ -97,7 +101,15 @@ void ContentTextApplyInstruction(ContentTextState& state,
             state.pendingCharacters.push_back(special.character);
             return;
         }
-    // Breaks, TABLE and TCINFO are consumed; whatever else the writer produces is ignored.
+    // The writer puts a break in place of the paragraph end it forces, so the paragraph end comes
+    // back with it: without it the paragraphs on both sides of the break would run into one.
+    for (std::wstring_view breakTarget : kBreaks)
+        if (breakTarget == target)
+        {
+            state.pendingCharacters.push_back(host::TextStories::kParagraphEnd);
+            return;
+        }
+    // TABLE and TCINFO are consumed; whatever else the writer produces is ignored.
 }
 
 int ContentTextApplyParaAttributes(const host::UIDRef& story, ContentTextState& state, int start, int length)

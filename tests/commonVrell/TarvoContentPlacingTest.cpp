@@ -23,14 +23,16 @@ namespace
 {
 // EI 40's content: text nodes with and without instructions, an image with a preview, math.
 constexpr const char* kContent =
-    R"(<Doc nodeid="1" lastid="9" nodeType="structure">)"
+    R"(<Doc nodeid="1" lastid="10" nodeType="structure">)"
     R"(<P nodeid="2" nodeType="text">Hello<?EMSPACE?>World</P>)"
     R"(<B nodeid="3" nodeType="text">Bad<?TEXTINBOX x?>Box</B>)"
     R"(<IMG nodeid="4" nodeType="image"><GRAPHIC preview="prev_40_4.png"/></IMG>)"
     R"(<M nodeid="5" nodeType="math"/><G nodeid="6" nodeType="geometry"/>)"
     R"(<U nodeid="7" nodeType="image"><GRAPHIC preview="../x.png"/></U>)"
     R"(<S nodeid="8" nodeType="text">a<?UNKNOWNCHAR?>b<?TEXTCHARNULL?>c<?emspace?>d<?EMSPACE?></S>)"
-    R"(<X nodeid="9"/></Doc>)";
+    R"(<X nodeid="9"/>)"
+    R"(<Q nodeid="10" nodeType="text">One<?BREAKCOLUMN?>Two<?BREAKFRAME?>Three<?BREAKPAGE?>)"
+    R"(<?BREAKEVENPAGE?>Four</Q></Doc>)";
 
 class content_placing : public OrderServerFixture
 {
@@ -113,6 +115,14 @@ TEST_F(content_placing, SpecialCharactersGoInFrontOfTheNextRunAndTheCountInclude
     ASSERT_EQ(KivraContentUpdater(&D()).InsertNodeText(*Node(u"8"), story_, 0, &inserted), 0);
     EXPECT_EQ(inserted, 6);
     EXPECT_EQ(Text().substr(0, 7), std::u16string(u"a\0b\0cd0", 7));
+}
+
+TEST_F(content_placing, AForcedBreakPlacesTheParagraphEndItStandsFor)
+{
+    int inserted = -1;
+    ASSERT_EQ(KivraContentUpdater(&D()).InsertNodeText(*Node(u"10"), story_, 0, &inserted), 0);
+    EXPECT_EQ(inserted, 19);
+    EXPECT_EQ(Text().substr(0, 20), u"One\rTwo\rThree\r\rFour0");
 }
 
 TEST_F(content_placing, TextReplacesTheSelectionAsOneUndoStep)
@@ -289,7 +299,7 @@ TEST_F(content_placing, InstructionsWhoseNumbersDoNotParseThrowAndOthersAreConsu
         {u"TARVOINSPOINT", u"1:20", false, u""},
         {u"TARVOINSPOINT", u"1:b", true, u""},
         {u"TARVOINSPOINT", u"2:b", false, u""},
-        {u"BREAKPAGE", u"", false, u""},
+        {u"BREAKPAGE", u"", false, u"\r"},
         {u"PAGENUMBER", u"", false, u"\u0018"},
         {u"emspace", u"", false, u""},
         {u"HYPERLINK", u"off:1_2", false, u""},

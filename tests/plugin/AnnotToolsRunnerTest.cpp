@@ -81,8 +81,8 @@ TEST_F(AnnotToolsWithRunner, ANoteDrawnWithTheTextToolIsSelectedAndEditedInThePa
     EXPECT_TRUE(Has(run.out, "selected text \"Hola mundo\"")) << "typed into the palette lands in the note\n"
                                                               << run.out;
     // The palette shows one note of the user: every control enabled, the editor holding the text.
-    for (const std::string& line : {"lineColourButton juce::TextButton", "backgroundButton juce::TextButton",
-                                    "textColourButton juce::TextButton"})
+    for (const std::string line : {"lineColourButton juce::TextButton", "backgroundButton juce::TextButton",
+                                   "textColourButton juce::TextButton"})
         EXPECT_TRUE(std::regex_search(run.out, std::regex(line + R"( [-\d,]+ enabled)"))) << line << "\n"
                                                                                           << run.out;
     EXPECT_TRUE(Has(run.out, "CreatedBy juce::Label")) << run.out;

@@ -227,6 +227,42 @@ TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTagged
     }
 }
 
+// A node written with a forced break in place of a paragraph end is placed with that paragraph
+// end, so the paragraphs on both sides of the break stay two.
+TEST_F(ContentPaletteRunner, AForcedBreakInAPlacedNodeKeepsItsParagraphsApart)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.body, host::kInvalidUID);
+    fs::create_directories(home_ / "contenido");
+    std::string content = kContent;
+    content.replace(content.find("Texto colocado"), 14, "Texto<?BREAKCOLUMN?>colocado");
+    WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xml"), content);
+    WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xsd"), kSchema);
+    home_.WriteSession("server", "[Content]\nFolder=contenido\n[Privileges]\n1084=0:0\n");
+    const fs::path done = home_ / "done.tdoc";
+    const fs::path placed = home_ / "placed.tdoc";
+    auto host =
+        StartHost("waitfor document 60\npalette show Content\nselect " + std::to_string(frames.photo) +
+                  "\nidle 1\nui set Queries Entidades del documento\nidle 2\n"
+                  "ui select TarvoItemsList(6)(0)(1) 2\nidle 1\n"
+                  "selecttext " +
+                  std::to_string(frames.body) +
+                  " 40 45\nidle 1\ncontent node 3 double\nidle 1\n"
+                  "saveas " +
+                  placed.string() + "\nnew Hecho\nsaveas " + done.string() + "\nclose\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const bool finished = WaitForFile(done, std::chrono::seconds(60));
+    const ProgramResult end = host->Finish(true);
+    ASSERT_TRUE(finished) << end.out << end.err;
+
+    host::Document& saved = session_->GetApplication().OpenDocument(juce::File(placed.string()), false);
+    const std::u16string text =
+        host::TextStories::GetText(saved, host::TextStories::GetStory(saved, frames.body));
+    EXPECT_EQ(text.find(u"Texto\rcolocado"), 40u) << end.out;
+    session_->GetApplication().CloseAll();
+}
+
 namespace
 {
 // The first cell of each table row of the dump, in row order.

@@ -1,7 +1,7 @@
 #include "ui/queries/TarvoQuery.h"
 
-#include "ui/queries/TarvoQueryObjectManager.h"
 #include "ui/queries/TarvoQueryPramsDlg.h"
+#include "ui/queries/catalogue/TarvoQueryObjectManager.h"
 
 #include "common/MessageCatalog.h"
 #include "common/TextConversions.h"

@@ -3,7 +3,7 @@
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/items/TarvoFrontDocumentIds.h"
 #include "ui/items/TarvoItem.h"
-#include "ui/queries/TarvoQuerySorter.h"
+#include "ui/queries/catalogue/TarvoQuerySorter.h"
 
 #include "common/TextConversions.h"
 #include "commonVrell/document/KivraDocument.h"

@@ -19,12 +19,6 @@ WireItem FilterRecord(int32_t id, const std::wstring& name, bool current, bool i
                             WireItem::Array(std::move(lines))});
 }
 
-WireItem Line(int32_t op, const std::string& key, const std::wstring& value)
-{
-    return WireItem::Array({WireItem::Int(1), WireItem::Empty(), WireItem::Int(op), WireItem::CString(key),
-                            WireItem::String(value), WireItem::String(L"")});
-}
-
 void ScriptFilters(int32_t code, std::vector<WireItem> filters)
 {
     ScriptedReply reply;

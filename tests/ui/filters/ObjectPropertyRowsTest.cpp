@@ -224,7 +224,9 @@ TEST_F(object_property_rows, BinaryWithoutTheStageRight)
     EXPECT_FALSE(rights.at("Binary.FileName"));
     EXPECT_TRUE(rights.at("Binary.ID_BINFILETYPE"));
     if (rights.contains("Binary.Stage"))
+    {
         EXPECT_FALSE(rights.at("Binary.Stage"));
+    }
     const auto properties = PropertiesOf(binary.get());
     EXPECT_TRUE(Find(properties, "Binary.ID_BINFILETYPE").IsReload());
 }

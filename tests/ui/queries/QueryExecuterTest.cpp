@@ -5,7 +5,7 @@
 #include "soap/Commands/SCGetQueries.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/items/TarvoCacheItems.h"
-#include "ui/queries/TarvoQuerySorter.h"
+#include "ui/queries/catalogue/TarvoQuerySorter.h"
 
 #include "common/TextConversions.h"
 

@@ -4,7 +4,7 @@
 #include "soap/Commands/SCGetCE.h"
 #include "soap/Commands/SCGetCEPageStages.h"
 #include "soap/Commands/SCGetDefAuxDataInstPub.h"
-#include "ui/queries/TarvoQueryObjectManager.h"
+#include "ui/queries/catalogue/TarvoQueryObjectManager.h"
 
 namespace
 {

@@ -111,7 +111,9 @@ TEST_F(drop_steps, AnEntityTakesThePlaceOfTheNeighbourItMovesPast)
                 : std::vector<int32_t>{0, 0, 0};
         EXPECT_EQ(SentMove(), expected) << c.name;
         if (c.reference >= 0)
+        {
             EXPECT_EQ(list.GetSelectedItem(), entities[c.dragged]) << c.name;
+        }
     }
 }
 

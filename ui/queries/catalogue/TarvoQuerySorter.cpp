@@ -1,4 +1,4 @@
-#include "ui/queries/TarvoQuerySorter.h"
+#include "ui/queries/catalogue/TarvoQuerySorter.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,4 +1,4 @@
-#include "ui/queries/TarvoQueryObject.h"
+#include "ui/queries/catalogue/TarvoQueryObject.h"
 
 #include "common/MessageCatalog.h"
 #include "soap/Commands/SCGetBinFileProperties.h"

@@ -3,7 +3,7 @@
 // kinds have one fixed object with built-in fields; function objects, publication-instance aux
 // data and binary aux data have one object per server-defined variant (the sub-kind id).
 
-#include "ui/queries/TarvoQueryField.h"
+#include "ui/queries/catalogue/TarvoQueryField.h"
 
 #include <cstdint>
 #include <map>

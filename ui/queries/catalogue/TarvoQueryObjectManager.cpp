@@ -1,4 +1,4 @@
-#include "ui/queries/TarvoQueryObjectManager.h"
+#include "ui/queries/catalogue/TarvoQueryObjectManager.h"
 
 #include "soap/Commands/SCGetPossibleObjectFunction.h"
 #include "soap/access/TarvoServerCall.h"

@@ -1,4 +1,4 @@
-#include "ui/queries/TarvoQueryField.h"
+#include "ui/queries/catalogue/TarvoQueryField.h"
 
 #include "common/MessageCatalog.h"
 #include "soap/lookups/TarvoCEData.h"

@@ -3,7 +3,7 @@
 // built-in tables and the server's function-object types, workflows and binary file types.
 // Nothing changes afterwards until the process ends.
 
-#include "ui/queries/TarvoQueryObject.h"
+#include "ui/queries/catalogue/TarvoQueryObject.h"
 
 #include <map>
 #include <memory>
