@@ -32,6 +32,9 @@ target_compile_definitions(tarvo_juce_settings INTERFACE
   JUCE_USE_XINERAMA=1
   JUCE_USE_XCURSOR=1
   JUCE_STRICT_REFCOUNTEDPOINTER=1
+  # A failed assertion is written to JUCE's log in every build; among them the leak detector's
+  # at exit (host/ui/LeakDetector.h), which the test programs' log turns into a failure.
+  JUCE_LOG_ASSERTIONS=1
   $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>)
 pkg_check_modules(JUCE_SYS REQUIRED IMPORTED_TARGET freetype2 libpng libjpeg zlib libcurl)
 target_link_libraries(tarvo_juce_settings INTERFACE PkgConfig::JUCE_SYS Threads::Threads ${CMAKE_DL_LIBS} rt)

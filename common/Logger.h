@@ -43,7 +43,6 @@ public:
     // Replaces the system clock (null restores it); for tests.
     void SetClock(Clock clock) { clock_.store(clock); }
 
-    int MinLevel() const { return minLevel_.load(); }
     bool IsEnabled(int level) const { return level >= minLevel_.load(); }
 
     void Log(int level, std::string_view text);

@@ -44,7 +44,6 @@ class DocWchServiceProvider : public host::CPMUnknown<host::CServiceProvider>
 public:
     explicit DocWchServiceProvider(host::HostObject* boss);
 
-    static constexpr const char* kName = "Norla DocWatch Responder Service";
     std::vector<host::ServiceID> GetServiceIDs() const override { return serviceIDs_; }
 
 private:

@@ -41,7 +41,6 @@ public:
     // refused the paste.
     int32_t Paste();
 
-    int32_t GetCopiedEI() const { return copiedEI_; }
     int CountCopiedBoxes() const { return copiedBoxes_; }
 
 private:

@@ -10,7 +10,7 @@ bool SessionMergePlacer::PlaceNodeContent(int32_t docId, int32_t sourceEI, int32
 {
     placings_.push_back({docId, sourceEI, mode, targetEI});
     calls_.push_back(L"3 " + std::to_wstring(sourceEI) + L" " + std::to_wstring(targetEI));
-    return placeAnswer_;
+    return true;
 }
 
 ITarvoMergePlacer::MergeToken

@@ -42,7 +42,6 @@ public:
     bool MergeEIContent(int32_t docId, xercesc::DOMDocument* content, int32_t mode, int32_t targetEI,
                         int32_t contentId, const MergeToken& token) override;
 
-    void SetPlaceAnswer(bool placed) { placeAnswer_ = placed; }
     // Merges into these EIs are refused.
     void RefuseMerges(std::set<int32_t> eiIds) { refused_ = std::move(eiIds); }
     // A merge calls this first, with the content, so that a test can make it fail as a merge
@@ -55,7 +54,6 @@ public:
 
 private:
     SessionContentManager& contents_;
-    bool placeAnswer_ = true;
     std::set<int32_t> refused_;
     std::function<void()> failure_;
     std::vector<Merge> merges_;

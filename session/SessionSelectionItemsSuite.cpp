@@ -85,7 +85,7 @@ host::UIDRef SessionSelectionItemsSuite::TargetOf(const host::Application& appli
 
 bool SessionSelectionItemsSuite::CanTag() const
 {
-    return canTag_ && !IsTextSelection() && !application_.GetSelection().empty();
+    return !IsTextSelection() && !application_.GetSelection().empty();
 }
 
 void SessionSelectionItemsSuite::TagBox(const KivraTagCajaInfo& info)
@@ -120,7 +120,7 @@ int SessionSelectionItemsSuite::CheckNodeForBox(xercesc::DOMDocument*, const xer
                                                 int32_t docId, ContentRecord*)
 {
     checkedDocIds_.push_back(docId);
-    return nodeCheckAnswer_;
+    return 0;
 }
 
 void SessionSelectionItemsSuite::UntagSelection()

@@ -43,8 +43,6 @@ public:
                         ContentRecord* record) override;
     void UntagSelection() override;
 
-    void SetCanTag(bool can) { canTag_ = can; }
-    void SetNodeCheckAnswer(int answer) { nodeCheckAnswer_ = answer; }
     // The document server id of each box node check, in order.
     const std::vector<int32_t>& GetCheckedDocIds() const { return checkedDocIds_; }
 
@@ -54,8 +52,6 @@ public:
 private:
     host::Application& application_;
     std::vector<host::UIDRef> refreshed_;
-    bool canTag_ = true;
-    int nodeCheckAnswer_ = 0;
     std::vector<int32_t> checkedDocIds_;
 };
 } // namespace tarvo::session

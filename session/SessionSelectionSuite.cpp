@@ -119,11 +119,8 @@ void SessionSelectionSuite::UntagSelection()
         tags_.RemoveTag(story, selection.start, selection.end);
 }
 
-int SessionSelectionSuite::CheckNodeForText(xercesc::DOMDocument*, const xercesc::DOMElement* node,
-                                            ContentRecord*)
+int SessionSelectionSuite::CheckNodeForText(xercesc::DOMDocument*, const xercesc::DOMElement*, ContentRecord*)
 {
-    const XMLCh* id = node == nullptr ? u"" : node->getAttribute(u"nodeid");
-    checkedNodes_.emplace_back(id, id + std::char_traits<char16_t>::length(id));
-    return nodeCheckAnswer_;
+    return 0;
 }
 } // namespace tarvo::session

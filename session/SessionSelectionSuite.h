@@ -31,25 +31,17 @@ public:
     int InsertInsPoint(int32_t storedEIId) override;
 
     bool RefusesTagging() const override;
-    bool RefusesTaggingHere() const override { return refuseHere_; }
+    bool RefusesTaggingHere() const override { return false; }
     int ApplyTag(const TarvoTagObject& tag) override;
     void GetTagInfo(KivraTagInfo& info) const override;
     void UntagSelection() override;
     int CheckNodeForText(xercesc::DOMDocument* content, const xercesc::DOMElement* node,
                          ContentRecord* record) override;
 
-    void SetRefusesTaggingHere(bool refuse) { refuseHere_ = refuse; }
-    void SetNodeCheckAnswer(int answer) { nodeCheckAnswer_ = answer; }
-    // The "nodeid" of each node checked, in order.
-    const std::vector<std::wstring>& GetCheckedNodes() const { return checkedNodes_; }
-
 private:
     host::UIDRef SelectedStory() const;
 
     host::Application& application_;
     SessionTagUtils& tags_;
-    bool refuseHere_ = false;
-    int nodeCheckAnswer_ = 0;
-    std::vector<std::wstring> checkedNodes_;
 };
 } // namespace tarvo::session

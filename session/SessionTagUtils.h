@@ -45,12 +45,7 @@ public:
     {
         listeners_.Tell(report);
     }
-    std::size_t CountListeners() const { return listeners_.Count(); }
-    void SetTagSwitch(bool value) override
-    {
-        switchValues_.push_back(value);
-        switchOne_ = value;
-    }
+    void SetTagSwitch(bool value) override { switchOne_ = value; }
     bool GetTagSwitch() const override { return switchOne_; }
     void SetTagSwitchTwo(bool value) override { switchTwo_ = value; }
     bool GetTagSwitchTwo() const override { return switchTwo_; }
@@ -75,7 +70,6 @@ public:
 
     const std::vector<TarvoTextTag>& GetRemovedTags() const { return removed_; }
     const std::vector<host::UIDRef>& GetRefreshedFrames() const { return refreshed_; }
-    const std::vector<bool>& GetSwitchValues() const { return switchValues_; }
 
     // The link notices of tagged frames: each kept in order for whoever wants to see them
     // (tests), and passed to a listener (the runner's log).
@@ -104,7 +98,6 @@ private:
     SessionListeners<Listener> listeners_;
     std::vector<TarvoTextTag> removed_;
     std::vector<host::UIDRef> refreshed_;
-    std::vector<bool> switchValues_;
     bool switchOne_ = false;
     bool switchTwo_ = false;
     bool tagMarksShown_ = true;

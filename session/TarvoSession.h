@@ -207,7 +207,6 @@ public:
     // XML is written and listed with every check-in from then on.
     bool SaveEIContent(int32_t eiId, int32_t) override
     {
-        savedContents_.push_back(eiId);
         MarkSaved(eiId);
         if (brokenContents_.contains(eiId))
             throw std::runtime_error("The content of entity " + std::to_string(eiId) + " cannot be read.");
@@ -222,7 +221,6 @@ public:
     void RefuseEIContent(std::set<int32_t> eiIds) { refusedContents_ = std::move(eiIds); }
     // Saving these entities' content throws, as a content model that cannot be read does.
     void BreakEIContent(std::set<int32_t> eiIds) { brokenContents_ = std::move(eiIds); }
-    const std::vector<int32_t>& GetSavedContents() const { return savedContents_; }
     // "checkedIn <id>", "checkInDone", "closed <id>", "dropped <id>", "droppedLocal" in the order
     // received.
     void DocumentCheckedIn(int32_t docId) override
@@ -270,7 +268,6 @@ private:
     std::vector<Preview> tablePreviews_;
     std::set<int32_t> refusedContents_;
     std::set<int32_t> brokenContents_;
-    std::vector<int32_t> savedContents_;
     std::vector<std::wstring> notices_;
     void LoadPendingFolder();
     void MarkSaved(int32_t eiId);
@@ -312,7 +309,6 @@ public:
     SessionNotices& Notices() { return *notices_; }
     SessionData& Data() { return *data_; }
     SessionContentManager& ContentManager() { return *contentManager_; }
-    SessionDocumentStores& DocumentStores() { return documentStores_; }
     SessionTagUtils& TagUtils() { return *tagUtils_; }
     SessionMergePlacer& MergePlacer() { return *mergePlacer_; }
     SessionEIClipboard& EIClipboard() { return *eiClipboard_; }

@@ -38,8 +38,6 @@ public:
     NorlaDrawContext(const NorlaDrawContext&) = delete;
     NorlaDrawContext& operator=(const NorlaDrawContext&) = delete;
 
-    NorlaDrawContextImplement* GetImplement() { return backEnd_.get(); }
-
     void StrokeRect(double l, double t, double r, double b)
     {
         if (backEnd_)

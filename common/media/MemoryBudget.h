@@ -37,7 +37,6 @@ public:
     MemoryBudget(const MemoryBudget&) = delete;
     MemoryBudget& operator=(const MemoryBudget&) = delete;
 
-    std::size_t Capacity() const { return capacity_; }
     std::size_t InUse() const;
 
     // Waits until the share fits beside the leases out, then takes it. The budget outlives its leases.

@@ -1,5 +1,7 @@
 #include "common/ui/CalendarComponent.h"
 
+#include "common/ui/TarvoColourId.h"
+
 #include <climits>
 
 namespace
@@ -11,9 +13,16 @@ enum class Sign
     Ring,
 };
 
+// The colours of a step button's image: the halo, and the disc at full strength.
+struct ButtonColours
+{
+    juce::Colour halo;
+    juce::Colour disc;
+};
+
 // A disc with the sign cut out, over a paler halo, in a 100 x 100 unit box (the halo
 // reaches 10 units beyond it).
-std::unique_ptr<juce::Drawable> ButtonImage(Sign sign, float alpha)
+std::unique_ptr<juce::Drawable> ButtonImage(Sign sign, const ButtonColours& colours, float alpha)
 {
     juce::Path disc;
     disc.addEllipse(10.0f, 10.0f, 100.0f, 100.0f);
@@ -34,9 +43,9 @@ std::unique_ptr<juce::Drawable> ButtonImage(Sign sign, float alpha)
     juce::Image image(juce::Image::ARGB, 120, 120, true);
     {
         juce::Graphics g(image);
-        g.setColour(juce::Colours::white.withAlpha(0.6f));
+        g.setColour(colours.halo);
         g.fillEllipse(0.0f, 0.0f, 120.0f, 120.0f);
-        g.setColour(juce::Colours::black.withAlpha(alpha));
+        g.setColour(colours.disc.withAlpha(alpha));
         g.fillPath(disc);
     }
     auto drawable = std::make_unique<juce::DrawableImage>();
@@ -44,11 +53,11 @@ std::unique_ptr<juce::Drawable> ButtonImage(Sign sign, float alpha)
     return drawable;
 }
 
-std::unique_ptr<juce::DrawableButton> StepButton(Sign sign)
+std::unique_ptr<juce::DrawableButton> StepButton(Sign sign, const ButtonColours& colours)
 {
     auto button = std::make_unique<juce::DrawableButton>("tabs", juce::DrawableButton::ImageFitted);
-    const auto normal = ButtonImage(sign, 0.35f);
-    const auto over = ButtonImage(sign, 0.8f);
+    const auto normal = ButtonImage(sign, colours, 0.35f);
+    const auto over = ButtonImage(sign, colours, 0.8f);
     button->setImages(normal.get(), over.get());
     return button;
 }
@@ -79,9 +88,11 @@ CalendarComponent::CalendarComponent(const juce::String& name, const CalendarSet
         addAndMakeVisible(*cell);
         return cell;
     };
-    auto button = [this](Sign sign)
+    const ButtonColours colours{findColour(TarvoColourId::CalendarButtonHalo),
+                                findColour(TarvoColourId::CalendarButtonDisc)};
+    auto button = [this, &colours](Sign sign)
     {
-        auto b = StepButton(sign);
+        auto b = StepButton(sign, colours);
         b->addListener(this);
         addAndMakeVisible(*b);
         return b;
@@ -100,7 +111,7 @@ CalendarComponent::CalendarComponent(const juce::String& name, const CalendarSet
     monthForward_ = button(Sign::Plus);
     todayButton_ = button(Sign::Ring);
     descriptionLabel_ = label("Description");
-    descriptionLabel_->textColour = juce::Colour(0xff808080);
+    descriptionLabel_->textColour = findColour(TarvoColourId::CalendarDescription);
     for (auto& header : weekdayHeaders_)
         header = label("DayOfWeek");
     for (auto& cell : dayCells_)
@@ -108,7 +119,7 @@ CalendarComponent::CalendarComponent(const juce::String& name, const CalendarSet
     for (auto& separator : separators_)
     {
         separator = std::make_unique<StaticGradientComponent>();
-        separator->SetColour(juce::Colours::black);
+        separator->SetColour(findColour(TarvoColourId::CalendarSeparator));
         addAndMakeVisible(*separator);
         separator->Activate();
     }
@@ -337,9 +348,16 @@ void CalendarComponent::paint(juce::Graphics& g)
 {
     g.fillAll(backgroundColour_);
     if (headerBand_)
-        juce::LookAndFeel_V2::drawGlassLozenge(g, 0.0f, 0.0f, static_cast<float>(getWidth()),
-                                               static_cast<float>(verticalMargin_ + RowHeight()),
-                                               headerColour_, 0.0f, 0.0f, true, true, true, true);
+    {
+        // A square band: flat on every side.
+        constexpr bool flatOnLeft = true;
+        constexpr bool flatOnRight = true;
+        constexpr bool flatOnTop = true;
+        constexpr bool flatOnBottom = true;
+        juce::LookAndFeel_V2::drawGlassLozenge(
+            g, 0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(verticalMargin_ + RowHeight()),
+            headerColour_, 0.0f, 0.0f, flatOnLeft, flatOnRight, flatOnTop, flatOnBottom);
+    }
     if (outline_)
     {
         g.setColour(outlineColour_);

@@ -6,6 +6,7 @@
 
 #include "common/ui/CalendarSettings.h"
 #include "common/ui/ColouredTextComponent.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,10 +33,10 @@ protected:
     ~CalendarComponentListener() = default;
 };
 
-class CalendarComponent : public juce::PopupMenu::CustomComponent,
-                          public juce::Button::Listener,
-                          public ColouredTextComponentListener,
-                          public juce::TextEditor::Listener
+class CalendarComponent final : public juce::PopupMenu::CustomComponent,
+                                public juce::Button::Listener,
+                                public ColouredTextComponentListener,
+                                public juce::TextEditor::Listener
 {
 public:
     static constexpr int kFirstYear = 1600;
@@ -70,7 +71,6 @@ public:
     ColouredTextComponent& GetMonthLabel() { return *monthLabel_; }
     ColouredTextComponent& GetDescriptionLabel() { return *descriptionLabel_; }
     juce::TextEditor& GetYearEditor() { return *yearEditor_; }
-    juce::Button& GetTodayButton() { return *todayButton_; }
     juce::Button& GetMonthForwardButton() { return *monthForward_; }
     juce::Button& GetYearBackButton() { return *yearBack_; }
 
@@ -126,4 +126,6 @@ private:
     bool outline_ = false;
     juce::Colour headerColour_{0xffd3d3d3};
     juce::Colour outlineColour_{0xffd3d3d3};
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CalendarComponent)
 };

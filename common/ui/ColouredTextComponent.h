@@ -3,6 +3,8 @@
 // a rounded frame, carries a date and a description for the calendar, and passes every mouse
 // event to its listeners.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <set>
@@ -23,7 +25,7 @@ protected:
     ~ColouredTextComponentListener() = default;
 };
 
-class ColouredTextComponent : public juce::Component
+class ColouredTextComponent final : public juce::Component
 {
 public:
     explicit ColouredTextComponent(const juce::String& name);
@@ -32,7 +34,6 @@ public:
     juce::String text;
     juce::Colour textColour{0xff000000};
     juce::Colour backgroundColour{0x00ffffff};
-    juce::Colour frameColour = juce::Colours::black.withAlpha(0.4f);
     bool framed = false;
     juce::Font font{14.0f, juce::Font::bold};
     juce::Time date{0};
@@ -54,10 +55,12 @@ private:
     void Tell(Call call);
 
     std::set<ColouredTextComponentListener*> listeners_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ColouredTextComponent)
 };
 
 // A thin separator: one colour in its centre fading radially to transparent at its ends.
-class StaticGradientComponent : public juce::Component
+class StaticGradientComponent final : public juce::Component
 {
 public:
     StaticGradientComponent() = default;
@@ -73,4 +76,6 @@ private:
     juce::ColourGradient gradient_;
     juce::Colour colour_{0xff000000};
     bool active_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StaticGradientComponent)
 };

@@ -1,13 +1,15 @@
 #include "common/ui/NorlaJuceDateComponent.h"
 
+#include "common/ui/TarvoColourId.h"
+
 NorlaJuceDateComponent::NorlaJuceDateComponent()
     : juce::Label(juce::String(), juce::String()),
       calendar_(std::make_unique<CalendarComponent>("calendar", CalendarSettings::Default()))
 {
     calendar_->AddListener(this);
     calendar_->SetHeaderBand(true);
-    calendar_->SetHeaderColour(juce::Colour(0xff9acd32));
-    calendar_->SetBackgroundColour(juce::Colour(0xfffffacd));
+    calendar_->SetHeaderColour(findColour(TarvoColourId::CalendarHeader));
+    calendar_->SetBackgroundColour(findColour(TarvoColourId::CalendarBackground));
     popup_.addCustomItem(1, *calendar_, 200, 150, false);
     SetDate(juce::Time::currentTimeMillis());
 }

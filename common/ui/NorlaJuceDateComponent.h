@@ -4,12 +4,13 @@
 // popup; listeners hear of it when the popup closes with another date than it opened with.
 
 #include "common/ui/CalendarComponent.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
-class NorlaJuceDateComponent : public juce::Label, public CalendarComponentListener
+class NorlaJuceDateComponent final : public juce::Label, public CalendarComponentListener
 {
 public:
     class Listener
@@ -49,4 +50,6 @@ private:
     juce::int64 dateAtOpening_ = 0;
     juce::PopupMenu popup_;
     bool popupOpen_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaJuceDateComponent)
 };

@@ -18,7 +18,6 @@ public:
 
     void SetOwner(NorlaDialogManager* owner) { owner_ = owner; }
     NorlaDialogManager* GetOwner() const { return owner_; }
-    int GetButtonsMode() const { return buttonsMode_; }
 
     // Where a derived dialog lays out its children, inside the margins and above the buttons.
     juce::Rectangle<int> GetContentBounds() const;

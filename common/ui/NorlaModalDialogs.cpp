@@ -3,6 +3,7 @@
 #include "common/DisplayTextLimit.h"
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 
 #include "host/kernel/Session.h"
 #include "host/ui/InteractiveFrontEnd.h"
@@ -66,7 +67,7 @@ private:
 };
 
 // The question of AskText: the message, a one-line field named "text", "Ok" (1) and "Cancel" (2).
-class AskTextDialog : public NorlaJuceDialogComponent
+class AskTextDialog final : public NorlaJuceDialogComponent
 {
 public:
     AskTextDialog(int icon, const juce::String& message, const std::wstring& text)
@@ -144,6 +145,8 @@ private:
     host::AlertIcon icon_;
     juce::Label message_;
     juce::TextEditor field_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AskTextDialog)
 };
 } // namespace
 

@@ -4,33 +4,41 @@
 // (a multi-line editor keeps it for its new lines), and Space activates the focused widget.
 // Colours and fonts come from the look-and-feel.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <utility>
 #include <vector>
 
-class TarvoLabel : public juce::Label
+class TarvoLabel final : public juce::Label
 {
 public:
     TarvoLabel(const juce::String& name, const juce::String& text) : juce::Label(name, text) {}
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoLabel)
 };
 
-class TarvoTextEditor : public juce::TextEditor
+class TarvoTextEditor final : public juce::TextEditor
 {
 public:
     // passwordCharacter 0: the text is shown.
     explicit TarvoTextEditor(const juce::String& name, juce::juce_wchar passwordCharacter = 0);
     bool keyStateChanged(bool isKeyDown) override;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoTextEditor)
 };
 
-class TarvoToggle : public juce::ToggleButton
+class TarvoToggle final : public juce::ToggleButton
 {
 public:
     explicit TarvoToggle(const juce::String& name) : juce::ToggleButton(name) {}
     bool keyPressed(const juce::KeyPress& key) override;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoToggle)
 };
 
-class TarvoListBox : public juce::ListBox
+class TarvoListBox final : public juce::ListBox
 {
 public:
     class Listener
@@ -56,6 +64,8 @@ public:
 
 private:
     juce::ListenerList<Listener> listeners_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoListBox)
 };
 
 class TarvoComboBox : public juce::ComboBox

@@ -17,7 +17,6 @@ public:
     void RecalcSizes() override;
     TarvoLayoutSize CalcMin() override;
 
-    int GetOrientation() const { return orientation_; }
     int GetStretchTotal() const { return stretchTotal_; }
     int GetFixedTotal() const { return fixedTotal_; }
 

@@ -3,11 +3,13 @@
 // its text. It remembers the modifier keys of its last click, so a listener can tell a plain
 // click from a shift-click.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 
-class TarvoButtonIcon : public juce::Button
+class TarvoButtonIcon final : public juce::Button
 {
 public:
     // Types 0 to 18 (see ButtonIcons.h); any other type shows no icon.
@@ -27,4 +29,6 @@ private:
     juce::ModifierKeys lastClickModifiers_;
     juce::Path icon_;
     uint8_t margin_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoButtonIcon)
 };

@@ -4,6 +4,7 @@
 // stays with the list box.
 
 #include "common/ui/NorlaSimpleListBoxModel.h"
+#include "host/ui/LeakDetector.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ public:
     class InternalCheckWrapper;
 
     // The tick box of one row.
-    class InternalToggleButtonWrapper : public juce::ToggleButton
+    class InternalToggleButtonWrapper final : public juce::ToggleButton
     {
     public:
         explicit InternalToggleButtonWrapper(InternalCheckWrapper& row);
@@ -22,10 +23,12 @@ public:
 
     private:
         InternalCheckWrapper& row_;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalToggleButtonWrapper)
     };
 
     // The component of one row: the tick box at the left, the text drawn beside it.
-    class InternalCheckWrapper : public juce::Component, public juce::Button::Listener
+    class InternalCheckWrapper final : public juce::Component, public juce::Button::Listener
     {
     public:
         InternalCheckWrapper(TarvoCheckListBoxModel& model, int row);
@@ -48,6 +51,8 @@ public:
         std::unique_ptr<InternalToggleButtonWrapper> toggle_;
         TarvoCheckListBoxModel& model_;
         int row_;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalCheckWrapper)
     };
 
     TarvoCheckListBoxModel() : NorlaSimpleListBoxModel(true, true) {}

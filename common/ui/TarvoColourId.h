@@ -20,5 +20,20 @@ enum Id : int
     SelectedRowFill = 12,
     OddRowFill = 13,
     EvenRowFill = 14,
+    // Fixed signals and marks: the same in every scheme.
+    ErrorSign = 15,
+    InsertionMark = 16,
+    ProgressComplete = 17,
+    ProgressIncomplete = 18,
+    DisagreeingFlag = 19,
+    SwatchCheckerDark = 20,
+    SwatchCheckerLight = 21,
+    CalendarHeader = 22,
+    CalendarBackground = 23,
+    CalendarDescription = 24,
+    CalendarSeparator = 25,
+    CalendarButtonHalo = 26,
+    CalendarButtonDisc = 27,
+    CalendarCellFrame = 28,
 };
 } // namespace TarvoColourId

@@ -3,11 +3,13 @@
 // alpha slider, above an OK and a Cancel button. It does not close itself; its listener (the
 // editor that opened it) takes the colour and dismisses the pop-up that holds it.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
 
-class TarvoColourSelector : public juce::Component, public juce::Button::Listener
+class TarvoColourSelector final : public juce::Component, public juce::Button::Listener
 {
 public:
     class Listener
@@ -24,7 +26,6 @@ public:
     ~TarvoColourSelector() override;
 
     void SetCurrentColour(juce::Colour colour, juce::NotificationType notification);
-    juce::Colour GetCurrentColour() const { return selector_->getCurrentColour(); }
     // Not owned; a listener already there or null is not added.
     void AddListener(Listener* listener);
 
@@ -36,4 +37,6 @@ private:
     std::unique_ptr<juce::ColourSelector> selector_;
     std::unique_ptr<juce::TextButton> okButton_;
     std::unique_ptr<juce::TextButton> cancelButton_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoColourSelector)
 };

@@ -99,7 +99,6 @@ public:
         Spacer* GetSpacer() const { return spacer_.get(); }
         juce::Point<int> GetPosition() const { return position_; }
         TarvoLayoutSize GetMinSize() const { return minSize_; }
-        juce::Rectangle<int> GetRectangle() const { return rectangle_; }
 
     private:
         void Clear();
@@ -114,7 +113,6 @@ public:
         float ratio_ = 0.0f;
         juce::Point<int> position_;
         TarvoLayoutSize minSize_;
-        juce::Rectangle<int> rectangle_;
     };
 
     TarvoLayoutManager() = default;

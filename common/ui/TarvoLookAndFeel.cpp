@@ -42,6 +42,22 @@ constexpr SchemeColour kSchemeColours[] = {
 constexpr int kTitleBarText = 9;
 constexpr int kTitleBarBackground = 10;
 
+// The colours that signal or mark something keep their colour in every scheme.
+struct FixedColour
+{
+    int id;
+    juce::uint32 argb;
+};
+constexpr FixedColour kFixedColours[] = {
+    {TarvoColourId::ErrorSign, 0x55ff5555},          {TarvoColourId::InsertionMark, 0xffff0000},
+    {TarvoColourId::ProgressComplete, 0xff008000},   {TarvoColourId::ProgressIncomplete, 0xffff0000},
+    {TarvoColourId::DisagreeingFlag, 0xffff0000},    {TarvoColourId::SwatchCheckerDark, 0xffdddddd},
+    {TarvoColourId::SwatchCheckerLight, 0xffffffff}, {TarvoColourId::CalendarHeader, 0xff9acd32},
+    {TarvoColourId::CalendarBackground, 0xfffffacd}, {TarvoColourId::CalendarDescription, 0xff808080},
+    {TarvoColourId::CalendarSeparator, 0xff000000},  {TarvoColourId::CalendarButtonHalo, 0x99ffffff},
+    {TarvoColourId::CalendarButtonDisc, 0xff000000}, {TarvoColourId::CalendarCellFrame, 0x66000000},
+};
+
 // Style names of the configuration and of JUCE, for the styles kept beside the regular face.
 struct StyleFile
 {
@@ -159,6 +175,8 @@ void TarvoLookAndFeel::RegisterColourIds()
     setColour(TarvoColourId::SelectedRowFill, scheme.getUIColour(UI::highlightedFill));
     setColour(TarvoColourId::OddRowFill, juce::Colour(0x00000000));
     setColour(TarvoColourId::EvenRowFill, juce::Colour(0x00000000));
+    for (const FixedColour& fixed : kFixedColours)
+        setColour(fixed.id, juce::Colour(fixed.argb));
 
     // JUCE's own ids whose scheme-derived choice does not suit the program.
     const juce::Colour widgetBackground = scheme.getUIColour(UI::widgetBackground);

@@ -4,6 +4,7 @@
 // shown and the total; the page size is the login session's, read anew at every use.
 
 #include "common/ui/TarvoButtonIcon.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,7 @@ public:
     virtual void PageChanged(int newFirstIndex) = 0;
 };
 
-class TarvoPaginatorComponent : public juce::Component, public juce::Button::Listener
+class TarvoPaginatorComponent final : public juce::Component, public juce::Button::Listener
 {
 public:
     // Where every paginator reads the page size (the plug-in gives the login session's); 0
@@ -52,4 +53,6 @@ private:
     juce::ListenerList<TarvoPaginatorListener> listeners_;
     int firstIndex_ = 0;
     int total_ = 0;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoPaginatorComponent)
 };

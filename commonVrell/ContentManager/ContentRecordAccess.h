@@ -21,8 +21,6 @@ public:
     KivraContentNodeFilterByIndex() = default;
     ~KivraContentNodeFilterByIndex() override = default;
     FilterAction acceptNode(const xercesc::DOMNode* node) const override;
-    virtual ShowType GetWhatToShow() const { return 0xFFFF; }
-    virtual void SetWhatToShow(ShowType) {}
     void AddIndex(int32_t id) { ids_.insert(id); }
 
 private:

@@ -33,8 +33,6 @@ public:
     // Every attribute declared for the element but "nodeid", with its default or fixed value.
     void DefaultAttributes(const std::wstring& element,
                            std::vector<std::pair<std::wstring, std::wstring>>& pairs) const;
-    // Sets every attribute declared for the element's name, "nodeid" included.
-    void ApplyDefaults(xercesc::DOMElement* element) const;
     // The children of the element whose type declares the attribute with exactly that value.
     void ChildElementsWithAttributeValue(const std::wstring& element, const std::wstring& attribute,
                                          const std::wstring& value, std::vector<std::wstring>& names) const;

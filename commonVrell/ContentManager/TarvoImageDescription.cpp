@@ -115,7 +115,7 @@ void TarvoImageDescription::Run(int imagesToProcess, bool highResolution)
     if (imagesToProcess == TarvoImageDescriptionDlg::kSelectedImages)
         document_.GetSelectedPageItems(items, false, true);
     else
-        document_.GetPageItems(items, true, false, false, false);
+        document_.GetPageItems(items, kivra_boxes::kAllOutsideTexts);
     AIImageDescription& client = AIImageDescription::GetInstance();
     auto* contents = SessionInterface<ITarvoContentManager>(tarvo::session::kContentManagerIID);
     if (contents == nullptr)

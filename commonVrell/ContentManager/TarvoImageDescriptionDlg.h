@@ -3,8 +3,9 @@
 // rendered at high or low resolution.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 
-class TarvoImageDescriptionDlg : public NorlaJuceDialogComponent
+class TarvoImageDescriptionDlg final : public NorlaJuceDialogComponent
 {
 public:
     static constexpr int kAllImages = 2;
@@ -32,4 +33,6 @@ private:
     juce::Label typeLabel_;
     juce::ToggleButton highResolution_;
     juce::ToggleButton lowResolution_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoImageDescriptionDlg)
 };

@@ -4,10 +4,11 @@
 // dialog stays.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 
 class NorlaLocalLoginUtils;
 
-class NorlaLocalLoginDialog : public NorlaJuceDialogComponent, public juce::TextEditor::Listener
+class NorlaLocalLoginDialog final : public NorlaJuceDialogComponent, public juce::TextEditor::Listener
 {
 public:
     static constexpr int kWidth = 270;
@@ -34,4 +35,6 @@ private:
     juce::TextEditor userEditor_;
     juce::TextEditor passwordEditor_{"passwordEditor", juce::juce_wchar('*')};
     bool loggedIn_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaLocalLoginDialog)
 };

@@ -23,6 +23,9 @@ struct KivraPageBoxes
 
 namespace kivra_boxes
 {
+// The pages' own boxes: groups whole, none from the texts.
+inline constexpr KivraDocumentBoxes kOuterOutsideTexts{};
+inline constexpr KivraDocumentBoxes kOuterOfMastersOutsideTexts{.masters = true};
 // The pages' boxes and those anchored in their texts; a group's members stay inside it.
 inline constexpr KivraDocumentBoxes kOuter{.texts = true};
 inline constexpr KivraDocumentBoxes kOuterOfMasters{.masters = true, .texts = true};

@@ -255,19 +255,3 @@ std::span<const IDHyperlinkEvent> HyperlinkEventIndex::At(int index) const
         ++last;
     return {events_.data() + cursor_, last - cursor_};
 }
-
-std::vector<IDHyperlinkEvent> HyperlinkEventsAt(const ArrayPtrIDHyperlink& list, host::UID story, int index)
-{
-    const auto events = HyperlinkEventIndex(list, story).At(index);
-    return {events.begin(), events.end()};
-}
-
-std::shared_ptr<IDHyperlinkDestination> AnchorAt(const ArrayPtrIDHyperlinkDestination& list, host::UID story,
-                                                 int index)
-{
-    for (const auto& destination : list)
-        if (destination->IsPlain() && destination->GetAnchorStory() == story &&
-            destination->GetAnchorPosition() == index)
-            return destination;
-    return {};
-}

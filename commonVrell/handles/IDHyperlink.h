@@ -107,8 +107,3 @@ private:
     std::vector<int> indexes_;
     mutable std::size_t cursor_ = 0;
 };
-
-std::vector<IDHyperlinkEvent> HyperlinkEventsAt(const ArrayPtrIDHyperlink& list, host::UID story, int index);
-// The first text anchor of the list at exactly that index of the story; none otherwise.
-std::shared_ptr<IDHyperlinkDestination> AnchorAt(const ArrayPtrIDHyperlinkDestination& list, host::UID story,
-                                                 int index);

@@ -14,7 +14,6 @@ public:
     // The text range; 0 for a source that is not one.
     int GetRangeStart() const { return rangeStart_; }
     int GetRangeEnd() const { return rangeEnd_; }
-    bool HasSource() const { return source_ != host::kInvalidUID; }
     // The page item of an item source; none for a text source.
     host::UID GetItem() const { return item_; }
     // The story of a text source; none for an item source.

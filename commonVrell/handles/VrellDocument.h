@@ -48,7 +48,6 @@ public:
     ArrayPtrIDHyperlink GetHyperlinks(int kind) const;
     ArrayPtrIDHyperlinkDestination GetHyperlinkDestinations(int kind) const;
     void PrepareForDrawing();
-    bool GetSecondStateFlag() const;
 
     // One handle per document of the application, in its order.
     static void GetOpenDocuments(std::vector<VrellDocument>& documents);

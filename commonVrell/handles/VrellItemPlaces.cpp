@@ -14,17 +14,6 @@ const host::Document* DocumentOf(const VrellPageItem& item)
 }
 } // namespace
 
-host::UID GetPageUIDAtCenter(const VrellPageItem& item)
-{
-    const host::Document* doc = DocumentOf(item);
-    if (doc == nullptr)
-        return host::kInvalidUID;
-    const host::UID spread = host::Pages::GetSpreadOf(*doc, item.GetUID());
-    return spread == host::kInvalidUID
-               ? host::kInvalidUID
-               : host::Pages::GetPageAt(*doc, spread, doc->GetBounds(item.GetUID()).getCentre());
-}
-
 std::wstring GetPageNameAtCenter(const VrellPageItem& item)
 {
     const host::Document* doc = DocumentOf(item);

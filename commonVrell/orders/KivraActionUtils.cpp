@@ -111,7 +111,7 @@ void CheckInDocument(KivraDocument& document, const KivraWholeCheckin& what)
     const std::set<int32_t> eis = CheckedOutEIs(document);
     if (eis.empty())
         return;
-    KivraODepositarPagina order(false, what.revision, what.layout, what.content);
+    KivraODepositarPagina order(what);
     std::set<int32_t> stageEIs, stagePages;
     for (int32_t eiId : eis)
     {

@@ -3,25 +3,12 @@
 // at once on the main thread (not through the order queue) and shows the order's error itself.
 // The whole-document check-in is also the client close-session order's.
 
+#include "commonVrell/orders/checkin/KivraCheckinParts.h"
+
 #include <cstdint>
 
 class KivraDocument;
 class KivraOrden;
-
-// What a whole-document check-in sends: a revision or a new version, and which parts of the
-// EIs it gives back.
-struct KivraWholeCheckin
-{
-    bool revision = false;
-    bool layout = false;
-    bool content = false;
-};
-
-namespace kivra_checkin
-{
-// The user's layout and content work as a new version.
-inline constexpr KivraWholeCheckin kLayoutAndContent{.layout = true, .content = true};
-} // namespace kivra_checkin
 
 // Which parts of the selected boxes' EIs a check-out fetches.
 struct KivraBoxCheckout

@@ -111,7 +111,7 @@ bool CheckOutPagesForBoxes(KivraDocument& document, std::set<int32_t>& pageIds)
 void AppendBoxesById(const KivraDocument& document, const std::set<int32_t>& boxIds, host::UIDList& boxes)
 {
     std::vector<KivraPageItem> items;
-    document.GetPageItems(items, true, false, false, false);
+    document.GetPageItems(items, kivra_boxes::kAllOutsideTexts);
     for (const KivraPageItem& item : items)
         if (boxIds.contains(item.GetBoxId()))
             boxes.uids.push_back(item.GetUID());
@@ -131,7 +131,7 @@ void GroupWithFrames(host::UIDList& boxes)
 
 void CheckInPagesAgain(const std::set<int32_t>& pageIds)
 {
-    KivraODepositarPagina order(false, false, true, true);
+    KivraODepositarPagina order(kivra_checkin::kLayoutAndContent);
     order.SetSkipChecks(true);
     for (int32_t pageId : pageIds)
         order.AddPage(pageId);
@@ -286,7 +286,7 @@ void DetachEIsFromMasterPages(KivraDocument& document)
     }
     auto* tags = QuerySessionInterface<ITarvoTagUtils>(tarvo::session::kTagUtilsIID);
     std::vector<KivraPageItem> masters;
-    document.GetPageItems(masters, false, true, false, false);
+    document.GetPageItems(masters, kivra_boxes::kOuterOfMastersOutsideTexts);
     for (KivraPageItem& item : masters)
     {
         if (!eis.contains(item.GetEIId()))

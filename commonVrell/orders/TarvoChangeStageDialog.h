@@ -7,6 +7,7 @@
 
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/TarvoBoxLayoutManager.h"
+#include "host/ui/LeakDetector.h"
 
 #include <cstdint>
 #include <map>
@@ -19,7 +20,7 @@ struct TarvoPageStageData;
 struct TarvoEiStageData;
 struct TarvoValidNextStageData;
 
-class TarvoChangeStageDialog : public NorlaJuceDialogComponent
+class TarvoChangeStageDialog final : public NorlaJuceDialogComponent
 {
 public:
     // One table row.
@@ -71,7 +72,7 @@ public:
         juce::TableListBox* table_ = nullptr;
     };
 
-    class StageComboBox : public juce::Component, public juce::ComboBox::Listener
+    class StageComboBox final : public juce::Component, public juce::ComboBox::Listener
     {
     public:
         StageComboBox(TarvoChangeStageDialog& dialog, bool pages);
@@ -90,6 +91,8 @@ public:
         juce::ComboBox combo_;
         int row_ = -1;
         bool pages_;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StageComboBox)
     };
 
     TarvoChangeStageDialog(int32_t docId, const std::set<int32_t>& pageIds, const std::set<int32_t>& eiIds);

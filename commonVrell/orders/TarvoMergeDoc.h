@@ -5,7 +5,6 @@
 // Main thread only.
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 class KivraDocument;
@@ -38,9 +37,6 @@ private:
     bool MergeInto(const KivraDocument& copy, KivraDocument& target);
     bool MergeEditorPackage(const std::wstring& package, KivraDocument& target);
 
-    uint8_t mergeSource_ = 0;
-    std::wstring mergeSourcePath_;
     std::wstring downloadedPath_;
     std::wstring downloadFolder_;
-    std::map<int32_t, int32_t> eiIdMap_;
 };

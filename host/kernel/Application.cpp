@@ -195,7 +195,6 @@ void Application::SetFrontDocument(Document* document)
     front_ = document;
     selection_ = UIDList{front_, {}};
     textSelection_ = {};
-    NotifyFront();
     NotifySelection();
 }
 
@@ -251,28 +250,10 @@ void Application::RemoveSelectionListener(int token)
     std::erase_if(selectionListeners_, [token](const auto& l) { return l.first == token; });
 }
 
-int Application::AddFrontDocumentListener(std::function<void(Document*)> listener)
-{
-    frontListeners_.emplace_back(nextToken_, std::move(listener));
-    return nextToken_++;
-}
-
-void Application::RemoveFrontDocumentListener(int token)
-{
-    std::erase_if(frontListeners_, [token](const auto& l) { return l.first == token; });
-}
-
 void Application::NotifySelection()
 {
     const auto listeners = selectionListeners_;
     for (const auto& [token, listener] : listeners)
         listener(selection_);
-}
-
-void Application::NotifyFront()
-{
-    const auto listeners = frontListeners_;
-    for (const auto& [token, listener] : listeners)
-        listener(front_);
 }
 } // namespace host

@@ -89,9 +89,6 @@ public:
     int AddSelectionListener(std::function<void(const UIDList&)> listener);
     void RemoveSelectionListener(int token);
 
-    int AddFrontDocumentListener(std::function<void(Document*)> listener);
-    void RemoveFrontDocumentListener(int token);
-
     LibraryList& GetLibraries() { return libraries_; }
     // The tool box: the active tool by its class (kPointerToolClass or kTextToolClass).
     void SetActiveTool(ToolClass tool) { activeTool_ = tool; }
@@ -107,7 +104,6 @@ public:
 private:
     void Signal(DocumentSignal signal, Document* document, const juce::File& file);
     void NotifySelection();
-    void NotifyFront();
     void JoinSequence(Document& document);
 
     ResponderRegistry responders_;
@@ -121,7 +117,6 @@ private:
     TextSelection textSelection_;
     HostObject selectionManager_{"selection manager"};
     std::vector<std::pair<int, std::function<void(const UIDList&)>>> selectionListeners_;
-    std::vector<std::pair<int, std::function<void(Document*)>>> frontListeners_;
     ToolClass activeTool_ = kPointerToolClass;
     int nextToken_ = 1;
     int sequenceDepth_ = 0;

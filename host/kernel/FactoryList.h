@@ -15,9 +15,6 @@ struct FactoryNode
     IPMUnknown* (*create)(HostObject* boss) = nullptr;
     void (*destroy)(IPMUnknown* object) = nullptr;
     std::size_t (*size)() = nullptr;
-    void* reserved1 = nullptr;
-    void* reserved2 = nullptr;
-    std::size_t reserved3 = 0;
     FactoryNode* next = nullptr;
 };
 

@@ -14,7 +14,6 @@ class TARVO_HOST_API HostSettings
 public:
     // Locale: the host language ID in the upper 16 bits.
     uint32_t GetLocale() const { return locale_; }
-    void SetLocale(uint32_t locale) { locale_ = locale; }
     void SetLanguageId(uint16_t id) { locale_ = static_cast<uint32_t>(id) << 16; }
     // The host's language ID for a POSIX locale name such as "es_ES.UTF-8"; 1 (US English)
     // when the host has no such language.

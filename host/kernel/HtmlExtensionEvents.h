@@ -26,7 +26,6 @@ struct HtmlExtensionEvent
 class TARVO_HOST_API HtmlExtensionEvents
 {
 public:
-    static constexpr InterfaceID kIID = 0x20D01;
     using Listener = void (*)(const HtmlExtensionEvent& event, void* context);
     using Observer = std::function<void(const HtmlExtensionEvent&)>;
 

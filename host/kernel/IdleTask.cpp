@@ -79,7 +79,6 @@ bool IdleTaskManager::IsInstalled(const CIdleTask* task) const
 
 int IdleTaskManager::RunIdleTasks(uint32_t appFlags)
 {
-    ++cycles_;
     int ran = 0;
     // A task may install or uninstall tasks, or start a modal loop that idles again.
     std::vector<CIdleTask*> snapshot;

@@ -78,7 +78,6 @@ public:
     // One idle cycle: every task that is due runs once. Returns how many ran. A task that
     // throws is logged through the error hook and stays installed.
     int RunIdleTasks(uint32_t appFlags);
-    uint64_t CountCycles() const { return cycles_; }
 
     void SetErrorHook(std::function<void(const std::string&)> hook) { errorHook_ = std::move(hook); }
 
@@ -95,6 +94,5 @@ private:
     Clock clock_;
     std::vector<Entry> tasks_;
     std::function<void(const std::string&)> errorHook_;
-    uint64_t cycles_ = 0;
 };
 } // namespace host

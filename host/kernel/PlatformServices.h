@@ -26,7 +26,6 @@ public:
 
     // The program that opens URLs and files in their default application.
     void SetOpener(std::string program) { opener_ = std::move(program); }
-    const std::string& GetOpener() const { return opener_; }
     bool OpenURL(const std::string& url) const;
     // In the given application, or the default one when none is given.
     bool OpenFile(const std::filesystem::path& file, const std::string& application = {}) const;

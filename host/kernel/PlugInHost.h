@@ -42,7 +42,6 @@ public:
     void Unload();
 
     IPlugIn* GetPlugIn() const { return plugIn_; }
-    const PlugInResources& GetResources() const { return resources_; }
     bool IsLoaded() const { return loaded_; }
 
 private:

@@ -18,13 +18,8 @@ public:
     void SetUserName(const std::wstring& name) { userName_ = name; }
     const std::wstring& GetUserName() const { return userName_; }
 
-    // Integer settings by the host's setting ID; 0 when never set.
+    // Integer settings by the host's setting ID.
     void SetIntSetting(uint32_t id, int32_t value) { intSettings_[id] = value; }
-    int32_t GetIntSetting(uint32_t id) const
-    {
-        auto it = intSettings_.find(id);
-        return it == intSettings_.end() ? 0 : it->second;
-    }
     bool HasIntSetting(uint32_t id) const { return intSettings_.count(id) != 0; }
 
 private:

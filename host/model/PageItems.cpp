@@ -98,11 +98,6 @@ UID PageItems::GetActiveLayer(const Document& doc)
     return doc.GetType(layer) == ObjectType::Layer ? layer : kInvalidUID;
 }
 
-void PageItems::SetActiveLayer(Document& doc, UID layer)
-{
-    doc.SetProperty(Database::kRootUID, L::activeLayer, L::UIDVar(layer));
-}
-
 void PageItems::MoveToLayer(Document& doc, UID item, UID layer)
 {
     CommandSequence sequence(doc, "Move to Layer");
@@ -142,21 +137,9 @@ double PageItems::GetStrokeWeight(const Document& doc, UID item)
     return static_cast<double>(doc.Find(item).getProperty(L::strokeWeight, 0.0));
 }
 
-void PageItems::SetStroke(Document& doc, UID item, UID swatch, double weight)
-{
-    CommandSequence sequence(doc, "Stroke");
-    doc.SetProperty(item, L::stroke, L::UIDVar(swatch));
-    doc.SetProperty(item, L::strokeWeight, weight);
-}
-
 std::wstring PageItems::GetAltText(const Document& doc, UID item)
 {
     return doc.Find(item).getProperty(L::altText).toString().toWideCharPointer();
-}
-
-int PageItems::GetAltTextSource(const Document& doc, UID item)
-{
-    return static_cast<int>(doc.Find(item).getProperty(L::altTextSource, 0));
 }
 
 void PageItems::SetAltText(Document& doc, UID item, const std::wstring& text, int source)

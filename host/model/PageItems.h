@@ -27,7 +27,6 @@ public:
     static UID FindLayer(const Document& doc, const std::wstring& name);
     // The layer new items go to; none when never chosen.
     static UID GetActiveLayer(const Document& doc);
-    static void SetActiveLayer(Document& doc, UID layer);
     // Moves the item and everything in it.
     static void MoveToLayer(Document& doc, UID item, UID layer);
     static bool IsOnGuideLayer(const Document& doc, UID item);
@@ -38,10 +37,8 @@ public:
     static void SetFill(Document& doc, UID item, UID swatch);
     static UID GetStroke(const Document& doc, UID item);
     static double GetStrokeWeight(const Document& doc, UID item);
-    static void SetStroke(Document& doc, UID item, UID swatch, double weight);
 
     static std::wstring GetAltText(const Document& doc, UID item);
-    static int GetAltTextSource(const Document& doc, UID item);
     static void SetAltText(Document& doc, UID item, const std::wstring& text, int source);
 
     // Items the host leaves out of item collections (its own helper items).

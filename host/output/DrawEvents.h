@@ -94,7 +94,6 @@ public:
     // A handler registered twice for a message keeps its first priority.
     void RegisterHandler(DrawMessageID message, IDrwEvtHandler* handler, uint32_t priority);
     void UnregisterHandler(DrawMessageID message, IDrwEvtHandler* handler);
-    bool HasHandlers() const { return !entries_.empty(); }
     std::vector<IDrwEvtHandler*> GetHandlers(DrawMessageID message) const;
 
     // Calls the message's handlers, highest priority first and in registration order among

@@ -14,7 +14,6 @@ namespace host
 class TARVO_HOST_API PinnedFont
 {
 public:
-    static constexpr const char* kFamily = "DejaVu Sans";
     // Where Debian's fonts-dejavu-core puts it; $TARVO_HOST_FONT replaces it.
     static std::string Path();
 

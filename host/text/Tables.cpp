@@ -247,14 +247,6 @@ double Tables::GetColumnWidth(const Document& doc, UID table, int column)
     return static_cast<double>(doc.Find(GetColumn(doc, table, column)).getProperty(L::columnWidth, 0.0));
 }
 
-void Tables::SetColumnWidth(Document& doc, UID table, int column, double width)
-{
-    const UID uid = GetColumn(doc, table, column);
-    if (uid == kInvalidUID || width <= 0.0)
-        throw HostError(fmt::format("column {} of the table cannot have the width {}", column, width));
-    doc.SetProperty(uid, L::columnWidth, width);
-}
-
 std::vector<UID> Tables::GetCells(const Document& doc, UID table)
 {
     std::vector<std::pair<std::pair<int, int>, UID>> cells;

@@ -56,7 +56,6 @@ public:
     static double GetRowHeight(const Document& doc, UID table, int row);
     static void SetRowHeight(Document& doc, UID table, int row, double height);
     static double GetColumnWidth(const Document& doc, UID table, int column);
-    static void SetColumnWidth(Document& doc, UID table, int column, double width);
 
     // Row by row, left to right; a merged cell once, at its top-left position.
     static std::vector<UID> GetCells(const Document& doc, UID table);

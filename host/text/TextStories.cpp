@@ -362,18 +362,6 @@ void TextStories::CopyRange(const Document& source, UID sourceText, int start, i
         target.SetProperty(pasted[i], L::anchor, anchors[i]);
 }
 
-std::pair<int, int> TextStories::GetParagraphRange(const Document& doc, UID text, int index)
-{
-    const std::u16string content = GetText(doc, text);
-    const int size = static_cast<int>(content.size());
-    int from = std::clamp(index, 0, size), to = from;
-    while (from > 0 && content[static_cast<std::size_t>(from - 1)] != kParagraphEnd)
-        --from;
-    while (to < size && content[static_cast<std::size_t>(to)] != kParagraphEnd)
-        ++to;
-    return {from, to + 1};
-}
-
 std::vector<TextStories::Run> TextStories::GetStyleRuns(const Document& doc, UID text)
 {
     std::vector<Run> runs;

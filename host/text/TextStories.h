@@ -75,8 +75,6 @@ public:
     static void CopyRange(const Document& source, UID sourceText, int start, int length, Document& target,
                           UID targetText, int targetStart, int targetLength);
 
-    // [start, end) of the paragraph that holds the index, with its paragraph end.
-    static std::pair<int, int> GetParagraphRange(const Document& doc, UID text, int index);
     // Paragraph-style runs; they cover the whole length, the end character included.
     static std::vector<Run> GetStyleRuns(const Document& doc, UID text);
     static UID GetStyleAt(const Document& doc, UID text, int position);

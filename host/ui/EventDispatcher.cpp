@@ -8,7 +8,7 @@ namespace
 {
 bool& Held(HeldKey key)
 {
-    static bool held[3] = {false, false, false};
+    static bool held[3] = {};
     return held[static_cast<int>(key)];
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "host/kernel/HostError.h"
 #include "host/kernel/ImplementationRegistry.h"
+#include "host/ui/LeakDetector.h"
 #include "host/ui/UserInterface.h"
 
 #include <fmt/format.h>
@@ -11,7 +12,7 @@ namespace host
 namespace
 {
 // The dialog's native view: its one child is the area the widgets' views fill.
-class DialogContentHolder : public juce::Component
+class DialogContentHolder final : public juce::Component
 {
 public:
     DialogContentHolder() { addAndMakeVisible(area_); }
@@ -19,10 +20,12 @@ public:
 
 private:
     juce::Component area_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DialogContentHolder)
 };
 } // namespace
 
-class HostDialog::Content : public juce::Component
+class HostDialog::Content final : public juce::Component
 {
 public:
     Content(HostDialog& owner, int width, int height) : owner_(owner)
@@ -78,6 +81,8 @@ private:
     DialogContentHolder holder_;
     juce::TextButton ok_{"OK"};
     juce::TextButton cancel_{"Cancel"};
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
 };
 
 std::vector<HostObject*> PanelControlData::GetChildViews() const
@@ -212,14 +217,6 @@ const DialogResource* DialogManager::Find(const std::wstring& name) const
 {
     const auto it = resources_.find(name);
     return it != resources_.end() ? &it->second : nullptr;
-}
-
-std::vector<std::wstring> DialogManager::GetNames() const
-{
-    std::vector<std::wstring> names;
-    for (const auto& [name, resource] : resources_)
-        names.push_back(name);
-    return names;
 }
 
 int DialogManager::Open(const std::wstring& name, ImplementationRegistry& registry, UserInterface& ui) const

@@ -120,7 +120,6 @@ public:
     void Add(const DialogResource& resource) { resources_[resource.name] = resource; }
     void Remove(const std::wstring& name) { resources_.erase(name); }
     const DialogResource* Find(const std::wstring& name) const;
-    std::vector<std::wstring> GetNames() const;
 
     // Makes the dialog and runs it (HostDialog::Run); throws HostError for an unknown name.
     int Open(const std::wstring& name, ImplementationRegistry& registry, UserInterface& ui) const;

@@ -1,5 +1,7 @@
 #include "host/ui/InteractiveFrontEnd.h"
 
+#include "host/ui/LeakDetector.h"
+
 namespace host
 {
 namespace
@@ -33,7 +35,7 @@ juce::Colour WindowBackground()
 }
 } // namespace
 
-class InteractiveFrontEnd::ProgressWindow : public juce::DocumentWindow
+class InteractiveFrontEnd::ProgressWindow final : public juce::DocumentWindow
 {
 public:
     ProgressWindow(const std::wstring& title, double maximum)
@@ -66,6 +68,8 @@ private:
     double value_ = 0.0;
     double maximum_;
     juce::ProgressBar bar_{value_};
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ProgressWindow)
 };
 
 InteractiveFrontEnd::InteractiveFrontEnd() = default;

@@ -3,6 +3,7 @@
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/EventDispatcher.h"
 #include "host/ui/HostCursors.h"
+#include "host/ui/LeakDetector.h"
 #include "host/ui/SessionTools.h"
 #include "host/ui/Sprite.h"
 #include "host/ui/Tracker.h"
@@ -74,7 +75,7 @@ struct LayoutView::Placement
     double top = 0.0;
 };
 
-class LayoutView::SpriteOverlay : public juce::Component
+class LayoutView::SpriteOverlay final : public juce::Component
 {
 public:
     explicit SpriteOverlay(LayoutView& view) : view_(view)
@@ -97,6 +98,8 @@ public:
 private:
     static constexpr int kSpriteDrawFlags = 64;
     LayoutView& view_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpriteOverlay)
 };
 
 PMMatrix PMMatrix::Inverted() const
@@ -296,7 +299,6 @@ void LayoutView::ClearRecords()
 {
     invalidations_.clear();
     cursors_.clear();
-    notices_.clear();
 }
 
 void LayoutView::AddSprite(CSprite* sprite)

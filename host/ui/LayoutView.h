@@ -9,6 +9,7 @@
 // here: the page item under the mouse is the drop target the plug-ins' helpers are asked about.
 
 #include "host/kernel/HostTypes.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,7 +35,7 @@ struct TARVO_HOST_API PMMatrix
     PMMatrix Inverted() const;
 };
 
-class TARVO_HOST_API LayoutView : public juce::Component, public juce::DragAndDropTarget
+class TARVO_HOST_API LayoutView final : public juce::Component, public juce::DragAndDropTarget
 {
 public:
     explicit LayoutView(Session& session);
@@ -94,15 +95,6 @@ public:
     // The cursor a tracker sets while it runs (host numbers, see HostCursors.h); it is recorded.
     void SetModalCursor(int hostCursor);
     const std::vector<int>& GetCursors() const { return cursors_; }
-    struct TrackingNotice
-    {
-        std::string what;
-        juce::Point<double> from;
-        juce::Point<double> to;
-        uint32_t flags = 0;
-    };
-    void RecordTrackingNotice(TrackingNotice notice) { notices_.push_back(std::move(notice)); }
-    const std::vector<TrackingNotice>& GetTrackingNotices() const { return notices_; }
     void ClearRecords();
 
     void AddSprite(CSprite* sprite);
@@ -131,9 +123,10 @@ private:
     UID currentSpread_ = kInvalidUID;
     std::vector<juce::Rectangle<double>> invalidations_;
     std::vector<int> cursors_;
-    std::vector<TrackingNotice> notices_;
     std::vector<CSprite*> sprites_;
     std::unique_ptr<SpriteOverlay> overlay_;
     std::unique_ptr<CTracker> tracker_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LayoutView)
 };
 } // namespace host

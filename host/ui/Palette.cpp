@@ -1,12 +1,13 @@
 #include "host/ui/Palette.h"
 
 #include "host/kernel/HostError.h"
+#include "host/ui/LeakDetector.h"
 
 namespace host
 {
 PaletteAttachment::~PaletteAttachment() = default;
 
-class Palette::Window : public juce::DocumentWindow
+class Palette::Window final : public juce::DocumentWindow
 {
 public:
     Window(const std::wstring& title, Palette& owner)
@@ -24,6 +25,8 @@ public:
 
 private:
     Palette& owner_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };
 
 Palette::Palette(std::wstring name, std::unique_ptr<juce::Component> content, bool withWindow)

@@ -72,7 +72,6 @@ class TARVO_HOST_API PaletteManager
 {
 public:
     void SetWindowsAllowed(bool allowed) { windowsAllowed_ = allowed; }
-    bool AreWindowsAllowed() const { return windowsAllowed_; }
     // Where docked palettes go (the main window's dock); none when there is no main window.
     void SetDock(juce::Component* dock) { dock_ = dock; }
     juce::Component* GetDock() const { return dock_; }

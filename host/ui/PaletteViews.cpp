@@ -2,11 +2,12 @@
 
 #include "host/kernel/ImplementationRegistry.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/LeakDetector.h"
 
 namespace host
 {
 // The palette's native view: its one child is the area the plug-in's view is placed in.
-class PaletteContentHolder : public juce::Component
+class PaletteContentHolder final : public juce::Component
 {
 public:
     PaletteContentHolder() { addAndMakeVisible(area_); }
@@ -14,6 +15,8 @@ public:
 
 private:
     juce::Component area_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PaletteContentHolder)
 };
 
 // Hears every mouse drag inside the palette: past a few pixels, once per press, the view's drag

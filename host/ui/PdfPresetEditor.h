@@ -4,12 +4,13 @@
 // and 0 for Cancel.
 
 #include "host/output/PdfPresets.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace host
 {
-class TARVO_HOST_API PdfPresetEditor : public juce::Component, private juce::Button::Listener
+class TARVO_HOST_API PdfPresetEditor final : public juce::Component, private juce::Button::Listener
 {
 public:
     explicit PdfPresetEditor(PdfPreset preset);
@@ -34,5 +35,7 @@ private:
     juce::ToggleButton compress_{"Compress pages"};
     juce::TextButton ok_{"OK"};
     juce::TextButton cancel_{"Cancel"};
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PdfPresetEditor)
 };
 } // namespace host

@@ -4,6 +4,7 @@
 // active tool's button is down; a click activates the button's tool.
 
 #include "host/kernel/HostTypes.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,7 @@ namespace host
 {
 class Session;
 
-class TARVO_HOST_API ToolBar : public juce::Component, private juce::Timer
+class TARVO_HOST_API ToolBar final : public juce::Component, private juce::Timer
 {
 public:
     explicit ToolBar(Session& session);
@@ -31,5 +32,7 @@ private:
     Session& session_;
     int listenerToken_ = 0;
     std::vector<std::pair<uint32_t, std::unique_ptr<juce::TextButton>>> buttons_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ToolBar)
 };
 } // namespace host

@@ -29,23 +29,12 @@ juce::Point<float> CTracker::PasteboardToGlobal(juce::Point<double> pasteboard) 
     return view_ != nullptr ? view_->PasteboardToView(pasteboard) : pasteboard.toFloat();
 }
 
-void CTracker::NotifyBeginTracking(juce::Point<double> point, uint32_t flags)
-{
-    if (view_ != nullptr)
-        view_->RecordTrackingNotice(LayoutView::TrackingNotice{"begin", point, point, flags});
-}
+// Nothing in this host tracks alongside a tracker, so its notices have no one to reach.
+void CTracker::NotifyBeginTracking(juce::Point<double>, uint32_t) {}
 
-void CTracker::NotifyContinueTracking(juce::Point<double> from, juce::Point<double> to, uint32_t flags)
-{
-    if (view_ != nullptr)
-        view_->RecordTrackingNotice(LayoutView::TrackingNotice{"continue", from, to, flags});
-}
+void CTracker::NotifyContinueTracking(juce::Point<double>, juce::Point<double>, uint32_t) {}
 
-void CTracker::NotifyEndTracking(juce::Point<double> from, juce::Point<double> to, uint32_t flags)
-{
-    if (view_ != nullptr)
-        view_->RecordTrackingNotice(LayoutView::TrackingNotice{"end", from, to, flags});
-}
+void CTracker::NotifyEndTracking(juce::Point<double>, juce::Point<double>, uint32_t) {}
 
 void CTracker::DeselectAllItems()
 {

@@ -227,11 +227,6 @@ const std::map<host::ActionID, Rule>& Rules()
 }
 } // namespace
 
-bool Knows(host::ActionID action)
-{
-    return Rules().contains(action);
-}
-
 std::optional<Answer> Evaluate(host::ActionID action, const KivraActionContext& context)
 {
     auto rule = Rules().find(action);

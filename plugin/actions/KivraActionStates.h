@@ -26,8 +26,6 @@ struct Answer
     std::wstring nameKey; // empty: the item keeps its name
 };
 
-// True when the component knows the action.
-bool Knows(host::ActionID action);
 // None: the entry keeps the state the host gave it.
 std::optional<Answer> Evaluate(host::ActionID action, const KivraActionContext& context);
 } // namespace KivraActionStates

@@ -29,6 +29,3 @@ public:
 private:
     int token_ = 0;
 };
-
-// The selection's tag as the text selection or the selected box carries it (no tag: empty).
-KivraTagInfo ReadSelectionTag(const class KivraDocument& document);

@@ -21,8 +21,6 @@ public:
     AnnotSelectTracker();
     ~AnnotSelectTracker() override;
 
-    int GetHitCode() const { return hitCode_; }
-
 protected:
     void UpdateShapes(juce::Point<double> anchor, juce::Point<double> current) override;
     void CommitShapes(juce::Point<double> anchorInSpread, juce::Point<double> currentInSpread) override;

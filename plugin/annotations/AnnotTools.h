@@ -29,7 +29,6 @@ public:
 
     void Init() override;
     void Select() override;
-    uint32_t GetToolCategory() const override;
 
     static constexpr uint32_t kPluginID = 0x186200;
 

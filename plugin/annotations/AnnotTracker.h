@@ -32,20 +32,13 @@ public:
     bool StartTracking(const host::TrackerEvent& event) override;
     bool StopTracking(juce::Point<double> point) override;
     juce::Point<double> AutoScroll(juce::Point<double> from, juce::Point<double> to) override;
-    void AddTrackingFlags(uint16_t flags)
-    {
-        SetTrackingFlags(static_cast<uint16_t>(GetTrackingFlags() | flags));
-    }
 
     // The session's annotation display flag; false without the session's settings.
     static bool IsAnnotationDisplayOn();
 
     // The moved flag: a move left the start area since the drag began.
     bool HasMoved() const { return moved_; }
-    AnnotSprite& GetSprite() { return sprite_; }
-    const NorlaAnnotShapeData& GetShapeData() const { return shapeData_; }
     host::UID GetSpread() const { return spread_; }
-    juce::Point<double> GetClampedAnchor() const { return clampedAnchor_; }
 
 protected:
     virtual void UpdateShapes(juce::Point<double>, juce::Point<double>) {}

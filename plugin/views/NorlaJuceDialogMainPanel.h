@@ -3,6 +3,7 @@
 // component over its whole area. The component is not the panel's until the panel is destroyed
 // with it still attached: releasing it first keeps it alive for whoever set it.
 
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 
 class NorlaJuceDialogMainPanel final : public JuceIDPanel
@@ -22,5 +23,5 @@ public:
 private:
     juce::Component* dialogComponent_;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaJuceDialogMainPanel)
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaJuceDialogMainPanel)
 };

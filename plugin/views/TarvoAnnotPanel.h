@@ -4,13 +4,14 @@
 // modified). One panel lives at a time; the trackers and tools find it through GetInstance.
 // A shape that leaves its list for good is dropped at once, so the panel never holds one.
 
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "ui/annotations/NorlaAnnotMainComp.h"
 
 #include <memory>
 #include <vector>
 
-class TarvoAnnotPanel : public JuceIDPanel, public NorlaAnnotMainComp::NorlaAnnotMainCompListener
+class TarvoAnnotPanel final : public JuceIDPanel, public NorlaAnnotMainComp::NorlaAnnotMainCompListener
 {
 public:
     TarvoAnnotPanel();
@@ -43,4 +44,6 @@ private:
 
     std::vector<NorlaAnnotShape*> shapes_;
     std::unique_ptr<NorlaAnnotMainComp> content_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoAnnotPanel)
 };

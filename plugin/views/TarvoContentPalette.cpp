@@ -349,7 +349,7 @@ void TarvoContentPalette::PreviewEI()
     if (front.AttachToFrontDocument())
     {
         KivraTagChecker(front).Commit();
-        KivraODepositarPagina order(false, true, true, true);
+        KivraODepositarPagina order(kivra_checkin::kLayoutAndContentRevision);
         std::set<int32_t> eis;
         front.GetCheckedOutEIIds(eis);
         front.GetEditedEIIds(eis);
@@ -423,7 +423,11 @@ bool TarvoContentPalette::CheckNodeTree(KivraTagChecker& checker, int32_t eiId,
         if (!checker.HasTag(eiId, nodeId))
         {
             SelectEIInItemsView(eiId);
-            main_->ShowSelectionTag(true, kEIKind, eiId, nodeId, false, false);
+            // Shown as the only tag of a box that is not edited.
+            constexpr bool hasTag = true;
+            constexpr bool multipleTags = false;
+            constexpr bool editable = false;
+            main_->ShowSelectionTag(hasTag, kEIKind, eiId, nodeId, multipleTags, editable);
             if (AskYesNo(kWarning, "Tarvo",
                          TranslateText(L"This node has no box or text.\nDo you want to continue?").c_str()) !=
                 kYes)

@@ -7,6 +7,7 @@
 // EIs for nodes without box or text for the tag verification. At most one exists.
 
 #include "common/ui/NorlaPostInit.h"
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "ui/content/TarvoContentMainComp.h"
 #include "ui/content/TarvoInsertionPointsMainComp.h"
@@ -21,14 +22,14 @@
 
 class KivraTagChecker;
 
-class TarvoContentPalette : public JuceIDPanel,
-                            public TarvoContentLayout,
-                            public TarvoItemsView::TarvoItemsViewListener,
-                            public TarvoInsertionPointsMainComp::TarvoInsertionPointsMainCompListener,
-                            public ITarvoTagUtils::Listener,
-                            public ITarvoContentManager::Listener,
-                            public juce::Button::Listener,
-                            public NorlaPostInit
+class TarvoContentPalette final : public JuceIDPanel,
+                                  public TarvoContentLayout,
+                                  public TarvoItemsView::TarvoItemsViewListener,
+                                  public TarvoInsertionPointsMainComp::TarvoInsertionPointsMainCompListener,
+                                  public ITarvoTagUtils::Listener,
+                                  public ITarvoContentManager::Listener,
+                                  public juce::Button::Listener,
+                                  public NorlaPostInit
 {
 public:
     TarvoContentPalette();
@@ -88,4 +89,6 @@ private:
         int position = 0;
     };
     std::optional<Caret> caret_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoContentPalette)
 };

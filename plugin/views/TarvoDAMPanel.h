@@ -4,6 +4,7 @@
 // hands the last selected binary to the drag under the flavour 'DAMF'.
 
 #include "common/ui/NorlaPostInit.h"
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "ui/images/NorlaDAMMainComp.h"
 
@@ -11,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class TarvoDAMPanel : public JuceIDPanel, public NorlaPostInit
+class TarvoDAMPanel final : public JuceIDPanel, public NorlaPostInit
 {
 public:
     static constexpr int kMinWidth = 165;
@@ -35,4 +36,6 @@ public:
 
 private:
     std::unique_ptr<NorlaDAMMainComp> browser_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoDAMPanel)
 };

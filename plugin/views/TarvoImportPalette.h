@@ -4,6 +4,7 @@
 // static entries; in local mode the view has no content.
 
 #include "common/ui/NorlaPostInit.h"
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "plugin/views/JuceView.h"
 #include "ui/images/TarvoImportComponent.h"
@@ -11,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-class TarvoImportPalette : public JuceIDPanel, public NorlaPostInit
+class TarvoImportPalette final : public JuceIDPanel, public NorlaPostInit
 {
 public:
     TarvoImportPalette();
@@ -29,6 +30,8 @@ public:
 
 private:
     std::unique_ptr<TarvoImportComponent> component_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoImportPalette)
 };
 
 class TarvoImportView : public JuceView

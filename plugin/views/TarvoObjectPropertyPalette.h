@@ -3,15 +3,16 @@
 // button under it. Set up once the login session exists; disabled without the palette's right.
 
 #include "common/ui/NorlaPostInit.h"
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 #include "ui/properties/palette/TarvoObjectPropertyComponent.h"
 
 #include <memory>
 
-class TarvoObjectPropertyPalette : public JuceIDPanel,
-                                   public juce::Button::Listener,
-                                   public TarvoObjectPropertyComponent::ObjectPropertyListener,
-                                   public NorlaPostInit
+class TarvoObjectPropertyPalette final : public JuceIDPanel,
+                                         public juce::Button::Listener,
+                                         public TarvoObjectPropertyComponent::ObjectPropertyListener,
+                                         public NorlaPostInit
 {
 public:
     TarvoObjectPropertyPalette();
@@ -31,4 +32,6 @@ private:
     const TarvoObjectProperty* kind_ = nullptr;
     // Set by PostInit when the component is to restore its layout; cleared once it has.
     bool statusPending_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoObjectPropertyPalette)
 };

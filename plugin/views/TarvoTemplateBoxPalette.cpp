@@ -19,7 +19,8 @@ void ShowFlag(juce::ToggleButton& toggle, bool value, bool agree)
     if (agree)
         toggle.setColour(kToggleFillColourId, toggle.getLookAndFeel().findColour(TarvoColourId::DefaultFill));
     else
-        toggle.setColour(kToggleFillColourId, juce::Colour(0xFFFF0000));
+        toggle.setColour(kToggleFillColourId,
+                         toggle.getLookAndFeel().findColour(TarvoColourId::DisagreeingFlag));
     toggle.setToggleState(agree && value, juce::dontSendNotification);
 }
 } // namespace

@@ -4,6 +4,7 @@
 // sets it on every item. At most one exists.
 
 #include "common/ui/NorlaPostInit.h"
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 
 #include "commonVrell/document/KivraPageItem.h"
@@ -11,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class TarvoTemplateBoxPalette : public JuceIDPanel, public juce::Button::Listener, public NorlaPostInit
+class TarvoTemplateBoxPalette final : public JuceIDPanel, public juce::Button::Listener, public NorlaPostInit
 {
 public:
     TarvoTemplateBoxPalette();
@@ -35,4 +36,6 @@ private:
     std::unique_ptr<juce::ToggleButton> template_;
     std::unique_ptr<juce::ToggleButton> replaceTags_;
     std::vector<KivraPageItem> items_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoTemplateBoxPalette)
 };

@@ -5,6 +5,7 @@
 // At most one exists.
 
 #include "common/ui/NorlaPostInit.h"
+#include "host/ui/LeakDetector.h"
 #include "plugin/views/JuceIDPanel.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace host
 class Document;
 }
 
-class TarvoToolInfoPalette : public JuceIDPanel, public NorlaPostInit
+class TarvoToolInfoPalette final : public JuceIDPanel, public NorlaPostInit
 {
 public:
     TarvoToolInfoPalette();
@@ -38,4 +39,6 @@ public:
 
 private:
     std::unique_ptr<juce::TextEditor> text_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoToolInfoPalette)
 };

@@ -19,7 +19,6 @@ public:
     SoapUserContext& operator=(const SoapUserContext&) = delete;
 
     void SetTargetFolder(const std::wstring& folder) { targetFolder_ = folder; }
-    const std::wstring& GetTargetFolder() const { return targetFolder_; }
 
     // What a complete attachment does to a file of its name in the target folder: Replace puts
     // it in that file's place; KeepExisting keeps that file (a file of the same bytes is taken

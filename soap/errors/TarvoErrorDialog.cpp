@@ -2,6 +2,7 @@
 
 #include "common/DisplayTextLimit.h"
 #include "common/MessageCatalog.h"
+#include "common/ui/TarvoColourId.h"
 
 #include <fmt/xchar.h>
 
@@ -12,7 +13,6 @@ juce::String Translated(const wchar_t* text)
     return juce::String(TranslateText(text).c_str());
 }
 
-constexpr juce::uint32 kSignColour = 0x55FF5555;
 } // namespace
 
 TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
@@ -63,7 +63,7 @@ void TarvoErrorDialog::paint(juce::Graphics& g)
     sign.addPath(mark);
     sign.setUsingNonZeroWinding(false);
 
-    g.setColour(juce::Colour(kSignColour));
+    g.setColour(findColour(TarvoColourId::ErrorSign));
     g.fillPath(sign);
 }
 

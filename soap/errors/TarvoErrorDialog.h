@@ -3,11 +3,12 @@
 // and every detail text) behind a "More Info" button.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 #include "soap/errors/TarvoErrorInfo.h"
 
 #include <vector>
 
-class TarvoErrorDialog : public NorlaJuceDialogComponent
+class TarvoErrorDialog final : public NorlaJuceDialogComponent
 {
 public:
     TarvoErrorDialog(int32_t code, const std::wstring& message, const std::vector<TarvoErrorInfo>& details);
@@ -29,4 +30,6 @@ private:
     juce::Label label_;
     juce::TextEditor detailsBox_;
     juce::TextButton detailsButton_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoErrorDialog)
 };

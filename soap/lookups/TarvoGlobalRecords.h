@@ -211,5 +211,4 @@ struct TarvoDummyLayoutData
     int32_t item3 = 0;
     int32_t item4 = 0;
     std::vector<TarvoDummyLayoutPageData> pages;
-    bool pagesLoaded = false;
 };

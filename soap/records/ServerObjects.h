@@ -272,9 +272,8 @@ public:
 
     // Item 31; 0 reads as white (0xFFFFFF).
     int32_t GetColourValue() const;
-    // Items 24 and 25 as values.
+    // Item 24 as a value.
     double GetHorizontalGutterValue() const { return Get(HorizontalGutter) / 1000.0; }
-    double GetVerticalGutterValue() const { return Get(VerticalGutter) / 1000.0; }
 };
 
 // An information entity.

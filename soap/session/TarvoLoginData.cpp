@@ -6,96 +6,19 @@
 
 namespace
 {
-class TarvoLoginDataImpl : public TarvoLoginData::Impl
+// The interface's answer, or what a detached facade answers.
+template <class T>
+T Read(const ITarvoLoginData* data, T (ITarvoLoginData::*getter)() const, T detached)
 {
-public:
-    int32_t GetUserId() const override { return data_ != nullptr ? data_->GetUserId() : 0; }
-    int32_t GetSessionId() const override { return data_ != nullptr ? data_->GetSessionId() : 0; }
-    int32_t GetSessionContextValue() const override
-    {
-        return data_ != nullptr ? data_->GetSessionContextValue() : 0;
-    }
-    void SetUserName(const std::wstring& name) override
-    {
-        if (data_ != nullptr)
-            data_->SetUserName(name);
-    }
-    const std::wstring& GetUserName() const override
-    {
-        return data_ != nullptr ? data_->GetUserName() : empty_;
-    }
-    int32_t GetAutoSaveMinutes() const override { return data_ != nullptr ? data_->GetAutoSaveMinutes() : 0; }
-    const std::wstring& GetAuthorName() const override
-    {
-        return data_ != nullptr ? data_->GetAuthorName() : empty_;
-    }
-    bool GetPdfExportFlag() const override { return data_ != nullptr && data_->GetPdfExportFlag(); }
-    int32_t GetPdfOptimizeValue() const override
-    {
-        return data_ != nullptr ? data_->GetPdfOptimizeValue() : 0;
-    }
-    bool GetCheckInWorkflowFlag() const override
-    {
-        return data_ != nullptr && data_->GetCheckInWorkflowFlag();
-    }
-    bool IsLocalLogin() const override { return data_ != nullptr && data_->IsLocalLogin(); }
-    int32_t GetGlobalTextColour() const override
-    {
-        return data_ != nullptr ? data_->GetGlobalTextColour() : 0;
-    }
-    bool GetMakePagePdfs() const override { return data_ != nullptr && data_->GetMakePagePdfs(); }
-    int32_t GetMaxVersions() const override { return data_ != nullptr ? data_->GetMaxVersions() : 0; }
-    int32_t GetMaxVersionAgeDays() const override
-    {
-        return data_ != nullptr ? data_->GetMaxVersionAgeDays() : 0;
-    }
-    int32_t GetPageSize() const override { return data_ != nullptr ? data_->GetPageSize() : 0; }
+    return data != nullptr ? (data->*getter)() : detached;
+}
 
-    void Attach() override
-    {
-        // A second attach replaces the interface rather than holding two.
-        data_ = nullptr;
-        if (auto* session = host::GetExecutionContextSession())
-            data_ = session->GetWorkspace().Query<ITarvoLoginData>(tarvo::session::kLoginDataIID);
-    }
-    void Detach() override { data_ = nullptr; }
-
-    const std::wstring& GetMathImageAddress() const override
-    {
-        return data_ != nullptr ? data_->GetMathImageAddress() : empty_;
-    }
-    const std::wstring& GetNormalFontStyle() const override
-    {
-        return data_ != nullptr ? data_->GetNormalFontStyle() : empty_;
-    }
-    const std::wstring& GetBoldFontStyle() const override
-    {
-        return data_ != nullptr ? data_->GetBoldFontStyle() : empty_;
-    }
-    const std::wstring& GetListStylePrefixN() const override
-    {
-        return data_ != nullptr ? data_->GetListStylePrefixN() : empty_;
-    }
-    const std::wstring& GetListStylePrefixB() const override
-    {
-        return data_ != nullptr ? data_->GetListStylePrefixB() : empty_;
-    }
-    int32_t GetAdvertFrameSetting() const override
-    {
-        return data_ != nullptr ? data_->GetAdvertFrameSetting() : 0;
-    }
-    bool GetDamInsertDefault() const override { return data_ != nullptr && data_->GetDamInsertDefault(); }
-    bool GetVerifyBinaries() const override { return data_ != nullptr && data_->GetVerifyBinaries(); }
-    bool GetSessionOptionFlag() const override { return data_ != nullptr && data_->GetSessionOptionFlag(); }
-    const std::wstring& GetMathEditorConfig() const override
-    {
-        return data_ != nullptr ? data_->GetMathEditorConfig() : empty_;
-    }
-
-private:
-    ITarvoLoginData* data_ = nullptr;
-    const std::wstring empty_;
-};
+const std::wstring& ReadText(const ITarvoLoginData* data,
+                             const std::wstring& (ITarvoLoginData::*getter)() const)
+{
+    static const std::wstring empty;
+    return data != nullptr ? (data->*getter)() : empty;
+}
 } // namespace
 
 TarvoLoginData& TarvoLoginData::Instance()
@@ -104,6 +27,146 @@ TarvoLoginData& TarvoLoginData::Instance()
     return loginData;
 }
 
-TarvoLoginData::TarvoLoginData() : impl_(std::make_unique<TarvoLoginDataImpl>()) {}
+int32_t TarvoLoginData::GetUserId() const
+{
+    return Read(data_, &ITarvoLoginData::GetUserId, 0);
+}
 
-TarvoLoginData::~TarvoLoginData() = default;
+int32_t TarvoLoginData::GetSessionId() const
+{
+    return Read(data_, &ITarvoLoginData::GetSessionId, 0);
+}
+
+int32_t TarvoLoginData::GetSessionContextValue() const
+{
+    return Read(data_, &ITarvoLoginData::GetSessionContextValue, 0);
+}
+
+void TarvoLoginData::SetUserName(const std::wstring& name)
+{
+    if (data_ != nullptr)
+        data_->SetUserName(name);
+}
+
+const std::wstring& TarvoLoginData::GetUserName() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetUserName);
+}
+
+int32_t TarvoLoginData::GetAutoSaveMinutes() const
+{
+    return Read(data_, &ITarvoLoginData::GetAutoSaveMinutes, 0);
+}
+
+const std::wstring& TarvoLoginData::GetAuthorName() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetAuthorName);
+}
+
+bool TarvoLoginData::GetPdfExportFlag() const
+{
+    return Read(data_, &ITarvoLoginData::GetPdfExportFlag, false);
+}
+
+int32_t TarvoLoginData::GetPdfOptimizeValue() const
+{
+    return Read(data_, &ITarvoLoginData::GetPdfOptimizeValue, 0);
+}
+
+bool TarvoLoginData::GetCheckInWorkflowFlag() const
+{
+    return Read(data_, &ITarvoLoginData::GetCheckInWorkflowFlag, false);
+}
+
+bool TarvoLoginData::IsLocalLogin() const
+{
+    return Read(data_, &ITarvoLoginData::IsLocalLogin, false);
+}
+
+int32_t TarvoLoginData::GetGlobalTextColour() const
+{
+    return Read(data_, &ITarvoLoginData::GetGlobalTextColour, 0);
+}
+
+bool TarvoLoginData::GetMakePagePdfs() const
+{
+    return Read(data_, &ITarvoLoginData::GetMakePagePdfs, false);
+}
+
+int32_t TarvoLoginData::GetMaxVersions() const
+{
+    return Read(data_, &ITarvoLoginData::GetMaxVersions, 0);
+}
+
+int32_t TarvoLoginData::GetMaxVersionAgeDays() const
+{
+    return Read(data_, &ITarvoLoginData::GetMaxVersionAgeDays, 0);
+}
+
+int32_t TarvoLoginData::GetPageSize() const
+{
+    return Read(data_, &ITarvoLoginData::GetPageSize, 0);
+}
+
+void TarvoLoginData::Attach()
+{
+    // A second attach replaces the interface rather than holding two.
+    data_ = nullptr;
+    if (auto* session = host::GetExecutionContextSession())
+        data_ = session->GetWorkspace().Query<ITarvoLoginData>(tarvo::session::kLoginDataIID);
+}
+
+void TarvoLoginData::Detach()
+{
+    data_ = nullptr;
+}
+
+const std::wstring& TarvoLoginData::GetMathImageAddress() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetMathImageAddress);
+}
+
+const std::wstring& TarvoLoginData::GetNormalFontStyle() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetNormalFontStyle);
+}
+
+const std::wstring& TarvoLoginData::GetBoldFontStyle() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetBoldFontStyle);
+}
+
+int32_t TarvoLoginData::GetAdvertFrameSetting() const
+{
+    return Read(data_, &ITarvoLoginData::GetAdvertFrameSetting, 0);
+}
+
+bool TarvoLoginData::GetDamInsertDefault() const
+{
+    return Read(data_, &ITarvoLoginData::GetDamInsertDefault, false);
+}
+
+bool TarvoLoginData::GetVerifyBinaries() const
+{
+    return Read(data_, &ITarvoLoginData::GetVerifyBinaries, false);
+}
+
+bool TarvoLoginData::GetSessionOptionFlag() const
+{
+    return Read(data_, &ITarvoLoginData::GetSessionOptionFlag, false);
+}
+
+const std::wstring& TarvoLoginData::GetMathEditorConfig() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetMathEditorConfig);
+}
+
+const std::wstring& TarvoLoginData::GetListStylePrefixN() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetListStylePrefixN);
+}
+
+const std::wstring& TarvoLoginData::GetListStylePrefixB() const
+{
+    return ReadText(data_, &ITarvoLoginData::GetListStylePrefixB);
+}

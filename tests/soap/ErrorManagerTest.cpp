@@ -14,6 +14,7 @@
 #include "soap/errors/TarvoErrorManager.h"
 #include "soap/errors/TarvoShownErrors.h"
 #include "tests/support/Pump.h"
+#include "tests/support/ScopedTarvoLookAndFeel.h"
 #include "tests/support/TempFolder.h"
 
 #include <thread>
@@ -128,6 +129,8 @@ TEST(ErrorManager, DetailsHoldTheTextsOnlyAndTheButtonUnfoldsThem)
 
 TEST(ErrorManager, TheWarningSignIsPaintedWithTheMarkCutOut)
 {
+    // The sign's colour is the program's, as the plug-in installs it.
+    const ScopedTarvoLookAndFeel lookAndFeel;
     const TarvoErrorDialog dialog(7, L"x", {});
     const juce::Image image =
         const_cast<TarvoErrorDialog&>(dialog).createComponentSnapshot({0, 0, 120, 120}, false);

@@ -8,8 +8,29 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <cstdlib>
+#include <iostream>
+
 namespace
 {
+// JUCE's leak detector reports at exit, when the results are already in, through a failed
+// assertion in its own header: this log fails the program then. Other messages are written as
+// JUCE writes them without a log.
+class LeakFailingLog final : public juce::Logger
+{
+public:
+    void logMessage(const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+        if (!message.contains("juce_LeakedObjectDetector.h"))
+            return;
+        std::cerr << "Objects of a class with JUCE's leak detector were never deleted (a Debug build names "
+                     "the class)."
+                  << std::endl;
+        std::_Exit(EXIT_FAILURE);
+    }
+};
+
 class JuceEnvironment : public testing::Environment
 {
 public:
@@ -42,5 +63,7 @@ private:
 
 testing::Environment* AddJuceTestEnvironment(JuceTestOptions options)
 {
+    // Never deleted: the leak detector's counters go after every static of the program.
+    juce::Logger::setCurrentLogger(new LeakFailingLog());
     return testing::AddGlobalTestEnvironment(new JuceEnvironment(std::move(options)));
 }

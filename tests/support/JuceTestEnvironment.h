@@ -1,6 +1,7 @@
 #pragma once
 // JUCE for a test program: its message thread is the test's main thread, as it is the host's
-// main thread in the runner. A program that needs JUCE adds the environment once, in a file of
+// main thread in the runner. An object of a class with JUCE's leak detector that is never
+// deleted fails the program at exit. A program that needs JUCE adds the environment once, in a file of
 // its own, with the options of what it tests:
 //     const auto* const environment = AddJuceTestEnvironment({.readyXml = true});
 

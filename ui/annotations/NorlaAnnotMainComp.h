@@ -6,6 +6,7 @@
 // change (3 and 4 disable every edit control). Listeners hear each edit.
 
 #include "common/ui/NorlaPostInit.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,11 +17,11 @@
 class NorlaAnnotShape;
 class NorlaColourSelectorDialog;
 
-class NorlaAnnotMainComp : public juce::Component,
-                           public juce::Button::Listener,
-                           public juce::TextEditor::Listener,
-                           public juce::Slider::Listener,
-                           public NorlaPostInit
+class NorlaAnnotMainComp final : public juce::Component,
+                                 public juce::Button::Listener,
+                                 public juce::TextEditor::Listener,
+                                 public juce::Slider::Listener,
+                                 public NorlaPostInit
 {
 public:
     class NorlaAnnotMainCompListener
@@ -44,14 +45,12 @@ public:
     void SetShapes(const std::vector<NorlaAnnotShape*>& shapes, bool focusText);
     void SetEditState(int state);
     int GetEditState() const { return editState_; }
-    bool IsDefaultsMode() const { return defaultsMode_; }
     void UpdateInfoLabels();
     void AddListener(NorlaAnnotMainCompListener* listener);
     void PostInit() override;
     void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
     juce::Colour GetLineColour() const { return line_.colour; }
-    juce::Colour GetBackgroundColour() const { return background_.colour; }
     juce::Colour GetTextColour() const { return text_.colour; }
 
     void resized() override;
@@ -106,4 +105,6 @@ private:
     bool defaultsMode_ = true;
     std::vector<NorlaAnnotShape*> shapes_;
     DialogRunner runDialog_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaAnnotMainComp)
 };

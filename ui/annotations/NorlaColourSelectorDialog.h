@@ -4,10 +4,11 @@
 // kCancelled; a window closed otherwise reports the runner's 0, which counts as Cancel.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-class NorlaColourSelectorDialog : public NorlaJuceDialogComponent
+class NorlaColourSelectorDialog final : public NorlaJuceDialogComponent
 {
 public:
     static constexpr int kChosen = 2;
@@ -26,4 +27,6 @@ private:
     juce::ColourSelector selector_;
     juce::TextButton ok_;
     juce::TextButton cancel_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaColourSelectorDialog)
 };

@@ -6,8 +6,13 @@
 
 std::unique_ptr<juce::FilenameComponent> MakeBinaryFileChooser(const juce::String& id)
 {
-    auto chooser = std::make_unique<juce::FilenameComponent>(id, juce::File(), true, false, false,
-                                                             juce::String(), juce::String(), juce::String());
+    // A file to open, its name typed or browsed to.
+    constexpr bool canEditName = true;
+    constexpr bool isDirectory = false;
+    constexpr bool isForSaving = false;
+    auto chooser =
+        std::make_unique<juce::FilenameComponent>(id, juce::File(), canEditName, isDirectory, isForSaving,
+                                                  juce::String(), juce::String(), juce::String());
     chooser->setComponentID(id);
     const std::wstring folder = TarvoClientConfig::Instance().GetLastDirForEditFile();
     if (!folder.empty() && juce::File::isAbsolutePath(juce::String(folder.c_str())))

@@ -5,11 +5,12 @@
 #include "common/ui/FormRowLayout.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/TarvoBasicWidgets.h"
+#include "host/ui/LeakDetector.h"
 
 #include <cstdint>
 #include <memory>
 
-class NorlaDAMAssignEditFileDlg : public NorlaJuceDialogComponent
+class NorlaDAMAssignEditFileDlg final : public NorlaJuceDialogComponent
 {
 public:
     static constexpr int kWidth = 500;
@@ -33,4 +34,6 @@ private:
     TarvoComboBox fileTypeCombo_;
     int32_t binaryId_;
     FormRowLayout layout_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaDAMAssignEditFileDlg)
 };

@@ -4,10 +4,19 @@
 #include "common/TarvoClientConfig.h"
 #include "common/ui/NorlaModalDialogs.h"
 
+namespace
+{
+// The application is a file to open, its name typed or browsed to.
+constexpr bool kCanEditName = true;
+constexpr bool kIsDirectory = false;
+constexpr bool kIsForSaving = false;
+} // namespace
+
 NorlaEditBinaryMainComp::NorlaEditBinaryMainComp()
     : NorlaJuceDialogComponent(3), applicationLabel_("appLabel", TranslateText(L"Application path").c_str()),
       applicationChooser_(std::make_unique<juce::FilenameComponent>(
-          "mFilenameCmp", juce::File(), true, false, false, juce::String(), juce::String(), juce::String()))
+          "mFilenameCmp", juce::File(), kCanEditName, kIsDirectory, kIsForSaving, juce::String(),
+          juce::String(), juce::String()))
 {
     applicationChooser_->setComponentID("mFilenameCmp");
     layout_.AddRow(applicationLabel_, *applicationChooser_);

@@ -5,11 +5,12 @@
 #include "common/ui/FormRowLayout.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/TarvoBasicWidgets.h"
+#include "host/ui/LeakDetector.h"
 
 #include <memory>
 #include <string>
 
-class NorlaEditBinaryMainComp : public NorlaJuceDialogComponent
+class NorlaEditBinaryMainComp final : public NorlaJuceDialogComponent
 {
 public:
     static constexpr int kWidth = 460;
@@ -30,4 +31,6 @@ private:
     TarvoLabel applicationLabel_;
     std::unique_ptr<juce::FilenameComponent> applicationChooser_;
     FormRowLayout layout_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaEditBinaryMainComp)
 };

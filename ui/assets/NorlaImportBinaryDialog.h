@@ -7,13 +7,14 @@
 #include "common/ui/FormRowLayout.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/TarvoBasicWidgets.h"
+#include "host/ui/LeakDetector.h"
 
 #include <cstdint>
 #include <memory>
 
-class NorlaImportBinaryDialog : public NorlaJuceDialogComponent,
-                                public juce::ComboBox::Listener,
-                                public juce::FilenameComponentListener
+class NorlaImportBinaryDialog final : public NorlaJuceDialogComponent,
+                                      public juce::ComboBox::Listener,
+                                      public juce::FilenameComponentListener
 {
 public:
     static constexpr int kWidth = 510;
@@ -61,4 +62,6 @@ private:
     TarvoLabel exchangeFileLabel_;
     std::unique_ptr<juce::FilenameComponent> exchangeChooser_;
     FormRowLayout layout_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaImportBinaryDialog)
 };

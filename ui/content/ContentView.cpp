@@ -274,17 +274,21 @@ void ContentView::FillProperties(TarvoXMLTreeViewItem* item)
 
 void ContentView::AppendFixedRows(const xercesc::DOMElement& element, std::vector<TarvoProperty>& rows) const
 {
-    rows.emplace_back(TarvoPropertyType::Integer, TranslateInContext("xsd", L"attribute", L"nodeid"),
-                      "nodeid", false, NodeIdOf(element), true, false);
+    // Shown, never edited.
+    auto fixed = [](int32_t type, const wchar_t* attribute, const char* key)
+    {
+        return TarvoPropertyRow{
+            .type = type, .label = TranslateInContext("xsd", L"attribute", attribute), .key = key};
+    };
+    rows.push_back(fixed(TarvoPropertyType::Integer, L"nodeid", "nodeid").Int(NodeIdOf(element)));
     const std::wstring nodeType = Attribute(element, "nodeType");
-    rows.emplace_back(TarvoPropertyType::Text, TranslateInContext("xsd", L"attribute", L"nodeType"),
-                      "nodeType", false,
-                      nodeType.empty() ? TranslateText(L"unknown")
-                                       : TranslateInContext("xsd", L"enum:nodeType", nodeType.c_str()),
-                      true, false);
+    rows.push_back(fixed(TarvoPropertyType::Text, L"nodeType", "nodeType")
+                       .Text(nodeType.empty()
+                                 ? TranslateText(L"unknown")
+                                 : TranslateInContext("xsd", L"enum:nodeType", nodeType.c_str())));
     if (element.hasAttribute(u"norlawidget"))
-        rows.emplace_back(TarvoPropertyType::Text, TranslateInContext("xsd", L"attribute", L"norlawidget"),
-                          "norlawidget", false, Attribute(element, "norlawidget"), true, false);
+        rows.push_back(fixed(TarvoPropertyType::Text, L"norlawidget", "norlawidget")
+                           .Text(Attribute(element, "norlawidget")));
 }
 
 void ContentView::PropertyChanged(TarvoProperty& property)

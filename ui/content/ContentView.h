@@ -5,6 +5,7 @@
 // record's DOM in place (attributes, a node's text, cut, copy and paste); what touches the layout
 // (adding, deleting and placing nodes) goes to its listeners.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/content/TarvoXMLTreeViewItem.h"
 #include "ui/properties/TarvoPropertyPanel.h"
 
@@ -21,7 +22,7 @@
 class TarvoItem;
 
 // The tree and the element list side by side.
-class TarvoContentViewTopComponent : public juce::Component
+class TarvoContentViewTopComponent final : public juce::Component
 {
 public:
     explicit TarvoContentViewTopComponent(juce::ListBoxModel* listModel);
@@ -37,12 +38,14 @@ private:
     juce::StretchableLayoutManager layout_;
     juce::StretchableLayoutResizerBar bar_{&layout_, 1, true};
     juce::ListBox list_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoContentViewTopComponent)
 };
 
-class ContentView : public juce::Component,
-                    public juce::ListBoxModel,
-                    public juce::KeyListener,
-                    public TarvoPropertyPanel::Listener
+class ContentView final : public juce::Component,
+                          public juce::ListBoxModel,
+                          public juce::KeyListener,
+                          public TarvoPropertyPanel::Listener
 {
 public:
     class ContentViewListener
@@ -99,7 +102,6 @@ public:
     bool IsMenuEntryEnabled(int entry, TarvoXMLTreeViewItem* selected) const;
 
     juce::TreeView& GetTree() { return *tree_; }
-    juce::ListBox& GetElementList() { return *list_; }
     const std::vector<std::wstring>& GetElementNames() const { return elements_; }
     TarvoPropertyPanel& GetPanel() { return panel_; }
     juce::Label& GetSchemaLabel() { return schemaLabel_; }
@@ -159,4 +161,6 @@ private:
     juce::ListenerList<ContentViewListener> listeners_;
     TarvoXMLTreeViewItem* mark_ = nullptr;
     bool markCut_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentView)
 };

@@ -373,9 +373,9 @@ void TarvoContentMainComp::NodeContentWritten(TarvoItem* entity, juce::TreeViewI
     if (imageId == 0 || entity->GetId() == 0 || !front.AttachToFrontDocument())
         return;
     std::vector<KivraPageItem> items;
-    front.GetPageItems(items, false, false, false, false);
+    front.GetPageItems(items, kivra_boxes::kOuterOutsideTexts);
     std::vector<KivraPageItem> masters;
-    front.GetPageItems(masters, false, true, false, false);
+    front.GetPageItems(masters, kivra_boxes::kOuterOfMastersOutsideTexts);
     items.insert(items.end(), masters.begin(), masters.end());
     const std::wstring text = NorlaXMLChConv(node->GetNode()->getTextContent()).GetWide();
     for (KivraPageItem& box : items)

@@ -6,6 +6,7 @@
 // tags it with the clicked node, Delete removes a node, a double click places its content.
 // The chosen query and the list's state are kept on the server.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/content/ContentView.h"
 #include "ui/queries/QuerySelectorComp.h"
 #include "ui/views/TarvoComponentStatus.h"
@@ -19,12 +20,12 @@
 #include <memory>
 #include <string>
 
-class TarvoContentMainComp : public juce::Component,
-                             public QuerySelectorCompListener,
-                             public TarvoItemsView::TarvoItemsViewListener,
-                             public ContentView::ContentViewListener,
-                             public juce::Button::Listener,
-                             public TarvoComponentStatus
+class TarvoContentMainComp final : public juce::Component,
+                                   public QuerySelectorCompListener,
+                                   public TarvoItemsView::TarvoItemsViewListener,
+                                   public ContentView::ContentViewListener,
+                                   public juce::Button::Listener,
+                                   public TarvoComponentStatus
 {
 public:
     static constexpr int kDocumentQuery = 13;
@@ -36,7 +37,6 @@ public:
     TarvoItemsView& GetItemsView() { return *itemsView_; }
     ContentView& GetContentView() { return *view_; }
     QuerySelectorComp& GetQuerySelector() { return *selector_; }
-    TarvoButtonIcon& GetUnmarkButton() { return *unmark_; }
     TarvoButtonIcon& GetAddButton() { return *add_; }
     TarvoButtonIcon& GetRemoveButton() { return *remove_; }
 
@@ -80,7 +80,6 @@ public:
 private:
     void ClearPending();
     void EnableUnmarkByPrivilege();
-    bool HasRecordAndTree() const;
 
     juce::StretchableLayoutManager layout_;
     std::unique_ptr<ContentView> view_;
@@ -97,4 +96,6 @@ private:
     std::wstring itemsViewState_;
     int currentQueryId_ = 0;
     bool statusLoaded_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoContentMainComp)
 };

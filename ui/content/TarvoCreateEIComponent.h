@@ -6,20 +6,23 @@
 #include "common/ui/FormRowLayout.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/TarvoBasicWidgets.h"
+#include "host/ui/LeakDetector.h"
 
 #include "host/kernel/HostTypes.h"
 
 #include <string>
 
-class TarvoCreateEIComponent : public NorlaJuceDialogComponent, public juce::ComboBox::Listener
+class TarvoCreateEIComponent final : public NorlaJuceDialogComponent, public juce::ComboBox::Listener
 {
 public:
     // A box whose plain Return goes to the dialog's OK instead of opening its list.
-    class ComboBoxNoReturnKey : public TarvoComboBox
+    class ComboBoxNoReturnKey final : public TarvoComboBox
     {
     public:
         using TarvoComboBox::TarvoComboBox;
         bool keyPressed(const juce::KeyPress& key) override;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ComboBoxNoReturnKey)
     };
 
     TarvoCreateEIComponent();

@@ -4,12 +4,13 @@
 // it and does the jumping.
 
 #include "common/ui/TarvoButtonIcon.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
-class TarvoInsertionPointsMainComp : public juce::Component, public juce::Button::Listener
+class TarvoInsertionPointsMainComp final : public juce::Component, public juce::Button::Listener
 {
 public:
     class TarvoInsertionPointsMainCompListener
@@ -42,4 +43,6 @@ private:
     std::unique_ptr<TarvoButtonIcon> previous_;
     std::unique_ptr<TarvoButtonIcon> next_;
     juce::ListenerList<TarvoInsertionPointsMainCompListener> listeners_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoInsertionPointsMainComp)
 };

@@ -4,10 +4,11 @@
 
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/TarvoBasicWidgets.h"
+#include "host/ui/LeakDetector.h"
 
 #include <string>
 
-class TarvoNodeContentDialog : public NorlaJuceDialogComponent
+class TarvoNodeContentDialog final : public NorlaJuceDialogComponent
 {
 public:
     TarvoNodeContentDialog(const std::wstring& nodeName, const std::wstring& text);
@@ -21,4 +22,6 @@ private:
     TarvoLabel label_{"lblNodeContent", {}};
     TarvoTextEditor editor_{"teNodeContent"};
     juce::FlexBox layout_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoNodeContentDialog)
 };

@@ -58,8 +58,9 @@ bool TarvoItemDisplayEI::CanReorder(int column, const Items& selectedItems) cons
     if (column != kSequenceColumn || selectedItems.size() != 1)
         return false;
     const E* entity = Own(selectedItems.front());
-    return entity != nullptr && TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, entity->GetCEId(),
-                                                                         entity->GetKeptValues().GetInt(7));
+    return entity != nullptr &&
+           TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, entity->GetCEId(),
+                                                    entity->GetRecord().Get(SOInfEntity::Item7));
 }
 
 void TarvoItemDisplayEI::ItemsDropped(TarvoItemsListContext& list,

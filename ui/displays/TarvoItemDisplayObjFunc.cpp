@@ -16,7 +16,7 @@ using F = TarvoItemObjFunc;
 const juce::Path& TarvoItemDisplayObjFunc::GetIcon(const TarvoItem* item) const
 {
     const F* function = Own(item);
-    if (function != nullptr && function->GetKeptValues().GetInt(33) != 0)
+    if (function != nullptr && function->GetRecord().Get(SOObjFuncReal::Item33) != 0)
         return JuceIcons::Instance().GetObjFuncAlternateIcon();
     return JuceIcons::Instance().GetIconForType(kObjectKindObjFunc);
 }
@@ -39,7 +39,7 @@ bool TarvoItemDisplayObjFunc::CanReorder(int column, const Items& selectedItems)
     const F* function = Own(selectedItems.front());
     return function != nullptr &&
            TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, function->GetCEId(),
-                                                    function->GetKeptValues().GetInt(9));
+                                                    function->GetRecord().Get(SOObjFuncReal::Item9));
 }
 
 void TarvoItemDisplayObjFunc::ItemsDropped(TarvoItemsListContext& list,

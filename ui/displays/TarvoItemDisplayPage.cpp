@@ -68,7 +68,7 @@ bool TarvoItemDisplayPage::CanReorder(int column, const Items& selectedItems) co
         return false;
     const P* page = Own(selectedItems.front());
     return page != nullptr && TarvoPrivileges::Instance().HasPrivilege(kReorderPrivilege, page->GetCEId(),
-                                                                       page->GetKeptValues().GetInt(5));
+                                                                       page->GetRecord().Get(SOPage::Item5));
 }
 
 void TarvoItemDisplayPage::ItemsDropped(TarvoItemsListContext& list,

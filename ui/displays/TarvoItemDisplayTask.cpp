@@ -94,12 +94,14 @@ int32_t TarvoItemDisplayTask::Compare(const TarvoItem* a, const TarvoItem* b, in
     switch (column)
     {
     case 11:
-        return CompareTimes(PriorityRank(first->GetKeptValues().GetInt(28)),
-                            PriorityRank(second->GetKeptValues().GetInt(28)));
+        return CompareTimes(PriorityRank(first->GetRecord().Get(SOTask::Item28)),
+                            PriorityRank(second->GetRecord().Get(SOTask::Item28)));
     case 12:
+        return CompareNumbers(first->GetRecord().Get(SOTask::Item14),
+                              second->GetRecord().Get(SOTask::Item14));
     case 13:
-        return CompareNumbers(first->GetKeptValues().GetInt(column + 2),
-                              second->GetKeptValues().GetInt(column + 2));
+        return CompareNumbers(first->GetRecord().Get(SOTask::Item15),
+                              second->GetRecord().Get(SOTask::Item15));
     default:
         return TarvoTableDisplay::Compare(a, b, column);
     }

@@ -22,8 +22,6 @@ public:
     void SetShiftDown(bool down) { shiftDown_ = down; }
     void SetOptionDown(bool down) { optionDown_ = down; }
     void SetCommandDown(bool down) { commandDown_ = down; }
-    bool IsShiftDown() const { return shiftDown_; }
-    bool IsOptionDown() const { return optionDown_; }
     bool IsCommandDown() const { return commandDown_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/displays/TarvoPageProgressPainter.h"
 
+#include "common/ui/TarvoColourId.h"
 #include "soap/lookups/TarvoCEManager.h"
 
 #include <fmt/format.h>
@@ -14,7 +15,8 @@ juce::Colour OpaqueRgb(int32_t packed)
 void PaintPercent(juce::Graphics& g, int x, int y, int height, int percent)
 {
     g.setFont(juce::Font(15.0f));
-    g.setColour(percent == 100 ? juce::Colours::green : juce::Colours::red);
+    g.setColour(juce::LookAndFeel::getDefaultLookAndFeel().findColour(
+        percent == 100 ? TarvoColourId::ProgressComplete : TarvoColourId::ProgressIncomplete));
     g.drawText(fmt::format("{:d}%", percent), x, y, 40, height, juce::Justification::centredRight, false);
 }
 

@@ -4,10 +4,11 @@
 #include "common/ui/FormRowLayout.h"
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/TarvoBasicWidgets.h"
+#include "host/ui/LeakDetector.h"
 
 #include <string>
 
-class TarvoChoiseFilterNameDialog : public NorlaJuceDialogComponent
+class TarvoChoiseFilterNameDialog final : public NorlaJuceDialogComponent
 {
 public:
     explicit TarvoChoiseFilterNameDialog(const std::wstring& initialName);
@@ -21,4 +22,6 @@ private:
     TarvoLabel label_;
     TarvoTextEditor name_;
     FormRowLayout rows_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoChoiseFilterNameDialog)
 };

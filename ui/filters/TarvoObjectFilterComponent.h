@@ -4,6 +4,7 @@
 // filters of the kind (listed, chosen, saved under a name, removed). With persistence on it
 // remembers the chosen filter and stores the last values as the kind's default filter.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyComponent.h"
 #include "ui/properties/TarvoPropertyPanel.h"
 #include "ui/properties/objects/TarvoFilterLine.h"
@@ -18,10 +19,10 @@
 class NorlaItemsList;
 class TarvoObjectProperty;
 
-class TarvoObjectFilterComponent : public juce::Component,
-                                   public juce::Button::Listener,
-                                   public juce::ComboBox::Listener,
-                                   public TarvoComponentStatus
+class TarvoObjectFilterComponent final : public juce::Component,
+                                         public juce::Button::Listener,
+                                         public juce::ComboBox::Listener,
+                                         public TarvoComponentStatus
 {
 public:
     using Editors = std::vector<TarvoPropertyComponent*>;
@@ -86,7 +87,6 @@ public:
     bool IsFilterActive() const { return filterActive_; }
     TarvoPropertyPanel& GetPropertyPanel() { return *panel_; }
     const Editors& GetEditors() const { return editors_; }
-    FilterManager& GetFilterManager() { return *store_; }
     juce::ComboBox& GetFilterCombo() { return *combo_; }
     void SetStatusEnabled(bool enabled);
     void SetStatusOwner(juce::Component* owner);
@@ -119,4 +119,6 @@ private:
     bool persistence_ = false;
     int32_t chosenFilterId_ = 0;
     int32_t currentFilterId_ = 0;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoObjectFilterComponent)
 };

@@ -1,5 +1,6 @@
 #include "ui/images/InsertImagesCells.h"
 
+#include "host/ui/LeakDetector.h"
 #include "ui/images/InsertImagesDialogComp.h"
 #include "ui/images/TarvoDAMAssetStore.h"
 
@@ -21,7 +22,7 @@ std::string RowID(int row, const char* part)
 } // namespace
 
 // A radio button whose pop-up click belongs to the group, not to the choice.
-class ToggleButtonGroupComp::ChoiceButton : public juce::ToggleButton
+class ToggleButtonGroupComp::ChoiceButton final : public juce::ToggleButton
 {
 public:
     ChoiceButton(const juce::String& text, std::function<void()> popup)
@@ -44,6 +45,8 @@ public:
 
 private:
     std::function<void()> popup_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChoiceButton)
 };
 
 ToggleButtonGroupComp::ToggleButtonGroupComp(InsertImagesDialogComp& dialog) : dialog_(dialog)
@@ -114,7 +117,7 @@ void ToggleButtonGroupComp::Choose(int32_t choice)
 }
 
 // A combo box whose pop-up click opens the batch menu instead of its list.
-class ComboBoxCustomComp::TypeCombo : public juce::ComboBox
+class ComboBoxCustomComp::TypeCombo final : public juce::ComboBox
 {
 public:
     explicit TypeCombo(std::function<void()> popup) : ComboBox("tagtypecombo"), popup_(std::move(popup)) {}
@@ -128,6 +131,8 @@ public:
 
 private:
     std::function<void()> popup_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TypeCombo)
 };
 
 ComboBoxCustomComp::ComboBoxCustomComp(InsertImagesDialogComp& dialog) : dialog_(dialog)

@@ -3,13 +3,15 @@
 // its binary type as a combo box. Each is bound to one row by the table; a pop-up click on
 // either opens the dialog's batch menu instead of changing the row.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 class InsertImagesDialogComp;
 
-class ToggleButtonGroupComp : public juce::Component
+class ToggleButtonGroupComp final : public juce::Component
 {
 public:
     explicit ToggleButtonGroupComp(InsertImagesDialogComp& dialog);
@@ -29,9 +31,11 @@ private:
     int row_ = -1;
     juce::GroupComponent group_;
     std::unique_ptr<ChoiceButton> insert_, ignore_, nothing_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ToggleButtonGroupComp)
 };
 
-class ComboBoxCustomComp : public juce::Component
+class ComboBoxCustomComp final : public juce::Component
 {
 public:
     explicit ComboBoxCustomComp(InsertImagesDialogComp& dialog);
@@ -48,4 +52,6 @@ private:
     InsertImagesDialogComp& dialog_;
     int row_ = -1;
     std::unique_ptr<TypeCombo> combo_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ComboBoxCustomComp)
 };

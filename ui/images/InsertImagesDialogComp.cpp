@@ -241,11 +241,8 @@ void InsertImagesDialogComp::backgroundClicked(const juce::MouseEvent&)
     table_.deselectAllRows();
 }
 
-void InsertImagesDialogComp::sortOrderChanged(int newSortColumnId, bool)
-{
-    // Only remembered: the rows keep the order in which the document showed them.
-    sortColumn_ = newSortColumnId;
-}
+// The rows keep the order in which the document showed them.
+void InsertImagesDialogComp::sortOrderChanged(int, bool) {}
 
 void InsertImagesDialogComp::comboBoxChanged(juce::ComboBox* combo)
 {

@@ -4,16 +4,17 @@
 // on its own copy of the rows; after OK the caller takes them back with GetRows.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 #include "ui/images/TarvoBinariesToDAM.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
-class InsertImagesDialogComp : public NorlaJuceDialogComponent,
-                               public juce::TableListBoxModel,
-                               public juce::TableHeaderComponent::Listener,
-                               public juce::ComboBox::Listener
+class InsertImagesDialogComp final : public NorlaJuceDialogComponent,
+                                     public juce::TableListBoxModel,
+                                     public juce::TableHeaderComponent::Listener,
+                                     public juce::ComboBox::Listener
 {
 public:
     enum Column
@@ -65,16 +66,15 @@ public:
     // juce::ComboBox::Listener
     void comboBoxChanged(juce::ComboBox* combo) override;
 
-    int GetSortColumn() const { return sortColumn_; }
-
 private:
     void Refuse(int row, const wchar_t* text);
 
     std::vector<TarvoBinariesToDAM> rows_;
     const int rowCount_;
-    int sortColumn_ = 0;
     juce::Label title_, applyLabel_;
     juce::TextButton batch_, cancel_, ok_;
     juce::ComboBox applyType_;
     juce::TableListBox table_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InsertImagesDialogComp)
 };

@@ -5,6 +5,7 @@
 
 #include "common/ui/NorlaPostInit.h"
 #include "common/ui/TarvoPaginatorComponent.h"
+#include "host/ui/LeakDetector.h"
 #include "ui/items/TarvoItemContainer.h"
 #include "ui/queries/QuerySelectorComp.h"
 #include "ui/views/NorlaItemsList.h"
@@ -16,15 +17,15 @@
 #include <string>
 #include <vector>
 
-class NorlaDAMMainComp : public juce::Component,
-                         public juce::Button::Listener,
-                         public juce::ComboBox::Listener,
-                         public QuerySelectorCompListener,
-                         public NorlaItemsList::NorlaItemsListListener,
-                         public NorlaPostInit,
-                         public TarvoPaginatorListener,
-                         public TarvoComponentStatus,
-                         public TarvoItemContainer
+class NorlaDAMMainComp final : public juce::Component,
+                               public juce::Button::Listener,
+                               public juce::ComboBox::Listener,
+                               public QuerySelectorCompListener,
+                               public NorlaItemsList::NorlaItemsListListener,
+                               public NorlaPostInit,
+                               public TarvoPaginatorListener,
+                               public TarvoComponentStatus,
+                               public TarvoItemContainer
 {
 public:
     static constexpr int kListMode = 1;
@@ -73,4 +74,6 @@ private:
     // The table's own status, kept while the thumbnails show, so List gets its columns back.
     std::wstring cachedListStatus_;
     std::vector<TarvoItem*> rememberedSelection_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaDAMMainComp)
 };

@@ -4,10 +4,11 @@
 // images only).
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TarvoDAMUpdateDlg : public NorlaJuceDialogComponent
+class TarvoDAMUpdateDlg final : public NorlaJuceDialogComponent
 {
 public:
     enum Scope
@@ -37,4 +38,6 @@ private:
     juce::GroupComponent resources_, types_;
     juce::ToggleButton allItems_, selectedItems_, linksPanel_, allTypes_, epsImages_;
     juce::TextButton cancel_, ok_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoDAMUpdateDlg)
 };

@@ -4,15 +4,16 @@
 // file beside the document and places it.
 
 #include "host/kernel/HostTypes.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 
-class TarvoImportComponent : public juce::Component,
-                             public juce::Button::Listener,
-                             public juce::ComboBox::Listener,
-                             public juce::TextEditor::Listener
+class TarvoImportComponent final : public juce::Component,
+                                   public juce::Button::Listener,
+                                   public juce::ComboBox::Listener,
+                                   public juce::TextEditor::Listener
 {
 public:
     TarvoImportComponent();
@@ -42,4 +43,6 @@ private:
     juce::TextButton import_;
     host::UIDRef document_;
     int32_t currentCE_ = -1;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoImportComponent)
 };

@@ -97,8 +97,9 @@ public:
     TarvoItem& operator=(const TarvoItem&) = delete;
     virtual ~TarvoItem() = default;
 
-    virtual std::wstring GetName() const { return name_; }
-    virtual std::wstring GetObservations() const { return observations_; }
+    // Each class reads these from its record; empty for a kind that has none.
+    virtual std::wstring GetName() const { return {}; }
+    virtual std::wstring GetObservations() const { return {}; }
     virtual std::wstring GetTypeName() const { return {}; }
     virtual int32_t GetId() const { return id_; }
     virtual int32_t GetType() const { return kind_; }
@@ -138,8 +139,7 @@ public:
 protected:
     explicit TarvoItem(int32_t kind) : kind_(kind) {}
 
-    std::wstring name_;
-    std::wstring observations_;
+    // Kept apart from the record: the key is read from any thread that holds the item.
     int32_t id_ = 0;
 
 private:

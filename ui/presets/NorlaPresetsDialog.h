@@ -5,6 +5,7 @@
 // lists, chooses and reports. The rows are read again after every change.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,9 +25,9 @@ struct PresetRow
     int32_t hostPosition = -1;
 };
 
-class NorlaPresetsDialog : public NorlaJuceDialogComponent,
-                           public juce::TableListBoxModel,
-                           public juce::ComboBox::Listener
+class NorlaPresetsDialog final : public NorlaJuceDialogComponent,
+                                 public juce::TableListBoxModel,
+                                 public juce::ComboBox::Listener
 {
 public:
     enum Column
@@ -65,6 +66,8 @@ private:
     std::unique_ptr<juce::TextButton> addButton_;
     std::unique_ptr<juce::TextButton> editButton_;
     std::unique_ptr<juce::TextButton> exitButton_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NorlaPresetsDialog)
 };
 
 // The menu action's dialog, "Tarvo Presets", run modally at 415 x 300.

@@ -1,3 +1,4 @@
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -6,8 +7,8 @@
 #include <typeinfo>
 
 // A click commits the tick and notifies.
-class TarvoBooleanPropertyComponent::InternalWrapperComponent : public TarvoPropertyInner,
-                                                                public juce::Button::Listener
+class TarvoBooleanPropertyComponent::InternalWrapperComponent final : public TarvoPropertyInner,
+                                                                      public juce::Button::Listener
 {
 public:
     InternalWrapperComponent(TarvoPropertyComponent& owner, bool withOperator)
@@ -59,6 +60,8 @@ private:
 
     juce::ToggleButton toggle_;
     bool saved_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
 TarvoBooleanPropertyComponent::TarvoBooleanPropertyComponent(const TarvoProperty& property, bool withOperator)

@@ -1,3 +1,4 @@
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -21,11 +22,11 @@ int32_t RgbOf(juce::Colour colour)
 }
 } // namespace
 
-class TarvoColourPropertyComponent::InternalWrapperComponent : public TarvoPropertyInner
+class TarvoColourPropertyComponent::InternalWrapperComponent final : public TarvoPropertyInner
 {
 public:
     // The swatch: the colour over a checkerboard with its hex text; a click opens the selector.
-    class ColourPropertyComponent : public juce::Component, public TarvoColourSelector::Listener
+    class ColourPropertyComponent final : public juce::Component, public TarvoColourSelector::Listener
     {
     public:
         explicit ColourPropertyComponent(InternalWrapperComponent& owner) : owner_(owner) {}
@@ -44,8 +45,10 @@ public:
             const auto& lookAndFeel = getLookAndFeel();
             g.fillAll(lookAndFeel.findColour(TarvoColourId::WidgetBackground));
             const juce::Rectangle<int> area(2, 2, std::max(0, getWidth() - 4), std::max(0, getHeight() - 4));
-            g.fillCheckerBoard(area.toFloat(), 10.0f, 10.0f, juce::Colour(0xFFDDDDDDu).overlaidWith(colour_),
-                               juce::Colour(0xFFFFFFFFu).overlaidWith(colour_));
+            g.fillCheckerBoard(
+                area.toFloat(), 10.0f, 10.0f,
+                lookAndFeel.findColour(TarvoColourId::SwatchCheckerDark).overlaidWith(colour_),
+                lookAndFeel.findColour(TarvoColourId::SwatchCheckerLight).overlaidWith(colour_));
             g.setFont(juce::Font(getHeight() * 0.6f, juce::Font::bold));
             g.setColour(
                 lookAndFeel.findColour(TarvoColourId::DefaultText).overlaidWith(colour_).contrasting());
@@ -85,6 +88,8 @@ public:
         InternalWrapperComponent& owner_;
         juce::Colour colour_{juce::Colours::black};
         juce::Component::SafePointer<juce::CallOutBox> callOut_;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ColourPropertyComponent)
     };
 
     InternalWrapperComponent(TarvoPropertyComponent& owner, bool withOperator)

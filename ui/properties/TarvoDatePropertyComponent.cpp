@@ -1,3 +1,4 @@
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -14,8 +15,8 @@ juce::int64 MillisecondsOf(const std::string& isoDate)
 } // namespace
 
 // The value is the date as "%Y-%m-%d"; choosing a day in the calendar commits and notifies.
-class TarvoDatePropertyComponent::InternalWrapperComponent : public TarvoPropertyInner,
-                                                             public NorlaJuceDateComponent::Listener
+class TarvoDatePropertyComponent::InternalWrapperComponent final : public TarvoPropertyInner,
+                                                                   public NorlaJuceDateComponent::Listener
 {
 public:
     InternalWrapperComponent(TarvoPropertyComponent& owner, bool withOperator)
@@ -61,6 +62,8 @@ private:
 
     NorlaJuceDateComponent field_;
     std::string saved_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
 TarvoDatePropertyComponent::TarvoDatePropertyComponent(const TarvoProperty& property, bool withOperator)

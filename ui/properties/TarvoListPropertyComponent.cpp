@@ -1,3 +1,4 @@
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -20,8 +21,8 @@ juce::String Shown(const std::wstring& text)
 } // namespace
 
 // The value is the chosen id (0 for none); choosing in the box commits and notifies.
-class TarvoListPropertyComponent::InternalWrapperComponent : public TarvoPropertyInner,
-                                                             public juce::ComboBox::Listener
+class TarvoListPropertyComponent::InternalWrapperComponent final : public TarvoPropertyInner,
+                                                                   public juce::ComboBox::Listener
 {
 public:
     InternalWrapperComponent(TarvoPropertyComponent& owner, bool withOperator)
@@ -101,6 +102,8 @@ private:
     const bool ownChoices_;
     juce::ComboBox box_{juce::String()};
     int32_t saved_ = 0;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
 TarvoListPropertyComponent::TarvoListPropertyComponent(const TarvoProperty& property, bool withOperator)

@@ -3,6 +3,7 @@
 // (entries without text are left out), "Select All", "Deselect All", OK and Cancel. OK gives
 // the ticked ids in row order, joined with ",".
 
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 
 #include "common/ui/NorlaJuceDialogComponent.h"
@@ -11,7 +12,7 @@
 
 #include <string>
 
-class TarvoMultiListPropertyComponent::InternalMultiListDialog : public NorlaJuceDialogComponent
+class TarvoMultiListPropertyComponent::InternalMultiListDialog final : public NorlaJuceDialogComponent
 {
 public:
     // `value` ticks the rows of its ids; pieces that are no number or no row are ignored.
@@ -34,4 +35,6 @@ private:
     TarvoCheckListBoxModel model_;
     TarvoListBox list_;
     std::wstring result_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalMultiListDialog)
 };

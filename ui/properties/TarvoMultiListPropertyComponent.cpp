@@ -1,3 +1,4 @@
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoMultiListDialog.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -134,8 +135,8 @@ bool TarvoMultiListPropertyComponent::InternalMultiListDialog::Validate()
 // Row
 
 // The value is the chosen ids joined with ","; confirming the dialog commits and notifies.
-class TarvoMultiListPropertyComponent::InternalWrapperComponent : public TarvoPropertyInner,
-                                                                  public juce::Button::Listener
+class TarvoMultiListPropertyComponent::InternalWrapperComponent final : public TarvoPropertyInner,
+                                                                        public juce::Button::Listener
 {
 public:
     InternalWrapperComponent(TarvoPropertyComponent& owner, bool withOperator)
@@ -199,6 +200,8 @@ private:
     juce::TextButton choose_{"..."};
     std::wstring current_;
     std::wstring saved_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
 TarvoMultiListPropertyComponent::TarvoMultiListPropertyComponent(const TarvoProperty& property,

@@ -1,4 +1,5 @@
 // The numeric and decimal editors: the same fields and rules, over ints or doubles.
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -106,14 +107,18 @@ private:
 };
 } // namespace
 
-class TarvoNumericPropertyComponent::InternalWrapperComponent : public NumberInner<int32_t>
+class TarvoNumericPropertyComponent::InternalWrapperComponent final : public NumberInner<int32_t>
 {
     using NumberInner::NumberInner;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
-class TarvoDecimalPropertyComponent::InternalWrapperComponent : public NumberInner<double>
+class TarvoDecimalPropertyComponent::InternalWrapperComponent final : public NumberInner<double>
 {
     using NumberInner::NumberInner;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
 TarvoNumericPropertyComponent::TarvoNumericPropertyComponent(const TarvoProperty& property, bool withOperator)

@@ -4,6 +4,8 @@
 // shows the second field only for "Between", and lays itself and the fields out side by side
 // over its parent editor.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -41,7 +43,7 @@ enum : int32_t
 };
 }
 
-class TarvoOperatorFilterComponent : public juce::ComboBox, public juce::ComboBox::Listener
+class TarvoOperatorFilterComponent final : public juce::ComboBox, public juce::ComboBox::Listener
 {
 public:
     static constexpr int kBoxWidth = 90;
@@ -57,4 +59,6 @@ public:
 private:
     juce::Component* valueComponent_;
     juce::Component* secondValueComponent_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoOperatorFilterComponent)
 };

@@ -1,3 +1,4 @@
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -7,14 +8,19 @@
 
 namespace
 {
+// The field's name is chosen, never typed; it names a folder to read from.
+constexpr bool kCanEditName = false;
+constexpr bool kIsDirectory = true;
+constexpr bool kIsForSaving = false;
+
 // A folder field whose browse button asks the host's chooser front end (windows, or a
 // script's `choose`) instead of opening JUCE's chooser itself.
-class FolderField : public juce::FilenameComponent
+class FolderField final : public juce::FilenameComponent
 {
 public:
     FolderField()
-        : juce::FilenameComponent(juce::String(), juce::File(), false, true, false, "*.*", juce::String(),
-                                  juce::String())
+        : juce::FilenameComponent(juce::String(), juce::File(), kCanEditName, kIsDirectory, kIsForSaving,
+                                  "*.*", juce::String(), juce::String())
     {
         RouteBrowseButton();
     }
@@ -49,12 +55,14 @@ public:
         if (folder)
             setCurrentFile(*folder, false, juce::sendNotificationSync);
     }
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FolderField)
 };
 } // namespace
 
 // The value is the folder's full path; a chosen folder commits and notifies.
-class TarvoPathPropertyComponent::InternalWrapperComponent : public TarvoPropertyInner,
-                                                             public juce::FilenameComponentListener
+class TarvoPathPropertyComponent::InternalWrapperComponent final : public TarvoPropertyInner,
+                                                                   public juce::FilenameComponentListener
 {
 public:
     InternalWrapperComponent(TarvoPropertyComponent& owner, bool withOperator)
@@ -104,6 +112,8 @@ private:
 
     FolderField field_;
     std::wstring saved_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
 TarvoPathPropertyComponent::TarvoPathPropertyComponent(const TarvoProperty& property, bool withOperator)

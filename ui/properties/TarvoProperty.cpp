@@ -46,66 +46,61 @@ Item* NewWireItem(const Value& value)
 }
 } // namespace
 
-TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                             bool isInline, bool reload)
-    : type_(type), editable_(editable), inline_(isInline), reload_(reload), label_(label), key_(key)
+TarvoProperty::TarvoProperty(const TarvoPropertyRow& row)
+    : type_(row.type), editable_(row.editable), inline_(row.isInline), reload_(row.reload), label_(row.label),
+      key_(row.key)
 {
 }
 
-TarvoProperty::TarvoProperty(int32_t auxFieldId, int32_t type, const std::wstring& label,
-                             const std::string& key, int32_t choiceListId, bool sortChoices, bool editable,
-                             const xsd__anyType* value, bool isInline, bool reload)
-    : TarvoProperty(type, label, key, editable, isInline, reload)
+template <class V>
+TarvoProperty TarvoPropertyRow::With(void (TarvoProperty::*set)(V), V value) const
 {
-    auxFieldId_ = auxFieldId;
-    choiceListId_ = choiceListId;
-    sortChoices_ = sortChoices;
-    auxData_ = true;
-    TakeServerValue(value);
+    TarvoProperty property(*this);
+    (property.*set)(value);
+    return property;
 }
 
-TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                             const std::wstring& textValue, bool isInline, bool reload)
-    : TarvoProperty(type, label, key, editable, isInline, reload)
+TarvoProperty TarvoPropertyRow::Text(const std::wstring& value) const
 {
-    first_.textValue = textValue;
+    return With<const std::wstring&>(&TarvoProperty::SetTextValue, value);
 }
 
-TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                             const std::string& narrowValue, bool isInline, bool reload)
-    : TarvoProperty(type, label, key, editable, isInline, reload)
+TarvoProperty TarvoPropertyRow::Narrow(const std::string& value) const
 {
-    first_.narrowValue = narrowValue;
+    return With<const std::string&>(&TarvoProperty::SetNarrowValue, value);
 }
 
-TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                             int32_t intValue, bool isInline, bool reload)
-    : TarvoProperty(type, label, key, editable, isInline, reload)
+TarvoProperty TarvoPropertyRow::Int(int32_t value) const
 {
-    first_.intValue = intValue;
+    return With(&TarvoProperty::SetIntValue, value);
 }
 
-TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                             double decimalValue, bool isInline, bool reload)
-    : TarvoProperty(type, label, key, editable, isInline, reload)
+TarvoProperty TarvoPropertyRow::Decimal(double value) const
 {
-    first_.decimalValue = decimalValue;
+    return With(&TarvoProperty::SetDecimalValue, value);
 }
 
-TarvoProperty::TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                             bool boolValue, bool isInline, bool reload)
-    : TarvoProperty(type, label, key, editable, isInline, reload)
+TarvoProperty TarvoPropertyRow::Bool(bool value) const
 {
-    first_.boolValue = boolValue;
+    return With(&TarvoProperty::SetBoolValue, value);
 }
 
-TarvoProperty::TarvoProperty(const Choices& choices, int32_t type, const std::wstring& label,
-                             const std::string& key, bool editable, int32_t chosenId, bool isInline,
-                             bool reload)
-    : TarvoProperty(type, label, key, editable, isInline, reload)
+TarvoProperty TarvoPropertyRow::Choice(const TarvoProperty::Choices& choices, int32_t chosenId) const
 {
-    choices_ = choices;
-    first_.intValue = chosenId;
+    TarvoProperty property = Int(chosenId);
+    property.choices_ = choices;
+    return property;
+}
+
+TarvoProperty TarvoPropertyRow::AuxData(const TarvoAuxDataField& field, const xsd__anyType* value) const
+{
+    TarvoProperty property(*this);
+    property.auxFieldId_ = field.fieldId;
+    property.choiceListId_ = field.choiceListId;
+    property.sortChoices_ = field.sortChoices;
+    property.auxData_ = true;
+    property.TakeServerValue(value);
+    return property;
 }
 
 void TarvoProperty::TakeServerValue(const xsd__anyType* value)

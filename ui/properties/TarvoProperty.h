@@ -40,41 +40,15 @@ struct TarvoPropertyChoice
     std::wstring Text;
 };
 
+struct TarvoPropertyRow;
+
 class TarvoProperty
 {
 public:
     using Choices = std::vector<TarvoPropertyChoice>;
 
+    // No type, no value; rows are built with TarvoPropertyRow.
     TarvoProperty() = default;
-    // From an auxiliary-data value of the server (none, or of another kind than the type wants,
-    // leaves the default value).
-    TarvoProperty(int32_t auxFieldId, int32_t type, const std::wstring& label, const std::string& key,
-                  int32_t choiceListId, bool sortChoices, bool editable, const xsd__anyType* value,
-                  bool isInline, bool reload);
-    // The typed forms: the form says which value field is filled, the type code is the caller's.
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  const std::wstring& textValue, bool isInline, bool reload);
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  const std::string& narrowValue, bool isInline, bool reload);
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  int32_t intValue, bool isInline, bool reload);
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  double decimalValue, bool isInline, bool reload);
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  bool boolValue, bool isInline, bool reload);
-    TarvoProperty(const Choices& choices, int32_t type, const std::wstring& label, const std::string& key,
-                  bool editable, int32_t chosenId, bool isInline, bool reload);
-    // Keeps string literals away from the boolean form.
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  const wchar_t* textValue, bool isInline, bool reload)
-        : TarvoProperty(type, label, key, editable, std::wstring(textValue), isInline, reload)
-    {
-    }
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  const char* narrowValue, bool isInline, bool reload)
-        : TarvoProperty(type, label, key, editable, std::string(narrowValue), isInline, reload)
-    {
-    }
     virtual ~TarvoProperty() = default;
     TarvoProperty(const TarvoProperty&) = default;
     TarvoProperty& operator=(const TarvoProperty&) = default;
@@ -136,6 +110,8 @@ public:
                                                 const std::map<std::wstring, int>& namesToLeaveOut);
 
 private:
+    friend struct TarvoPropertyRow;
+
     // One value of each kind; which one holds the value depends on the type.
     struct ValueSet
     {
@@ -146,8 +122,7 @@ private:
         bool boolValue = false;
     };
 
-    TarvoProperty(int32_t type, const std::wstring& label, const std::string& key, bool editable,
-                  bool isInline, bool reload);
+    explicit TarvoProperty(const TarvoPropertyRow& row);
     static std::wstring TextOf(int32_t type, const ValueSet& values);
     void TakeServerValue(const xsd__anyType* value);
 
@@ -164,4 +139,43 @@ private:
     ValueSet first_;
     ValueSet second_;
     bool sortChoices_ = false;
+};
+
+// Where an auxiliary-data row's value lives on the server.
+struct TarvoAuxDataField
+{
+    int32_t fieldId = 0;
+    // The server's choice list of a list row without choices of its own; 0 for none.
+    int32_t choiceListId = 0;
+    // The list editor shows that list's choices by text instead of by id.
+    bool sortChoices = false;
+};
+
+// The named way to build a row: type, texts and layout flags by name, then the form that says
+// which value field the value fills (the type code need not match the form).
+struct TarvoPropertyRow
+{
+    int32_t type = 0;
+    std::wstring label;
+    std::string key;
+    bool editable = false;
+    // Most rows stand beside their label; a long text stands below it, at the panel's width.
+    bool isInline = true;
+    // After this row is saved, the item panel reads all rows of its items again.
+    bool reload = false;
+
+    TarvoProperty Text(const std::wstring& value) const;
+    // The date as "%Y-%m-%d", or UTF-8 text.
+    TarvoProperty Narrow(const std::string& value) const;
+    TarvoProperty Int(int32_t value) const;
+    TarvoProperty Decimal(double value) const;
+    TarvoProperty Bool(bool value) const;
+    TarvoProperty Choice(const TarvoProperty::Choices& choices, int32_t chosenId) const;
+    // From a server auxiliary-data value: none, or one of another kind than the type wants,
+    // leaves the default value.
+    TarvoProperty AuxData(const TarvoAuxDataField& field, const xsd__anyType* value) const;
+
+private:
+    template <class V>
+    TarvoProperty With(void (TarvoProperty::*set)(V), V value) const;
 };

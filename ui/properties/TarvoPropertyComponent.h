@@ -4,6 +4,7 @@
 // draggable divider between label and value. Panels and the filter bar make rows only through
 // CreatePropertyComponent and use them only through the editing contract below.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,7 @@ public:
     };
 
     // The divider between label and value; dragging it sets the label width of the whole panel.
-    class TarvoStretchableLayoutResizerBarWrapper : public juce::StretchableLayoutResizerBar
+    class TarvoStretchableLayoutResizerBarWrapper final : public juce::StretchableLayoutResizerBar
     {
     public:
         TarvoStretchableLayoutResizerBarWrapper();
@@ -41,6 +42,8 @@ public:
         juce::Component left_;
         juce::Component right_;
         bool mayLayOut_ = true;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoStretchableLayoutResizerBarWrapper)
     };
 
     ~TarvoPropertyComponent() override;
@@ -48,7 +51,6 @@ public:
     // The row's own copy of its record, into which the editor commits.
     TarvoProperty& GetProperty() { return property_; }
     const TarvoProperty& GetProperty() const { return property_; }
-    int GetLabelHeight() const { return labelHeight_; }
     // The height a panel gives the row.
     int GetPreferredHeight() const { return preferredHeight_; }
 

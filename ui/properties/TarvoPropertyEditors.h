@@ -3,14 +3,17 @@
 // its value widget (and, for filter conditions, the operator box); the widgets carry the
 // component IDs of WidgetId so scripts reach them as a user does.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyComponent.h"
 
 #define TARVO_PROPERTY_EDITOR(Name)                                                                          \
-    class Name : public TarvoPropertyComponent                                                               \
+    class Name final : public TarvoPropertyComponent                                                         \
     {                                                                                                        \
     public:                                                                                                  \
         class InternalWrapperComponent;                                                                      \
         Name(const TarvoProperty& property, bool withOperator);                                              \
+                                                                                                             \
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Name)                                                  \
     }
 
 // Types 1 and 9: a text field, multi-line when the row is not inline.
@@ -31,12 +34,14 @@ TARVO_PROPERTY_EDITOR(TarvoListPropertyComponent);
 TARVO_PROPERTY_EDITOR(TarvoColourPropertyComponent);
 // Type 10: the chosen entries' texts and a "..." button that opens a check list of the
 // server's choice list (TarvoMultiListDialog.h).
-class TarvoMultiListPropertyComponent : public TarvoPropertyComponent
+class TarvoMultiListPropertyComponent final : public TarvoPropertyComponent
 {
 public:
     class InternalWrapperComponent;
     class InternalMultiListDialog;
     TarvoMultiListPropertyComponent(const TarvoProperty& property, bool withOperator);
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoMultiListPropertyComponent)
 };
 
 #undef TARVO_PROPERTY_EDITOR

@@ -3,6 +3,7 @@
 // of editors stacked in a viewport, "(nothing selected)" while it holds nothing, one label
 // width for all its rows, and each committed edit passed on to its own listeners.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +22,7 @@ public:
     };
 
     // One group of rows; the panel's sections have no title and are always open.
-    class SectionComponent : public juce::Component
+    class SectionComponent final : public juce::Component
     {
     public:
         explicit SectionComponent(std::vector<std::unique_ptr<TarvoPropertyComponent>> editors);
@@ -34,12 +35,15 @@ public:
         std::vector<std::unique_ptr<TarvoPropertyComponent>> editors_;
         int titleHeight_ = 0;
         bool open_ = true;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SectionComponent)
     };
 
     // What the viewport shows: the sections, stacked.
-    class PropertyHolderComponent : public juce::Component
+    class PropertyHolderComponent final : public juce::Component
     {
     public:
+        PropertyHolderComponent() = default;
         ~PropertyHolderComponent() override;
         void Add(std::unique_ptr<SectionComponent> section);
         void Clear();
@@ -49,6 +53,8 @@ public:
 
     private:
         std::vector<std::unique_ptr<SectionComponent>> sections_;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PropertyHolderComponent)
     };
 
     TarvoPropertyPanel();

@@ -38,10 +38,15 @@ struct AttributeSource
     std::optional<std::wstring> initial;
 };
 
+// Every attribute row is editable, inline and plain (no aux data, no reload).
+TarvoPropertyRow Form(const AttributeSource& source, int32_t type)
+{
+    return {.type = type, .label = source.label, .key = source.key, .editable = true};
+}
+
 TarvoProperty Row(const AttributeSource& source, int32_t type)
 {
-    // Every attribute row is editable, inline and plain (no aux data, no reload).
-    return TarvoProperty(type, source.label, source.key, true, std::wstring(), true, false);
+    return Form(source, type).Text({});
 }
 
 // A default that is no number gives 0, so one bad default costs only its own value.
@@ -88,8 +93,7 @@ std::optional<TarvoProperty> StringRow(const AttributeSource& source)
         if (source.initial && *source.initial == value)
             chosen = id; // the last equal value wins
     }
-    return TarvoProperty(choices, TarvoPropertyType::List, source.label, source.key, true, chosen, true,
-                         false);
+    return Form(source, TarvoPropertyType::List).Choice(choices, chosen);
 }
 
 std::optional<TarvoProperty> BooleanRow(const AttributeSource& source)

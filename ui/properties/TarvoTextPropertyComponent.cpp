@@ -1,3 +1,4 @@
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyEditors.h"
 #include "ui/properties/TarvoPropertyInner.h"
 
@@ -10,8 +11,8 @@ constexpr int kMultiLineHeight = 66;
 } // namespace
 
 // Commits and notifies on every Return of an inline field and on every focus loss, changed or not.
-class TarvoTextPropertyComponent::InternalWrapperComponent : public TarvoPropertyInner,
-                                                             public juce::TextEditor::Listener
+class TarvoTextPropertyComponent::InternalWrapperComponent final : public TarvoPropertyInner,
+                                                                   public juce::TextEditor::Listener
 {
 public:
     InternalWrapperComponent(TarvoPropertyComponent& owner, bool withOperator)
@@ -73,6 +74,8 @@ private:
 
     juce::TextEditor field_{juce::String()};
     juce::String saved_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalWrapperComponent)
 };
 
 TarvoTextPropertyComponent::TarvoTextPropertyComponent(const TarvoProperty& property, bool withOperator)

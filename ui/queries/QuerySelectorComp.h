@@ -3,6 +3,7 @@
 // queries and a square refresh button. Its owner fills the box and runs what is chosen.
 
 #include "common/ui/TarvoButtonIcon.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,9 +18,9 @@ public:
     virtual void RefreshRequested(const juce::ModifierKeys& modifiers) = 0;
 };
 
-class QuerySelectorComp : public juce::Component,
-                          public juce::ComboBox::Listener,
-                          public juce::Button::Listener
+class QuerySelectorComp final : public juce::Component,
+                                public juce::ComboBox::Listener,
+                                public juce::Button::Listener
 {
 public:
     QuerySelectorComp();
@@ -41,4 +42,6 @@ private:
     juce::ListenerList<QuerySelectorCompListener> listeners_;
     std::unique_ptr<TarvoButtonIcon> refreshButton_;
     int selectedQueryId_ = 0;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuerySelectorComp)
 };

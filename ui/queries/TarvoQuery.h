@@ -58,7 +58,6 @@ public:
     TarvoQuery(const TarvoQuery&) = delete;
     TarvoQuery& operator=(const TarvoQuery&) = delete;
 
-    int32_t GetQueryId() const { return queryId_; }
     int32_t GetDefinitionKind() const { return definitionKind_; }
     int32_t GetObjectKind() const { return objectKind_; }
     int32_t GetSubKindId() const { return subKindId_; }

@@ -247,8 +247,8 @@ void TarvoQueryParameterColour::ColourPropertyComponent::paint(juce::Graphics& g
 {
     g.fillAll(findColour(TarvoColourId::WidgetBackground));
     g.fillCheckerBoard(getLocalBounds().reduced(2).toFloat(), 10.0f, 10.0f,
-                       juce::Colour(0xFFDDDDDD).overlaidWith(colour_),
-                       juce::Colour(0xFFFFFFFF).overlaidWith(colour_));
+                       findColour(TarvoColourId::SwatchCheckerDark).overlaidWith(colour_),
+                       findColour(TarvoColourId::SwatchCheckerLight).overlaidWith(colour_));
     g.setColour(
         findColour(juce::ResizableWindow::backgroundColourId).overlaidWith(colour_).contrasting(1.0f));
     g.setFont(juce::Font(static_cast<float>(getHeight()) * 0.6f, juce::Font::bold));

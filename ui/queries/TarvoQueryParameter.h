@@ -5,6 +5,7 @@
 
 #include "common/ui/NorlaJuceDateComponent.h"
 #include "common/ui/TarvoColourSelector.h"
+#include "host/ui/LeakDetector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,11 +73,13 @@ class TarvoQueryParameterNumber : public TarvoQueryParameter, public juce::Slide
 {
 public:
     // The slider, its text box on the left taking all but 50 px.
-    class InternalSliderWrapper : public juce::Slider
+    class InternalSliderWrapper final : public juce::Slider
     {
     public:
         using juce::Slider::Slider;
         void resized() override;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InternalSliderWrapper)
     };
 
     juce::Component* CreateEditor() override;
@@ -143,7 +146,6 @@ public:
     }
 
     void AddChoice(int32_t id, const std::wstring& text) { choices_[id] = text; }
-    int32_t GetSelectedId() const { return selectedId_; }
 
     juce::Component* CreateEditor() override;
     const std::wstring& GetDisplayText() const override;
@@ -204,7 +206,7 @@ class TarvoQueryParameterColour : public TarvoQueryParameter
 public:
     // The swatch showing the colour as six hexadecimal digits; a click opens the colour
     // selector in a call-out box.
-    class ColourPropertyComponent : public juce::Component, public TarvoColourSelector::Listener
+    class ColourPropertyComponent final : public juce::Component, public TarvoColourSelector::Listener
     {
     public:
         ColourPropertyComponent(TarvoQueryParameterColour& owner, juce::Colour colour)
@@ -220,6 +222,8 @@ public:
         TarvoQueryParameterColour& owner_;
         juce::Colour colour_;
         juce::Component::SafePointer<juce::CallOutBox> callOut_;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ColourPropertyComponent)
     };
 
     TarvoQueryParameterColour(std::wstring name, bool visible)

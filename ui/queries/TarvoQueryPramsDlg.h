@@ -3,13 +3,14 @@
 // parameter's label and its own editor, one row per parameter. The editors write straight into
 // the parameters, so the dialog keeps no values.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/queries/TarvoQueryParameter.h"
 
 #include "common/ui/NorlaJuceDialogComponent.h"
 
 #include <vector>
 
-class TarvoQueryPramsDlg : public NorlaJuceDialogComponent, public juce::TableListBoxModel
+class TarvoQueryPramsDlg final : public NorlaJuceDialogComponent, public juce::TableListBoxModel
 {
 public:
     // The list and its parameters stay the caller's.
@@ -29,4 +30,6 @@ public:
 private:
     juce::TableListBox table_;
     std::vector<TarvoQueryParameter*>* parameters_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoQueryPramsDlg)
 };

@@ -23,7 +23,7 @@ const char* const kListElement = "ITEMLISTLAYOUT";
 
 void NorlaItemsList::InsertPointHighlight::paint(juce::Graphics& g)
 {
-    g.setColour(juce::Colour(0xffff0000));
+    g.setColour(findColour(TarvoColourId::InsertionMark));
     if (betweenRows_)
         g.fillRect(0, 0, getWidth(), 2);
     else

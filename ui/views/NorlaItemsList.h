@@ -9,6 +9,7 @@
 // and those callbacks share one state (the items, their order, the selection kept across sorts
 // and refills); the kind's display strategy, the sorter and the tiles already live apart.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/displays/TarvoItemSorter.h"
 #include "ui/displays/TarvoItemsListContext.h"
 #include "ui/queries/TarvoQueryExecuter.h"
@@ -29,17 +30,17 @@ class TarvoItemDisplay;
 class NorlaImagePreviewComponent;
 class TarvoItemsView;
 
-class NorlaItemsList : public juce::Component,
-                       public juce::TableListBoxModel,
-                       public host::TableCellTexts,
-                       public TarvoQueryExecuterListener,
-                       public TarvoThumbnailsPanel::TarvoThumbnailsPanelListener,
-                       public juce::Timer,
-                       public juce::DragAndDropContainer,
-                       public juce::DragAndDropTarget,
-                       public TarvoComponentStatus,
-                       public TarvoItemsListContext,
-                       public juce::AsyncUpdater
+class NorlaItemsList final : public juce::Component,
+                             public juce::TableListBoxModel,
+                             public host::TableCellTexts,
+                             public TarvoQueryExecuterListener,
+                             public TarvoThumbnailsPanel::TarvoThumbnailsPanelListener,
+                             public juce::Timer,
+                             public juce::DragAndDropContainer,
+                             public juce::DragAndDropTarget,
+                             public TarvoComponentStatus,
+                             public TarvoItemsListContext,
+                             public juce::AsyncUpdater
 {
 public:
     class NorlaItemsListListener
@@ -51,15 +52,18 @@ public:
     };
 
     // The red mark of where a reorder drag would insert.
-    class InsertPointHighlight : public juce::Component
+    class InsertPointHighlight final : public juce::Component
     {
     public:
+        InsertPointHighlight() = default;
         void SetBetweenRows(bool between) { betweenRows_ = between; }
         bool IsBetweenRows() const { return betweenRows_; }
         void paint(juce::Graphics& g) override;
 
     private:
         bool betweenRows_ = false;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InsertPointHighlight)
     };
 
     static constexpr int kRowHeight = 20;
@@ -107,7 +111,6 @@ public:
     InsertPointHighlight* GetInsertPointHighlight() const { return insertPoint_.get(); }
 
     void SetPreviewOnClick(bool enabled) { previewOnClick_ = enabled; }
-    void SetSaveStatusOnTypeChange(bool enabled) { saveStatusOnTypeChange_ = enabled; }
     bool GetSaveStatusOnTypeChange() const { return saveStatusOnTypeChange_; }
     void SetOwnerView(TarvoItemsView* view);
     void SetQueryUserId(int32_t id) { queryUserId_ = id; }

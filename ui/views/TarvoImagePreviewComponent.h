@@ -5,6 +5,7 @@
 // a button bar whose position is remembered on the server, and reloads on item broadcasts.
 
 #include "common/media/NorlaPDFEngine.h"
+#include "host/ui/LeakDetector.h"
 #include "ui/items/TarvoItemContainer.h"
 #include "ui/views/PreviewPageLayout.h"
 #include "ui/views/TarvoComponentStatus.h"
@@ -16,9 +17,9 @@
 
 class TarvoItem;
 
-class TarvoImagePreviewComponent : public juce::Component,
-                                   public TarvoItemContainer,
-                                   public TarvoComponentStatus
+class TarvoImagePreviewComponent final : public juce::Component,
+                                         public TarvoItemContainer,
+                                         public TarvoComponentStatus
 {
 public:
     using PageSides = std::vector<PreviewPageSide>;
@@ -37,7 +38,7 @@ public:
     static constexpr float kMinZoom = 0.1f;
 
     // The scrolling drawing surface: a raster image or the pages of a PDF.
-    class ImageComponent : public juce::Component, public juce::ScrollBar::Listener
+    class ImageComponent final : public juce::Component, public juce::ScrollBar::Listener
     {
     public:
         ImageComponent();
@@ -80,10 +81,12 @@ public:
         juce::Point<double> panStart_;
         PageSides sides_;
         std::vector<PreviewPageSlot> slots_;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ImageComponent)
     };
 
     // The zoom buttons, placed along the bar's side.
-    class PreviewBar : public juce::Component, public juce::Button::Listener
+    class PreviewBar final : public juce::Component, public juce::Button::Listener
     {
     public:
         explicit PreviewBar(TarvoImagePreviewComponent& owner);
@@ -100,6 +103,8 @@ public:
         juce::TextButton zoomFit_;
         juce::TextButton sized_;
         int layout_ = kBarTop;
+
+        TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PreviewBar)
     };
 
     explicit TarvoImagePreviewComponent(const juce::String& name = {});
@@ -120,8 +125,6 @@ public:
 
     float GetZoom() const { return zoom_; }
     bool IsFit() const { return fit_; }
-    int GetBarLayout() const { return barLayout_; }
-    const std::wstring& GetPreviewFile() const { return previewFile_; }
     int32_t GetVersion() const { return version_; }
     bool IsReloadPending() const { return reloadPending_; }
     ImageComponent& GetImageComponent() { return view_; }

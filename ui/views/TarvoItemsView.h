@@ -4,6 +4,7 @@
 // and the lists' layouts on the server, follows item broadcasts and forwards the lists'
 // selection events to its listeners.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/displays/TarvoFixedColumnSort.h"
 #include "ui/items/TarvoItemContainer.h"
 #include "ui/queries/TarvoQueryExecuter.h"
@@ -16,11 +17,11 @@
 #include <string>
 #include <vector>
 
-class TarvoItemsView : public juce::TabbedComponent,
-                       public NorlaItemsList::NorlaItemsListListener,
-                       public TarvoQueryExecuterListener,
-                       public TarvoComponentStatus,
-                       public TarvoItemContainer
+class TarvoItemsView final : public juce::TabbedComponent,
+                             public NorlaItemsList::NorlaItemsListListener,
+                             public TarvoQueryExecuterListener,
+                             public TarvoComponentStatus,
+                             public TarvoItemContainer
 {
 public:
     using Items = std::vector<TarvoItem*>;
@@ -51,8 +52,6 @@ public:
     void ClearSelection();
     // An empty vector when no tab has the kind.
     Items GetItemsOf(int32_t kind, int32_t objFuncType) const;
-    TarvoFixedColumnSort& GetFixedColumnSort() { return fixedSort_; }
-    int32_t GetQueryId() const { return queryId_; }
 
     void EnableStatus(bool enabled);
     void AddListener(TarvoItemsViewListener* listener);
@@ -82,4 +81,6 @@ private:
     int32_t queryId_ = 0;
     bool persistence_ = false;
     TarvoFixedColumnSort fixedSort_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoItemsView)
 };

@@ -2,11 +2,13 @@
 // One tile of the thumbnail grid: the item's picture and name. The picture is read at the
 // tile's first paint, so a page of thousands of items decodes only the tiles that are shown.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TarvoItem;
 
-class TarvoThumbnailViewComp : public juce::Component
+class TarvoThumbnailViewComp final : public juce::Component
 {
 public:
     class TarvoThumbnailViewCompListener
@@ -29,8 +31,6 @@ public:
     bool IsSelected() const { return selected_; }
     void SetSelected(bool selected);
     void AddListener(TarvoThumbnailViewCompListener* listener) { listeners_.addIfNotAlreadyThere(listener); }
-    // Whether the picture was read (at first paint).
-    bool HasReadImage() const { return imageRead_; }
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
@@ -50,4 +50,6 @@ private:
     bool selected_ = false;
     bool pendingClick_ = false;
     juce::Array<TarvoThumbnailViewCompListener*> listeners_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoThumbnailViewComp)
 };

@@ -3,6 +3,7 @@
 // list-box selection conventions (Command toggles, Shift selects a range, a popup click on a
 // selected tile keeps the selection).
 
+#include "host/ui/LeakDetector.h"
 #include "ui/views/TarvoThumbnailViewComp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,15 +14,17 @@
 class TarvoItem;
 
 // The grid's scroller: vertical only, painted in the widget background.
-class TarvoThumbnailsViewport : public juce::Viewport
+class TarvoThumbnailsViewport final : public juce::Viewport
 {
 public:
     TarvoThumbnailsViewport();
     void paint(juce::Graphics& g) override;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoThumbnailsViewport)
 };
 
-class TarvoThumbnailsPanel : public juce::Component,
-                             public TarvoThumbnailViewComp::TarvoThumbnailViewCompListener
+class TarvoThumbnailsPanel final : public juce::Component,
+                                   public TarvoThumbnailViewComp::TarvoThumbnailViewCompListener
 {
 public:
     class TarvoThumbnailsPanelListener
@@ -70,4 +73,6 @@ private:
     juce::OwnedArray<TarvoThumbnailViewComp> tiles_;
     TarvoThumbnailViewComp* anchor_ = nullptr;
     juce::Array<TarvoThumbnailsPanelListener*> listeners_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoThumbnailsPanel)
 };

@@ -17,6 +17,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/checkin/KivraCheckinPagePdfs.h"
+#include "commonVrell/orders/checkin/KivraCheckinParts.h"
 #include "commonVrell/orders/checkin/KivraCheckinSync.h"
 #include "commonVrell/orders/checkin/KivraCheckinUpload.h"
 #include "commonVrell/orders/checkin/KivraCheckinValidation.h"
@@ -32,6 +33,11 @@ class KivraODepositarPagina : public KivraOrden
 {
 public:
     KivraODepositarPagina(bool signalWhenDone, bool revision, bool checkinLayout, bool checkinContent);
+    // Run by its caller, so nobody waits for its signal.
+    explicit KivraODepositarPagina(const KivraWholeCheckin& what)
+        : KivraODepositarPagina(false, what.revision, what.layout, what.content)
+    {
+    }
     // Deletes the page PDFs and the editor package that are still on disk.
     ~KivraODepositarPagina() override;
 

@@ -9,6 +9,7 @@
 
 #include "common/ui/TarvoLookAndFeel.h"
 #include "commonVrell/ContentManager/ContentRecordAccess.h"
+#include "tests/support/ScopedTarvoLookAndFeel.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
@@ -201,6 +202,8 @@ protected:
     void SelectBoth() { App().SetSelection({frames_[0], frames_[1]}); }
     KivraPageItem Box(int i) { return KivraPageItem(&D(), frames_[i]); }
 
+    // The flag's colours are the program's, as the plug-in installs them.
+    ScopedTarvoLookAndFeel lookAndFeel_;
     KivraDocument doc_;
     host::UID frames_[2]{};
     TarvoTemplateBoxPalette palette_;

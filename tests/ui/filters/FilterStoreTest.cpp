@@ -32,10 +32,15 @@ class Editors
 public:
     Editors()
     {
-        add(TarvoProperty(TarvoPropertyType::Text, L"Name", "l.NAME", true, std::wstring(), true, false));
-        add(TarvoProperty(4, TarvoPropertyType::Text, L"Uso", "l.AUXDATA", 0, false, true, nullptr, true,
-                          false));
-        add(TarvoProperty(TarvoPropertyType::Integer, L"ID", "ei.ID", true, int32_t{0}, true, false));
+        add(TarvoPropertyRow{
+            .type = TarvoPropertyType::Text, .label = L"Name", .key = "l.NAME", .editable = true}
+                .Text({}));
+        add(TarvoPropertyRow{
+            .type = TarvoPropertyType::Text, .label = L"Uso", .key = "l.AUXDATA", .editable = true}
+                .AuxData({.fieldId = 4}, nullptr));
+        add(TarvoPropertyRow{
+            .type = TarvoPropertyType::Integer, .label = L"ID", .key = "ei.ID", .editable = true}
+                .Int(0));
     }
     TarvoObjectFilterComponent::Editors get() const
     {

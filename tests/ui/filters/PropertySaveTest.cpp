@@ -143,13 +143,18 @@ TEST_F(property_save, ABooleanTravelsAsIntPlainAndAsBooleanInAuxData)
     StandInServer().ScriptReply(SCSetProperty::kCode, {});
     const std::vector<TarvoItem*> items{library.get()};
     auto plain = CreatePropertyComponent(
-        TarvoProperty(TarvoPropertyType::Boolean, L"Flag", "Library.Flag", true, false, true, false), false);
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Boolean, .label = L"Flag", .key = "Library.Flag", .editable = true}
+            .Bool(false),
+        false);
     Type(*plain, "1");
     plain->CommitValue();
     panel_.SaveProperty(items, plain.get());
-    auto aux = CreatePropertyComponent(TarvoProperty(4, TarvoPropertyType::Boolean, L"Uso", "Library.AuxData",
-                                                     0, false, true, nullptr, true, false),
-                                       false);
+    auto aux = CreatePropertyComponent(
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Boolean, .label = L"Uso", .key = "Library.AuxData", .editable = true}
+            .AuxData({.fieldId = 4}, nullptr),
+        false);
     Type(*aux, "1");
     aux->CommitValue();
     panel_.SaveProperty(items, aux.get());
@@ -229,9 +234,11 @@ TEST_F(property_save, SavingTheFileTypeRebuildsWithTheNewTypesStages)
 
 TEST_F(property_save, NothingIsSentWithoutItems)
 {
-    auto editor = CreatePropertyComponent(TarvoProperty(TarvoPropertyType::Text, L"Name", "Library.ItemName",
-                                                        true, std::wstring(), true, false),
-                                          false);
+    auto editor = CreatePropertyComponent(
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Text, .label = L"Name", .key = "Library.ItemName", .editable = true}
+            .Text({}),
+        false);
     Type(*editor, "x");
     editor->CommitValue();
     panel_.SaveProperty({}, editor.get());

@@ -23,6 +23,29 @@ TEST_F(ItemCache, OneRecordTwiceGivesOneItemRefreshedOrKept)
     TarvoItem::ReleaseItems({first, refreshed, kept});
 }
 
+TEST_F(ItemCache, AnItemReadsACopyOfItsRecordThatEachRefreshReplaces)
+{
+    const RecordBuilder property = Entry(12).Int(0, 4).Text(1, L"Uso").Bool(4, true);
+    RecordBuilder record = RecordBuilder(8, 21, 9).Text(5, L"Logos").Int(6, 3).List(8, {&property});
+    TarvoItem* item = TarvoItem::Create(record.Record(), false);
+    auto* library = dynamic_cast<TarvoItemLibrary*>(item);
+    ASSERT_NE(library, nullptr);
+    // The answer the record came from changes or goes; the item keeps what it read.
+    SetTextItem(record.Array(), 5, L"Otro");
+    EXPECT_EQ(item->GetName(), L"Logos");
+    // Its lists are read into the item's own structures, not kept twice.
+    EXPECT_EQ(library->GetRecord().Get(SOLibrary::ExtraProperties), nullptr);
+    ASSERT_EQ(item->GetExtraProperties().size(), 1u);
+    EXPECT_EQ(item->GetExtraProperties()[0].GetLabel(), L"Uso");
+
+    // A value the newer record no longer has reads as none.
+    item->Update(RecordBuilder(8, 21, 9).Text(5, L"Logos 3").Record());
+    EXPECT_EQ(item->GetName(), L"Logos 3");
+    EXPECT_EQ(library->GetVersion(), 0);
+    EXPECT_TRUE(item->GetExtraProperties().empty());
+    item->Release();
+}
+
 TEST_F(ItemCache, TwoCreatesAndTwoReleasesLeaveNothingToFind)
 {
     const RecordBuilder record = RecordBuilder(13, 5, 5).Text(4, L"Ana");

@@ -11,8 +11,10 @@ using Dialog = TarvoMultiListPropertyComponent::InternalMultiListDialog;
 
 TarvoProperty Inks(int32_t listId, const std::wstring& value, bool editable = true)
 {
-    TarvoProperty property(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", listId, false, editable,
-                           nullptr, true, false);
+    TarvoProperty property =
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::MultiList, .label = L"Inks", .key = "o.INKS", .editable = editable}
+            .AuxData({.fieldId = 1, .choiceListId = listId}, nullptr);
     property.SetTextValue(value);
     return property;
 }

@@ -107,19 +107,42 @@ std::vector<TarvoProperty> OneRowPerType(int32_t inksList)
     TarvoProperty::AddChoice(choices, 1, L"Portada");
     TarvoProperty::AddChoice(choices, 2, L"Interior");
     return {
-        TarvoProperty(TarvoPropertyType::Text, L"Name", "o.NAME", true, L"Front page", true, false),
-        TarvoProperty(TarvoPropertyType::Integer, L"Pages", "o.PAGES", true, 24, true, false),
-        TarvoProperty(TarvoPropertyType::Decimal, L"Price", "o.PRICE", true, 1.75, true, false),
-        TarvoProperty(TarvoPropertyType::Date, L"Issue", "o.DATE", true, std::string("2024-02-29"), true,
-                      false),
-        TarvoProperty(TarvoPropertyType::Boolean, L"Closed", "o.CLOSED", true, true, true, false),
-        TarvoProperty(TarvoPropertyType::Path, L"Folder", "o.PATH", true, L"/tmp", true, false),
-        TarvoProperty(choices, TarvoPropertyType::List, L"Section", "o.SECTION", true, 2, true, false),
-        TarvoProperty(TarvoPropertyType::Colour, L"Colour", "o.COLOUR", true, 0x12AB34, true, false),
-        TarvoProperty(TarvoPropertyType::Utf8Text, L"Code", "o.CODE", true, std::string("A-1"), true, false),
-        TarvoProperty(1, TarvoPropertyType::MultiList, L"Inks", "o.INKS", inksList, false, true, nullptr,
-                      true, false),
-        TarvoProperty(TarvoPropertyType::Text, L"Notes", "o.NOTES", true, L"Two\nlines", false, false),
-        TarvoProperty(12, L"Unknown", "o.UNKNOWN", true, L"", true, false), // no editor: left out
+        TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = L"Name", .key = "o.NAME", .editable = true}
+            .Text(L"Front page"),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Integer, .label = L"Pages", .key = "o.PAGES", .editable = true}
+            .Int(24),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Decimal, .label = L"Price", .key = "o.PRICE", .editable = true}
+            .Decimal(1.75),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Date, .label = L"Issue", .key = "o.DATE", .editable = true}
+            .Narrow("2024-02-29"),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Boolean, .label = L"Closed", .key = "o.CLOSED", .editable = true}
+            .Bool(true),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Path, .label = L"Folder", .key = "o.PATH", .editable = true}
+            .Text(L"/tmp"),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::List, .label = L"Section", .key = "o.SECTION", .editable = true}
+            .Choice(choices, 2),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Colour, .label = L"Colour", .key = "o.COLOUR", .editable = true}
+            .Int(0x12AB34),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::Utf8Text, .label = L"Code", .key = "o.CODE", .editable = true}
+            .Narrow("A-1"),
+        TarvoPropertyRow{
+            .type = TarvoPropertyType::MultiList, .label = L"Inks", .key = "o.INKS", .editable = true}
+            .AuxData({.fieldId = 1, .choiceListId = inksList}, nullptr),
+        TarvoPropertyRow{.type = TarvoPropertyType::Text,
+                         .label = L"Notes",
+                         .key = "o.NOTES",
+                         .editable = true,
+                         .isInline = false}
+            .Text(L"Two\nlines"),
+        // No editor: left out.
+        TarvoPropertyRow{.type = 12, .label = L"Unknown", .key = "o.UNKNOWN", .editable = true}.Text({}),
     };
 }

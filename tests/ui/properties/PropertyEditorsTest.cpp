@@ -47,8 +47,8 @@ std::vector<std::string> Items(const juce::ComboBox& box)
 
 TarvoProperty ListOf(int32_t listId, bool sorted)
 {
-    return TarvoProperty(1, TarvoPropertyType::List, L"Greek", "G", listId, sorted, true, nullptr, true,
-                         false);
+    return TarvoPropertyRow{.type = TarvoPropertyType::List, .label = L"Greek", .key = "G", .editable = true}
+        .AuxData({.fieldId = 1, .choiceListId = listId, .sortChoices = sorted}, nullptr);
 }
 
 struct EditorCase
@@ -60,8 +60,14 @@ struct EditorCase
     std::function<void(Editor&, RecordingListener&)> run;
 };
 
-const TarvoProperty kInteger(TarvoPropertyType::Integer, L"Pages", "p.PAGES", true, 4, true, false);
-const TarvoProperty kDecimal(TarvoPropertyType::Decimal, L"Price", "p.PRICE", true, 2.5, true, false);
+const TarvoProperty kInteger =
+    TarvoPropertyRow{
+        .type = TarvoPropertyType::Integer, .label = L"Pages", .key = "p.PAGES", .editable = true}
+        .Int(4);
+const TarvoProperty kDecimal =
+    TarvoPropertyRow{
+        .type = TarvoPropertyType::Decimal, .label = L"Price", .key = "p.PRICE", .editable = true}
+        .Decimal(2.5);
 
 // A background as a panel paints it, for the pictures.
 class Sheet : public juce::Component
@@ -151,7 +157,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(heard.heard.size(), 1u);
          }},
         {"own choices (0, A), (1, B): A shown, B commits 1",
-         TarvoProperty(OwnChoices(), TarvoPropertyType::List, L"Choice", "c", true, 0, true, false), false,
+         TarvoPropertyRow{.type = TarvoPropertyType::List, .label = L"Choice", .key = "c", .editable = true}
+             .Choice(OwnChoices(), 0),
+         false,
          [](Editor& e, RecordingListener& heard)
          {
              auto& box = Find<juce::ComboBox>(e, "c");
@@ -175,7 +183,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(Items(Find<juce::ComboBox>(e, "G_1")), (std::vector<std::string>{"Alpha", "Zeta"}));
          }},
         {"an empty value on a list chooses nothing",
-         TarvoProperty(OwnChoices(), TarvoPropertyType::List, L"Choice", "c", true, 1, true, false), false,
+         TarvoPropertyRow{.type = TarvoPropertyType::List, .label = L"Choice", .key = "c", .editable = true}
+             .Choice(OwnChoices(), 1),
+         false,
          [](Editor& e, RecordingListener& heard)
          {
              e.Clear();
@@ -186,7 +196,10 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_TRUE(heard.heard.empty());
          }},
         {"an empty value on a colour is black",
-         TarvoProperty(TarvoPropertyType::Colour, L"Colour", "col", true, 0xFF8800, true, false), false,
+         TarvoPropertyRow{
+             .type = TarvoPropertyType::Colour, .label = L"Colour", .key = "col", .editable = true}
+             .Int(0xFF8800),
+         false,
          [](Editor& e, RecordingListener&)
          {
              e.SetValueText(L"", L"");
@@ -194,7 +207,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_FALSE(e.IsModified());
          }},
         {"an empty value on a boolean is false; 2 is no boolean",
-         TarvoProperty(TarvoPropertyType::Boolean, L"Flag", "f", true, true, true, false), false,
+         TarvoPropertyRow{.type = TarvoPropertyType::Boolean, .label = L"Flag", .key = "f", .editable = true}
+             .Bool(true),
+         false,
          [](Editor& e, RecordingListener&)
          {
              auto& toggle = Find<juce::ToggleButton>(e, "f");
@@ -207,7 +222,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_TRUE(toggle.getToggleState());
          }},
         {"a boolean click commits and notifies",
-         TarvoProperty(TarvoPropertyType::Boolean, L"Flag", "f", true, false, true, false), false,
+         TarvoPropertyRow{.type = TarvoPropertyType::Boolean, .label = L"Flag", .key = "f", .editable = true}
+             .Bool(false),
+         false,
          [](Editor& e, RecordingListener& heard)
          {
              Find<juce::ToggleButton>(e, "f").triggerClick();
@@ -216,7 +233,10 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(heard.heard, std::vector<std::wstring>{L"1"});
          }},
         {"0x12AB34 shows 12AB34",
-         TarvoProperty(TarvoPropertyType::Colour, L"Colour", "col", true, 0x12AB34, true, false), false,
+         TarvoPropertyRow{
+             .type = TarvoPropertyType::Colour, .label = L"Colour", .key = "col", .editable = true}
+             .Int(0x12AB34),
+         false,
          [](Editor& e, RecordingListener&)
          {
              EXPECT_EQ(Find<juce::Component>(e, "col").getTitle(), "12AB34");
@@ -228,7 +248,13 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(e.GetProperty().GetValueText(), L"1223476");
          }},
         {"a text row that is not inline commits on focus loss only; Return is a new line",
-         TarvoProperty(TarvoPropertyType::Text, L"Notes", "n", true, L"one", false, false), false,
+         TarvoPropertyRow{.type = TarvoPropertyType::Text,
+                          .label = L"Notes",
+                          .key = "n",
+                          .editable = true,
+                          .isInline = false}
+             .Text(L"one"),
+         false,
          [](Editor& e, RecordingListener& heard)
          {
              auto& field = Find<juce::TextEditor>(e, "n");
@@ -241,7 +267,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(heard.heard, std::vector<std::wstring>{L"one\n"});
          }},
         {"an inline text row notifies on every Return, changed or not",
-         TarvoProperty(TarvoPropertyType::Text, L"Name", "n", true, L"one", true, false), false,
+         TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = L"Name", .key = "n", .editable = true}
+             .Text(L"one"),
+         false,
          [](Editor& e, RecordingListener& heard)
          {
              auto& field = Find<juce::TextEditor>(e, "n");
@@ -251,8 +279,8 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(heard.heard, (std::vector<std::wstring>{L"one", L"two"}));
          }},
         {"a UTF-8 text row writes its narrow value",
-         TarvoProperty(TarvoPropertyType::Utf8Text, L"Name", "u", true, std::string("caf\xC3\xA9"), true,
-                       false),
+         TarvoPropertyRow{.type = TarvoPropertyType::Utf8Text, .label = L"Name", .key = "u", .editable = true}
+             .Narrow("caf\xC3\xA9"),
          false,
          [](Editor& e, RecordingListener&)
          {
@@ -263,7 +291,8 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(e.GetProperty().GetNarrowValue(), "\xC3\xB1u");
          }},
         {"a date row shows and commits its day",
-         TarvoProperty(TarvoPropertyType::Date, L"Day", "d", true, std::string("2024-02-29"), true, false),
+         TarvoPropertyRow{.type = TarvoPropertyType::Date, .label = L"Day", .key = "d", .editable = true}
+             .Narrow("2024-02-29"),
          true,
          [](Editor& e, RecordingListener&)
          {
@@ -276,7 +305,10 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_FALSE(e.IsModified());
          }},
         {"a colour confirmed in the selector commits and notifies",
-         TarvoProperty(TarvoPropertyType::Colour, L"Colour", "col", true, 0x000000, true, false), false,
+         TarvoPropertyRow{
+             .type = TarvoPropertyType::Colour, .label = L"Colour", .key = "col", .editable = true}
+             .Int(0x000000),
+         false,
          [](Editor& e, RecordingListener& heard)
          {
              auto& swatch = Find<juce::Component>(e, "col");
@@ -294,7 +326,10 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(e.GetProperty().GetIntValue(), 0);
          }},
         {"a folder chosen through the host's chooser commits and notifies",
-         TarvoProperty(TarvoPropertyType::Path, L"Folder", "path", true, L"/", true, false), false,
+         TarvoPropertyRow{
+             .type = TarvoPropertyType::Path, .label = L"Folder", .key = "path", .editable = true}
+             .Text(L"/"),
+         false,
          [this](Editor& e, RecordingListener& heard)
          {
              const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
@@ -308,7 +343,8 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(e.GetProperty().GetTextValue(), L"/");
          }},
         {"a day picked in the calendar commits and notifies",
-         TarvoProperty(TarvoPropertyType::Date, L"Day", "d", true, std::string("2024-02-29"), true, false),
+         TarvoPropertyRow{.type = TarvoPropertyType::Date, .label = L"Day", .key = "d", .editable = true}
+             .Narrow("2024-02-29"),
          false,
          [](Editor& e, RecordingListener& heard)
          {
@@ -323,7 +359,9 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
              EXPECT_EQ(field.getText(), "29/02/2024");
          }},
         {"a read-only row's field is disabled",
-         TarvoProperty(TarvoPropertyType::Integer, L"Id", "i", false, 7, true, false), false,
+         TarvoPropertyRow{.type = TarvoPropertyType::Integer, .label = L"Id", .key = "i", .editable = false}
+             .Int(7),
+         false,
          [](Editor& e, RecordingListener&) { EXPECT_FALSE(Find<juce::TextEditor>(e, "i").isEnabled()); }},
         {"commit if modified neither commits nor notifies an unchanged row", kInteger, false,
          [](Editor& e, RecordingListener& heard)
@@ -374,8 +412,9 @@ TEST_F(property_editors, TheFactoryPicksTheKindByType)
         SCOPED_TRACE(c.type);
         TarvoProperty::Choices choices;
         TarvoProperty::AddChoice(choices, 1, L"One");
-        auto editor =
-            CreatePropertyComponent(TarvoProperty(choices, c.type, L"L", "k", true, 1, true, false), false);
+        auto editor = CreatePropertyComponent(
+            TarvoPropertyRow{.type = c.type, .label = L"L", .key = "k", .editable = true}.Choice(choices, 1),
+            false);
         if (*c.kind == 0)
         {
             EXPECT_EQ(editor, nullptr);
@@ -396,7 +435,10 @@ TEST_F(property_editors, OutsideAPanelTheLabelColumnIsAThirdUpTo200)
         EXPECT_EQ(editor->GetEditorBounds(), juce::Rectangle<int>(column, 1, width - column - 1, 22));
     }
     // Not inline: the value below a 22-pixel label strip.
-    auto below = CreatePropertyComponent(TarvoProperty(1, L"Notes", "n", true, L"", false, false), false);
+    auto below = CreatePropertyComponent(
+        TarvoPropertyRow{.type = 1, .label = L"Notes", .key = "n", .editable = true, .isInline = false}.Text(
+            L""),
+        false);
     below->setSize(300, 90);
     EXPECT_EQ(below->GetEditorBounds(), juce::Rectangle<int>(1, 22, 298, 66));
 }
@@ -424,7 +466,9 @@ TEST_F(property_editors, ARowThatAListenerDeletesTellsNoFurtherListener)
 TEST_F(property_editors, EveryKindRendersWithAndWithoutItsOperatorBox)
 {
     std::vector<TarvoProperty> rows = OneRowPerType(kColours);
-    rows.emplace_back(TarvoPropertyType::Text, L"Read-only", "o.RO", false, L"fixed", true, false);
+    rows.push_back(TarvoPropertyRow{
+        .type = TarvoPropertyType::Text, .label = L"Read-only", .key = "o.RO", .editable = false}
+                       .Text(L"fixed"));
     for (bool withOperator : {false, true})
     {
         Sheet sheet;

@@ -30,7 +30,8 @@ public:
 
 TarvoProperty Text(const std::wstring& label, const std::wstring& value)
 {
-    return TarvoProperty(TarvoPropertyType::Text, label, "k", true, value, true, false);
+    return TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = label, .key = "k", .editable = true}
+        .Text(value);
 }
 
 std::vector<TarvoPropertyComponent*> Editors(const TarvoPropertyPanel& panel)
@@ -127,8 +128,10 @@ TEST_F(property_panel, MarkingADifferentValueClearsAndDimsTheRowOfTheLabel)
 {
     TarvoPropertyPanel panel;
     panel.setSize(400, 200);
-    panel.SetProperties({Text(L"Name", L"one"), Text(L"Title", L"two"),
-                         TarvoProperty(TarvoPropertyType::Integer, L"Pages", "p", true, 3, true, false)});
+    panel.SetProperties(
+        {Text(L"Name", L"one"), Text(L"Title", L"two"),
+         TarvoPropertyRow{.type = TarvoPropertyType::Integer, .label = L"Pages", .key = "p", .editable = true}
+             .Int(3)});
     const juce::Colour cell = Editors(panel)[0]->findColour(0x100E801);
     struct Case
     {
@@ -141,7 +144,9 @@ TEST_F(property_panel, MarkingADifferentValueClearsAndDimsTheRowOfTheLabel)
         {"the same value", Text(L"Title", L"two"), 1, false},
         {"a label only in other case", Text(L"NAME", L"one"), 0, true},
         {"the same label, another type",
-         TarvoProperty(TarvoPropertyType::Decimal, L"Pages", "p", true, 3.0, true, false), 2, true},
+         TarvoPropertyRow{.type = TarvoPropertyType::Decimal, .label = L"Pages", .key = "p", .editable = true}
+             .Decimal(3.0),
+         2, true},
         {"a label of no row", Text(L"Author", L"x"), 1, false},
     };
     for (const Case& c : cases)

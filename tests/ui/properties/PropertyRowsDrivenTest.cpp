@@ -37,15 +37,22 @@ public:
     explicit PropertiesView(RecordingPanelListener& listener)
     {
         std::vector<TarvoProperty> properties = OneRowPerType(kFixtureSizes);
-        properties.emplace_back(2, TarvoPropertyType::List, L"Priority", "o.PRIORITY", kFixturePriorities,
-                                false, true, nullptr, true, false);
+        properties.push_back(TarvoPropertyRow{
+            .type = TarvoPropertyType::List, .label = L"Priority", .key = "o.PRIORITY", .editable = true}
+                                 .AuxData({.fieldId = 2, .choiceListId = kFixturePriorities}, nullptr));
         rows.SetProperties(properties);
         rows.AddListener(&listener);
         std::vector<std::unique_ptr<TarvoPropertyComponent>> conditions;
         conditions.push_back(CreatePropertyComponent(
-            TarvoProperty(TarvoPropertyType::Decimal, L"Price", "f.PRICE", true, true, true, false), true));
+            TarvoPropertyRow{
+                .type = TarvoPropertyType::Decimal, .label = L"Price", .key = "f.PRICE", .editable = true}
+                .Bool(true),
+            true));
         conditions.push_back(CreatePropertyComponent(
-            TarvoProperty(TarvoPropertyType::Text, L"Name", "f.NAME", true, true, true, false), true));
+            TarvoPropertyRow{
+                .type = TarvoPropertyType::Text, .label = L"Name", .key = "f.NAME", .editable = true}
+                .Bool(true),
+            true));
         for (auto& condition : conditions)
             condition->AddListener(&filters);
         filters.AddSection(std::move(conditions));

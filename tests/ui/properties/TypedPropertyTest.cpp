@@ -24,7 +24,7 @@ namespace
 {
 TarvoProperty Typed(int32_t type, int32_t value)
 {
-    return TarvoProperty(type, L"Label", "K", true, value, true, false);
+    return TarvoPropertyRow{.type = type, .label = L"Label", .key = "K", .editable = true}.Int(value);
 }
 
 // The server value as text, "-" for none.
@@ -123,33 +123,50 @@ TEST_F(typed_property, ValuesTextsServerValuesAndFilterKeys)
          KindText(SoapItemKind::Int) + L"1234567", "K"},
         {"colour", Typed(TarvoPropertyType::Colour, 0xFF0000), L"16711680",
          KindText(SoapItemKind::Int) + L"16711680", "K"},
-        {"decimal", TarvoProperty(TarvoPropertyType::Decimal, L"L", "K", true, 0.1, true, false), L"0.100000",
-         KindText(SoapItemKind::Double) + L"0.100000", "K"},
-        {"million", TarvoProperty(TarvoPropertyType::Decimal, L"L", "K", true, 1e6, true, false),
+        {"decimal",
+         TarvoPropertyRow{.type = TarvoPropertyType::Decimal, .label = L"L", .key = "K", .editable = true}
+             .Decimal(0.1),
+         L"0.100000", KindText(SoapItemKind::Double) + L"0.100000", "K"},
+        {"million",
+         TarvoPropertyRow{.type = TarvoPropertyType::Decimal, .label = L"L", .key = "K", .editable = true}
+             .Decimal(1e6),
          L"1000000.000000", KindText(SoapItemKind::Double) + L"1000000.000000", "K"},
         {"date",
-         TarvoProperty(TarvoPropertyType::Date, L"L", "K", true, std::string("2024-02-29"), true, false),
+         TarvoPropertyRow{.type = TarvoPropertyType::Date, .label = L"L", .key = "K", .editable = true}
+             .Narrow("2024-02-29"),
          L"2024-02-29", KindText(SoapItemKind::Date) + L"2024-02-29", "K"},
-        {"true", TarvoProperty(TarvoPropertyType::Boolean, L"L", "K", true, true, true, false), L"1",
-         KindText(SoapItemKind::Boolean) + L"1", "K"},
-        {"false", TarvoProperty(TarvoPropertyType::Boolean, L"L", "K", true, false, true, false), L"0",
-         KindText(SoapItemKind::Boolean) + L"0", "K"},
-        {"text", TarvoProperty(TarvoPropertyType::Text, L"L", "K", true, L"Größe", true, false), L"Größe",
-         KindText(SoapItemKind::String) + L"Größe", "K"},
-        {"multi", TarvoProperty(TarvoPropertyType::MultiList, L"L", "K", true, L"3,8", true, false), L"3,8",
-         KindText(SoapItemKind::String) + L"3,8", "K"},
+        {"true",
+         TarvoPropertyRow{.type = TarvoPropertyType::Boolean, .label = L"L", .key = "K", .editable = true}
+             .Bool(true),
+         L"1", KindText(SoapItemKind::Boolean) + L"1", "K"},
+        {"false",
+         TarvoPropertyRow{.type = TarvoPropertyType::Boolean, .label = L"L", .key = "K", .editable = true}
+             .Bool(false),
+         L"0", KindText(SoapItemKind::Boolean) + L"0", "K"},
+        {"text",
+         TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = L"L", .key = "K", .editable = true}.Text(
+             L"Größe"),
+         L"Größe", KindText(SoapItemKind::String) + L"Größe", "K"},
+        {"multi",
+         TarvoPropertyRow{.type = TarvoPropertyType::MultiList, .label = L"L", .key = "K", .editable = true}
+             .Text(L"3,8"),
+         L"3,8", KindText(SoapItemKind::String) + L"3,8", "K"},
         {"utf-8 text",
-         TarvoProperty(TarvoPropertyType::Utf8Text, L"L", "K", true, std::string("abc"), true, false), L"",
-         L"-", "K"},
+         TarvoPropertyRow{.type = TarvoPropertyType::Utf8Text, .label = L"L", .key = "K", .editable = true}
+             .Narrow("abc"),
+         L"", L"-", "K"},
         {"unknown type", Typed(11, 4), L"", L"-", "K"},
         {"aux data",
-         TarvoProperty(7, TarvoPropertyType::Integer, L"L", "K", 0, false, true, seven, true, false), L"7",
-         KindText(SoapItemKind::Int) + L"7", "K_7"},
+         TarvoPropertyRow{.type = TarvoPropertyType::Integer, .label = L"L", .key = "K", .editable = true}
+             .AuxData({.fieldId = 7}, seven),
+         L"7", KindText(SoapItemKind::Int) + L"7", "K_7"},
         {"aux data of the wrong kind",
-         TarvoProperty(7, TarvoPropertyType::Text, L"L", "K", 0, false, true, seven, true, false), L"",
-         KindText(SoapItemKind::String), "K_7"},
+         TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = L"L", .key = "K", .editable = true}
+             .AuxData({.fieldId = 7}, seven),
+         L"", KindText(SoapItemKind::String), "K_7"},
         {"aux data without value",
-         TarvoProperty(12, TarvoPropertyType::Decimal, L"L", "ei.X", 0, false, true, nullptr, true, false),
+         TarvoPropertyRow{.type = TarvoPropertyType::Decimal, .label = L"L", .key = "ei.X", .editable = true}
+             .AuxData({.fieldId = 12}, nullptr),
          L"0.000000", KindText(SoapItemKind::Double) + L"0.000000", "ei.X_12"},
     };
     for (const ValueCase& c : cases)
@@ -167,10 +184,15 @@ TEST_F(typed_property, ValuesTextsServerValuesAndFilterKeys)
 
 TEST_F(typed_property, EqualityComparesLabelTypeAndValueOnly)
 {
-    const TarvoProperty a(TarvoPropertyType::Text, L"Name", "a.NAME", true, L"x", true, false);
+    const TarvoProperty a =
+        TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = L"Name", .key = "a.NAME", .editable = true}
+            .Text(L"x");
     TarvoProperty other = a;
-    const TarvoProperty utf8(TarvoPropertyType::Utf8Text, L"Name", "a", true, std::string("x"), true, false);
-    const TarvoProperty unknown(12, L"Name", "a", true, L"x", true, false);
+    const TarvoProperty utf8 =
+        TarvoPropertyRow{.type = TarvoPropertyType::Utf8Text, .label = L"Name", .key = "a", .editable = true}
+            .Narrow("x");
+    const TarvoProperty unknown =
+        TarvoPropertyRow{.type = 12, .label = L"Name", .key = "a", .editable = true}.Text(L"x");
     struct Case
     {
         const char* what;
@@ -179,20 +201,42 @@ TEST_F(typed_property, EqualityComparesLabelTypeAndValueOnly)
         bool equal;
     };
     const std::vector<Case> cases = {
-        {"other key", a, TarvoProperty(TarvoPropertyType::Text, L"Name", "b.NAME", false, L"x", false, true),
+        {"other key", a,
+         TarvoPropertyRow{.type = TarvoPropertyType::Text,
+                          .label = L"Name",
+                          .key = "b.NAME",
+                          .editable = false,
+                          .isInline = false,
+                          .reload = true}
+             .Text(L"x"),
          true},
-        {"other value", a, TarvoProperty(TarvoPropertyType::Text, L"Name", "a.NAME", true, L"y", true, false),
+        {"other value", a,
+         TarvoPropertyRow{
+             .type = TarvoPropertyType::Text, .label = L"Name", .key = "a.NAME", .editable = true}
+             .Text(L"y"),
          false},
         {"label in other case", a,
-         TarvoProperty(TarvoPropertyType::Text, L"name", "a.NAME", true, L"x", true, false), false},
-        {"other type", a, TarvoProperty(TarvoPropertyType::Path, L"Name", "a.NAME", true, L"x", true, false),
+         TarvoPropertyRow{
+             .type = TarvoPropertyType::Text, .label = L"name", .key = "a.NAME", .editable = true}
+             .Text(L"x"),
          false},
-        {"empty texts", TarvoProperty(TarvoPropertyType::Text, L"N", "", true, L"", true, false),
-         TarvoProperty(TarvoPropertyType::Text, L"N", "", true, L"", true, false), true},
+        {"other type", a,
+         TarvoPropertyRow{
+             .type = TarvoPropertyType::Path, .label = L"Name", .key = "a.NAME", .editable = true}
+             .Text(L"x"),
+         false},
+        {"empty texts",
+         TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = L"N", .key = "", .editable = true}.Text(
+             L""),
+         TarvoPropertyRow{.type = TarvoPropertyType::Text, .label = L"N", .key = "", .editable = true}.Text(
+             L""),
+         true},
         {"type 9 with itself", utf8, utf8, false},
         {"unknown type with itself", unknown, unknown, false},
-        {"dates byte by byte", TarvoProperty(4, L"D", "", true, std::string("2024-01-02"), true, false),
-         TarvoProperty(4, L"D", "", true, std::string("2024-01-02 "), true, false), false},
+        {"dates byte by byte",
+         TarvoPropertyRow{.type = 4, .label = L"D", .key = "", .editable = true}.Narrow("2024-01-02"),
+         TarvoPropertyRow{.type = 4, .label = L"D", .key = "", .editable = true}.Narrow("2024-01-02 "),
+         false},
     };
     for (const Case& c : cases)
     {
@@ -209,7 +253,9 @@ TEST_F(typed_property, ChoicesByTextAndTextOfTheChoice)
     TarvoProperty::Choices choices;
     TarvoProperty::AddChoice(choices, 0, L"No");
     TarvoProperty::AddChoice(choices, 1, L"Yes");
-    TarvoProperty own(choices, TarvoPropertyType::List, L"L", "K", true, 1, true, false);
+    TarvoProperty own =
+        TarvoPropertyRow{.type = TarvoPropertyType::List, .label = L"L", .key = "K", .editable = true}.Choice(
+            choices, 1);
     EXPECT_EQ(own.GetSelectedChoiceText(), L"Yes");
     own.SelectChoiceByText(L"Maybe");
     EXPECT_EQ(own.GetIntValue(), 1);
@@ -219,8 +265,9 @@ TEST_F(typed_property, ChoicesByTextAndTextOfTheChoice)
     EXPECT_EQ(own.GetSelectedChoiceText(), L"");
 
     // Without own choices, the server's list, fetched once.
-    TarvoProperty fromServer(1, TarvoPropertyType::List, L"L", "K", kChoiceGreekList, false, true, nullptr,
-                             true, false);
+    TarvoProperty fromServer =
+        TarvoPropertyRow{.type = TarvoPropertyType::List, .label = L"L", .key = "K", .editable = true}
+            .AuxData({.fieldId = 1, .choiceListId = kChoiceGreekList}, nullptr);
     fromServer.SelectChoiceByText(L"Alpha");
     EXPECT_EQ(fromServer.GetIntValue(), 9);
     EXPECT_EQ(fromServer.GetSelectedChoiceText(), L"Alpha");

@@ -3,14 +3,14 @@
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
-class TarvoItemDepartment : public TarvoItemOf<14>
+#include "soap/records/ServerObjects.h"
+
+class TarvoItemDepartment : public TarvoItemOf<14, SODepartment>
 {
 public:
     TarvoItemDepartment() = default;
     explicit TarvoItemDepartment(const SOBase& record) { Fill(record); }
 
+    std::wstring GetName() const override { return Read(SODepartment::Name); }
     std::wstring GetTypeName() const override;
-
-protected:
-    void Fill(const SOBase& record) override;
 };

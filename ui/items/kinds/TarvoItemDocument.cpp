@@ -1,7 +1,6 @@
 #include "ui/items/kinds/TarvoItemDocument.h"
 
 #include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "soap/records/ServerObjects.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
@@ -13,7 +12,7 @@
 TarvoItemDocument::~TarvoItemDocument()
 {
     // The server names the file; only a file inside the preview folder is ever removed.
-    const auto safeName = MakeSafePathComponent(previewFileName_);
+    const auto safeName = MakeSafePathComponent(GetPreviewFileName());
     if (!safeName)
         return;
     try
@@ -35,13 +34,7 @@ std::wstring TarvoItemDocument::GetTypeName() const
     return TranslateText(L"Document");
 }
 
-void TarvoItemDocument::Fill(const SOBase& record)
+void TarvoItemDocument::FillLists(const SOBase& record)
 {
-    using R = SODocument;
-    id_ = record.Get(R::Id);
-    name_ = record.Get(R::Name);
-    version_ = record.Get(R::Item6);
-    checkedOut_ = record.Get(R::CheckedOut);
-    previewFileName_ = record.Get(R::Item9);
-    SetExtraProperties(record.Get(R::ExtraProperties));
+    SetExtraProperties(record.Get(SODocument::ExtraProperties));
 }

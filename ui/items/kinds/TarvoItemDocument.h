@@ -3,24 +3,22 @@
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
-class TarvoItemDocument : public TarvoItemOf<7>
+#include "soap/records/ServerObjects.h"
+
+class TarvoItemDocument : public TarvoItemOf<7, SODocument>
 {
 public:
     TarvoItemDocument() = default;
     explicit TarvoItemDocument(const SOBase& record) { Fill(record); }
     ~TarvoItemDocument() override;
 
+    std::wstring GetName() const override { return Read(SODocument::Name); }
     std::wstring GetTypeName() const override;
 
-    int32_t GetVersion() const { return version_; }
-    bool IsCheckedOut() const { return checkedOut_; }
-    std::wstring GetPreviewFileName() const { return previewFileName_; }
+    int32_t GetVersion() const { return Read(SODocument::Item6); }
+    bool IsCheckedOut() const { return Read(SODocument::CheckedOut); }
+    std::wstring GetPreviewFileName() const { return Read(SODocument::Item9); }
 
 protected:
-    void Fill(const SOBase& record) override;
-
-private:
-    int32_t version_ = 0;
-    bool checkedOut_ = false;
-    std::wstring previewFileName_;
+    void FillLists(const SOBase& record) override;
 };

@@ -1,7 +1,6 @@
 #include "ui/items/kinds/TarvoItemLibrary.h"
 
 #include "soap/lookups/TarvoGlobalData.h"
-#include "soap/records/ServerObjects.h"
 
 #include "common/MessageCatalog.h"
 
@@ -12,15 +11,10 @@ std::wstring TarvoItemLibrary::GetTypeName() const
 
 std::wstring TarvoItemLibrary::GetCheckedOutByName() const
 {
-    return TarvoGlobalData::Instance().GetUser(checkedOutBy_);
+    return TarvoGlobalData::Instance().GetUser(GetCheckedOutBy());
 }
 
-void TarvoItemLibrary::Fill(const SOBase& record)
+void TarvoItemLibrary::FillLists(const SOBase& record)
 {
-    using R = SOLibrary;
-    id_ = record.Get(R::Id);
-    name_ = record.Get(R::Name);
-    version_ = record.Get(R::Item6);
-    checkedOutBy_ = record.Get(R::CheckedOutByUserId);
-    SetExtraProperties(record.Get(R::ExtraProperties));
+    SetExtraProperties(record.Get(SOLibrary::ExtraProperties));
 }

@@ -3,24 +3,23 @@
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
-class TarvoItemLibrary : public TarvoItemOf<8>
+#include "soap/records/ServerObjects.h"
+
+class TarvoItemLibrary : public TarvoItemOf<8, SOLibrary>
 {
 public:
     TarvoItemLibrary() = default;
     explicit TarvoItemLibrary(const SOBase& record) { Fill(record); }
 
+    std::wstring GetName() const override { return Read(SOLibrary::Name); }
     std::wstring GetTypeName() const override;
 
-    int32_t GetVersion() const { return version_; }
+    int32_t GetVersion() const { return Read(SOLibrary::Item6); }
     // 0 when nobody has it checked out.
-    int32_t GetCheckedOutBy() const { return checkedOutBy_; }
+    int32_t GetCheckedOutBy() const { return Read(SOLibrary::CheckedOutByUserId); }
     // That user's name; empty for an unknown user.
     std::wstring GetCheckedOutByName() const;
 
 protected:
-    void Fill(const SOBase& record) override;
-
-private:
-    int32_t version_ = 0;
-    int32_t checkedOutBy_ = 0;
+    void FillLists(const SOBase& record) override;
 };

@@ -2,7 +2,24 @@
 
 #include "soap/records/WorkflowRecords.h"
 
+#include <algorithm>
 #include <memory>
+
+TarvoRecordValues::TarvoRecordValues() : array_(soap_new_norlas__array(nullptr, -1)) {}
+
+TarvoRecordValues::~TarvoRecordValues()
+{
+    FreeItem(array_);
+}
+
+void TarvoRecordValues::Keep(const SOBase& record)
+{
+    const int count = ItemCount(record.GetArray());
+    ResizeItems(array_, count);
+    for (int i = 0; i < std::min(count, ItemCount(array_)); ++i)
+        SetRawItem(array_, i,
+                   GetSubArray(record.GetArray(), i) != nullptr ? nullptr : GetRawItem(record.GetArray(), i));
+}
 
 void TarvoParentItem::Replace(norlas__array* nested)
 {
@@ -23,82 +40,6 @@ void TarvoParentItem::Reset()
     if (item_ != nullptr)
         item_->Release();
     item_ = nullptr;
-}
-
-namespace
-{
-template <class T>
-void Put(std::vector<std::pair<int, T>>& values, int position, T value)
-{
-    for (auto& [kept, held] : values)
-        if (kept == position)
-        {
-            held = std::move(value);
-            return;
-        }
-    values.emplace_back(position, std::move(value));
-}
-
-template <class T>
-T ValueAt(const std::vector<std::pair<int, T>>& values, int position)
-{
-    for (const auto& [kept, held] : values)
-        if (kept == position)
-            return held;
-    return T{};
-}
-} // namespace
-
-void TarvoKeptValues::KeepInt(const SOBase& record, std::initializer_list<int> positions)
-{
-    for (int p : positions)
-        Put(ints_, p, GetIntItem(record.GetArray(), p));
-}
-
-void TarvoKeptValues::KeepText(const SOBase& record, std::initializer_list<int> positions)
-{
-    for (int p : positions)
-        Put(texts_, p, GetTextItem(record.GetArray(), p));
-}
-
-void TarvoKeptValues::KeepFlag(const SOBase& record, std::initializer_list<int> positions)
-{
-    for (int p : positions)
-        Put(flags_, p, GetBoolItem(record.GetArray(), p));
-}
-
-void TarvoKeptValues::KeepDateTime(const SOBase& record, std::initializer_list<int> positions)
-{
-    for (int p : positions)
-        Put(dates_, p, GetDateTimeItem(record.GetArray(), p));
-}
-
-int32_t TarvoKeptValues::GetInt(int position) const
-{
-    return ValueAt(ints_, position);
-}
-
-std::wstring TarvoKeptValues::GetText(int position) const
-{
-    return ValueAt(texts_, position);
-}
-
-bool TarvoKeptValues::GetFlag(int position) const
-{
-    return ValueAt(flags_, position);
-}
-
-std::string TarvoKeptValues::GetDateTime(int position) const
-{
-    return ValueAt(dates_, position);
-}
-
-std::set<int32_t> ReadObjectFunctionIds(const norlas__array* list)
-{
-    std::set<int32_t> ids;
-    for (int i = 0; i < ItemCount(list); ++i)
-        ids.insert(GetIntItem(GetSubArray(list, i), 0));
-    return ids;
 }
 
 std::vector<TarvoItem::PageStageInfo> ReadPageStages(const norlas__array* list)

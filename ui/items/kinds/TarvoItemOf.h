@@ -1,7 +1,7 @@
 #pragma once
-// What every item class shares: its fixed kind, the refresh guarded by that kind, its type key,
-// the parent item some classes hold and the record values kept for the displays without a name
-// of their own.
+// What every item class shares: its fixed kind, the record it was last filled from (which its
+// getters read), the refresh guarded by that kind, its type key and the parent item some
+// classes hold.
 
 #include "ui/items/TarvoItem.h"
 
@@ -9,10 +9,28 @@
 #include "soap/records/TarvoObjectKind.h"
 
 #include <set>
-#include <utility>
 #include <vector>
 
-template <int32_t Kind>
+// A heap copy of a record's values beyond the answer they came from. Lists and nested objects
+// are left out: the item classes read those into structures of their own, and ten thousand
+// items each with a second copy of its lists weighed more than the items.
+class TarvoRecordValues
+{
+public:
+    TarvoRecordValues();
+    TarvoRecordValues(const TarvoRecordValues&) = delete;
+    TarvoRecordValues& operator=(const TarvoRecordValues&) = delete;
+    ~TarvoRecordValues();
+
+    // Replaces the values with the record's, in place (the array stays the same object).
+    void Keep(const SOBase& record);
+    norlas__array* GetArray() const { return array_; }
+
+private:
+    norlas__array* array_;
+};
+
+template <int32_t Kind, class Record>
 class TarvoItemOf : public TarvoItem
 {
 public:
@@ -25,10 +43,31 @@ public:
     }
     std::string GetTypeKey() const override { return GetObjectKindName(Kind); }
 
+    // The record the item was last filled from, without its lists; empty for a blank item.
+    const Record& GetRecord() const { return record_; }
+
 protected:
     TarvoItemOf() : TarvoItem(Kind) {}
-    // Reads the class's fields from a record of its kind (construction and refresh).
-    virtual void Fill(const SOBase& record) = 0;
+
+    // Construction and refresh: keeps the record, then reads what the class holds beside it.
+    void Fill(const SOBase& record)
+    {
+        values_.Keep(record);
+        id_ = record.Get(SOBase::Id);
+        FillLists(record);
+    }
+    // The lists, extra properties, channels and parent of the class, from the full record.
+    virtual void FillLists(const SOBase& record) {}
+
+    template <class Field>
+    auto Read(Field field) const
+    {
+        return record_.Get(field);
+    }
+
+private:
+    TarvoRecordValues values_;
+    Record record_{values_.GetArray()};
 };
 
 // The item of the object that contains another, held with one reference.
@@ -54,34 +93,5 @@ private:
     TarvoItem* item_ = nullptr;
 };
 
-// Record values the displays show that have no name of their own, by record position. A class
-// keeps the same positions at every refresh, so a refresh overwrites its values in place.
-class TarvoKeptValues
-{
-public:
-    void KeepInt(const SOBase& record, std::initializer_list<int> positions);
-    void KeepText(const SOBase& record, std::initializer_list<int> positions);
-    void KeepFlag(const SOBase& record, std::initializer_list<int> positions);
-    void KeepDateTime(const SOBase& record, std::initializer_list<int> positions);
-
-    int32_t GetInt(int position) const;
-    std::wstring GetText(int position) const;
-    bool GetFlag(int position) const;
-    std::string GetDateTime(int position) const;
-
-private:
-    // By position, in the order kept: a class keeps a handful, and ten thousand items each with
-    // a map node per value weighed more than the values.
-    template <class T>
-    using Values = std::vector<std::pair<int, T>>;
-
-    Values<int32_t> ints_;
-    Values<std::wstring> texts_;
-    Values<bool> flags_;
-    Values<std::string> dates_;
-};
-
-// Item 0 of each record of a list: object-function ids, ascending, without repeats.
-std::set<int32_t> ReadObjectFunctionIds(const norlas__array* list);
 // One entry per page-stage record, in record order.
 std::vector<TarvoItem::PageStageInfo> ReadPageStages(const norlas__array* list);

@@ -3,26 +3,19 @@
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
-class TarvoItemPublication : public TarvoItemOf<1>
+#include "soap/records/ServerObjects.h"
+
+class TarvoItemPublication : public TarvoItemOf<1, SOPublication>
 {
 public:
     TarvoItemPublication() = default;
     explicit TarvoItemPublication(const SOBase& record) { Fill(record); }
 
+    std::wstring GetName() const override { return Read(SOPublication::Name); }
     std::wstring GetTypeName() const override;
-    int32_t GetSubType() const override { return value3_; }
+    int32_t GetSubType() const override { return GetValue3(); }
 
-    int32_t GetValue3() const { return value3_; }
-    int32_t GetValue5() const { return value5_; }
-    std::wstring GetDocStylesName() const { return docStylesName_; }
-    std::wstring GetShortName() const { return shortName_; }
-
-protected:
-    void Fill(const SOBase& record) override;
-
-private:
-    int32_t value3_ = 0;
-    int32_t value5_ = 0;
-    std::wstring docStylesName_;
-    std::wstring shortName_;
+    int32_t GetValue3() const { return Read(SOPublication::Item3); }
+    std::wstring GetDocStylesName() const { return Read(SOPublication::StylesDocName); }
+    std::wstring GetShortName() const { return Read(SOPublication::ShortName); }
 };

@@ -1,7 +1,6 @@
 #include "ui/items/kinds/TarvoItemPublicity.h"
 
 #include "soap/records/QueryRecords.h"
-#include "soap/records/ServerObjects.h"
 
 #include "common/DateUtils.h"
 #include "common/MessageCatalog.h"
@@ -76,29 +75,13 @@ int32_t TarvoItemPublicity::CompareFieldValues(const Field& a, const Field& b)
     }
 }
 
-void TarvoItemPublicity::Fill(const SOBase& record)
+void TarvoItemPublicity::FillLists(const SOBase& record)
 {
-    using R = SOPublicity;
-    id_ = record.Get(R::Id);
-    observations_ = record.Get(R::Item14);
-    code_ = record.Get(R::Item4);
-    value3_ = record.Get(R::Item3);
-    horizontalUnit_ = record.Get(R::Item5);
-    width_ = record.Get(R::Item6);
-    verticalUnit_ = record.Get(R::Item7);
-    height_ = record.Get(R::Item8);
-    file_ = record.Get(R::Item9);
-    folio_ = record.Get(R::Item11);
-    colour_ = record.Get(R::Item12);
-    oddOrEven_ = record.Get(R::Item13);
-    subTypeValue_ = record.Get(R::Item15);
-    value16_ = record.Get(R::Item16);
-
     fields_.clear();
-    for (int i = 0; i < record.Count(R::Fields); ++i)
+    for (int i = 0; i < record.Count(SOPublicity::Fields); ++i)
     {
         SDPubField field;
-        if (!record.GetElement(R::Fields, i, field))
+        if (!record.GetElement(SOPublicity::Fields, i, field))
             continue;
         fields_.push_back({field.Get(SDPubField::Item1), field.Get(SDPubField::Id),
                            field.Get(SDPubField::Item3), field.Get(SDPubField::Item2)});

@@ -3,7 +3,9 @@
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
-class TarvoItemPublicity : public TarvoItemOf<9>
+#include "soap/records/ServerObjects.h"
+
+class TarvoItemPublicity : public TarvoItemOf<9, SOPublicity>
 {
 public:
     // One advert field's value; the value type says how values compare.
@@ -18,43 +20,32 @@ public:
     TarvoItemPublicity() = default;
     explicit TarvoItemPublicity(const SOBase& record) { Fill(record); }
 
+    // An advert has no name; its observations come from item 14.
+    std::wstring GetObservations() const override { return Read(SOPublicity::Item14); }
     std::wstring GetTypeName() const override;
-    int32_t GetSubType() const override { return subTypeValue_; }
+    int32_t GetSubType() const override { return GetSubTypeValue(); }
 
     // Negative, zero or positive as a sorts before, with or after b: a strict weak order for
     // fields of one value type (a value that does not read counts as 0, on either side);
     // fields of different value types compare equal.
     static int32_t CompareFieldValues(const Field& a, const Field& b);
 
-    std::wstring GetCode() const { return code_; }
-    int32_t GetValue3() const { return value3_; }
-    int32_t GetHorizontalUnit() const { return horizontalUnit_; }
-    int32_t GetWidth() const { return width_; }
-    int32_t GetVerticalUnit() const { return verticalUnit_; }
-    int32_t GetHeight() const { return height_; }
-    std::wstring GetFile() const { return file_; }
-    int32_t GetFolio() const { return folio_; }
-    int32_t GetColour() const { return colour_; }
-    int32_t GetOddOrEven() const { return oddOrEven_; }
-    int32_t GetSubTypeValue() const { return subTypeValue_; }
-    int32_t GetValue16() const { return value16_; }
+    std::wstring GetCode() const { return Read(SOPublicity::Item4); }
+    int32_t GetValue3() const { return Read(SOPublicity::Item3); }
+    int32_t GetHorizontalUnit() const { return Read(SOPublicity::Item5); }
+    int32_t GetWidth() const { return Read(SOPublicity::Item6); }
+    int32_t GetVerticalUnit() const { return Read(SOPublicity::Item7); }
+    int32_t GetHeight() const { return Read(SOPublicity::Item8); }
+    std::wstring GetFile() const { return Read(SOPublicity::Item9); }
+    int32_t GetFolio() const { return Read(SOPublicity::Item11); }
+    int32_t GetColour() const { return Read(SOPublicity::Item12); }
+    int32_t GetOddOrEven() const { return Read(SOPublicity::Item13); }
+    int32_t GetSubTypeValue() const { return Read(SOPublicity::Item15); }
     std::vector<Field> GetFields() const { return fields_; }
 
 protected:
-    void Fill(const SOBase& record) override;
+    void FillLists(const SOBase& record) override;
 
 private:
-    std::wstring code_;
-    int32_t value3_ = 0;
-    int32_t horizontalUnit_ = 0;
-    int32_t width_ = 0;
-    int32_t verticalUnit_ = 0;
-    int32_t height_ = 0;
-    std::wstring file_;
-    int32_t folio_ = 0;
-    int32_t colour_ = 0;
-    int32_t oddOrEven_ = 0;
-    int32_t subTypeValue_ = 0;
-    int32_t value16_ = 0;
     std::vector<Field> fields_;
 };

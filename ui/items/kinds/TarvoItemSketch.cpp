@@ -1,7 +1,6 @@
 #include "ui/items/kinds/TarvoItemSketch.h"
 
 #include "soap/records/AssetRecords.h"
-#include "soap/records/ServerObjects.h"
 
 #include "common/MessageCatalog.h"
 
@@ -28,13 +27,8 @@ std::wstring TarvoItemSketch::GetTypeName() const
     return TranslateText(L"Sketch");
 }
 
-void TarvoItemSketch::Fill(const SOBase& record)
+void TarvoItemSketch::FillLists(const SOBase& record)
 {
-    id_ = record.Get(SOSketches::Id);
-    name_ = GetTextItem(record.GetArray(), 3);
-    ownerUserId_ = GetIntItem(record.GetArray(), 4);
-    proprietary_ = GetTextItem(record.GetArray(), 5);
-
     modules_.Clear();
     for (int i = 0; i < record.Count(SOSketches::PageGeometries); ++i)
     {

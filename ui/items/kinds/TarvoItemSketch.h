@@ -3,9 +3,11 @@
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
+#include "soap/records/ServerObjects.h"
+
 #include <memory>
 
-class TarvoItemSketch : public TarvoItemOf<18>
+class TarvoItemSketch : public TarvoItemOf<18, SOSketches>
 {
 public:
     class ModuleManager
@@ -45,17 +47,18 @@ public:
     TarvoItemSketch() = default;
     explicit TarvoItemSketch(const SOBase& record) { Fill(record); }
 
+    // The record names no position but its page geometries: name, owner and proprietary are
+    // items 3 to 5.
+    std::wstring GetName() const override { return GetTextItem(GetRecord().GetArray(), 3); }
     std::wstring GetTypeName() const override;
 
-    int32_t GetOwnerUserId() const { return ownerUserId_; }
-    std::wstring GetProprietary() const { return proprietary_; }
+    int32_t GetOwnerUserId() const { return GetIntItem(GetRecord().GetArray(), 4); }
+    std::wstring GetProprietary() const { return GetTextItem(GetRecord().GetArray(), 5); }
     const ModuleManager& GetModuleManager() const { return modules_; }
 
 protected:
-    void Fill(const SOBase& record) override;
+    void FillLists(const SOBase& record) override;
 
 private:
-    int32_t ownerUserId_ = 0;
-    std::wstring proprietary_;
     ModuleManager modules_;
 };

@@ -3,18 +3,15 @@
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
-class TarvoItemUser : public TarvoItemOf<13>
+#include "soap/records/ServerObjects.h"
+
+class TarvoItemUser : public TarvoItemOf<13, SOUser>
 {
 public:
     TarvoItemUser() = default;
     explicit TarvoItemUser(const SOBase& record) { Fill(record); }
 
+    std::wstring GetName() const override { return Read(SOUser::Name); }
     std::wstring GetTypeName() const override;
-    std::wstring GetLogin() const { return login_; }
-
-protected:
-    void Fill(const SOBase& record) override;
-
-private:
-    std::wstring login_;
+    std::wstring GetLogin() const { return Read(SOUser::Item3); }
 };

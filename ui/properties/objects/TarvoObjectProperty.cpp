@@ -51,9 +51,11 @@ void TarvoObjectProperty::GetProperties(std::vector<TarvoProperty>& rows, const 
     for (const auto& [id, channel] : item->GetChannels())
     {
         const std::string key = fmt::format("{}.Channel{:d}", type, id);
-        TarvoProperty row(TarvoPropertyType::Boolean, TranslateText(L"Channel ") + channel.GetName(), key,
-                          IsEditable(key, *item), channel.IsAssigned(), true, false);
-        rows.push_back(row);
+        rows.push_back(TarvoPropertyRow{.type = TarvoPropertyType::Boolean,
+                                        .label = TranslateText(L"Channel ") + channel.GetName(),
+                                        .key = key,
+                                        .editable = IsEditable(key, *item)}
+                           .Bool(channel.IsAssigned()));
     }
 }
 
@@ -68,9 +70,14 @@ void TarvoObjectProperty::AppendAuxDataRowsWith(std::vector<TarvoProperty>& rows
             continue;
         const std::string rowKey =
             key.empty() ? fmt::format("{}.AuxData{:d}", PropertyTypeKey(item), datum.GetId()) : key;
-        rows.emplace_back(datum.GetId(), datum.GetType(), datum.GetLabel(), rowKey, datum.GetInt8(),
-                          datum.GetFlag3(), editable(rule, rowKey, datum.GetFlag5()), datum.GetValue(), true,
-                          false);
+        rows.push_back(TarvoPropertyRow{.type = datum.GetType(),
+                                        .label = datum.GetLabel(),
+                                        .key = rowKey,
+                                        .editable = editable(rule, rowKey, datum.GetFlag5())}
+                           .AuxData({.fieldId = datum.GetId(),
+                                     .choiceListId = datum.GetInt8(),
+                                     .sortChoices = datum.GetFlag3()},
+                                    datum.GetValue()));
     }
 }
 
@@ -113,11 +120,14 @@ void TarvoObjectProperty::LoadAuxDataFilterProperties(SoapOperation& definitions
         SDDefAuxData definition;
         if (!definitions.GetElement(kDefinitions, i, definition) || !definition.Get(SDDefAuxData::Offered))
             continue;
-        AddFilterProperty(
-            TarvoProperty(definition.Get(SDDefAuxData::DefinitionId), definition.Get(SDDefAuxData::ValueType),
-                          definition.Get(SDDefAuxData::Name), key, definition.Get(SDDefAuxData::ChoiceListId),
-                          definition.Get(SDDefAuxData::Item4), definition.Get(SDDefAuxData::Item7),
-                          definition.Get(SDDefAuxData::InitialValue), true, false));
+        AddFilterProperty(TarvoPropertyRow{.type = definition.Get(SDDefAuxData::ValueType),
+                                           .label = definition.Get(SDDefAuxData::Name),
+                                           .key = key,
+                                           .editable = definition.Get(SDDefAuxData::Item7)}
+                              .AuxData({.fieldId = definition.Get(SDDefAuxData::DefinitionId),
+                                        .choiceListId = definition.Get(SDDefAuxData::ChoiceListId),
+                                        .sortChoices = definition.Get(SDDefAuxData::Item4)},
+                                       definition.Get(SDDefAuxData::InitialValue)));
     }
 }
 
@@ -179,46 +189,54 @@ std::string PropertyTypeKey(const TarvoItem& item)
     return item.GetType() == 6 ? std::string("Ei") : item.GetTypeKey();
 }
 
+TarvoPropertyRow ItemRow(int32_t type, const wchar_t* label, const std::string& key, bool editable)
+{
+    return {.type = type, .label = TranslateText(label), .key = key, .editable = editable};
+}
+
 TarvoProperty TextRow(const wchar_t* label, const std::string& key, bool editable, const std::wstring& value,
                       bool isInline)
 {
-    return TarvoProperty(TarvoPropertyType::Text, TranslateText(label), key, editable, value, isInline,
-                         false);
+    TarvoPropertyRow row = ItemRow(TarvoPropertyType::Text, label, key, editable);
+    row.isInline = isInline;
+    return row.Text(value);
 }
 
 TarvoProperty IntRow(const wchar_t* label, const std::string& key, bool editable, int32_t value)
 {
-    return TarvoProperty(TarvoPropertyType::Integer, TranslateText(label), key, editable, value, true, false);
+    return ItemRow(TarvoPropertyType::Integer, label, key, editable).Int(value);
 }
 
 TarvoProperty BoolRow(const wchar_t* label, const std::string& key, bool editable, bool value)
 {
-    return TarvoProperty(TarvoPropertyType::Boolean, TranslateText(label), key, editable, value, true, false);
+    return ItemRow(TarvoPropertyType::Boolean, label, key, editable).Bool(value);
 }
 
 TarvoProperty DateRow(const wchar_t* label, const std::string& key, bool editable, const std::string& value)
 {
-    return TarvoProperty(TarvoPropertyType::Date, TranslateText(label), key, editable, value, true, false);
+    return ItemRow(TarvoPropertyType::Date, label, key, editable).Narrow(value);
 }
 
 TarvoProperty ListRow(const TarvoProperty::Choices& choices, const wchar_t* label, const std::string& key,
                       bool editable, int32_t value, bool reload)
 {
-    return TarvoProperty(choices, TarvoPropertyType::List, TranslateText(label), key, editable, value, true,
-                         reload);
+    TarvoPropertyRow row = ItemRow(TarvoPropertyType::List, label, key, editable);
+    row.reload = reload;
+    return row.Choice(choices, value);
 }
 
 TarvoProperty FilterRow(int32_t type, const wchar_t* label, const std::string& key)
 {
+    const TarvoPropertyRow row = ItemRow(type, label, key, true);
     switch (type)
     {
     case TarvoPropertyType::Integer:
-        return TarvoProperty(type, TranslateText(label), key, true, int32_t{0}, true, false);
+        return row.Int(0);
     case TarvoPropertyType::Boolean:
-        return TarvoProperty(type, TranslateText(label), key, true, false, true, false);
+        return row.Bool(false);
     case TarvoPropertyType::Date:
-        return TarvoProperty(type, TranslateText(label), key, true, std::string(), true, false);
+        return row.Narrow({});
     default:
-        return TarvoProperty(type, TranslateText(label), key, true, std::wstring(), true, false);
+        return row.Text({});
     }
 }

@@ -105,7 +105,8 @@ std::optional<int32_t> KeyedPrivilege(const std::map<std::string, int32_t>& rule
 // The prefix of an item's property keys: its kind's name, except "Ei" for information entities.
 std::string PropertyTypeKey(const TarvoItem& item);
 
-// Short forms for building rows: inline, not reloading.
+// Short forms for building rows: the label translated, inline, not reloading.
+TarvoPropertyRow ItemRow(int32_t type, const wchar_t* label, const std::string& key, bool editable);
 TarvoProperty TextRow(const wchar_t* label, const std::string& key, bool editable, const std::wstring& value,
                       bool isInline = true);
 TarvoProperty IntRow(const wchar_t* label, const std::string& key, bool editable, int32_t value);

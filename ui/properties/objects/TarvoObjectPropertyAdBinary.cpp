@@ -59,8 +59,11 @@ void TarvoObjectPropertyAd::GetProperties(std::vector<TarvoProperty>& rows, cons
         for (const auto& field : fields)
             if (field.id == definitions[i].id)
             {
-                rows.emplace_back(TarvoPropertyType::Text, definitions[i].name,
-                                  fmt::format("Ad.field_{:d}", i), true, field.value, true, false);
+                rows.push_back(TarvoPropertyRow{.type = TarvoPropertyType::Text,
+                                                .label = definitions[i].name,
+                                                .key = fmt::format("Ad.field_{:d}", i),
+                                                .editable = true}
+                                   .Text(field.value));
                 break;
             }
 }

@@ -17,7 +17,7 @@ namespace
 // The second context id of an entity's privilege tests.
 int32_t SecondContext(const TarvoItemEi& entity)
 {
-    return entity.GetKeptValues().GetInt(10);
+    return entity.GetRecord().Get(SOInfEntity::Item10);
 }
 
 // The CE's stages that some transition record of the CE allows from the current stage.

@@ -32,8 +32,8 @@ void TarvoObjectPropertyRealFunctionObject::GetProperties(std::vector<TarvoPrope
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
     const int32_t functionType = object->GetObjFuncType();
-    rows.emplace_back(TarvoPropertyType::Colour, TranslateText(L"Color"), "ObjFunc.Color",
-                      editable("ObjFunc.Color"), object->GetColourId(), true, false);
+    rows.push_back(ItemRow(TarvoPropertyType::Colour, L"Color", "ObjFunc.Color", editable("ObjFunc.Color"))
+                       .Int(object->GetColourId()));
     TarvoProperty::Choices choices = StartingBlank();
     for (const auto& stage : TarvoCEManager::Instance().GetObjFuncStages(object->GetCEId()))
         if (stage.item2 == functionType)
@@ -73,8 +73,8 @@ bool TarvoObjectPropertyRealFunctionObject::IsEditable(const std::string& key, c
     const std::optional<int32_t> code = KeyedPrivilege(rules, key, "ObjFunc.Channel");
     if (!code)
         return true;
-    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, object->GetCEId(),
-                                                                  object->GetKeptValues().GetInt(11));
+    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(
+                             *code, object->GetCEId(), object->GetRecord().Get(SOObjFuncReal::Item11));
 }
 
 void TarvoObjectPropertySketch::GetProperties(std::vector<TarvoProperty>& rows, const TarvoItem* item) const

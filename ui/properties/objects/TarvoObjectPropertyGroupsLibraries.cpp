@@ -83,8 +83,8 @@ void TarvoObjectPropertyLibrary::LoadFilterProperties()
 {
     SCGetDefAuxDataLibraries definitions;
     AddFilterProperty(FilterRow(TarvoPropertyType::Text, L"Name", "l.NAME"));
-    AddFilterProperty(TarvoProperty(AllUsers(), TarvoPropertyType::List, TranslateText(L"Checked Out By"),
-                                    "l.CHECKEDOUTBY", true, 0, true, false));
+    AddFilterProperty(
+        ItemRow(TarvoPropertyType::List, L"Checked Out By", "l.CHECKEDOUTBY", true).Choice(AllUsers(), 0));
     LoadAuxDataFilterProperties(definitions, "l.AUXDATA");
 }
 

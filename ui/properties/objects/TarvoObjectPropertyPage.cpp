@@ -48,7 +48,7 @@ void TarvoObjectPropertyPage::GetProperties(std::vector<TarvoProperty>& rows, co
     {
         if (TarvoCEManager::Instance().IsTemplateCE(ceId))
             rows.push_back(TextRow(L"Template", "Page.Template", editable("Page.Template"),
-                                   page->GetKeptValues().GetText(21)));
+                                   page->GetRecord().Get(SOPage::TemplateName)));
         stages = PageStageChoices(ceId, page->GetStageId());
     }
     else
@@ -70,10 +70,10 @@ void TarvoObjectPropertyPage::GetProperties(std::vector<TarvoProperty>& rows, co
         ListRow(inks, L"Number of inks", "Page.NumInks", editable("Page.NumInks"), page->GetNumberOfInks()));
     rows.push_back(IntRow(L"Columns", "Page.HModules", editable("Page.HModules"), page->GetColumns()));
     rows.push_back(IntRow(L"Rows", "Page.VModules", editable("Page.VModules"), page->GetRows()));
-    rows.emplace_back(TarvoPropertyType::Decimal, TranslateText(L"H. gutter"), "Page.HGutter",
-                      editable("Page.HGutter"), page->GetHorizontalGutter(), true, false);
-    rows.emplace_back(TarvoPropertyType::Decimal, TranslateText(L"V. gutter"), "Page.VGutter",
-                      editable("Page.VGutter"), page->GetVerticalGutter(), true, false);
+    rows.push_back(ItemRow(TarvoPropertyType::Decimal, L"H. gutter", "Page.HGutter", editable("Page.HGutter"))
+                       .Decimal(page->GetHorizontalGutter()));
+    rows.push_back(ItemRow(TarvoPropertyType::Decimal, L"V. gutter", "Page.VGutter", editable("Page.VGutter"))
+                       .Decimal(page->GetVerticalGutter()));
     rows.push_back(IntRow(L"Pages in doc", "Page.NumPagDoc", editable("Page.NumPagDoc"),
                           page->GetPageNumberInDocument()));
     rows.push_back(IntRow(L"Doc ID", "Page.DocId", editable("Page.DocId"), page->GetDocumentId()));
@@ -99,14 +99,14 @@ bool TarvoObjectPropertyPage::IsEditable(const std::string& key, const TarvoItem
         "Page.LastCheckinDate", "Page.InDesignNumber", "Page.PDFValid",           "Page.DocumentName"};
     if (readOnly.contains(key))
         return false;
-    const TarvoKeptValues& kept = page->GetKeptValues();
+    const SOPage& record = page->GetRecord();
     if (key == "Page.Template")
         return !TarvoCEManager::Instance().IsTemplateCE(page->GetCEId());
     if (key == "Page.Stage")
         return TarvoPrivileges::Instance().HasStagePrivilege(104, page->GetStageId(), page->GetCEId(),
-                                                             kept.GetInt(11)) &&
-               kept.GetInt(14) == 0 && kept.GetInt(33) == 0;
+                                                             record.Get(SOPage::Item11)) &&
+               record.Get(SOPage::Item14) == 0 && record.Get(SOPage::Item33) == 0;
     if (key.starts_with("Page.Channel"))
-        return TarvoPrivileges::Instance().HasPrivilege(1093, page->GetCEId(), kept.GetInt(11));
+        return TarvoPrivileges::Instance().HasPrivilege(1093, page->GetCEId(), record.Get(SOPage::Item11));
     return true;
 }

@@ -105,8 +105,9 @@ void TarvoObjectPropertyPublicationInstance::GetProperties(std::vector<TarvoProp
                            instance->GetTrackChanges()));
     rows.push_back(BoolRow(L"Notify publicity", "InstancePub.SendPublicityNotify",
                            editable("InstancePub.SendPublicityNotify"), instance->GetNotifyPublicity()));
-    rows.emplace_back(TarvoPropertyType::Decimal, TranslateText(L"Price"), "InstancePub.Price",
-                      editable("InstancePub.Price"), instance->GetPrice(), true, false);
+    rows.push_back(
+        ItemRow(TarvoPropertyType::Decimal, L"Price", "InstancePub.Price", editable("InstancePub.Price"))
+            .Decimal(instance->GetPrice()));
     rows.push_back(ListRow(FixedChoices({{0, L"Manual"}, {1, L"InDesign"}, {2, L"Order"}}), L"Use Num Folio",
                            "InstancePub.UseNumFolio", editable("InstancePub.UseNumFolio"),
                            instance->GetUseNumberedFolio()));
@@ -135,6 +136,6 @@ bool TarvoObjectPropertyPublicationInstance::IsEditable(const std::string& key, 
     const std::optional<int32_t> code = KeyedPrivilege(rules, key, "InstancePub.Channel");
     if (!code)
         return true;
-    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(*code, instance->GetCEId(),
-                                                                  instance->GetKeptValues().GetInt(8));
+    return *code != 0 && TarvoPrivileges::Instance().HasPrivilege(
+                             *code, instance->GetCEId(), instance->GetRecord().Get(SOPubInstance::Item8));
 }

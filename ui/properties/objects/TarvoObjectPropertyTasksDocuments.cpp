@@ -17,9 +17,10 @@ namespace
 {
 constexpr int32_t kEditDocumentsPrivilege = 1095;
 
-std::wstring EventDate(const TarvoItemTask& task, int position)
+template <int P>
+std::wstring EventDate(const TarvoItemTask& task, DateTimeField<P> date)
 {
-    return FormatServerDateTime(task.GetKeptValues().GetDateTime(position), L"%d/%m/%Y %H:%M");
+    return FormatServerDateTime(task.GetRecord().Get(date), L"%d/%m/%Y %H:%M");
 }
 
 std::wstring Receptor(const TarvoItemTask& task)
@@ -27,7 +28,7 @@ std::wstring Receptor(const TarvoItemTask& task)
     if (task.GetReceptorUserId() != 0)
         return task.GetReceptorName();
     if (task.GetReceptorDepartmentId() != 0)
-        return task.GetKeptValues().GetText(16);
+        return task.GetRecord().Get(SOTask::Item16);
     return {};
 }
 } // namespace
@@ -39,13 +40,14 @@ void TarvoObjectPropertyTask::GetProperties(std::vector<TarvoProperty>& rows, co
         return;
     TarvoObjectProperty::GetProperties(rows, item);
     auto editable = [&](const char* key) { return IsEditable(key, *item); };
-    const TarvoKeptValues& kept = task->GetKeptValues();
-    rows.push_back(TextRow(L"Name extension", "Task.NameText", editable("Task.NameText"), kept.GetText(23)));
+    const SOTask& record = task->GetRecord();
+    rows.push_back(TextRow(L"Name extension", "Task.NameText", editable("Task.NameText"),
+                           record.Get(SOTask::NameExtension)));
     TarvoProperty::Choices choices;
     for (const auto& generator : TarvoGlobalData::Instance().GetTaskNameGenerators())
         TarvoProperty::AddChoice(choices, generator.id, generator.name);
-    rows.push_back(
-        ListRow(choices, L"Generator", "Task.Generator", editable("Task.Generator"), kept.GetInt(24)));
+    rows.push_back(ListRow(choices, L"Generator", "Task.Generator", editable("Task.Generator"),
+                           record.Get(SOTask::GeneratorId)));
     rows.push_back(TextRow(L"Assigner", "Task.Assigner", editable("Task.Assigner"), task->GetAssignerName()));
     rows.push_back(TextRow(L"Receptor", "Task.Receptor", editable("Task.Receptor"), Receptor(*task)));
     rows.push_back(BoolRow(L"Is Obsolete", "Task.Obsolete", editable("Task.Obsolete"), task->IsObsolete()));
@@ -53,20 +55,21 @@ void TarvoObjectPropertyTask::GetProperties(std::vector<TarvoProperty>& rows, co
                            task->GetObservations(), false));
     rows.push_back(DateRow(L"Wanted initial date", "Task.InitialDate", editable("Task.InitialDate"),
                            task->GetWantedInitialDate()));
-    rows.push_back(
-        DateRow(L"Wanted final date", "Task.FinalDate", editable("Task.FinalDate"), kept.GetDateTime(10)));
+    rows.push_back(DateRow(L"Wanted final date", "Task.FinalDate", editable("Task.FinalDate"),
+                           record.Get(SOTask::WantedFinalDate)));
     rows.push_back(DateRow(L"Initial date", "Task.RealInitialDate", editable("Task.RealInitialDate"),
-                           kept.GetDateTime(11)));
+                           record.Get(SOTask::InitialDate)));
     rows.push_back(
         DateRow(L"Final date", "Task.RealFinalDate", editable("Task.RealFinalDate"), task->GetEndDate()));
     rows.push_back(TextRow(L"Assignation date", "Task.AssignationDate", editable("Task.AssignationDate"),
-                           EventDate(*task, 19)));
+                           EventDate(*task, SOTask::AssignationDate)));
     rows.push_back(TextRow(L"Reception date", "Task.ReceptionDate", editable("Task.ReceptionDate"),
-                           EventDate(*task, 20)));
+                           EventDate(*task, SOTask::ReceptionDate)));
     rows.push_back(TextRow(L"Reception's confirmation date", "Task.ConfirmationDate",
-                           editable("Task.ConfirmationDate"), EventDate(*task, 21)));
+                           editable("Task.ConfirmationDate"),
+                           EventDate(*task, SOTask::ReceptionConfirmationDate)));
     rows.push_back(TextRow(L"Acceptation or rejection date", "Task.ResponseDate",
-                           editable("Task.ResponseDate"), EventDate(*task, 22)));
+                           editable("Task.ResponseDate"), EventDate(*task, SOTask::AcceptationDate)));
     rows.push_back(IntRow(L"Realization percent", "Task.RealizationPercent",
                           editable("Task.RealizationPercent"), task->GetRealizationPercentage()));
     choices.clear();

@@ -4,6 +4,7 @@
 // The lists that follow may re-sort and hand the panel their selection again in the middle of a
 // save: such a selection waits until the save is over, so no editor goes while it is used.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/properties/TarvoPropertyPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +14,7 @@
 
 class TarvoItem;
 
-class TarvoPropertyItemPanel : public TarvoPropertyPanel
+class TarvoPropertyItemPanel final : public TarvoPropertyPanel
 {
 public:
     class Listener
@@ -54,4 +55,6 @@ private:
     std::optional<std::vector<TarvoItem*>> deferred_;
     juce::ListenerList<Listener> listeners_;
     bool saving_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoPropertyItemPanel)
 };

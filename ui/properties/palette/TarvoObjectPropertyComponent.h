@@ -3,6 +3,7 @@
 // selected objects' properties and a preview, above the list of objects the filter found. Its
 // layout (kind, label widths, divider) is kept on the server.
 
+#include "host/ui/LeakDetector.h"
 #include "ui/filters/TarvoObjectFilterComponent.h"
 #include "ui/properties/objects/TarvoPropertyItemPanel.h"
 #include "ui/properties/palette/TarvoTabbedComponent.h"
@@ -16,13 +17,13 @@
 class TarvoImagePreviewComponent;
 class TarvoObjectProperty;
 
-class TarvoObjectPropertyComponent : public juce::Component,
-                                     public juce::ComboBox::Listener,
-                                     public NorlaItemsList::NorlaItemsListListener,
-                                     public TarvoObjectFilterComponent::Listener,
-                                     public TarvoPropertyItemPanel::Listener,
-                                     public TarvoTabbedComponent::Listener,
-                                     public TarvoComponentStatus
+class TarvoObjectPropertyComponent final : public juce::Component,
+                                           public juce::ComboBox::Listener,
+                                           public NorlaItemsList::NorlaItemsListListener,
+                                           public TarvoObjectFilterComponent::Listener,
+                                           public TarvoPropertyItemPanel::Listener,
+                                           public TarvoTabbedComponent::Listener,
+                                           public TarvoComponentStatus
 {
 public:
     class ObjectPropertyListener
@@ -42,7 +43,6 @@ public:
     void EnableStatus(bool enabled);
 
     juce::ComboBox& GetKindChooser() { return *chooser_; }
-    TarvoTabbedComponent& GetTabs() { return *tabs_; }
     TarvoObjectFilterComponent& GetFilterBar() { return *filter_; }
     TarvoPropertyItemPanel& GetItemPanel() { return *itemPanel_; }
     NorlaItemsList& GetItemsList() { return *list_; }
@@ -57,7 +57,6 @@ public:
     void SetStatus(const std::wstring& status) override;
 
     static constexpr int kFilterTab = 0;
-    static constexpr int kPropertiesTab = 1;
     static constexpr int kPreviewTab = 2;
 
 private:
@@ -76,4 +75,6 @@ private:
     std::unique_ptr<TarvoPropertyItemPanel> itemPanel_;
     std::unique_ptr<TarvoImagePreviewComponent> preview_;
     bool statusEnabled_ = false;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoObjectPropertyComponent)
 };

@@ -2,9 +2,11 @@
 // Tabs on top that tell their listeners which tab became current, and keep every tab in the
 // scheme's widget background.
 
+#include "host/ui/LeakDetector.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TarvoTabbedComponent : public juce::TabbedComponent
+class TarvoTabbedComponent final : public juce::TabbedComponent
 {
 public:
     class Listener
@@ -23,4 +25,6 @@ public:
 
 private:
     juce::ListenerList<Listener> listeners_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoTabbedComponent)
 };
