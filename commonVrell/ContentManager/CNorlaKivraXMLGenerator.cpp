@@ -87,7 +87,6 @@ private:
     void WriteLine(const host::ComposedLine& line)
     {
         const int first = std::max(line.start, start_);
-        const int count = line.length - (first - line.start);
         NorlaTextStyle* style = writer_.CurrentTextStyle();
         if (first == start_ || first == 0 || content_[static_cast<std::size_t>(first - 1)] == u'\r')
         {

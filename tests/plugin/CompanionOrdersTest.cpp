@@ -120,6 +120,10 @@ TEST_F(CompanionOrders, ABookListsTheOpenDocumentsInPageOrder)
     const fs::path second = SaveDocument("Deportes", 78, {{2001, 5}, {2002, 6}});
     const fs::path first = SaveDocument("Portada", 77, {{1001, 1}});
     auto host = StartHost("open " + second.string() + "\nopen " + first.string() + "\n");
+    // An opened server document is saved into the repository once the open has finished, on a later
+    // turn of the host's loop; the book is asked for once both copies are there.
+    ASSERT_TRUE(WaitForFile(Repository() / "Paginas" / "77" / "Portada.indd"));
+    ASSERT_TRUE(WaitForFile(Repository() / "Paginas" / "78" / "Deportes.indd"));
     ExpectAnswer({"BookInDesign", "--file", "Semana", "--document", "78:2002,2001", "--document", "77:1001",
                   "--document", "99:1"},
                  0, "Success: -1\nWindow: 0\n");
