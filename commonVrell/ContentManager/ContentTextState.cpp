@@ -49,8 +49,10 @@ struct SpecialCharacter
     char16_t character;
 };
 
-// The instructions that stand for one character of the story.
-constexpr std::array<SpecialCharacter, 18> kSpecialCharacters{{
+// The instructions that stand for one character of the story. The writer puts a forced break in
+// place of the paragraph end it forces, so the break brings the paragraph end back: without it the
+// paragraphs on both sides of the break would run into one.
+constexpr std::array<SpecialCharacter, 22> kSpecialCharacters{{
     {L"INDENTTOHERE", u'\u0007'},
     {L"DISCHYPHEN", u'\u00AD'},
     {L"EMSPACE", u'\u2003'},
@@ -69,11 +71,11 @@ constexpr std::array<SpecialCharacter, 18> kSpecialCharacters{{
     {L"SECTIONNAME", u'\u0019'},
     {L"NONROMANSPECIALGLYPH", u'\u001A'},
     {L"UNKNOWNCHAR", u'\u0000'},
+    {L"BREAKCOLUMN", u'\r'},
+    {L"BREAKFRAME", u'\r'},
+    {L"BREAKPAGE", u'\r'},
+    {L"BREAKEVENPAGE", u'\r'},
 }};
-
-// The instructions of forced breaks: column, frame, page, even page.
-constexpr std::array<std::wstring_view, 4> kBreaks{L"BREAKCOLUMN", L"BREAKFRAME", L"BREAKPAGE",
-                                                   L"BREAKEVENPAGE"};
 } // namespace
 
 void ContentTextState::Reset()
@@ -99,14 +101,6 @@ void ContentTextApplyInstruction(ContentTextState& state,
         if (special.target == target)
         {
             state.pendingCharacters.push_back(special.character);
-            return;
-        }
-    // The writer puts a break in place of the paragraph end it forces, so the paragraph end comes
-    // back with it: without it the paragraphs on both sides of the break would run into one.
-    for (std::wstring_view breakTarget : kBreaks)
-        if (breakTarget == target)
-        {
-            state.pendingCharacters.push_back(host::TextStories::kParagraphEnd);
             return;
         }
     // TABLE and TCINFO are consumed; whatever else the writer produces is ignored.
