@@ -1,8 +1,8 @@
 #include "plugin/actions/KivraStylesUpdate.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "soap/Commands/SCDownloadDocStyles.h"
 #include "soap/access/SoapUserContext.h"

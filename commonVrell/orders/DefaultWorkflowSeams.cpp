@@ -1,4 +1,4 @@
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 
 #include "common/Logger.h"
 #include "common/TextConversions.h"
