@@ -12,6 +12,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/handles/VrellDocument.h"
+#include "commonVrell/orders/DefaultWorkflowSeams.h"
 #include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
