@@ -1,7 +1,7 @@
 #include "plugin/CusDtLnkLinkResponder.h"
 
 #include "commonVrell/document/NorlaVrellItemData.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellPageItem.h"
 #include "plugin/NorlaFactoryList.h"
 #include "session/api/ITarvoTagLinkNotice.h"

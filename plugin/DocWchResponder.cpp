@@ -3,7 +3,7 @@
 #include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPageItem.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/SubsystemSeams.h"
 #include "session/api/ITarvoSessionData.h"

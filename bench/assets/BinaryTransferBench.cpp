@@ -11,7 +11,7 @@
 
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/records/SOBase.h"
 #include "ui/assets/TarvoBinaryActions.h"
 #include "ui/items/TarvoItem.h"

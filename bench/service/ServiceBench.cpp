@@ -8,6 +8,7 @@
 // application does. Run twice: with the timer alone, and with the cycles asked for by queued
 // orders (the host's behaviour).
 #include "common/TextConversions.h"
+#include "commonVrell/orders/DefaultWorkflowSeams.h"
 #include "commonVrell/orders/KivraOGetInfoDoc.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
@@ -223,6 +224,7 @@ int main()
     NorlaIdleTask task(nullptr);
     session.GetIdleTasks().Install(&task, 0);
 
+    InstallWorkflowSeams(DefaultWorkflowSeams());
     RegisterMiniRequests();
     KivraMiniSSvrImpl service("localhost", 0, 100);
     if (!service.Start())

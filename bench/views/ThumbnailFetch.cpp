@@ -10,7 +10,7 @@
 #include "bench/support/PluginSession.h"
 
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/records/SOBase.h"
 #include "soap/records/ServerObjects.h"
 #include "tools/content-server/FixtureStore.h"

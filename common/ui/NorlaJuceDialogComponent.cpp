@@ -1,14 +1,6 @@
 #include "common/ui/NorlaJuceDialogComponent.h"
 
-#include "common/MessageCatalog.h"
-
-namespace
-{
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
-} // namespace
+#include "common/ui/Translated.h"
 
 void NorlaJuceDialogManager::OnDialogResult(int result)
 {

@@ -1,14 +1,6 @@
 #include "common/ui/TarvoColourSelector.h"
 
-#include "common/MessageCatalog.h"
-
-namespace
-{
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
-} // namespace
+#include "common/ui/Translated.h"
 
 TarvoColourSelector::TarvoColourSelector()
     : selector_(std::make_unique<juce::ColourSelector>(juce::ColourSelector::showAlphaChannel |

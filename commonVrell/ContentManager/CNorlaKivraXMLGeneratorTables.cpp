@@ -10,7 +10,7 @@
 #include "commonVrell/ContentManager/ContentXmlFormat.h"
 #include "commonVrell/ContentManager/ContentXmlSink.h"
 #include "commonVrell/ContentManager/ContentXmlTextParts.h"
-#include "commonVrell/handles/TarvoTextModel.h"
+#include "commonVrell/document/TarvoTextModel.h"
 #include "commonVrell/textstyles/NorlaTextStyle.h"
 
 #include "common/NorlaXMLChConv.h"

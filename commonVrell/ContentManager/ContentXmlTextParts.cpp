@@ -1,7 +1,7 @@
 #include "commonVrell/ContentManager/ContentXmlTextParts.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 
 #include "host/text/Footnotes.h"
 #include "host/text/TextStories.h"

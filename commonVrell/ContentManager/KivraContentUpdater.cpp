@@ -2,7 +2,7 @@
 
 #include "commonVrell/ContentManager/ContentTextState.h"
 #include "commonVrell/document/KivraPageItem.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "common/NorlaXMLChConv.h"
 #include "common/SafePathComponent.h"

@@ -1,13 +1,13 @@
 #include "commonVrell/ContentManager/KivraTagChecker.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 
 #include "commonVrell/ContentManager/ContentRecordAccess.h"
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/CNorlaKivraTagIterator.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 
 #include "common/NorlaXMLChConv.h"
 #include "common/ui/NorlaModalDialogs.h"

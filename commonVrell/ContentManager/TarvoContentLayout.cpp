@@ -3,7 +3,7 @@
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellHost.h"
 
 #include "common/NorlaXMLChConv.h"

@@ -6,8 +6,8 @@
 #include "commonVrell/ContentManager/KivraContentUpdater.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/ScopedCommandSequence.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellHost.h"
 
 #include "common/Logger.h"

@@ -7,9 +7,9 @@
 #include "commonVrell/ContentManager/ContentXmlAttributes.h"
 #include "commonVrell/ContentManager/TarvoEditorPackageEntries.h"
 #include "commonVrell/document/KivraBoxSets.h"
+#include "commonVrell/document/TarvoTextModel.h"
 #include "commonVrell/handles/CNorlaKivraTagIterator.h"
-#include "commonVrell/handles/TarvoTextModel.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "common/NorlaException.h"
 #include "common/NorlaXMLChConv.h"

@@ -4,7 +4,7 @@
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 
 #include "commonVrell/ContentManager/TarvoEditorPackageEntries.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 
 #include "common/NorlaException.h"
 #include "common/NorlaXMLChConv.h"

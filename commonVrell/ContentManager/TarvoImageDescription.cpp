@@ -4,8 +4,8 @@
 #include "commonVrell/ContentManager/MemXferBytes.h"
 #include "commonVrell/ContentManager/TarvoContentMap.h"
 #include "commonVrell/ContentManager/TarvoImageDescriptionDlg.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/handles/VrellItemImages.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"

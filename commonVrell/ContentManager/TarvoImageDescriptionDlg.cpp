@@ -1,6 +1,6 @@
 #include "commonVrell/ContentManager/TarvoImageDescriptionDlg.h"
 
-#include "common/MessageCatalog.h"
+#include "common/ui/Translated.h"
 
 namespace
 {
@@ -9,21 +9,16 @@ constexpr int kHeight = 140;
 constexpr int kRowHeight = 20;
 constexpr int kProcessGroup = 1;
 constexpr int kTypeGroup = 2;
-
-juce::String Text(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 } // namespace
 
 TarvoImageDescriptionDlg::TarvoImageDescriptionDlg() : NorlaJuceDialogComponent(3)
 {
-    imagesLabel_.setText(Text(L"Images to process"), juce::dontSendNotification);
-    allImages_.setButtonText(Text(L"All document images"));
-    selectedImages_.setButtonText(Text(L"Selected images"));
-    typeLabel_.setText(Text(L"Image type"), juce::dontSendNotification);
-    highResolution_.setButtonText(Text(L"High resolution"));
-    lowResolution_.setButtonText(Text(L"Low resolution"));
+    imagesLabel_.setText(Translated(L"Images to process"), juce::dontSendNotification);
+    allImages_.setButtonText(Translated(L"All document images"));
+    selectedImages_.setButtonText(Translated(L"Selected images"));
+    typeLabel_.setText(Translated(L"Image type"), juce::dontSendNotification);
+    highResolution_.setButtonText(Translated(L"High resolution"));
+    lowResolution_.setButtonText(Translated(L"Low resolution"));
 
     allImages_.setComponentID("aiImages.all");
     selectedImages_.setComponentID("aiImages.selected");

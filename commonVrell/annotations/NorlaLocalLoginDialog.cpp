@@ -3,8 +3,8 @@
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "soap/session/TarvoLoginData.h"
 
-#include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/Translated.h"
 
 #include <openssl/crypto.h>
 
@@ -13,11 +13,6 @@ namespace
 constexpr int kWarningIcon = 2;
 constexpr int kLoggedInResult = 0;
 constexpr int kExitResult = 1;
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 
 void Warn(const wchar_t* text)
 {

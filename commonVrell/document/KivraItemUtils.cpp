@@ -3,7 +3,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/NorlaVrellItemData.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellHostGuards.h"
 #include "commonVrell/handles/VrellItemCollections.h"
 #include "commonVrell/handles/VrellItemHierarchy.h"

@@ -1,7 +1,7 @@
 #include "commonVrell/document/RetagImportedItems.h"
 
-#include "commonVrell/document/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/CNorlaKivraTagIterator.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 
 #include "host/model/Document.h"
 #include "host/text/CustomTextAttributes.h"

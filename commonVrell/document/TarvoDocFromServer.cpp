@@ -3,8 +3,8 @@
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/KivraServerDocument.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/KivraServerDownload.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraServerDownload.h"
 
 #include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCGetDocuments.h"

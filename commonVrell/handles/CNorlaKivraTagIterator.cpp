@@ -1,6 +1,6 @@
 #include "commonVrell/handles/CNorlaKivraTagIterator.h"
 
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"

@@ -1,6 +1,6 @@
 #include "commonVrell/handles/TarvoInsPointIterator.h"
 
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 
 #include "host/kernel/HostError.h"
 #include "host/text/CustomTextAttributes.h"

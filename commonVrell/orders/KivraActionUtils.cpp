@@ -3,12 +3,12 @@
 #include "commonVrell/document/KivraBoxPasses.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPage.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/KivraOCheckinDocStyles.h"
 #include "commonVrell/orders/KivraODeshacerRetirarPagina.h"
 #include "commonVrell/orders/KivraOImportDocStyles.h"
 #include "commonVrell/orders/KivraORetirarPagina.h"
 #include "commonVrell/orders/TarvoChangeStageDialog.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
 #include "soap/errors/TarvoErrorManager.h"

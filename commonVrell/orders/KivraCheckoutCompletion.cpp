@@ -2,9 +2,9 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraServerDocument.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/TarvoMergeDoc.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/repository/KivraOrderAlerts.h"
 
 #include "host/kernel/Session.h"
 #include "session/api/ITarvoTagUtils.h"

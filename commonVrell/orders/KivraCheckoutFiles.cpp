@@ -2,7 +2,7 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraServerDocument.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/repository/KivraOrderAlerts.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"

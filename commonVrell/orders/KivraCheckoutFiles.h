@@ -4,7 +4,7 @@
 // (read-only copies get "-SL" before the extension). Names from the server become one safe path
 // component first.
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include <string>
 

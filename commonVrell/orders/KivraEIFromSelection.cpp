@@ -3,9 +3,9 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/KivraPage.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/document/WorkflowSeams.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/orders/KivraORetirarPagina.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
 #include "session/api/ITarvoSelectionSuite.h"

@@ -2,7 +2,7 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/handles/VrellHost.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "host/kernel/HostError.h"
 #include "host/kernel/HostErrorCode.h"

@@ -1,8 +1,8 @@
 #include "commonVrell/orders/KivraOCheckinDocStyles.h"
 
-#include "commonVrell/handles/AppendCharacterStyles.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/document/AppendCharacterStyles.h"
 #include "commonVrell/orders/NorlaControlVersionUtil.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "soap/Commands/SCCheckinDocStyles.h"
 #include "soap/access/TarvoServerCall.h"

@@ -2,8 +2,8 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraServerFiles.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/KivraServerDownload.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraServerDownload.h"
 
 #include "soap/Commands/SCCheckoutDocStyles.h"
 #include "soap/access/KivraSSvrProxyConnect.h"

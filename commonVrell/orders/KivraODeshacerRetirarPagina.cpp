@@ -1,7 +1,7 @@
 #include "commonVrell/orders/KivraODeshacerRetirarPagina.h"
 
 #include "commonVrell/document/TarvoContentManagerAccess.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 
 #include "session/api/ITarvoContentManager.h"
 #include "soap/Commands/SCUndoCheckOut.h"

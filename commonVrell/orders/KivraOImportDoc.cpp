@@ -1,5 +1,5 @@
 #include "commonVrell/orders/KivraOImportDoc.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/document/KivraItemUtils.h"
@@ -7,8 +7,8 @@
 #include "commonVrell/document/RetagImportedItems.h"
 #include "commonVrell/document/TarvoDocFromServer.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
-#include "commonVrell/orders/KivraOrderAlerts.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraOrderAlerts.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "host/kernel/CommandSequence.h"
 #include "soap/Commands/SCRegisterDocPages.h"

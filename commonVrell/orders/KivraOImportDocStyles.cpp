@@ -1,6 +1,6 @@
 #include "commonVrell/orders/KivraOImportDocStyles.h"
 
-#include "commonVrell/handles/AppendCharacterStyles.h"
+#include "commonVrell/document/AppendCharacterStyles.h"
 
 #include "soap/Commands/SCImportDocStyles.h"
 #include "soap/access/TarvoServerCall.h"

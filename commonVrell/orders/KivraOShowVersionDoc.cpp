@@ -4,8 +4,8 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/document/TarvoContentManagerAccess.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/KivraServerDownload.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraServerDownload.h"
 
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"

@@ -1,6 +1,6 @@
 #include "commonVrell/orders/NorlaControlVersionUtil.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/session/TarvoLoginData.h"
 
 #include "common/FileUtils.h"

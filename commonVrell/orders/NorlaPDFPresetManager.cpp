@@ -1,7 +1,7 @@
 #include "commonVrell/orders/NorlaPDFPresetManager.h"
 
 #include "commonVrell/handles/VrellHost.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetPresets.h"
 #include "soap/Commands/SCSetPresets.h"
 #include "soap/access/TarvoServerCall.h"

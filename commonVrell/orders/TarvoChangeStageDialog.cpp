@@ -9,7 +9,7 @@
 #include "soap/records/SyncRecords.h"
 #include "soap/session/TarvoPrivileges.h"
 
-#include "common/MessageCatalog.h"
+#include "common/ui/Translated.h"
 
 #include <fmt/xchar.h>
 
@@ -28,11 +28,6 @@ constexpr int kBorder = 2;
 constexpr int kLabelFlags = 0x8F0;
 constexpr int kTableFlags = 0x20F0;
 constexpr int kButtonFlags = 0x2F0;
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 
 // The table colours of the program's scheme.
 juce::Colour TextColour(const juce::Component& table)

@@ -2,9 +2,9 @@
 
 #include "commonVrell/document/KivraServerFiles.h"
 #include "commonVrell/document/TarvoLibrary.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/handles/VrellHost.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "soap/Commands/SCCheckoutLibraries.h"
 #include "soap/Commands/SCGetAutoloadLibrary.h"

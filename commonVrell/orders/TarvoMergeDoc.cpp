@@ -4,10 +4,10 @@
 #include "commonVrell/document/KivraDocumentStateOff.h"
 #include "commonVrell/document/KivraServerDocument.h"
 #include "commonVrell/document/KivraServerFiles.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/handles/ScopedCommandSequence.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "host/kernel/Session.h"
 #include "session/api/ITarvoSessionData.h"

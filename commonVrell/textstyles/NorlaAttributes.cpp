@@ -139,6 +139,18 @@ const std::wstring& NorlaAttributes::SwatchColour(host::UID swatch) const
     return TextOfUid(swatch, [&] { return SwatchToHexColor(swatch, GetDocument()); });
 }
 
+const std::wstring& NorlaAttributes::StyleName(host::UID style) const
+{
+    return TextOfUid(style,
+                     [&]
+                     {
+                         const host::Document& document = hostObject_->GetDocument();
+                         return host::TextStyles::IsStyle(document, style)
+                                    ? host::TextStyles::GetName(document, style)
+                                    : std::wstring();
+                     });
+}
+
 host::UID NorlaAttributes::FindSwatch(const std::wstring& colour) const
 {
     return FindSwatchByColour(GetDocument(), colour);

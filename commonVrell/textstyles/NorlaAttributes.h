@@ -76,6 +76,9 @@ public:
 
     // The colour text of a swatch of the document ("#RRGGBB"), read once per text model.
     const std::wstring& SwatchColour(host::UID swatch) const;
+    // The name of a text style (character or paragraph) of the host object's document, read once
+    // per text model; empty where the UID names no style. Only with a host object.
+    const std::wstring& StyleName(host::UID style) const;
     host::UID FindSwatch(const std::wstring& colour) const;
     static host::UID FindSwatchByColour(const host::Document* doc, const std::wstring& colour);
     host::UID ResolveSwatch(const std::wstring& currentSwatch, const std::wstring& wantedColour) const;

@@ -101,16 +101,7 @@ bool NorlaCStyleNameAttr::Export(uint32_t textIndex, xercesc::DOMDocument* docum
 {
     currentValue_.clear();
     if (const NorlaHostObject& text = GetHostObject())
-    {
-        const host::UID style = text->GetScanner().GetCharacterStyle(static_cast<int>(textIndex));
-        currentValue_ = TextOfUid(style,
-                                  [&]
-                                  {
-                                      return host::TextStyles::IsStyle(text->GetDocument(), style)
-                                                 ? host::TextStyles::GetName(text->GetDocument(), style)
-                                                 : std::wstring();
-                                  });
-    }
+        currentValue_ = StyleName(text->GetScanner().GetCharacterStyle(static_cast<int>(textIndex)));
     return NorlaAttributes::Export(textIndex, document, parent);
 }
 

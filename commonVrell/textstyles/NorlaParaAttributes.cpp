@@ -55,16 +55,7 @@ bool NorlaPStyleNameAttr::Export(uint32_t textIndex, xercesc::DOMDocument* docum
 {
     currentValue_.clear();
     if (const NorlaHostObject& text = GetHostObject())
-    {
-        const host::UID style = text->GetScanner().GetParagraphStyle(static_cast<int>(textIndex));
-        currentValue_ = TextOfUid(style,
-                                  [&]
-                                  {
-                                      return host::TextStyles::IsStyle(text->GetDocument(), style)
-                                                 ? host::TextStyles::GetName(text->GetDocument(), style)
-                                                 : std::wstring();
-                                  });
-    }
+        currentValue_ = StyleName(text->GetScanner().GetParagraphStyle(static_cast<int>(textIndex)));
     return NorlaAttributes::Export(textIndex, document, parent);
 }
 

@@ -1,6 +1,6 @@
 #include "plugin/actions/KivraActionContext.h"
 
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "plugin/PluginLoginData.h"
 #include "session/api/ITarvoServerNotices.h"
 #include "session/api/SessionInterfaceIDs.h"

@@ -3,7 +3,7 @@
 #include "common/NorlaException.h"
 #include "common/openai/AIImageDescription.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/orders/KivraEIFromSelection.h"
 #include "plugin/actions/KivraActionContext.h"

@@ -1,8 +1,8 @@
 #include "plugin/actions/KivraStylesUpdate.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
 #include "commonVrell/orders/TarvoDocStylesUpdater.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "soap/Commands/SCDownloadDocStyles.h"
 #include "soap/access/SoapUserContext.h"
@@ -10,10 +10,10 @@
 
 #include "common/FileUtils.h"
 #include "common/Logger.h"
-#include "common/MessageCatalog.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/Translated.h"
 
 #include <filesystem>
 #include <optional>
@@ -24,11 +24,6 @@ namespace
 {
 constexpr int kWarningIcon = 2;
 constexpr int kInformationIcon = 3;
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 
 // The styles file under the document's Paginas folder: the file of this download, moved there
 // after the old one went. None when the server sent no file or it did not arrive.

@@ -2,7 +2,7 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/SubsystemSeams.h"
 #include "session/api/ITarvoSelectionItemsSuite.h"

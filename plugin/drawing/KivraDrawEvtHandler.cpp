@@ -1,7 +1,7 @@
 #include "plugin/drawing/KivraDrawEvtHandler.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/SubsystemSeams.h"
 #include "session/api/ITarvoDisplaySettings.h"

@@ -1,7 +1,7 @@
 #include "plugin/drawing/KivraTextAdornments.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "plugin/NorlaFactoryList.h"
 #include "session/api/ITarvoDisplaySettings.h"
 #include "session/api/ITarvoTagUtils.h"

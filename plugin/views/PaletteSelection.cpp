@@ -9,7 +9,7 @@
 #include "ui/content/TarvoCreateEIComponent.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"

@@ -9,7 +9,7 @@
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "soap/Commands/SCExportGroup.h"
 #include "soap/access/TarvoServerCall.h"

@@ -1,7 +1,7 @@
 #include "plugin/views/TarvoTemplateBoxPalette.h"
 
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "session/api/ITarvoSelectionItemsSuite.h"
 #include "session/api/SessionInterfaceIDs.h"
 

@@ -3,7 +3,7 @@
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/KivraPageItem.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellDocument.h"
 #include "session/api/ITarvoSelectionItemsSuite.h"
 #include "session/api/ITarvoSelectionSuite.h"

@@ -1,19 +1,10 @@
 #include "soap/errors/TarvoErrorDialog.h"
 
 #include "common/DisplayTextLimit.h"
-#include "common/MessageCatalog.h"
 #include "common/ui/TarvoColourId.h"
+#include "common/ui/Translated.h"
 
 #include <fmt/xchar.h>
-
-namespace
-{
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
-
-} // namespace
 
 TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
                                    const std::vector<TarvoErrorInfo>& details)

@@ -1,8 +1,8 @@
 #include "tests/commonVrell/CheckinFixture.h"
 
 #include "commonVrell/document/NorlaVrellPageData.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "host/model/Links.h"
 #include "host/model/Pages.h"

@@ -7,7 +7,7 @@
 #include "tests/commonVrell/VrellFixture.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 #include "session/TarvoSession.h"
 #include "tests/support/StandInServer.h"

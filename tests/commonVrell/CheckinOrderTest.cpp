@@ -5,9 +5,9 @@
 #include "tests/commonVrell/CheckinFixture.h"
 #include "tests/support/PdfTestTools.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "common/SCErrorTypes.h"
 #include "soap/Commands/SCCheckIn.h"

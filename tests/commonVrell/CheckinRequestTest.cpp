@@ -2,6 +2,7 @@
 // the menu and the client close-session order run it for a whole document.
 
 #include "tests/commonVrell/CheckinFixture.h"
+#include "tests/commonVrell/RunOrders.h"
 
 #include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/orders/KivraOClientCloseSession.h"
@@ -86,14 +87,7 @@ protected:
                                        request->m_Paginas = nullptr;
                                        return reply;
                                    });
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (answered.wait_for(0s) != std::future_status::ready &&
-               std::chrono::steady_clock::now() < deadline)
-        {
-            KivraOrdenManager::Instance().RunNext();
-            std::this_thread::yield();
-        }
-        EXPECT_EQ(answered.wait_for(0s), std::future_status::ready);
+        EXPECT_TRUE(RunOrdersUntil([&] { return answered.wait_for(0s) == std::future_status::ready; }, 60s));
         return answered.get();
     }
 

@@ -5,7 +5,7 @@
 
 #include "tests/commonVrell/CheckinFixture.h"
 
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
 #include "common/SCErrorTypes.h"

@@ -2,7 +2,7 @@
 // programmatic choice leaves; and a run the user cancels still refreshes the content palette.
 #include "commonVrell/ContentManager/TarvoImageDescription.h"
 #include "commonVrell/ContentManager/TarvoImageDescriptionDlg.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"

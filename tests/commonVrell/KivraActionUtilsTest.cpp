@@ -3,9 +3,9 @@
 
 #include "tests/commonVrell/CheckinFixture.h"
 
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/orders/KivraEIFromSelection.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "soap/Commands/SCCheckDeletedObjects.h"
 #include "soap/Commands/SCCheckIn.h"

@@ -3,9 +3,9 @@
 // copies, a second check-out of an open copy, a newer server version merged, and failures on
 // the way, which open nothing and reach the order's error.
 
+#include "tests/commonVrell/RunOrders.h"
 #include "tests/commonVrell/WorkflowFixture.h"
 
-#include "commonVrell/orders/KivraOrdenManager.h"
 #include "commonVrell/service/KivraMiniRequests.h"
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "soapKivraMiniSSvrProxy.h"
@@ -555,15 +555,8 @@ TEST_F(KivraCheckout, CompanionRequestRunsTheCheckOutOnTheMainThreadAndRepliesIt
     // The test's thread is the host's main thread: it runs the queued order.
     const auto answered = [](std::future<CheckoutReply>& reply)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            KivraOrdenManager::Instance().RunNext();
-            std::this_thread::yield();
-        }
-        return true;
+        return RunOrdersUntil(
+            [&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     };
 
     auto reply = std::async(std::launch::async,

@@ -7,6 +7,7 @@
 #include "commonVrell/service/KivraMiniSSvrImpl.h"
 #include "soapKivraMiniSSvrProxy.h"
 #include "tests/commonVrell/KivraFixture.h"
+#include "tests/commonVrell/RunOrders.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ScopedMiniCommandExecutors.h"
@@ -118,20 +119,6 @@ protected:
         while (service_.CountConnections() > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         return service_.CountConnections() == 0;
-    }
-    // The host's main thread: runs queued orders until the condition holds (or 30 s pass).
-    template <class Condition>
-    bool RunOrdersUntil(Condition condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            KivraOrdenManager::Instance().RunNext();
-            std::this_thread::yield();
-        }
-        return true;
     }
     bool WaitForQueued(size_t count)
     {

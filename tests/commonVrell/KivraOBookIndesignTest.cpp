@@ -6,7 +6,7 @@
 
 #include "commonVrell/document/NorlaVrellPageData.h"
 #include "commonVrell/orders/KivraOBookIndesign.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "host/model/Book.h"
 #include "host/ui/ScriptedFrontEnd.h"

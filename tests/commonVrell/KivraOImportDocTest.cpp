@@ -8,8 +8,8 @@
 
 #include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/KivraOImportDoc.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/text/TextStories.h"

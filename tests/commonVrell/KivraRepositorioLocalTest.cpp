@@ -1,6 +1,6 @@
 // The local repository's folders, made on demand, and the start-up cleaning.
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -4,7 +4,7 @@
 #include "tests/commonVrell/BlobBuilder.h"
 #include "tests/commonVrell/KivraFixture.h"
 
-#include "commonVrell/handles/TarvoTextModel.h"
+#include "commonVrell/document/TarvoTextModel.h"
 
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/text/TextStories.h"

@@ -2,7 +2,7 @@
 // repository folders each kind of document is pruned in.
 
 #include "commonVrell/orders/NorlaControlVersionUtil.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/session/TarvoLoginData.h"
 
 #include "host/kernel/Session.h"

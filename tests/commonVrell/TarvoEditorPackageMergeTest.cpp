@@ -4,7 +4,7 @@
 #include "tests/commonVrell/KivraFixture.h"
 
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/document/WorkflowSeams.h"
 
 #include "common/NorlaException.h"
 #include "common/TarvoCompression.h"

@@ -6,9 +6,9 @@
 #include "tests/commonVrell/KivraFixture.h"
 #include "tests/support/StandInServer.h"
 
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/KivraORetirarPagina.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "host/ui/ScriptedFrontEnd.h"
 #include "session/api/SessionInterfaceIDs.h"

@@ -5,11 +5,10 @@
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
+#include "tests/host/RandomBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 using namespace host;
 
@@ -21,16 +20,6 @@ constexpr uint32_t kSmallKey = 0xC1A00;
 juce::File ToFile(const std::filesystem::path& path)
 {
     return juce::File(path.string());
-}
-
-juce::MemoryBlock RandomBytes(std::size_t size, unsigned seed)
-{
-    juce::MemoryBlock bytes(size);
-    std::mt19937 random(seed);
-    auto* data = static_cast<uint8_t*>(bytes.getData());
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(random());
-    return bytes;
 }
 
 const juce::var& StoredValue(const Document& doc, UID uid, uint32_t key)

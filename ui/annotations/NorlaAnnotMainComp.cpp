@@ -7,6 +7,7 @@
 #include "common/MessageCatalog.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/Translated.h"
 #include "host/ui/ComponentDriver.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace
 {
 constexpr int kLeftJustified = 1;
 constexpr int kSwatchColourId = 0x1000280; // the label's background colour
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 
 juce::String TimeText(int64_t seconds)
 {

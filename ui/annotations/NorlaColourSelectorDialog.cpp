@@ -1,6 +1,6 @@
 #include "ui/annotations/NorlaColourSelectorDialog.h"
 
-#include "common/MessageCatalog.h"
+#include "common/ui/Translated.h"
 
 namespace
 {
@@ -9,11 +9,6 @@ constexpr int kSelectorFlags = juce::ColourSelector::showAlphaChannel |
                                juce::ColourSelector::showColourspace;
 constexpr int kEdgeGap = 4;
 constexpr int kColourSpaceGap = 7;
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 } // namespace
 
 NorlaColourSelectorDialog::NorlaColourSelectorDialog(juce::Colour colour)

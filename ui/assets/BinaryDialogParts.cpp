@@ -1,6 +1,5 @@
 #include "ui/assets/BinaryDialogParts.h"
 
-#include "common/MessageCatalog.h"
 #include "common/TarvoClientConfig.h"
 #include "common/ui/NorlaModalDialogs.h"
 
@@ -24,11 +23,6 @@ void NameWidget(juce::Component& widget, const juce::String& id)
 {
     widget.setName(id);
     widget.setComponentID(id);
-}
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
 }
 
 void WarnTitled(const wchar_t* title)

@@ -1,6 +1,8 @@
 #pragma once
 // What the binary dialogs share: their file choosers and their warnings.
 
+#include "common/ui/Translated.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -11,8 +13,6 @@
 std::unique_ptr<juce::FilenameComponent> MakeBinaryFileChooser(const juce::String& id);
 // Names the widget and gives it the same component ID, so scripts find it.
 void NameWidget(juce::Component& widget, const juce::String& id);
-// The text in the current catalogue, as JUCE text.
-juce::String Translated(const wchar_t* text);
 // A warning alert titled with the translated text and no message.
 void WarnTitled(const wchar_t* title);
 // Whether the chooser names an existing file.

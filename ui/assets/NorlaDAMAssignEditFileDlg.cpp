@@ -5,7 +5,7 @@
 
 #include "common/MessageCatalog.h"
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/session/TarvoLoginData.h"

@@ -4,7 +4,7 @@
 
 #include "common/TextConversions.h"
 #include "common/media/NorlaThumbCreator.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/lookups/ServerFileTypes.h"

@@ -4,7 +4,7 @@
 #include "ui/items/kinds/TarvoItemEi.h"
 
 #include "commonVrell/ContentManager/TarvoContentLayout.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "session/api/ITarvoContentManager.h"
 #include "session/api/SessionInterfaceIDs.h"
 

@@ -6,18 +6,13 @@
 #include "soap/access/TarvoServerCall.h"
 #include "soap/session/TarvoLoginData.h"
 
-#include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/Translated.h"
 
 namespace
 {
 constexpr int kFirstOfferedType = 101;
 constexpr int kWarning = 2;
-
-juce::String Translated(const wchar_t* text)
-{
-    return TranslateText(text).c_str();
-}
 } // namespace
 
 bool TarvoCreateEIComponent::ComboBoxNoReturnKey::keyPressed(const juce::KeyPress& key)

@@ -1,7 +1,7 @@
 #include "ui/content/TarvoTagTaskManager.h"
 
 #include "commonVrell/document/KivraDocument.h"
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellHostGuards.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoPrivileges.h"

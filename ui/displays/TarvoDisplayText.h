@@ -1,7 +1,7 @@
 #pragma once
 // The texts of cells, titles and menu entries, as JUCE strings.
 
-#include "common/MessageCatalog.h"
+#include "common/ui/Translated.h"
 
 #include <juce_core/juce_core.h>
 
@@ -18,8 +18,5 @@ inline juce::String Number(int32_t value)
 {
     return juce::String(value);
 }
-inline juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
+using ::Translated;
 } // namespace display_cells

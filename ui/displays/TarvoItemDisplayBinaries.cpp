@@ -2,7 +2,7 @@
 
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/lookups/TarvoGlobalData.h"
 #include "soap/session/TarvoLoginData.h"
 #include "ui/assets/TarvoBinaryActions.h"

@@ -68,24 +68,7 @@ void TarvoItemDisplayEI::ItemsDropped(TarvoItemsListContext& list,
                                       const Items& draggedItems, TarvoItem* itemBefore,
                                       TarvoItem* itemAfter) const
 {
-    if (details.description.toString() != kDragDescription || draggedItems.size() != 1)
-        return;
-    const E* dragged = Own(draggedItems.front());
-    const E* before = Own(itemBefore);
-    const E* after = Own(itemAfter);
-    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) ||
-        (itemAfter != nullptr && after == nullptr))
-        return;
-    const auto neighbour = [](const E* e)
-    {
-        return e != nullptr ? TarvoSequenceNeighbour{e->GetId(), e->GetContentsSequence()}
-                            : TarvoSequenceNeighbour{};
-    };
-    const int32_t reference =
-        ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(), neighbour(before),
-                                neighbour(after), list.IsSortedForwards());
-    if (reference != 0)
-        SendSequenceMove(list, kObjectKindEI, dragged->GetId(), reference);
+    DropInContentsSequence<E>(list, details, kDragDescription, draggedItems, itemBefore, itemAfter);
 }
 
 std::span<const TarvoItemDisplayEI::Column> TarvoItemDisplayEI::Columns() const

@@ -47,24 +47,7 @@ void TarvoItemDisplayObjFunc::ItemsDropped(TarvoItemsListContext& list,
                                            const Items& draggedItems, TarvoItem* itemBefore,
                                            TarvoItem* itemAfter) const
 {
-    if (details.description.toString() != kDragDescription || draggedItems.size() != 1)
-        return;
-    const F* dragged = Own(draggedItems.front());
-    const F* before = Own(itemBefore);
-    const F* after = Own(itemAfter);
-    if (dragged == nullptr || (itemBefore != nullptr && before == nullptr) ||
-        (itemAfter != nullptr && after == nullptr))
-        return;
-    const auto neighbour = [](const F* f)
-    {
-        return f != nullptr ? TarvoSequenceNeighbour{f->GetId(), f->GetContentsSequence()}
-                            : TarvoSequenceNeighbour{};
-    };
-    const int32_t reference =
-        ChooseSequenceReference(dragged->GetId(), dragged->GetContentsSequence(), neighbour(before),
-                                neighbour(after), list.IsSortedForwards());
-    if (reference != 0)
-        SendSequenceMove(list, kObjectKindObjFunc, dragged->GetId(), reference);
+    DropInContentsSequence<F>(list, details, kDragDescription, draggedItems, itemBefore, itemAfter);
 }
 
 void TarvoItemDisplayObjFunc::PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y,

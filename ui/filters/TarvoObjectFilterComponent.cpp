@@ -3,6 +3,7 @@
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
 #include "common/ui/TarvoColourId.h"
+#include "common/ui/Translated.h"
 #include "soap/session/TarvoLoginData.h"
 #include "ui/filters/TarvoChoiseFilterNameDialog.h"
 #include "ui/properties/objects/TarvoObjectProperty.h"
@@ -14,11 +15,6 @@
 namespace
 {
 constexpr int kUnused = 19;
-
-juce::String Translated(const wchar_t* text)
-{
-    return TranslateText(text).c_str();
-}
 } // namespace
 
 TarvoObjectFilterComponent::TarvoObjectFilterComponent(NorlaItemsList& itemsList)

@@ -4,16 +4,11 @@
 #include "ui/images/InsertImagesDialogComp.h"
 #include "ui/images/TarvoDAMAssetStore.h"
 
-#include "common/MessageCatalog.h"
+#include "common/ui/Translated.h"
 
 namespace
 {
 constexpr int kChoiceRadioGroup = 1234;
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 
 std::string RowID(int row, const char* part)
 {

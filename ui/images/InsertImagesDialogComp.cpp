@@ -5,6 +5,7 @@
 
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/Translated.h"
 
 #include <fmt/xchar.h>
 
@@ -18,11 +19,6 @@ constexpr int kRowHeight = 75;
 constexpr int kWarningIcon = 2;
 constexpr int kTextInsetX = 7;
 constexpr int kTextInsetY = 8;
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 
 bool IsServerType(int32_t id)
 {

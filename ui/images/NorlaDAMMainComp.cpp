@@ -1,6 +1,6 @@
 #include "ui/images/NorlaDAMMainComp.h"
 
-#include "common/MessageCatalog.h"
+#include "common/ui/Translated.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
 #include "soap/access/TarvoServerCall.h"
@@ -29,11 +29,6 @@ constexpr int kBottomRowOffset = 25;
 constexpr char kStatusElement[] = "DAMMainComponent";
 constexpr char kModeAttribute[] = "DisplayModeViews";
 constexpr char kListStatusAttribute[] = "ItemsListStatus";
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 } // namespace
 
 NorlaDAMMainComp::NorlaDAMMainComp() : TarvoComponentStatus(this)

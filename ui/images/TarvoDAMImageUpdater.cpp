@@ -1,6 +1,6 @@
 #include "ui/images/TarvoDAMImageUpdater.h"
 
-#include "commonVrell/document/TarvoSessionInterfaces.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellItemLinks.h"
 #include "session/api/ITarvoSessionData.h"
 #include "session/api/SessionInterfaceIDs.h"

@@ -1,6 +1,6 @@
 #include "ui/images/TarvoDAMUpdateDlg.h"
 
-#include "common/MessageCatalog.h"
+#include "common/ui/Translated.h"
 
 namespace
 {
@@ -8,11 +8,6 @@ constexpr int kWidth = 445;
 constexpr int kHeight = 160;
 constexpr int kScopeGroup = 1;
 constexpr int kTypeGroup = 2;
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 } // namespace
 
 TarvoDAMUpdateDlg::TarvoDAMUpdateDlg() : NorlaJuceDialogComponent(0)

@@ -6,11 +6,11 @@
 #include "soap/lookups/TarvoCEManager.h"
 
 #include "common/Logger.h"
-#include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
 #include "common/SCErrorTypes.h"
 #include "common/TextConversions.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "common/ui/Translated.h"
 
 #include <algorithm>
 
@@ -24,11 +24,6 @@ constexpr int kRowHeight = 25;
 constexpr int kRowStep = 30;
 constexpr float kLabelFontHeight = 15.0f;
 const wchar_t* const kMultipleValues = L"(multiple values)";
-
-juce::String Translated(const wchar_t* text)
-{
-    return juce::String(TranslateText(text).c_str());
-}
 
 // The document the palette shows, when it is still open.
 bool LiveDocument(const host::UIDRef& ref, KivraDocument& document)

@@ -6,7 +6,7 @@
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "common/ui/TarvoColourId.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCDownloadPreview.h"
 #include "soap/Commands/SCGetObjectPages.h"
 #include "soap/Commands/SCGetObjectVersion.h"

@@ -1,7 +1,7 @@
 #include "ui/views/ThumbnailDownloader.h"
 
 #include "common/TarvoClientConfig.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapUserContext.h"

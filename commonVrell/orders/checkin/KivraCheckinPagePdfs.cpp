@@ -2,9 +2,9 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPage.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/NorlaPDFPresetManager.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
 #include "common/SCErrorTypes.h"

@@ -1,8 +1,8 @@
 #include "commonVrell/orders/checkin/KivraCheckinValidation.h"
 
 #include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/KivraOrden.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 
 #include "common/SCErrorTypes.h"
 #include "soap/Commands/SCDownloadDocStyles.h"

@@ -6,10 +6,10 @@
 
 #include "commonVrell/document/KivraPage.h"
 #include "commonVrell/document/KivraPageItem.h"
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/handles/TarvoDBObserverLocker.h"
 #include "commonVrell/handles/VrellHostGuards.h"
 #include "commonVrell/orders/TarvoCheckinMessageScopedPause.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
 
 #include "common/SCErrorTypes.h"

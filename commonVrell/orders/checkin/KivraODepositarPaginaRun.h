@@ -3,7 +3,7 @@
 // errors, the server connection all its commands use, the repository, the session's content
 // manager and the two commands it fills as it goes.
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCSyncDocPages.h"

@@ -3,8 +3,8 @@
 // locally.
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
 
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/NorlaControlVersionUtil.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPaginaRun.h"
 
 #include "common/SCErrorTypes.h"

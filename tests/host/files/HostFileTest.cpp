@@ -6,13 +6,13 @@
 #include "host/kernel/HostError.h"
 #include "host/model/Database.h"
 #include "host/model/Document.h"
+#include "tests/host/RandomBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <functional>
-#include <random>
 
 using namespace host;
 
@@ -21,16 +21,6 @@ namespace
 juce::File ToFile(const std::filesystem::path& path)
 {
     return juce::File(path.string());
-}
-
-juce::MemoryBlock RandomBytes(std::size_t size, unsigned seed)
-{
-    juce::MemoryBlock bytes(size);
-    std::mt19937 random(seed);
-    auto* data = static_cast<uint8_t*>(bytes.getData());
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(random());
-    return bytes;
 }
 
 juce::ValueTree Object(const char* type, juce::int64 uid)

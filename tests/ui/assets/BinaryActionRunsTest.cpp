@@ -11,7 +11,7 @@
 
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCDeleteBinaries.h"
 #include "soap/Commands/SCGetBinaryInfo.h"

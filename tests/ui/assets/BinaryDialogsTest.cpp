@@ -7,7 +7,7 @@
 
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
 #include "soap/Commands/SCImportBinaries.h"
 #include "tools/content-server/WireRecord.h"

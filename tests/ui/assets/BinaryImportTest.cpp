@@ -7,7 +7,7 @@
 #include "tests/ui/queries/QueriesFixture.h"
 
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/Commands/SCGetBinaryInterchange.h"
 #include "soap/Commands/SCGetFileTypes.h"

@@ -3,8 +3,8 @@
 #include "tests/commonVrell/CheckinFixture.h"
 #include "tests/ui/images/ImagesFixture.h"
 
+#include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/KivraActionUtils.h"
-#include "commonVrell/orders/WorkflowSeams.h"
 #include "soap/Commands/SCCheckBinaryExist.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCSyncDocPages.h"

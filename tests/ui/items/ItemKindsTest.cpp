@@ -10,7 +10,7 @@
 #include "ui/items/kinds/TarvoItemSketch.h"
 #include "ui/items/kinds/TarvoItemTask.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "tests/support/TempFolder.h"
 

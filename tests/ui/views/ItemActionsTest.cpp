@@ -12,7 +12,7 @@
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "commonVrell/document/TarvoLibrary.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCCheckOutBinaries.h"
 #include "soap/Commands/SCCheckinLibraries.h"

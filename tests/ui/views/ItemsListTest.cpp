@@ -4,7 +4,7 @@
 #include "tests/ui/views/ViewsFixture.h"
 
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "ui/views/NorlaItemsList.h"
 #include "ui/views/TarvoThumbnailsPanel.h"

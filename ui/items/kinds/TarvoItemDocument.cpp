@@ -1,6 +1,6 @@
 #include "ui/items/kinds/TarvoItemDocument.h"
 
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"

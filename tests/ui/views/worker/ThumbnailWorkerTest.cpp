@@ -9,7 +9,7 @@
 
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"

@@ -1,4 +1,4 @@
-#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/repository/KivraOrderAlerts.h"
 
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapCommand.h"

@@ -1,4 +1,4 @@
-#include "commonVrell/orders/KivraRepositorioLocal.h"
+#include "commonVrell/repository/KivraRepositorioLocal.h"
 
 #include "soap/session/TarvoLoginData.h"
 

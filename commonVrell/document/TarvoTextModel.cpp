@@ -1,4 +1,4 @@
-#include "commonVrell/handles/TarvoTextModel.h"
+#include "commonVrell/document/TarvoTextModel.h"
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/NorlaBufferSerializer.h"

@@ -2,7 +2,7 @@
 // The download step the orders share: the server call brings its files into a folder, and a
 // failed call is described for the order.
 
-#include "commonVrell/orders/KivraOrderAlerts.h"
+#include "commonVrell/repository/KivraOrderAlerts.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "commonVrell/orders/WorkflowSeams.h"
+#include "commonVrell/orders/DefaultWorkflowSeams.h"
 
 #include "common/Logger.h"
 #include "common/TextConversions.h"
@@ -110,24 +110,3 @@ WorkflowSeams DefaultWorkflowSeams()
     s.findUntaggedNodes = [](KivraTagChecker&) { return false; };
     return s;
 }
-
-namespace
-{
-SeamTable<WorkflowSeams>& Table()
-{
-    static SeamTable<WorkflowSeams> table(DefaultWorkflowSeams());
-    return table;
-}
-} // namespace
-
-const WorkflowSeams& Workflow()
-{
-    return Table().Current();
-}
-
-void InstallWorkflowSeams(WorkflowSeams seams)
-{
-    Table().Install(std::move(seams));
-}
-
-ScopedWorkflowSeams::ScopedWorkflowSeams() : ScopedSeamTable(Table()) {}

@@ -1,4 +1,4 @@
-#include "commonVrell/orders/KivraServerDownload.h"
+#include "commonVrell/repository/KivraServerDownload.h"
 
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"

@@ -2,11 +2,15 @@
 // Entry points of the workflow orders into what lies above them (the content palette and its
 // dialogs, the items' update manager, the asset store) or beside them where a test replaces them
 // (content processing, the merge of editor packages, the annotations' side file, document styles,
-// image recompression); what no test replaces the orders call directly. This layer's own
-// implementations are the defaults, and what an order does while a higher layer has installed
-// nothing: nothing, or the answer that stops no sound run and passes nothing off as done. The
-// plug-in installs its implementations in its start-up registration (plugin/SubsystemRegistration.cpp);
-// a test replaces entry points for its own lifetime with a ScopedWorkflowSeams.
+// image recompression); what no test replaces the orders call directly. The table stands here,
+// below the content manager, whose tag check and image descriptions call through it too. The
+// orders' own implementations (DefaultWorkflowSeams, commonVrell/orders/DefaultWorkflowSeams.h)
+// are what an order does while a higher layer has installed nothing: nothing, or the answer that
+// stops no sound run and passes nothing off as done. The plug-in installs them with its own in its
+// start-up registration (plugin/SubsystemRegistration.cpp); a program that runs the orders without
+// the plug-in installs DefaultWorkflowSeams() first, as it registers the companion's requests.
+// Until then every entry is empty, and calling one throws std::bad_function_call. A test replaces
+// entry points for its own lifetime with a ScopedWorkflowSeams.
 
 #include "common/SeamTable.h"
 
@@ -75,8 +79,6 @@ struct WorkflowSeams
 
 // The entry points installed now.
 const WorkflowSeams& Workflow();
-// This layer's own entry points, with nothing installed from above.
-WorkflowSeams DefaultWorkflowSeams();
 // Installs the entry points (the plug-in's start-up registration). A scope open now keeps its own.
 void InstallWorkflowSeams(WorkflowSeams seams);
 
