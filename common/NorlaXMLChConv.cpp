@@ -2,9 +2,57 @@
 
 #include "common/TextConversions.h"
 
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+constexpr XMLSize_t kTranscoderBlockSize = 0x10000;
+
+std::mutex& TranscoderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::unique_ptr<xercesc::XMLTranscoder>& SharedTranscoder()
+{
+    static std::unique_ptr<xercesc::XMLTranscoder> transcoder;
+    return transcoder;
+}
+} // namespace
+
+void NorlaXMLChConv::InitTranscoder()
+{
+    const std::lock_guard<std::mutex> guard(TranscoderLock());
+    SharedTranscoder().reset();
+    if (xercesc::XMLPlatformUtils::fgTransService == nullptr)
+        return;
+    xercesc::XMLTransService::Codes result = xercesc::XMLTransService::Ok;
+    std::unique_ptr<xercesc::XMLTranscoder> made(
+        xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(u"ucs4", result,
+                                                                        kTranscoderBlockSize));
+    // Any failure the service reports leaves none, whatever it returned.
+    if (result == xercesc::XMLTransService::Ok)
+        SharedTranscoder() = std::move(made);
+}
+
+void NorlaXMLChConv::ReleaseTranscoder()
+{
+    const std::lock_guard<std::mutex> guard(TranscoderLock());
+    SharedTranscoder().reset();
+}
+
+bool NorlaXMLChConv::HasTranscoder()
+{
+    const std::lock_guard<std::mutex> guard(TranscoderLock());
+    return SharedTranscoder() != nullptr;
+}
 
 NorlaXMLChConv::NorlaXMLChConv(const std::wstring& text)
 {

@@ -18,6 +18,15 @@ public:
     explicit NorlaXMLChConv(const XMLCh* text);
     virtual ~NorlaXMLChConv() = default;
 
+    // The process's shared "ucs4" transcoder of the XML library, made after the library is
+    // initialised and deleted before it terminates. Without an initialised library, or when the
+    // library's transcoding service fails, there is none. The conversions above do not need it:
+    // they convert by code, so any thread may convert at any time, also before the load and after
+    // the unload.
+    static void InitTranscoder();
+    static void ReleaseTranscoder();
+    static bool HasTranscoder();
+
     const XMLCh* GetXMLCh() const { return xml_.c_str(); }
     const wchar_t* GetWide() const { return wide_.c_str(); }
     std::size_t GetLength() const { return xml_.size(); }

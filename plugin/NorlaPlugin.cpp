@@ -79,6 +79,7 @@ void NorlaPlugin::InitXmlLibrary()
     try
     {
         xercesc::XMLPlatformUtils::Initialize("en_US");
+        NorlaXMLChConv::InitTranscoder();
         LogStep("Load", "XML library initialised");
     }
     catch (const xercesc::XMLException& e)
@@ -128,6 +129,7 @@ bool NorlaPlugin::Unload()
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel_.reset();
     juce_.reset();
+    NorlaXMLChConv::ReleaseTranscoder();
     xercesc::XMLPlatformUtils::Terminate();
     FreeGSLib();
     LogStep("Unload", "done");

@@ -87,6 +87,26 @@ TEST(NorlaXMLChConv, ConvertsBetweenWideTextAndUtf16)
     EXPECT_EQ(std::u16string(narrow.GetXMLCh()), u"abc");
 }
 
+TEST(NorlaXMLChConv, TheSharedTranscoderLivesBetweenTheLibrarysStartAndEnd)
+{
+    NorlaXMLChConv::InitTranscoder();
+    EXPECT_FALSE(NorlaXMLChConv::HasTranscoder()) << "no XML library, no transcoder";
+    {
+        XercesScope xerces;
+        NorlaXMLChConv::InitTranscoder();
+        EXPECT_TRUE(NorlaXMLChConv::HasTranscoder());
+        NorlaXMLChConv::InitTranscoder();
+        EXPECT_TRUE(NorlaXMLChConv::HasTranscoder()) << "made again, the older one deleted";
+        NorlaXMLChConv::ReleaseTranscoder();
+        EXPECT_FALSE(NorlaXMLChConv::HasTranscoder());
+        NorlaXMLChConv::ReleaseTranscoder();
+        EXPECT_FALSE(NorlaXMLChConv::HasTranscoder());
+    }
+    // Conversions need none.
+    EXPECT_STREQ(NorlaXMLChConv(NorlaXMLChConv(std::wstring(L"\U0001F600")).GetXMLCh()).GetWide(),
+                 L"\U0001F600");
+}
+
 TEST(NorlaFile, WriteOnlyFileIsCreatedAtTheFirstWrite)
 {
     TempFolder folder;
