@@ -18,5 +18,9 @@ KivraCallError DescribeFailedCall(const SoapCommand& command, TarvoServerCall& c
 {
     if (command.GetResponse() != nullptr && command.HasError())
         return {command.GetErrorCode(), command.GetErrorText()};
+    // A connection that could not be made or broke off is said so, naming the server; the
+    // runtime's fault (a receive timeout's text, say) would tell a user nothing more.
+    if (std::wstring plain = ConnectionFaultText(&call.GetConnection()); !plain.empty())
+        return {ERR_SOAP, std::move(plain)};
     return {ERR_SOAP, FormatSoapFault(&call.GetConnection(), L"")};
 }

@@ -25,5 +25,6 @@ struct KivraCallError
 };
 
 // Why the exchange failed: the server's own error, or for an exchange that brought no answer
-// (a fault, a dropped connection, a cut transfer) ERR_SOAP with the fault's text.
+// ERR_SOAP with what happened: the server that cannot be reached or whose connection was lost
+// (a dropped connection, a cut transfer), else the fault's text.
 KivraCallError DescribeFailedCall(const SoapCommand& command, TarvoServerCall& call);

@@ -1,8 +1,10 @@
 // The object-property palette in tarvo-host with the plug-in against the stand-in server, as a
 // user drives it: libraries filtered by name, the filter saved and found again in the next run,
 // two libraries renamed at once, a library checked out from its context menu, a document's pages
-// checked out from its context menu and opened, library files imported; checked by the request
-// log, the alerts, the palette's dump, the saved front document and the palette's snapshot.
+// checked out from its context menu and opened, and listed checked out to its holder and to
+// another user, a document's preview gone with the list at shutdown, library files imported;
+// checked by the request log, the alerts, the palette's dump, the saved front document, the
+// plug-in's log and the palette's snapshot.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/Snapshot.h"
@@ -167,21 +169,36 @@ TEST_F(object_properties_host, in_local_mode_the_palette_has_no_component)
     EXPECT_FALSE(Has(run.out, "objectKind")) << run.out;
 }
 
-TEST_F(object_properties_host, a_documents_preview_tab_downloads_its_preview)
+TEST_F(object_properties_host,
+       a_documents_preview_tab_downloads_its_preview_which_goes_with_the_list_at_shutdown)
 {
     ServeDemoFixture();
-    WriteSession("server", "1087=*\n1095=*\n1007=*\n");
+    WriteSession("server", "1087=*\n1095=*\n10=*\n1007=*\n");
     StandInServer().ClearRequests();
+    const fs::path preview = home_.Path() / "Tarvo-LOCAL" / "ana" / "Preview" / "preview-100.pdf";
     const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
                                             "ui set objectKind Document\n"
                                             "ui press applyFilter\n"
                                             "ui select objectTable 0\n"
                                             "ui press objectTabs.Preview\n"
+                                            "waitfor file " +
+                                            preview.string() +
+                                            " 60\n"
+                                            "ui popup TarvoItemsList(7)(0)(0) Check out\n"
                                             "idle 2\n"
                                             "quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ASSERT_EQ(RequestsOf(SCGetTemplates::kCode).size(), 1u) << run.out;
     EXPECT_FALSE(RequestsOf(SCDownloadPreview::kCode).empty()) << run.out;
+    ASSERT_EQ(RequestsOf(SCCheckOut::kCode).size(), 1u) << run.out;
+    // The palette's list goes after shutdown has let the login go; its documents' previews go
+    // with it, and nothing is said of them.
+    EXPECT_FALSE(fs::exists(preview));
+    std::string logs;
+    for (const auto& entry : fs::directory_iterator(home_ / "tarvologs"))
+        logs += ReadWholeFile(entry.path());
+    EXPECT_TRUE(Has(logs, "Initializing Tarvo Plugin")) << logs;
+    EXPECT_FALSE(Has(logs, "[WARN] The document preview stays")) << logs;
 }
 
 TEST_F(object_properties_host, a_librarys_context_menu_checks_it_out_into_the_host)
@@ -489,4 +506,34 @@ TEST_F(object_properties_host, with_a_window_the_filter_is_applied_under_other_f
     EXPECT_TRUE(Has(run.out, "row 0 \"EDN 2026-03-02 páginas 1-2\"")) << run.out;
     // No other button took the press (the save-filter button beside it opens its name dialog).
     EXPECT_FALSE(Has(run.out, "dialog:")) << run.out;
+}
+
+TEST_F(object_properties_host, a_checked_out_document_is_listed_checked_out_to_its_holder_and_to_another_user)
+{
+    ServeDemoFixture();
+    WriteSession("server", "1087=*\n1095=*\n10=*\n");
+    const std::string listDocuments = "palette show ObjectProperties\n"
+                                      "ui set objectKind Document\n"
+                                      "ui press applyFilter\nidle 1\n"
+                                      "ui dump ObjectProperties\n";
+    const ProgramResult holder = RunHostScript(listDocuments +
+                                               "ui select objectTable 0\nidle 0\n"
+                                               "ui popup TarvoItemsList(7)(0)(0) Check out\n"
+                                               "idle 2\n" +
+                                               listDocuments + "quit\n");
+    ASSERT_EQ(holder.status, 0) << holder.out << holder.err;
+    const std::string row0 = "row 0 \"EDN 2026-03-02 páginas 1-2\" \"100\" \"1\" ";
+    const std::size_t before = holder.out.find(row0 + "\"No\"");
+    ASSERT_NE(before, std::string::npos) << holder.out;
+    // Listed again after the check-out, by its holder: checked out; the others not.
+    const std::string after = holder.out.substr(before + row0.size());
+    EXPECT_TRUE(Has(after, row0 + "\"Yes\"")) << holder.out;
+    EXPECT_TRUE(Has(after, "row 1 \"EDN 2026-03-02 páginas 3-4\" \"101\" \"1\" \"No\"")) << holder.out;
+
+    // Another user's list says so too.
+    WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=2\nSessionId=4712\nLoginName=eva\nMode=server\n"
+                                    "[Privileges]\n1087=*\n1095=*\n");
+    const ProgramResult other = RunHostScript(listDocuments + "quit\n");
+    ASSERT_EQ(other.status, 0) << other.out << other.err;
+    EXPECT_TRUE(Has(other.out, row0 + "\"Yes\"")) << other.out;
 }

@@ -25,6 +25,7 @@
 #include "soap/Commands/SCGetLastDocument.h"
 #include "soap/Commands/SCGetLibraries.h"
 #include "soap/Commands/SCGetObjectPages.h"
+#include "soap/Commands/SCGetObjectStageInfo.h"
 #include "soap/Commands/SCGetObjectVersion.h"
 #include "soap/Commands/SCGetPagesToCheckout.h"
 #include "soap/Commands/SCGetPresets.h"
@@ -36,6 +37,7 @@
 #include "soap/Commands/SCSetUserPref.h"
 #include "soap/Commands/SCSyncDocPages.h"
 #include "soap/Commands/SCUndoCheckOut.h"
+#include "soap/Commands/SCUnlockDocument.h"
 #include "soap/Commands/SCUploadFile.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
@@ -89,6 +91,49 @@ protected:
         return (uploads_ / name).wstring();
     }
 
+    // Checks the pages out to the signed-in user, layout and content.
+    void CheckOutPages(SCCheckOut& checkOut, const std::vector<int32_t>& pageIds)
+    {
+        checkOut.Set(SCCheckOut::CheckOutLayout, true);
+        checkOut.Set(SCCheckOut::CheckOutContent, true);
+        for (int32_t pageId : pageIds)
+            checkOut.Append(SCCheckOut::PageIds, pageId);
+        ExpectSent(checkOut);
+    }
+    // The synchronisation of the document at version 1 as a check-in sends it: its pages in page
+    // order, named by their numbers from the first one's, the first page moving to the stage.
+    static void FillSync(SCSyncDocPages& sync, int32_t documentId, const std::vector<int32_t>& pageIds,
+                         int32_t firstName, int32_t firstPageStage)
+    {
+        sync.Set(SCSyncDocPages::DocumentId, documentId);
+        sync.Set(SCSyncDocPages::DocumentVersion, 1);
+        for (std::size_t k = 0; k < pageIds.size(); ++k)
+        {
+            SDInfoSyncDocPages page;
+            page.Set(SDInfoSyncDocPages::PageNumber, static_cast<int32_t>(k + 1));
+            page.Set(SDInfoSyncDocPages::PageId, pageIds[k]);
+            page.Set(SDInfoSyncDocPages::PageName, std::to_wstring(firstName + static_cast<int32_t>(k)));
+            if (k == 0)
+                page.Set(SDInfoSyncDocPages::NewStageId, firstPageStage);
+            sync.Append(SCSyncDocPages::Pages, page);
+        }
+    }
+    // Uploads the bytes as the document's file of that name and checks the document in with the
+    // command (its other parameters set by the caller).
+    void UploadAndCheckIn(SCCheckIn& checkIn, int32_t documentId, const std::string& name,
+                          const std::string& bytes)
+    {
+        SCUploadFile upload;
+        upload.SetFile(SCUploadFile::File, Local(name, bytes), SCUploadFile::kPageDocumentType);
+        ExpectSent(upload);
+        SDInfoDoc sent;
+        sent.Set(SDInfoDoc::DocumentId, documentId);
+        sent.Set(SDInfoDoc::FileReference, Utf8ToWide(name));
+        sent.Set(SDInfoDoc::DocumentKind, 1);
+        checkIn.Set(SCCheckIn::Document, sent);
+        ExpectSent(checkIn);
+    }
+
     static std::vector<int32_t> PageIds(const SCGetObjectPages& command)
     {
         std::vector<int32_t> ids;
@@ -140,10 +185,7 @@ protected:
 TEST_F(ContentOperationsTest, CheckOutDownloadSynchroniseCheckInAndVersions)
 {
     SCCheckOut checkOut;
-    checkOut.Set(SCCheckOut::CheckOutLayout, true);
-    checkOut.Set(SCCheckOut::CheckOutContent, true);
-    checkOut.Append(SCCheckOut::PageIds, 1003);
-    ExpectSent(checkOut);
+    CheckOutPages(checkOut, {1003});
     ASSERT_EQ(checkOut.Count(SCCheckOut::Documents), 1);
     SDInfoDoc document;
     ASSERT_TRUE(checkOut.GetElement(SCCheckOut::Documents, 0, document));
@@ -172,18 +214,7 @@ TEST_F(ContentOperationsTest, CheckOutDownloadSynchroniseCheckInAndVersions)
     EXPECT_TRUE(IsHostFileBytes(original));
 
     SCSyncDocPages sync;
-    sync.Set(SCSyncDocPages::DocumentId, 101);
-    sync.Set(SCSyncDocPages::DocumentVersion, 1);
-    for (int32_t number : {1, 2})
-    {
-        SDInfoSyncDocPages page;
-        page.Set(SDInfoSyncDocPages::PageNumber, number);
-        page.Set(SDInfoSyncDocPages::PageId, 1002 + number);
-        page.Set(SDInfoSyncDocPages::PageName, std::to_wstring(2 + number));
-        if (number == 1)
-            page.Set(SDInfoSyncDocPages::NewStageId, 12);
-        sync.Append(SCSyncDocPages::Pages, page);
-    }
+    FillSync(sync, 101, {1003, 1004}, 3, 12);
     ExpectSent(sync);
     ASSERT_EQ(sync.Count(SCSyncDocPages::SyncedPages), 2);
     SDInfoSyncDocPages synced;
@@ -193,23 +224,14 @@ TEST_F(ContentOperationsTest, CheckOutDownloadSynchroniseCheckInAndVersions)
     SDInfoDoc newer;
     EXPECT_FALSE(sync.GetRecord(SCSyncDocPages::NewerVersion, newer));
 
-    SCUploadFile upload;
-    upload.SetFile(SCUploadFile::File, Local("p101(00001).indd", "checked-in layout"),
-                   SCUploadFile::kPageDocumentType);
-    ExpectSent(upload);
     SCCheckIn checkIn;
-    SDInfoDoc sent;
-    sent.Set(SDInfoDoc::DocumentId, 101);
-    sent.Set(SDInfoDoc::FileReference, L"p101(00001).indd");
-    sent.Set(SDInfoDoc::DocumentKind, 1);
-    checkIn.Set(SCCheckIn::Document, sent);
     SDInfoEI returned;
     returned.Set(SDInfoEI::EIId, 2003);
     returned.Set(SDInfoEI::LayoutCheckedOut, true);
     returned.Set(SDInfoEI::ContentCheckedOut, true);
     checkIn.Append(SCCheckIn::Entities, returned);
     checkIn.Set(SCCheckIn::Item11, 2);
-    ExpectSent(checkIn);
+    UploadAndCheckIn(checkIn, 101, "p101(00001).indd", "checked-in layout");
     SDInfoDoc checkedIn;
     ASSERT_TRUE(checkIn.GetRecord(SCCheckIn::CheckedIn, checkedIn));
     EXPECT_EQ(checkedIn.Get(SDInfoDoc::Version), 2);
@@ -293,6 +315,56 @@ TEST_F(ContentOperationsTest, AnotherUsersCheckOutIsRefusedUntilTheFirstIsUndone
     SCUndoCheckOut release;
     release.Append(SCUndoCheckOut::EntityIds, 2006);
     ExpectSent(release);
+}
+
+TEST_F(ContentOperationsTest, TheStagesASynchronisationChoosesWaitForItsCheckInAndGoWithAnUnlock)
+{
+    // Page 1001 (Cerrada) and its entity 2001 of document 100, checked out.
+    SCCheckOut checkOut;
+    CheckOutPages(checkOut, {1001});
+    // The stages the server gives the page and the entity now.
+    const auto stages = [this]
+    {
+        SCGetObjectStageInfo query;
+        for (const auto& [kind, id] : {std::pair{SOPage::kKind, 1001}, std::pair{SOInfEntity::kKind, 2001}})
+        {
+            SDObjectStageInfo object;
+            object.Set(SDObjectStageInfo::ObjectKind, kind);
+            object.Set(SDObjectStageInfo::ObjectId, id);
+            query.Append(SCGetObjectStageInfo::Objects, object);
+        }
+        std::vector<int32_t> found;
+        SDObjectStageInfo answer;
+        for (int k = 0; Send(query) && query.GetElement(SCGetObjectStageInfo::Stages, k, answer); ++k)
+            found.push_back(answer.Get(SDObjectStageInfo::StageId));
+        return found;
+    };
+    const std::vector<int32_t> before = stages();
+    ASSERT_EQ(before, (std::vector<int32_t>{13, 40}));
+    const auto synchronise = [this]
+    {
+        SCSyncDocPages sync;
+        FillSync(sync, 100, {1001, 1002}, 1, 14);
+        SDInfoStage entity;
+        entity.Set(SDInfoStage::EIId, 2001);
+        entity.Set(SDInfoStage::NewStageId, 41);
+        sync.Append(SCSyncDocPages::EntityStages, entity);
+        ExpectSent(sync);
+    };
+
+    // The check-in whose upload never came ends with the unlock: nothing moved.
+    synchronise();
+    EXPECT_EQ(stages(), before) << "held until the check-in";
+    SCUnlockDocument unlock;
+    unlock.Append(SCUnlockDocument::DocumentIds, 100);
+    ExpectSent(unlock);
+    EXPECT_EQ(stages(), before);
+
+    // The next one lands: both move.
+    synchronise();
+    SCCheckIn checkIn;
+    UploadAndCheckIn(checkIn, 100, "p100(00001).indd", "layout");
+    EXPECT_EQ(stages(), (std::vector<int32_t>{14, 41}));
 }
 
 TEST_F(ContentOperationsTest, ImportRegistersADocumentWithItsPagesAndEntitiesCheckedOut)

@@ -74,6 +74,18 @@ TEST(ContentServer, ServesObjectsAndFilesOfItsFixture)
               WireItem::Array({WireItem::Int(4), WireItem::String(L"No such object")}));
 }
 
+TEST(ContentServer, ALaterFixtureFolderReplacesTheFileAnEarlierFoldersRecordNames)
+{
+    // Page 6 of the first folder names its plano.pdf; the later folder brings one of its own.
+    TempFolder later;
+    WriteWholeFile(later / "files" / "plano.pdf", "the later plan");
+    FixtureStore store(Fixture());
+    store.Add(later.Path());
+    const auto page = store.Find(5, 6);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->items.at(5).file.source, later / "files" / "plano.pdf");
+}
+
 TEST(ContentServer, RunsAsAProcessWithScriptedAnswersAndARecord)
 {
     const std::filesystem::path program = TARVO_CONTENT_SERVER;

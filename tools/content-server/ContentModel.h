@@ -23,6 +23,10 @@ public:
         WireItem record;          // SDInfoDoc: pages, entities and server values
         int32_t lockedBy = 0;     // the user who has it checked out
         int32_t syncLockedBy = 0; // the user whose check-in is under way
+        // The stages that check-in's page synchronisation chose (page or entity -> stage), held
+        // with its lock: applied when the check-in lands, dropped when it is unlocked instead.
+        std::map<int32_t, int32_t> heldPageStages;
+        std::map<int32_t, int32_t> heldEntityStages;
         // Entity -> (layout, content) checked out, while the document is checked out.
         std::map<int32_t, std::pair<bool, bool>> checkedOut;
         std::map<int32_t, std::filesystem::path> versions; // version -> file

@@ -1,8 +1,9 @@
 // Documents and pages: check-out, download, page synchronisation, check-in, undo, unlock,
 // versions, registration of imported documents and the page queries. A check-out locks the
 // document for the user and marks the entities taken; the synchronisation before a check-in
-// locks it for that check-in until the check-in or an unlock; a check-in stores the file uploaded
-// before it as the next version.
+// locks it for that check-in until the check-in or an unlock, holding the stages it was asked
+// for until the check-in lands (an unlock drops them); a check-in stores the file uploaded before
+// it as the next version.
 #include "common/TextConversions.h"
 #include "tools/content-server/DocumentOperationsSupport.h"
 
@@ -74,7 +75,7 @@ void CheckOut(const RecordedRequest& request, ScriptedReply& reply, ContentModel
                 layoutTaken = layoutTaken || layout;
                 contentTaken = contentTaken || contentToo;
             }
-            MarkPages(content, document);
+            MarkCheckedOut(content, document);
         }
         documents.push_back(AnswerRecord(document, request.userId, !readOnly));
         document.handedVersions[request.userId] = ContentModel::CurrentVersion(document);
@@ -108,14 +109,16 @@ void SyncDocPages(const RecordedRequest& request, ScriptedReply& reply, ContentM
     if (document.syncLockedBy != 0 && document.syncLockedBy != request.userId)
         Fail(ERR_BLOQUEARDOC,
              fmt::format(L"{} is checking the document in.", content.UserName(document.syncLockedBy)));
+    // A synchronisation starts the check-in afresh: what an earlier one held goes.
+    ReleaseCheckinLock(document);
     document.syncLockedBy = request.userId;
 
     std::vector<WireItem> rows =
         SynchronisePages(content, document, wire::Get(params, SCSyncDocPages::Pages));
     AddPagePresets(content, document, rows);
     for (const WireItem& stage : wire::Get(params, SCSyncDocPages::EntityStages))
-        SetEntityStage(content, wire::Get(stage, SDInfoStage::EIId),
-                       wire::Get(stage, SDInfoStage::NewStageId));
+        document.heldEntityStages[wire::Get(stage, SDInfoStage::EIId)] =
+            wire::Get(stage, SDInfoStage::NewStageId);
 
     WireItem newer = WireItem::Empty();
     if (wire::Get(params, SCSyncDocPages::DocumentVersion) < ContentModel::CurrentVersion(document))
@@ -167,8 +170,9 @@ void CheckIn(const RecordedRequest& request, ScriptedReply& reply, ContentModel&
         if (document.checkedOut.empty())
             document.lockedBy = 0;
     }
-    document.syncLockedBy = 0;
-    MarkPages(content, document, true);
+    ApplyHeldStages(content, document);
+    ReleaseCheckinLock(document);
+    MarkCheckedOut(content, document, true);
     document.handedVersions[request.userId] = version;
     reply.data =
         WireItem::Array({AnswerRecord(document, request.userId, document.lockedBy == request.userId)});
@@ -186,9 +190,9 @@ void UndoCheckOut(const RecordedRequest& request, ScriptedReply&, ContentModel& 
         if (document->checkedOut.empty())
         {
             document->lockedBy = 0;
-            document->syncLockedBy = 0;
+            ReleaseCheckinLock(*document);
         }
-        MarkPages(content, *document);
+        MarkCheckedOut(content, *document);
     }
 }
 
@@ -197,7 +201,7 @@ void UnlockDocument(const RecordedRequest& request, ScriptedReply&, ContentModel
     for (int32_t id : wire::Get(request.params, SCUnlockDocument::DocumentIds))
         if (ContentModel::Document* document = content.FindDocument(id);
             document != nullptr && document->syncLockedBy == request.userId)
-            document->syncLockedBy = 0;
+            ReleaseCheckinLock(*document);
 }
 
 void GetLastDocument(const RecordedRequest& request, ScriptedReply& reply, ContentModel& content)

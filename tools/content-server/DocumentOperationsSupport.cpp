@@ -143,7 +143,7 @@ WireItem CurrentFileItem(const ContentModel::Document& document)
     return WireItem::AttachedFile(file, wire::Get(document.record, SDInfoDoc::FileReference), "");
 }
 
-void MarkPages(ContentModel& content, const ContentModel::Document& document, bool checkedIn)
+void MarkCheckedOut(ContentModel& content, const ContentModel::Document& document, bool checkedIn)
 {
     for (const WireItem& entry : wire::Get(document.record, SDInfoDoc::Pages))
     {
@@ -162,6 +162,12 @@ void MarkPages(ContentModel& content, const ContentModel::Document& document, bo
             wire::Set(*page, SOPage::LastCheckInDate, Now());
         content.Store().Put(SOPage::kKind, pageId, std::move(*page));
     }
+    // The document lists show it checked out to everybody, its holder too.
+    if (auto object = content.Store().Find(SODocument::kKind, DocumentId(document)))
+    {
+        wire::Set(*object, SODocument::CheckedOut, document.lockedBy != 0);
+        content.Store().Put(SODocument::kKind, DocumentId(document), std::move(*object));
+    }
 }
 
 void AddEntity(ContentModel::Document& document, int32_t entityId, int32_t pageId, std::wstring name,
@@ -179,19 +185,35 @@ void RemoveEntity(ContentModel::Document& document, int32_t entityId)
     document.checkedOut.erase(entityId);
 }
 
-void SetEntityStage(ContentModel& content, int32_t entityId, int32_t stageId)
+void ApplyHeldStages(ContentModel& content, ContentModel::Document& document)
 {
-    if (auto entity = content.Store().Find(SOInfEntity::kKind, entityId))
-    {
-        wire::Set(*entity, SOInfEntity::StageId, stageId);
-        content.Store().Put(SOInfEntity::kKind, entityId, std::move(*entity));
-    }
+    for (const auto& [pageId, stage] : document.heldPageStages)
+        if (auto page = content.Store().Find(SOPage::kKind, pageId))
+        {
+            wire::Set(*page, SOPage::PageStageId, stage);
+            content.Store().Put(SOPage::kKind, pageId, std::move(*page));
+        }
+    for (const auto& [entityId, stage] : document.heldEntityStages)
+        if (auto entity = content.Store().Find(SOInfEntity::kKind, entityId))
+        {
+            wire::Set(*entity, SOInfEntity::StageId, stage);
+            content.Store().Put(SOInfEntity::kKind, entityId, std::move(*entity));
+        }
+}
+
+void ReleaseCheckinLock(ContentModel::Document& document)
+{
+    document.syncLockedBy = 0;
+    document.heldPageStages.clear();
+    document.heldEntityStages.clear();
 }
 
 namespace
 {
-// A page the document had: renumbered, renamed and moved to the stage asked for; its answer row.
-WireItem KeepPage(ContentModel& content, WireItem page, const WireItem& sent, WireItem& row)
+// A page the document had: renumbered and renamed, the stage asked for held until the check-in
+// lands; its answer row.
+WireItem KeepPage(ContentModel& content, ContentModel::Document& document, WireItem page,
+                  const WireItem& sent, WireItem& row)
 {
     const int32_t number = wire::Get(sent, SDInfoSyncDocPages::PageNumber);
     const int32_t pageId = wire::Get(sent, SDInfoSyncDocPages::PageId);
@@ -209,7 +231,7 @@ WireItem KeepPage(ContentModel& content, WireItem page, const WireItem& sent, Wi
         if (!name.empty())
             wire::Set(*object, SOPage::Name, name);
         if (const int32_t stage = wire::Get(sent, SDInfoSyncDocPages::NewStageId); stage != 0)
-            wire::Set(*object, SOPage::PageStageId, stage);
+            document.heldPageStages[pageId] = stage;
         content.Store().Put(SOPage::kKind, pageId, std::move(*object));
     }
     return page;
@@ -282,7 +304,7 @@ std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Docu
         wire::Set(row, SDInfoSyncDocPages::PageNumber, number);
         if (old != oldPages.end())
         {
-            pages.push_back(KeepPage(content, *old, sent, row));
+            pages.push_back(KeepPage(content, document, *old, sent, row));
             kept.insert(pageId);
         }
         else
@@ -382,7 +404,7 @@ WireItem RegisterDocument(ContentModel& content, const RecordedRequest& request)
     WireItem array = wire::New<SDArrayInfoEI>();
     wire::Put(array, SDArrayInfoEI::EIs.kPosition, *wire::At(answer, SDInfoDoc::EIs.kPosition));
     content.Documents().emplace(documentId, std::move(document));
-    MarkPages(content, *content.FindDocument(documentId));
+    MarkCheckedOut(content, *content.FindDocument(documentId));
     return WireItem::Array({std::move(answer), std::move(array), WireItem::Array(std::move(created)),
                             WireItem::Array(std::move(layouts))});
 }

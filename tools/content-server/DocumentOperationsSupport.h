@@ -30,17 +30,21 @@ WireItem AnswerRecord(const ContentModel::Document& document, int32_t userId, bo
 // The current file, attached under the document's file reference; a placeholder without one.
 WireItem CurrentFileItem(const ContentModel::Document& document);
 
-// Writes who has each page's layout and content checked out into the page objects; after a
-// check-in also the check-in date.
-void MarkPages(ContentModel& content, const ContentModel::Document& document, bool checkedIn = false);
+// Writes who has each page's layout and content checked out into the page objects (after a
+// check-in also the check-in date), and whether the document is checked out into its object.
+void MarkCheckedOut(ContentModel& content, const ContentModel::Document& document, bool checkedIn = false);
 void RemoveEntity(ContentModel::Document& document, int32_t entityId);
 // A new entity of the document, listed on the page (its stored id is its id).
 void AddEntity(ContentModel::Document& document, int32_t entityId, int32_t pageId, std::wstring name,
                int32_t kind);
-void SetEntityStage(ContentModel& content, int32_t entityId, int32_t stageId);
+// The stages the check-in's page synchronisation chose become the pages' and entities' stages.
+void ApplyHeldStages(ContentModel& content, ContentModel::Document& document);
+// The check-in's lock ends and the stages it held are dropped: every stage stays as it was.
+void ReleaseCheckinLock(ContentModel::Document& document);
 
 // Applies the pages a check-in reports (one SDInfoSyncDocPages each, in page order) and answers
-// one row per page: kept (0), new with its new entity (1), or gone with its entity (2).
+// one row per page: kept (0), new with its new entity (1), or gone with its entity (2). The new
+// stages asked for are held in the document until the check-in lands.
 std::vector<WireItem> SynchronisePages(ContentModel& content, ContentModel::Document& document,
                                        const std::vector<WireItem>& sentPages);
 // Fills each kept or new page row of a synchronisation answer with the PDF presets of the

@@ -99,7 +99,8 @@ void FixtureStore::Add(const std::filesystem::path& folder)
             if (const auto id = Number(path.path().filename().string()); path.is_directory() && id)
                 virtualFolders_[*id].push_back(path.path());
 
-    // Records of earlier folders may name files this one brings.
+    // Records of earlier folders may name files this one brings, new or in place of an earlier
+    // folder's.
     for (auto& [kind, records] : objects_)
         for (auto& [id, record] : records)
             AttachFilesLocked(record);
@@ -126,7 +127,8 @@ void FixtureStore::AttachFiles(WireItem& item) const
 
 void FixtureStore::AttachFilesLocked(WireItem& item) const
 {
-    if (item.kind == WireItem::Kind::File && item.file.source.empty() && item.file.bytes.empty())
+    // The latest folder's file of the name, also over one an earlier folder brought.
+    if (item.kind == WireItem::Kind::File && item.file.bytes.empty())
     {
         auto found = files_.find(WideToUtf8(item.file.name));
         if (found != files_.end())

@@ -41,7 +41,7 @@ public:
     // leave that folder.
     std::optional<std::filesystem::path> VirtualFile(int pathId, const std::wstring& relativePath) const;
     // Points every attached file of the item that names a file of files/, and has no contents of
-    // its own, at that file.
+    // its own, at that file (of the latest folder that has one).
     void AttachFiles(WireItem& item) const;
 
     // The object kind of a folder name: a number, or a kind's name ("Page", "Document", ...).

@@ -206,6 +206,18 @@ TEST_F(DocumentPreview, IsDeletedWithTheItemAndAMissingOneChangesNothing)
     EXPECT_EQ(ReadWholeFile(folder / "other.png"), "kept");
 }
 
+TEST_F(DocumentPreview, GoesWithAnItemThatOutlivesTheLogin)
+{
+    // The palettes that list documents go after shutdown has let the login data go.
+    const fs::path folder = PreviewFolder();
+    WriteWholeFile(folder / "doc-5.pdf", "preview");
+    TarvoItem* item = TarvoItem::Create(RecordBuilder(7, 405, 10).Text(9, L"doc-5.pdf").Record(), false);
+    TarvoLoginData::Instance().Detach();
+    item->Release();
+    TarvoLoginData::Instance().Attach();
+    EXPECT_FALSE(fs::exists(folder / "doc-5.pdf"));
+}
+
 TEST_F(DocumentPreview, AServerNameOutsideThePreviewFolderDeletesNothingThere)
 {
     const fs::path folder = PreviewFolder();

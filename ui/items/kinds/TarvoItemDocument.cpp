@@ -1,6 +1,7 @@
 #include "ui/items/kinds/TarvoItemDocument.h"
 
 #include "commonVrell/repository/KivraRepositorioLocal.h"
+#include "soap/session/TarvoLoginData.h"
 
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
@@ -9,16 +10,33 @@
 
 #include <filesystem>
 
+TarvoItemDocument::TarvoItemDocument(const SOBase& record)
+{
+    Fill(record);
+    // Without a login that names a repository no preview can be downloaded for the item.
+    const std::wstring& user = TarvoLoginData::Instance().GetUserName();
+    if (user.empty())
+        return;
+    try
+    {
+        repositoryRoot_ = KivraRepositorioLocal::ForUser(user).GetRoot();
+    }
+    catch (const std::exception&)
+    {
+        // A login name that cannot name a folder: no preview went to one either.
+    }
+}
+
 TarvoItemDocument::~TarvoItemDocument()
 {
     // The server names the file; only a file inside the preview folder is ever removed.
     const auto safeName = MakeSafePathComponent(GetPreviewFileName());
-    if (!safeName)
+    if (!safeName || repositoryRoot_.empty())
         return;
     try
     {
         const std::filesystem::path file =
-            WideToPath(KivraRepositorioLocal::ForCurrentUser().GetPreviewPath()) / WideToPath(*safeName);
+            WideToPath(KivraRepositorioLocal(repositoryRoot_).GetPreviewPath()) / WideToPath(*safeName);
         std::error_code error;
         if (std::filesystem::is_regular_file(file, error))
             std::filesystem::remove(file, error);

@@ -1,5 +1,7 @@
 #pragma once
-// A server document. Its downloaded preview lives as long as the item.
+// A server document. Its downloaded preview lives as long as the item: the item may outlive the
+// login (the palettes that list it go after shutdown), so it keeps the repository its preview
+// went to from its creation.
 
 #include "ui/items/kinds/TarvoItemOf.h"
 
@@ -9,7 +11,7 @@ class TarvoItemDocument : public TarvoItemOf<7, SODocument>
 {
 public:
     TarvoItemDocument() = default;
-    explicit TarvoItemDocument(const SOBase& record) { Fill(record); }
+    explicit TarvoItemDocument(const SOBase& record);
     ~TarvoItemDocument() override;
 
     std::wstring GetName() const override { return Read(SODocument::Name); }
@@ -21,4 +23,8 @@ public:
 
 protected:
     void FillLists(const SOBase& record) override;
+
+private:
+    // The logged-in user's repository when the item was made; empty without one.
+    std::wstring repositoryRoot_;
 };
