@@ -197,10 +197,11 @@ public:
     const std::vector<Preview>& GetTablePreviews() const { return tablePreviews_; }
     // The files set by a test, then the XML of each entity whose content was edited (it differs
     // from the content the session was given, was marked modified, or the content folder keeps
-    // it as edited) or saved by a check-in, then one kind-1 file per table preview. An entity's XML is
-    // written as "EI-<id>.xml" into the user's Temp folder at each listing, as it stands then: a check-in
-    // lists its content files before it saves the entities' content, and carries the content as
-    // it is when it runs. Nothing of an entity is listed without a user's Temp folder.
+    // it as edited) or saved by a check-in, then one kind-1 file per table preview. An entity's
+    // XML is written as "EI-<id>.xml" into the user's Temp folder at each listing, as it stands
+    // then: a check-in lists its content files before it saves the entities' content, and
+    // carries the content as it is when it runs. Nothing of an entity is listed without a user's
+    // Temp folder.
     std::vector<TarvoContentFile> GetContentFiles() const override;
     void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
     // The record the store holds for the entity counts as stored from then on, and the entity's
@@ -262,11 +263,11 @@ public:
         contentFolder_ = folder;
         storeFolder_ = std::move(folder);
     }
-    // Writes the entity's content into the content folder as "EI-<id>.xml", and its schema as
-    // "EI-<id>.xsd" when the folder's differs, when the content differs from what the folder
-    // holds; an edited entity is listed in "edited.txt" from then on, so that the next session
-    // counts it as edited too. Each file is written whole beside its place, then renamed into it.
-    // True when there was nothing to write (no folder, no content) or all of it was written.
+    // When the entity's content differs from what the content folder holds, writes it there as
+    // "EI-<id>.xml", with its schema as "EI-<id>.xsd" unless the folder has that schema already;
+    // an edited entity is listed in "edited.txt" from then on, so that the next session counts it
+    // as edited too. Each file is written whole beside its place, then renamed into it. True when
+    // there was nothing to write (no folder, no content) or all of it was written.
     bool StoreEIContent(int32_t eiId);
     // Stores every entity's content so; false when any could not be written.
     bool StoreContent();
