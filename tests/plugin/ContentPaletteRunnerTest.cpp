@@ -92,6 +92,34 @@ protected:
     {
         return out.find(text) != std::string::npos;
     }
+
+    // The content the one check-in of the log uploaded, the entity's file listed by its name;
+    // empty, with a failure, otherwise.
+    static std::string ContentOfTheCheckIn(const std::string& out)
+    {
+        const auto checkIns = RequestsOf(SCCheckIn::kCode);
+        if (checkIns.size() != 1u)
+        {
+            ADD_FAILURE() << checkIns.size() << " check-ins\n" << out;
+            return {};
+        }
+        std::vector<std::wstring> listed;
+        for (const WireItem& file : wire::Get(checkIns[0].params, SCCheckIn::ContentFiles))
+            if (wire::Get(file, SDContentFile::ContentId) == kEntity)
+                listed.push_back(wire::Get(file, SDContentFile::FileName));
+        EXPECT_EQ(listed, std::vector<std::wstring>{L"EI-" + std::to_wstring(kEntity) + L".xml"}) << out;
+        std::vector<std::string> uploaded;
+        for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
+            for (const WireFile& file : upload.attachments)
+                if (file.contentType == SCUploadFile::kContentFileType)
+                    uploaded.push_back(file.bytes);
+        if (uploaded.size() != 1u)
+        {
+            ADD_FAILURE() << uploaded.size() << " content files uploaded\n" << out;
+            return {};
+        }
+        return uploaded[0];
+    }
 };
 } // namespace
 
@@ -391,21 +419,9 @@ TEST_F(ContentPaletteRunner, AnEditedEntityGoesWithTheFirstCheckIn)
     EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <P> \n")) << end.out;
     EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
 
-    const auto checkIns = RequestsOf(SCCheckIn::kCode);
-    ASSERT_EQ(checkIns.size(), 1u) << end.out;
-    std::vector<std::wstring> listed;
-    for (const WireItem& file : wire::Get(checkIns[0].params, SCCheckIn::ContentFiles))
-        if (wire::Get(file, SDContentFile::ContentId) == kEntity)
-            listed.push_back(wire::Get(file, SDContentFile::FileName));
-    EXPECT_EQ(listed, std::vector<std::wstring>{L"EI-" + std::to_wstring(kEntity) + L".xml"}) << end.out;
-    std::vector<std::string> uploaded;
-    for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
-        for (const WireFile& file : upload.attachments)
-            if (file.contentType == SCUploadFile::kContentFileType)
-                uploaded.push_back(file.bytes);
-    ASSERT_EQ(uploaded.size(), 1u) << end.out;
-    EXPECT_THAT(uploaded[0], HasSubstr("Texto colocado"));
-    EXPECT_THAT(uploaded[0], testing::ContainsRegex(R"(<P [^>]*nodeid="4"[^>]*/>)"));
+    const std::string sent = ContentOfTheCheckIn(end.out);
+    EXPECT_THAT(sent, HasSubstr("Texto colocado"));
+    EXPECT_THAT(sent, testing::ContainsRegex(R"(<P [^>]*nodeid="4"[^>]*/>)"));
 }
 
 // A node added and tagged, the document saved, the host quit: the next start's tree has the node,
@@ -450,20 +466,8 @@ TEST_F(ContentPaletteRunner, ASavedEditIsInTheTreeAndTheCheckInOfTheNextStart)
     EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << end.out;
     EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
 
-    const auto checkIns = RequestsOf(SCCheckIn::kCode);
-    ASSERT_EQ(checkIns.size(), 1u) << end.out;
-    std::vector<std::wstring> listed;
-    for (const WireItem& file : wire::Get(checkIns[0].params, SCCheckIn::ContentFiles))
-        if (wire::Get(file, SDContentFile::ContentId) == kEntity)
-            listed.push_back(wire::Get(file, SDContentFile::FileName));
-    EXPECT_EQ(listed, std::vector<std::wstring>{L"EI-" + std::to_wstring(kEntity) + L".xml"}) << end.out;
-    std::vector<std::string> uploaded;
-    for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
-        for (const WireFile& file : upload.attachments)
-            if (file.contentType == SCUploadFile::kContentFileType)
-                uploaded.push_back(file.bytes);
-    ASSERT_EQ(uploaded.size(), 1u) << end.out;
-    EXPECT_THAT(uploaded[0], testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")"));
+    const std::string sent = ContentOfTheCheckIn(end.out);
+    EXPECT_THAT(sent, testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")"));
 }
 
 // The asset palette and the content palette both have a query selector "Queries": with both shown

@@ -40,6 +40,23 @@ protected:
         home_.WriteSession(mode, "[Privileges]\n" + privileges);
     }
 
+    // Lists the libraries, imports the files chosen (paths separated by blanks) and lists them
+    // again, with a dump of the palette after each list.
+    ProgramResult ImportLibraries(const std::string& chosen)
+    {
+        return RunHostScript("palette show ObjectProperties\n"
+                             "ui set objectKind Library\n"
+                             "ui press applyFilter\nidle 1\n"
+                             "ui dump ObjectProperties\n"
+                             "choose " +
+                             chosen +
+                             "\n"
+                             "ui press importObjects\nidle 1\n"
+                             "ui press applyFilter\nidle 1\n"
+                             "ui dump ObjectProperties\n"
+                             "quit\n");
+    }
+
     ProgramResult ShowAndDumpThePalette()
     {
         return RunHostScript("palette show ObjectProperties\n"
@@ -273,17 +290,8 @@ TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_ot
     MakeLibraryFile(cabeceras);
     MakeLibraryFile(iconos);
     StandInServer().ClearRequests();
-    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
-                                            "ui set objectKind Library\n"
-                                            "ui press applyFilter\nidle 1\n"
-                                            "ui dump ObjectProperties\n"
-                                            "choose " +
-                                            cabeceras.string() + " " + gone.string() + " " + iconos.string() +
-                                            "\n"
-                                            "ui press importObjects\nidle 1\n"
-                                            "ui press applyFilter\nidle 1\n"
-                                            "ui dump ObjectProperties\n"
-                                            "quit\n");
+    const ProgramResult run =
+        ImportLibraries(cabeceras.string() + " " + gone.string() + " " + iconos.string());
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "importObjects juce::TextButton")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"Import Library\"")) << run.out;
@@ -333,16 +341,7 @@ TEST_F(object_properties_host, files_that_are_no_library_are_refused_by_name_bef
         app.CloseAll();
     }
     StandInServer().ClearRequests();
-    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
-                                            "ui set objectKind Library\n"
-                                            "ui press applyFilter\nidle 1\n"
-                                            "choose " +
-                                            rota.string() + " " + page.string() +
-                                            "\n"
-                                            "ui press importObjects\nidle 1\n"
-                                            "ui press applyFilter\nidle 1\n"
-                                            "ui dump ObjectProperties\n"
-                                            "quit\n");
+    const ProgramResult run = ImportLibraries(rota.string() + " " + page.string());
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "alert: Tarvo: These files are not libraries and are not imported:\n"
                              "Cannot open " +
