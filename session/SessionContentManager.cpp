@@ -7,6 +7,8 @@
 #include "common/SafeXmlParser.h"
 #include "common/TarvoClientConfig.h"
 
+#include <juce_core/juce_core.h>
+
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -55,6 +57,27 @@ std::string ReadBytes(const std::filesystem::path& file)
     bytes << stream.rdbuf();
     return bytes.str();
 }
+
+// Written whole beside the file, then renamed into its place: a write cut short leaves the file
+// as it was.
+bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    // The temporary file goes with its holder when it is not renamed.
+    juce::TemporaryFile temporary(juce::File(file.string()));
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk() || !out.write(bytes.data(), bytes.size()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary.getFile().getFullPathName().toStdString(), file, error);
+    return !error;
+}
+
+constexpr const char* kEditedList = "edited.txt";
 } // namespace
 
 SessionContentManager::~SessionContentManager()
@@ -157,13 +180,84 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
             std::filesystem::is_regular_file(schemaFile) ? ReadBytes(schemaFile) : std::string();
         if (PutContentEntity(6, eiId, ReadBytes(entry.path()), std::move(schema),
                              schemaFile.filename().wstring()))
+        {
+            storedContents_[eiId] = givenContents_[eiId];
             ++loaded;
+        }
         else
             Logger::Instance().LogFormat(Logger::Warn, "content folder: {} is not XML", file);
     }
     if (error)
         Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {}", folder.string(), error.message());
+    std::ifstream edited(folder / kEditedList);
+    for (std::string line; std::getline(edited, line);)
+    {
+        static const std::regex id(R"([0-9]{1,9})");
+        if (std::regex_match(line, id))
+            editedEIs_.insert(std::stoi(line));
+        else if (!line.empty())
+            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} lists \"{}\", not an entity",
+                                         kEditedList, line);
+    }
     return loaded;
+}
+
+bool SessionContentManager::StoreEIContent(int32_t eiId)
+{
+    const auto found = entities_.find({6, eiId});
+    const std::optional<std::string> text = ContentText(eiId);
+    if (storeFolder_.empty() || found == entities_.end() || !text)
+        return true;
+    const auto stored = storedContents_.find(eiId);
+    if (stored != storedContents_.end() && stored->second == *text)
+        return true;
+    const std::string name = "EI-" + std::to_string(eiId);
+    std::error_code error;
+    std::filesystem::create_directories(storeFolder_, error);
+    const std::filesystem::path schemaFile = storeFolder_ / (name + ".xsd");
+    const std::string& schema = found->second->GetSchemaBytes();
+    // A pasted or merged entity brings its schema along: the next session edits it under it too.
+    const bool schemaKept =
+        schema.empty() ||
+        (std::filesystem::is_regular_file(schemaFile, error) && ReadBytes(schemaFile) == schema) ||
+        ReplaceFile(schemaFile, schema);
+    if (!schemaKept || !ReplaceFile(storeFolder_ / (name + ".xml"), *text))
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content of EI {} cannot be kept in {}", eiId,
+                                     storeFolder_.string());
+        return false;
+    }
+    storedContents_[eiId] = *text;
+    if (!IsEdited(eiId, *found->second) || !editedEIs_.insert(eiId).second)
+        return true;
+    if (WriteEditedList())
+        return true;
+    editedEIs_.erase(eiId);
+    return false;
+}
+
+bool SessionContentManager::StoreContent()
+{
+    // A folder not read yet holds what the session has: nothing of it was edited.
+    if (!contentFolder_.empty())
+        return true;
+    bool stored = true;
+    for (const auto& [key, record] : entities_)
+        if (key.first == 6)
+            stored = StoreEIContent(key.second) && stored;
+    return stored;
+}
+
+bool SessionContentManager::WriteEditedList() const
+{
+    std::string list;
+    for (int32_t eiId : editedEIs_)
+        list += std::to_string(eiId) + "\n";
+    if (ReplaceFile(storeFolder_ / kEditedList, list))
+        return true;
+    Logger::Instance().LogFormat(Logger::Warn, "the edited entities cannot be listed in {}",
+                                 (storeFolder_ / kEditedList).string());
+    return false;
 }
 
 void SessionContentManager::LoadPendingFolder()
@@ -229,7 +323,7 @@ std::optional<std::string> SessionContentManager::ContentText(int32_t eiId) cons
 
 bool SessionContentManager::IsEdited(int32_t eiId, const ContentRecord& record) const
 {
-    if (record.IsModified())
+    if (record.IsModified() || editedEIs_.contains(eiId))
         return true;
     const auto given = givenContents_.find(eiId);
     return given == givenContents_.end() || ContentText(eiId) != given->second;

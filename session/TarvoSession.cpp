@@ -98,6 +98,11 @@ void TarvoSession::Register(host::Session& session)
     saveResponders_[3] =
         responders.Add(host::DocumentSignal::AfterSaveACopy, [this](const host::SignalData& signal)
                        { documentStores_.CopyEnds(PathOf(signal.file)); });
+    // A saved document's tags name content nodes: the content is kept with it, as it stands. A
+    // copy is saved as a document of its own, so its save keeps the content too.
+    const auto storeContent = [this](const host::SignalData&) { contentManager_->StoreContent(); };
+    saveResponders_[4] = responders.Add(host::DocumentSignal::AfterSave, storeContent);
+    saveResponders_[5] = responders.Add(host::DocumentSignal::AfterSaveAs, storeContent);
 }
 
 void TarvoSession::Unregister()

@@ -195,22 +195,24 @@ public:
 
     void SetTablePreview(int32_t objectType, int32_t objectId, const std::wstring& path) override;
     const std::vector<Preview>& GetTablePreviews() const { return tablePreviews_; }
-    // The files set by a test, then the XML of each entity whose content was edited in the
-    // session (it differs from the content the session was given, or was marked modified) or
-    // saved by a check-in, then one kind-1 file per table preview. An entity's XML is written as
-    // "EI-<id>.xml" into the user's Temp folder at each listing, as it stands then: a check-in
-    // lists its content files before it saves the entities' content, and carries the content as
-    // it is when it runs. Nothing of an entity is listed without a user's Temp folder.
+    // The files set by a test, then the XML of each entity whose content was edited (it differs
+    // from the content the session was given, was marked modified, or the content folder keeps
+    // it as edited) or saved by a check-in, then one kind-1 file per table preview. An entity's
+    // XML is written as "EI-<id>.xml" into the user's Temp folder at each listing, as it stands
+    // then: a check-in lists its content files before it saves the entities' content, and
+    // carries the content as it is when it runs. Nothing of an entity is listed without a user's
+    // Temp folder.
     std::vector<TarvoContentFile> GetContentFiles() const override;
     void SetContentFiles(std::vector<TarvoContentFile> files) { contentFiles_ = std::move(files); }
     // The record the store holds for the entity counts as stored from then on, and the entity's
-    // XML is written and listed with every check-in from then on.
+    // XML is written and listed with every check-in from then on; its content is kept in the
+    // content folder as it stands (StoreEIContent), false when it cannot be.
     bool SaveEIContent(int32_t eiId, int32_t) override
     {
         MarkSaved(eiId);
         if (brokenContents_.contains(eiId))
             throw std::runtime_error("The content of entity " + std::to_string(eiId) + " cannot be read.");
-        if (refusedContents_.contains(eiId) || !WriteEIContent(eiId))
+        if (refusedContents_.contains(eiId) || !WriteEIContent(eiId) || !StoreEIContent(eiId))
             return false;
         ListSavedContent(eiId);
         return true;
@@ -251,10 +253,24 @@ public:
     // The largest id of the objects of that type with kept content; 0 when there is none.
     int32_t GetLargestObjectId(int32_t objectType);
     // Keeps every "EI-<id>.xml" of the folder as the content of that entity, with the schema of
-    // "EI-<id>.xsd" beside it when there is one; the number of entities kept.
+    // "EI-<id>.xsd" beside it when there is one, as the content the folder holds; the entities
+    // its "edited.txt" lists (one id a line) count as edited; the number of entities kept.
     int LoadContentFolder(const std::filesystem::path& folder);
-    // The folder read at the first request for a record, when the XML library is surely ready.
-    void SetContentFolder(std::filesystem::path folder) { contentFolder_ = std::move(folder); }
+    // The session's content folder: read at the first request for a record, when the XML library
+    // is surely ready, and where the entities' content is kept when a document is saved.
+    void SetContentFolder(std::filesystem::path folder)
+    {
+        contentFolder_ = folder;
+        storeFolder_ = std::move(folder);
+    }
+    // When the entity's content differs from what the content folder holds, writes it there as
+    // "EI-<id>.xml", with its schema as "EI-<id>.xsd" unless the folder has that schema already;
+    // an edited entity is listed in "edited.txt" from then on, so that the next session counts it
+    // as edited too. Each file is written whole beside its place, then renamed into it. True when
+    // there was nothing to write (no folder, no content) or all of it was written.
+    bool StoreEIContent(int32_t eiId);
+    // Stores every entity's content so; false when any could not be written.
+    bool StoreContent();
 
     SessionContentManager() = default;
     ~SessionContentManager() override;
@@ -282,8 +298,16 @@ private:
     // The content each entity had when the session was given it (the content folder, a test).
     std::map<int32_t, std::string> givenContents_;
 
+    // The content each entity has in the content folder, as last read or written.
+    std::map<int32_t, std::string> storedContents_;
+    // The entities whose edited content the content folder holds ("edited.txt").
+    std::set<int32_t> editedEIs_;
+    bool WriteEditedList() const;
+
     std::map<std::pair<int32_t, int32_t>, ContentRecord*> entities_;
+    // The folder still to be read, and the one the content is kept in.
     std::filesystem::path contentFolder_;
+    std::filesystem::path storeFolder_;
     SessionListeners<Listener> listeners_;
 };
 
@@ -334,6 +358,6 @@ private:
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;
     int closeResponder_ = 0;
-    int saveResponders_[4] = {};
+    int saveResponders_[6] = {};
 };
 } // namespace tarvo::session

@@ -1,6 +1,7 @@
 #include "host/model/Library.h"
 
 #include "host/files/DocumentFile.h"
+#include "host/files/HostFile.h"
 #include "host/kernel/HostError.h"
 
 #include <algorithm>
@@ -54,11 +55,7 @@ Library& LibraryList::Open(const juce::File& file)
         return *open;
     std::unique_ptr<Library> library;
     if (file.exists())
-    {
-        DocumentFile::Opened read = DocumentFile::Open(file, FileKind::Library);
-        library = std::make_unique<Library>(read.root);
-        library->SetHostFile(std::move(read.file));
-    }
+        library = Read(file);
     else
     {
         library = std::make_unique<Library>();
@@ -68,6 +65,22 @@ Library& LibraryList::Open(const juce::File& file)
     library->SetModified(false);
     libraries_.push_back(std::move(library));
     return *libraries_.back();
+}
+
+std::unique_ptr<Library> LibraryList::Read(const juce::File& file)
+{
+    DocumentFile::Opened read = DocumentFile::Open(file, FileKind::Library);
+    std::unique_ptr<Library> library;
+    try
+    {
+        library = std::make_unique<Library>(read.root);
+    }
+    catch (const HostError& e)
+    {
+        throw HostError(read.file->Refusal("open", e.what()));
+    }
+    library->SetHostFile(std::move(read.file));
+    return library;
 }
 
 void LibraryList::Save(Library& library)

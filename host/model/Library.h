@@ -37,6 +37,9 @@ public:
     // A library already open is returned as it is. Throws HostError for a file that is not
     // a library of this host.
     Library& Open(const juce::File& file);
+    // The library the file holds, read as Open reads it but not added to the list. Throws
+    // HostError naming the file when it is not a library of this host.
+    static std::unique_ptr<Library> Read(const juce::File& file);
     // Saves the library to its file and closes it. Throws HostError when it cannot be saved;
     // the library then stays open.
     void Close(Library& library);

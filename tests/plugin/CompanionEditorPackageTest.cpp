@@ -176,13 +176,15 @@ TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsP
 TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheCompletedImageMap)
 {
     // Document 103's page 1007 carries entity 2007 with its image map; the session reads the
-    // entity's content record from the fixture's content folder.
+    // entity's content record from a copy of the fixture's content folder (the session keeps
+    // the content it saves there).
     model_->Documents().at(103).editorDocument = 556;
     InstallLookups(StandInServer(), model_);
     InstallCheckoutOperations(StandInServer(), model_);
     InstallEntityOperations(StandInServer(), model_);
+    fs::copy(TARVO_DEMO_FIXTURE_FILES "/content", home_ / "contenido", fs::copy_options::recursive);
     home_.WriteSession("server", "[Login]\nCheckInWorkflow=true\n[Privileges]\nAll=true\n"
-                                 "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
+                                 "[Content]\nFolder=contenido\n");
     // The menu's check-in asks for the stages first: page 1007 moves on to Redacción.
     // Photographed into the build's gallery with the stage chosen, to be looked at.
     const fs::path stageShot = GalleryFolder() / "menu-checkin-change-stage.png";

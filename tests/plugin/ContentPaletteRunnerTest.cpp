@@ -92,6 +92,34 @@ protected:
     {
         return out.find(text) != std::string::npos;
     }
+
+    // The content the one check-in of the log uploaded, the entity's file listed by its name;
+    // empty, with a failure, otherwise.
+    static std::string ContentOfTheCheckIn(const std::string& out)
+    {
+        const auto checkIns = RequestsOf(SCCheckIn::kCode);
+        if (checkIns.size() != 1u)
+        {
+            ADD_FAILURE() << checkIns.size() << " check-ins\n" << out;
+            return {};
+        }
+        std::vector<std::wstring> listed;
+        for (const WireItem& file : wire::Get(checkIns[0].params, SCCheckIn::ContentFiles))
+            if (wire::Get(file, SDContentFile::ContentId) == kEntity)
+                listed.push_back(wire::Get(file, SDContentFile::FileName));
+        EXPECT_EQ(listed, std::vector<std::wstring>{L"EI-" + std::to_wstring(kEntity) + L".xml"}) << out;
+        std::vector<std::string> uploaded;
+        for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
+            for (const WireFile& file : upload.attachments)
+                if (file.contentType == SCUploadFile::kContentFileType)
+                    uploaded.push_back(file.bytes);
+        if (uploaded.size() != 1u)
+        {
+            ADD_FAILURE() << uploaded.size() << " content files uploaded\n" << out;
+            return {};
+        }
+        return uploaded[0];
+    }
 };
 } // namespace
 
@@ -391,21 +419,55 @@ TEST_F(ContentPaletteRunner, AnEditedEntityGoesWithTheFirstCheckIn)
     EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <P> \n")) << end.out;
     EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
 
-    const auto checkIns = RequestsOf(SCCheckIn::kCode);
-    ASSERT_EQ(checkIns.size(), 1u) << end.out;
-    std::vector<std::wstring> listed;
-    for (const WireItem& file : wire::Get(checkIns[0].params, SCCheckIn::ContentFiles))
-        if (wire::Get(file, SDContentFile::ContentId) == kEntity)
-            listed.push_back(wire::Get(file, SDContentFile::FileName));
-    EXPECT_EQ(listed, std::vector<std::wstring>{L"EI-" + std::to_wstring(kEntity) + L".xml"}) << end.out;
-    std::vector<std::string> uploaded;
-    for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
-        for (const WireFile& file : upload.attachments)
-            if (file.contentType == SCUploadFile::kContentFileType)
-                uploaded.push_back(file.bytes);
-    ASSERT_EQ(uploaded.size(), 1u) << end.out;
-    EXPECT_THAT(uploaded[0], HasSubstr("Texto colocado"));
-    EXPECT_THAT(uploaded[0], testing::ContainsRegex(R"(<P [^>]*nodeid="4"[^>]*/>)"));
+    const std::string sent = ContentOfTheCheckIn(end.out);
+    EXPECT_THAT(sent, HasSubstr("Texto colocado"));
+    EXPECT_THAT(sent, testing::ContainsRegex(R"(<P [^>]*nodeid="4"[^>]*/>)"));
+}
+
+// A node added and tagged, the document saved, the host quit: the next start's tree has the node,
+// and its check-in sends the entity's content with it, though nothing was edited in that run.
+TEST_F(ContentPaletteRunner, ASavedEditIsInTheTreeAndTheCheckInOfTheNextStart)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    fs::create_directories(home_ / "contenido");
+    WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xml"), kContent);
+    WriteWholeFile(home_ / "contenido" / ("EI-" + std::to_string(kEntity) + ".xsd"), kSchema);
+    home_.WriteSession("server", "[Content]\nFolder=contenido\n[Privileges]\n1084=0:0\n");
+    const std::string entities = "palette show Content\nidle 1\n"
+                                 "ui set Queries Entidades del documento\nidle 2\n"
+                                 "ui select TarvoItemsList(6)(0)(1) 2\nidle 1\n";
+    auto first =
+        StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + entities +
+                  "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n"
+                  "save\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult firstEnd = first->Finish(false);
+    ASSERT_EQ(firstEnd.status, 0) << firstEnd.out << firstEnd.err;
+    ASSERT_TRUE(Has(firstEnd.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << firstEnd.out;
+
+    // The page's document as the first run saved it, in the user's repository.
+    fs::path saved;
+    for (const auto& entry : fs::recursive_directory_iterator(home_ / "Tarvo-LOCAL"))
+        if (entry.path().parent_path().filename() == "103" && entry.path().extension() == ".indd")
+            saved = entry.path();
+    ASSERT_FALSE(saved.empty()) << firstEnd.out;
+    StandInServer().ClearRequests();
+    const fs::path done = home_ / "done.tdoc";
+    auto second = StartHost("open \"" + saved.string() + "\"\n" + entities +
+                            "content dump\n"
+                            "menu Tarvo:Check In:Layout and Content\n"
+                            "new Hecho\nsaveas " +
+                            done.string() + "\nclose\n");
+    const bool finished = WaitForFile(done, std::chrono::seconds(60));
+    const ProgramResult end = second->Finish(true);
+    ASSERT_TRUE(finished) << end.out << end.err;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << end.out;
+    EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
+
+    const std::string sent = ContentOfTheCheckIn(end.out);
+    EXPECT_THAT(sent, testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")"));
 }
 
 // The asset palette and the content palette both have a query selector "Queries": with both shown

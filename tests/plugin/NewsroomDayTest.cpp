@@ -76,11 +76,13 @@ protected:
              {SCGetSchemasTrans::kCode, SCGetAutoloadLibrary::kCode, SCCheckoutLibraries::kCode})
             StandInServer().ClearScript(command);
         outage_ = std::make_unique<ServerOutageSignals>(StandInServer());
-        // The day's session, as scripts/run writes it for the demo.
+        // The day's session, as scripts/run writes it for the demo, with a content folder of the
+        // day's own, as the demo has: the session keeps the content saved each day there.
+        fs::copy(TARVO_DEMO_FIXTURE_FILES "/content", home_ / "content", fs::copy_options::recursive);
         WriteWholeFile(home_ / "s.ini", "[Session]\nUserId=1\nSessionId=1\nLoginName=tarvo\nMode=server\n"
                                         "[Login]\nCheckInWorkflow=true\nAuthorName=Administración\n"
                                         "[Privileges]\nAll=true\n1123=none\n"
-                                        "[Content]\nFolder=" TARVO_DEMO_FIXTURE_FILES "/content\n");
+                                        "[Content]\nFolder=content\n");
         // The script names its files from the sources' root: the day runs in a folder that looks so.
         fs::create_directory_symlink(fs::path(TARVO_SOURCE_DIR) / "scripts", home_ / "scripts");
         fs::create_directories(home_ / "build" / "day");
@@ -218,9 +220,12 @@ TEST_F(newsroom_day, two_days_in_a_row)
         EXPECT_FALSE(Has(out, "alert: ")) << out;
     }
 
-    // 8. The second start: the palette at the size the first day left it.
+    // 8. The second start: the palette at the size the first day left it; the article's tree
+    //    with the first day's image node, and the second day's after it.
     const std::string palette = "SelectorPalette TarvoObjectPropertyPalette ";
     EXPECT_EQ(LineAfter(days[0].run.out, palette), LineAfter(days[1].run.out, palette));
+    EXPECT_FALSE(Has(days[0].run.out, "5 1 <IMG>")) << days[0].run.out;
+    EXPECT_TRUE(Has(days[1].run.out, "4 1 <IMG> \n5 1 <IMG> \n")) << days[1].run.out;
 
     // The thumbnails the server sent, not the placeholder; the note drawn on the page.
     const juce::Image thumbnails =

@@ -10,6 +10,7 @@
 #include "tests/support/Snapshot.h"
 
 #include "common/TextConversions.h"
+#include "host/model/Library.h"
 #include "host/ui/XDisplay.h"
 
 #include "soap/Commands/SCCheckOut.h"
@@ -24,6 +25,7 @@
 #include "soap/Commands/SCSaveFilter.h"
 #include "soap/Commands/SCSetProperty.h"
 #include "soap/Commands/SCSetUserPref.h"
+#include "soap/Commands/SCUploadFile.h"
 #include "soap/records/QueryRecords.h"
 #include "tools/content-server/WireRecord.h"
 
@@ -40,6 +42,23 @@ protected:
         home_.WriteSession(mode, "[Privileges]\n" + privileges);
     }
 
+    // Lists the libraries, imports the files chosen (paths separated by blanks) and lists them
+    // again, with a dump of the palette after each list.
+    ProgramResult ImportLibraries(const std::string& chosen)
+    {
+        return RunHostScript("palette show ObjectProperties\n"
+                             "ui set objectKind Library\n"
+                             "ui press applyFilter\nidle 1\n"
+                             "ui dump ObjectProperties\n"
+                             "choose " +
+                             chosen +
+                             "\n"
+                             "ui press importObjects\nidle 1\n"
+                             "ui press applyFilter\nidle 1\n"
+                             "ui dump ObjectProperties\n"
+                             "quit\n");
+    }
+
     ProgramResult ShowAndDumpThePalette()
     {
         return RunHostScript("palette show ObjectProperties\n"
@@ -54,6 +73,13 @@ namespace
 bool Has(const std::string& output, const std::string& text)
 {
     return output.find(text) != std::string::npos;
+}
+
+// An empty library, as the host saves one.
+void MakeLibraryFile(const fs::path& file)
+{
+    host::LibraryList libraries;
+    libraries.Close(libraries.Open(juce::File(file.string())));
 }
 
 // The keys of a library query's filter lines.
@@ -278,20 +304,11 @@ TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_ot
     const fs::path cabeceras = home_ / "Cabeceras.indl";
     const fs::path gone = home_ / "Gone.indl";
     const fs::path iconos = home_ / "Iconos.indl";
-    WriteWholeFile(cabeceras, "library of headings");
-    WriteWholeFile(iconos, "library of icons");
+    MakeLibraryFile(cabeceras);
+    MakeLibraryFile(iconos);
     StandInServer().ClearRequests();
-    const ProgramResult run = RunHostScript("palette show ObjectProperties\n"
-                                            "ui set objectKind Library\n"
-                                            "ui press applyFilter\nidle 1\n"
-                                            "ui dump ObjectProperties\n"
-                                            "choose " +
-                                            cabeceras.string() + " " + gone.string() + " " + iconos.string() +
-                                            "\n"
-                                            "ui press importObjects\nidle 1\n"
-                                            "ui press applyFilter\nidle 1\n"
-                                            "ui dump ObjectProperties\n"
-                                            "quit\n");
+    const ProgramResult run =
+        ImportLibraries(cabeceras.string() + " " + gone.string() + " " + iconos.string());
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "importObjects juce::TextButton")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"Import Library\"")) << run.out;
@@ -303,8 +320,8 @@ TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_ot
     EXPECT_EQ(wire::Get(records[0], SDLibrary::Name), L"Cabeceras");
     EXPECT_EQ(wire::Get(records[1], SDLibrary::Name), L"Iconos");
     ASSERT_EQ(imports[0].attachments.size(), 2u);
-    EXPECT_EQ(imports[0].attachments[0].bytes, "library of headings");
-    EXPECT_EQ(imports[0].attachments[1].bytes, "library of icons");
+    EXPECT_EQ(imports[0].attachments[0].bytes, ReadWholeFile(cabeceras));
+    EXPECT_EQ(imports[0].attachments[1].bytes, ReadWholeFile(iconos));
 
     // One alert names the file that is gone, and only that one.
     const std::string alertLine = "alert: Tarvo: These library files no longer exist and are not imported:";
@@ -324,6 +341,36 @@ TEST_F(object_properties_host, three_library_files_chosen_one_gone_import_the_ot
     EXPECT_TRUE(Has(after, "\"Cabeceras\"")) << after;
     EXPECT_TRUE(Has(after, "\"Iconos\"")) << after;
     EXPECT_FALSE(Has(after, "\"Gone\"")) << after;
+}
+
+// Files the host cannot open as a library (a text file, a host document) are refused, each
+// named with the reason, before anything reaches the server; no library comes of them.
+TEST_F(object_properties_host, files_that_are_no_library_are_refused_by_name_before_anything_is_sent)
+{
+    ServeDemoFixture();
+    WriteSession("server", "1087=*\n1090=*\n");
+    const fs::path rota = home_ / "rota.indl";
+    const fs::path page = home_ / "pagina.indl";
+    WriteWholeFile(rota, "turnos: ana, luis y marta\n");
+    {
+        host::Application& app = session_->GetApplication();
+        app.SaveDocumentAs(app.NewDocument(L"pagina", 1), juce::File(page.string()));
+        app.CloseAll();
+    }
+    StandInServer().ClearRequests();
+    const ProgramResult run = ImportLibraries(rota.string() + " " + page.string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, "alert: Tarvo: These files are not libraries and are not imported:\n"
+                             "Cannot open " +
+                                 rota.string() + ": it is not a Tarvo host file\nCannot open " +
+                                 page.string() + ": it is not a library\n"))
+        << run.out;
+    EXPECT_TRUE(RequestsOf(SCImportLibraries::kCode).empty()) << run.out;
+    EXPECT_TRUE(RequestsOf(SCUploadFile::kCode).empty()) << run.out;
+    const std::string after = run.out.substr(run.out.rfind("[ObjectProperties]"));
+    EXPECT_TRUE(Has(after, "row 0 ")) << after;
+    EXPECT_FALSE(Has(after, "\"rota\"")) << after;
+    EXPECT_FALSE(Has(after, "\"pagina\"")) << after;
 }
 
 namespace

@@ -2,6 +2,7 @@
 // documents.
 
 #include "common/annotations/NorlaAnnotTextShape.h"
+#include "host/kernel/Application.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
 #include "session/TarvoSession.h"
@@ -11,13 +12,13 @@
 
 #include "common/NorlaXMLChConv.h"
 
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 using namespace tarvo::session;
 
@@ -207,4 +208,100 @@ TEST_F(SessionContent, EditedContentIsListedForTheCheckInBeforeItIsSaved)
     // Saved by the check-in, it stays listed, once.
     EXPECT_TRUE(manager.SaveEIContent(8, 70));
     EXPECT_EQ(manager.GetContentFiles(), (std::vector<TarvoContentFile>{{8, 1, L"EI-8.xml", 1}}));
+}
+
+namespace
+{
+// The folder's files and what each holds.
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    return files;
+}
+
+// Appends an element to the root of the entity's content, as the content palette edits it: in
+// the record itself, without marking it.
+void AppendNode(SessionContentManager& manager, int32_t eiId, const char16_t* name)
+{
+    ContentRecord* record = manager.GetContentRecord(6, eiId, 1, 0);
+    ASSERT_NE(record, nullptr);
+    xercesc::DOMElement* root = record->GetDocument()->getDocumentElement();
+    root->appendChild(record->GetDocument()->createElement(name));
+    ReleaseContentRecord(record);
+}
+} // namespace
+
+// Edits stay in the session until a document is saved; then the content folder holds them, and
+// the next session shows them and counts the entity as edited, so its check-in sends them.
+TEST_F(SessionContent, EditsAreKeptInTheContentFolderWhenADocumentIsSavedAndHoldInTheNextSession)
+{
+    ScopedEnv home("HOME", folder_.Path().string());
+    const auto content = folder_.Path() / "contenido";
+    std::filesystem::create_directories(content);
+    WriteFile(content / "EI-12.xml", R"(<Doc nodeid="1" lastid="1">doce</Doc>)");
+    WriteFile(content / "EI-12.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+    WriteFile(content / "EI-14.xml", R"(<Doc nodeid="1" lastid="1">catorce</Doc>)");
+    const std::map<std::string, std::string> given = FilesOf(content);
+    SessionSettings settings = SessionSettings::Default();
+    settings.contentFolder = content;
+    {
+        host::Session session;
+        TarvoSession first(settings);
+        first.Register(session);
+        AppendNode(first.ContentManager(), 12, u"IMG");
+        host::Application& app = session.GetApplication();
+        host::Document& doc = app.NewDocument(L"a", 1);
+        EXPECT_EQ(FilesOf(content), given) << "nothing is kept before a save";
+        app.SaveDocumentAs(doc, juce::File((folder_.Path() / "a.tdoc").string()));
+    }
+    std::map<std::string, std::string> kept = FilesOf(content);
+    ASSERT_EQ(kept.size(), 4u) << "nothing left beside the content";
+    EXPECT_NE(kept["EI-12.xml"].find("<IMG/></Doc>"), std::string::npos) << kept["EI-12.xml"];
+    EXPECT_EQ(kept["EI-12.xsd"], given.at("EI-12.xsd"));
+    EXPECT_EQ(kept["EI-14.xml"], given.at("EI-14.xml")) << "an entity not edited is not written";
+    EXPECT_EQ(kept["edited.txt"], "12\n");
+
+    TarvoSession second(settings);
+    ContentRecord* record = second.ContentManager().GetContentRecord(6, 12, 1, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetDocument()->getElementsByTagName(u"IMG")->getLength(), 1u);
+    EXPECT_FALSE(record->GetSchemaBytes().empty());
+    ReleaseContentRecord(record);
+    EXPECT_EQ(second.ContentManager().GetContentFiles(),
+              (std::vector<TarvoContentFile>{{12, 1, L"EI-12.xml", 1}}))
+        << "the saved edit goes with the next check-in";
+}
+
+// A check-in keeps the content it saves, a pasted entity with its schema; content that cannot be
+// kept fails the save.
+TEST_F(SessionContent, ACheckInKeepsTheContentItSavesAndFailsWhereItCannot)
+{
+    ScopedEnv home("HOME", folder_.Path().string());
+    const auto content = folder_.Path() / "contenido";
+    std::filesystem::create_directories(content);
+    WriteFile(content / "EI-12.xml", R"(<Doc nodeid="1" lastid="1">doce</Doc>)");
+    SessionSettings settings = SessionSettings::Default();
+    settings.contentFolder = content;
+    TarvoSession tarvo(settings);
+    SessionContentManager& manager = tarvo.ContentManager();
+    AppendNode(manager, 12, u"P");
+    xercesc::DOMImplementation* dom = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    const std::string schema = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
+    manager.AdoptContentEntity(6, 20, dom->createDocument(nullptr, u"Pegado", nullptr), schema, L"EI-20.xsd");
+
+    EXPECT_TRUE(manager.SaveEIContent(12, 70));
+    EXPECT_TRUE(manager.SaveEIContent(20, 70));
+    EXPECT_NE(ReadWholeFile(content / "EI-12.xml").find("<P/></Doc>"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(content / "EI-20.xml").find("<Pegado/>"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(content / "EI-20.xsd"), schema);
+    EXPECT_EQ(ReadWholeFile(content / "edited.txt"), "12\n20\n");
+
+    // Where the entity's file would go there is a folder.
+    std::filesystem::create_directories(content / "EI-21.xml" / "ocupado");
+    manager.AdoptContentEntity(6, 21, dom->createDocument(nullptr, u"Otro", nullptr));
+    EXPECT_FALSE(manager.SaveEIContent(21, 70));
+    EXPECT_FALSE(manager.StoreContent());
+    EXPECT_EQ(ReadWholeFile(content / "edited.txt"), "12\n20\n");
 }

@@ -3,6 +3,7 @@
 
 #include "tests/ui/filters/ObjectPropertiesFixture.h"
 
+#include "host/model/Library.h"
 #include "soap/Commands/SCImportLibraries.h"
 #include "tests/support/TempFolder.h"
 #include "tools/content-server/WireRecord.h"
@@ -58,15 +59,17 @@ TEST_F(object_property_component, TheStoredStateRestoresTheKindAndTheLabelWidth)
     EXPECT_EQ(dividerOf(component.GetStatus()), laidOut + 40);
 }
 
-TEST_F(object_property_component, AnImportSendsTheExistingFilesAndNamesTheMissingOne)
+TEST_F(object_property_component, AnImportSendsTheLibrariesAndNamesTheMissingFileAndWhatIsNoLibrary)
 {
     LogIn(true);
     TempFolder folder;
     std::vector<juce::File> files;
-    for (const char* name : {"cabeceras.indl", "gone.indl", "iconos.indl"})
+    for (const char* name : {"cabeceras.indl", "gone.indl", "iconos.indl", "rota.indl"})
         files.emplace_back((folder.Path() / name).string());
+    host::LibraryList libraries;
     for (const juce::File& file : {files[0], files[2]})
-        file.replaceWithText("library " + file.getFileName());
+        libraries.Close(libraries.Open(file));
+    files[3].replaceWithText("turnos: ana, luis y marta\n");
     ui_->ClearRecorded();
     EXPECT_TRUE(ImportLibraryFiles(files));
     const auto imports = RequestsOf(SCImportLibraries::kCode);
@@ -76,13 +79,19 @@ TEST_F(object_property_component, AnImportSendsTheExistingFilesAndNamesTheMissin
     EXPECT_EQ(wire::Get(records[0], SDLibrary::Name), L"cabeceras");
     EXPECT_EQ(wire::Get(records[1], SDLibrary::Name), L"iconos");
     ASSERT_NE(wire::Get(records[0], SDLibrary::File), nullptr);
-    EXPECT_EQ(wire::Get(records[0], SDLibrary::File)->bytes, "library cabeceras.indl");
+    EXPECT_EQ(wire::Get(records[0], SDLibrary::File)->bytes, ReadWholeFile(folder.Path() / "cabeceras.indl"));
     const auto alerts = ui_->GetRecorded("alert");
-    ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_EQ(alerts.size(), 2u);
     EXPECT_NE(alerts[0].text.find(L"gone.indl"), std::wstring::npos);
+    EXPECT_EQ(alerts[0].text.find(L"rota.indl"), std::wstring::npos);
+    EXPECT_NE(alerts[1].text.find(L"These files are not libraries and are not imported:\nCannot open " +
+                                  std::wstring(files[3].getFullPathName().toWideCharPointer()) +
+                                  L": it is not a Tarvo host file"),
+              std::wstring::npos)
+        << alerts[1].text;
 
     // With none left nothing is sent.
     StandInServer().ClearRequests();
-    EXPECT_FALSE(ImportLibraryFiles({files[1]}));
+    EXPECT_FALSE(ImportLibraryFiles({files[1], files[3]}));
     EXPECT_TRUE(RequestsOf(SCImportLibraries::kCode).empty());
 }

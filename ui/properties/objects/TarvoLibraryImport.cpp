@@ -2,7 +2,10 @@
 
 #include "common/MessageCatalog.h"
 #include "common/ui/NorlaModalDialogs.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
+#include "host/model/Library.h"
 #include "host/ui/InteractiveFrontEnd.h"
 #include "host/ui/UserInterface.h"
 #include "soap/Commands/SCImportLibraries.h"
@@ -19,10 +22,31 @@ std::vector<juce::File> ChooseLibraryFiles()
     return host::InteractiveFrontEnd().ChooseFilesToOpen(request);
 }
 
+namespace
+{
+// Why the host cannot open the file as a library, naming the file; empty when it can.
+juce::String NotALibrary(const juce::File& file)
+{
+    host::Session* session = host::GetExecutionContextSession();
+    if (session != nullptr && session->GetApplication().GetLibraries().Find(file) != nullptr)
+        return {};
+    try
+    {
+        host::LibraryList::Read(file);
+        return {};
+    }
+    catch (const host::HostError& refusal)
+    {
+        return juce::String::fromUTF8(refusal.what());
+    }
+}
+} // namespace
+
 bool ImportLibraryFiles(const std::vector<juce::File>& files)
 {
     SCImportLibraries command;
     juce::StringArray missing;
+    juce::StringArray refused;
     int sent = 0;
     for (const juce::File& file : files)
     {
@@ -30,6 +54,12 @@ bool ImportLibraryFiles(const std::vector<juce::File>& files)
         if (!file.existsAsFile())
         {
             missing.add(file.getFullPathName());
+            continue;
+        }
+        // One the host cannot open would become a library nobody can check out.
+        if (const juce::String refusal = NotALibrary(file); refusal.isNotEmpty())
+        {
+            refused.add(refusal);
             continue;
         }
         SDLibrary library;
@@ -44,6 +74,11 @@ bool ImportLibraryFiles(const std::vector<juce::File>& files)
                     juce::String(
                         TranslateText(L"These library files no longer exist and are not imported:").c_str()) +
                         "\n" + missing.joinIntoString("\n"));
+    if (!refused.isEmpty())
+        ShowMessage(
+            2, juce::String(TranslateText(L"Tarvo").c_str()),
+            juce::String(TranslateText(L"These files are not libraries and are not imported:").c_str()) +
+                "\n" + refused.joinIntoString("\n"));
     if (sent == 0)
         return false;
     TarvoServerCall call;
