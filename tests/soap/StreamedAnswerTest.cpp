@@ -9,6 +9,7 @@
 #include "soap/access/SoapStreamedList.h"
 #include "soap/access/TarvoServerCall.h"
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,6 +144,99 @@ TEST_F(StreamedAnswerTest, AnAnswerWithAnErrorFailsWithItsCodeAndText)
     EXPECT_EQ(command.GetErrorText(), L"No such query");
 }
 
+namespace
+{
+using Place = std::vector<int>;
+
+WireItem& WireAt(WireItem& data, const Place& place)
+{
+    WireItem* item = &data;
+    for (const int index : place)
+        item = &item->items.at(static_cast<size_t>(index));
+    return *item;
+}
+
+xsd__anyType* ItemAt(const norlas__array* data, const Place& place)
+{
+    const norlas__array* array = data;
+    for (size_t level = 0; level + 1 < place.size(); ++level)
+        array = GetSubArray(array, place[level]);
+    return array != nullptr && place.back() < array->__sizeitem ? array->item[place.back()] : nullptr;
+}
+} // namespace
+
+// Answers that write a value once, with an id, and refer to it from elsewhere (SOAP encoding's
+// multi-reference), read with the list streamed and whole: each record reads once, with the
+// values it refers to, whether it reached the consumer or stayed in its slot, and the places
+// that refer to one value hold that one item.
+TEST_F(StreamedAnswerTest, RecordsReferringToOneValueReadWithItStreamedOrWhole)
+{
+    constexpr int kRecords = 8;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<Place, Place>> shared;
+    };
+    const Case cases[] = {
+        {"TwoRecordsAreAThird", {{{2, 3}, {2, 1}}, {{2, 4}, {2, 1}}}},
+        {"ThreeRecordsShareAName", {{{2, 5, 8}, {2, 2, 8}}, {{2, 6, 8}, {2, 2, 8}}}},
+        {"TheTextAfterTheListIsARecordsName", {{{3}, {2, 4, 8}}}},
+    };
+    for (const Case& c : cases)
+        for (const bool streamed : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? ", streamed" : ", whole"));
+            ScriptedReply reply = QueryAnswer(kRecords);
+            reply.sharedItems = c.shared;
+            WireItem expected = reply.data;
+            for (const auto& [place, other] : c.shared)
+                WireAt(expected, place) = WireAt(expected, other);
+            StandInServer().ScriptReply(kQuery, reply);
+
+            SCExecuteQuery command;
+            std::map<int, Seen> seen;
+            int consumed = 0;
+            const auto see = [&seen](int index, const SOBase& record)
+            {
+                EXPECT_FALSE(seen.contains(index)) << index;
+                seen[index] = {index, record.Get(SOBase::Id), GetTextItem(record.GetArray(), 8)};
+            };
+            if (streamed)
+                command.Stream(SCExecuteQuery::Items,
+                               [&](int index, const SOBase& record)
+                               {
+                                   ++consumed;
+                                   see(index, record);
+                               });
+            TarvoServerCall call;
+            ASSERT_TRUE(call.Perform(command, nullptr, true));
+            for (int i = 0; i < command.Count(SCExecuteQuery::Items); ++i)
+                if (const std::unique_ptr<SOBase> record = command.GetObject(SCExecuteQuery::Items, i))
+                    see(i, *record);
+
+            ASSERT_EQ(seen.size(), static_cast<size_t>(kRecords));
+            for (int i = 0; i < kRecords; ++i)
+            {
+                const WireItem& record = WireAt(expected, {2, i});
+                EXPECT_EQ(seen[i].id, record.items[1].integer) << i;
+                EXPECT_EQ(seen[i].name, record.items[8].text) << i;
+            }
+            EXPECT_EQ(GetTextItem(command.GetResponse()->mData, 3), WireAt(expected, {3}).text);
+            for (const auto& [place, other] : c.shared)
+            {
+                const xsd__anyType* item = ItemAt(command.GetResponse()->mData, place);
+                EXPECT_NE(item, nullptr);
+                EXPECT_EQ(item, ItemAt(command.GetResponse()->mData, other));
+            }
+            // The records that hold a shared value stay; the others stream.
+            if (streamed)
+            {
+                EXPECT_GT(consumed, 0);
+                EXPECT_LT(consumed, kRecords);
+            }
+        }
+}
+
 // An entry that holds a value named elsewhere in the message (written once with an id, then
 // referred to) must outlive the read: it stays in its slot, resolved, and only the others stream.
 TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersStream)
@@ -202,3 +296,4 @@ TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersS
     EXPECT_EQ(GetIntItem(GetSubArray(entries, 6), 1), 6);
     EXPECT_EQ(GetIntItem(response->mData, 1), 8);
 }
+
