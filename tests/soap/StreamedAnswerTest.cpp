@@ -297,3 +297,54 @@ TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersS
     EXPECT_EQ(GetIntItem(response->mData, 1), 8);
 }
 
+// A value with an id that stops reading half-way (its second item's tag is malformed) is skipped
+// by the runtime as an element it does not know, and a record referring to it still gets it, its
+// count of items read but without them. Such a record reads, streamed and whole, as an empty one,
+// and so copies; the record beside it, which held that value, reads whole.
+TEST(StreamedAnswerReaderTest, ARecordReferringToAValueThatStoppedHalfWayReadsEmpty)
+{
+    const std::string text =
+        R"(<norlas:CResponseData xmlns:SOAP-ENV="http://www.w3.org/2003/05/soap-envelope")"
+        R"( xmlns:SOAP-ENC="http://www.w3.org/2003/05/soap-encoding")"
+        R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema")"
+        R"( xmlns:norlas="http://tempuri.org/norlas.xsd")"
+        R"( SOAP-ENV:encodingStyle="http://www.w3.org/2003/05/soap-encoding"><mData xsi:type="norlas:array">)"
+        R"(<item xsi:type="norlas:array"/><item xsi:type="xsd:int">2</item><item xsi:type="norlas:array">)"
+        R"(<item SOAP-ENC:ref="half"/>)"
+        R"(<item xsi:type="norlas:array"><item xsi:type="xsd:int">7</item>)"
+        R"(<value SOAP-ENC:id="half" xsi:type="norlas:array"><item xsi:type="xsd:int">6</item><item a="1" a="2"/></value>)"
+        R"(</item></item></mData></norlas:CResponseData>)";
+    for (const bool streamed : {true, false})
+    {
+        SCOPED_TRACE(streamed ? "streamed" : "whole");
+        TestSoapContext reader;
+        std::istringstream in(text);
+        reader.soap->is = &in;
+        std::vector<int> consumed;
+        const SoapStreamedList list(2,
+                                    [&consumed](int index, norlas__array* entry)
+                                    {
+                                        EXPECT_EQ(GetIntItem(entry, 0), 7);
+                                        consumed.push_back(index);
+                                    });
+        ASSERT_EQ(soap_begin_recv(reader.soap), SOAP_OK);
+        norlas__CResponseData* response =
+            ReadResponseData(reader.soap, "norlas:CResponseData", streamed ? &list : nullptr);
+        ASSERT_NE(response, nullptr);
+        ASSERT_EQ(soap_end_recv(reader.soap), SOAP_OK);
+
+        const norlas__array* entries = GetSubArray(response->mData, 2);
+        ASSERT_EQ(ItemCount(entries), 2);
+        const norlas__array* referring = GetSubArray(entries, 0);
+        ASSERT_NE(referring, nullptr);
+        EXPECT_EQ(GetRawItem(referring, 0), nullptr);
+        norlas__array* copy = CopyArray(referring, nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(ItemCount(copy), 0);
+        FreeItem(copy);
+        if (streamed)
+            EXPECT_EQ(consumed, std::vector<int>{1});
+        else
+            EXPECT_EQ(GetIntItem(GetSubArray(entries, 1), 0), 7);
+    }
+}
