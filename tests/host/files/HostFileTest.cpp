@@ -365,3 +365,120 @@ TEST(HostFileName, ANameWithANulIsRefusedNeverShortened)
     }
     EXPECT_FALSE(std::filesystem::exists(real + ".bak"));
 }
+
+namespace
+{
+// The root's row with the bytes `from` (which the writer put there) replaced by `to`, as another
+// program may write them.
+void RewriteRootRow(const juce::File& file, const std::string& from, const std::string& to)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.getFullPathName().toRawUTF8(), &db), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT body FROM objects WHERE uid = 1", -1, &read, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    std::string body(static_cast<const char*>(sqlite3_column_blob(read, 0)),
+                     static_cast<std::size_t>(sqlite3_column_bytes(read, 0)));
+    sqlite3_finalize(read);
+    const std::size_t at = body.find(from);
+    ASSERT_NE(at, std::string::npos);
+    body.replace(at, from.size(), to);
+    sqlite3_stmt* write = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE objects SET body = ? WHERE uid = 1", -1, &write, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_blob(write, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(write), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(write);
+    sqlite3_close(db);
+}
+} // namespace
+
+// Names and texts another program wrote in a one-byte encoding (not UTF-8): the file opens with
+// them read as Latin-1, and what is saved from it, to another file or in place after an edit,
+// opens again with the same tree.
+TEST(HostFileText, TextThatIsNotUtf8OpensAndWhatIsSavedFromItOpensTheSame)
+{
+    enum class Where
+    {
+        PropertyName,
+        TypeName,
+        Text
+    };
+    struct Case
+    {
+        const char* name;
+        Where where;
+        std::string bytes; // in place of as many "~" the writer wrote there
+        juce::String read;
+    };
+    const auto latin1 = [](std::initializer_list<juce::juce_wchar> characters)
+    {
+        juce::String text;
+        for (const juce::juce_wchar c : characters)
+            text += c;
+        return text;
+    };
+    const Case cases[] = {
+        {"a property's name in Latin-1", Where::PropertyName, "caf\xe9", latin1({'c', 'a', 'f', 0xe9})},
+        {"a part's type with a lead byte before a letter", Where::TypeName, "x\xe0y",
+         latin1({'x', 0xe0, 'y'})},
+        {"a text with an overlong slash", Where::Text, "a\xc0\xaf", latin1({'a', 0xc0, 0xaf})},
+        {"a property's name with a cut sequence", Where::PropertyName, "ab\xe2\x82",
+         latin1({'a', 'b', 0xe2, 0x82})},
+        {"a text with a surrogate", Where::Text, "s\xed\xa0\x80", latin1({'s', 0xed, 0xa0, 0x80})},
+        {"a part's type in UTF-8", Where::TypeName, "caf\xc3\xa9",
+         juce::String(juce::CharPointer_UTF8("caf\xc3\xa9"))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Where where = c.where;
+        TempFolder folder;
+        const juce::File file = ToFile(folder / "other.tdoc");
+        // Of the same length, so that a value's length stays right.
+        const std::string placeholder(c.bytes.size(), '~');
+        juce::ValueTree root = Object("Document", 1);
+        root.setProperty(ids::nextUID, juce::int64{2}, nullptr);
+        root.setProperty(where == Where::PropertyName ? juce::Identifier(placeholder) : "label",
+                         where == Where::Text ? juce::String(placeholder) : juce::String("value"), nullptr);
+        root.appendChild(
+            juce::ValueTree(where == Where::TypeName ? juce::Identifier(placeholder) : "Settings")
+                .setProperty("size", 3, nullptr),
+            nullptr);
+        DocumentFile::Write(file, FileKind::Document, root);
+        RewriteRootRow(file, placeholder, c.bytes);
+
+        juce::ValueTree expected = root.createCopy();
+        if (where == Where::PropertyName)
+        {
+            expected.removeProperty(juce::Identifier(placeholder), nullptr);
+            expected.setProperty(juce::Identifier(c.read), "value", nullptr);
+        }
+        else if (where == Where::Text)
+            expected.setProperty("label", c.read, nullptr);
+        else
+        {
+            expected.removeAllChildren(nullptr);
+            expected.appendChild(juce::ValueTree(juce::Identifier(c.read)).setProperty("size", 3, nullptr),
+                                 nullptr);
+        }
+
+        DocumentFile::Opened opened = DocumentFile::Open(file, FileKind::Document);
+        EXPECT_TRUE(opened.root.isEquivalentTo(expected)) << opened.root.toXmlString();
+        Database database(opened.root);
+        database.SetHostFile(opened.file);
+        const juce::File savedAs = ToFile(folder / "saved-as.tdoc");
+        DocumentFile::Save(database, savedAs, FileKind::Document);
+        EXPECT_TRUE(DocumentFile::Read(savedAs, FileKind::Document).isEquivalentTo(expected));
+
+        // In place after an edit of the root, whose row is then written again.
+        DocumentFile::Opened again = DocumentFile::Open(file, FileKind::Document);
+        Database edited(again.root);
+        edited.SetHostFile(again.file);
+        edited.SetProperty(Database::kRootUID, "edited", true);
+        DocumentFile::Save(edited, file, FileKind::Document);
+        expected.setProperty("edited", true, nullptr);
+        EXPECT_TRUE(DocumentFile::Read(file, FileKind::Document).isEquivalentTo(expected));
+    }
+}
