@@ -6,6 +6,7 @@
 #include "host/kernel/HostError.h"
 #include "host/model/Database.h"
 #include "host/model/Document.h"
+#include "tests/support/HostFileRows.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -366,34 +367,6 @@ TEST(HostFileName, ANameWithANulIsRefusedNeverShortened)
     EXPECT_FALSE(std::filesystem::exists(real + ".bak"));
 }
 
-namespace
-{
-// The root's row with the bytes `from` (which the writer put there) replaced by `to`, as another
-// program may write them.
-void RewriteRootRow(const juce::File& file, const std::string& from, const std::string& to)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.getFullPathName().toRawUTF8(), &db), SQLITE_OK);
-    sqlite3_stmt* read = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT body FROM objects WHERE uid = 1", -1, &read, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
-    std::string body(static_cast<const char*>(sqlite3_column_blob(read, 0)),
-                     static_cast<std::size_t>(sqlite3_column_bytes(read, 0)));
-    sqlite3_finalize(read);
-    const std::size_t at = body.find(from);
-    ASSERT_NE(at, std::string::npos);
-    body.replace(at, from.size(), to);
-    sqlite3_stmt* write = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE objects SET body = ? WHERE uid = 1", -1, &write, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_blob(write, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(write), SQLITE_DONE) << sqlite3_errmsg(db);
-    sqlite3_finalize(write);
-    sqlite3_close(db);
-}
-} // namespace
-
 // Names and texts another program wrote in a one-byte encoding (not UTF-8): the file opens with
 // them read as Latin-1, and what is saved from it, to another file or in place after an edit,
 // opens again with the same tree.
@@ -447,7 +420,7 @@ TEST(HostFileText, TextThatIsNotUtf8OpensAndWhatIsSavedFromItOpensTheSame)
                 .setProperty("size", 3, nullptr),
             nullptr);
         DocumentFile::Write(file, FileKind::Document, root);
-        RewriteRootRow(file, placeholder, c.bytes);
+        RewriteObjectRow(file.getFullPathName().toStdString(), 1, placeholder, c.bytes);
 
         juce::ValueTree expected = root.createCopy();
         if (where == Where::PropertyName)
