@@ -8,19 +8,6 @@
 
 #include "host/files/DocumentFile.h"
 
-namespace
-{
-std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
-}
-} // namespace
-
 TEST_F(CompanionWithRunner, AQueryAnswerReferringToOneRecordListsItWhereverItIsReferredTo)
 {
     ServeDemoFixture();
@@ -43,8 +30,8 @@ TEST_F(CompanionWithRunner, AQueryAnswerReferringToOneRecordListsItWhereverItIsR
 
     const ProgramResult run = RunHostScript("query run 15\nquit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(LinesStarting(run.out, "query: "), std::vector<std::string>{"query: total 5"}) << run.out;
-    const std::vector<std::string> items = LinesStarting(run.out, "item: ");
+    EXPECT_EQ(LinesStartingWith(run.out, "query: "), std::vector<std::string>{"query: total 5"}) << run.out;
+    const std::vector<std::string> items = LinesStartingWith(run.out, "item: ");
     ASSERT_EQ(items.size(), 5u) << run.out;
     EXPECT_EQ(items[0].rfind("item: 6 " + std::to_string(entities[0]) + " ", 0), 0u) << items[0];
     EXPECT_EQ(items[1].rfind("item: 6 " + std::to_string(entities[1]) + " ", 0), 0u) << items[1];

@@ -156,6 +156,17 @@ WireItem& WireAt(WireItem& data, const Place& place)
     return *item;
 }
 
+// The response data of the text in the reader's context, its list at position 2 streamed when
+// one is given; null when it does not read whole.
+norlas__CResponseData* ReadAnswerText(TestSoapContext& reader, std::istream& in, const SoapStreamedList* list)
+{
+    reader.soap->is = &in;
+    if (soap_begin_recv(reader.soap) != SOAP_OK)
+        return nullptr;
+    norlas__CResponseData* response = ReadResponseData(reader.soap, "norlas:CResponseData", list);
+    return response != nullptr && soap_end_recv(reader.soap) == SOAP_OK ? response : nullptr;
+}
+
 xsd__anyType* ItemAt(const norlas__array* data, const Place& place)
 {
     const norlas__array* array = data;
@@ -270,7 +281,6 @@ TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersS
 
     TestSoapContext reader;
     std::istringstream in(text);
-    reader.soap->is = &in;
     std::set<int> streamed;
     const SoapStreamedList list(2,
                                 [&streamed](int index, norlas__array* entry)
@@ -278,10 +288,8 @@ TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersS
                                     EXPECT_EQ(GetIntItem(entry, 1), index);
                                     streamed.insert(index);
                                 });
-    ASSERT_EQ(soap_begin_recv(reader.soap), SOAP_OK);
-    norlas__CResponseData* response = ReadResponseData(reader.soap, "norlas:CResponseData", &list);
+    norlas__CResponseData* response = ReadAnswerText(reader, in, &list);
     ASSERT_NE(response, nullptr);
-    ASSERT_EQ(soap_end_recv(reader.soap), SOAP_OK);
 
     EXPECT_EQ(streamed, (std::set<int>{0, 2, 4, 7}));
     const norlas__array* entries = GetSubArray(response->mData, 2);
@@ -319,7 +327,6 @@ TEST(StreamedAnswerReaderTest, ARecordReferringToAValueThatStoppedHalfWayReadsEm
         SCOPED_TRACE(streamed ? "streamed" : "whole");
         TestSoapContext reader;
         std::istringstream in(text);
-        reader.soap->is = &in;
         std::vector<int> consumed;
         const SoapStreamedList list(2,
                                     [&consumed](int index, norlas__array* entry)
@@ -327,11 +334,8 @@ TEST(StreamedAnswerReaderTest, ARecordReferringToAValueThatStoppedHalfWayReadsEm
                                         EXPECT_EQ(GetIntItem(entry, 0), 7);
                                         consumed.push_back(index);
                                     });
-        ASSERT_EQ(soap_begin_recv(reader.soap), SOAP_OK);
-        norlas__CResponseData* response =
-            ReadResponseData(reader.soap, "norlas:CResponseData", streamed ? &list : nullptr);
+        norlas__CResponseData* response = ReadAnswerText(reader, in, streamed ? &list : nullptr);
         ASSERT_NE(response, nullptr);
-        ASSERT_EQ(soap_end_recv(reader.soap), SOAP_OK);
 
         const norlas__array* entries = GetSubArray(response->mData, 2);
         ASSERT_EQ(ItemCount(entries), 2);
