@@ -139,14 +139,15 @@ bool TarvoCompression::AddFileEntry(const std::wstring& name, const std::wstring
     return FinishEntry(ok && copied == size);
 }
 
-bool TarvoCompression::OpenForRead(uint64_t inflateLimit)
+bool TarvoCompression::OpenForRead(uint64_t inflateLimit, uint64_t entryLimit)
 {
     const std::string path = WideToUtf8(archivePath_);
     ScopedUtf8Locale utf8;
     writing_ = false;
     inflateLimit_ = inflateLimit;
-    inflated_ = read_ = 0;
-    limitPassed_ = readFailed_ = false;
+    entryLimit_ = entryLimit;
+    inflated_ = read_ = entries_ = 0;
+    limitPassed_ = entryLimitPassed_ = readFailed_ = false;
     // The file's compression is undone first, block by block, so that every inflated byte is
     // counted before the archive's reader sees it, including the bytes of entries it passes over.
     inflater_ = archive_read_new();
@@ -193,13 +194,18 @@ ssize_t TarvoCompression::ReadInflated(archive* reader, void* self, const void**
 
 bool TarvoCompression::NextEntry(std::wstring& name)
 {
-    if (handle_ == nullptr || !open_ || writing_)
+    if (handle_ == nullptr || !open_ || writing_ || entryLimitPassed_)
         return false;
     ScopedUtf8Locale utf8;
     archive_entry* entry = nullptr;
     int result = ARCHIVE_OK;
     while ((result = archive_read_next_header(handle_, &entry)) == ARCHIVE_OK)
     {
+        if (entryLimit_ != 0 && ++entries_ > entryLimit_)
+        {
+            entryLimitPassed_ = readFailed_ = true;
+            return false;
+        }
         if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr)
             continue;
         const wchar_t* path = archive_entry_pathname_w(entry);
@@ -247,6 +253,8 @@ std::string TarvoCompression::GetReadError() const
 {
     if (limitPassed_)
         return "it inflates to more than " + std::to_string(inflateLimit_) + " bytes";
+    if (entryLimitPassed_)
+        return "it holds more than " + std::to_string(entryLimit_) + " entries";
     if (!readFailed_)
         return {};
     const char* why = handle_ != nullptr ? archive_error_string(handle_) : nullptr;

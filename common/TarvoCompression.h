@@ -5,7 +5,9 @@
 // A few hundred bytes of a compressed archive can inflate to gigabytes, and passing over an
 // entry inflates it as much as reading it. A reader may be given a limit on the bytes inflated
 // from the archive (every entry counted, the passed-over ones too, and the archive's own
-// headers): past it, reading fails and LimitPassed tells why.
+// headers): past it, reading fails and LimitPassed tells why. Likewise a few megabytes can hold a
+// million empty entries: a reader may be given a limit on the entries (every header read, of any
+// kind), past which reading fails too.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +35,9 @@ public:
     // size while being copied (the archive is then incomplete).
     bool AddFileEntry(const std::wstring& name, const std::wstring& filePath);
 
-    // inflateLimit: the most bytes inflated from the archive; 0 for no limit.
-    bool OpenForRead(uint64_t inflateLimit = 0);
+    // inflateLimit: the most bytes inflated from the archive; entryLimit: the most entries in it;
+    // 0 for no limit.
+    bool OpenForRead(uint64_t inflateLimit = 0, uint64_t entryLimit = 0);
     // Moves forward to the next entry that yields its own bytes: a regular file whose name is
     // neither absolute nor climbs with "..". False at the end of the archive or on an error.
     bool NextEntry(std::wstring& name);
@@ -43,9 +46,11 @@ public:
     // The next data block of the current entry; false at its end or on an error.
     bool ReadBlock(const void** block, std::size_t* size, int64_t* offset);
     // Whether reading stopped on an error rather than at an end: a damaged or cut archive, or
-    // one that inflated past its limit (LimitPassed).
+    // one that inflated past its limit (LimitPassed) or held more entries than its limit
+    // (EntryLimitPassed).
     bool ReadFailed() const { return readFailed_; }
     bool LimitPassed() const { return limitPassed_; }
+    bool EntryLimitPassed() const { return entryLimitPassed_; }
     // Why reading failed; empty when it did not.
     std::string GetReadError() const;
 
@@ -66,7 +71,10 @@ private:
     uint64_t inflateLimit_ = 0;
     uint64_t inflated_ = 0;
     uint64_t read_ = 0;
+    uint64_t entryLimit_ = 0;
+    uint64_t entries_ = 0;
     bool limitPassed_ = false;
+    bool entryLimitPassed_ = false;
     bool readFailed_ = false;
     bool writing_ = false;
     bool open_ = false;

@@ -21,7 +21,7 @@ TarvoEditorPackageEntries::TarvoEditorPackageEntries(const std::wstring& package
         throw NorlaException(L"The editor package " + packagePath + L" cannot be read: " +
                              Utf8ToWide(archive.GetReadError()));
     };
-    if (!archive.OpenForRead(limit))
+    if (!archive.OpenForRead(limit, kMaxEntries))
         refuse();
     std::wstring name;
     while (archive.NextEntry(name))

@@ -6,6 +6,8 @@
 //
 // Reading checks every count and length against the bytes that are there before allocating, and
 // the depth, so a damaged row is a clear error rather than a huge allocation or a deep recursion.
+// Names and texts are UTF-8; those that are not (another program's one-byte encoding) read as
+// Latin-1, so that the tree saves as it reads.
 
 #include <juce_data_structures/juce_data_structures.h>
 

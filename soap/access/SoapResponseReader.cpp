@@ -85,7 +85,11 @@ norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
 // Arrays are read here, other items by the generated readers.
 bool ReadItem(struct soap* soap, xsd__anyType** slot, EntryState* state)
 {
-    if (state != nullptr && (*soap->id != '\0' || *soap->href != '\0'))
+    // Until the message is read, the slot of a reference may hold the runtime's chain of the
+    // places that await the same value (the value is entered inside a block that still moves), not
+    // an item: only the end of the message resolves it.
+    const bool reference = *soap->href != '\0';
+    if (state != nullptr && (*soap->id != '\0' || reference))
         state->plain = false;
     const bool array = IsPlainArray(soap, true);
     soap_revert(soap);
@@ -97,7 +101,8 @@ bool ReadItem(struct soap* soap, xsd__anyType** slot, EntryState* state)
     }
     if (soap_in_PointerToxsd__anyType(soap, "item", slot, "xsd:anyType") == nullptr)
         return false;
-    if (state != nullptr && *slot != nullptr && (*slot)->soap_type() == SOAP_TYPE_norlas__attachedDataFile)
+    if (state != nullptr && !reference && *slot != nullptr &&
+        (*slot)->soap_type() == SOAP_TYPE_norlas__attachedDataFile)
         state->plain = false;
     return true;
 }

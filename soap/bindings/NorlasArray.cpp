@@ -50,14 +50,18 @@ xsd__anyType* norlas__array::Clone(struct soap* target) const
     norlas__array* copy = soap_new_norlas__array(target, -1);
     if (copy == nullptr)
         return nullptr;
-    copy->item = AllocateSlots(target, __sizeitem);
-    if (__sizeitem > 0 && copy->item == nullptr)
+    // An array the runtime gave up on half-way keeps the count of the items it read but not
+    // the items (the runtime skips such a value as unknown and goes on, and what refers to its
+    // id still gets it): it has none, as the item access takes it.
+    const int count = item != nullptr ? __sizeitem : 0;
+    copy->item = AllocateSlots(target, count);
+    if (count > 0 && copy->item == nullptr)
     {
         FreeItem(copy);
         return nullptr;
     }
-    copy->__sizeitem = __sizeitem;
-    for (int i = 0; i < __sizeitem; ++i)
+    copy->__sizeitem = count;
+    for (int i = 0; i < count; ++i)
         copy->item[i] = item[i] != nullptr ? item[i]->Clone(target) : nullptr;
     return copy;
 }

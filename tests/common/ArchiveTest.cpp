@@ -252,6 +252,37 @@ TEST_F(ArchiveTest, ReadingStopsWhereTheArchiveInflatesPastItsLimit)
     EXPECT_NE(reader.GetReadError(), "");
 }
 
+// A reader given a limit on the entries stops at the first entry past it, with an error that says
+// so, and reads no further; the limit itself, or none, reads to the end.
+TEST_F(ArchiveTest, ReadingStopsAtTheFirstEntryPastTheLimit)
+{
+    const fs::path path = folder / "many.tarvoe";
+    {
+        TarvoCompression writer(path.wstring());
+        ASSERT_TRUE(writer.OpenForWrite());
+        for (int i = 0; i < 5; ++i)
+            writer.AddEntry(L"previews/" + std::to_wstring(i), "", 0);
+        ASSERT_TRUE(writer.Close());
+    }
+    for (const uint64_t limit : {uint64_t{4}, uint64_t{5}, uint64_t{0}})
+    {
+        SCOPED_TRACE(limit);
+        TarvoCompression reader(path.wstring());
+        ASSERT_TRUE(reader.OpenForRead(0, limit));
+        std::wstring name;
+        int read = 0;
+        while (reader.NextEntry(name))
+            ++read;
+        const bool passed = limit == 4;
+        EXPECT_EQ(read, passed ? 4 : 5);
+        EXPECT_EQ(reader.ReadFailed(), passed);
+        EXPECT_EQ(reader.EntryLimitPassed(), passed);
+        EXPECT_FALSE(reader.LimitPassed());
+        EXPECT_EQ(reader.GetReadError(), passed ? "it holds more than 4 entries" : "");
+        EXPECT_FALSE(reader.NextEntry(name));
+    }
+}
+
 TEST_F(ArchiveTest, EntriesThatLeaveTheFolderAreNeverFound)
 {
     // An archive from elsewhere, written with libarchive directly: links and climbing names.

@@ -5,6 +5,7 @@
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/Snapshot.h"
 
+#include "commonVrell/ContentManager/TarvoEditorPackageEntries.h"
 #include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/document/KivraPageItem.h"
 
@@ -132,6 +133,47 @@ TEST_F(CompanionEditorPackage, ACheckInSendsThePackageOfTheRelatedEditorDocument
     EXPECT_THAT(document, HasSubstr(R"(docid="555")"));
     EXPECT_THAT(document, HasSubstr(R"(relateddocid="100")"));
     EXPECT_THAT(document, HasSubstr(R"(<PAGE )"));
+}
+
+// The server's newer version of the document, met at check-in, is an editor package of more
+// entries than a package may hold: the merge refuses it, saying why in the log, the user is told
+// the merge failed and the check-in stops before the document goes to the server.
+TEST_F(CompanionEditorPackage, ACheckInMeetingANewerPackageOfTooManyEntriesStopsWithTheMergeError)
+{
+    auto host = StartHost("");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+
+    const fs::path package = home_ / "newer.tarvoe";
+    {
+        TarvoCompression archive(PathToWide(package));
+        ASSERT_TRUE(archive.OpenForWrite());
+        for (uint64_t i = 0; i < TarvoEditorPackageEntries::kMaxEntries; ++i)
+            archive.AddEntry(L"previews/" + std::to_wstring(i), "", 0);
+        archive.AddEntry(L"document.xml", "<TarvoEiDoc/>", 13);
+        ASSERT_TRUE(archive.Close());
+    }
+    {
+        const std::lock_guard<std::mutex> guard(model_->Lock());
+        ContentModel::Document& served = model_->Documents().at(100);
+        const int32_t next = ContentModel::CurrentVersion(served) + 1;
+        served.versions[next] = model_->KeepVersion("doc", 100, next, package,
+                                                    wire::Get(served.record, SDInfoDoc::FileReference));
+        constexpr int32_t kEditorPackageKind = 10;
+        wire::Set(served.record, SDInfoDoc::DocumentKind, kEditorPackageKind);
+    }
+
+    const ProgramResult checkin = Companion({"DepositarPagina", "--pages", "1001"});
+    EXPECT_NE(checkin.status, 0) << checkin.out;
+    EXPECT_THAT(checkin.out, HasSubstr("Error in merge document"));
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_THAT(end.out, HasSubstr("alert: Tarvo: Error merging document"));
+    EXPECT_TRUE(RequestsOf(SCCheckIn::kCode).empty());
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(home_ / "tarvologs"))
+        log += ReadWholeFile(entry.path());
+    EXPECT_THAT(log, HasSubstr("cannot be read: it holds more than 100000 entries"));
 }
 
 TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsPackage)

@@ -9,6 +9,7 @@
 #include "soap/access/SoapStreamedList.h"
 #include "soap/access/TarvoServerCall.h"
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,6 +144,110 @@ TEST_F(StreamedAnswerTest, AnAnswerWithAnErrorFailsWithItsCodeAndText)
     EXPECT_EQ(command.GetErrorText(), L"No such query");
 }
 
+namespace
+{
+using Place = std::vector<int>;
+
+WireItem& WireAt(WireItem& data, const Place& place)
+{
+    WireItem* item = &data;
+    for (const int index : place)
+        item = &item->items.at(static_cast<size_t>(index));
+    return *item;
+}
+
+// The response data of the text in the reader's context, its list at position 2 streamed when
+// one is given; null when it does not read whole.
+norlas__CResponseData* ReadAnswerText(TestSoapContext& reader, std::istream& in, const SoapStreamedList* list)
+{
+    reader.soap->is = &in;
+    if (soap_begin_recv(reader.soap) != SOAP_OK)
+        return nullptr;
+    norlas__CResponseData* response = ReadResponseData(reader.soap, "norlas:CResponseData", list);
+    return response != nullptr && soap_end_recv(reader.soap) == SOAP_OK ? response : nullptr;
+}
+
+xsd__anyType* ItemAt(const norlas__array* data, const Place& place)
+{
+    const norlas__array* array = data;
+    for (size_t level = 0; level + 1 < place.size(); ++level)
+        array = GetSubArray(array, place[level]);
+    return array != nullptr && place.back() < array->__sizeitem ? array->item[place.back()] : nullptr;
+}
+} // namespace
+
+// Answers that write a value once, with an id, and refer to it from elsewhere (SOAP encoding's
+// multi-reference), read with the list streamed and whole: each record reads once, with the
+// values it refers to, whether it reached the consumer or stayed in its slot, and the places
+// that refer to one value hold that one item.
+TEST_F(StreamedAnswerTest, RecordsReferringToOneValueReadWithItStreamedOrWhole)
+{
+    constexpr int kRecords = 8;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<Place, Place>> shared;
+    };
+    const Case cases[] = {
+        {"TwoRecordsAreAThird", {{{2, 3}, {2, 1}}, {{2, 4}, {2, 1}}}},
+        {"ThreeRecordsShareAName", {{{2, 5, 8}, {2, 2, 8}}, {{2, 6, 8}, {2, 2, 8}}}},
+        {"TheTextAfterTheListIsARecordsName", {{{3}, {2, 4, 8}}}},
+    };
+    for (const Case& c : cases)
+        for (const bool streamed : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? ", streamed" : ", whole"));
+            ScriptedReply reply = QueryAnswer(kRecords);
+            reply.sharedItems = c.shared;
+            WireItem expected = reply.data;
+            for (const auto& [place, other] : c.shared)
+                WireAt(expected, place) = WireAt(expected, other);
+            StandInServer().ScriptReply(kQuery, reply);
+
+            SCExecuteQuery command;
+            std::map<int, Seen> seen;
+            int consumed = 0;
+            const auto see = [&seen](int index, const SOBase& record)
+            {
+                EXPECT_FALSE(seen.contains(index)) << index;
+                seen[index] = {index, record.Get(SOBase::Id), GetTextItem(record.GetArray(), 8)};
+            };
+            if (streamed)
+                command.Stream(SCExecuteQuery::Items,
+                               [&](int index, const SOBase& record)
+                               {
+                                   ++consumed;
+                                   see(index, record);
+                               });
+            TarvoServerCall call;
+            ASSERT_TRUE(call.Perform(command, nullptr, true));
+            for (int i = 0; i < command.Count(SCExecuteQuery::Items); ++i)
+                if (const std::unique_ptr<SOBase> record = command.GetObject(SCExecuteQuery::Items, i))
+                    see(i, *record);
+
+            ASSERT_EQ(seen.size(), static_cast<size_t>(kRecords));
+            for (int i = 0; i < kRecords; ++i)
+            {
+                const WireItem& record = WireAt(expected, {2, i});
+                EXPECT_EQ(seen[i].id, record.items[1].integer) << i;
+                EXPECT_EQ(seen[i].name, record.items[8].text) << i;
+            }
+            EXPECT_EQ(GetTextItem(command.GetResponse()->mData, 3), WireAt(expected, {3}).text);
+            for (const auto& [place, other] : c.shared)
+            {
+                const xsd__anyType* item = ItemAt(command.GetResponse()->mData, place);
+                EXPECT_NE(item, nullptr);
+                EXPECT_EQ(item, ItemAt(command.GetResponse()->mData, other));
+            }
+            // The records that hold a shared value stay; the others stream.
+            if (streamed)
+            {
+                EXPECT_GT(consumed, 0);
+                EXPECT_LT(consumed, kRecords);
+            }
+        }
+}
+
 // An entry that holds a value named elsewhere in the message (written once with an id, then
 // referred to) must outlive the read: it stays in its slot, resolved, and only the others stream.
 TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersStream)
@@ -176,7 +281,6 @@ TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersS
 
     TestSoapContext reader;
     std::istringstream in(text);
-    reader.soap->is = &in;
     std::set<int> streamed;
     const SoapStreamedList list(2,
                                 [&streamed](int index, norlas__array* entry)
@@ -184,10 +288,8 @@ TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersS
                                     EXPECT_EQ(GetIntItem(entry, 1), index);
                                     streamed.insert(index);
                                 });
-    ASSERT_EQ(soap_begin_recv(reader.soap), SOAP_OK);
-    norlas__CResponseData* response = ReadResponseData(reader.soap, "norlas:CResponseData", &list);
+    norlas__CResponseData* response = ReadAnswerText(reader, in, &list);
     ASSERT_NE(response, nullptr);
-    ASSERT_EQ(soap_end_recv(reader.soap), SOAP_OK);
 
     EXPECT_EQ(streamed, (std::set<int>{0, 2, 4, 7}));
     const norlas__array* entries = GetSubArray(response->mData, 2);
@@ -201,4 +303,52 @@ TEST(StreamedAnswerReaderTest, EntriesSharingValuesStayInTheirSlotsAndTheOthersS
     EXPECT_EQ(GetTextItem(GetSubArray(entries, 6), 8), L"Entidad 5");
     EXPECT_EQ(GetIntItem(GetSubArray(entries, 6), 1), 6);
     EXPECT_EQ(GetIntItem(response->mData, 1), 8);
+}
+
+// A value with an id that stops reading half-way (its second item's tag is malformed) is skipped
+// by the runtime as an element it does not know, and a record referring to it still gets it, its
+// count of items read but without them. Such a record reads, streamed and whole, as an empty one,
+// and so copies; the record beside it, which held that value, reads whole.
+TEST(StreamedAnswerReaderTest, ARecordReferringToAValueThatStoppedHalfWayReadsEmpty)
+{
+    const std::string text =
+        R"(<norlas:CResponseData xmlns:SOAP-ENV="http://www.w3.org/2003/05/soap-envelope")"
+        R"( xmlns:SOAP-ENC="http://www.w3.org/2003/05/soap-encoding")"
+        R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema")"
+        R"( xmlns:norlas="http://tempuri.org/norlas.xsd")"
+        R"( SOAP-ENV:encodingStyle="http://www.w3.org/2003/05/soap-encoding"><mData xsi:type="norlas:array">)"
+        R"(<item xsi:type="norlas:array"/><item xsi:type="xsd:int">2</item><item xsi:type="norlas:array">)"
+        R"(<item SOAP-ENC:ref="half"/>)"
+        R"(<item xsi:type="norlas:array"><item xsi:type="xsd:int">7</item>)"
+        R"(<value SOAP-ENC:id="half" xsi:type="norlas:array"><item xsi:type="xsd:int">6</item><item a="1" a="2"/></value>)"
+        R"(</item></item></mData></norlas:CResponseData>)";
+    for (const bool streamed : {true, false})
+    {
+        SCOPED_TRACE(streamed ? "streamed" : "whole");
+        TestSoapContext reader;
+        std::istringstream in(text);
+        std::vector<int> consumed;
+        const SoapStreamedList list(2,
+                                    [&consumed](int index, norlas__array* entry)
+                                    {
+                                        EXPECT_EQ(GetIntItem(entry, 0), 7);
+                                        consumed.push_back(index);
+                                    });
+        norlas__CResponseData* response = ReadAnswerText(reader, in, streamed ? &list : nullptr);
+        ASSERT_NE(response, nullptr);
+
+        const norlas__array* entries = GetSubArray(response->mData, 2);
+        ASSERT_EQ(ItemCount(entries), 2);
+        const norlas__array* referring = GetSubArray(entries, 0);
+        ASSERT_NE(referring, nullptr);
+        EXPECT_EQ(GetRawItem(referring, 0), nullptr);
+        norlas__array* copy = CopyArray(referring, nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(ItemCount(copy), 0);
+        FreeItem(copy);
+        if (streamed)
+            EXPECT_EQ(consumed, std::vector<int>{1});
+        else
+            EXPECT_EQ(GetIntItem(GetSubArray(entries, 1), 0), 7);
+    }
 }

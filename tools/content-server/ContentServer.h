@@ -77,6 +77,11 @@ struct ScriptedReply
     // Attached files are named in their DIME options ("name:size", or WireFile::options when set);
     // false sends them without options.
     bool nameAttachments = true;
+    // Places of mData (positions, the outermost first: {2, 3} is item 3 of the list at 2) that
+    // hold the item of another place, each pair as {place, the other place}: the answer writes
+    // that item once, with an id, and refers to it from the other places, as SOAP encoding
+    // writes a value met more than once (multi-reference).
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> sharedItems;
 };
 
 // A failure of the exchange itself.

@@ -3,12 +3,14 @@
 #include "soap/access/SoapAttachmentStreams.h"
 #include "soap/access/SoapInboundLimits.h"
 #include "soap/bindings/SoapBindings.h"
+#include "soap/records/NorlasItemAccess.h"
 #include "tools/content-server/AttachmentCompressibility.h"
 #include "tools/content-server/ContentServer.h"
 
 #include <poll.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <strings.h>
 #include <sys/socket.h>
 
@@ -56,6 +58,28 @@ void NameAttachments(struct soap* context, xsd__anyType* item, const WireItem& w
         for (int i = 0; i < array->__sizeitem && i < static_cast<int>(wire.items.size()); ++i)
             NameAttachments(context, array->item[i], wire.items[i]);
     }
+}
+// The slot of the item at the place (positions, the outermost first); throws when there is none.
+xsd__anyType** ItemSlot(norlas__array* data, const std::vector<int>& place)
+{
+    norlas__array* array = data;
+    for (size_t level = 0; level < place.size(); ++level)
+    {
+        const int index = place[level];
+        if (array == nullptr || index < 0 || index >= array->__sizeitem)
+            throw std::runtime_error("a shared item's place is not in the answer");
+        if (level + 1 == place.size())
+            return &array->item[index];
+        array = GetSubArray(array, index);
+    }
+    throw std::runtime_error("a shared item's place is empty");
+}
+
+// Each place given the very item of its other place, so that the answer refers to one value.
+void ShareItems(norlas__array* data, const ScriptedReply& reply)
+{
+    for (const auto& [place, other] : reply.sharedItems)
+        *ItemSlot(data, place) = *ItemSlot(data, other);
 }
 } // namespace
 
@@ -207,6 +231,7 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
         data->mCommandType = request.commandType;
         data->mTransactionId = reply.transactionId;
         data->mData = MakeSoapArray(this, reply.data);
+        ShareItems(data->mData, reply);
         data->mUpdateGroup = MakeSoapArray(this, reply.updateGroup);
         if (reply.error)
             data->mError = MakeSoapArray(this, WireItem::Array({WireItem::Int(reply.error->first),

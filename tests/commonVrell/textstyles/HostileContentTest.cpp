@@ -382,8 +382,9 @@ TEST_F(HostileContent, TheContentPalettesPlacingEndsInBoundsWithTheTextOrTheStor
 }
 
 // Packages that are hostile by themselves: an entry that inflates to a gigabyte from a few bytes of
-// bzip2 or about a megabyte of gzip, and 200,000 entries in front of those the merge reads, which
-// are found in one pass over the archive.
+// bzip2 or about a megabyte of gzip; as many entries as a package may hold, most in front of those
+// the merge reads, which are found in one pass over the archive; and one entry more than that, all
+// of them content files the merge would keep, which is refused before it holds them.
 TEST_F(HostileContent, PackagesThatInflateWithoutBoundOrHoldManyEntriesEndInBounds)
 {
     struct Case
@@ -404,23 +405,35 @@ TEST_F(HostileContent, PackagesThatInflateWithoutBoundOrHoldManyEntriesEndInBoun
                                      TarEntry("EI-12.xml", "<CONTENT/>") + std::string(1024, '\0'),
                                  bzip2);
     };
+    // `count` empty entries of the names given, then the two the merge reads.
+    constexpr int kMaxEntries = static_cast<int>(TarvoEditorPackageEntries::kMaxEntries);
+    const auto manyEntries = [&](const std::function<std::wstring(int)>& name, int count)
+    {
+        const fs::path path = folder_ / "many.tarvoe";
+        TarvoCompression archive(PathToWide(path));
+        EXPECT_TRUE(archive.OpenForWrite());
+        for (int i = 0; i < count; ++i)
+            archive.AddEntry(name(i), "", 0);
+        archive.AddEntry(L"document.xml", kDocumentXml.data(), kDocumentXml.size());
+        archive.AddEntry(L"EI-12.xml", "<CONTENT/>", 10);
+        EXPECT_TRUE(archive.Close());
+        return ReadFile(path);
+    };
     const Case cases[] = {
         {"Bzip2Bomb", [&] { return bomb(true); }, "refused: .*cannot be read: it inflates to more than"},
         {"GzipBomb", [&] { return bomb(false); }, "refused: .*cannot be read: it inflates to more than"},
         {"ManyEntries",
          [&]
-         {
-             const fs::path path = folder_ / "many.tarvoe";
-             TarvoCompression archive(PathToWide(path));
-             EXPECT_TRUE(archive.OpenForWrite());
-             for (int i = 0; i < 200000; ++i)
-                 archive.AddEntry(L"previews/" + std::to_wstring(i), "", 0);
-             archive.AddEntry(L"document.xml", kDocumentXml.data(), kDocumentXml.size());
-             archive.AddEntry(L"EI-12.xml", "<CONTENT/>", 10);
-             EXPECT_TRUE(archive.Close());
-             return ReadFile(path);
-         },
+         { return manyEntries([](int i) { return L"previews/" + std::to_wstring(i); }, kMaxEntries - 2); },
          "merged 1"},
+        {"TooManyEntries",
+         [&]
+         {
+             // EIs the document does not name (no EI-12.xml among them).
+             return manyEntries([](int i) { return L"EI-9" + std::to_wstring(i) + L".xml"; },
+                                kMaxEntries - 1);
+         },
+         "refused: .*cannot be read: it holds more than 100000 entries"},
     };
     for (const Case& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "host/model/Database.h"
 #include "host/model/Document.h"
 #include "tests/host/RandomBytes.h"
+#include "tests/support/HostFileRows.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -354,4 +355,93 @@ TEST(HostFileName, ANameWithANulIsRefusedNeverShortened)
         }
     }
     EXPECT_FALSE(std::filesystem::exists(real + ".bak"));
+}
+
+// Names and texts another program wrote in a one-byte encoding (not UTF-8): the file opens with
+// them read as Latin-1, and what is saved from it, to another file or in place after an edit,
+// opens again with the same tree.
+TEST(HostFileText, TextThatIsNotUtf8OpensAndWhatIsSavedFromItOpensTheSame)
+{
+    enum class Where
+    {
+        PropertyName,
+        TypeName,
+        Text
+    };
+    struct Case
+    {
+        const char* name;
+        Where where;
+        std::string bytes; // in place of as many "~" the writer wrote there
+        juce::String read;
+    };
+    const auto latin1 = [](std::initializer_list<juce::juce_wchar> characters)
+    {
+        juce::String text;
+        for (const juce::juce_wchar c : characters)
+            text += c;
+        return text;
+    };
+    const Case cases[] = {
+        {"a property's name in Latin-1", Where::PropertyName, "caf\xe9", latin1({'c', 'a', 'f', 0xe9})},
+        {"a part's type with a lead byte before a letter", Where::TypeName, "x\xe0y",
+         latin1({'x', 0xe0, 'y'})},
+        {"a text with an overlong slash", Where::Text, "a\xc0\xaf", latin1({'a', 0xc0, 0xaf})},
+        {"a property's name with a cut sequence", Where::PropertyName, "ab\xe2\x82",
+         latin1({'a', 'b', 0xe2, 0x82})},
+        {"a text with a surrogate", Where::Text, "s\xed\xa0\x80", latin1({'s', 0xed, 0xa0, 0x80})},
+        {"a part's type in UTF-8", Where::TypeName, "caf\xc3\xa9",
+         juce::String(juce::CharPointer_UTF8("caf\xc3\xa9"))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Where where = c.where;
+        TempFolder folder;
+        const juce::File file = ToFile(folder / "other.tdoc");
+        // Of the same length, so that a value's length stays right.
+        const std::string placeholder(c.bytes.size(), '~');
+        juce::ValueTree root = Object("Document", 1);
+        root.setProperty(ids::nextUID, juce::int64{2}, nullptr);
+        root.setProperty(where == Where::PropertyName ? juce::Identifier(placeholder) : "label",
+                         where == Where::Text ? juce::String(placeholder) : juce::String("value"), nullptr);
+        root.appendChild(
+            juce::ValueTree(where == Where::TypeName ? juce::Identifier(placeholder) : "Settings")
+                .setProperty("size", 3, nullptr),
+            nullptr);
+        DocumentFile::Write(file, FileKind::Document, root);
+        RewriteObjectRow(file.getFullPathName().toStdString(), 1, placeholder, c.bytes);
+
+        juce::ValueTree expected = root.createCopy();
+        if (where == Where::PropertyName)
+        {
+            expected.removeProperty(juce::Identifier(placeholder), nullptr);
+            expected.setProperty(juce::Identifier(c.read), "value", nullptr);
+        }
+        else if (where == Where::Text)
+            expected.setProperty("label", c.read, nullptr);
+        else
+        {
+            expected.removeAllChildren(nullptr);
+            expected.appendChild(juce::ValueTree(juce::Identifier(c.read)).setProperty("size", 3, nullptr),
+                                 nullptr);
+        }
+
+        DocumentFile::Opened opened = DocumentFile::Open(file, FileKind::Document);
+        EXPECT_TRUE(opened.root.isEquivalentTo(expected)) << opened.root.toXmlString();
+        Database database(opened.root);
+        database.SetHostFile(opened.file);
+        const juce::File savedAs = ToFile(folder / "saved-as.tdoc");
+        DocumentFile::Save(database, savedAs, FileKind::Document);
+        EXPECT_TRUE(DocumentFile::Read(savedAs, FileKind::Document).isEquivalentTo(expected));
+
+        // In place after an edit of the root, whose row is then written again.
+        DocumentFile::Opened again = DocumentFile::Open(file, FileKind::Document);
+        Database edited(again.root);
+        edited.SetHostFile(again.file);
+        edited.SetProperty(Database::kRootUID, "edited", true);
+        DocumentFile::Save(edited, file, FileKind::Document);
+        expected.setProperty("edited", true, nullptr);
+        EXPECT_TRUE(DocumentFile::Read(file, FileKind::Document).isEquivalentTo(expected));
+    }
 }
