@@ -1,5 +1,7 @@
 #include "tests/commonVrell/VrellFixture.h"
 
+#include "commonVrell/handles/VrellItemPlaces.h"
+
 #include "host/model/Links.h"
 #include "host/model/PageItems.h"
 #include "host/text/Hyperlinks.h"
@@ -39,6 +41,34 @@ TEST_F(VrellFixture, ItemsBelongToThePageUnderTheirCentre)
     Item(doc, u.headline).GetDimensions(w, h);
     EXPECT_EQ((std::vector<double>{w, h}), (std::vector<double>{300, 40}));
     EXPECT_EQ(Item(doc, u.headline).GetInnerBounds(), (PMRect{50, 50, 350, 90}));
+}
+
+// The page under an item's centre as the asset runs ask for it, with the name the page list
+// shows; none on the pasteboard or without a document.
+TEST_F(VrellFixture, ThePageUnderTheCentreAndItsName)
+{
+    FixtureUIDs u;
+    VrellDocument doc = BuildFixture(u);
+    host::Document& d = Doc(doc);
+    const host::UID straddling =
+        d.CreateFrame(u.spread1, d.GetLayers()[0], {350, 10, 200, 50}, host::FrameContent::Unassigned);
+    struct Case
+    {
+        VrellPageItem item;
+        host::UID page;
+        std::wstring name;
+    };
+    const Case cases[] = {
+        {Item(doc, u.headline), u.page1, L"1"},
+        {Item(doc, straddling), u.page2, L"2"},
+        {Item(doc, u.pasteboardItem), host::kInvalidUID, L""},
+        {VrellPageItem(), host::kInvalidUID, L""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetPageUIDAtCenter(c.item), c.page) << c.item.GetUID();
+        EXPECT_EQ(GetPageNameAtCenter(c.item), c.name) << c.item.GetUID();
+    }
 }
 
 TEST_F(VrellFixture, KindsOfItems)
