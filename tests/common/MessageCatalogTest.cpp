@@ -79,6 +79,17 @@ struct MoImage
     }
 };
 
+// The client's Spanish catalogue from the folder as the current domain, and the schema names'
+// catalogue bound in memory to "xsd"; the image it was bound from.
+std::string BindClientAndSchemaCatalogues(const TempFolder& folder)
+{
+    MakeMo("TarvoClient-es.po", CatalogFile(folder.Path(), "es"));
+    MessageCatalog::Init(folder.Path().c_str(), "TarvoClient", "es");
+    std::string image = MoBytes("xsd-es.po");
+    MessageCatalog::BindMemoryCatalog("xsd", image.data(), image.size());
+    return image;
+}
+
 void ExpectParseError(const std::string& bytes, const char* message)
 {
     try
@@ -285,10 +296,7 @@ TEST(MessageCatalog, DomainNamesAndTheCurrentDomain)
 TEST(MessageCatalog, MemoryCatalogueAnswersOnlyInItsDomain)
 {
     TempFolder folder;
-    MakeMo("TarvoClient-es.po", CatalogFile(folder.Path(), "es"));
-    MessageCatalog::Init(folder.Path().c_str(), "TarvoClient", "es");
-    const std::string image = MoBytes("xsd-es.po");
-    MessageCatalog::BindMemoryCatalog("xsd", image.data(), image.size());
+    const std::string image = BindClientAndSchemaCatalogues(folder);
 
     EXPECT_EQ(TranslateInContext("xsd", L"element", L"nodeType"), L"Tipo de nodo");
     EXPECT_EQ(TranslateInContext("xsd", L"enum:nodeType", L"text"), L"texto");
@@ -310,10 +318,7 @@ TEST(MessageCatalog, MemoryCatalogueAnswersOnlyInItsDomain)
 TEST(MessageCatalog, DPGetTextLooksUpInTheNamedDomainWithTheContext)
 {
     TempFolder folder;
-    MakeMo("TarvoClient-es.po", CatalogFile(folder.Path(), "es"));
-    MessageCatalog::Init(folder.Path().c_str(), "TarvoClient", "es");
-    const std::string image = MoBytes("xsd-es.po");
-    MessageCatalog::BindMemoryCatalog("xsd", image.data(), image.size());
+    BindClientAndSchemaCatalogues(folder);
 
     struct Case
     {

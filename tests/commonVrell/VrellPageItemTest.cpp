@@ -4,6 +4,7 @@
 
 #include "host/model/Links.h"
 #include "host/model/PageItems.h"
+#include "host/model/Pages.h"
 #include "host/text/Hyperlinks.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
@@ -21,9 +22,10 @@ TEST_F(VrellFixture, ItemsBelongToThePageUnderTheirCentre)
         host::UID item;
         host::UID page;
         bool onMaster;
+        std::wstring pageName; // in the page list, of the page under the centre
     };
-    for (const Case& c : {Case{u.headline, u.page1, false}, Case{straddling, u.page2, false},
-                          Case{u.pasteboardItem, 0, false}, Case{u.masterItem, 0, true}})
+    for (const Case& c : {Case{u.headline, u.page1, false, L"1"}, Case{straddling, u.page2, false, L"2"},
+                          Case{u.pasteboardItem, 0, false, L""}, Case{u.masterItem, 0, true, L""}})
     {
         SCOPED_TRACE(c.item);
         const VrellPageItem item = Item(doc, c.item);
@@ -32,7 +34,17 @@ TEST_F(VrellFixture, ItemsBelongToThePageUnderTheirCentre)
         EXPECT_EQ(page.GetUID(), c.page);
         EXPECT_EQ(item.GetPageUID(), c.page);
         EXPECT_EQ(item.IsOnMasterPage(), c.onMaster);
+        // The page under the centre, as the asset runs ask for it: a master item's is its master page.
+        if (c.onMaster)
+            EXPECT_TRUE(host::Pages::IsMasterPage(d, GetPageUIDAtCenter(item)));
+        else
+        {
+            EXPECT_EQ(GetPageUIDAtCenter(item), c.page);
+            EXPECT_EQ(GetPageNameAtCenter(item), c.pageName);
+        }
     }
+    EXPECT_EQ(GetPageUIDAtCenter(VrellPageItem()), host::kInvalidUID);
+    EXPECT_EQ(GetPageNameAtCenter(VrellPageItem()), L"");
     double x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(Item(doc, straddling).GetBoundsOnPage(x, y, w, h));
     EXPECT_EQ((std::vector<double>{x, y, w, h}), (std::vector<double>{-50, 10, 200, 50}));
@@ -41,34 +53,6 @@ TEST_F(VrellFixture, ItemsBelongToThePageUnderTheirCentre)
     Item(doc, u.headline).GetDimensions(w, h);
     EXPECT_EQ((std::vector<double>{w, h}), (std::vector<double>{300, 40}));
     EXPECT_EQ(Item(doc, u.headline).GetInnerBounds(), (PMRect{50, 50, 350, 90}));
-}
-
-// The page under an item's centre as the asset runs ask for it, with the name the page list
-// shows; none on the pasteboard or without a document.
-TEST_F(VrellFixture, ThePageUnderTheCentreAndItsName)
-{
-    FixtureUIDs u;
-    VrellDocument doc = BuildFixture(u);
-    host::Document& d = Doc(doc);
-    const host::UID straddling =
-        d.CreateFrame(u.spread1, d.GetLayers()[0], {350, 10, 200, 50}, host::FrameContent::Unassigned);
-    struct Case
-    {
-        VrellPageItem item;
-        host::UID page;
-        std::wstring name;
-    };
-    const Case cases[] = {
-        {Item(doc, u.headline), u.page1, L"1"},
-        {Item(doc, straddling), u.page2, L"2"},
-        {Item(doc, u.pasteboardItem), host::kInvalidUID, L""},
-        {VrellPageItem(), host::kInvalidUID, L""},
-    };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(GetPageUIDAtCenter(c.item), c.page) << c.item.GetUID();
-        EXPECT_EQ(GetPageNameAtCenter(c.item), c.name) << c.item.GetUID();
-    }
 }
 
 TEST_F(VrellFixture, KindsOfItems)
