@@ -203,6 +203,11 @@ const char* MessageCatalog::GetText(const char* msgid)
     return Lookup(nullptr, nullptr, msgid);
 }
 
+const char* MessageCatalog::DPGetText(const char* domain, const char* context, const char* msgid)
+{
+    return Lookup(domain, context, msgid);
+}
+
 std::string MessageCatalog::GetTextString(const char* msgid)
 {
     if (msgid == nullptr)

@@ -23,6 +23,8 @@ public:
     // The first translation, or msgid itself. The result points into the catalogue or at msgid:
     // copy it at once.
     static const char* GetText(const char* msgid);
+    // A null or empty domain means the current one; the context may be null or empty.
+    static const char* DPGetText(const char* domain, const char* context, const char* msgid);
     static std::string GetTextString(const char* msgid);
 
     MessageCatalog() = delete;

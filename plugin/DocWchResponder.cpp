@@ -49,7 +49,7 @@ bool IsLocalMode()
 // with the file's name and the layout extension.
 void KeepInRepository(host::Document& document, KivraDocument& kivra, const juce::File& file)
 {
-    if (document.IsReadOnly() || document.IsOpenedWithoutWindow() || kivra.GetDocId() == 0)
+    if (kivra.GetSecondStateFlag() || document.IsOpenedWithoutWindow() || kivra.GetDocId() == 0)
         return;
     try
     {

@@ -44,6 +44,8 @@ class DocWchServiceProvider : public host::CPMUnknown<host::CServiceProvider>
 public:
     explicit DocWchServiceProvider(host::HostObject* boss);
 
+    static constexpr const char* kName = "Norla DocWatch Responder Service";
+    std::string GetName() const override { return kName; }
     std::vector<host::ServiceID> GetServiceIDs() const override { return serviceIDs_; }
 
 private:

@@ -35,6 +35,9 @@ public:
     NorlaPDFOptimizer(const NorlaPDFOptimizer&) = delete;
     NorlaPDFOptimizer& operator=(const NorlaPDFOptimizer&) = delete;
 
+    // For the images re-encoded from now on.
+    void SetQuality(int32_t quality) { quality_ = quality; }
+
     // False when the file is missing or no PDF.
     bool Open(const std::wstring& sourcePath);
     // Writes the copy; false, leaving no output, on any failure. The source is never written.

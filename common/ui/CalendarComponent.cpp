@@ -84,6 +84,7 @@ CalendarComponent::CalendarComponent(const juce::String& name, const CalendarSet
     auto label = [this](const char* labelName)
     {
         auto cell = std::make_unique<ColouredTextComponent>(labelName);
+        cell->frameColour = findColour(TarvoColourId::CalendarCellFrame);
         cell->AddListener(this);
         addAndMakeVisible(*cell);
         return cell;

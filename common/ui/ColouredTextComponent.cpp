@@ -1,7 +1,5 @@
 #include "common/ui/ColouredTextComponent.h"
 
-#include "common/ui/TarvoColourId.h"
-
 ColouredTextComponent::ColouredTextComponent(const juce::String& name) : juce::Component(name) {}
 
 template <class Call>
@@ -52,7 +50,7 @@ void ColouredTextComponent::paint(juce::Graphics& g)
     g.drawFittedText(text, getLocalBounds().reduced(3), juce::Justification::centred, 1, 1.0f);
     if (framed)
     {
-        g.setColour(findColour(TarvoColourId::CalendarCellFrame));
+        g.setColour(frameColour);
         const auto frame =
             juce::Rectangle<float>(0.5f, 0.5f, std::max(static_cast<float>(getWidth()) - 1.0f, 0.0f),
                                    std::max(static_cast<float>(getHeight()) - 1.0f, 0.0f));

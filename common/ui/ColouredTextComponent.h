@@ -34,6 +34,7 @@ public:
     juce::String text;
     juce::Colour textColour{0xff000000};
     juce::Colour backgroundColour{0x00ffffff};
+    juce::Colour frameColour = juce::Colours::black.withAlpha(0.4f);
     bool framed = false;
     juce::Font font{14.0f, juce::Font::bold};
     juce::Time date{0};

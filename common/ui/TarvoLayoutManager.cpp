@@ -212,6 +212,7 @@ void TarvoLayoutManager::ItemLayout::SetDimension(juce::Point<int> position, Tar
         h -= border_;
     w = std::max(w, 0);
     h = std::max(h, 0);
+    rectangle_ = {x, y, w, h};
     switch (kind_)
     {
     case kSpacer:

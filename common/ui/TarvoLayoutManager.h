@@ -99,6 +99,8 @@ public:
         Spacer* GetSpacer() const { return spacer_.get(); }
         juce::Point<int> GetPosition() const { return position_; }
         TarvoLayoutSize GetMinSize() const { return minSize_; }
+        // Where the content went at the last layout, inside the borders.
+        juce::Rectangle<int> GetRectangle() const { return rectangle_; }
 
     private:
         void Clear();
@@ -113,6 +115,7 @@ public:
         float ratio_ = 0.0f;
         juce::Point<int> position_;
         TarvoLayoutSize minSize_;
+        juce::Rectangle<int> rectangle_;
     };
 
     TarvoLayoutManager() = default;

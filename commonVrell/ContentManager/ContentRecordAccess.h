@@ -21,6 +21,9 @@ public:
     KivraContentNodeFilterByIndex() = default;
     ~KivraContentNodeFilterByIndex() override = default;
     FilterAction acceptNode(const xercesc::DOMNode* node) const override;
+    // Every kind of node; setting another mask changes nothing.
+    virtual ShowType GetWhatToShow() const { return 0xFFFF; }
+    virtual void SetWhatToShow(ShowType) {}
     void AddIndex(int32_t id) { ids_.insert(id); }
 
 private:

@@ -185,6 +185,20 @@ void ContentSchema::DefaultAttributes(const std::wstring& element,
     }
 }
 
+void ContentSchema::ApplyDefaults(DOMElement* element) const
+{
+    if (element == nullptr)
+        return;
+    XSComplexTypeDefinition* type = ComplexTypeOf(model_, Wide(element->getTagName()));
+    XSAttributeUseList* uses = type == nullptr ? nullptr : type->getAttributeUses();
+    for (XMLSize_t i = 0; uses != nullptr && i < uses->size(); ++i)
+    {
+        XSAttributeUse* use = uses->elementAt(i);
+        element->setAttribute(use->getAttrDeclaration()->getName(),
+                              NorlaXMLChConv(ConstraintOf(use)).GetXMLCh());
+    }
+}
+
 void ContentSchema::ChildElementsWithAttributeValue(const std::wstring& element,
                                                     const std::wstring& attribute, const std::wstring& value,
                                                     std::vector<std::wstring>& names) const

@@ -33,6 +33,9 @@ public:
     // Every attribute declared for the element but "nodeid", with its default or fixed value.
     void DefaultAttributes(const std::wstring& element,
                            std::vector<std::pair<std::wstring, std::wstring>>& pairs) const;
+    // Sets every attribute declared for the element's name, "nodeid" included, to its default or
+    // fixed value (empty when it has none).
+    void ApplyDefaults(xercesc::DOMElement* element) const;
     // The children of the element whose type declares the attribute with exactly that value.
     void ChildElementsWithAttributeValue(const std::wstring& element, const std::wstring& attribute,
                                          const std::wstring& value, std::vector<std::wstring>& names) const;

@@ -12,6 +12,7 @@
 #include "host/model/Links.h"
 #include "host/model/ObjectCopier.h"
 #include "host/model/Pages.h"
+#include "host/text/TextStories.h"
 #include "soap/Commands/SCGetObjectPreview.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerCall.h"
@@ -158,6 +159,13 @@ int KivraContentUpdater::InsertNodeText(const DOMElement& content, const host::U
     return 0;
 }
 
+void KivraContentUpdater::UpdateStoryText(const DOMElement& content, const host::UIDRef& story)
+{
+    const auto* doc = dynamic_cast<const host::Document*>(story.database);
+    if (doc != nullptr && doc->Contains(story.uid))
+        InsertNodeText(content, story, std::max(host::TextStories::GetLength(*doc, story.uid) - 1, 0));
+}
+
 void KivraContentUpdater::UpdateGraphics(const host::UIDRef& frame, const DOMElement& content,
                                          int32_t tagIndex, int32_t tagObjectType, int32_t tagObjectId)
 {
@@ -191,4 +199,23 @@ host::UIDRef KivraContentUpdater::DuplicateItem(const host::UIDRef& item)
     if (copy.uid != host::kInvalidUID)
         CopyEI(KivraPageItem(item.database, item.uid), *doc, copy.uid);
     return copy;
+}
+
+host::UIDRef KivraContentUpdater::DuplicateTextChain(const host::UIDRef& story)
+{
+    auto* doc = dynamic_cast<host::Document*>(story.database);
+    if (doc == nullptr || !doc->Contains(story.uid))
+        return {};
+    const std::vector<host::UID> frames = host::TextStories::GetFrames(*doc, story.uid);
+    std::vector<host::UID> copies;
+    if (Duplicate(*doc, frames, copies).uid == host::kInvalidUID)
+        return {};
+    const host::UID copiedStory = host::TextStories::GetStory(*doc, copies.front());
+    const int length = host::TextStories::GetLength(*doc, copiedStory);
+    if (length > 1)
+        host::TextStories::ReplaceText(*doc, copiedStory, 0, length - 1, u"");
+    const KivraPageItem first(doc, frames.front());
+    for (host::UID copy : copies)
+        CopyEI(first, *doc, copy);
+    return {doc, copiedStory};
 }

@@ -24,9 +24,11 @@ public:
     TarvoBaseContentUpdater(const TarvoBaseContentUpdater&) = delete;
     TarvoBaseContentUpdater& operator=(const TarvoBaseContentUpdater&) = delete;
 
+    virtual void UpdateStoryText(const xercesc::DOMElement& content, const host::UIDRef& story) = 0;
     virtual void UpdateGraphics(const host::UIDRef& frame, const xercesc::DOMElement& content,
                                 int32_t tagIndex, int32_t tagObjectType, int32_t tagObjectId) = 0;
     virtual host::UIDRef DuplicateItem(const host::UIDRef& item) = 0;
+    virtual host::UIDRef DuplicateTextChain(const host::UIDRef& story) = 0;
 
 protected:
     host::Database* document_;
@@ -43,10 +45,15 @@ public:
     int InsertNodeText(const xercesc::DOMElement& content, const host::UIDRef& story, int index,
                        int* inserted = nullptr);
 
+    // Inserts in front of the story's last character.
+    void UpdateStoryText(const xercesc::DOMElement& content, const host::UIDRef& story) override;
     // The frame's record takes the tag; the node's GRAPHIC preview is downloaded, placed into the
     // frame and given the node's image matrix.
     void UpdateGraphics(const host::UIDRef& frame, const xercesc::DOMElement& content, int32_t tagIndex,
                         int32_t tagObjectType, int32_t tagObjectId) override;
     // A copy 20 points right and down carrying the item's EI; the null reference on failure.
     host::UIDRef DuplicateItem(const host::UIDRef& item) override;
+    // The story of an emptied copy of the story's frame chain, each copy carrying the chain's
+    // EI; the null reference on failure.
+    host::UIDRef DuplicateTextChain(const host::UIDRef& story) override;
 };

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +34,16 @@ struct WorkflowSeams
         bool modified = false;
         std::wstring report;
     };
+    // What the merge of an editor package is given: the EIs it leaves out (checked out for
+    // editing: local edits win), the package's EI ids mapped to the document's, and the merge's
+    // source (number and path).
+    struct EditorPackageMerge
+    {
+        std::set<int32_t> leftOut;
+        std::map<int32_t, int32_t> idMap;
+        uint8_t sourceNumber = 0;
+        std::wstring sourcePath;
+    };
 
     // Content palette: ends the current edit and refreshes (TarvoContentPalette::FinishEditAndRefresh).
     std::function<void()> finishContentEdit;
@@ -42,10 +53,10 @@ struct WorkflowSeams
     std::function<StylesComparison(KivraDocument&, const std::wstring& stylesPath)> compareStyles;
     // The path of the document's annotation side file; empty when it has none (INorlaAnnotDoc).
     std::function<std::wstring(KivraDocument&)> annotationSideFile;
-    // Merges the EIs of an editor package into the document, leaving out the EIs given
+    // Merges the EIs of an editor package into the document as the merge says
     // (TarvoContentManagerUtil::MakeMerge); false, with the reason in the log, when the merge
     // failed.
-    std::function<bool(KivraDocument&, const std::wstring& package, const std::set<int32_t>& eiIds)>
+    std::function<bool(KivraDocument&, const std::wstring& package, const EditorPackageMerge& merge)>
         mergeEditorPackage;
     // Refreshes the content palette when it is showing (TarvoContentPalette::RefreshIfShowing).
     std::function<void()> refreshContentPalette;

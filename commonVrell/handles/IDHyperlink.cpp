@@ -205,6 +205,16 @@ std::shared_ptr<ArrayPtrIDHyperlinkDestination> AnchorsOfStory(host::Database* d
     return list;
 }
 
+std::shared_ptr<IDHyperlinkDestination> FindAnchorAt(const ArrayPtrIDHyperlinkDestination& list,
+                                                     host::UID story, int index)
+{
+    for (const auto& destination : list)
+        if (destination->IsPlain() && destination->GetAnchorStory() == story &&
+            destination->GetAnchorPosition() == index)
+            return destination;
+    return {};
+}
+
 HyperlinkEventIndex::HyperlinkEventIndex(const ArrayPtrIDHyperlink& list, host::UID story)
 {
     // At one index the ends of non-empty sources come first, then the starts with the ends of

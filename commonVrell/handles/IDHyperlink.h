@@ -79,6 +79,9 @@ public:
 std::shared_ptr<ArrayPtrIDHyperlink> HyperlinksOfStory(host::Database* database, host::UID story);
 // The text anchors of the story, each with the named entry that points at it when there is one.
 std::shared_ptr<ArrayPtrIDHyperlinkDestination> AnchorsOfStory(host::Database* database, host::UID story);
+// The first text anchor of the list at exactly that index of the story; none otherwise.
+std::shared_ptr<IDHyperlinkDestination> FindAnchorAt(const ArrayPtrIDHyperlinkDestination& list,
+                                                     host::UID story, int index);
 
 // Where a hyperlink's source starts or ends at a text index.
 struct IDHyperlinkEvent

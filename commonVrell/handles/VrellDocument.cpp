@@ -388,6 +388,12 @@ void VrellDocument::PrepareForDrawing()
         ++doc->State().drawPreparations;
 }
 
+bool VrellDocument::GetSecondStateFlag() const
+{
+    const host::Document* doc = Doc();
+    return doc != nullptr && doc->State().readOnly;
+}
+
 void VrellDocument::GetOpenDocuments(std::vector<VrellDocument>& documents)
 {
     if (host::Application* app = HostApplication())

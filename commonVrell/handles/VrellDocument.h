@@ -48,6 +48,8 @@ public:
     ArrayPtrIDHyperlink GetHyperlinks(int kind) const;
     ArrayPtrIDHyperlinkDestination GetHyperlinkDestinations(int kind) const;
     void PrepareForDrawing();
+    // The host document's second state flag: opened read-only. False without a document.
+    bool GetSecondStateFlag() const;
 
     // One handle per document of the application, in its order.
     static void GetOpenDocuments(std::vector<VrellDocument>& documents);

@@ -14,15 +14,22 @@ const host::Document* DocumentOf(const VrellPageItem& item)
 }
 } // namespace
 
-std::wstring GetPageNameAtCenter(const VrellPageItem& item)
+host::UID GetPageUIDAtCenter(const VrellPageItem& item)
 {
     const host::Document* doc = DocumentOf(item);
     if (doc == nullptr)
-        return {};
+        return host::kInvalidUID;
     const host::UID spread = host::Pages::GetSpreadOf(*doc, item.GetUID());
     return spread == host::kInvalidUID
-               ? std::wstring()
-               : host::Pages::GetPageNameAt(*doc, spread, doc->GetBounds(item.GetUID()).getCentre());
+               ? host::kInvalidUID
+               : host::Pages::GetPageAt(*doc, spread, doc->GetBounds(item.GetUID()).getCentre());
+}
+
+std::wstring GetPageNameAtCenter(const VrellPageItem& item)
+{
+    const host::UID page = GetPageUIDAtCenter(item);
+    return page != host::kInvalidUID ? host::Pages::GetPageString(*DocumentOf(item), page, true)
+                                     : std::wstring();
 }
 
 bool GetAnchoringFrame(const VrellPageItem& item, VrellPageItem* frame)

@@ -6,8 +6,9 @@
 
 #include <string>
 
-// The host page list's name of the page of the item's spread under the centre of its bounds;
-// empty on the pasteboard or when the page has no name.
+// The page of the item's spread under the centre of its bounds; none on the pasteboard.
+host::UID GetPageUIDAtCenter(const VrellPageItem& item);
+// The host page list's name of that page; empty when there is none or it has no name.
 std::wstring GetPageNameAtCenter(const VrellPageItem& item);
 // For an item anchored in text, or inside one that is, the frame whose text anchors it.
 bool GetAnchoringFrame(const VrellPageItem& item, VrellPageItem* frame);

@@ -76,14 +76,16 @@ WorkflowSeams DefaultWorkflowSeams()
                                                updater.BuildReport()};
     };
     s.annotationSideFile = SideFileBesideTheDocument;
-    s.mergeEditorPackage =
-        [](KivraDocument& document, const std::wstring& package, const std::set<int32_t>& edited)
+    s.mergeEditorPackage = [](KivraDocument& document, const std::wstring& package,
+                              const WorkflowSeams::EditorPackageMerge& what)
     {
         const std::string failure = MergeFailure(
             [&]
             {
                 TarvoContentManagerUtil merge(document, 0);
-                merge.SetEIs(edited);
+                merge.SetEIs(what.leftOut);
+                merge.SetIdMap(what.idMap);
+                merge.SetMergeSource(what.sourceNumber, what.sourcePath);
                 merge.MakeMerge(package);
             });
         if (failure.empty())

@@ -242,9 +242,12 @@ bool TarvoMergeDoc::MergeEditorPackage(const std::wstring& package, KivraDocumen
     TarvoDBObserverLocker observers;
     KivraDocumentStateOff targetState(target.GetUIDRef());
     MergeValueOn mergeValue;
-    std::set<int32_t> edited;
-    target.GetEditedEIIds(edited);
-    const bool merged = Workflow().mergeEditorPackage(target, package, edited);
+    WorkflowSeams::EditorPackageMerge what;
+    target.GetEditedEIIds(what.leftOut);
+    what.idMap = eiIdMap_;
+    what.sourceNumber = mergeSource_;
+    what.sourcePath = mergeSourcePath_;
+    const bool merged = Workflow().mergeEditorPackage(target, package, what);
     target.ApplyEILocks(MayEditLayout(target));
     target.BringToFront();
     target.RefreshLayout();

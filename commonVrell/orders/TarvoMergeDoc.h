@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class KivraDocument;
@@ -37,6 +38,11 @@ private:
     bool MergeInto(const KivraDocument& copy, KivraDocument& target);
     bool MergeEditorPackage(const std::wstring& package, KivraDocument& target);
 
+    // The merge source and the EI id map keep their initial values; the editor-package merge is
+    // given them as they are.
+    uint8_t mergeSource_ = 0;
+    std::wstring mergeSourcePath_;
     std::wstring downloadedPath_;
     std::wstring downloadFolder_;
+    std::map<int32_t, int32_t> eiIdMap_;
 };

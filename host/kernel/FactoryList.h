@@ -15,6 +15,10 @@ struct FactoryNode
     IPMUnknown* (*create)(HostObject* boss) = nullptr;
     void (*destroy)(IPMUnknown* object) = nullptr;
     std::size_t (*size)() = nullptr;
+    // Three more fields of the host's node, always null.
+    void* reserved1 = nullptr;
+    void* reserved2 = nullptr;
+    std::size_t reserved3 = 0;
     FactoryNode* next = nullptr;
 };
 

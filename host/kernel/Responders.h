@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace host
@@ -51,6 +52,8 @@ public:
 class TARVO_HOST_API CServiceProvider : public IPMUnknown
 {
 public:
+    // Empty for a provider without a name.
+    virtual std::string GetName() const { return {}; }
     virtual std::vector<ServiceID> GetServiceIDs() const = 0;
 };
 

@@ -28,6 +28,8 @@ class TARVO_HOST_API CEventHandler
 public:
     virtual ~CEventHandler();
     virtual bool KeyDown(const KeyEvent&) { return false; }
+    virtual bool KeyCmd(const KeyEvent&) { return false; }
+    virtual bool KeyUp(const KeyEvent&) { return false; }
 };
 
 class TARVO_HOST_API EventDispatcher

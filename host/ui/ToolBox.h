@@ -30,6 +30,8 @@ public:
     virtual void Init() {}
     virtual void Select() { selected_ = true; }
     virtual void Deselect() { selected_ = false; }
+    virtual bool IsToolOfType(uint32_t) const { return false; }
+    virtual uint32_t GetToolCategory() const { return 0; }
 
     const std::string& GetName() const { return name_; }
     uint32_t GetWidgetID() const { return widgetID_; }

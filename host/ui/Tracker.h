@@ -48,6 +48,7 @@ public:
     juce::Point<double> GetAnchor() const { return anchor_; }
     juce::Point<double> GetPrevious() const { return previous_; }
     void SetPrevious(juce::Point<double> point) { previous_ = point; }
+    uint16_t GetTrackingFlags() const { return flags_; }
     int GetCursorVariant() const { return cursorVariant_; }
     void SetCursorVariant(int variant) { cursorVariant_ = variant; }
 
@@ -57,6 +58,7 @@ protected:
     LayoutView* GetView() const { return view_; }
     // Anchor and previous point from the event.
     void Initialize(const TrackerEvent& event);
+    void SetTrackingFlags(uint16_t flags) { flags_ = flags; }
     void SetAnchor(juce::Point<double> anchor) { anchor_ = anchor; }
     juce::Point<double> GlobalToPasteboard(juce::Point<float> global) const;
     juce::Point<float> PasteboardToGlobal(juce::Point<double> pasteboard) const;
@@ -70,6 +72,7 @@ private:
     LayoutView* view_ = nullptr;
     juce::Point<double> anchor_;
     juce::Point<double> previous_;
+    uint16_t flags_ = 0;
     int cursorVariant_ = 0;
 };
 

@@ -12,6 +12,7 @@
 namespace
 {
 constexpr int kWidgetValue = 0;
+constexpr uint32_t kNoCategory = 0x6E6F6E65; // 'none'
 
 host::Session* CurrentSession()
 {
@@ -38,6 +39,11 @@ void AnnotTool::Select()
 {
     CTool::Select();
     NorlaLocalLoginUtils::GetInstance().SetLoginPending(true);
+}
+
+uint32_t AnnotTool::GetToolCategory() const
+{
+    return kNoCategory;
 }
 
 AnnotSelectTool::~AnnotSelectTool()

@@ -29,6 +29,8 @@ public:
 
     void Init() override;
     void Select() override;
+    // 'none' for every annotation tool.
+    uint32_t GetToolCategory() const override;
 
     static constexpr uint32_t kPluginID = 0x186200;
 

@@ -32,6 +32,11 @@ public:
     bool StartTracking(const host::TrackerEvent& event) override;
     bool StopTracking(juce::Point<double> point) override;
     juce::Point<double> AutoScroll(juce::Point<double> from, juce::Point<double> to) override;
+    // ORs the flags into the host tracker's flag word.
+    void AddTrackingFlags(uint16_t flags)
+    {
+        SetTrackingFlags(static_cast<uint16_t>(GetTrackingFlags() | flags));
+    }
 
     // The session's annotation display flag; false without the session's settings.
     static bool IsAnnotationDisplayOn();

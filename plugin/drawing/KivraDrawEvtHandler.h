@@ -16,7 +16,7 @@ class KivraDrawEHSrvc : public host::CPMUnknown<host::CServiceProvider>
 public:
     using CPMUnknown::CPMUnknown;
     std::vector<host::ServiceID> GetServiceIDs() const override { return {host::kDrawEventServiceID}; }
-    std::string GetName() const { return "KivraDrawEHSrvc"; }
+    std::string GetName() const override { return "KivraDrawEHSrvc"; }
 };
 
 class KivraDrawEvtHandler : public host::CPMUnknown<host::IDrwEvtHandler>

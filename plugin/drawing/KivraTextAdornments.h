@@ -51,7 +51,7 @@ public:
     {
         return {host::kGlobalTextAdornmentServiceID};
     }
-    std::string GetName() const { return "TarvoGTAServiceProvider"; }
+    std::string GetName() const override { return "TarvoGTAServiceProvider"; }
 };
 
 class TarvoGlobalTextAdornment : public host::CPMUnknown<host::IGlobalTextAdornment>

@@ -49,6 +49,7 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void TagChanged(int32_t objectType, int32_t objectId, int32_t tagIndex) {}
+        virtual void TagsRefreshed() {}
         virtual void TaggedElementDeleted(int32_t objectType, int32_t objectId) {}
         virtual void ItemsAdded() {}
         virtual void AdditionsAccepted() {}

@@ -210,5 +210,7 @@ struct TarvoDummyLayoutData
     int32_t item2 = 0;
     int32_t item3 = 0;
     int32_t item4 = 0;
+    // The page list is part of the record; nothing here fills it.
     std::vector<TarvoDummyLayoutPageData> pages;
+    bool pagesLoaded = false;
 };

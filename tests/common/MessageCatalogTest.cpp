@@ -79,6 +79,17 @@ struct MoImage
     }
 };
 
+// The client's Spanish catalogue from the folder as the current domain, and the schema names'
+// catalogue bound in memory to "xsd"; the image it was bound from.
+std::string BindClientAndSchemaCatalogues(const TempFolder& folder)
+{
+    MakeMo("TarvoClient-es.po", CatalogFile(folder.Path(), "es"));
+    MessageCatalog::Init(folder.Path().c_str(), "TarvoClient", "es");
+    std::string image = MoBytes("xsd-es.po");
+    MessageCatalog::BindMemoryCatalog("xsd", image.data(), image.size());
+    return image;
+}
+
 void ExpectParseError(const std::string& bytes, const char* message)
 {
     try
@@ -285,10 +296,7 @@ TEST(MessageCatalog, DomainNamesAndTheCurrentDomain)
 TEST(MessageCatalog, MemoryCatalogueAnswersOnlyInItsDomain)
 {
     TempFolder folder;
-    MakeMo("TarvoClient-es.po", CatalogFile(folder.Path(), "es"));
-    MessageCatalog::Init(folder.Path().c_str(), "TarvoClient", "es");
-    const std::string image = MoBytes("xsd-es.po");
-    MessageCatalog::BindMemoryCatalog("xsd", image.data(), image.size());
+    const std::string image = BindClientAndSchemaCatalogues(folder);
 
     EXPECT_EQ(TranslateInContext("xsd", L"element", L"nodeType"), L"Tipo de nodo");
     EXPECT_EQ(TranslateInContext("xsd", L"enum:nodeType", L"text"), L"texto");
@@ -303,4 +311,39 @@ TEST(MessageCatalog, MemoryCatalogueAnswersOnlyInItsDomain)
 
     MessageCatalog::UnloadDomain("xsd");
     EXPECT_EQ(TranslateInContext("xsd", L"element", L"nodeType"), L"nodeType");
+}
+
+// The lookup with a domain and a context as the content code asks it: a null or empty domain is
+// the current one, an empty context none, and what no catalogue holds comes back as the very text.
+TEST(MessageCatalog, DPGetTextLooksUpInTheNamedDomainWithTheContext)
+{
+    TempFolder folder;
+    BindClientAndSchemaCatalogues(folder);
+
+    struct Case
+    {
+        const char* domain;
+        const char* context;
+        const char* msgid;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"xsd", "element", "nodeType", "Tipo de nodo"}, {"xsd", "enum:nodeType", "text", "texto"},
+        {"xsd", "attribute", "nodeType", "nodeType"},   {"xsd", nullptr, "Open", "Abierto (xsd)"},
+        {"xsd", "", "Open", "Abierto (xsd)"},           {"TarvoClient", "element", "page", "p\u00e1gina"},
+        {nullptr, "element", "page", "p\u00e1gina"},    {"", nullptr, "Open", "Abrir"},
+        {"TarvoClient", nullptr, "page", "page"},       {"unbound", nullptr, "Open", "Open"},
+    };
+    for (const Case& c : cases)
+    {
+        const char* found = MessageCatalog::DPGetText(c.domain, c.context, c.msgid);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(std::string(found), c.expected)
+            << (c.domain != nullptr ? c.domain : "(null)") << " "
+            << (c.context != nullptr ? c.context : "(null)") << " " << c.msgid;
+        if (c.expected == c.msgid)
+            EXPECT_EQ(found, c.msgid) << "the text itself comes back";
+    }
+    EXPECT_EQ(MessageCatalog::DPGetText("xsd", "element", nullptr), nullptr);
+    MessageCatalog::UnloadDomain("xsd");
 }

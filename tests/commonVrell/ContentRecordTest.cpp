@@ -142,6 +142,38 @@ TEST(content_record, SchemaQueries)
     EXPECT_THAT(pictures, ElementsAre(L"Q"));
 }
 
+// Applying the defaults sets every attribute the element's type declares, "nodeid" included,
+// over what the element held; an undeclared element or a null one is left alone.
+TEST(content_record, ApplyDefaultsSetsEveryDeclaredAttribute)
+{
+    ContentSchema schema;
+    ASSERT_TRUE(schema.Load(kSchema));
+    xercesc::DOMDocument* document =
+        Parse(R"(<Doc nodeid="1"><P nodeid="7" a="mine" d="kept"/><Plain/></Doc>)");
+    xercesc::DOMElement* p = document->getDocumentElement()->getFirstElementChild();
+    schema.ApplyDefaults(p);
+    EXPECT_EQ(Utf8(p->getAttribute(u"nodeid")), "");
+    EXPECT_EQ(Utf8(p->getAttribute(u"a")), "x");
+    EXPECT_EQ(Utf8(p->getAttribute(u"b")), "y");
+    EXPECT_TRUE(p->hasAttribute(u"c"));
+    EXPECT_EQ(Utf8(p->getAttribute(u"d")), "kept") << "not declared, not touched";
+
+    xercesc::DOMElement* plain = p->getNextElementSibling();
+    schema.ApplyDefaults(plain);
+    EXPECT_EQ(plain->getAttributes()->getLength(), 0u);
+    schema.ApplyDefaults(nullptr);
+    document->release();
+}
+
+// The node filter answers every node kind, whatever mask it is given.
+TEST(content_record, TheNodeFilterShowsEveryKind)
+{
+    KivraContentNodeFilterByIndex filter;
+    EXPECT_EQ(filter.GetWhatToShow(), 0xFFFFu);
+    filter.SetWhatToShow(xercesc::DOMNodeFilter::SHOW_ELEMENT);
+    EXPECT_EQ(filter.GetWhatToShow(), 0xFFFFu);
+}
+
 TEST(content_record, FindNodeById)
 {
     int destroyed = 0;

@@ -370,3 +370,44 @@ TEST_F(content_placing, GraphicsTakeTheTagAndThePreviewAndCopiesCarryTheirEI)
     EXPECT_EQ(KivraPageItem(copy).GetStoredEIId(), 40);
     EXPECT_EQ(KivraPageItem(copy).GetEIType(), 1);
 }
+
+// The story's last character is its end character, which its text leaves out.
+TEST_F(content_placing, StoryTextGoesInFrontOfTheLastCharacter)
+{
+    const std::u16string before = Text();
+    ASSERT_EQ(host::TextStories::GetLength(D(), story_.uid), static_cast<int>(before.size()) + 1);
+    KivraContentUpdater(&D()).UpdateStoryText(*Node(u"2"), story_);
+    EXPECT_EQ(Text(), before + u"Hello\u2003World");
+
+    // Nothing happens to a story that is not there.
+    KivraContentUpdater(&D()).UpdateStoryText(*Node(u"2"), {&D(), host::UID{987654}});
+    EXPECT_EQ(Text(), before + u"Hello\u2003World");
+}
+
+TEST_F(content_placing, ATextChainIsCopiedEmptyWithTheEIOfItsFirstFrame)
+{
+    const host::UID next = host::TextStories::CreateTextFrame(
+        D(), D().GetSpreads().front(), D().GetLayers().front(), {0, 600, 300, 700}, u"more");
+    host::TextStories::LinkFrames(D(), text_, next);
+    KivraPageItem(&D(), text_).SetEIType(1);
+    KivraPageItem(&D(), text_).SetEIId(40);
+    const std::u16string before = Text();
+
+    const host::UIDRef copy = KivraContentUpdater(&D()).DuplicateTextChain(story_);
+    ASSERT_FALSE(copy.IsNull());
+    ASSERT_NE(copy.uid, story_.uid);
+    EXPECT_EQ(host::TextStories::GetText(D(), copy.uid), u"");
+    EXPECT_EQ(host::TextStories::GetLength(D(), copy.uid), 1) << "its end character stays";
+    EXPECT_EQ(Text(), before) << "the source keeps its text";
+    const std::vector<host::UID> frames = host::TextStories::GetFrames(D(), copy.uid);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(D().GetBounds(frames.front()).getTopLeft(),
+              D().GetBounds(text_).getTopLeft().translated(20.0, 20.0));
+    for (host::UID frame : frames)
+    {
+        EXPECT_EQ(KivraPageItem(&D(), frame).GetStoredEIId(), 40);
+        EXPECT_EQ(KivraPageItem(&D(), frame).GetEIType(), 1);
+    }
+
+    EXPECT_TRUE(KivraContentUpdater(&D()).DuplicateTextChain({&D(), host::UID{987654}}).IsNull());
+}

@@ -138,7 +138,21 @@ TEST_F(package_merge, PackagesThatMergeNothingOrFailAreErrors)
 TEST_F(package_merge, TheWorkflowsMergeReportsARefusalAsAFailedMerge)
 {
     tarvo_.MergePlacer().RefuseMerges({12});
-    EXPECT_FALSE(Workflow().mergeEditorPackage(doc_, FullPackage(), {14}));
+    WorkflowSeams::EditorPackageMerge leavingOut14;
+    leavingOut14.leftOut = {14};
+    EXPECT_FALSE(Workflow().mergeEditorPackage(doc_, FullPackage(), leavingOut14));
     tarvo_.MergePlacer().RefuseMerges({});
-    EXPECT_TRUE(Workflow().mergeEditorPackage(doc_, FullPackage(), {14}));
+    EXPECT_TRUE(Workflow().mergeEditorPackage(doc_, FullPackage(), leavingOut14));
+}
+
+// The workflow's merge hands the merge its id map and its source as given.
+TEST_F(package_merge, TheWorkflowsMergeHandsOnTheIdMapAndTheSource)
+{
+    const std::wstring package = FullPackage();
+    const std::size_t before = Calls().size();
+    const WorkflowSeams::EditorPackageMerge what{{14}, {{12, 120}}, 4, L"elsewhere"};
+    EXPECT_TRUE(Workflow().mergeEditorPackage(doc_, package, what));
+    EXPECT_EQ(std::vector<std::wstring>(Calls().begin() + static_cast<std::ptrdiff_t>(before), Calls().end()),
+              (std::vector<std::wstring>{L"9 4 " + package, L"4 120"}));
+    EXPECT_EQ(tarvo_.MergePlacer().GetMerges(), (std::vector<MergeCall>{{90, 10, 120, 5}}));
 }

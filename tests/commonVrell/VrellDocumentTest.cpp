@@ -1,6 +1,8 @@
 #include "tests/commonVrell/VrellFixture.h"
 #include "tests/support/Pump.h"
 
+#include "commonVrell/handles/IDHyperlink.h"
+
 #include "host/files/DocumentFile.h"
 #include "host/kernel/HostErrorCode.h"
 #include "host/model/Links.h"
@@ -63,6 +65,35 @@ TEST_F(VrellFixture, SavedAndReopenedDocumentKeepsItsModel)
     EXPECT_EQ(again.GetHyperlinks(0).size(), 1u);
     ASSERT_EQ(again.GetHyperlinks(0)[0]->GetSource()->GetRangeEnd(), 4);
     EXPECT_NE(again.GetHyperlinkDestinations(0).Find(7, 12), nullptr);
+}
+
+// The text anchor at exactly an index of a story, from the story's anchor list.
+TEST_F(VrellFixture, TheAnchorAtAnIndexIsTheOneThere)
+{
+    FixtureUIDs u;
+    VrellDocument doc = BuildFixture(u);
+    host::Document& d = Doc(doc);
+    const host::UID body = host::TextStories::GetStory(d, u.body1);
+    const host::UID headline = host::TextStories::GetStory(d, u.headline);
+    const auto anchors = AnchorsOfStory(&d, body);
+    const auto found = FindAnchorAt(*anchors, body, 12);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetUID(), u.anchorDestination);
+    EXPECT_EQ(FindAnchorAt(*anchors, body, 11), nullptr);
+    EXPECT_EQ(FindAnchorAt(*anchors, body, 13), nullptr);
+    EXPECT_EQ(FindAnchorAt(*anchors, headline, 12), nullptr) << "another story";
+    EXPECT_EQ(FindAnchorAt(ArrayPtrIDHyperlinkDestination(), body, 12), nullptr);
+}
+
+// The second state flag is the host document's read-only state; a null handle has none.
+TEST_F(VrellFixture, TheSecondStateFlagIsTheReadOnlyState)
+{
+    host::Document& made = App().NewDocument(L"flagged");
+    const VrellDocument handle(&made, host::Database::kRootUID);
+    EXPECT_FALSE(handle.GetSecondStateFlag());
+    made.State().readOnly = true;
+    EXPECT_TRUE(handle.GetSecondStateFlag());
+    EXPECT_FALSE(VrellDocument().GetSecondStateFlag());
 }
 
 TEST_F(VrellFixture, OpenRefusesWhatIsNotADocumentOfThisVersionAndLeavesNoErrorPending)

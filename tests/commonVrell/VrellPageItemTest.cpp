@@ -1,7 +1,10 @@
 #include "tests/commonVrell/VrellFixture.h"
 
+#include "commonVrell/handles/VrellItemPlaces.h"
+
 #include "host/model/Links.h"
 #include "host/model/PageItems.h"
+#include "host/model/Pages.h"
 #include "host/text/Hyperlinks.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStyles.h"
@@ -19,9 +22,10 @@ TEST_F(VrellFixture, ItemsBelongToThePageUnderTheirCentre)
         host::UID item;
         host::UID page;
         bool onMaster;
+        std::wstring pageName; // in the page list, of the page under the centre
     };
-    for (const Case& c : {Case{u.headline, u.page1, false}, Case{straddling, u.page2, false},
-                          Case{u.pasteboardItem, 0, false}, Case{u.masterItem, 0, true}})
+    for (const Case& c : {Case{u.headline, u.page1, false, L"1"}, Case{straddling, u.page2, false, L"2"},
+                          Case{u.pasteboardItem, 0, false, L""}, Case{u.masterItem, 0, true, L""}})
     {
         SCOPED_TRACE(c.item);
         const VrellPageItem item = Item(doc, c.item);
@@ -30,7 +34,17 @@ TEST_F(VrellFixture, ItemsBelongToThePageUnderTheirCentre)
         EXPECT_EQ(page.GetUID(), c.page);
         EXPECT_EQ(item.GetPageUID(), c.page);
         EXPECT_EQ(item.IsOnMasterPage(), c.onMaster);
+        // The page under the centre, as the asset runs ask for it: a master item's is its master page.
+        if (c.onMaster)
+            EXPECT_TRUE(host::Pages::IsMasterPage(d, GetPageUIDAtCenter(item)));
+        else
+        {
+            EXPECT_EQ(GetPageUIDAtCenter(item), c.page);
+            EXPECT_EQ(GetPageNameAtCenter(item), c.pageName);
+        }
     }
+    EXPECT_EQ(GetPageUIDAtCenter(VrellPageItem()), host::kInvalidUID);
+    EXPECT_EQ(GetPageNameAtCenter(VrellPageItem()), L"");
     double x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(Item(doc, straddling).GetBoundsOnPage(x, y, w, h));
     EXPECT_EQ((std::vector<double>{x, y, w, h}), (std::vector<double>{-50, 10, 200, 50}));

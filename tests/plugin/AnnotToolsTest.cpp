@@ -7,6 +7,8 @@
 #include "commonVrell/annotations/NorlaAnnotDefaultValues.h"
 #include "plugin/annotations/AnnotCreateTrackers.h"
 #include "plugin/annotations/AnnotSelectTracker.h"
+#include "plugin/annotations/AnnotTools.h"
+#include "plugin/annotations/NorlaAnnotSelectEventHandler.h"
 #include "plugin/views/TarvoAnnotPanel.h"
 
 #include "common/annotations/NorlaAnnotBezier.h"
@@ -528,4 +530,40 @@ TEST_F(AnnotTools, DragFeedbackIsDrawnByTheSpriteOverTheView)
     Up(250, 200);
     EXPECT_TRUE(view_.GetSprites().empty());
     defaults.SetBackgroundColor(background, false);
+}
+
+// The three tools are of no category ('none') and of no host tool type; the select tool's key
+// handler takes Backspace only as a key going down: its command and key-up events are the host
+// handler's, which take nothing.
+TEST_F(AnnotTools, ToolsHaveNoCategoryAndBackspaceDeletesOnlyOnKeyDown)
+{
+    const AnnotSelectTool select;
+    const AnnotSketchTool sketch;
+    const AnnotTextTool text;
+    for (const host::CTool* tool : std::initializer_list<const host::CTool*>{&select, &sketch, &text})
+    {
+        EXPECT_EQ(tool->GetToolCategory(), 0x6E6F6E65u);
+        EXPECT_FALSE(tool->IsToolOfType(0x6E6F6E65u));
+    }
+
+    NorlaAnnotTextShape* note = AddNote(20, 20, 80, 50);
+    List().Select(note);
+    NorlaAnnotSelectEventHandler handler;
+    const host::KeyEvent backspace{juce::KeyPress(juce::KeyPress::backspaceKey)};
+    EXPECT_FALSE(handler.KeyCmd(backspace));
+    EXPECT_FALSE(handler.KeyUp(backspace));
+    EXPECT_EQ(All(), std::vector<NorlaAnnotShape*>{note});
+    EXPECT_TRUE(handler.KeyDown(backspace));
+    EXPECT_TRUE(All().empty());
+}
+
+// A tracker's flags are ORed into the host tracker's flag word and kept there.
+TEST_F(AnnotTools, TrackingFlagsAccumulateInTheHostsFlagWord)
+{
+    OpenSketchTracker tracker;
+    EXPECT_EQ(tracker.GetTrackingFlags(), 0u);
+    tracker.AddTrackingFlags(0x0001);
+    tracker.AddTrackingFlags(0x8000);
+    tracker.AddTrackingFlags(0x0001);
+    EXPECT_EQ(tracker.GetTrackingFlags(), 0x8001u);
 }

@@ -8,7 +8,10 @@
 
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPageItem.h"
+#include "plugin/CusDtLnkLinkResponder.h"
 #include "plugin/DocWchResponder.h"
+#include "plugin/drawing/KivraDrawEvtHandler.h"
+#include "plugin/drawing/KivraTextAdornments.h"
 #include "plugin/views/TarvoAnnotPanel.h"
 #include "session/api/ITarvoSessionData.h"
 #include "session/api/KivraDocData.h"
@@ -257,4 +260,47 @@ TEST_F(doc_watch, a_closed_document_leaves_the_annotation_palette_empty)
     EXPECT_TRUE(palette.GetShapes().empty());
     EXPECT_EQ(palette.GetContent().GetEditState(), 0) << "the controls edit the defaults again";
     App().CloseDocument(shown);
+}
+
+// A server document opened read-only (the host's second state flag) is not kept in the
+// repository; the same document opened for writing is.
+TEST_F(doc_watch, a_document_opened_read_only_is_not_kept_in_the_repository)
+{
+    for (const bool readOnly : {true, false})
+    {
+        host::Document& doc = App().NewDocument(L"Page", 1);
+        KivraDocument handle(&doc, host::Database::kRootUID);
+        handle.SetDocId(kServerId);
+        handle.SetDocKind(kKivraDocLayout);
+        handle.SaveRecord();
+        doc.State().readOnly = readOnly;
+        EXPECT_EQ(handle.GetSecondStateFlag(), readOnly);
+
+        App().GetResponders().Signal({host::DocumentSignal::AfterOpen, &doc, File("opened.tdoc")});
+        RunPendingMessages();
+        const fs::path kept = Repository() / "Paginas" / std::to_string(kServerId) / "opened.indd";
+        EXPECT_EQ(fs::exists(kept), !readOnly) << "read-only " << readOnly;
+        doc.State().readOnly = false;
+        App().CloseDocument(doc);
+        fs::remove_all(Repository());
+    }
+}
+
+// The plug-in's service providers tell the host their names; the link responder's has none.
+TEST(service_providers, each_answers_its_name_through_the_hosts_interface)
+{
+    const DocWchServiceProvider docWatch(nullptr);
+    const KivraDrawEHSrvc drawEvents(nullptr);
+    const TarvoGTAServiceProvider adornments(nullptr);
+    const CusDtLnkRespServiceProvider links(nullptr);
+    const std::pair<const host::CServiceProvider*, std::string> rows[] = {
+        {&docWatch, "Norla DocWatch Responder Service"},
+        {&drawEvents, "KivraDrawEHSrvc"},
+        {&adornments, "TarvoGTAServiceProvider"},
+        {&links, ""},
+    };
+    for (const auto& [provider, name] : rows)
+        EXPECT_EQ(provider->GetName(), name);
+    EXPECT_EQ(docWatch.GetServiceIDs(),
+              (std::vector<host::ServiceID>{0xE0D, 0xE0F, 0xE10, 0xE12, 0xE14, 0xE16, 0xE19}));
 }

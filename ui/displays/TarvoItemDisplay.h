@@ -35,6 +35,9 @@ public:
     // Also the fill of the item's icon; follows the current colour scheme.
     virtual juce::Colour GetTextColour(const TarvoItem* item, int column) const;
     virtual juce::String GetCellText(const TarvoItem* item, int column) const { return {}; }
+    // The column adjustment, the custom cell's three queries and the key column with its flag
+    // belong to every strategy's answers, though no list asks for them.
+    virtual int AdjustColumn(int value) const { return 0; }
     virtual const juce::Path& GetIcon(const TarvoItem* item) const;
     virtual juce::String GetColumnTitle(int column, int32_t subType) const { return {}; }
     // Negative when a precedes b ascending; 0 for items of another kind or an unknown column.
@@ -66,9 +69,14 @@ public:
                                  int height) const
     {
     }
+    virtual bool HasCustomCell() const { return false; }
+    virtual int CustomCellQuery(int value, int* code) const { return 0; }
+    virtual void CustomCellNotify(int value, int* code) const {}
     virtual void ShowContextMenu(const Items& selectedItems) const {}
     // Owned by the caller; null without a menu action.
     virtual TarvoMenuAction* CreateMenuAction() const { return nullptr; }
+    virtual int GetKeyColumn() const { return 0; }
+    virtual bool GetKeyFlag() const { return false; }
     virtual bool CanReorder(int column, const Items& selectedItems) const { return false; }
     // modifierFlags: the JUCE modifier bits held when the entry was chosen.
     virtual void PerformMenuItem(int menuId, const Items& selectedItems, const int* modifierFlags) const {}

@@ -21,6 +21,7 @@ public:
     int32_t Compare(const TarvoItem* a, const TarvoItem* b, int column) const override;
     int GetColumnWidth(int column, int32_t subType) const override;
     juce::String GetDragDescription(TarvoItemsListContext& list) const override;
+    int GetKeyColumn() const override { return 1; }
 
 protected:
     std::span<const Column> Columns() const override;

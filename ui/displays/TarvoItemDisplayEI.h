@@ -22,6 +22,7 @@ public:
                             TarvoItemsListContext& list) const override;
     void ItemsDropped(TarvoItemsListContext& list, const juce::DragAndDropTarget::SourceDetails& details,
                       const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const override;
+    int GetKeyColumn() const override { return kSequenceColumn; }
     bool CanReorder(int column, const Items& selectedItems) const override;
 
 protected:

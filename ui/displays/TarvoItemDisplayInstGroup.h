@@ -12,6 +12,8 @@ class TarvoItemDisplayInstGroup
 {
 public:
     const juce::Path& GetIcon(const TarvoItem* item) const override;
+    int GetKeyColumn() const override { return 1; }
+    bool GetKeyFlag() const override { return true; }
 
 protected:
     std::span<const Column> Columns() const override;

@@ -18,6 +18,7 @@ public:
     juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     void PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
                          int height) const override;
+    bool HasCustomCell() const override { return true; }
 
 protected:
     std::span<const Column> Columns() const override;

@@ -24,6 +24,8 @@ public:
                       const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const override;
     void PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
                          int height) const override;
+    bool HasCustomCell() const override { return true; }
+    int GetKeyColumn() const override { return kSequenceColumn; }
     bool CanReorder(int column, const Items& selectedItems) const override;
 
 protected:

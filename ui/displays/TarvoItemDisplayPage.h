@@ -16,6 +16,8 @@ public:
     static constexpr int32_t kReorderPrivilege = 35;
 
     juce::Colour GetMarkerColour(const TarvoItem* item, int column) const override;
+    // The column before, 0 staying 0.
+    int AdjustColumn(int value) const override { return value == 0 ? 0 : value - 1; }
     const juce::Path& GetIcon(const TarvoItem* item) const override;
     juce::String GetDragDescription(TarvoItemsListContext& list) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
@@ -24,6 +26,7 @@ public:
                       const Items& draggedItems, TarvoItem* itemBefore, TarvoItem* itemAfter) const override;
     void PaintCustomCell(const TarvoItem* item, juce::Graphics& g, int x, int y, int width,
                          int height) const override;
+    bool HasCustomCell() const override { return true; }
     bool CanReorder(int column, const Items& selectedItems) const override;
 
 protected:

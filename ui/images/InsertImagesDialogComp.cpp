@@ -237,8 +237,11 @@ void InsertImagesDialogComp::backgroundClicked(const juce::MouseEvent&)
     table_.deselectAllRows();
 }
 
-// The rows keep the order in which the document showed them.
-void InsertImagesDialogComp::sortOrderChanged(int, bool) {}
+void InsertImagesDialogComp::sortOrderChanged(int newSortColumnId, bool)
+{
+    // Only remembered: the rows keep the order in which the document showed them.
+    sortColumn_ = newSortColumnId;
+}
 
 void InsertImagesDialogComp::comboBoxChanged(juce::ComboBox* combo)
 {

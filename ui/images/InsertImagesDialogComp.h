@@ -66,11 +66,15 @@ public:
     // juce::ComboBox::Listener
     void comboBoxChanged(juce::ComboBox* combo) override;
 
+    // The column the user last sorted on; 0 before any.
+    int GetSortColumn() const { return sortColumn_; }
+
 private:
     void Refuse(int row, const wchar_t* text);
 
     std::vector<TarvoBinariesToDAM> rows_;
     const int rowCount_;
+    int sortColumn_ = 0;
     juce::Label title_, applyLabel_;
     juce::TextButton batch_, cancel_, ok_;
     juce::ComboBox applyType_;

@@ -51,6 +51,7 @@ public:
     // The row's own copy of its record, into which the editor commits.
     TarvoProperty& GetProperty() { return property_; }
     const TarvoProperty& GetProperty() const { return property_; }
+    int GetLabelHeight() const { return labelHeight_; }
     // The height a panel gives the row.
     int GetPreferredHeight() const { return preferredHeight_; }
 

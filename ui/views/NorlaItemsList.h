@@ -111,6 +111,8 @@ public:
     InsertPointHighlight* GetInsertPointHighlight() const { return insertPoint_.get(); }
 
     void SetPreviewOnClick(bool enabled) { previewOnClick_ = enabled; }
+    // When set, a kind change saves the state of a list that holds items before it empties it.
+    void SetSaveStatusOnTypeChange(bool enabled) { saveStatusOnTypeChange_ = enabled; }
     bool GetSaveStatusOnTypeChange() const { return saveStatusOnTypeChange_; }
     void SetOwnerView(TarvoItemsView* view);
     void SetQueryUserId(int32_t id) { queryUserId_ = id; }

@@ -237,6 +237,29 @@ TEST_F(PdfOptimizer, QualityInItsRangeIsPassedOnAndOutsideItTheDefaultApplies)
     EXPECT_EQ(sizes[0], sizes[-5]);
 }
 
+// A quality set after construction is the one the images are encoded with.
+TEST_F(PdfOptimizer, AQualitySetLaterReplacesTheOneItWasMadeWith)
+{
+    const fs::path source =
+        Source("set-quality.pdf", {PageWith({Image(1200, 800, Colours::Rgb, {{0, 0, 300, 200}})})});
+    std::map<int, uintmax_t> made, set;
+    for (const int quality : {2, 100})
+    {
+        const fs::path madeWith = folder_ / ("made" + std::to_string(quality) + ".pdf");
+        ASSERT_TRUE(Optimise(source, madeWith, 150, quality)) << quality;
+        made[quality] = fs::file_size(madeWith);
+
+        const fs::path setLater = folder_ / ("set" + std::to_string(quality) + ".pdf");
+        NorlaPDFOptimizer optimizer(150, quality == 2 ? 100 : 2);
+        optimizer.SetQuality(quality);
+        ASSERT_TRUE(optimizer.Open(PathToWide(source)) && optimizer.Optimize(PathToWide(setLater)))
+            << quality;
+        set[quality] = fs::file_size(setLater);
+    }
+    EXPECT_LT(made[2], made[100]);
+    EXPECT_EQ(set, made);
+}
+
 TEST_F(PdfOptimizer, TheCopyLooksLikeTheSourceAt72Dpi)
 {
     Page page = PageWith({Image(1200, 800, Colours::Rgb, {{100, 100, 300, 200}}),

@@ -1,7 +1,9 @@
 // The calendar: the first cells by the week's first day, the year's wrap and the typed year,
 // month steps and vetoes, day styles and the neighbouring months' faded colours.
 #include "common/ui/CalendarComponent.h"
+#include "common/ui/TarvoColourId.h"
 #include "tests/common/ui/UiTestSupport.h"
+#include "tests/support/ScopedTarvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +162,26 @@ TEST(Calendar, HoveringShowsTheDescriptionAndADefaultDayHasNone)
     EXPECT_EQ(cell.framed, cell.date == c.GetSelectedDate());
     c.Update();
     EXPECT_EQ(c.GetDayCell(10).description, "");
+}
+
+// A framed cell draws its frame in its own frame colour (black at 0.4 until told otherwise); the
+// calendar gives its cells the frame colour of the look-and-feel.
+TEST(Calendar, CellsAreFramedInTheirFrameColour)
+{
+    ScopedTarvoLookAndFeel lookAndFeel;
+    ShownCalendar shown;
+    EXPECT_EQ(shown.calendar.GetDayCell(3).frameColour,
+              lookAndFeel.Get().findColour(TarvoColourId::CalendarCellFrame));
+
+    ColouredTextComponent cell("cell");
+    EXPECT_EQ(cell.frameColour, juce::Colours::black.withAlpha(0.4f));
+    cell.setSize(40, 20);
+    cell.framed = true;
+    cell.frameColour = juce::Colours::blue;
+    const juce::Colour edge = cell.createComponentSnapshot(cell.getLocalBounds()).getPixelAt(20, 0);
+    EXPECT_GT(edge.getAlpha(), 200);
+    EXPECT_GT(edge.getBlue(), 200);
+    EXPECT_LT(edge.getRed(), 50);
+    cell.framed = false;
+    EXPECT_EQ(cell.createComponentSnapshot(cell.getLocalBounds()).getPixelAt(20, 0).getAlpha(), 0);
 }

@@ -186,6 +186,10 @@ TEST(TarvoBoxLayoutManager, NestedManagersAndSpacersAreLaidOutInTheirPlace)
     EXPECT_EQ(left.getBounds(), juce::Rectangle<int>(4, 24, 152, 20));
     EXPECT_EQ(right.getBounds(), juce::Rectangle<int>(166, 24, 30, 20));
     EXPECT_EQ(row->GetItems()[1]->GetSpacer()->size, (TarvoLayoutSize{10, 5}));
+    // The nested entry was placed at the top left of its area; its content went inside the borders.
+    const Item& nested = *column.GetItems()[1];
+    EXPECT_EQ(nested.GetPosition(), juce::Point<int>(0, 20));
+    EXPECT_EQ(nested.GetRectangle(), juce::Rectangle<int>(4, 24, 192, 72));
 }
 
 TEST(TarvoBoxLayoutManager, InsertBeforeAnIndexOrAppend)

@@ -1,6 +1,7 @@
 // The dialogs and the palette of the document images as the user sees them: their sizes, the
 // batch menu's exact entries, the mandatory row's disabled choice, and renderings in the build
 // folder's gallery for a person to look at.
+#include "tests/support/Pump.h"
 #include "tests/support/Snapshot.h"
 #include "tests/ui/images/ImagesFixture.h"
 
@@ -94,4 +95,19 @@ TEST_F(ImageDialogs, SnapshotOfTheUpdateDialogAndTheImportPalette)
     palette.GetComponent().UpdateFromSelection(document_.GetUIDRef());
     EXPECT_TRUE(palette.GetComponent().GetImportButton().isEnabled());
     Render(palette, "virtual-path-import.png");
+}
+
+// Sorting on a column of the insert dialog only remembers the column: the rows keep the order in
+// which the document showed them.
+TEST_F(ImageDialogs, ASortColumnIsRememberedAndTheRowsKeepTheirOrder)
+{
+    InsertImagesDialogComp dialog(Rows());
+    EXPECT_EQ(dialog.GetSortColumn(), 0);
+    dialog.GetTable().getHeader().setSortColumnId(InsertImagesDialogComp::kPageColumn, false);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.GetSortColumn() == InsertImagesDialogComp::kPageColumn; }));
+    std::vector<std::wstring> names;
+    for (const TarvoBinariesToDAM& row : dialog.GetRows())
+        names.push_back(row.fileName);
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"portada-verano-2026.jpg", L"grafico-ventas.png", L"logo.eps"}));
 }

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,30 @@ std::vector<KindCase> KindCases()
          }},
         {"PageColourKeepsANonZeroValue", [] { return RecordBuilder(5, 72).Int(31, 0x123456); },
          [](const ItemRef& item) { EXPECT_EQ(item.As<TarvoItemPage>().GetStageColour(), 0x123456); }},
+        {"PageFromItemTakesPagesOnly", [] { return RecordBuilder(5, 73).Int(8, 12); },
+         [](const ItemRef& item)
+         {
+             EXPECT_EQ(TarvoItemPage::FromItem(item.item), &item.As<TarvoItemPage>());
+             EXPECT_EQ(item.As<TarvoItemPage>().GetDocumentVersion(), 12);
+             const ItemRef entity(TarvoItem::Create(RecordBuilder(6, 74).Record(), false));
+             EXPECT_EQ(TarvoItemPage::FromItem(entity.item), nullptr);
+             EXPECT_EQ(TarvoItemPage::FromItem(static_cast<TarvoItem*>(nullptr)), nullptr);
+         }},
+        {"APageRefreshRebuildsItsObjectFunctions",
+         []
+         {
+             RecordBuilder nine = Entry(6);
+             nine.Int(0, 9);
+             RecordBuilder four = Entry(6);
+             four.Int(0, 4);
+             return RecordBuilder(5, 75).List(30, {&nine, &four});
+         },
+         [](const ItemRef& item)
+         {
+             EXPECT_EQ(item.As<TarvoItemPage>().GetObjectFunctions(), (std::set<int32_t>{4, 9}));
+             item->Update(RecordBuilder(5, 75).Record());
+             EXPECT_TRUE(item.As<TarvoItemPage>().GetObjectFunctions().empty());
+         }},
         {"TaskWithoutReceptorUserNamesItsDepartment",
          []
          { return RecordBuilder(12, 80, 30).Int(4, 0).Int(5, 7).Text(8, L"Maquetación").Text(18, L"ana"); },

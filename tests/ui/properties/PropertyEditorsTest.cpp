@@ -386,7 +386,7 @@ TEST_F(property_editors, EachKindCommitsThenNotifiesAsItsEdgeCasesSay)
     }
 }
 
-TEST_F(property_editors, TheFactoryPicksTheKindByType)
+TEST_F(property_editors, TheFactoryPicksTheKindByTypeEachWithItsLabelHeight)
 {
     const struct
     {
@@ -422,6 +422,7 @@ TEST_F(property_editors, TheFactoryPicksTheKindByType)
         }
         ASSERT_NE(editor, nullptr);
         EXPECT_NE(std::string(typeid(*editor).name()).find(c.kind), std::string::npos);
+        EXPECT_EQ(editor->GetLabelHeight(), 22) << "every kind's label";
     }
 }
 

@@ -5,9 +5,14 @@
 #include "soap/Commands/SCGetQueries.h"
 #include "tools/content-server/WireRecord.h"
 #include "ui/items/TarvoCacheItems.h"
+#include "ui/items/kinds/TarvoItemEi.h"
+#include "ui/items/kinds/TarvoItemPage.h"
 #include "ui/queries/catalogue/TarvoQuerySorter.h"
 
 #include "common/TextConversions.h"
+
+#include <map>
+#include <set>
 
 namespace
 {
@@ -16,6 +21,7 @@ using query_executer = QueriesFixture;
 constexpr int32_t kAllEntities = 15;
 constexpr int32_t kUserTextSince = 8;
 constexpr int32_t kByText = 2;
+constexpr int32_t kPagesByName = 12;
 
 std::vector<std::wstring> SentValues(const RecordedRequest& request)
 {
@@ -197,6 +203,40 @@ TEST_F(query_executer, items_come_in_the_answers_order)
         ids.push_back(item->GetId());
     EXPECT_EQ(ids, (std::vector<int32_t>{905, 901, 903, 902}));
     EXPECT_EQ(listener.finished, 1);
+}
+
+// Pages and entities keep the object functions their records list (page item 30, entity item
+// 25): ascending, a repeat kept once; a record without the list has none.
+TEST_F(query_executer, pages_and_entities_keep_the_object_functions_of_the_answer)
+{
+    struct Case
+    {
+        int32_t query;
+        const wchar_t* text;
+        std::map<int32_t, std::set<int32_t>> functions;
+    };
+    const Case cases[] = {
+        {kPagesByName, L"1", {{1001, {7001, 7002}}, {1007, {}}, {1009, {}}}},
+        {kByText, L"portada", {{3001, {7001}}, {3002, {7001, 7002}}, {3008, {}}}},
+    };
+    for (const Case& c : cases)
+    {
+        CollectingListener found;
+        TarvoQueryExecuter executer(5);
+        executer.SetParameterText(c.text);
+        executer.Execute(c.query, found, 0, true);
+        std::map<int32_t, std::set<int32_t>> functions;
+        for (const TarvoItem* item : found.items)
+        {
+            if (const TarvoItemPage* page = TarvoItemPage::FromItem(item))
+                functions[item->GetId()] = page->GetObjectFunctions();
+            else if (const auto* entity = dynamic_cast<const TarvoItemEi*>(item))
+                functions[item->GetId()] = entity->GetObjectFunctions();
+            else
+                ADD_FAILURE() << "item " << item->GetId() << " of kind " << item->GetType();
+        }
+        EXPECT_EQ(functions, c.functions) << "query " << c.query;
+    }
 }
 
 TEST_F(query_executer, the_combo_lists_the_users_queries_sorted_and_keeps_the_choice)

@@ -24,6 +24,7 @@
 #include "ui/queries/TarvoQueryExecuter.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <typeindex>
 #include <vector>
@@ -126,6 +127,45 @@ TEST_F(item_displays, ForTypeGivesEachKindItsStrategy)
         EXPECT_EQ(std::type_index(typeid(*display)), type) << "kind " << kind;
     }
     EXPECT_EQ(TarvoItemDisplay::ForType(17), nullptr);
+}
+
+// The answers no list asks for, as each kind's strategy gives them: the column adjustment of 0,
+// 1 and 5, whether it paints a custom cell, the custom cell's query and notice (neither touches
+// the code), the key column and the key flag.
+struct UnaskedAnswersRow
+{
+    int32_t kind;
+    std::array<int, 3> adjusted;
+    bool customCell;
+    int keyColumn;
+    bool keyFlag;
+};
+
+TEST_F(item_displays, EveryStrategyGivesItsUnaskedAnswers)
+{
+    const UnaskedAnswersRow rows[] = {
+        {0, {0, 0, 0}, false, 0, false},  {1, {0, 0, 0}, false, 0, false},  {2, {0, 0, 0}, false, 1, true},
+        {3, {0, 0, 0}, true, 0, false},   {4, {0, 0, 0}, true, 3, false},   {5, {0, 0, 4}, true, 0, false},
+        {6, {0, 0, 0}, false, 10, false}, {7, {0, 0, 0}, false, 0, false},  {8, {0, 0, 0}, false, 0, false},
+        {9, {0, 0, 0}, false, 1, false},  {10, {0, 0, 0}, false, 0, false}, {11, {0, 0, 0}, false, 0, false},
+        {12, {0, 0, 0}, false, 0, false}, {13, {0, 0, 0}, false, 0, false}, {14, {0, 0, 0}, false, 0, false},
+        {15, {0, 0, 0}, false, 0, false}, {16, {0, 0, 0}, false, 0, false},
+    };
+    for (const UnaskedAnswersRow& row : rows)
+    {
+        const TarvoItemDisplay* display = TarvoItemDisplay::ForType(row.kind);
+        ASSERT_NE(display, nullptr) << "kind " << row.kind;
+        const std::array<int, 3> adjusted = {display->AdjustColumn(0), display->AdjustColumn(1),
+                                             display->AdjustColumn(5)};
+        EXPECT_EQ(adjusted, row.adjusted) << "kind " << row.kind;
+        EXPECT_EQ(display->HasCustomCell(), row.customCell) << "kind " << row.kind;
+        int code = 7;
+        EXPECT_EQ(display->CustomCellQuery(3, &code), 0) << "kind " << row.kind;
+        display->CustomCellNotify(3, &code);
+        EXPECT_EQ(code, 7) << "kind " << row.kind;
+        EXPECT_EQ(display->GetKeyColumn(), row.keyColumn) << "kind " << row.kind;
+        EXPECT_EQ(display->GetKeyFlag(), row.keyFlag) << "kind " << row.kind;
+    }
 }
 
 struct StandInCell

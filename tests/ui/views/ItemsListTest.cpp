@@ -6,6 +6,8 @@
 #include "common/TextConversions.h"
 #include "commonVrell/repository/KivraRepositorioLocal.h"
 
+#include "soap/Commands/SCSetUserPref.h"
+#include "tools/content-server/WireRecord.h"
 #include "ui/views/NorlaItemsList.h"
 #include "ui/views/TarvoThumbnailsPanel.h"
 
@@ -140,6 +142,44 @@ TEST_F(items_list, TheLayoutRoundTripRestoresWidthsAndSort)
 
     again.SetDisplayMode(NorlaItemsList::kThumbnails);
     EXPECT_EQ(again.GetStatus(), L"<ITEMLISTLAYOUT/>");
+}
+
+// A kind change saves the list's state first only when the list is asked to and holds items.
+TEST_F(items_list, AKindChangeSavesTheStateWhenAskedAndTheListHoldsItems)
+{
+    struct Case
+    {
+        bool save;
+        bool withItems;
+        bool saved;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}})
+    {
+        NorlaItemsList list(5, 0, 0);
+        list.setSize(400, 300);
+        if (c.withItems)
+            for (TarvoItem* item : list_.GetItems())
+                list.AddItem(item);
+        list.GetTable()->getHeader().setColumnWidth(kId, 90);
+        list.SetSaveStatusOnTypeChange(c.save);
+        EXPECT_EQ(list.GetSaveStatusOnTypeChange(), c.save);
+        const std::wstring key = list.GetStatusKey();
+        const std::wstring state = list.GetStatus();
+        const std::size_t before = RequestsOf(SCSetUserPref::kCode).size();
+
+        list.SetItemType(6);
+        const auto saves = RequestsOf(SCSetUserPref::kCode);
+        ASSERT_EQ(saves.size() - before, c.saved ? 1u : 0u) << c.save << c.withItems;
+        if (c.saved)
+        {
+            const auto& records = wire::Get(saves.back().params, SCSetUserPref::Preferences);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(wire::Get(records[0], TextField<11>{}), key);
+            EXPECT_EQ(wire::Get(records[0], TextField<6>{}), state);
+        }
+        EXPECT_EQ(list.GetItemType(), 6);
+        EXPECT_EQ(list.GetItemCount(), 0);
+    }
 }
 
 TEST_F(items_list, ADropRemovesTheMarkerAndSendsNothing)

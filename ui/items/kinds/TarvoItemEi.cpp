@@ -20,4 +20,5 @@ void TarvoItemEi::FillLists(const SOBase& record)
 {
     SetExtraProperties(record.Get(SOInfEntity::ExtraProperties));
     SetChannels(record.Get(SOInfEntity::Channels));
+    objectFunctions_ = ReadObjectFunctionIds(record, SOInfEntity::FunctionObjects);
 }

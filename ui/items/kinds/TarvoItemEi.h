@@ -35,13 +35,18 @@ public:
     std::string GetLastCheckInDate() const { return Read(SOInfEntity::LastCheckInDate); }
     std::string GetCreationDate() const { return Read(SOInfEntity::CreationDate); }
     std::wstring GetPublicationInstanceName() const { return Read(SOInfEntity::PubInstanceName); }
+    std::wstring GetText15() const { return Read(SOInfEntity::Item15); }
     std::wstring GetLayoutCheckedOutBy() const { return Read(SOInfEntity::CheckedOutBy); }
     std::wstring GetCreatedBy() const { return Read(SOInfEntity::Creator); }
     std::wstring GetContentCheckedOutBy() const { return Read(SOInfEntity::Item35); }
     int32_t GetContentsSequence() const { return Read(SOInfEntity::ContentsSequence); }
     bool IsTemplate() const { return Read(SOInfEntity::IsTemplate); }
     int32_t GetInDesignPage() const { return Read(SOInfEntity::Item37); }
+    const std::set<int32_t>& GetObjectFunctions() const { return objectFunctions_; }
 
 protected:
     void FillLists(const SOBase& record) override;
+
+private:
+    std::set<int32_t> objectFunctions_;
 };

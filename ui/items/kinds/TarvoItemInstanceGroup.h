@@ -20,10 +20,13 @@ public:
     int32_t GetStageId() const { return Read(SOInstanceGroup::StageId); }
     std::string GetWantedInitialDate() const { return Read(SOInstanceGroup::WantedInitialDate); }
     std::string GetWantedFinalDate() const { return Read(SOInstanceGroup::WantedFinalDate); }
+    std::wstring GetText12() const { return Read(SOInstanceGroup::Item12); }
     int32_t GetValue3() const { return Read(SOInstanceGroup::Item3); }
+    int32_t GetValue13() const { return Read(SOInstanceGroup::Item13); }
     int32_t GetSubTypeValue() const { return Read(SOInstanceGroup::Item4); }
     int32_t GetCopyNumber() const { return Read(SOInstanceGroup::CopyNumber); }
     bool GetManualNumeration() const { return Read(SOInstanceGroup::ManualNumeration); }
+    int32_t GetValue17() const { return Read(SOInstanceGroup::Item17); }
     std::wstring GetDocStylesName() const { return Read(SOInstanceGroup::StylesDocName); }
 
 protected:

@@ -27,6 +27,8 @@ public:
     int32_t GetContentsSequence() const { return Read(SOObjFuncReal::ContentsSequence); }
     bool GetTrackChanges() const { return Read(SOObjFuncReal::Item29); }
     std::wstring GetPublicationInstanceName() const { return Read(SOObjFuncReal::Item21); }
+    std::wstring GetText22() const { return Read(SOObjFuncReal::Item22); }
+    std::string GetDateTime34() const { return Read(SOObjFuncReal::Item34); }
     std::wstring GetDocStylesName() const { return Read(SOObjFuncReal::StylesDocName); }
     const std::vector<PageStageInfo>& GetPageStages() const { return pageStages_; }
 

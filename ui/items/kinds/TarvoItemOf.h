@@ -95,3 +95,16 @@ private:
 
 // One entry per page-stage record, in record order.
 std::vector<TarvoItem::PageStageInfo> ReadPageStages(const norlas__array* list);
+
+// The ids of a record's list of object functions, ascending and without repeats; an entry that
+// is no record names none.
+template <int P, class Entry>
+std::set<int32_t> ReadObjectFunctionIds(const SOBase& record, ListField<P, Entry> list)
+{
+    std::set<int32_t> ids;
+    const norlas__array* entries = record.Get(list);
+    for (int i = 0; i < ItemCount(entries); ++i)
+        if (norlas__array* entry = GetSubArray(entries, i))
+            ids.insert(Entry(entry).Get(Entry::Id));
+    return ids;
+}

@@ -8,6 +8,16 @@ std::wstring TarvoItemPage::GetName() const
     return IntToWide(GetTarvoNumber(), "C");
 }
 
+TarvoItemPage* TarvoItemPage::FromItem(TarvoItem* item)
+{
+    return item != nullptr && item->GetType() == kKind ? dynamic_cast<TarvoItemPage*>(item) : nullptr;
+}
+
+const TarvoItemPage* TarvoItemPage::FromItem(const TarvoItem* item)
+{
+    return FromItem(const_cast<TarvoItem*>(item));
+}
+
 std::wstring TarvoItemPage::GetTypeName() const
 {
     return TranslateText(L"Page");
@@ -15,7 +25,7 @@ std::wstring TarvoItemPage::GetTypeName() const
 
 std::wstring TarvoItemPage::GetDocumentVersionText() const
 {
-    return IntToWide(Read(SOPage::Item8), "C");
+    return IntToWide(GetDocumentVersion(), "C");
 }
 
 int32_t TarvoItemPage::GetStageColour() const
@@ -34,4 +44,5 @@ void TarvoItemPage::FillLists(const SOBase& record)
     parent_.Replace(GetSubArray(record.GetArray(), SOPage::Nested.kPosition));
     SetExtraProperties(record.Get(SOPage::ExtraProperties));
     SetChannels(record.Get(SOPage::Channels));
+    objectFunctions_ = ReadObjectFunctionIds(record, SOPage::FunctionObjects);
 }

@@ -18,9 +18,14 @@ public:
     TarvoItem* GetParent() const override { return parent_.Get(); }
     int32_t GetSubType() const override { return GetCEId(); }
 
+    // The item when it is a page, else null.
+    static TarvoItemPage* FromItem(TarvoItem* item);
+    static const TarvoItemPage* FromItem(const TarvoItem* item);
+
     int32_t GetTarvoNumber() const { return Read(SOPage::ServerNumber); }
     int32_t GetNumberOfInks() const { return Read(SOPage::InkCount); }
     int32_t GetDocumentId() const { return Read(SOPage::DocumentId); }
+    int32_t GetDocumentVersion() const { return Read(SOPage::Item8); }
     std::wstring GetDocumentVersionText() const;
     int32_t GetPageNumberInDocument() const { return Read(SOPage::DocumentPageCount); }
     int32_t GetColumns() const { return Read(SOPage::Columns); }
@@ -41,6 +46,7 @@ public:
     std::wstring GetContentCheckedOutBy() const { return Read(SOPage::ContentCheckedOutBy); }
     std::wstring GetDocumentName() const { return Read(SOPage::Item44); }
     int32_t GetSide() const { return Read(SOPage::Item42); }
+    const std::set<int32_t>& GetObjectFunctions() const { return objectFunctions_; }
     std::wstring GetParentName() const;
 
 protected:
@@ -48,4 +54,5 @@ protected:
 
 private:
     TarvoParentItem parent_;
+    std::set<int32_t> objectFunctions_;
 };

@@ -16,6 +16,7 @@ public:
     int32_t GetSubType() const override { return GetValue3(); }
 
     int32_t GetValue3() const { return Read(SOPublication::Item3); }
+    int32_t GetValue5() const { return Read(SOPublication::Item5); }
     std::wstring GetDocStylesName() const { return Read(SOPublication::StylesDocName); }
     std::wstring GetShortName() const { return Read(SOPublication::ShortName); }
 };

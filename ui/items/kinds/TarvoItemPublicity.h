@@ -41,6 +41,7 @@ public:
     int32_t GetColour() const { return Read(SOPublicity::Item12); }
     int32_t GetOddOrEven() const { return Read(SOPublicity::Item13); }
     int32_t GetSubTypeValue() const { return Read(SOPublicity::Item15); }
+    int32_t GetValue16() const { return Read(SOPublicity::Item16); }
     std::vector<Field> GetFields() const { return fields_; }
 
 protected:

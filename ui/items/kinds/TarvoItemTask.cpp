@@ -9,7 +9,7 @@ std::wstring TarvoItemTask::GetTypeName() const
 
 std::wstring TarvoItemTask::GetAssignerName() const
 {
-    return Read(SOTask::Item6) != 0 ? Read(SOTask::Item17) : std::wstring();
+    return GetAssignerUserId() != 0 ? Read(SOTask::Item17) : std::wstring();
 }
 
 std::wstring TarvoItemTask::GetReceptorName() const
@@ -17,6 +17,6 @@ std::wstring TarvoItemTask::GetReceptorName() const
     if (GetReceptorUserId() != 0)
         return Read(SOTask::Item18);
     if (GetReceptorDepartmentId() != 0)
-        return Read(SOTask::Item8);
+        return GetReceptorDepartmentName();
     return {};
 }

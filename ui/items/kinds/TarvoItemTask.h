@@ -15,8 +15,10 @@ public:
     std::wstring GetObservations() const override { return Read(SOTask::Observations); }
     std::wstring GetTypeName() const override;
 
+    std::wstring GetReceptorDepartmentName() const { return Read(SOTask::Item8); }
     int32_t GetReceptorUserId() const { return Read(SOTask::Item4); }
     int32_t GetReceptorDepartmentId() const { return Read(SOTask::Item5); }
+    int32_t GetAssignerUserId() const { return Read(SOTask::Item6); }
     std::string GetWantedInitialDate() const { return Read(SOTask::WantedInitialDate); }
     std::string GetEndDate() const { return Read(SOTask::FinalDate); }
     int32_t GetRealizationPercentage() const { return Read(SOTask::RealizationPercent); }
