@@ -49,7 +49,7 @@ std::u16string Story(std::size_t characters)
     text.reserve(characters + 16);
     for (int i = 0; text.size() < characters; ++i)
     {
-        text.append(u"palabra", static_cast<std::size_t>(4 + i % 5));
+        text.append(u"palabras", static_cast<std::size_t>(4 + i % 5));
         text += static_cast<char16_t>(u'a' + i % 26);
         text += i % 40 == 39 ? host::TextStories::kParagraphEnd : u' ';
     }
@@ -112,6 +112,7 @@ struct Times
     double hostRun = 0;
     bool isOverset = false;
     std::size_t lines = 0;
+    uint64_t linesBroken = 0; // by one drawing
 };
 
 Times Measure(host::Session& session, const std::u16string& text, const fs::path& file)
@@ -126,6 +127,7 @@ Times Measure(host::Session& session, const std::u16string& text, const fs::path
     app.SaveDocumentAs(doc, juce::File(file.string()));
     const host::UID spread = doc.GetSpreads().front();
     juce::Image image(juce::Image::RGB, 298, 421, true);
+    const uint64_t broken = host::Composer::CountLinesBroken();
     t.draw = Best(3,
                   [&]
                   {
@@ -133,6 +135,7 @@ Times Measure(host::Session& session, const std::u16string& text, const fs::path
                       g.addTransform(juce::AffineTransform::scale(0.5f));
                       host::LayoutDrawing::DrawSpread(g, doc, spread, host::LayoutDrawContext::ForScreen());
                   });
+    t.linesBroken = (host::Composer::CountLinesBroken() - broken) / 3;
     t.selection = Best(3, [&] { t.lines = host::Composer::LinesInFrame(doc, frame).size(); });
     t.overset = Best(3, [&] { t.isOverset = host::Composer::IsOverset(doc, story); });
     t.position = Best(3, [&] { host::Composer::FrameOfPosition(doc, story, 100); });
@@ -209,6 +212,8 @@ int main(int argc, char** argv)
     row(std::getenv("DISPLAY") != nullptr ? "tarvo-host: open, 20 ticks shown, quit"
                                           : "tarvo-host: open, 20 ticks, quit (headless)",
         shortStory.hostRun, longStory.hostRun);
+    fmt::print("  {:40} {:>11} {:>11}\n", "lines broken by one drawing", shortStory.linesBroken,
+               longStory.linesBroken);
     fmt::print("goal: each at most {:.0f} x{}\n", kGoal, met ? "" : " (MISSED)");
     if (longStory.lines != shortStory.lines)
         fmt::print("the frames show {} and {} lines\n", shortStory.lines, longStory.lines);

@@ -17,7 +17,7 @@ std::u16string Article(std::size_t characters)
     text.reserve(characters + 16);
     for (int i = 0; text.size() < characters; ++i)
     {
-        text.append(u"palabra", static_cast<std::size_t>(4 + i % 5));
+        text.append(u"palabras", static_cast<std::size_t>(4 + i % 5));
         text += static_cast<char16_t>(u'a' + i % 26);
         text += i % 40 == 39 ? host::TextStories::kParagraphEnd : u' ';
     }
