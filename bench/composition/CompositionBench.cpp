@@ -6,17 +6,13 @@
 // tarvo-host opening the document's file, showing it for a few idle ticks (in its window when
 // there is a display) and quitting. Prints each time and the long / short ratio; the goal is at
 // most 2 for each. See bench/README.md.
-#include "plugin/NorlaPlugin.h"
-#include "session/TarvoSession.h"
-
 #include "bench/support/BenchProcess.h"
+#include "bench/support/LoadedPlugin.h"
+#include "tests/support/LongStory.h"
 
-#include "host/kernel/PlugInHost.h"
 #include "host/output/LayoutDrawing.h"
 #include "host/text/Composer.h"
 #include "host/text/TextStories.h"
-#include "host/text/TextStrands.h"
-#include "host/text/TextStyles.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,58 +34,8 @@ using Clock = std::chrono::steady_clock;
 using bench::Seconds;
 
 constexpr double kGoal = 2.0;
-constexpr uint32_t kEmphasisClass = 0xB04; // any local character attribute
 // The short story: a little more than the frame shows.
 constexpr std::size_t kShortCharacters = 20000;
-
-// Words of five to nine letters, a paragraph end after every fortieth.
-std::u16string Story(std::size_t characters)
-{
-    std::u16string text;
-    text.reserve(characters + 16);
-    for (int i = 0; text.size() < characters; ++i)
-    {
-        text.append(u"palabras", static_cast<std::size_t>(4 + i % 5));
-        text += static_cast<char16_t>(u'a' + i % 26);
-        text += i % 40 == 39 ? host::TextStories::kParagraphEnd : u' ';
-    }
-    text.resize(characters);
-    return text;
-}
-
-// Formatted as an imported article is: paragraphs in two styles by turns, and in each paragraph a
-// word with a local attribute (a run of its own).
-void Format(host::Document& doc, host::UID story, const std::u16string& text)
-{
-    const host::UID group = host::TextStyles::GetRootGroup(doc);
-    const std::vector<host::StrandRun> paragraphStyles{
-        {0, 0, host::TextStyles::CreateStyle(doc, group, L"Texto"), {}},
-        {0, 0, host::TextStyles::CreateStyle(doc, group, L"Entradilla"), {}}};
-    const host::UID characterStyle = host::TextStyles::EnsureDefaults(doc, host::StyleKind::Character).basic;
-    const std::vector<host::StrandRun> characterFormats{
-        {0, 0, characterStyle, {}},
-        {0, 0, characterStyle, {{kEmphasisClass, host::AttributeValue::Bool(true)}}}};
-    std::vector<host::FormatRun> paragraphs, characters;
-    int start = 0;
-    const int length = static_cast<int>(text.size()) + 1; // with the story's end
-    while (start < length)
-    {
-        const auto end = text.find(host::TextStories::kParagraphEnd, static_cast<std::size_t>(start));
-        const int paragraphEnd = end == std::u16string::npos ? length : static_cast<int>(end) + 1;
-        paragraphs.push_back({paragraphEnd - start, static_cast<int>(paragraphs.size() % 2)});
-        // The paragraph's second word stands out.
-        const int word = std::min(paragraphEnd - start, 10);
-        const int emphasis = std::min(paragraphEnd - start - word, 8);
-        characters.push_back({word, 0});
-        if (emphasis > 0)
-            characters.push_back({emphasis, 1});
-        if (paragraphEnd - start - word - emphasis > 0)
-            characters.push_back({paragraphEnd - start - word - emphasis, 0});
-        start = paragraphEnd;
-    }
-    host::TextStrands::Overlay(doc, story, host::Strand::Paragraph, 0, paragraphStyles, paragraphs);
-    host::TextStrands::Overlay(doc, story, host::Strand::Character, 0, characterFormats, characters);
-}
 
 double Best(int rounds, const std::function<void()>& step)
 {
@@ -123,7 +69,7 @@ Times Measure(host::Session& session, const std::u16string& text, const fs::path
     const host::UID frame = host::TextStories::CreateTextFrame(
         doc, doc.GetSpreads().front(), doc.GetLayers().front(), {36, 36, 523, 770}, text);
     const host::UID story = host::TextStories::GetStory(doc, frame);
-    Format(doc, story, text);
+    longstory::Format(doc, story);
     app.SaveDocumentAs(doc, juce::File(file.string()));
     const host::UID spread = doc.GetSpreads().front();
     juce::Image image(juce::Image::RGB, 298, 421, true);
@@ -177,20 +123,10 @@ int main(int argc, char** argv)
     Times shortStory, longStory;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        host::Session session;
-        host::ScopedExecutionContext context(session);
-        tarvo::session::TarvoSession tarvo({});
-        tarvo.Register(session);
-        host::PlugInHost plugins(session);
-        plugins.Attach(NorlaPlugin::Instance(),
-                       host::PlugInResources::Load(juce::File(TARVO_PLUGIN_RESOURCES)),
-                       juce::File::getSpecialLocation(juce::File::tempDirectory));
-        plugins.Load();
-        const std::u16string text = Story(longCharacters);
-        shortStory = Measure(session, text.substr(0, kShortCharacters), root / "short.tdoc");
-        longStory = Measure(session, text, root / "long.tdoc");
-        plugins.Unload();
-        tarvo.Unregister();
+        bench::LoadedPlugin plugin;
+        const std::u16string text = longstory::Article(longCharacters);
+        shortStory = Measure(plugin.Host(), text.substr(0, kShortCharacters), root / "short.tdoc");
+        longStory = Measure(plugin.Host(), text, root / "long.tdoc");
     }
     shortStory.hostRun = HostRun(root, root / "short.tdoc");
     longStory.hostRun = HostRun(root, root / "long.tdoc");
