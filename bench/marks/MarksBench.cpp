@@ -2,11 +2,9 @@
 // 10,000 tagged runs (100 per page), through the plug-in's drawing hooks as the view draws them,
 // with the tag marks shown and hidden. Prints the median time of a whole drawing for each and
 // their ratio; the goal is a ratio of at most 1.5. See bench/README.md.
-#include "plugin/NorlaPlugin.h"
-#include "session/TarvoSession.h"
+#include "bench/support/LoadedPlugin.h"
 #include "session/api/SessionInterfaceIDs.h"
 
-#include "host/kernel/PlugInHost.h"
 #include "host/output/LayoutDrawing.h"
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
@@ -79,16 +77,10 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     juce::ScopedJuceInitialiser_GUI juce;
-    host::Session session;
-    host::ScopedExecutionContext context(session);
-    tarvo::session::TarvoSession tarvo({});
-    tarvo.Register(session);
-    host::PlugInHost plugins(session);
-    plugins.Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(TARVO_PLUGIN_RESOURCES)),
-                   juce::File::getSpecialLocation(juce::File::tempDirectory));
-    plugins.Load();
+    bench::LoadedPlugin plugin;
+    tarvo::session::TarvoSession& tarvo = plugin.Tarvo();
 
-    host::Document& doc = session.GetApplication().NewDocument(L"Marks", kPages);
+    host::Document& doc = plugin.Host().GetApplication().NewDocument(L"Marks", kPages);
     Fill(doc);
     DrawAll(doc); // warm-up: fonts, composition caches
 
@@ -105,7 +97,5 @@ int main(int argc, char** argv)
     fmt::print("marks on:  {:.3f} s\n", medianOn);
     fmt::print("marks off: {:.3f} s\n", medianOff);
     fmt::print("on / off:  {:.2f} (goal: at most 1.5)\n", medianOn / medianOff);
-    plugins.Unload();
-    tarvo.Unregister();
     return medianOn / medianOff <= 1.5 ? 0 : 1;
 }

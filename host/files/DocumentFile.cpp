@@ -18,6 +18,8 @@ namespace host
 {
 namespace
 {
+constexpr int64_t kFreeBytesAlwaysLeft = 1 << 20;
+
 std::string PathText(const juce::File& file)
 {
     return file.getFullPathName().toStdString();
@@ -58,6 +60,20 @@ std::string ProblemOf(const HostError& error, const std::string& path)
         if (const std::string prefix = verb + path + ": "; message.rfind(prefix, 0) == 0)
             return message.substr(prefix.size());
     return message;
+}
+
+// Pages a save may leave free: the file stays within a tenth of what it holds, beyond the first
+// megabyte (a small document is not written whole for a page or two).
+bool LeavesTooMuchFree(SqliteConnection& connection)
+{
+    const auto value = [&](const char* pragma)
+    {
+        SqliteStatement query(connection, pragma);
+        return query.Step() ? query.Int(0) : 0;
+    };
+    const int64_t pages = value("PRAGMA page_count"), free = value("PRAGMA freelist_count");
+    const int64_t freeBytes = free * value("PRAGMA page_size");
+    return freeBytes > kFreeBytesAlwaysLeft && free * 10 > pages - free;
 }
 
 void Relocate(const std::vector<TreeWriter::Copied>& copied, const std::shared_ptr<HostFile>& file)
@@ -136,21 +152,39 @@ void DocumentFile::Save(Database& database, const juce::File& file, FileKind kin
         return;
     }
     TreeWriter writer(*current);
+    bool compact = false;
     try
     {
         current->CheckUnchanged();
         current->ClaimForWriting();
-        InTransaction(*current, "BEGIN IMMEDIATE",
-                      [&]
-                      {
-                          writer.WriteChanges(database, database.GetPendingChanges());
-                          writer.DropUnusedPayloads();
-                      });
+        SqliteConnection& connection = current->Connection();
+        connection.Execute("BEGIN IMMEDIATE");
+        try
+        {
+            writer.WriteChanges(database, database.GetPendingChanges());
+            compact = LeavesTooMuchFree(connection);
+            if (compact)
+                connection.RollBack();
+            else
+                connection.Execute("COMMIT");
+        }
+        catch (...)
+        {
+            connection.RollBack();
+            throw;
+        }
+        // A rollback that had written pages puts them back: the file is touched all the same.
         current->NoteOwnWrite();
     }
     catch (const HostError& e)
     {
         throw HostError(current->Refusal("save", ProblemOf(e, current->GetPath())));
+    }
+    if (compact)
+    {
+        database.SetHostFile(Write(file, kind, database.GetRoot()));
+        database.ForgetPendingChanges();
+        return;
     }
     Relocate(writer.GetCopied(), current);
     database.ForgetPendingChanges();

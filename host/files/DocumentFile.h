@@ -3,8 +3,10 @@
 //
 // Opening reads the tree, not the payloads: large black-box data stays in the file (StoredBlob)
 // and the file stays open with the database. Saving to the file a database was read from writes
-// only what changed since, in one transaction; saving anywhere else writes a whole new file beside
-// the target and renames it into place. Either way an interrupted save leaves the last saved state.
+// only what changed since, in one transaction; saving anywhere else, or where writing the changes
+// would leave more than a tenth of the file unused (what the document dropped), writes a whole
+// new file beside the target and renames it into place. Either way an interrupted save leaves the
+// last saved state.
 
 #include "host/files/HostFileFormat.h"
 #include "host/kernel/HostTypes.h"
@@ -38,7 +40,8 @@ public:
                                            const juce::ValueTree& root);
 
     // Saves the database to `file` and holds that file open for it; only the changes when it is
-    // the file the database was read from or last saved to. Throws HostError as Write.
+    // the file the database was read from or last saved to (unless they would leave it too large
+    // for what it holds). Throws HostError as Write.
     static void Save(Database& database, const juce::File& file, FileKind kind);
 };
 } // namespace host

@@ -14,42 +14,46 @@ void TreeWriter::WriteAll(const juce::ValueTree& root)
     if (!uid.isVoid())
     {
         WriteObject(root);
-        WriteBoxes(static_cast<juce::int64>(uid), root);
+        AddBoxes(static_cast<juce::int64>(uid), root);
     }
     for (const auto& child : root)
         WriteAll(child);
 }
 
+// SQLite cannot give a row's pages to its own replacement: a row replaced in one statement, or a
+// payload added before the one it replaces is dropped, takes new pages at the end of the file and
+// leaves the old ones free, so a save that rewrites a large object or payload doubled the file.
+// What the save lets go of goes first (the changed objects' rows, the changed owners' entries and
+// the payloads nothing holds any more); the new rows then take those pages.
 void TreeWriter::WriteChanges(const Database& database, const PendingChanges& changes)
 {
     SqliteStatement removeObject(file_.Connection(), "DELETE FROM objects WHERE uid = ?");
     for (const UID uid : changes.objects)
-    {
-        const juce::ValueTree node = database.Find(uid);
-        if (node.isValid())
-            WriteObject(node);
-        else
-            removeObject.Bind(1, int64_t{uid}).Run();
-    }
+        removeObject.Bind(1, int64_t{uid}).Run();
+    SqliteStatement removeBoxes(file_.Connection(), "DELETE FROM boxes WHERE owner = ?");
     for (const UID uid : changes.boxOwners)
-        WriteBoxes(uid, database.Find(uid));
+        removeBoxes.Bind(1, int64_t{uid}).Run();
+    DropUnusedPayloads();
+    for (const UID uid : changes.objects)
+        if (const juce::ValueTree node = database.Find(uid); node.isValid())
+            WriteObject(node);
+    for (const UID uid : changes.boxOwners)
+        if (const juce::ValueTree node = database.Find(uid); node.isValid())
+            AddBoxes(uid, node);
 }
 
 void TreeWriter::WriteObject(const juce::ValueTree& node)
 {
     const juce::MemoryBlock body = objectrows::Encode(node);
-    SqliteStatement(file_.Connection(), "INSERT OR REPLACE INTO objects (uid, body) VALUES (?, ?)")
+    SqliteStatement(file_.Connection(), "INSERT INTO objects (uid, body) VALUES (?, ?)")
         .Bind(1, static_cast<juce::int64>(node.getProperty(ids::uid)))
         .BindBytes(2, body.getData(), body.getSize())
         .Run();
 }
 
-// The object's entries replace those it had; `node` is invalid for an object that is gone.
-void TreeWriter::WriteBoxes(int64_t owner, const juce::ValueTree& node)
+// The object's entries, in their order among its black boxes; it has none in the file yet.
+void TreeWriter::AddBoxes(int64_t owner, const juce::ValueTree& node)
 {
-    SqliteStatement(file_.Connection(), "DELETE FROM boxes WHERE owner = ?").Bind(1, owner).Run();
-    if (!node.isValid())
-        return;
     SqliteStatement add(file_.Connection(), "INSERT INTO boxes (owner, slot, payload) VALUES (?, ?, ?)");
     int64_t slot = 0;
     for (const auto& child : node)

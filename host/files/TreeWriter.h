@@ -20,9 +20,8 @@ public:
     explicit TreeWriter(HostFile& file);
 
     void WriteAll(const juce::ValueTree& root);
+    // Drops what the changes let go of before it writes their rows, so that these reuse its pages.
     void WriteChanges(const Database& database, const PendingChanges& changes);
-    // Payloads no entry refers to and no stored value stands for any more.
-    void DropUnusedPayloads();
 
     struct Copied
     {
@@ -34,7 +33,9 @@ public:
 
 private:
     void WriteObject(const juce::ValueTree& node);
-    void WriteBoxes(int64_t owner, const juce::ValueTree& node);
+    void AddBoxes(int64_t owner, const juce::ValueTree& node);
+    // Payloads no entry refers to and no stored value stands for any more.
+    void DropUnusedPayloads();
     int64_t PayloadOf(const juce::var& data);
 
     HostFile& file_;

@@ -30,7 +30,7 @@ DrawOp MakeOp(DrawOp::Kind kind, const Bounds& rect, uint32_t rgb = 0)
 
 // The line as drawn: no trailing spaces or breaks, anchored objects as spaces, footnote
 // characters as their numbers.
-std::string LineText(const Document& doc, UID text, const std::u16string& content, const ComposedLine& line)
+std::string LineText(const Document& doc, UID text, std::u16string_view content, const ComposedLine& line)
 {
     std::u16string part;
     for (int i = line.start; i < line.start + line.length; ++i)
@@ -60,7 +60,7 @@ std::string LineText(const Document& doc, UID text, const std::u16string& conten
 void AddLines(const Document& doc, UID text, const std::vector<ComposedLine>& lines, std::vector<DrawOp>& ops,
               bool inTable = false)
 {
-    const std::u16string content = TextStories::GetText(doc, text);
+    const std::u16string_view content = TextStories::GetTextView(doc, text);
     const double size = TextStories::GetPointSize(doc, text);
     for (const auto& line : lines)
     {
@@ -93,10 +93,10 @@ void AddGraphic(const Document& doc, UID graphic, const Bounds& area, const Boun
 }
 
 // The frame's share of its story: lines, table parts (cell borders, cell texts, graphic cells)
-// and footnotes.
+// and footnotes. The story is composed as far as the frame, not beyond.
 void AddStory(const Document& doc, UID story, UID frame, std::vector<DrawOp>& ops)
 {
-    const ComposedStory composed = Composer::Compose(doc, story);
+    const ComposedStory composed = Composer::ComposeThrough(doc, story, frame);
     std::vector<ComposedLine> lines;
     std::copy_if(composed.lines.begin(), composed.lines.end(), std::back_inserter(lines),
                  [frame](const ComposedLine& line) { return line.frame == frame; });

@@ -5,11 +5,14 @@
 #include "host/text/Tables.h"
 #include "host/text/TextStories.h"
 #include "host/text/TextStrands.h"
+#include "host/text/TextStyles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 
 namespace host
 {
@@ -17,16 +20,19 @@ namespace
 {
 constexpr double kEpsilon = 1e-9;
 
+std::atomic<uint64_t> linesBroken{0};
+
 bool IsBreak(char16_t c)
 {
     return c == TextStories::kParagraphEnd || c == TextStories::kForcedLineBreak;
 }
 
-// One text being broken into lines.
+// One text being broken into lines, read where the document keeps it (a long story is not
+// copied for the few lines a frame shows).
 struct TextRun
 {
     TextRun(const Document& d, UID t)
-        : doc(d), text(t), content(TextStories::GetText(d, t)), size(TextStories::GetPointSize(d, t))
+        : doc(d), text(t), content(TextStories::GetTextView(d, t)), size(TextStories::GetPointSize(d, t))
     {
     }
     double Leading() const { return size * Composer::kLeadingFactor; }
@@ -34,7 +40,7 @@ struct TextRun
 
     const Document& doc;
     UID text;
-    std::u16string content;
+    std::u16string_view content;
     double size;
 };
 
@@ -87,6 +93,7 @@ double Advance(const TextRun& run, std::size_t i, int& n)
 // The greedy line from pos; with tablesBreak a table character after pos ends the line.
 ComposedLine FillLine(const TextRun& run, std::size_t pos, double lineWidth, bool tablesBreak)
 {
+    linesBroken.fetch_add(1, std::memory_order_relaxed);
     const auto& text = run.content;
     ComposedLine line;
     line.start = static_cast<int>(pos);
@@ -223,11 +230,83 @@ TableGeometry LayoutTable(const Document& doc, UID table)
     return g;
 }
 
+// How far a composition goes: a frame shows its own lines and those before it, never what
+// follows, so drawing or asking about one frame costs what lies up to it, not the whole story.
+struct Extent
+{
+    // The last of the story's frames to fill (an index into its frames); every frame by default.
+    std::size_t lastFrame = std::numeric_limits<std::size_t>::max();
+    // Stop once the line that holds this position is placed; none when negative.
+    int position = -1;
+    // The text left after the last frame, as lines (only the whole story has them).
+    bool oversetLines = false;
+    bool forcedBreakKinds = true;
+
+    static Extent Whole() { return {std::numeric_limits<std::size_t>::max(), -1, true, true}; }
+};
+
+// The paragraph start setting at positions of a text, as TextStrands::GetEffectiveAttribute
+// gives it (paragraph strand, then character strand; style chain, then local attributes), from
+// the runs before `end` read once and each style's chain read once.
+class ParagraphStarts
+{
+public:
+    ParagraphStarts(const Document& doc, UID text, int end) : doc_(doc)
+    {
+        for (const Strand strand : {Strand::Paragraph, Strand::Character})
+            strands_.push_back(TextStrands::GetRunsBefore(doc, text, strand, end));
+    }
+
+    int At(int index)
+    {
+        std::optional<AttributeValue> value;
+        for (const std::vector<StrandRun>& runs : strands_)
+        {
+            const auto after = std::upper_bound(runs.begin(), runs.end(), index,
+                                                [](int at, const StrandRun& run) { return at < run.start; });
+            if (after == runs.begin())
+                continue;
+            const StrandRun& run = *(after - 1);
+            if (index >= run.start + run.length)
+                continue;
+            if (run.style != kInvalidUID)
+                if (const std::optional<AttributeValue>& ofStyle = OfStyle(run.style))
+                    value = ofStyle;
+            if (const auto local = run.attributes.find(Composer::kParagraphStartClass);
+                local != run.attributes.end())
+                value = local->second;
+        }
+        const int64_t kind = value ? value->AsInt64() : 0;
+        return kind >= 1 && kind <= 5 ? static_cast<int>(kind) : 0;
+    }
+
+private:
+    const std::optional<AttributeValue>& OfStyle(UID style)
+    {
+        auto it = styles_.find(style);
+        if (it == styles_.end())
+        {
+            const AttributeList effective = TextStyles::GetEffectiveAttributes(doc_, style);
+            const auto found = effective.find(Composer::kParagraphStartClass);
+            it = styles_
+                     .emplace(style, found == effective.end() ? std::nullopt
+                                                              : std::optional<AttributeValue>(found->second))
+                     .first;
+        }
+        return it->second;
+    }
+
+    const Document& doc_;
+    std::vector<std::vector<StrandRun>> strands_;
+    std::map<UID, std::optional<AttributeValue>> styles_;
+};
+
 class StoryComposer
 {
 public:
-    StoryComposer(const Document& doc, UID story)
-        : doc_(doc), story_(story), run_(doc, story), frames_(TextStories::GetFrames(doc, story))
+    StoryComposer(const Document& doc, UID story, const Extent& extent)
+        : doc_(doc), story_(story), extent_(extent), run_(doc, story),
+          frames_(TextStories::GetFrames(doc, story))
     {
     }
 
@@ -235,7 +314,7 @@ public:
     {
         const auto& text = run_.content;
         std::size_t pos = 0;
-        while (pos < text.size() && StartFrame())
+        while (pos < text.size() && StartFrame() && !Reached(pos))
         {
             const Bounds box = Box(frame_);
             if (text[pos] == TextStories::kTableCharacter)
@@ -282,26 +361,32 @@ public:
         }
         result_.composedEnd = static_cast<int>(pos);
         result_.overset = pos < text.size();
-        for (; pos < text.size(); pos += static_cast<std::size_t>(result_.oversetLines.back().length))
-            result_.oversetLines.push_back(FillLine(run_, pos, std::numeric_limits<double>::max(), false));
-        SetForcedBreakKinds(result_.lines);
-        SetForcedBreakKinds(result_.oversetLines);
+        if (extent_.oversetLines)
+            for (; pos < text.size(); pos += static_cast<std::size_t>(result_.oversetLines.back().length))
+                result_.oversetLines.push_back(
+                    FillLine(run_, pos, std::numeric_limits<double>::max(), false));
+        if (extent_.forcedBreakKinds)
+        {
+            ParagraphStarts starts(doc_, story_, static_cast<int>(pos));
+            SetForcedBreakKinds(result_.lines, starts);
+            SetForcedBreakKinds(result_.oversetLines, starts);
+        }
         PlaceFootnotes();
         return std::move(result_);
     }
 
 private:
-    void SetForcedBreakKinds(std::vector<ComposedLine>& lines) const
+    bool Reached(std::size_t pos) const
+    {
+        return frame_ > extent_.lastFrame ||
+               (extent_.position >= 0 && static_cast<int>(pos) > extent_.position);
+    }
+
+    static void SetForcedBreakKinds(std::vector<ComposedLine>& lines, ParagraphStarts& starts)
     {
         for (ComposedLine& line : lines)
-        {
-            if (line.breakKind != LineBreak::ParagraphEnd)
-                continue;
-            const auto start = TextStrands::GetEffectiveAttribute(doc_, story_, line.start + line.length - 1,
-                                                                  Composer::kParagraphStartClass);
-            const int64_t kind = start ? start->AsInt64() : 0;
-            line.forcedBreakKind = kind >= 1 && kind <= 5 ? static_cast<int>(kind) : 0;
-        }
+            if (line.breakKind == LineBreak::ParagraphEnd)
+                line.forcedBreakKind = starts.At(line.start + line.length - 1);
     }
 
     // Text on a path has one line along the item's top.
@@ -428,6 +513,7 @@ private:
 
     const Document& doc_;
     UID story_;
+    Extent extent_;
     TextRun run_;
     std::vector<UID> frames_;
     std::size_t frame_ = 0;
@@ -439,14 +525,30 @@ private:
 };
 } // namespace
 
+uint64_t Composer::CountLinesBroken()
+{
+    return linesBroken.load(std::memory_order_relaxed);
+}
+
 ComposedStory Composer::Compose(const Document& doc, UID story)
 {
-    return StoryComposer(doc, story).Run();
+    return StoryComposer(doc, story, Extent::Whole()).Run();
+}
+
+ComposedStory Composer::ComposeThrough(const Document& doc, UID story, UID frame)
+{
+    Extent extent;
+    const std::vector<UID> frames = TextStories::GetFrames(doc, story);
+    if (const auto it = std::find(frames.begin(), frames.end(), frame); it != frames.end())
+        extent.lastFrame = static_cast<std::size_t>(it - frames.begin());
+    return StoryComposer(doc, story, extent).Run();
 }
 
 bool Composer::IsOverset(const Document& doc, UID story)
 {
-    return Compose(doc, story).overset;
+    Extent extent;
+    extent.forcedBreakKinds = false;
+    return StoryComposer(doc, story, extent).Run().overset;
 }
 
 std::vector<ComposedLine> Composer::LinesInFrame(const Document& doc, UID frame)
@@ -457,7 +559,7 @@ std::vector<ComposedLine> Composer::LinesInFrame(const Document& doc, UID frame)
         story = TextStories::GetAttachedStory(doc, frame);
     if (story == kInvalidUID)
         return lines;
-    for (const auto& line : Compose(doc, story).lines)
+    for (const auto& line : ComposeThrough(doc, story, frame).lines)
         if (line.frame == frame)
             lines.push_back(line);
     return lines;
@@ -465,7 +567,10 @@ std::vector<ComposedLine> Composer::LinesInFrame(const Document& doc, UID frame)
 
 UID Composer::FrameOfPosition(const Document& doc, UID story, int position)
 {
-    for (const auto& line : Compose(doc, story).lines)
+    Extent extent;
+    extent.position = std::max(position, 0);
+    extent.forcedBreakKinds = false;
+    for (const auto& line : StoryComposer(doc, story, extent).Run().lines)
         if (position >= line.start && position < line.start + line.length)
             return line.frame;
     const auto frames = TextStories::GetFrames(doc, story);
@@ -478,7 +583,9 @@ std::vector<ComposedTablePart> Composer::GetTableParts(const Document& doc, UID 
     const UID text = TextStories::GetAnchorStory(doc, table);
     if (doc.GetType(table) != ObjectType::Table || TextStories::GetOwner(doc, text) != kInvalidUID)
         return parts;
-    for (auto& part : Compose(doc, text).tables)
+    Extent extent;
+    extent.forcedBreakKinds = false;
+    for (auto& part : StoryComposer(doc, text, extent).Run().tables)
         if (part.table == table)
             parts.push_back(std::move(part));
     return parts;

@@ -95,7 +95,14 @@ public:
     // The paragraph attribute that says where a paragraph starts (see forcedBreakKind).
     static constexpr uint32_t kParagraphStartClass = 0x1B37;
 
+    // The whole story, overset lines included.
     static ComposedStory Compose(const Document& doc, UID story);
+    // The story composed as far as the frame (one of its frames, or the item its text runs
+    // along): the lines, table parts and footnotes of that frame and of the frames before it, as
+    // Compose gives them. What follows is not composed: overset, composedEnd and oversetLines
+    // say nothing of it. A frame of a long story costs what it shows and what precedes it.
+    static ComposedStory ComposeThrough(const Document& doc, UID story, UID frame);
+    // These compose the frames, never the text left after the last one.
     static bool IsOverset(const Document& doc, UID story);
     // The lines of the story (or of the text on its path) that lie in one frame.
     static std::vector<ComposedLine> LinesInFrame(const Document& doc, UID frame);
@@ -105,5 +112,9 @@ public:
     // The parts of a table in the frames that show it, in order; none for a table that is not
     // laid out (inside a cell, or in overset text).
     static std::vector<ComposedTablePart> GetTableParts(const Document& doc, UID table);
+
+    // Lines broken so far by this program's compositions (placed, overset, in cells and notes):
+    // the work composition did, which a measurement or a test compares with what was shown.
+    static uint64_t CountLinesBroken();
 };
 } // namespace host

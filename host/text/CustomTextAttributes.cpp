@@ -6,6 +6,7 @@
 #include "host/text/TextStories.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -69,10 +70,15 @@ void CustomTextAttributes::Clear(Document& doc, UID text, int start, int length,
 
 std::vector<CustomRange> CustomTextAttributes::GetRanges(const Document& doc, UID text)
 {
+    return GetRangesBefore(doc, text, std::numeric_limits<int>::max());
+}
+
+std::vector<CustomRange> CustomTextAttributes::GetRangesBefore(const Document& doc, UID text, int end)
+{
     const auto node = doc.Find(text);
     if (!node.isValid() || doc.GetType(text) != ObjectType::Story)
         return {};
-    return codec::DecodeRanges(node.getProperty(L::customRanges));
+    return codec::DecodeRangesBefore(node.getProperty(L::customRanges), end);
 }
 
 std::vector<CustomRange> CustomTextAttributes::GetAt(const Document& doc, UID text, int index)

@@ -31,6 +31,9 @@ public:
 
     // In text order (by start, then class).
     static std::vector<CustomRange> GetRanges(const Document& doc, UID text);
+    // Those that start before `end` and the first one after them: what decides the attributes of
+    // [0, end) of a long text, without the rest.
+    static std::vector<CustomRange> GetRangesBefore(const Document& doc, UID text, int end);
     // The ranges that hold the index.
     static std::vector<CustomRange> GetAt(const Document& doc, UID text, int index);
 

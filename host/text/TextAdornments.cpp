@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace host
 {
 namespace
 {
+// What a strand reads first: more than a frame's lines usually hold.
+constexpr int kFirstRead = 1 << 14;
+
 bool DrawnAsNothing(char16_t c)
 {
     return c == TextStories::kParagraphEnd || c == TextStories::kForcedLineBreak ||
@@ -38,12 +42,23 @@ void Guarded(Call&& call)
 }
 } // namespace
 
-TextAttributeStrand::TextAttributeStrand(const Document& doc, UID text)
-    : runs_(TextStrands::GetRuns(doc, text, Strand::Character)),
-      ranges_(CustomTextAttributes::GetRanges(doc, text)),
-      length_(runs_.empty() ? 0 : static_cast<int>(TextStories::GetText(doc, text).size()))
+TextAttributeStrand::TextAttributeStrand(const Document& doc, UID text) : doc_(doc), text_(text)
 {
+    ReadBefore(kFirstRead);
+    length_ = runs_.empty() ? 0 : static_cast<int>(TextStories::GetTextView(doc, text).size());
+}
+
+void TextAttributeStrand::ReadBefore(int end) const
+{
+    // The runs cover the text and its end character: reading that far reads them all.
+    if (end > static_cast<int>(TextStories::GetTextView(doc_, text_).size()))
+        end = std::numeric_limits<int>::max();
+    runs_ = TextStrands::GetRunsBefore(doc_, text_, Strand::Character, end);
+    ranges_ = CustomTextAttributes::GetRangesBefore(doc_, text_, end);
+    read_ = end;
     // A drawing asks for the attributes at every run of every line: index the ranges once.
+    classes_.clear();
+    boundaries_.clear();
     boundaries_.reserve(ranges_.size() * 2);
     for (std::size_t i = 0; i < ranges_.size(); ++i)
     {
@@ -106,6 +121,10 @@ void TextAttributeStrand::AddCustomAttributesAt(int index, AttributeList& attrib
 
 StrandRun TextAttributeStrand::LocalAttributesAt(int index) const
 {
+    if (index >= read_)
+        ReadBefore(std::max(index + 1, read_ <= std::numeric_limits<int>::max() / 2
+                                           ? 2 * read_
+                                           : std::numeric_limits<int>::max()));
     const auto it = std::find_if(runs_.begin(), runs_.end(),
                                  [index](const StrandRun& run)
                                  { return index >= run.start && index < run.start + run.length; });
@@ -129,7 +148,7 @@ std::vector<TextRunLayout> TextRuns::OfLine(const Document& doc, const DrawOp& l
                                             const TextAttributeStrand& strand)
 {
     std::vector<TextRunLayout> runs;
-    const std::u16string content = TextStories::GetText(doc, line.text);
+    const std::u16string_view content = TextStories::GetTextView(doc, line.text);
     const int end = std::min(line.textStart + line.textLength, static_cast<int>(content.size()));
     const juce::Font font = PinnedFont::Get(line.pointSize);
     const double top = line.baseline - font.getAscent(), bottom = line.baseline + font.getDescent();

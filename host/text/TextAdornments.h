@@ -22,7 +22,8 @@ inline constexpr InterfaceID kTextAdornmentIID = 0x20B;
 inline constexpr InterfaceID kGlobalTextAdornmentIID = 0x20C;
 inline constexpr ServiceID kGlobalTextAdornmentServiceID = 0x20D;
 
-// The character-attribute strand of one text as it is while a drawing lasts, read once.
+// The character-attribute strand of one text as it is while a drawing lasts, read once: as far
+// as the drawing asks (a few lines of a long text read what lies up to them, not the rest).
 class TARVO_HOST_API TextAttributeStrand
 {
 public:
@@ -35,6 +36,10 @@ public:
     int GetTextLength() const { return length_; }
 
 private:
+    // Reads what decides the attributes of [0, end): the runs that start before it, the ranges
+    // that start before it and the first one after them (whose start ends a run).
+    void ReadBefore(int end) const;
+
     // The ranges of one attribute class by start, as indices into ranges_.
     struct ClassRanges
     {
@@ -46,11 +51,15 @@ private:
 
     void AddCustomAttributesAt(int index, AttributeList& attributes) const;
 
-    std::vector<StrandRun> runs_;
-    std::vector<CustomRange> ranges_;
-    std::vector<ClassRanges> classes_;
+    const Document& doc_;
+    UID text_;
+    // Read so far; a question past it reads further (while a drawing lasts, the text is unchanged).
+    mutable int read_ = 0;
+    mutable std::vector<StrandRun> runs_;
+    mutable std::vector<CustomRange> ranges_;
+    mutable std::vector<ClassRanges> classes_;
     // Every range's start and end, sorted: where the local attributes can change.
-    std::vector<int> boundaries_;
+    mutable std::vector<int> boundaries_;
     int length_ = 0;
 };
 

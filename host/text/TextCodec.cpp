@@ -279,13 +279,22 @@ juce::var EncodeRuns(const std::vector<FormatRun>& runs, const std::vector<Stran
 
 std::vector<StrandRun> DecodeRuns(const juce::var& stored)
 {
+    return DecodeRunsBefore(stored, std::numeric_limits<int>::max());
+}
+
+std::vector<StrandRun> DecodeRunsBefore(const juce::var& stored, int end)
+{
     Reader r(stored);
     if (r.AtEnd())
         return {};
-    std::vector<StrandRun> runs(r.Count(12));
+    const std::size_t count = r.Count(12);
+    std::vector<StrandRun> runs;
+    if (end == std::numeric_limits<int>::max())
+        runs.reserve(count); // the count is checked against the bytes there
     int at = 0;
-    for (StrandRun& run : runs)
+    for (std::size_t i = 0; i < count && at < end; ++i)
     {
+        StrandRun& run = runs.emplace_back();
         run.start = at;
         run.length = r.Int32();
         run.style = r.UInt32();
@@ -313,12 +322,21 @@ juce::var EncodeRanges(const std::vector<CustomRange>& ranges)
 
 std::vector<CustomRange> DecodeRanges(const juce::var& stored)
 {
+    return DecodeRangesBefore(stored, std::numeric_limits<int>::max());
+}
+
+std::vector<CustomRange> DecodeRangesBefore(const juce::var& stored, int end)
+{
     Reader r(stored);
     if (r.AtEnd())
         return {};
-    std::vector<CustomRange> ranges(r.Count(14));
-    for (CustomRange& range : ranges)
+    const std::size_t count = r.Count(14);
+    std::vector<CustomRange> ranges;
+    if (end == std::numeric_limits<int>::max())
+        ranges.reserve(count); // the count is checked against the bytes there
+    for (std::size_t i = 0; i < count && (ranges.empty() || ranges.back().start < end); ++i)
     {
+        CustomRange& range = ranges.emplace_back();
         range.attributeClass = r.UInt32();
         range.start = r.Int32();
         range.length = r.Int32();

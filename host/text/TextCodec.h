@@ -19,9 +19,14 @@ juce::var EncodeRuns(const std::vector<StrandRun>& runs);
 juce::var EncodeRuns(const std::vector<FormatRun>& runs, const std::vector<StrandRun>& formats);
 // Throws HostError on damaged data; no runs for an empty property.
 std::vector<StrandRun> DecodeRuns(const juce::var& stored);
+// The runs that start before `end`, read no further.
+std::vector<StrandRun> DecodeRunsBefore(const juce::var& stored, int end);
 
 juce::var EncodeRanges(const std::vector<CustomRange>& ranges);
 std::vector<CustomRange> DecodeRanges(const juce::var& stored);
+// The ranges that start before `end` and the first one after them, read no further (ranges are
+// stored in the order of their starts).
+std::vector<CustomRange> DecodeRangesBefore(const juce::var& stored, int end);
 
 using UIDMap = std::function<UID(UID)>;
 // The value with every UID in it (lists included) passed through the map.

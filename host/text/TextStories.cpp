@@ -27,13 +27,12 @@ juce::var TextVar(const std::u16string& text)
     return juce::MemoryBlock(text.data(), text.size() * sizeof(char16_t));
 }
 
-std::u16string VarText(const juce::var& value)
+std::u16string_view VarText(const juce::var& value)
 {
     const auto* block = value.getBinaryData();
     if (block == nullptr)
         return {};
-    return std::u16string(static_cast<const char16_t*>(block->getData()),
-                          block->getSize() / sizeof(char16_t));
+    return {static_cast<const char16_t*>(block->getData()), block->getSize() / sizeof(char16_t)};
 }
 
 std::vector<UID> ParseUIDs(const juce::String& text)
@@ -239,12 +238,18 @@ void TextStories::SetFrames(Document& doc, UID story, const std::vector<UID>& fr
 
 std::u16string TextStories::GetText(const Document& doc, UID text)
 {
+    return std::u16string(GetTextView(doc, text));
+}
+
+std::u16string_view TextStories::GetTextView(const Document& doc, UID text)
+{
+    // The property as the tree holds it: a copy of the var would copy the text.
     return VarText(doc.Find(text).getProperty(L::text));
 }
 
 int TextStories::GetLength(const Document& doc, UID text)
 {
-    return doc.GetType(text) == ObjectType::Story ? static_cast<int>(GetText(doc, text).size()) + 1 : 0;
+    return doc.GetType(text) == ObjectType::Story ? static_cast<int>(GetTextView(doc, text).size()) + 1 : 0;
 }
 
 void TextStories::SetText(Document& doc, UID text, const std::u16string& content)

@@ -9,6 +9,7 @@
 #include "host/model/Document.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     static UID GetAttachedStory(const Document& doc, UID item);
 
     static std::u16string GetText(const Document& doc, UID text);
+    // The text where the document keeps it, not copied: for reading a long text in part. Valid
+    // until the text is changed.
+    static std::u16string_view GetTextView(const Document& doc, UID text);
     static int GetLength(const Document& doc, UID text);
     static void SetText(Document& doc, UID text, const std::u16string& content);
     // Replaces [start, start + length) with the content (see TextStrands for the formatting

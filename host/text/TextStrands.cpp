@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include <fmt/format.h>
@@ -115,10 +116,15 @@ std::vector<PlacedRun> OnePerParagraph(const std::u16string& content, const std:
 
 std::vector<StrandRun> TextStrands::GetRuns(const Document& doc, UID text, Strand strand)
 {
+    return GetRunsBefore(doc, text, strand, std::numeric_limits<int>::max());
+}
+
+std::vector<StrandRun> TextStrands::GetRunsBefore(const Document& doc, UID text, Strand strand, int end)
+{
     const auto node = doc.Find(text);
     if (!node.isValid() || doc.GetType(text) != ObjectType::Story)
         return {};
-    return codec::DecodeRuns(node.getProperty(PropertyOf(strand)));
+    return codec::DecodeRunsBefore(node.getProperty(PropertyOf(strand)), end);
 }
 
 StrandRun TextStrands::GetRunAt(const Document& doc, UID text, Strand strand, int index)

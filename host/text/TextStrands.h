@@ -40,6 +40,8 @@ class TARVO_HOST_API TextStrands
 {
 public:
     static std::vector<StrandRun> GetRuns(const Document& doc, UID text, Strand strand);
+    // The runs that start before `end`: those of [0, end) of a long text, without the rest.
+    static std::vector<StrandRun> GetRunsBefore(const Document& doc, UID text, Strand strand, int end);
     // The run that holds the index; an empty run outside the text.
     static StrandRun GetRunAt(const Document& doc, UID text, Strand strand, int index);
     // The character run at the index with the text's custom attributes added to its attributes:

@@ -55,7 +55,7 @@ UID SpreadOf(const Document& doc, UID item)
     return at;
 }
 
-double AdvanceOf(const std::u16string& text, int from, int to, double size)
+double AdvanceOf(std::u16string_view text, int from, int to, double size)
 {
     double width = 0.0;
     for (int i = std::max(from, 0); i < to && i < static_cast<int>(text.size()); ++i)
@@ -359,7 +359,7 @@ void LayoutView::DrawSelection(juce::Graphics& g, Document& doc, UID spread) con
     if (text.frame == kInvalidUID || SpreadOf(doc, text.frame) != spread)
         return;
     const UID story = TextStories::GetStory(doc, text.frame);
-    const std::u16string content = TextStories::GetText(doc, story);
+    const std::u16string_view content = TextStories::GetTextView(doc, story);
     const double size = TextStories::GetPointSize(doc, story);
     for (const ComposedLine& line : Composer::LinesInFrame(doc, text.frame))
     {

@@ -20,7 +20,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <set>
+#include <tuple>
 
 using namespace host;
 
@@ -48,6 +52,17 @@ struct TextFixture
     }
     UID Frame(const Bounds& b) { return TextStories::CreateTextFrame(doc, spread, layer, b); }
 };
+
+// Words, a paragraph end after every twentieth.
+std::u16string Words(std::size_t characters)
+{
+    std::u16string text;
+    for (int i = 0; text.size() < characters; ++i)
+        text +=
+            u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + (i % 20 == 19 ? u"\r" : u" ");
+    text.resize(characters);
+    return text;
+}
 
 std::u16string CellText(const Document& doc, UID table, int row, int column)
 {
@@ -369,6 +384,37 @@ TEST(CustomTextAttributes, TheDrawingStrandAnswersAsAScanOfEveryRange)
     }
 }
 
+// A drawing of a few lines of a long text reads its strand as far as they reach, and further only
+// when asked: wherever it is asked, in whatever order, it answers as a scan of every range does.
+TEST(CustomTextAttributes, TheDrawingStrandOfALongTextAnswersAsAScanWhereverItIsAsked)
+{
+    constexpr uint32_t kOther = 0xC1A77;
+    TextFixture f;
+    const UID story = f.Story({0, 0, 300, 300}, Words(60000));
+    for (int start = 100; start < 57000; start += 997)
+    {
+        CustomTextAttributes::Apply(f.doc, story, start, 40, kTag, AttributeValue::Int32(start));
+        if (start % 3 == 0) // overlapping ranges of another class
+            CustomTextAttributes::Apply(f.doc, story, start + 20, 2000, kOther, AttributeValue::Int32(start));
+        if (start % 5 == 0)
+            TextStrands::SetAttributes(f.doc, story, Strand::Character, start + 10, 300,
+                                       {{kOther + 1, AttributeValue::Int32(1)}});
+    }
+    const std::vector<StrandRun> runs = TextStrands::GetRuns(f.doc, story, Strand::Character);
+    const std::vector<CustomRange> ranges = CustomTextAttributes::GetRanges(f.doc, story);
+    ASSERT_GT(ranges.size(), 57u);
+    const std::vector<int> asked{5,     16383, 16384, 16385, 20000, 16000, 33000, 33100,
+                                 45000, 100,   59990, 60000, 60001, 30000, -1};
+    const TextAttributeStrand strand(f.doc, story);
+    for (const int index : asked)
+        EXPECT_EQ(strand.LocalAttributesAt(index), ScannedRunAt(runs, ranges, index)) << "index " << index;
+    EXPECT_EQ(strand.GetTextLength(), 60000);
+    for (int index = 56000; index < 56100; ++index)
+        EXPECT_EQ(TextAttributeStrand(f.doc, story).LocalAttributesAt(index),
+                  ScannedRunAt(runs, ranges, index))
+            << "index " << index;
+}
+
 TEST(TextStories, AnchoredGroupsAreOwnedByTheirTextAndGoWithTheirCharacter)
 {
     TextFixture f;
@@ -616,6 +662,144 @@ TEST(Composer, TextOnAPathHasOneLine)
     EXPECT_THROW(TextStories::CreateAttachedText(
                      f.doc, TextStories::CreateTextFrame(f.doc, f.spread, f.layer, {0, 0, 9, 9}), u"x"),
                  HostError);
+}
+
+namespace
+{
+auto LineKey(const ComposedLine& l)
+{
+    return std::tuple(l.start, l.length, l.frame, l.left, l.baseline, l.width, l.hyphenated, l.breakKind,
+                      l.forcedBreakKind);
+}
+
+// The lines of the frames up to and with the last one given, in order.
+std::vector<decltype(LineKey(ComposedLine()))> LinesOf(const std::vector<ComposedLine>& lines,
+                                                       const std::vector<UID>& frames)
+{
+    std::vector<decltype(LineKey(ComposedLine()))> keys;
+    for (const ComposedLine& line : lines)
+        if (std::find(frames.begin(), frames.end(), line.frame) != frames.end())
+            keys.push_back(LineKey(line));
+    return keys;
+}
+} // namespace
+
+// Drawing or asking about the first frame of a long story breaks the lines the frame shows, not
+// the thousands that follow it (the whole story was composed for each, so a frame of a story of
+// some megabytes took minutes to paint).
+TEST(Composer, AFrameOfALongStoryBreaksTheLinesItShowsNotTheRest)
+{
+    TextFixture f;
+    const UID frame = TextStories::CreateTextFrame(f.doc, f.spread, f.layer, {0, 0, 300, 300}, Words(200000));
+    const UID story = TextStories::GetStory(f.doc, frame);
+    const std::size_t shown = Composer::LinesInFrame(f.doc, frame).size();
+    ASSERT_GT(shown, 10u);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> ask;
+    } questions[] = {
+        {"the frame's drawing", [&] { EXPECT_FALSE(PageContent::OfItem(f.doc, frame).empty()); }},
+        {"the frame's lines", [&] { EXPECT_EQ(Composer::LinesInFrame(f.doc, frame).size(), shown); }},
+        {"overset?", [&] { EXPECT_TRUE(Composer::IsOverset(f.doc, story)); }},
+        {"the frame of a position it shows",
+         [&] { EXPECT_EQ(Composer::FrameOfPosition(f.doc, story, 40), frame); }},
+        {"the frame of a position after it",
+         [&] { EXPECT_EQ(Composer::FrameOfPosition(f.doc, story, 150000), frame); }},
+    };
+    for (const auto& question : questions)
+    {
+        const uint64_t before = Composer::CountLinesBroken();
+        question.ask();
+        EXPECT_LE(Composer::CountLinesBroken() - before, shown) << question.name;
+    }
+    // The whole story, as the content export asks for it, is every line.
+    const uint64_t before = Composer::CountLinesBroken();
+    const ComposedStory whole = Composer::Compose(f.doc, story);
+    EXPECT_EQ(Composer::CountLinesBroken() - before, whole.lines.size() + whole.oversetLines.size());
+    EXPECT_GT(whole.oversetLines.size(), 50 * shown);
+}
+
+// A frame composed as far as itself shows what the whole composition puts there: lines (with
+// where their paragraphs force the next one to start, from styles, their chains and local
+// attributes), table parts and footnotes.
+TEST(Composer, AFrameComposedAsFarAsItselfShowsWhatTheWholeCompositionPutsThere)
+{
+    TextFixture f;
+    const std::vector<UID> frames{f.Frame({0, 0, 200, 250}), f.Frame({300, 0, 200, 250}),
+                                  f.Frame({600, 0, 200, 250})};
+    TextStories::LinkFrames(f.doc, frames[0], frames[1]);
+    TextStories::LinkFrames(f.doc, frames[1], frames[2]);
+    const UID story = TextStories::GetStory(f.doc, frames[0]);
+    TextStories::SetText(f.doc, story, Words(4000));
+    const UID table = Tables::CreateTable(f.doc, story, 260, 4, 2);
+    TextStories::SetText(f.doc, Tables::GetCellText(f.doc, Tables::GetCellAt(f.doc, table, 3, 1)), u"Cell");
+    Footnotes::CreateFootnote(f.doc, story, 30, u"First note");
+    Footnotes::CreateFootnote(f.doc, story, 700, u"Second note");
+    const UID group = TextStyles::GetRootGroup(f.doc);
+    const UID nextPage = TextStyles::CreateStyle(f.doc, group, L"Next page");
+    TextStyles::SetAttribute(f.doc, nextPage, Composer::kParagraphStartClass, AttributeValue::Int32(2));
+    const UID based = TextStyles::CreateStyle(f.doc, group, L"Based on it");
+    TextStyles::SetBasedOn(f.doc, based, nextPage);
+    TextStories::ApplyStyle(f.doc, story, 0, 1, nextPage);
+    TextStories::ApplyStyle(f.doc, story, 200, 1, based);
+    TextStories::ApplyStyle(f.doc, story, 450, 1, based);
+    TextStrands::SetAttributes(f.doc, story, Strand::Paragraph, 450, 1,
+                               {{Composer::kParagraphStartClass, AttributeValue::Int32(3)}});
+    TextStrands::SetAttributes(f.doc, story, Strand::Character, 600, 250,
+                               {{Composer::kParagraphStartClass, AttributeValue::Int32(5)}});
+
+    const ComposedStory whole = Composer::Compose(f.doc, story);
+    ASSERT_TRUE(whole.overset);
+    std::set<UID> framesUsed;
+    std::set<int> kinds;
+    for (const ComposedLine& line : whole.lines)
+    {
+        framesUsed.insert(line.frame);
+        if (line.breakKind == LineBreak::ParagraphEnd)
+        {
+            // As the paragraph's end character's effective attributes say.
+            const auto start = TextStrands::GetEffectiveAttribute(f.doc, story, line.start + line.length - 1,
+                                                                  Composer::kParagraphStartClass);
+            EXPECT_EQ(line.forcedBreakKind, start ? start->AsInt64() : 0) << line.start;
+
+            kinds.insert(line.forcedBreakKind);
+        }
+    }
+    EXPECT_EQ(framesUsed.size(), 3u);
+    EXPECT_EQ(kinds, (std::set<int>{0, 2, 3, 5}));
+    ASSERT_FALSE(whole.tables.empty());
+    ASSERT_EQ(whole.footnotes.size(), 2u);
+
+    for (std::size_t k = 0; k < frames.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        const std::vector<UID> upTo(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        const ComposedStory through = Composer::ComposeThrough(f.doc, story, frames[k]);
+        EXPECT_EQ(LinesOf(through.lines, upTo), LinesOf(whole.lines, upTo));
+        EXPECT_EQ(LinesOf(Composer::LinesInFrame(f.doc, frames[k]), upTo), LinesOf(whole.lines, {frames[k]}));
+        const auto parts = [&](const ComposedStory& composed)
+        {
+            std::vector<std::tuple<UID, int, int, Bounds, std::size_t>> found;
+            for (const ComposedTablePart& part : composed.tables)
+                if (std::find(upTo.begin(), upTo.end(), part.frame) != upTo.end())
+                    found.emplace_back(part.frame, part.firstRow, part.rowCount, part.bounds,
+                                       part.cells.size());
+            return found;
+        };
+        EXPECT_EQ(parts(through), parts(whole));
+        const auto notes = [&](const ComposedStory& composed)
+        {
+            std::vector<std::tuple<UID, UID, Bounds, std::vector<decltype(LineKey(ComposedLine()))>>> found;
+            for (const ComposedFootnote& note : composed.footnotes)
+                if (std::find(upTo.begin(), upTo.end(), note.frame) != upTo.end())
+                    found.emplace_back(note.footnote, note.frame, note.bounds,
+                                       LinesOf(note.lines, {note.frame}));
+            return found;
+        };
+        EXPECT_EQ(notes(through), notes(whole));
+    }
 }
 
 namespace

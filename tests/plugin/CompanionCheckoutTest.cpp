@@ -6,7 +6,10 @@
 #include "common/SCErrorTypes.h"
 #include "common/TextConversions.h"
 #include "commonVrell/document/NorlaVrellPageData.h"
+#include "host/text/TextStories.h"
 #include "soap/Commands/SCCheckOut.h"
+#include "soap/records/DocumentRecords.h"
+#include "tools/content-server/ContentModel.h"
 #include "tools/content-server/WireRecord.h"
 
 TEST_F(CompanionWithRunner, RetirarPaginaChecksTwoPagesOutIntoTheHostAndRecordsThem)
@@ -74,4 +77,42 @@ TEST_F(CompanionWithRunner, RetirarPaginaChecksTwoPagesOutIntoTheHostAndRecordsT
         }
         copy.Close();
     }
+}
+
+// A document whose bulk is a long story: the check-out records the server's identities in it and
+// saves it, and the saved file stays about the size of what it holds (a rewritten object's old
+// pages are given back, not left free beside its new copy).
+TEST_F(CompanionWithRunner, ACheckedOutDocumentWithALongStoryStaysAboutItsSize)
+{
+    const std::shared_ptr<ContentModel> model = ServeDemoFixture();
+    ContentModel::Document& served = model->Documents().at(100);
+    const std::filesystem::path longer = home_ / "long.indd";
+    {
+        host::Application& app = session_->GetApplication();
+        host::Document& doc = app.OpenDocument(juce::File(ContentModel::CurrentFile(served).string()), false);
+        std::u16string text;
+        for (int i = 0; text.size() < (3u << 20); ++i)
+            text += u"palabra" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                    (i % 40 == 39 ? u"\r" : u" ");
+        host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
+                                           {20, 20, 200, 300}, text);
+        app.SaveDocumentAs(doc, juce::File(longer.string()));
+        app.CloseDocument(doc);
+    }
+    const int32_t next = ContentModel::CurrentVersion(served) + 1;
+    served.versions[next] =
+        model->KeepVersion("doc", 100, next, longer, wire::Get(served.record, SDInfoDoc::FileReference));
+
+    auto host = StartHost("");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
+    EXPECT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    const auto copy =
+        home_.Path() / "Tarvo-LOCAL" / "ana" / "Paginas" / "100" / "EDN 2026-03-02 páginas 1-2.indd";
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    const auto servedSize = static_cast<double>(std::filesystem::file_size(longer));
+    EXPECT_LT(static_cast<double>(std::filesystem::file_size(copy)), 1.1 * servedSize)
+        << "served " << servedSize << " bytes";
 }

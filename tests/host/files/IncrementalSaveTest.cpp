@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -132,6 +133,92 @@ TEST_F(IncrementalSave, APayloadTheUndoHistoryStillHoldsOutlivesTheSavesThatDrop
     SqliteStatement count(again->GetHostFile()->Connection(), "SELECT count(*) FROM payloads");
     ASSERT_TRUE(count.Step());
     EXPECT_EQ(count.Int(0), 2);
+}
+
+namespace
+{
+const juce::Identifier bodyId{"body"};
+const juce::Identifier labelId{"label"};
+
+// The size of the document written whole into a file of its own: what it holds.
+std::uintmax_t WholeSize(const Document& doc, const std::filesystem::path& scratch)
+{
+    DocumentFile::Write(ToFile(scratch), FileKind::Document, doc.GetRoot());
+    const auto size = std::filesystem::file_size(scratch);
+    std::filesystem::remove(scratch);
+    return size;
+}
+
+struct SaveCase
+{
+    const char* name;
+    std::function<void(Document&, UID frame)> change;
+};
+} // namespace
+
+// Saves that rewrite or drop a large part of the document leave the file within a tenth of what it
+// holds (they used to leave the old copy's pages free, or the pages of what was dropped).
+TEST_F(IncrementalSave, AChangedDocumentSavedAgainStaysWithinATenthOfItsContent)
+{
+    const SaveCase cases[] = {
+        {"a label on every object, a large one among them (a check-out's records)",
+         [](Document& doc, UID)
+         {
+             std::vector<UID> objects{Database::kRootUID};
+             for (const UID spread : doc.GetSpreads())
+             {
+                 objects.push_back(spread);
+                 for (const UID item : doc.GetPageItems(spread))
+                     objects.push_back(item);
+             }
+             for (const UID uid : objects)
+                 doc.SetProperty(uid, labelId, "checked out");
+         }},
+        {"the large value of an object replaced", [](Document& doc, UID frame)
+         { doc.SetProperty(frame, bodyId, generationdoc::Payload(8, 3 << 20)); }},
+        {"a large payload replaced",
+         [](Document& doc, UID)
+         {
+             doc.SetBlackBoxData(Database::kRootUID, generationdoc::kBulkKey,
+                                 generationdoc::Payload(9, generationdoc::kBulkSize));
+         }},
+        {"a large payload dropped",
+         [](Document& doc, UID) { doc.RemoveBlackBoxData(Database::kRootUID, generationdoc::kBulkKey); }},
+        {"a large value dropped", [](Document& doc, UID frame) { doc.RemoveProperty(frame, bodyId); }},
+    };
+    for (const SaveCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UID frame = kInvalidUID;
+        {
+            auto doc = OpenAlone(file_);
+            frame = doc->GetPageItems(doc->GetSpreads().front()).front();
+            // An object whose row is large, as a long story's is.
+            doc->SetProperty(frame, bodyId, generationdoc::Payload(7, 3 << 20));
+            DocumentFile::Save(*doc, file_, FileKind::Document);
+        }
+        auto doc = OpenAlone(file_);
+        c.change(*doc, frame);
+        // What the undo history holds stays in the file: this document keeps none of it.
+        doc->GetUndoManager().clearUndoHistory();
+        DocumentFile::Save(*doc, file_, FileKind::Document);
+        const auto size = std::filesystem::file_size(file_.getFullPathName().toStdString());
+        const auto content = WholeSize(*doc, folder_ / "whole.tdoc");
+        EXPECT_LE(static_cast<double>(size), 1.1 * static_cast<double>(content)) << "content " << content;
+
+        const auto again = OpenAlone(file_);
+        EXPECT_EQ(again->GetProperty(frame, bodyId), doc->GetProperty(frame, bodyId));
+        EXPECT_EQ(again->GetBlackBoxData(Database::kRootUID, generationdoc::kBulkKey),
+                  doc->GetBlackBoxData(Database::kRootUID, generationdoc::kBulkKey));
+        EXPECT_EQ(again->GetProperty(Database::kRootUID, labelId),
+                  doc->GetProperty(Database::kRootUID, labelId));
+        // The next case starts from a document of generation 1 again.
+        doc.reset();
+        Document fresh(L"generations");
+        generationdoc::Apply(fresh, 1);
+        std::filesystem::remove(file_.getFullPathName().toStdString());
+        DocumentFile::Save(fresh, file_, FileKind::Document);
+    }
 }
 
 TEST_F(IncrementalSave, TheFileIsNotWrittenUntilTheDocumentIsSaved)
