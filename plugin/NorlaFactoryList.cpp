@@ -21,6 +21,7 @@ const host::FactoryNode& NorlaDialogViewFactoryNode();
 const host::FactoryNode& JuceDlgDialogControllerFactoryNode();
 const host::FactoryNode& KivraActionComponentFactoryNode();
 const host::FactoryNode& NorlaKivraSelectionObserverFactoryNode();
+const host::FactoryNode& NorlaKivraStringServiceFactoryNode();
 const host::FactoryNode& KivraDrawEHSrvcFactoryNode();
 const host::FactoryNode& KivraDrawEvtHandlerFactoryNode();
 const host::FactoryNode& CNorlaKivraTextAdornmentFactoryNode();
@@ -62,6 +63,7 @@ void RegisterAllImplementations()
         &JuceDlgDialogControllerFactoryNode(),
         &KivraActionComponentFactoryNode(),
         &NorlaKivraSelectionObserverFactoryNode(),
+        &NorlaKivraStringServiceFactoryNode(),
         &KivraDrawEHSrvcFactoryNode(),
         &KivraDrawEvtHandlerFactoryNode(),
         &CNorlaKivraTextAdornmentFactoryNode(),

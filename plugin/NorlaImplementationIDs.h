@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in's numbers in the host: its implementation IDs (the factory list), and the
-// interface IDs of its own that share the range.
+// interface IDs and error codes of its own that share the range.
 
 #include "host/kernel/HostTypes.h"
 
@@ -14,6 +14,10 @@ inline constexpr host::PluginID kPluginID = 0x186200;
 // holds the selection observer under the second.
 inline constexpr host::InterfaceID kIdleTaskIID = 0x186200;
 inline constexpr host::InterfaceID kSelectionObserverIID = 0x186208;
+
+// The plug-in's error codes, and the string table of its resource file that gives their texts.
+inline constexpr int32_t kCommitFailErrorCode = 0x186201;
+inline constexpr int32_t kErrorStringTable = 650;
 
 struct ImplementationEntry
 {

@@ -2,6 +2,12 @@
 <!-- Where the host binds the plug-in's implementations. -->
 <PlugInResources name="TarvoClient" id="0x186200">
   <Service kind="StartupShutdown" implementation="0x186200"/>
+  <!-- The plug-in's error codes: its error-string service gives their texts from string table
+       650 (code -> string key). -->
+  <Service kind="ErrorString" implementation="0x18621E"/>
+  <StringTable id="650">
+    <Error code="0x186201" key="0x186200kCommitFailErrorCodeStringKey"/>
+  </StringTable>
   <AddIn to="Session" interface="0x186200" implementation="0x186202"/>
   <!-- The host's suppressed-UI provider interface. -->
   <AddIn to="Session" interface="0x3D01" implementation="0x18620E"/>

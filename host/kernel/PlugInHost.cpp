@@ -128,6 +128,18 @@ bool PlugInHost::Load(bool withHostObject)
         session_.GetActions().Register(action.info, action.component);
     for (const auto& [key, text] : resources_.strings)
         session_.GetActions().AddString(key, text);
+    for (const auto& [table, keys] : resources_.stringTables)
+        session_.GetErrorStrings().AddTable(id, table, keys);
+    for (ImplementationID service : resources_.errorStringServices)
+    {
+        auto boss = std::make_unique<HostObject>(fmt::format("error strings 0x{:X}", service), &registry);
+        boss->AddImplementation(kErrorStringServiceIID, service);
+        auto* strings = boss->Query<IErrorStringService>(kErrorStringServiceIID);
+        if (strings == nullptr)
+            throw HostError(fmt::format("the implementation 0x{:X} is no error-string service", service));
+        session_.GetErrorStrings().AddService(id, *strings);
+        errorStringServices_.push_back(std::move(boss));
+    }
     for (const auto& palette : resources_.palettes)
         CreatePalette(session_.GetPalettes(), registry, palette, &SessionHooks::Of(session_).dragDrop);
     hooks_ = std::make_unique<PlugInHooks>(session_);
@@ -178,6 +190,8 @@ void PlugInHost::Unload()
         Shutdown();
     // The plug-in's implementations and palettes go before its code can.
     hooks_.reset();
+    session_.GetErrorStrings().RemovePlugin(resources_.id);
+    errorStringServices_.clear();
     services_.clear();
     session_.GetPalettes().RemoveAll();
     session_.RemoveImplementations();

@@ -43,6 +43,21 @@ DataExchangeHandlerBinding ExchangeHandler(const juce::XmlElement& element)
     return binding;
 }
 
+ErrorStrings::Table StringTable(const juce::XmlElement& element)
+{
+    ErrorStrings::Table table;
+    for (auto* child : element.getChildIterator())
+    {
+        if (!child->hasTagName("Error"))
+            throw HostError("unknown string table element <" + child->getTagName().toStdString() + ">");
+        const juce::String key = child->getStringAttribute("key");
+        if (key.isEmpty())
+            throw HostError("resource element <Error> has no key");
+        table[static_cast<ErrorCode>(Number(*child, "code"))] = Wide(key);
+    }
+    return table;
+}
+
 DialogResource Dialog(const juce::XmlElement& element)
 {
     DialogResource dialog;
@@ -75,10 +90,16 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
     {
         if (element->hasTagName("Service"))
         {
-            if (element->getStringAttribute("kind") != "StartupShutdown")
-                throw HostError("unknown service kind " + element->getStringAttribute("kind").toStdString());
-            resources.startupServices.push_back(Number(*element, "implementation"));
+            const juce::String kind = element->getStringAttribute("kind");
+            if (kind == "StartupShutdown")
+                resources.startupServices.push_back(Number(*element, "implementation"));
+            else if (kind == "ErrorString")
+                resources.errorStringServices.push_back(Number(*element, "implementation"));
+            else
+                throw HostError("unknown service kind " + kind.toStdString());
         }
+        else if (element->hasTagName("StringTable"))
+            resources.stringTables[static_cast<int32_t>(Number(*element, "id"))] = StringTable(*element);
         else if (element->hasTagName("AddIn"))
         {
             const auto target = element->getStringAttribute("to");

@@ -4,6 +4,10 @@
 //
 //   <PlugInResources name="TarvoClient" id="0x186200">
 //     <Service kind="StartupShutdown" implementation="0x186200"/>
+//     <Service kind="ErrorString" implementation="0x18621E"/>
+//     <StringTable id="650">
+//       <Error code="0x186201" key="0x186200kCommitFailErrorCodeStringKey"/>
+//     </StringTable>
 //     <AddIn to="Session" interface="0x186200" implementation="0x186202"/>
 //     <Responder provider="0x186204" implementation="0x186203"/>
 //     <Action id="0x186201" name="Check In" menu="Tarvo:Check In" component="0x18620C"/>
@@ -22,7 +26,9 @@
 //     </Dialog>
 //   </PlugInResources>
 //
-// AddIn targets: Session, Application, Workspace. A service provider's services (draw events,
+// An error-string service answers for the plug-in's error codes from a string table, which maps
+// each code to a string key (host/kernel/ErrorStrings.h). AddIn targets: Session, Application,
+// Workspace. A service provider's services (draw events,
 // global text adornments) say where the host hooks its implementation in; a text adornment is
 // handed the runs of text that carry its attribute class. A data-exchange handler serves the
 // drags of its flavour (a four-character code), with the interfaces that hold the data on the
@@ -30,6 +36,7 @@
 // controller and the views of its widgets (host/ui/HostDialogs.h).
 
 #include "host/kernel/ActionRegistry.h"
+#include "host/kernel/ErrorStrings.h"
 #include "host/ui/DragDrop.h"
 #include "host/ui/HostDialogs.h"
 #include "host/ui/PaletteViews.h"
@@ -68,6 +75,9 @@ struct TARVO_HOST_API PlugInResources
     std::string name;
     PluginID id = 0;
     std::vector<ImplementationID> startupServices;
+    std::vector<ImplementationID> errorStringServices;
+    // By table ID: error code -> string key.
+    std::map<int32_t, ErrorStrings::Table> stringTables;
     std::vector<AddIn> addIns;
     std::vector<Responder> responders;
     std::vector<Responder> serviceProviders;

@@ -1,6 +1,9 @@
+// The host plays a plug-in's life in its order, goes on past a failing start-up service, and shows
+// an error code with the string the plug-in's error-string service reads from its string table.
 #include "host/kernel/PlugInHost.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/StartupShutdownService.h"
+#include "host/ui/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +163,95 @@ TEST(PlugInHost, RefusesALibraryThatIsNotAPlugIn)
     Session session;
     PlugInHost host(session);
     EXPECT_THROW(host.OpenLibrary(juce::File("/nonexistent/libNothing.so")), HostError);
+}
+
+namespace
+{
+FactoryNode* stringsList = nullptr;
+
+// A plug-in of the prefix 0x4200 whose error-string service reads its table 7.
+class FakeStrings : public CErrorStringService
+{
+public:
+    explicit FakeStrings(HostObject* boss) : CErrorStringService(boss, 0x4200, 7) {}
+};
+FactoryRegistration<FakeStrings> stringsRegistration(stringsList, 0x4201);
+
+class StringsPlugIn : public PlugIn
+{
+public:
+    StringsPlugIn() : PlugIn(stringsList) {}
+    bool Load(HostObject*) override { return true; }
+    bool Unload() override { return true; }
+};
+
+const char* kStringsResources = R"(<PlugInResources name="Strings" id="0x4200">
+  <Service kind="ErrorString" implementation="0x4201"/>
+  <StringTable id="7">
+    <Error code="0x4203" key="0x4200kDiskFullKey"/>
+    <Error code="0x4205" key="0x4200kNoTextKey"/>
+  </StringTable>
+  <StringTable id="8">
+    <Error code="0x4204" key="0x4200kDiskFullKey"/>
+  </StringTable>
+  <String key="0x4200kDiskFullKey" text="The disk is full."/>
+</PlugInResources>)";
+} // namespace
+
+// The host's alert for an error code asks the error-string services of the code's plug-in, which
+// read their own string table of the resource file; a code no service answers for gets the host's
+// own text, and the plug-in's strings go with it.
+TEST(PlugInHost, AnErrorCodesAlertShowsTheStringOfThePlugInsTable)
+{
+    Session session;
+    ScopedExecutionContext context(session);
+    auto& ui = dynamic_cast<ScriptedFrontEnd&>(session.GetUserInterface().GetFrontEnd());
+    StringsPlugIn plugIn;
+    PlugInHost host(session);
+    host.Attach(plugIn, PlugInResources::Parse(kStringsResources), {});
+    ASSERT_TRUE(host.Load(false));
+
+    const struct
+    {
+        ErrorCode code;
+        const wchar_t* text;
+    } cases[] = {
+        {0x4203, L"The disk is full."},
+        // In the plug-in's range, but in another table of its file.
+        {0x4204, L"The operation failed (error 0x4204)."},
+        // A key the file has no text for shows as the key, as every host string.
+        {0x4205, L"0x4200kNoTextKey"},
+        // Another plug-in's code.
+        {0x5003, L"The operation failed (error 0x5003)."},
+    };
+    for (const auto& c : cases)
+        CAlert::ErrorAlert(c.code);
+    host.Unload();
+    CAlert::ErrorAlert(0x4203);
+
+    const auto alerts = ui.GetRecorded("alert");
+    ASSERT_EQ(alerts.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(alerts[i].text, cases[i].text) << std::hex << cases[i].code;
+        EXPECT_EQ(alerts[i].icon, AlertIcon::Error);
+        EXPECT_EQ(alerts[i].buttons, std::vector<std::wstring>{L"OK"});
+    }
+    EXPECT_EQ(alerts.back().text, L"The operation failed (error 0x4203).") << "unloaded with its plug-in";
+}
+
+TEST(PlugInHost, AStringTableHoldsErrorsWithKeysOnly)
+{
+    const char* bad[] = {
+        R"(<PlugInResources name="S" id="1"><StringTable id="7"><String key="k" text="t"/></StringTable></PlugInResources>)",
+        R"(<PlugInResources name="S" id="1"><StringTable id="7"><Error code="0x3"/></StringTable></PlugInResources>)",
+        R"(<PlugInResources name="S" id="1"><StringTable><Error code="0x3" key="k"/></StringTable></PlugInResources>)",
+        R"(<PlugInResources name="S" id="1"><Service kind="Strings" implementation="0x2"/></PlugInResources>)",
+    };
+    for (const char* xml : bad)
+        EXPECT_THROW(PlugInResources::Parse(xml), HostError) << xml;
+    const PlugInResources good = PlugInResources::Parse(kStringsResources);
+    EXPECT_EQ(good.errorStringServices, std::vector<ImplementationID>{0x4201});
+    ASSERT_EQ(good.stringTables.size(), 2u);
+    EXPECT_EQ(good.stringTables.at(7).at(0x4203), L"0x4200kDiskFullKey");
 }

@@ -65,16 +65,16 @@ TEST_F(PluginLoad, RegistersItsImplementationsFromTheListOfFortyTwo)
     for (host::ImplementationID id : registered)
         EXPECT_EQ(known.count(id), 1u) << std::hex << id;
     // The plug-in's own object, the start-up service, the document watch responder and its
-    // provider, the link responder and its provider, the menu's action component, the command interceptor,
-    // the suppressed UI, the draw-event handler with its provider, the selection observer, the three text
-    // adornments with the global one's provider, the drag source, the panel view, the seven palette views,
-    // the dialog view with its controller and the asset drag's scrap data, data-exchange handler and drop
-    // target.
+    // provider, the link responder and its provider, the menu's action component, the command
+    // interceptor, the suppressed UI, the draw-event handler with its provider, the selection
+    // observer, the error-string service, the three text adornments with the global one's
+    // provider, the drag source, the panel view, the seven palette views, the dialog view with its
+    // controller and the asset drag's scrap data, data-exchange handler and drop target.
     EXPECT_EQ(registered, (std::vector<host::ImplementationID>{
                               0x186200, 0x186202, 0x186203, 0x186204, 0x18620C, 0x18620D, 0x18620E, 0x186210,
-                              0x186211, 0x186217, 0x186219, 0x186220, 0x186221, 0x186236, 0x18623D, 0x18623E,
-                              0x186244, 0x186246, 0x186247, 0x18624C, 0x18624D, 0x18625C, 0x18626B, 0x18626C,
-                              0x18626D, 0x186282, 0x186283, 0x186284, 0x186285, 0x186286}));
+                              0x186211, 0x186217, 0x186219, 0x18621E, 0x186220, 0x186221, 0x186236, 0x18623D,
+                              0x18623E, 0x186244, 0x186246, 0x186247, 0x18624C, 0x18624D, 0x18625C, 0x18626B,
+                              0x18626C, 0x18626D, 0x186282, 0x186283, 0x186284, 0x186285, 0x186286}));
     // The session holds the idle task under the plug-in's interface.
     EXPECT_NE(session_->Query<host::CIdleTask>(norla::kIdleTaskIID), nullptr);
 }
