@@ -26,7 +26,8 @@ struct ImplementationEntry
 };
 
 // Every host implementation class of the plug-in. A class is registered with the host (in the
-// factory list) by the translation unit that defines it.
+// factory list) by the translation unit that defines it (the document's annotations, a class of
+// the layers below, by the plug-in's annotation services), and bound in the resource file.
 inline constexpr std::array<ImplementationEntry, 42> kImplementations = {{
     {0x186200, "NorlaStartupShutdown"},
     {0x186202, "NorlaIdleTask"},

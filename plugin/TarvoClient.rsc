@@ -40,6 +40,29 @@
     <Interface id="0x18621E" implementation="0x18626D"/>
   </DataExchangeHandler>
   <DragDropTargetFlavorHelper implementation="0x18626B"/>
+  <!-- The annotations: the document-level interface on every document; the three tools (the
+       select tool's object carries its Backspace handler), the register that pairs them with
+       their trackers, and the trackers, each made on an object with its sprite and the shapes
+       the sprite draws. -->
+  <AddIn to="Document" interface="0x18621B" implementation="0x186259"/>
+  <Tool class="0x186232" implementation="0x186250"/>
+  <Tool class="0x186234" implementation="0x186255"/>
+  <Tool class="0x186236" implementation="0x186257">
+    <Interface id="0x18621C" implementation="0x18625F"/>
+  </Tool>
+  <TrackerRegister implementation="0x18624F"/>
+  <Tracker class="0x186233" implementation="0x186251">
+    <Interface id="0x1618" implementation="0x186252"/>
+    <Interface id="0x186218" implementation="0x186254"/>
+  </Tracker>
+  <Tracker class="0x186235" implementation="0x186256">
+    <Interface id="0x1618" implementation="0x186252"/>
+    <Interface id="0x186218" implementation="0x186254"/>
+  </Tracker>
+  <Tracker class="0x186237" implementation="0x186258">
+    <Interface id="0x1618" implementation="0x186252"/>
+    <Interface id="0x186218" implementation="0x186254"/>
+  </Tracker>
   <!-- Every Tarvo menu item runs through the action component. -->
   <Action id="0x186200" name="About Tarvo" menu="Tarvo:About Tarvo" component="0x18620C"/>
   <Action id="0x186202" name="About Tarvo" menu="Help:About Tarvo" component="0x18620C"/>

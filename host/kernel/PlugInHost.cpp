@@ -105,6 +105,9 @@ bool PlugInHost::Load(bool withHostObject)
 
     for (const auto& addIn : resources_.addIns)
     {
+        // Documents get theirs from the hooks, on the document's own host object.
+        if (addIn.target == "Document")
+            continue;
         AddInTarget(addIn.target).AddImplementation(addIn.iid, addIn.implementation);
         Tell(fmt::format("bound implementation 0x{:X} to the {} as interface 0x{:X}", addIn.implementation,
                          addIn.target, addIn.iid));

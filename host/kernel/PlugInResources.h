@@ -21,6 +21,14 @@
 //       <Interface id="0x18621E" implementation="0x18626D"/>
 //     </DataExchangeHandler>
 //     <DragDropTargetFlavorHelper implementation="0x18626B"/>
+//     <AddIn to="Document" interface="0x18621B" implementation="0x186259"/>
+//     <Tool class="0x186236" implementation="0x186257">
+//       <Interface id="0x18621C" implementation="0x18625F"/>
+//     </Tool>
+//     <TrackerRegister implementation="0x18624F"/>
+//     <Tracker class="0x186237" implementation="0x186258">
+//       <Interface id="0x1618" implementation="0x186252"/>
+//     </Tracker>
 //     <Dialog name="JuceDialog" title="Tarvo" controller="0x18624D" width="400" height="300">
 //       <Widget id="0x186217" view="0x186247"/>
 //     </Dialog>
@@ -28,7 +36,11 @@
 //
 // An error-string service answers for the plug-in's error codes from a string table, which maps
 // each code to a string key (host/kernel/ErrorStrings.h). AddIn targets: Session, Application,
-// Workspace. A service provider's services (draw events,
+// Workspace, and Document: the interface on the root of every document, made on the document's
+// host object each time it is asked for. A tool goes into the tool box under its class, made on a
+// host object that carries its interfaces; a tracker register pairs tools with tracker classes;
+// a tracker class's trackers are made each on a host object with the interfaces given. A service
+// provider's services (draw events,
 // global text adornments) say where the host hooks its implementation in; a text adornment is
 // handed the runs of text that carry its attribute class. A data-exchange handler serves the
 // drags of its flavour (a four-character code), with the interfaces that hold the data on the
@@ -40,6 +52,7 @@
 #include "host/ui/DragDrop.h"
 #include "host/ui/HostDialogs.h"
 #include "host/ui/PaletteViews.h"
+#include "host/ui/Tracker.h"
 
 #include <juce_core/juce_core.h>
 
@@ -66,6 +79,12 @@ struct TARVO_HOST_API PlugInResources
         ImplementationID implementation = 0;
         uint32_t attributeClass = 0;
     };
+    struct Tool
+    {
+        ToolClass toolClass = 0;
+        ImplementationID implementation = 0;
+        std::vector<std::pair<InterfaceID, ImplementationID>> interfaces;
+    };
     struct Action
     {
         ActionInfo info;
@@ -85,6 +104,9 @@ struct TARVO_HOST_API PlugInResources
     std::vector<ImplementationID> commandInterceptors;
     std::vector<DataExchangeHandlerBinding> dataExchangeHandlers;
     std::vector<ImplementationID> dropTargetHelpers;
+    std::vector<Tool> tools;
+    std::vector<ImplementationID> trackerRegisters;
+    std::vector<TrackerBinding> trackers;
     std::vector<Action> actions;
     std::vector<PaletteResource> palettes;
     std::vector<DialogResource> dialogs;

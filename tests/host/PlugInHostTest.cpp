@@ -1,9 +1,13 @@
-// The host plays a plug-in's life in its order, goes on past a failing start-up service, and shows
-// an error code with the string the plug-in's error-string service reads from its string table.
+// The host plays a plug-in's life in its order, goes on past a failing start-up service, shows
+// an error code with the string the plug-in's error-string service reads from its string table,
+// and makes the tools, trackers and document add-ins the resource file binds.
 #include "host/kernel/PlugInHost.h"
 #include "host/kernel/HostError.h"
+#include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/StartupShutdownService.h"
+#include "host/model/Document.h"
 #include "host/ui/ScriptedFrontEnd.h"
+#include "host/ui/SessionTools.h"
 
 #include <gtest/gtest.h>
 
@@ -254,4 +258,122 @@ TEST(PlugInHost, AStringTableHoldsErrorsWithKeysOnly)
     EXPECT_EQ(good.errorStringServices, std::vector<ImplementationID>{0x4201});
     ASSERT_EQ(good.stringTables.size(), 2u);
     EXPECT_EQ(good.stringTables.at(7).at(0x4203), L"0x4200kDiskFullKey");
+}
+
+namespace
+{
+FactoryNode* toolsList = nullptr;
+std::vector<std::string> toolCalls;
+
+class FakeSibling : public CPMUnknown<IPMUnknown>
+{
+public:
+    explicit FakeSibling(HostObject* boss) : CPMUnknown(boss) { toolCalls.push_back("sibling made"); }
+    ~FakeSibling() override { toolCalls.push_back("sibling destroyed"); }
+};
+
+class FakeTool : public CTool
+{
+public:
+    explicit FakeTool(HostObject* boss) : CTool(1, 0, 1), boss_(boss) {}
+    HostObject* boss_;
+};
+
+class FakeTracker : public CTracker
+{
+public:
+    explicit FakeTracker(HostObject* boss) : sibling_(boss->Query<FakeSibling>(0x4391)) {}
+    bool StartTracking(const TrackerEvent&) override { return true; }
+    void ContinueTracking(juce::Point<double>, bool) override {}
+    bool StopTracking(juce::Point<double>) override { return true; }
+    FakeSibling* sibling_;
+};
+
+class FakeRegister : public CPMUnknown<ITrackerRegister>
+{
+public:
+    explicit FakeRegister(HostObject* boss) : CPMUnknown(boss) {}
+    void Register(TrackerFactory& factory) override
+    {
+        factory.InstallTracker(kLayoutWidgetClass, 0x43A, 0x43B);
+    }
+    void Unregister(TrackerFactory&) override { toolCalls.push_back("unregistered"); }
+};
+
+class FakeDocumentPart : public CPMUnknown<IPMUnknown>
+{
+public:
+    explicit FakeDocumentPart(HostObject* boss) : CPMUnknown(boss) {}
+    Document& GetDocument() const { return dynamic_cast<DocumentHostObject&>(*GetBoss()).GetDocument(); }
+};
+
+FactoryRegistration<FakeTool> toolRegistration(toolsList, 0x4301);
+FactoryRegistration<FakeRegister> registerRegistration(toolsList, 0x4302);
+FactoryRegistration<FakeTracker> trackerRegistration(toolsList, 0x4303);
+FactoryRegistration<FakeSibling> siblingRegistration(toolsList, 0x4304);
+FactoryRegistration<FakeDocumentPart> documentPartRegistration(toolsList, 0x4305);
+
+class ToolsPlugIn : public PlugIn
+{
+public:
+    ToolsPlugIn() : PlugIn(toolsList) {}
+    bool Load(HostObject*) override { return true; }
+    bool Unload() override { return true; }
+};
+
+const char* kToolsResources = R"(<PlugInResources name="Tools" id="0x4300">
+  <AddIn to="Document" interface="0x4390" implementation="0x4305"/>
+  <Tool class="0x43A" implementation="0x4301">
+    <Interface id="0x4391" implementation="0x4304"/>
+  </Tool>
+  <TrackerRegister implementation="0x4302"/>
+  <Tracker class="0x43B" implementation="0x4303">
+    <Interface id="0x4391" implementation="0x4304"/>
+  </Tracker>
+</PlugInResources>)";
+} // namespace
+
+// A plug-in's tools, tracker classes, tracker register and document add-ins come from its
+// resource file: each made through its factory list on a host object with the interfaces bound
+// beside it, a tracker for each drag on an object of its own that goes with it; all gone with the
+// plug-in, its tool no longer the active one.
+TEST(PlugInHost, BindsTheToolsTrackersAndDocumentAddInsOfTheResourceFile)
+{
+    Session session;
+    ScopedExecutionContext context(session);
+    ToolsPlugIn plugIn;
+    PlugInHost host(session);
+    host.Attach(plugIn, PlugInResources::Parse(kToolsResources), {});
+    ASSERT_TRUE(host.Load(false));
+    SessionTools& tools = SessionTools::Of(session);
+    toolCalls.clear();
+
+    auto* tool = dynamic_cast<FakeTool*>(tools.toolBox.FindTool(0x43A));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_NE(tool->boss_->Query<FakeSibling>(0x4391), nullptr);
+    EXPECT_EQ(tools.trackers.FindTracker(kLayoutWidgetClass, 0x43A), 0x43Bu);
+    {
+        std::unique_ptr<CTracker> tracker = tools.trackers.CreateTracker(0x43B);
+        ASSERT_NE(tracker, nullptr);
+        EXPECT_NE(dynamic_cast<FakeTracker&>(*tracker).sibling_, nullptr);
+    }
+    EXPECT_EQ(toolCalls, (std::vector<std::string>{"sibling made", "sibling made", "sibling destroyed"}))
+        << "the tool's sibling stays, the tracker's goes with it";
+
+    Document& document = session.GetApplication().NewDocument(L"Parts", 1);
+    const auto part = QueryObjectInterface<FakeDocumentPart>({&document, Database::kRootUID}, 0x4390);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(&part->GetDocument(), &document);
+    EXPECT_EQ(QueryObjectInterface<FakeDocumentPart>({&document, document.GetSpreads().front()}, 0x4390),
+              nullptr);
+
+    SessionTools::ActivateTool(session, 0x43A);
+    host.Unload();
+    EXPECT_EQ(session.GetApplication().GetActiveTool(), kTextToolClass);
+    EXPECT_EQ(tools.toolBox.FindTool(0x43A), nullptr);
+    EXPECT_EQ(tools.trackers.FindTracker(kLayoutWidgetClass, 0x43A), 0u);
+    EXPECT_EQ(tools.trackers.CreateTracker(0x43B), nullptr);
+    EXPECT_EQ(InstantiateObjectInterface({&document, Database::kRootUID}, 0x4390), nullptr);
+    EXPECT_EQ(toolCalls.back(), "sibling destroyed");
+    EXPECT_NE(std::find(toolCalls.begin(), toolCalls.end(), "unregistered"), toolCalls.end());
 }
