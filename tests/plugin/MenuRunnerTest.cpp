@@ -132,22 +132,16 @@ TEST_F(CompanionWithRunner, UpdateDocumentStylesTakesOnlyTheFileThatArrived)
 TEST_F(CompanionWithRunner, ARefusedTagCommitShowsThePlugInsErrorString)
 {
     ServeDemoFixture();
-    const auto file = home_ / "Etiquetas.tdoc";
-    {
-        host::Document& doc = session_->GetApplication().NewDocument(L"Etiquetas", 1);
-        KivraDocument handle(&doc, host::Database::kRootUID);
-        handle.SetDocId(77);
-        handle.SetDocKind(kKivraDocLayout);
-        handle.SaveRecord();
-        const host::UID frame = host::TextStories::CreateTextFrame(
-            doc, doc.GetSpreads().front(), doc.GetLayers().front(), {40, 60, 300, 40}, u"Titular");
-        KivraPageItem box(&doc, frame);
-        box.SetTagObjectType(6);
-        box.SetTagObjectId(3001);
-        box.SetTagIndex(1);
-        session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
-        session_->GetApplication().CloseAll();
-    }
+    const auto file = MakeCheckedOutCopy(
+        [](host::Document& doc)
+        {
+            KivraPageItem box(&doc, host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
+                                                                       doc.GetLayers().front(),
+                                                                       {40, 60, 300, 40}, u"Titular"));
+            box.SetTagObjectType(6);
+            box.SetTagObjectId(3001);
+            box.SetTagIndex(1);
+        });
     const struct
     {
         const char* session;

@@ -7,8 +7,6 @@
 #include "plugin/PluginLoginData.h"
 #include "plugin/actions/NorlaKivraSelectionObserver.h"
 #include "plugin/views/PaletteSelection.h"
-#include "plugin/views/TarvoTemplateBoxPalette.h"
-#include "plugin/views/TarvoToolInfoPalette.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "tests/plugin/PluginFixture.h"
@@ -16,22 +14,13 @@
 #include "host/kernel/HtmlExtensionEvents.h"
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
+#include "host/ui/ComponentDriver.h"
 #include "host/ui/SuppressedUI.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::Component* FindComponent(juce::Component& root, const juce::String& id)
-{
-    if (root.getComponentID() == id)
-        return &root;
-    for (juce::Component* child : root.getChildren())
-        if (juce::Component* found = FindComponent(*child, id))
-            return found;
-    return nullptr;
-}
-
 class SelectionObserver : public PluginFixture
 {
 protected:
@@ -195,10 +184,9 @@ TEST_F(SelectionObserver, WithoutAFrontDocumentOnlyTheImportAndTextInfoPalettesF
     const host::UID box = Box(doc, 5);
     KivraPageItem(&doc, box).SetIsTemplate(true);
     App().SetSelection({box});
-    auto* templateBox = dynamic_cast<juce::ToggleButton*>(
-        FindComponent(*TarvoTemplateBoxPalette::GetInstance(), "templateBox"));
-    auto* text =
-        dynamic_cast<juce::TextEditor*>(FindComponent(*TarvoToolInfoPalette::GetInstance(), "textInfo"));
+    const host::ComponentDriver driver(session_->GetPalettes());
+    auto* templateBox = dynamic_cast<juce::ToggleButton*>(driver.Find("templateBox", "TemplateBox"));
+    auto* text = dynamic_cast<juce::TextEditor*>(driver.Find("textInfo", "TextInfo"));
     ASSERT_NE(templateBox, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(templateBox->getToggleState());

@@ -5,6 +5,7 @@
 // records, so that they are new nodes of its list when the program ends).
 #include "common/media/gsloader.h"
 
+#include "tests/common/media/GhostscriptClientPath.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/MediaTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -58,9 +59,7 @@ protected:
     {
         Magick::InitializeMagick(nullptr);
         FreeGSLib();
-        fs::create_directories(folder_ / "client");
-        fs::create_symlink(TARVO_SYSTEM_LIBGS, folder_ / "client" / kGhostscriptLibraryName);
-        SetClientPath((folder_ / "client").string().c_str());
+        SetGhostscriptClientPath(folder_ / "client", TARVO_SYSTEM_LIBGS);
         InitGSDelegates();
         WriteSources(folder_.Path());
     }

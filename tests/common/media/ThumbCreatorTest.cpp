@@ -4,6 +4,7 @@
 #include "common/media/NorlaThumbCreator.h"
 
 #include "common/media/gsloader.h"
+#include "tests/common/media/GhostscriptClientPath.h"
 #include "tests/support/MediaTestFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,9 +42,7 @@ protected:
     {
         Magick::InitializeMagick(nullptr);
         FreeGSLib();
-        fs::create_directories(folder_ / "client");
-        fs::create_symlink(TARVO_SYSTEM_LIBGS, folder_ / "client" / kGhostscriptLibraryName);
-        MagickLib::SetClientPath((folder_ / "client").string().c_str());
+        SetGhostscriptClientPath(folder_ / "client", TARVO_SYSTEM_LIBGS);
         Logger::Instance().SetFolder(folder_ / "logs");
         Logger::Instance().SetFilePrefix("thumbs");
     }
