@@ -151,9 +151,17 @@ void RegisterWithImageLibrary(const GSDelegateRecord& record)
     info.signature = record.signature;
     // A record of new tags goes at the end of the list, as a node whose path, stealth flag and
     // signature the library leaves unset: DestroyMagick would free the path's stray bytes.
+    size_t before = 0;
+    for (const DelegateInfo* node = head; node != nullptr; node = node->next)
+        ++before;
     DelegateInfo* added = SetDelegateInfo(&info);
-    while (added->next != nullptr)
-        added = added->next;
+    if (added == nullptr)
+        return;
+    size_t after = 1;
+    for (; added->next != nullptr; added = added->next)
+        ++after;
+    if (after == before)
+        return; // the library could not allocate the node
     added->path = AcquireString(record.path);
     added->stealth = info.stealth;
     added->signature = MagickSignature;
