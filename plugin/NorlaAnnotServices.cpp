@@ -2,27 +2,20 @@
 
 #include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "plugin/NorlaAnnotScriptCommand.h"
-#include "plugin/annotations/AnnotTrackerRegister.h"
+#include "plugin/NorlaFactoryList.h"
 
-#include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/ScriptHooks.h"
 #include "host/kernel/Session.h"
 #include "host/model/Document.h"
 #include "host/ui/LayoutView.h"
 
+// The host makes it on each document's host object (the resource file adds it to documents).
+NORLA_REGISTER_IMPLEMENTATION(NorlaAnnotDoc, 0x186259)
+
 namespace NorlaAnnotServices
 {
-void Install(host::Session& session)
+void Install(host::Session&)
 {
-    session.GetObjectInterfaces().Add(
-        kNorlaAnnotDocIID,
-        [](host::Database& database, host::UID uid) -> std::unique_ptr<host::IPMUnknown>
-        {
-            auto* document = dynamic_cast<host::Document*>(&database);
-            if (document == nullptr || uid != host::Database::kRootUID)
-                return nullptr;
-            return std::make_unique<NorlaAnnotDoc>(*document);
-        });
     host::ScriptHooks::Instance().Register("annot", RunAnnotScriptCommand);
     // Changed annotations are drawn again by the views that show their document.
     NorlaAnnotDoc::SetInvalidator(
@@ -31,14 +24,11 @@ void Install(host::Session& session)
             for (host::LayoutView* view : host::LayoutView::GetLiveViews())
                 view->InvalidateSpreadArea(document, spread, {x, y, w, h});
         });
-    AnnotTrackerRegister::Install(session);
 }
 
-void Remove(host::Session& session)
+void Remove(host::Session&)
 {
-    session.GetObjectInterfaces().Remove(kNorlaAnnotDocIID);
     host::ScriptHooks::Instance().Unregister("annot");
-    AnnotTrackerRegister::Remove(session);
     NorlaAnnotDoc::SetInvalidator({});
 }
 } // namespace NorlaAnnotServices

@@ -21,6 +21,7 @@ const host::FactoryNode& NorlaDialogViewFactoryNode();
 const host::FactoryNode& JuceDlgDialogControllerFactoryNode();
 const host::FactoryNode& KivraActionComponentFactoryNode();
 const host::FactoryNode& NorlaKivraSelectionObserverFactoryNode();
+const host::FactoryNode& NorlaKivraStringServiceFactoryNode();
 const host::FactoryNode& KivraDrawEHSrvcFactoryNode();
 const host::FactoryNode& KivraDrawEvtHandlerFactoryNode();
 const host::FactoryNode& CNorlaKivraTextAdornmentFactoryNode();
@@ -32,6 +33,17 @@ const host::FactoryNode& DocWchResponderFactoryNode();
 const host::FactoryNode& DocWchServiceProviderFactoryNode();
 const host::FactoryNode& CusDtLnkRespServiceProviderFactoryNode();
 const host::FactoryNode& CusDtLnkLinkResponderFactoryNode();
+const host::FactoryNode& AnnotTrackerRegisterFactoryNode();
+const host::FactoryNode& AnnotTextToolFactoryNode();
+const host::FactoryNode& AnnotTextTrackerFactoryNode();
+const host::FactoryNode& AnnotSpriteFactoryNode();
+const host::FactoryNode& NorlaAnnotShapeDataFactoryNode();
+const host::FactoryNode& AnnotSketchToolFactoryNode();
+const host::FactoryNode& AnnotSketchTrackerFactoryNode();
+const host::FactoryNode& AnnotSelectToolFactoryNode();
+const host::FactoryNode& AnnotSelectTrackerFactoryNode();
+const host::FactoryNode& NorlaAnnotDocFactoryNode();
+const host::FactoryNode& NorlaAnnotSelectEventHandlerFactoryNode();
 
 host::FactoryNode*& NorlaFactoryList()
 {
@@ -62,6 +74,7 @@ void RegisterAllImplementations()
         &JuceDlgDialogControllerFactoryNode(),
         &KivraActionComponentFactoryNode(),
         &NorlaKivraSelectionObserverFactoryNode(),
+        &NorlaKivraStringServiceFactoryNode(),
         &KivraDrawEHSrvcFactoryNode(),
         &KivraDrawEvtHandlerFactoryNode(),
         &CNorlaKivraTextAdornmentFactoryNode(),
@@ -73,6 +86,17 @@ void RegisterAllImplementations()
         &DocWchServiceProviderFactoryNode(),
         &CusDtLnkRespServiceProviderFactoryNode(),
         &CusDtLnkLinkResponderFactoryNode(),
+        &AnnotTrackerRegisterFactoryNode(),
+        &AnnotTextToolFactoryNode(),
+        &AnnotTextTrackerFactoryNode(),
+        &AnnotSpriteFactoryNode(),
+        &NorlaAnnotShapeDataFactoryNode(),
+        &AnnotSketchToolFactoryNode(),
+        &AnnotSketchTrackerFactoryNode(),
+        &AnnotSelectToolFactoryNode(),
+        &AnnotSelectTrackerFactoryNode(),
+        &NorlaAnnotDocFactoryNode(),
+        &NorlaAnnotSelectEventHandlerFactoryNode(),
     };
     (void)nodes;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in's numbers in the host: its implementation IDs (the factory list), and the
-// interface IDs of its own that share the range.
+// interface IDs and error codes of its own that share the range.
 
 #include "host/kernel/HostTypes.h"
 
@@ -15,6 +15,10 @@ inline constexpr host::PluginID kPluginID = 0x186200;
 inline constexpr host::InterfaceID kIdleTaskIID = 0x186200;
 inline constexpr host::InterfaceID kSelectionObserverIID = 0x186208;
 
+// The plug-in's error codes, and the string table of its resource file that gives their texts.
+inline constexpr int32_t kCommitFailErrorCode = 0x186201;
+inline constexpr int32_t kErrorStringTable = 650;
+
 struct ImplementationEntry
 {
     host::ImplementationID id;
@@ -22,7 +26,8 @@ struct ImplementationEntry
 };
 
 // Every host implementation class of the plug-in. A class is registered with the host (in the
-// factory list) by the translation unit that defines it.
+// factory list) by the translation unit that defines it (the document's annotations, a class of
+// the layers below, by the plug-in's annotation services), and bound in the resource file.
 inline constexpr std::array<ImplementationEntry, 42> kImplementations = {{
     {0x186200, "NorlaStartupShutdown"},
     {0x186202, "NorlaIdleTask"},

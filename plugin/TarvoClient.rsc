@@ -2,6 +2,12 @@
 <!-- Where the host binds the plug-in's implementations. -->
 <PlugInResources name="TarvoClient" id="0x186200">
   <Service kind="StartupShutdown" implementation="0x186200"/>
+  <!-- The plug-in's error codes: its error-string service gives their texts from string table
+       650 (code -> string key). -->
+  <Service kind="ErrorString" implementation="0x18621E"/>
+  <StringTable id="650">
+    <Error code="0x186201" key="0x186200kCommitFailErrorCodeStringKey"/>
+  </StringTable>
   <AddIn to="Session" interface="0x186200" implementation="0x186202"/>
   <!-- The host's suppressed-UI provider interface. -->
   <AddIn to="Session" interface="0x3D01" implementation="0x18620E"/>
@@ -34,6 +40,29 @@
     <Interface id="0x18621E" implementation="0x18626D"/>
   </DataExchangeHandler>
   <DragDropTargetFlavorHelper implementation="0x18626B"/>
+  <!-- The annotations: the document-level interface on every document; the three tools (the
+       select tool's object carries its Backspace handler), the register that pairs them with
+       their trackers, and the trackers, each made on an object with its sprite and the shapes
+       the sprite draws. -->
+  <AddIn to="Document" interface="0x18621B" implementation="0x186259"/>
+  <Tool class="0x186232" implementation="0x186250"/>
+  <Tool class="0x186234" implementation="0x186255"/>
+  <Tool class="0x186236" implementation="0x186257">
+    <Interface id="0x18621C" implementation="0x18625F"/>
+  </Tool>
+  <TrackerRegister implementation="0x18624F"/>
+  <Tracker class="0x186233" implementation="0x186251">
+    <Interface id="0x1618" implementation="0x186252"/>
+    <Interface id="0x186218" implementation="0x186254"/>
+  </Tracker>
+  <Tracker class="0x186235" implementation="0x186256">
+    <Interface id="0x1618" implementation="0x186252"/>
+    <Interface id="0x186218" implementation="0x186254"/>
+  </Tracker>
+  <Tracker class="0x186237" implementation="0x186258">
+    <Interface id="0x1618" implementation="0x186252"/>
+    <Interface id="0x186218" implementation="0x186254"/>
+  </Tracker>
   <!-- Every Tarvo menu item runs through the action component. -->
   <Action id="0x186200" name="About Tarvo" menu="Tarvo:About Tarvo" component="0x18620C"/>
   <Action id="0x186202" name="About Tarvo" menu="Help:About Tarvo" component="0x18620C"/>

@@ -153,6 +153,22 @@ void ReadContent(SessionSettings& settings, const std::string& name, const std::
         throw std::runtime_error(where + ": unknown key");
 }
 
+// Object ids separated by blanks or commas.
+void ReadTags(SessionSettings& settings, const std::string& name, const std::string& value,
+              const std::string& where)
+{
+    if (name != "RefuseRegistrations")
+        throw std::runtime_error(where + ": unknown key");
+    for (size_t start = 0; start <= value.size();)
+    {
+        const size_t end = std::min(value.find_first_of(" ,\t", start), value.size());
+        if (end > start)
+            settings.refusedTagObjects.insert(
+                Number(std::string_view(value).substr(start, end - start), where));
+        start = end + 1;
+    }
+}
+
 void ReadPrivilege(SessionSettings& settings, const std::string& name, const std::string& value,
                    const std::string& where)
 {
@@ -184,7 +200,8 @@ SessionSettings SessionSettings::Load(const std::filesystem::path& file)
     using Reader = void (*)(SessionSettings&, const std::string&, const std::string&, const std::string&);
     const std::pair<std::string_view, Reader> sections[] = {
         {"Session.", ReadSession}, {"Login.", ReadLogin},     {"Services.", ReadServices},
-        {"Display.", ReadDisplay}, {"Content.", ReadContent}, {"Privileges.", ReadPrivilege}};
+        {"Display.", ReadDisplay}, {"Content.", ReadContent}, {"Privileges.", ReadPrivilege},
+        {"Tags.", ReadTags}};
 
     IniSettingsFile ini;
     ini.Load(file);

@@ -118,6 +118,10 @@ struct SessionSettings
 
     std::filesystem::path contentFolder;
 
+    // Objects whose tags the session refuses to register (a commit of a document's tags then
+    // fails), as the session plug-in refuses what it cannot register.
+    std::set<int32_t> refusedTagObjects;
+
     bool allPrivileges = false;
     std::map<int32_t, PrivilegeGrant> privileges;
     // Listed as "code=none": not granted in any context, not even with All=true (a right such as

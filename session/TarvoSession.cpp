@@ -35,6 +35,8 @@ TarvoSession::TarvoSession(const SessionSettings& settings)
     contentManager_->SetContentFolder(settings.contentFolder);
     contentManager_->SetLoginData(loginData_.get());
     displaySettings_->SetUntaggedHighlight(settings.untaggedHighlight);
+    for (const int32_t object : settings.refusedTagObjects)
+        tagUtils_->RefuseRegistrationsOf(object);
 }
 
 TarvoSession::~TarvoSession()

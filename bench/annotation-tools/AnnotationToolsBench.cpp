@@ -5,6 +5,7 @@
 
 #include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "plugin/NorlaAnnotServices.h"
+#include "plugin/NorlaPlugin.h"
 #include "plugin/annotations/AnnotToolIDs.h"
 #include "session/TarvoSession.h"
 #include "session/api/ITarvoDisplaySettings.h"
@@ -14,6 +15,7 @@
 
 #include "common/annotations/NorlaAnnotShapeList.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
+#include "host/kernel/PlugInHost.h"
 #include "host/kernel/Session.h"
 #include "host/kernel/Workspace.h"
 #include "host/ui/LayoutView.h"
@@ -74,6 +76,10 @@ int main()
     tarvo.Register(session);
     TarvoLoginData::Instance().Attach();
     TarvoPrivileges::Instance().Attach();
+    host::PlugInHost plugins(session);
+    plugins.Attach(NorlaPlugin::Instance(), host::PlugInResources::Load(juce::File(TARVO_PLUGIN_RESOURCES)),
+                   {});
+    plugins.Load(false);
     NorlaAnnotServices::Install(session);
     session.GetWorkspace()
         .Query<ITarvoDisplaySettings>(tarvo::session::kDisplayDefaultsIID)
@@ -99,6 +105,7 @@ int main()
                "at most 2)\n",
                kMoves, empty, kShapes, crowded, crowded / empty);
     NorlaAnnotServices::Remove(session);
+    plugins.Unload();
     TarvoLoginData::Instance().Detach();
     TarvoPrivileges::Instance().Release();
     return 0;

@@ -2,8 +2,8 @@
 // The two PNG thumbnails that travel with a file uploaded as a binary asset: "<stem>_small.png"
 // fitting 200 x 200 pixels and "<stem>_medium.png" fitting 500 x 500, made in a temporary folder
 // (the upload passes the local repository's, KivraRepositorioLocal::ForCurrentUser().GetTempPath())
-// and removed after the upload. PostScript, EPS and PDF
-// sources are rasterised at 300 dpi (first page) by the in-process Ghostscript.
+// and removed after the upload. Any format the image library reads is a source; PostScript, EPS and
+// PDF are rasterised at 300 dpi (first page) by its readers, through the in-process Ghostscript.
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "common/media/gsloader.h"
 
+#include "common/Logger.h"
+
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 
@@ -106,6 +108,65 @@ std::vector<std::string> SplitTemplate(std::string_view text)
     return arguments;
 }
 
+bool SameText(const char* a, const char* b)
+{
+    return LocaleCompare(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
+}
+
+// The library's node of the record's tags. The library itself tells an absent tag from an empty
+// one, so its configuration file's readers ("gs-color" without an encode tag) would otherwise be
+// kept beside the records and found first.
+DelegateInfo* FindImageLibraryDelegate(DelegateInfo* head, const GSDelegateRecord& record)
+{
+    for (DelegateInfo* node = head; node != nullptr; node = node->next)
+        if (node->mode == record.mode && SameText(node->decode, record.decode) &&
+            SameText(node->encode, record.encode))
+            return node;
+    return nullptr;
+}
+
+void RegisterWithImageLibrary(const GSDelegateRecord& record)
+{
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    // Reads the library's configuration file when its list is still empty.
+    auto* head = const_cast<DelegateInfo*>(GetDelegateInfo("*", "*", &exception));
+    DestroyExceptionInfo(&exception);
+    if (DelegateInfo* same = FindImageLibraryDelegate(head, record))
+    {
+        if (!SameText(same->commands, record.commands))
+        {
+            MagickFree(same->commands);
+            same->commands = AcquireString(record.commands);
+        }
+        return;
+    }
+    DelegateInfo info{};
+    info.path = const_cast<char*>(record.path);
+    info.decode = const_cast<char*>(record.decode);
+    info.encode = const_cast<char*>(record.encode);
+    info.commands = const_cast<char*>(record.commands);
+    info.mode = record.mode;
+    info.stealth = record.stealth != 0 ? MagickTrue : MagickFalse;
+    info.signature = record.signature;
+    // A record of new tags goes at the end of the list, as a node whose path, stealth flag and
+    // signature the library leaves unset: DestroyMagick would free the path's stray bytes.
+    size_t before = 0;
+    for (const DelegateInfo* node = head; node != nullptr; node = node->next)
+        ++before;
+    DelegateInfo* added = SetDelegateInfo(&info);
+    if (added == nullptr)
+        return;
+    size_t after = 1;
+    for (; added->next != nullptr; added = added->next)
+        ++after;
+    if (after == before)
+        return; // the library could not allocate the node
+    added->path = AcquireString(record.path);
+    added->stealth = info.stealth;
+    added->signature = MagickSignature;
+}
+
 std::string Joined(const std::vector<std::string>& arguments)
 {
     std::string text;
@@ -161,6 +222,12 @@ void InitGSDelegates()
 {
     static std::once_flag once;
     std::call_once(once, [] { Table().assign(std::begin(kRecords), std::end(kRecords)); });
+    for (const GSDelegateRecord& record : Table())
+        RegisterWithImageLibrary(record);
+    if (!GSDelegateRouted())
+        Logger::Instance().Log(Logger::Warn,
+                               "The image library's PostScript delegate does not reach the in-process "
+                               "Ghostscript: it cannot read EPS, PostScript or PDF");
 }
 
 const std::vector<GSDelegateRecord>& GSDelegates()
@@ -224,6 +291,12 @@ int NorlaInvokePostscriptDelegate(int verbose, const std::vector<std::string>& a
     if (gs.handle == nullptr)
         return 0;
     const std::string command = Joined(arguments);
+    // Without arguments the interpreter would wait for PostScript on standard input.
+    if (arguments.empty())
+    {
+        Throw(exception, "Postscript delegate failed", command);
+        return 0;
+    }
     void* instance = nullptr;
     if (gs.newInstance(&instance, nullptr) < 0)
     {

@@ -1,8 +1,11 @@
 #pragma once
 // The in-process Ghostscript: loads the interpreter library from the image library's client path
 // (the plug-in's Resources folder) on first use and runs one interpreter per command through its
-// gsapi entry points, so that no gs program has to be on the PATH. Holds the built-in delegate
-// commands in a table of its own. Used from the thread that uses the image library.
+// gsapi entry points, so that no gs program has to be on the PATH. The built-in delegate commands
+// are registered with the image library, whose PostScript, EPS and PDF readers hand their command
+// to InvokePostscriptDelegate: the library calls it through its symbol table, and the definition
+// of it in GSPostscriptDelegate.cpp, exported from the program or the plug-in, is the one found.
+// Used from the thread that uses the image library.
 
 #include <string>
 #include <vector>
@@ -43,7 +46,10 @@ inline constexpr const char* kGhostscriptLibraryName = "libgs.so.10";
 void InitGSLib();
 void FreeGSLib();
 bool GSLibLoaded();
-// Fills the built-in delegate table (idempotent).
+// Fills the built-in delegate table and registers its records with the image library, whose
+// delegate configuration file is then not needed (idempotent; call it after InitializeMagick,
+// before the first read). Warns in the log when the library's PostScript delegate does not reach
+// this program's in-process run.
 void InitGSDelegates();
 const std::vector<GSDelegateRecord>& GSDelegates();
 // The record converting decode into encode; null when there is none.
@@ -58,3 +64,11 @@ std::vector<std::string> FillGSCommand(const GSDelegateRecord& record, const GSC
 // arguments are echoed to standard error.
 int NorlaInvokePostscriptDelegate(int verbose, const std::vector<std::string>& arguments,
                                   ExceptionInfo* exception);
+
+// The same for a command line as the image library's readers build it from a delegate record:
+// split into arguments as the library splits it (double or single quotes hold one together).
+extern "C" int NorlaInvokePostscriptDelegate(int verbose, const char* command, ExceptionInfo* exception);
+
+// Whether the image library's calls of InvokePostscriptDelegate reach the definition in this
+// program (or plug-in) rather than the library's own, which would start a gs program.
+bool GSDelegateRouted();

@@ -11,6 +11,7 @@
 #include "host/model/Document.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace
 {
@@ -19,7 +20,17 @@ NorlaAnnotDoc::Invalidator& CurrentInvalidator()
     static NorlaAnnotDoc::Invalidator invalidator;
     return invalidator;
 }
+
+host::Document& DocumentOf(host::HostObject* boss)
+{
+    auto* document = dynamic_cast<host::DocumentHostObject*>(boss);
+    if (document == nullptr)
+        throw std::invalid_argument("the annotations of a document are made on the document's host object");
+    return document->GetDocument();
+}
 } // namespace
+
+NorlaAnnotDoc::NorlaAnnotDoc(host::HostObject* boss) : NorlaAnnotDoc(DocumentOf(boss)) {}
 
 NorlaAnnotShapeList* SpreadAnnotations(host::Document& document, host::UID spread)
 {

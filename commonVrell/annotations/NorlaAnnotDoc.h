@@ -21,6 +21,8 @@ class NorlaAnnotDoc : public INorlaAnnotDoc, public NorlaAnnotFile
 {
 public:
     explicit NorlaAnnotDoc(host::Document& document) : document_(document) {}
+    // Made by the host on a document's host object (host::DocumentHostObject).
+    explicit NorlaAnnotDoc(host::HostObject* boss);
 
     void DeselectAll() override;
     bool SaveSideFile() override { return Save(); }

@@ -2,6 +2,8 @@
 
 #include "host/kernel/HostError.h"
 #include "host/kernel/SessionHooks.h"
+#include "host/model/Document.h"
+#include "host/ui/SessionTools.h"
 
 #include <fmt/format.h>
 
@@ -44,10 +46,13 @@ const std::map<ServiceID, ServiceHook>& ServiceHooks()
 } // namespace
 
 template <class I>
-I& PlugInHooks::Make(ImplementationID implementation, InterfaceID iid, const char* what)
+I& PlugInHooks::Make(ImplementationID implementation, InterfaceID iid, const char* what,
+                     const std::vector<std::pair<InterfaceID, ImplementationID>>& interfaces)
 {
     auto boss = std::make_unique<HostObject>(fmt::format("{} 0x{:X}", what, implementation),
                                              &session_.GetImplementations());
+    for (const auto& [other, otherImplementation] : interfaces)
+        boss->AddImplementation(other, otherImplementation);
     boss->AddImplementation(iid, implementation);
     I* object = boss->Query<I>(iid);
     if (object == nullptr)
@@ -73,8 +78,57 @@ void PlugInHooks::BindProvider(ImplementationID provider, ImplementationID imple
     }
 }
 
+// The document add-ins first and the tool box's part after them: a tool that leaves while it is
+// active is deselected, and may still ask a document for what a plug-in added to it.
+void PlugInHooks::BindTools(const PlugInResources& resources)
+{
+    ImplementationRegistry& registry = session_.GetImplementations();
+    for (const auto& addIn : resources.addIns)
+    {
+        if (addIn.target != "Document")
+            continue;
+        session_.GetObjectInterfaces().Add(addIn.iid,
+                                           [&registry, implementation = addIn.implementation](
+                                               Database& database, UID uid) -> std::unique_ptr<IPMUnknown>
+                                           {
+                                               auto* document = dynamic_cast<Document*>(&database);
+                                               if (document == nullptr || uid != Database::kRootUID)
+                                                   return nullptr;
+                                               return std::unique_ptr<IPMUnknown>(registry.Create(
+                                                   implementation, &document->GetHostObject()));
+                                           });
+        hooked_.push_back({nullptr, [this, iid = addIn.iid] { session_.GetObjectInterfaces().Remove(iid); }});
+    }
+    SessionTools& tools = SessionTools::Of(session_);
+    for (const PlugInResources::Tool& tool : resources.tools)
+    {
+        auto& object = Make<CTool>(tool.implementation, kToolIID, "tool", tool.interfaces);
+        tools.toolBox.AddTool(tool.toolClass, object);
+        hooked_.back().unhook = [this, &tools, toolClass = tool.toolClass]
+        {
+            const ScopedExecutionContext context(session_);
+            if (session_.GetApplication().GetActiveTool() == toolClass)
+                SessionTools::ActivateTool(session_, kTextToolClass);
+            tools.toolBox.RemoveTool(toolClass);
+        };
+    }
+    for (const TrackerBinding& tracker : resources.trackers)
+    {
+        tools.trackers.AddTrackerClass(registry, tracker);
+        hooked_.push_back({nullptr, [&tools, trackerClass = tracker.trackerClass]
+                           { tools.trackers.RemoveTrackerClass(trackerClass); }});
+    }
+    for (ImplementationID implementation : resources.trackerRegisters)
+    {
+        auto& object = Make<ITrackerRegister>(implementation, kTrackerRegisterIID, "tracker register");
+        object.Register(tools.trackers);
+        hooked_.back().unhook = [&tools, &object] { object.Unregister(tools.trackers); };
+    }
+}
+
 void PlugInHooks::Bind(const PlugInResources& resources)
 {
+    BindTools(resources);
     for (const auto& provider : resources.serviceProviders)
         BindProvider(provider.provider, provider.implementation);
     for (const auto& adornment : resources.textAdornments)

@@ -105,6 +105,9 @@ bool PlugInHost::Load(bool withHostObject)
 
     for (const auto& addIn : resources_.addIns)
     {
+        // Documents get theirs from the hooks, on the document's own host object.
+        if (addIn.target == "Document")
+            continue;
         AddInTarget(addIn.target).AddImplementation(addIn.iid, addIn.implementation);
         Tell(fmt::format("bound implementation 0x{:X} to the {} as interface 0x{:X}", addIn.implementation,
                          addIn.target, addIn.iid));
@@ -128,6 +131,18 @@ bool PlugInHost::Load(bool withHostObject)
         session_.GetActions().Register(action.info, action.component);
     for (const auto& [key, text] : resources_.strings)
         session_.GetActions().AddString(key, text);
+    for (const auto& [table, keys] : resources_.stringTables)
+        session_.GetErrorStrings().AddTable(id, table, keys);
+    for (ImplementationID service : resources_.errorStringServices)
+    {
+        auto boss = std::make_unique<HostObject>(fmt::format("error strings 0x{:X}", service), &registry);
+        boss->AddImplementation(kErrorStringServiceIID, service);
+        auto* strings = boss->Query<IErrorStringService>(kErrorStringServiceIID);
+        if (strings == nullptr)
+            throw HostError(fmt::format("the implementation 0x{:X} is no error-string service", service));
+        session_.GetErrorStrings().AddService(id, *strings);
+        errorStringServices_.push_back(std::move(boss));
+    }
     for (const auto& palette : resources_.palettes)
         CreatePalette(session_.GetPalettes(), registry, palette, &SessionHooks::Of(session_).dragDrop);
     hooks_ = std::make_unique<PlugInHooks>(session_);
@@ -178,6 +193,8 @@ void PlugInHost::Unload()
         Shutdown();
     // The plug-in's implementations and palettes go before its code can.
     hooks_.reset();
+    session_.GetErrorStrings().RemovePlugin(resources_.id);
+    errorStringServices_.clear();
     services_.clear();
     session_.GetPalettes().RemoveAll();
     session_.RemoveImplementations();

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the host's part in a plug-in's life, in the host's order: open the library and call
 // GetPlugIn, set the plug-in ID, Load, take the factory list and bind the implementations the
-// resource file names, start-up services, (the host runs) shutdown services, destroy the
-// plug-in's implementations, Unload, close the library.
+// resource file names (its error-string services with their string tables among them), start-up
+// services, (the host runs) shutdown services, destroy the plug-in's implementations, Unload,
+// close the library.
 
 #include "host/kernel/PlugIn.h"
 #include "host/kernel/PlugInHooks.h"
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<HostObject> hostObject_;
     std::unique_ptr<FileLookup> fileLookup_;
     std::vector<std::unique_ptr<HostObject>> services_;
+    std::vector<std::unique_ptr<HostObject>> errorStringServices_;
     std::unique_ptr<PlugInHooks> hooks_;
     bool loaded_ = false;
     bool started_ = false;

@@ -43,6 +43,35 @@ DataExchangeHandlerBinding ExchangeHandler(const juce::XmlElement& element)
     return binding;
 }
 
+// The interfaces a host object carries beside its main implementation.
+std::vector<std::pair<InterfaceID, ImplementationID>> Interfaces(const juce::XmlElement& element)
+{
+    std::vector<std::pair<InterfaceID, ImplementationID>> interfaces;
+    for (auto* child : element.getChildIterator())
+    {
+        if (!child->hasTagName("Interface"))
+            throw HostError("unknown <" + element.getTagName().toStdString() + "> element <" +
+                            child->getTagName().toStdString() + ">");
+        interfaces.emplace_back(Number(*child, "id"), Number(*child, "implementation"));
+    }
+    return interfaces;
+}
+
+ErrorStrings::Table StringTable(const juce::XmlElement& element)
+{
+    ErrorStrings::Table table;
+    for (auto* child : element.getChildIterator())
+    {
+        if (!child->hasTagName("Error"))
+            throw HostError("unknown string table element <" + child->getTagName().toStdString() + ">");
+        const juce::String key = child->getStringAttribute("key");
+        if (key.isEmpty())
+            throw HostError("resource element <Error> has no key");
+        table[static_cast<ErrorCode>(Number(*child, "code"))] = Wide(key);
+    }
+    return table;
+}
+
 DialogResource Dialog(const juce::XmlElement& element)
 {
     DialogResource dialog;
@@ -75,14 +104,21 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
     {
         if (element->hasTagName("Service"))
         {
-            if (element->getStringAttribute("kind") != "StartupShutdown")
-                throw HostError("unknown service kind " + element->getStringAttribute("kind").toStdString());
-            resources.startupServices.push_back(Number(*element, "implementation"));
+            const juce::String kind = element->getStringAttribute("kind");
+            if (kind == "StartupShutdown")
+                resources.startupServices.push_back(Number(*element, "implementation"));
+            else if (kind == "ErrorString")
+                resources.errorStringServices.push_back(Number(*element, "implementation"));
+            else
+                throw HostError("unknown service kind " + kind.toStdString());
         }
+        else if (element->hasTagName("StringTable"))
+            resources.stringTables[static_cast<int32_t>(Number(*element, "id"))] = StringTable(*element);
         else if (element->hasTagName("AddIn"))
         {
             const auto target = element->getStringAttribute("to");
-            if (target != "Session" && target != "Application" && target != "Workspace")
+            if (target != "Session" && target != "Application" && target != "Workspace" &&
+                target != "Document")
                 throw HostError("unknown add-in target " + target.toStdString());
             resources.addIns.push_back(
                 {target.toStdString(), Number(*element, "interface"), Number(*element, "implementation")});
@@ -102,6 +138,14 @@ PlugInResources PlugInResources::Parse(const juce::String& xml)
             resources.dataExchangeHandlers.push_back(ExchangeHandler(*element));
         else if (element->hasTagName("DragDropTargetFlavorHelper"))
             resources.dropTargetHelpers.push_back(Number(*element, "implementation"));
+        else if (element->hasTagName("Tool"))
+            resources.tools.push_back(
+                {Number(*element, "class"), Number(*element, "implementation"), Interfaces(*element)});
+        else if (element->hasTagName("TrackerRegister"))
+            resources.trackerRegisters.push_back(Number(*element, "implementation"));
+        else if (element->hasTagName("Tracker"))
+            resources.trackers.push_back(
+                {Number(*element, "class"), Number(*element, "implementation"), Interfaces(*element)});
         else if (element->hasTagName("Action"))
             resources.actions.push_back(
                 {ActionInfo{Number(*element, "id"), Wide(element->getStringAttribute("name")),

@@ -6,6 +6,7 @@
 
 #include "host/kernel/ActionRegistry.h"
 #include "host/kernel/Application.h"
+#include "host/kernel/ErrorStrings.h"
 #include "host/kernel/HostObject.h"
 #include "host/kernel/HostSettings.h"
 #include "host/kernel/IdleTask.h"
@@ -39,6 +40,8 @@ public:
     UserInterface& GetUserInterface() { return userInterface_; }
     PlatformServices& GetPlatform() { return platform_; }
     ObjectInterfaceRegistry& GetObjectInterfaces() { return objectInterfaces_; }
+    ErrorStrings& GetErrorStrings() { return errorStrings_; }
+    const ErrorStrings& GetErrorStrings() const { return errorStrings_; }
     // Also carried as the interfaces kInterfaceColorsIID and kProgressStatusIID.
     InterfaceColours& GetInterfaceColours() { return interfaceColours_; }
     ProgressStatusRecord& GetProgressStatus() { return progressStatus_; }
@@ -64,6 +67,7 @@ private:
     ActionRegistry actions_;
     PaletteManager palettes_;
     ObjectInterfaceRegistry objectInterfaces_;
+    ErrorStrings errorStrings_;
     std::function<void(const std::string&)> logListener_;
 };
 

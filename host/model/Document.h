@@ -2,6 +2,7 @@
 // A layout document: a database whose objects are layers, master spreads, spreads, pages and
 // page items (frames and groups). Coordinates are points in the spread's pasteboard.
 
+#include "host/kernel/HostObject.h"
 #include "host/model/Database.h"
 #include "host/model/DocumentState.h"
 
@@ -38,6 +39,19 @@ enum class FrameContent
 };
 
 using Bounds = juce::Rectangle<double>;
+
+class Document;
+
+// The host object that stands for a document: what plug-ins add to documents is made on it.
+class TARVO_HOST_API DocumentHostObject : public HostObject
+{
+public:
+    explicit DocumentHostObject(Document& document) : HostObject("document"), document_(document) {}
+    Document& GetDocument() const { return document_; }
+
+private:
+    Document& document_;
+};
 
 class TARVO_HOST_API Document : public Database
 {
@@ -100,6 +114,8 @@ public:
     // Opened only to be read or changed by code, with no layout view.
     bool IsOpenedWithoutWindow() const { return !state_.hasLayoutView; }
 
+    DocumentHostObject& GetHostObject() { return hostObject_; }
+
 private:
     std::vector<UID> ChildrenOfType(UID parent, std::initializer_list<ObjectType> types) const;
     void ExpectType(UID uid, std::initializer_list<ObjectType> types, const char* what) const;
@@ -107,5 +123,6 @@ private:
     std::wstring name_;
     juce::File file_;
     DocumentState state_;
+    DocumentHostObject hostObject_{*this};
 };
 } // namespace host

@@ -3,7 +3,7 @@
 // when installed behind) see each key and may take it. Also the held-key state that trackers
 // ask for: Shift, Alt (the Option key) and Space, from the keyboard or held by a script.
 
-#include "host/kernel/HostTypes.h"
+#include "host/kernel/HostObject.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,10 +23,10 @@ struct KeyEvent
     }
 };
 
-class TARVO_HOST_API CEventHandler
+class TARVO_HOST_API CEventHandler : public IPMUnknown
 {
 public:
-    virtual ~CEventHandler();
+    ~CEventHandler() override;
     virtual bool KeyDown(const KeyEvent&) { return false; }
     virtual bool KeyCmd(const KeyEvent&) { return false; }
     virtual bool KeyUp(const KeyEvent&) { return false; }

@@ -4,7 +4,7 @@
 // point it was last shown at, the one before it, and the host clock's tick count of its last
 // showing. What it covers and draws is its subclass's.
 
-#include "host/kernel/HostTypes.h"
+#include "host/kernel/HostObject.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,11 +23,14 @@ public:
     static void SetTickSource(std::function<uint32_t()> source);
 };
 
-class TARVO_HOST_API CSprite
+// The interface under which a tracker's host object carries its sprite.
+inline constexpr InterfaceID kSpriteIID = 0x1618;
+
+class TARVO_HOST_API CSprite : public IPMUnknown
 {
 public:
     CSprite();
-    virtual ~CSprite();
+    ~CSprite() override;
     CSprite(const CSprite&) = delete;
     CSprite& operator=(const CSprite&) = delete;
 

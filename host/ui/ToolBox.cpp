@@ -26,21 +26,32 @@ void ToolBox::AddTool(ToolClass toolClass, std::unique_ptr<CTool> tool)
 {
     if (tool == nullptr)
         return;
-    tool->Init();
-    tools_[toolClass] = std::move(tool);
+    CTool& added = *tool;
+    owned_[toolClass] = std::move(tool);
+    AddTool(toolClass, added);
+}
+
+void ToolBox::AddTool(ToolClass toolClass, CTool& tool)
+{
+    tool.Init();
+    tools_[toolClass] = &tool;
+    if (const auto owned = owned_.find(toolClass); owned != owned_.end() && owned->second.get() != &tool)
+        owned_.erase(owned);
     NotifyTools();
 }
 
 void ToolBox::RemoveTool(ToolClass toolClass)
 {
-    if (tools_.erase(toolClass) != 0)
+    const bool removed = tools_.erase(toolClass) != 0;
+    owned_.erase(toolClass);
+    if (removed)
         NotifyTools();
 }
 
 CTool* ToolBox::FindTool(ToolClass toolClass) const
 {
     const auto found = tools_.find(toolClass);
-    return found != tools_.end() ? found->second.get() : nullptr;
+    return found != tools_.end() ? found->second : nullptr;
 }
 
 ToolClass ToolBox::FindToolByName(const std::string& suffix) const

@@ -3,7 +3,7 @@
 // widget and its category. Switching the active tool deselects the tool that leaves and selects
 // the one that comes; the host's own pointer and text tools have no object here.
 
-#include "host/kernel/HostTypes.h"
+#include "host/kernel/HostObject.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,13 +17,16 @@ namespace host
 {
 using ToolClass = uint32_t;
 
-class TARVO_HOST_API CTool
+// The interface under which a host object carries a tool.
+inline constexpr InterfaceID kToolIID = 0x1D01;
+
+class TARVO_HOST_API CTool : public IPMUnknown
 {
 public:
     // The three values are the host's tool kind, cursor kind and whether the tool is a selection
     // tool; they are kept as given.
     CTool(int kind, int cursorKind, int selectionTool);
-    virtual ~CTool();
+    ~CTool() override;
     CTool(const CTool&) = delete;
     CTool& operator=(const CTool&) = delete;
 
@@ -64,6 +67,8 @@ public:
 
     // Takes the tool over and runs its Init.
     void AddTool(ToolClass toolClass, std::unique_ptr<CTool> tool);
+    // A tool its host object owns (made from a plug-in's resource file); its Init runs.
+    void AddTool(ToolClass toolClass, CTool& tool);
     void RemoveTool(ToolClass toolClass);
     CTool* FindTool(ToolClass toolClass) const;
     // The first tool whose name key ends with the given text (case ignored); 0 when none.
@@ -79,7 +84,8 @@ public:
 private:
     void NotifyTools();
 
-    std::map<ToolClass, std::unique_ptr<CTool>> tools_;
+    std::map<ToolClass, CTool*> tools_;
+    std::map<ToolClass, std::unique_ptr<CTool>> owned_;
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextToken_ = 1;
 };

@@ -1,7 +1,10 @@
 #include "host/ui/Tracker.h"
 
+#include "host/kernel/ImplementationRegistry.h"
 #include "host/kernel/Session.h"
 #include "host/ui/LayoutView.h"
+
+#include <fmt/format.h>
 
 namespace host
 {
@@ -57,9 +60,40 @@ void TrackerFactory::AddTrackerClass(TrackerClass trackerClass, Creator creator)
     creators_[trackerClass] = std::move(creator);
 }
 
+void TrackerFactory::AddTrackerClass(ImplementationRegistry& registry, const TrackerBinding& binding)
+{
+    AddTrackerClass(binding.trackerClass,
+                    [&registry, binding]() -> std::unique_ptr<CTracker>
+                    {
+                        std::unique_ptr<HostObject> object = MakeTrackerObject(registry, binding);
+                        IPMUnknown* made = registry.Create(binding.implementation, object.get());
+                        std::unique_ptr<CTracker> tracker(dynamic_cast<CTracker*>(made));
+                        if (tracker == nullptr)
+                        {
+                            registry.Destroy(binding.implementation, made);
+                            return nullptr;
+                        }
+                        // The layout view owns the tracker, and the tracker its object.
+                        object->AttachInterface(kTrackerIID, tracker.get());
+                        tracker->KeepObject(std::move(object));
+                        return tracker;
+                    });
+}
+
+std::unique_ptr<HostObject> TrackerFactory::MakeTrackerObject(ImplementationRegistry& registry,
+                                                              const TrackerBinding& binding)
+{
+    auto object =
+        std::make_unique<HostObject>(fmt::format("tracker 0x{:X}", binding.trackerClass), &registry);
+    for (const auto& [iid, implementation] : binding.interfaces)
+        object->AddImplementation(iid, implementation);
+    return object;
+}
+
 void TrackerFactory::RemoveTrackerClass(TrackerClass trackerClass)
 {
     creators_.erase(trackerClass);
+    std::erase_if(pairs_, [trackerClass](const auto& pair) { return pair.second == trackerClass; });
 }
 
 TrackerClass TrackerFactory::FindTracker(uint32_t widgetClass, ToolClass toolClass) const

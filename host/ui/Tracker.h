@@ -3,7 +3,9 @@
 // active. The tracker factory pairs (widget class, tool class) with a tracker class, and a
 // tracker class with the function that makes one. The base gives every tracker its view, the
 // anchor (the mouse-down point), the previous point, a word of flags, the cursor variant and
-// the conversions between the view's pixels ("global") and the pasteboard (points).
+// the conversions between the view's pixels ("global") and the pasteboard (points). A tracker a
+// plug-in's resource file binds is made through the implementation registry on a host object of
+// its own, which carries the interfaces bound beside it (its sprite, say) and goes with it.
 
 #include "host/ui/ToolBox.h"
 
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace host
 {
@@ -20,6 +23,20 @@ class LayoutView;
 
 inline constexpr uint32_t kLayoutWidgetClass = 0x1D003;
 using TrackerClass = uint32_t;
+class ImplementationRegistry;
+
+// The interfaces under which host objects carry a tracker and a plug-in's tracker register.
+inline constexpr InterfaceID kTrackerIID = 0x1D02;
+inline constexpr InterfaceID kTrackerRegisterIID = 0x1D04;
+
+// A tracker class as a resource file binds it: the implementation, and the interfaces its host
+// object carries beside it.
+struct TrackerBinding
+{
+    TrackerClass trackerClass = 0;
+    ImplementationID implementation = 0;
+    std::vector<std::pair<InterfaceID, ImplementationID>> interfaces;
+};
 
 struct TrackerEvent
 {
@@ -27,10 +44,10 @@ struct TrackerEvent
     juce::Point<float> global;
 };
 
-class TARVO_HOST_API CTracker
+class TARVO_HOST_API CTracker : public IPMUnknown
 {
 public:
-    virtual ~CTracker();
+    ~CTracker() override;
     CTracker(const CTracker&) = delete;
     CTracker& operator=(const CTracker&) = delete;
 
@@ -52,6 +69,9 @@ public:
     int GetCursorVariant() const { return cursorVariant_; }
     void SetCursorVariant(int variant) { cursorVariant_ = variant; }
 
+    // The host object the tracker was made on, kept for as long as the tracker lives.
+    void KeepObject(std::unique_ptr<HostObject> object) { object_ = std::move(object); }
+
 protected:
     CTracker() = default;
 
@@ -69,6 +89,8 @@ protected:
     void DeselectAllItems();
 
 private:
+    // Declared first: it goes last, after what the tracker keeps of its interfaces.
+    std::unique_ptr<HostObject> object_;
     LayoutView* view_ = nullptr;
     juce::Point<double> anchor_;
     juce::Point<double> previous_;
@@ -84,7 +106,14 @@ public:
     void InstallTracker(uint32_t widgetClass, ToolClass toolClass, TrackerClass trackerClass);
     void RemoveTracker(uint32_t widgetClass, ToolClass toolClass);
     void AddTrackerClass(TrackerClass trackerClass, Creator creator);
+    // The binding's trackers, each made through the registry on a host object of its own.
+    void AddTrackerClass(ImplementationRegistry& registry, const TrackerBinding& binding);
+    // Also unpairs the tools that the class tracked for.
     void RemoveTrackerClass(TrackerClass trackerClass);
+    // The host object a tracker of the binding is made on (a tracker made otherwise, by a test,
+    // takes one too).
+    static std::unique_ptr<HostObject> MakeTrackerObject(ImplementationRegistry& registry,
+                                                         const TrackerBinding& binding);
     // 0 when the tool has no tracker for the widget.
     TrackerClass FindTracker(uint32_t widgetClass, ToolClass toolClass) const;
     // Null for a class nobody makes.
@@ -96,10 +125,10 @@ private:
 };
 
 // What a plug-in registers its trackers through.
-class TARVO_HOST_API ITrackerRegister
+class TARVO_HOST_API ITrackerRegister : public IPMUnknown
 {
 public:
-    virtual ~ITrackerRegister();
+    ~ITrackerRegister() override;
     virtual void Register(TrackerFactory& factory) = 0;
     virtual void Unregister(TrackerFactory& factory) = 0;
 };

@@ -3,6 +3,9 @@
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 namespace host
 {
 UIFrontEnd::~UIFrontEnd() = default;
@@ -123,5 +126,18 @@ int CAlert::ModalAlert(const std::wstring& message, const std::vector<std::wstri
                        int defaultButton, AlertIcon icon, const std::wstring& title)
 {
     return CurrentUserInterface().Alert({title, message, buttons, defaultButton, icon});
+}
+
+void CAlert::ErrorAlert(int32_t code)
+{
+    Session* session = GetExecutionContextSession();
+    jassert(session != nullptr);
+    const std::optional<std::wstring> text = session->GetErrorStrings().Lookup(code);
+    session->GetUserInterface().Alert(
+        {L"",
+         text.value_or(fmt::format(L"The operation failed (error 0x{:X}).", static_cast<uint32_t>(code))),
+         {L"OK"},
+         1,
+         AlertIcon::Error});
 }
 } // namespace host

@@ -73,5 +73,8 @@ public:
     static int StartupModalAlert(const std::wstring& message, int cancelButton, int defaultButton, int icon);
     static int ModalAlert(const std::wstring& message, const std::vector<std::wstring>& buttons,
                           int defaultButton, AlertIcon icon, const std::wstring& title = {});
+    // The alert for an error code (one OK button): the string the error-string services of the
+    // code's plug-in give for it, else the host's own text naming the code.
+    static void ErrorAlert(int32_t code);
 };
 } // namespace host

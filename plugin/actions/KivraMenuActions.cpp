@@ -10,6 +10,7 @@
 #include "commonVrell/orders/KivraActionUtils.h"
 #include "commonVrell/orders/KivraEIFromSelection.h"
 #include "commonVrell/orders/TarvoMergeDoc.h"
+#include "plugin/NorlaImplementationIDs.h"
 #include "plugin/SubsystemSeams.h"
 #include "plugin/actions/KivraActionContext.h"
 #include "plugin/actions/KivraEIPreview.h"
@@ -114,7 +115,12 @@ void CommitTags(KivraDocument& document)
 {
     if (ITarvoTagUtils* tags = TagUtils())
         tags->CommitDocumentTags(document.GetUIDRef());
-    HostAlert(Seams().commitTagChecker(document) == 1 ? kCommitFailKey : kCommitDoneKey);
+    // A failed commit is the plug-in's error code, whose text the host has from the plug-in's
+    // error-string service.
+    if (Seams().commitTagChecker(document) == 1)
+        host::CAlert::ErrorAlert(norla::kCommitFailErrorCode);
+    else
+        HostAlert(kCommitDoneKey);
 }
 
 void LocalLogout()

@@ -51,18 +51,19 @@ KivraTagInfo TextSelectionTag(host::Application& application)
     return info;
 }
 
-KivraTagInfo BoxTag(const host::UIDList& items)
+// The tag of the selected box as the page-item suite reads it (none when its tag index is 0).
+KivraTagInfo BoxTag(const ITarvoSelectionItemsSuite& suite)
 {
     KivraTagInfo info;
-    if (items.empty())
-        return info;
-    const KivraPageItem box(items.database, items.uids.front());
+    KivraTagCajaInfo box;
+    suite.GetBoxTagInfo(box);
     if (box.GetTagIndex() == 0)
         return info;
     info.hasTag = true;
     info.index = box.GetTagIndex();
-    info.objectType = static_cast<int32_t>(box.GetTagObjectType());
-    info.objectId = box.GetTagObjectId();
+    info.name = box.GetTagName();
+    info.objectType = box.GetObjectType();
+    info.objectId = box.GetObjectId();
     return info;
 }
 
@@ -132,7 +133,7 @@ void RefreshNow(host::Session& session)
         host::UIDList items;
         items.database = front;
         itemsSuite->GetSelectedItems(items);
-        tag = BoxTag(items);
+        tag = BoxTag(*itemsSuite);
         SelectionHasEIBoxNotCheckedOut = HasBoxNotCheckedOut(document, items) ? 1 : 0;
     }
     SelectedDocId = document.GetDocId();

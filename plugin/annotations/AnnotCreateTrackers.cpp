@@ -2,6 +2,7 @@
 
 #include "commonVrell/annotations/NorlaAnnotDefaultValues.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
+#include "plugin/NorlaFactoryList.h"
 #include "plugin/annotations/AnnotToolIDs.h"
 #include "plugin/views/TarvoAnnotPanel.h"
 #include "soap/session/TarvoLoginData.h"
@@ -14,6 +15,9 @@
 #include "host/ui/SessionTools.h"
 
 #include <cmath>
+
+NORLA_REGISTER_IMPLEMENTATION(AnnotTextTracker, 0x186251)
+NORLA_REGISTER_IMPLEMENTATION(AnnotSketchTracker, 0x186256)
 
 namespace
 {
@@ -75,7 +79,7 @@ bool AnnotCreateTracker::HandOver(NorlaAnnotShape& shape, bool select)
     return true;
 }
 
-AnnotSketchTracker::AnnotSketchTracker() = default;
+AnnotSketchTracker::AnnotSketchTracker(host::HostObject* boss) : AnnotCreateTracker(boss) {}
 AnnotSketchTracker::~AnnotSketchTracker() = default;
 
 void AnnotSketchTracker::UpdateShapes(juce::Point<double> anchor, juce::Point<double> current)
@@ -117,7 +121,7 @@ void AnnotSketchTracker::ApplyToSpread()
         curve_.release();
 }
 
-AnnotTextTracker::AnnotTextTracker() = default;
+AnnotTextTracker::AnnotTextTracker(host::HostObject* boss) : AnnotCreateTracker(boss) {}
 AnnotTextTracker::~AnnotTextTracker() = default;
 
 void AnnotTextTracker::SetBox(juce::Point<double> anchor, juce::Point<double> current)

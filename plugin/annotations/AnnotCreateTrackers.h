@@ -15,6 +15,8 @@ class NorlaAnnotTextShape;
 class AnnotCreateTracker : public AnnotTracker
 {
 protected:
+    explicit AnnotCreateTracker(host::HostObject* boss) : AnnotTracker(boss) {}
+
     bool AcceptsPoint(juce::Point<double>) override { return true; }
     const std::vector<NorlaAnnotShape*>& GetFeedbackShapes() override { return feedback_; }
     bool MayStartTracking() override;
@@ -31,7 +33,7 @@ protected:
 class AnnotSketchTracker : public AnnotCreateTracker
 {
 public:
-    AnnotSketchTracker();
+    explicit AnnotSketchTracker(host::HostObject* boss);
     ~AnnotSketchTracker() override;
 
 protected:
@@ -47,7 +49,7 @@ private:
 class AnnotTextTracker : public AnnotCreateTracker
 {
 public:
-    AnnotTextTracker();
+    explicit AnnotTextTracker(host::HostObject* boss);
     ~AnnotTextTracker() override;
 
 protected:

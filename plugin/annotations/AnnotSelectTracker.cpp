@@ -1,6 +1,7 @@
 #include "plugin/annotations/AnnotSelectTracker.h"
 
 #include "commonVrell/annotations/CanEditAnnotation.h"
+#include "plugin/NorlaFactoryList.h"
 #include "plugin/annotations/AnnotCreateTrackers.h"
 #include "plugin/views/TarvoAnnotPanel.h"
 
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+
+NORLA_REGISTER_IMPLEMENTATION(AnnotSelectTracker, 0x186258)
 
 namespace
 {
@@ -34,7 +37,7 @@ bool Meet(const juce::Rectangle<double>& a, const juce::Rectangle<double>& b)
 }
 } // namespace
 
-AnnotSelectTracker::AnnotSelectTracker() = default;
+AnnotSelectTracker::AnnotSelectTracker(host::HostObject* boss) : AnnotTracker(boss) {}
 AnnotSelectTracker::~AnnotSelectTracker() = default;
 
 const std::vector<NorlaAnnotShape*>& AnnotSelectTracker::GetFeedbackShapes()

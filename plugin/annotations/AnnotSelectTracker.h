@@ -18,7 +18,7 @@ class NorlaAnnotSelectShape;
 class AnnotSelectTracker : public AnnotTracker
 {
 public:
-    AnnotSelectTracker();
+    explicit AnnotSelectTracker(host::HostObject* boss);
     ~AnnotSelectTracker() override;
 
 protected:

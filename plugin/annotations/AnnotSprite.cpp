@@ -1,6 +1,7 @@
 #include "plugin/annotations/AnnotSprite.h"
 
 #include "commonVrell/annotations/NorlaDrawContextInDesignImpl.h"
+#include "plugin/NorlaFactoryList.h"
 #include "plugin/annotations/NonMarkingAGMGraphicsContext.h"
 #include "plugin/annotations/NorlaAnnotShapeData.h"
 
@@ -9,6 +10,10 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+
+NORLA_REGISTER_IMPLEMENTATION(AnnotSprite, 0x186252)
+NORLA_REGISTER_IMPLEMENTATION(NorlaAnnotShapeData, 0x186254)
 
 namespace
 {
@@ -21,7 +26,18 @@ bool Same(juce::Point<double> a, juce::Point<double> b)
 {
     return std::abs(a.x - b.x) < kSamePoint && std::abs(a.y - b.y) < kSamePoint;
 }
+
+const INorlaAnnotShapeData& ShapesOn(host::HostObject* boss)
+{
+    const auto* shapes =
+        boss != nullptr ? boss->Query<INorlaAnnotShapeData>(kNorlaAnnotShapeDataIID) : nullptr;
+    if (shapes == nullptr)
+        throw std::logic_error("an annotation sprite's host object carries no shapes");
+    return *shapes;
+}
 } // namespace
+
+AnnotSprite::AnnotSprite(host::HostObject* boss) : AnnotSprite(ShapesOn(boss)) {}
 
 bool AnnotSprite::NeedsRedraw(juce::Point<double> point, int flags) const
 {

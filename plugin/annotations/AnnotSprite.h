@@ -19,6 +19,8 @@ class AnnotSprite : public host::CSprite
 {
 public:
     explicit AnnotSprite(const INorlaAnnotShapeData& shapes) : shapes_(shapes) {}
+    // The sprite of a tracker's host object draws the shapes that object carries.
+    explicit AnnotSprite(host::HostObject* boss);
 
     int GetDrawState() const override { return CSprite::GetDrawState(); }
     bool NeedsRedraw(juce::Point<double> point, int flags) const override;

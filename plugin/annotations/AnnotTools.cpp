@@ -2,12 +2,17 @@
 
 #include "commonVrell/annotations/INorlaAnnotDoc.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
+#include "plugin/NorlaFactoryList.h"
 #include "plugin/views/TarvoAnnotPanel.h"
 
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
 #include "host/model/Document.h"
 #include "host/ui/SessionTools.h"
+
+NORLA_REGISTER_IMPLEMENTATION(AnnotTextTool, 0x186250)
+NORLA_REGISTER_IMPLEMENTATION(AnnotSketchTool, 0x186255)
+NORLA_REGISTER_IMPLEMENTATION(AnnotSelectTool, 0x186257)
 
 namespace
 {
@@ -24,8 +29,8 @@ const AnnotToolSettings AnnotSelectTool::kSettings{1, 0, 1, "0x186200kAnnotSelec
 const AnnotToolSettings AnnotSketchTool::kSettings{64, 1, 0, "0x186200kAnnotSketchToolStringKey", 0x186222};
 const AnnotToolSettings AnnotTextTool::kSettings{64, 1, 0, "0x186200kAnnotTextToolStringKey", 0x186221};
 
-AnnotTool::AnnotTool(const AnnotToolSettings& settings)
-    : CTool(settings.kind, settings.cursorKind, settings.selectionTool), settings_(settings)
+AnnotTool::AnnotTool(const AnnotToolSettings& settings, host::HostObject* boss)
+    : CTool(settings.kind, settings.cursorKind, settings.selectionTool), settings_(settings), boss_(boss)
 {
 }
 
@@ -78,16 +83,21 @@ void AnnotSelectTool::Deselect()
 void AnnotSelectTool::InstallKeyHandler()
 {
     host::Session* session = CurrentSession();
-    if (installedIn_ != nullptr || session == nullptr)
+    auto* handler = GetBoss() != nullptr
+                        ? GetBoss()->Query<host::CEventHandler>(kNorlaAnnotSelectEventHandlerIID)
+                        : nullptr;
+    if (installedIn_ != nullptr || session == nullptr || handler == nullptr)
         return;
-    host::SessionTools::Of(*session).events.Install(&handler_, true);
+    host::SessionTools::Of(*session).events.Install(handler, true);
     installedIn_ = session;
+    installed_ = handler;
 }
 
 void AnnotSelectTool::RemoveKeyHandler()
 {
     if (installedIn_ == nullptr)
         return;
-    host::SessionTools::Of(*installedIn_).events.Remove(&handler_);
+    host::SessionTools::Of(*installedIn_).events.Remove(installed_);
     installedIn_ = nullptr;
+    installed_ = nullptr;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace
 {
@@ -23,9 +24,22 @@ constexpr double kStartArea = 3.00000001;
 constexpr uint32_t kTrackingNotice = 0x8000;
 constexpr int kSpriteFlags = 64;
 constexpr int kDrawCursor = 309;
+
+template <class I>
+I& OnBoss(host::HostObject* boss, host::InterfaceID iid, const char* what)
+{
+    I* found = boss != nullptr ? boss->Query<I>(iid) : nullptr;
+    if (found == nullptr)
+        throw std::logic_error(std::string("an annotation tracker's host object carries no ") + what);
+    return *found;
+}
 } // namespace
 
-AnnotTracker::AnnotTracker() = default;
+AnnotTracker::AnnotTracker(host::HostObject* boss)
+    : shapeData_(OnBoss<INorlaAnnotShapeData>(boss, kNorlaAnnotShapeDataIID, "shapes")),
+      sprite_(OnBoss<AnnotSprite>(boss, host::kSpriteIID, "sprite"))
+{
+}
 
 AnnotTracker::~AnnotTracker() = default;
 

@@ -24,7 +24,8 @@ class NorlaAnnotShapeList;
 class AnnotTracker : public host::CTracker
 {
 public:
-    AnnotTracker();
+    // Its feedback goes through the sprite and the shape holder that its host object carries.
+    explicit AnnotTracker(host::HostObject* boss);
     ~AnnotTracker() override;
 
     void ContinueTracking(juce::Point<double> point, bool changed) override;
@@ -94,7 +95,7 @@ private:
     bool painted_ = false;
     juce::Point<double> lastPoint_;
 
-    NorlaAnnotShapeData shapeData_;
-    AnnotSprite sprite_{shapeData_};
+    INorlaAnnotShapeData& shapeData_;
+    AnnotSprite& sprite_;
     bool moved_ = false;
 };

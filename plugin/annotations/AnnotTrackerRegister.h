@@ -1,21 +1,15 @@
 #pragma once
-// Pairs the annotation tools with their trackers on the layout view, and makes the trackers
-// known to the host's tracker factory. Install puts the tools into the tool box as well;
-// Remove takes everything out again (the plug-in goes away).
+// Pairs the annotation tools with their trackers on the layout view, in the host's tracker
+// factory. The host makes it from the plug-in's resource file, as it makes the tools and the
+// trackers' classes.
 
 #include "host/ui/Tracker.h"
 
-namespace host
-{
-class Session;
-}
-
-class AnnotTrackerRegister : public host::ITrackerRegister
+class AnnotTrackerRegister : public host::CPMUnknown<host::ITrackerRegister>
 {
 public:
+    explicit AnnotTrackerRegister(host::HostObject* boss = nullptr) : CPMUnknown(boss) {}
+
     void Register(host::TrackerFactory& factory) override;
     void Unregister(host::TrackerFactory&) override {}
-
-    static void Install(host::Session& session);
-    static void Remove(host::Session& session);
 };

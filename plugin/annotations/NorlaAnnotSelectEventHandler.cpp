@@ -1,10 +1,13 @@
 #include "plugin/annotations/NorlaAnnotSelectEventHandler.h"
 
 #include "commonVrell/annotations/INorlaAnnotDoc.h"
+#include "plugin/NorlaFactoryList.h"
 
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
 #include "host/model/Document.h"
+
+NORLA_REGISTER_IMPLEMENTATION(NorlaAnnotSelectEventHandler, 0x18625F)
 
 bool NorlaAnnotSelectEventHandler::KeyDown(const host::KeyEvent& event)
 {

@@ -4,8 +4,13 @@
 
 #include "host/ui/EventDispatcher.h"
 
+// The interface under which the select tool's host object carries it.
+inline constexpr host::InterfaceID kNorlaAnnotSelectEventHandlerIID = 0x18621C;
+
 class NorlaAnnotSelectEventHandler : public host::CEventHandler
 {
 public:
+    explicit NorlaAnnotSelectEventHandler(host::HostObject* = nullptr) {}
+
     bool KeyDown(const host::KeyEvent& event) override;
 };

@@ -2,23 +2,27 @@
 // The feedback shapes of one tracker, which its sprite draws: pointers the tracker owns or the
 // spread's list holds, never this object.
 
+#include "host/kernel/HostObject.h"
+
 #include <vector>
 
 class NorlaAnnotShape;
 
 inline constexpr unsigned kNorlaAnnotShapeDataIID = 0x186218;
 
-class INorlaAnnotShapeData
+class INorlaAnnotShapeData : public host::IPMUnknown
 {
 public:
-    virtual ~INorlaAnnotShapeData() = default;
     virtual void SetShapes(const std::vector<NorlaAnnotShape*>& shapes) = 0;
     virtual const std::vector<NorlaAnnotShape*>& GetShapes() const = 0;
 };
 
-class NorlaAnnotShapeData : public INorlaAnnotShapeData
+class NorlaAnnotShapeData : public host::CPMUnknown<INorlaAnnotShapeData>
 {
 public:
+    // On the host object of its tracker, beside the sprite that draws its shapes.
+    explicit NorlaAnnotShapeData(host::HostObject* boss = nullptr) : CPMUnknown(boss) {}
+
     void SetShapes(const std::vector<NorlaAnnotShape*>& shapes) override
     {
         if (&shapes != &shapes_)

@@ -16,30 +16,30 @@
 
 void FollowSelectionInPalettes(host::Document* front, const KivraTagInfo& tag)
 {
-    const host::UIDRef document =
-        front != nullptr ? host::UIDRef{front, host::Database::kRootUID} : host::UIDRef{};
-    if (front != nullptr)
-        if (const int32_t ceId = KivraDocument(front, host::Database::kRootUID).GetCEId();
-            ceId != TarvoImportPalette::GetCEId())
-            TarvoImportPalette::SetCEId(ceId);
-    TarvoImportPalette::UpdateSelection(document);
-    TarvoMathManager::GetInstance().OnMathSelected(front);
+    TarvoContentPalette* content = TarvoContentPalette::GetInstance();
+    if (content != nullptr)
+        content->OnSelectionChanged();
+    TarvoToolInfoPalette* textInfo = TarvoToolInfoPalette::GetInstance();
+    if (front == nullptr)
+    {
+        // Without a front document only the import palette and the Text Info palette hear of it.
+        TarvoImportPalette::UpdateSelection({});
+        if (textInfo != nullptr)
+            textInfo->ClearText();
+        return;
+    }
+    if (const int32_t ceId = KivraDocument(front, host::Database::kRootUID).GetCEId();
+        ceId != TarvoImportPalette::GetCEId())
+        TarvoImportPalette::SetCEId(ceId);
     if (TarvoTemplateBoxPalette* templateBox = TarvoTemplateBoxPalette::GetInstance())
         templateBox->UpdateFromSelection();
-    if (TarvoToolInfoPalette* textInfo = TarvoToolInfoPalette::GetInstance())
-    {
-        if (front != nullptr)
-            textInfo->UpdateFromSelection(front);
-        else
-            textInfo->ClearText();
-    }
-    if (TarvoContentPalette* content = TarvoContentPalette::GetInstance())
-    {
-        content->OnSelectionChanged();
-        if (front != nullptr)
-            content->ShowSelectionTag(tag.hasTag, tag.objectType, tag.objectId, tag.index, tag.multiple,
-                                      tag.edited);
-    }
+    if (textInfo != nullptr)
+        textInfo->UpdateFromSelection(front);
+    if (content != nullptr)
+        content->ShowSelectionTag(tag.hasTag, tag.objectType, tag.objectId, tag.index, tag.multiple,
+                                  tag.edited);
+    TarvoImportPalette::UpdateSelection({front, host::Database::kRootUID});
+    TarvoMathManager::GetInstance().OnMathSelected(front);
 }
 
 void InstallContentPaletteWorkflow(WorkflowSeams& w)

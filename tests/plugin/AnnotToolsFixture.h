@@ -1,8 +1,10 @@
 #pragma once
 // A host session with the session substitute (server mode, user 7, or local mode), the login
-// data and privileges attached, the annotation services of the plug-in installed, annotation
-// display on, a document of two spreads and a layout view at zoom 1. Helpers place notes and
-// send the mouse to the view in spread coordinates of the first spread.
+// data and privileges attached, the plug-in loaded (the host makes its tools, trackers and the
+// documents' annotation interface from its resource file) with its annotation services
+// installed, annotation display on, a document of two spreads and a layout view at zoom 1.
+// Helpers place notes, send the mouse to the view in spread coordinates of the first spread and
+// make a tracker class's trackers as a test's own subclass.
 
 #include "commonVrell/annotations/NorlaAnnotDoc.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
@@ -13,6 +15,7 @@
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
+#include "tests/support/PluginHost.h"
 #include "tests/support/Pump.h"
 
 #include "common/annotations/NorlaAnnotShapeList.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -50,6 +54,7 @@ protected:
         TarvoLoginData::Instance().Attach();
         TarvoPrivileges::Instance().Attach();
         NorlaLocalLoginUtils::GetInstance().Reset();
+        plugins_ = LoadRealPlugin(session_, folder_.Path(), false);
         NorlaAnnotServices::Install(session_);
         Display().SetShowsAnnotations(true);
         doc_ = &session_.GetApplication().NewDocument(L"Notes", 2, 400.0, 600.0);
@@ -59,6 +64,7 @@ protected:
     ~AnnotToolsFixture() override
     {
         NorlaAnnotServices::Remove(session_);
+        UnloadRealPlugin(plugins_);
         NorlaLocalLoginUtils::GetInstance().Reset();
         TarvoLoginData::Instance().Detach();
         TarvoPrivileges::Instance().Release();
@@ -83,6 +89,31 @@ protected:
         return all;
     }
     void UseTool(uint32_t tool) { host::SessionTools::ActivateTool(session_, tool); }
+
+    // The class's trackers made as the test's subclass, each on a host object like the one the
+    // resource file binds the class's own to; the last one made is handed out.
+    template <class Tracker>
+    void MakeTrackersAs(uint32_t trackerClass, Tracker** last = nullptr)
+    {
+        const host::PlugInResources resources =
+            host::PlugInResources::Load(juce::File((SourceFolder() / "plugin/TarvoClient.rsc").string()));
+        const auto binding = std::find_if(resources.trackers.begin(), resources.trackers.end(),
+                                          [trackerClass](const host::TrackerBinding& b)
+                                          { return b.trackerClass == trackerClass; });
+        ASSERT_NE(binding, resources.trackers.end());
+        host::SessionTools::Of(session_).trackers.AddTrackerClass(
+            trackerClass,
+            [&registry = session_.GetImplementations(), binding = *binding,
+             last]() -> std::unique_ptr<host::CTracker>
+            {
+                auto object = host::TrackerFactory::MakeTrackerObject(registry, binding);
+                auto tracker = std::make_unique<Tracker>(object.get());
+                tracker->KeepObject(std::move(object));
+                if (last != nullptr)
+                    *last = tracker.get();
+                return tracker;
+            });
+    }
 
     NorlaAnnotTextShape* AddNote(double x, double y, double w, double h, int32_t author = kUser)
     {
@@ -124,7 +155,9 @@ protected:
 
     host::Session session_;
     host::ScopedExecutionContext context_{session_};
+    TempFolder folder_{"tarvo-annot-tools"};
     std::unique_ptr<tarvo::session::TarvoSession> tarvo_;
+    std::unique_ptr<host::PlugInHost> plugins_;
     host::Document* doc_ = nullptr;
     host::LayoutView view_{session_};
 };

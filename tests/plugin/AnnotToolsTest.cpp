@@ -39,6 +39,7 @@ protected:
 class OpenSketchTracker : public AnnotSketchTracker
 {
 public:
+    using AnnotSketchTracker::AnnotSketchTracker;
     using AnnotSketchTracker::GetFeedbackShapes;
 };
 
@@ -133,14 +134,7 @@ TEST_F(AnnotTools, HoldingSpaceMovesTheCurveWithoutAddingPoints)
 TEST_F(AnnotTools, NearTheEdgeTheFirstFeedbackIsClampedAndTheCurveEndsAtTheAnchor)
 {
     OpenSketchTracker* tracker = nullptr;
-    host::SessionTools::Of(session_).trackers.AddTrackerClass(kAnnotSketchTrackerClass,
-                                                              [&]
-                                                              {
-                                                                  auto made =
-                                                                      std::make_unique<OpenSketchTracker>();
-                                                                  tracker = made.get();
-                                                                  return made;
-                                                              });
+    MakeTrackersAs(kAnnotSketchTrackerClass, &tracker);
     UseTool(kAnnotSketchToolClass);
     const juce::Rectangle<double> spread = view_.GetSpreadBounds(Spread());
     const double left = spread.getX(), top = spread.getY();
@@ -412,14 +406,13 @@ namespace
 class VariantSelectTracker : public AnnotSelectTracker
 {
 public:
-    VariantSelectTracker() { SetCursorVariant(1); }
+    explicit VariantSelectTracker(host::HostObject* boss) : AnnotSelectTracker(boss) { SetCursorVariant(1); }
 };
 } // namespace
 
 TEST_F(AnnotTools, TheCursorVariantAddsFiveThousand)
 {
-    host::SessionTools::Of(session_).trackers.AddTrackerClass(
-        kAnnotSelectTrackerClass, [] { return std::make_unique<VariantSelectTracker>(); });
+    MakeTrackersAs<VariantSelectTracker>(kAnnotSelectTrackerClass);
     AddNote(100, 100, 80, 60);
     UseTool(kAnnotSelectToolClass);
     Drag(100, 100, 90, 90);

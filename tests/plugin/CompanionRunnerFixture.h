@@ -13,6 +13,7 @@
 #include "host/kernel/Application.h"
 #include "host/model/Database.h"
 
+#include <functional>
 #include <thread>
 
 class CompanionWithRunner : public PluginFixture
@@ -25,8 +26,9 @@ protected:
         home_.WriteSession();
     }
 
-    // A document the server has checked out to this user: its record names server document 77.
-    std::filesystem::path MakeCheckedOutCopy()
+    // A document the server has checked out to this user: its record names server document 77;
+    // what the test adds goes in before it is saved.
+    std::filesystem::path MakeCheckedOutCopy(const std::function<void(host::Document&)>& fill = {})
     {
         const auto file = home_ / "Trabajo.tdoc";
         host::Document& doc = session_->GetApplication().NewDocument(L"Trabajo", 2);
@@ -34,6 +36,8 @@ protected:
         handle.SetDocId(77);
         handle.SetDocKind(kKivraDocLayout);
         handle.SaveRecord();
+        if (fill)
+            fill(doc);
         session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
         session_->GetApplication().CloseAll();
         return file;

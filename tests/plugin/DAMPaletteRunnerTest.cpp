@@ -280,6 +280,47 @@ TEST_F(dam_palette_host, the_thumbnail_view_draws_the_thumbnails_the_server_send
     WriteToGallery(image, "assets-thumbnail-view");
 }
 
+// An EPS imported through the palette in a host with no gs program on its PATH: the image library
+// of the plug-in reads it through the in-process Ghostscript, and the server gets its thumbnails.
+TEST_F(dam_palette_host, an_eps_import_sends_thumbnails_made_with_no_gs_on_the_path)
+{
+    const std::shared_ptr<ContentModel> model = ServeDemoFixture();
+    home_.WriteSession("server", "[Privileges]\n1114=*\n1050=*\n1129=*\n");
+    const fs::path eps = home_ / "logo azul.eps";
+    WriteWholeFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\n"
+                        "0 0 1 setrgbcolor 0 0 72 36 rectfill showpage\n");
+    fs::create_directories(home_ / "empty");
+    hostPrefix_ = {"/usr/bin/env", "PATH=" + (home_ / "empty").string()};
+    StandInServer().ClearRequests();
+    const ProgramResult run = RunHostScript("palette show Assets\nidle 1\n"
+                                            "ui press DAMImport\n"
+                                            "ui set mFilenameCmp " +
+                                            eps.string() +
+                                            "\n"
+                                            "ui set cmbFileType Imagen\n"
+                                            "ui set cbOpcExcSameFile 1\n"
+                                            "ui press btOk\nidle 1\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_EQ(RequestsOf(SCImportBinaries::kCode).size(), 1u) << run.out;
+
+    std::lock_guard<std::mutex> guard(model->Lock());
+    const auto imported = std::find_if(
+        model->Binaries().begin(), model->Binaries().end(),
+        [](const auto& binary) { return binary.second.smallThumbnail.filename() == "logo azul_small.png"; });
+    ASSERT_NE(imported, model->Binaries().end()) << run.out;
+    for (const auto& [file, width] :
+         {std::pair{imported->second.smallThumbnail, 200}, std::pair{imported->second.mediumThumbnail, 500}})
+    {
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(file.string()));
+        ASSERT_TRUE(image.isValid()) << file;
+        EXPECT_EQ(image.getWidth(), width) << file;
+        EXPECT_EQ(image.getHeight(), width / 2) << file;
+        const juce::Colour centre = image.getPixelAt(width / 2, width / 4);
+        EXPECT_GT(centre.getBlue(), 200) << file;
+        EXPECT_LT(centre.getRed(), 40) << file;
+    }
+}
+
 // Binaries dropped onto frames of a document whose folder holds files of their names: one named
 // after the open document, one after the user's own picture. Neither file is replaced: the
 // document stays as it was saved, the drop the host cannot place leaves the folder as it was, and

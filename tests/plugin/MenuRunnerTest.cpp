@@ -4,6 +4,9 @@
 // (menus, alerts), the files left behind and what the server received.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
+#include "commonVrell/document/KivraPageItem.h"
+#include "host/text/TextStories.h"
+
 #include "soap/Commands/SCCheckDeletedObjects.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCDownloadDocStyles.h"
@@ -121,4 +124,39 @@ TEST_F(CompanionWithRunner, UpdateDocumentStylesTakesOnlyTheFileThatArrived)
         << failed.out;
     EXPECT_EQ(failed.out.find("succesfully"), std::string::npos) << failed.out;
     EXPECT_FALSE(std::filesystem::exists(styles)) << "the old styles went first";
+}
+
+// Commit Tags on a document whose tag the session will not register: the plug-in reports its error
+// code, and the host's alert shows the text the plug-in's error-string service gives for it from
+// string table 650. A commit the session takes ends with the plug-in's own message.
+TEST_F(CompanionWithRunner, ARefusedTagCommitShowsThePlugInsErrorString)
+{
+    ServeDemoFixture();
+    const auto file = MakeCheckedOutCopy(
+        [](host::Document& doc)
+        {
+            KivraPageItem box(&doc, host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(),
+                                                                       doc.GetLayers().front(),
+                                                                       {40, 60, 300, 40}, u"Titular"));
+            box.SetTagObjectType(6);
+            box.SetTagObjectId(3001);
+            box.SetTagIndex(1);
+        });
+    const struct
+    {
+        const char* session;
+        const char* alert;
+    } cases[] = {
+        {"[Tags]\nRefuseRegistrations=3001\n", "alert: The tags could not be committed."},
+        {"", "alert: The tags have been committed."},
+    };
+    for (const auto& c : cases)
+    {
+        home_.WriteSession("server", c.session);
+        const ProgramResult run =
+            RunHostScript("open " + file.string() + "\nmenu Tarvo:Tags:Commit Tags\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(Has(run.out, c.alert)) << run.out;
+        EXPECT_EQ(run.out.find("alert: The operation failed"), std::string::npos) << run.out;
+    }
 }

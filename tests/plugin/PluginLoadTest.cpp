@@ -5,7 +5,13 @@
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/NorlaImplementationIDs.h"
 #include "plugin/UILanguage.h"
+#include "plugin/annotations/NorlaAnnotShapeData.h"
 #include "tests/plugin/PluginFixture.h"
+#include "tests/support/PluginHost.h"
+
+#include "commonVrell/annotations/INorlaAnnotDoc.h"
+#include "host/model/Document.h"
+#include "host/ui/Sprite.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +55,54 @@ TEST_F(PluginLoad, WithoutAHostObjectLoadsWithAnEmptyResourcesFolder)
     EXPECT_NE(NorlaPlugin::Instance().GetLookAndFeel(), nullptr);
 }
 
+namespace
+{
+// Every implementation the resource file binds to something of the host.
+std::set<host::ImplementationID> BoundImplementations(const host::PlugInResources& r)
+{
+    std::set<host::ImplementationID> bound(r.startupServices.begin(), r.startupServices.end());
+    bound.insert(r.errorStringServices.begin(), r.errorStringServices.end());
+    bound.insert(r.commandInterceptors.begin(), r.commandInterceptors.end());
+    bound.insert(r.dropTargetHelpers.begin(), r.dropTargetHelpers.end());
+    bound.insert(r.trackerRegisters.begin(), r.trackerRegisters.end());
+    auto withInterfaces = [&bound](host::ImplementationID main, const auto& interfaces)
+    {
+        bound.insert(main);
+        for (const auto& [iid, implementation] : interfaces)
+            bound.insert(implementation);
+    };
+    for (const auto& addIn : r.addIns)
+        bound.insert(addIn.implementation);
+    for (const auto& responder : r.responders)
+        bound.insert({responder.provider, responder.implementation});
+    for (const auto& provider : r.serviceProviders)
+        bound.insert({provider.provider, provider.implementation});
+    for (const auto& adornment : r.textAdornments)
+        bound.insert(adornment.implementation);
+    for (const auto& handler : r.dataExchangeHandlers)
+        withInterfaces(handler.handler, handler.interfaces);
+    for (const auto& action : r.actions)
+        bound.insert(action.component);
+    for (const auto& palette : r.palettes)
+        bound.insert({palette.panel, palette.view, palette.dragSource});
+    for (const auto& dialog : r.dialogs)
+    {
+        bound.insert(dialog.controller);
+        for (const auto& widget : dialog.widgets)
+            bound.insert(widget.view);
+    }
+    for (const auto& tool : r.tools)
+        withInterfaces(tool.implementation, tool.interfaces);
+    for (const auto& tracker : r.trackers)
+        withInterfaces(tracker.implementation, tracker.interfaces);
+    bound.erase(0);
+    return bound;
+}
+} // namespace
+
+// The factory list holds the 42 implementations of the plug-in's table, each once; the resource
+// file binds every one of them, the host registers them all and makes each on the kind of object
+// the file binds it to.
 TEST_F(PluginLoad, RegistersItsImplementationsFromTheListOfFortyTwo)
 {
     std::set<host::ImplementationID> known;
@@ -59,24 +113,40 @@ TEST_F(PluginLoad, RegistersItsImplementationsFromTheListOfFortyTwo)
         known.insert(entry.id);
     }
     EXPECT_EQ(known.size(), 42u);
+    RegisterAllImplementations();
+    std::multiset<host::ImplementationID> listed;
+    for (const host::FactoryNode* node = NorlaFactoryList(); node != nullptr; node = node->next)
+        listed.insert(node->id);
+    EXPECT_EQ(listed, std::multiset<host::ImplementationID>(known.begin(), known.end()));
+    EXPECT_EQ(BoundImplementations(host::PlugInResources::Load(
+                  juce::File((SourceFolder() / "plugin/TarvoClient.rsc").string()))),
+              known);
 
     LoadPlugin();
     const auto registered = session_->GetImplementations().GetIDs(norla::kPluginID);
-    for (host::ImplementationID id : registered)
-        EXPECT_EQ(known.count(id), 1u) << std::hex << id;
-    // The plug-in's own object, the start-up service, the document watch responder and its
-    // provider, the link responder and its provider, the menu's action component, the command interceptor,
-    // the suppressed UI, the draw-event handler with its provider, the selection observer, the three text
-    // adornments with the global one's provider, the drag source, the panel view, the seven palette views,
-    // the dialog view with its controller and the asset drag's scrap data, data-exchange handler and drop
-    // target.
-    EXPECT_EQ(registered, (std::vector<host::ImplementationID>{
-                              0x186200, 0x186202, 0x186203, 0x186204, 0x18620C, 0x18620D, 0x18620E, 0x186210,
-                              0x186211, 0x186217, 0x186219, 0x186220, 0x186221, 0x186236, 0x18623D, 0x18623E,
-                              0x186244, 0x186246, 0x186247, 0x18624C, 0x18624D, 0x18625C, 0x18626B, 0x18626C,
-                              0x18626D, 0x186282, 0x186283, 0x186284, 0x186285, 0x186286}));
+    EXPECT_EQ(std::set<host::ImplementationID>(registered.begin(), registered.end()), known);
     // The session holds the idle task under the plug-in's interface.
     EXPECT_NE(session_->Query<host::CIdleTask>(norla::kIdleTaskIID), nullptr);
+
+    // A tracker's object carries its sprite and the shapes it draws; the annotations of a document
+    // are made on the document's own object.
+    host::ImplementationRegistry& registry = session_->GetImplementations();
+    host::Document& document = session_->GetApplication().NewDocument(L"Made", 1);
+    const std::set<host::ImplementationID> onTrackerObject{0x186251, 0x186252, 0x186256, 0x186258};
+    for (const host::ImplementationID id : known)
+    {
+        host::HostObject plain("object", &registry);
+        host::HostObject trackerObject("tracker", &registry);
+        trackerObject.AddImplementation(host::kSpriteIID, 0x186252);
+        trackerObject.AddImplementation(kNorlaAnnotShapeDataIID, 0x186254);
+        host::HostObject* boss = id == kNorlaAnnotDocImplementation ? &document.GetHostObject()
+                                 : onTrackerObject.contains(id)     ? &trackerObject
+                                                                    : &plain;
+        host::IPMUnknown* made = nullptr;
+        EXPECT_NO_THROW(made = registry.Create(id, boss)) << std::hex << id;
+        EXPECT_NE(made, nullptr) << std::hex << id;
+        registry.Destroy(id, made);
+    }
 }
 
 TEST_F(PluginLoad, UILanguageFollowsTheHostLocaleTable)

@@ -105,6 +105,7 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
         "host: registered implementation 0x186211",
         "host: registered implementation 0x186217",
         "host: registered implementation 0x186219",
+        "host: registered implementation 0x18621E",
         "host: registered implementation 0x186220",
         "host: registered implementation 0x186221",
         "host: registered implementation 0x186236",
@@ -115,7 +116,18 @@ TEST_F(Runner, LoadsStartsIdlesAndShutsThePlugInDownInTheHostsOrder)
         "host: registered implementation 0x186247",
         "host: registered implementation 0x18624C",
         "host: registered implementation 0x18624D",
+        "host: registered implementation 0x18624F",
+        "host: registered implementation 0x186250",
+        "host: registered implementation 0x186251",
+        "host: registered implementation 0x186252",
+        "host: registered implementation 0x186254",
+        "host: registered implementation 0x186255",
+        "host: registered implementation 0x186256",
+        "host: registered implementation 0x186257",
+        "host: registered implementation 0x186258",
+        "host: registered implementation 0x186259",
         "host: registered implementation 0x18625C",
+        "host: registered implementation 0x18625F",
         "host: registered implementation 0x18626B",
         "host: registered implementation 0x18626C",
         "host: registered implementation 0x18626D",
@@ -307,7 +319,7 @@ TEST_F(Runner, WithADisplayShowsItsMainWindowAndRunsTheSameLife)
     EXPECT_EQ(LogSteps(Log()).back(), "Unload: done");
 }
 
-TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
+TEST(PluginLibrary, ExportsGetPlugInTheSoapCallbacksAndThePostscriptDelegateOnly)
 {
     TempFolder folder;
     const ProgramResult nm = RunChildProgram(
@@ -317,9 +329,12 @@ TEST(PluginLibrary, ExportsGetPlugInAndTheSoapRuntimesCallbacksOnly)
     std::vector<std::string> symbols;
     for (const auto& line : lines)
         symbols.push_back(line.substr(line.rfind(' ') + 1));
-    // Besides GetPlugIn, only what the shared gSOAP runtime calls back into.
+    // Besides GetPlugIn, only what the shared gSOAP runtime calls back into, and the image
+    // library's PostScript delegate with the in-process run behind it.
     const std::vector<std::string> expected = {
         "GetPlugIn",
+        "InvokePostscriptDelegate",
+        "NorlaInvokePostscriptDelegate",
         "_Z13soap_getfaultP4soap",
         "_Z13soap_putfaultP4soap",
         "_Z14soap_faultcodeP4soap",

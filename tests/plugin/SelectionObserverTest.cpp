@@ -1,16 +1,20 @@
 // The selection observer, attached as start-up attaches it: what it hands the session, the
-// selection state the suppressed-UI rules read, and the tag it gives the palettes.
+// selection state the suppressed-UI rules read, the tag it gives the palettes (of a text
+// selection or of a box, with its name), and how far the palettes follow without a document.
 
 #include "commonVrell/document/KivraDocument.h"
 #include "plugin/NorlaImplementationIDs.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/actions/NorlaKivraSelectionObserver.h"
+#include "plugin/views/PaletteSelection.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "tests/plugin/PluginFixture.h"
 
+#include "host/kernel/HtmlExtensionEvents.h"
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
+#include "host/ui/ComponentDriver.h"
 #include "host/ui/SuppressedUI.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +147,56 @@ TEST_F(SelectionObserver, TheTagUnderTheTextSelectionGoesToThePalettes)
     EXPECT_FALSE(tags_.back().edited) << "EI 6 is not checked out";
     App().SetSelection({frame});
     EXPECT_FALSE(tags_.back().hasTag) << "the box itself carries no tag";
+}
+
+TEST_F(SelectionObserver, ATaggedBoxGivesThePalettesItsTagWithItsName)
+{
+    host::Document& doc = Open();
+    const host::UID box = Box(doc, 5);
+    KivraPageItem item(&doc, box);
+    item.SetTagObjectType(6);
+    item.SetTagObjectId(5);
+    item.SetTagIndex(4);
+    item.SetTagName(L"titular");
+    App().SetSelection({box});
+    ASSERT_FALSE(tags_.empty());
+    const KivraTagInfo& tag = tags_.back();
+    EXPECT_TRUE(tag.hasTag);
+    EXPECT_FALSE(tag.multiple);
+    EXPECT_EQ(tag.name, L"titular");
+    EXPECT_EQ(tag.index, 4);
+    EXPECT_EQ(tag.objectType, 6);
+    EXPECT_EQ(tag.objectId, 5);
+    EXPECT_TRUE(tag.edited) << "EI 5's content is checked out";
+}
+
+// With no front document the palettes follow no further than the import and Text Info palettes:
+// the template-box palette keeps what it showed and the formula panel hears nothing.
+TEST_F(SelectionObserver, WithoutAFrontDocumentOnlyTheImportAndTextInfoPalettesFollow)
+{
+    seams_->followSelection = FollowSelectionInPalettes;
+    for (const wchar_t* name : {L"TemplateBox", L"TextInfo"})
+        session_->GetPalettes().Find(name)->Show();
+    std::vector<std::string> events;
+    host::HtmlExtensionEvents::Of(*session_).AddObserver([&events](const host::HtmlExtensionEvent& e)
+                                                         { events.push_back(e.type); });
+    host::Document& doc = Open();
+    const host::UID box = Box(doc, 5);
+    KivraPageItem(&doc, box).SetIsTemplate(true);
+    App().SetSelection({box});
+    const host::ComponentDriver driver(session_->GetPalettes());
+    auto* templateBox = dynamic_cast<juce::ToggleButton*>(driver.Find("templateBox", "TemplateBox"));
+    auto* text = dynamic_cast<juce::TextEditor*>(driver.Find("textInfo", "TextInfo"));
+    ASSERT_NE(templateBox, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(templateBox->getToggleState());
+    EXPECT_FALSE(text->getText().isEmpty());
+    const std::size_t heard = events.size();
+    EXPECT_GT(heard, 0u) << "the formula panel hears of a selection in a document";
+
+    App().CloseAll();
+    App().ClearSelection();
+    EXPECT_TRUE(text->getText().isEmpty());
+    EXPECT_TRUE(templateBox->getToggleState()) << "the template-box palette was not told";
+    EXPECT_EQ(events.size(), heard) << "nor was the formula panel";
 }

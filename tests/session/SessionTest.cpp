@@ -17,8 +17,9 @@ TEST(SessionSettings, ReadsTheSessionFileAndRefusesWhatItDoesNotKnow)
     WriteWholeFile(file, "\xEF\xBB\xBF; a comment\n# another\n[Session]\nUserId = 7\nSessionId=-3\n"
                          "LoginName=Ana Mar\xC3\xAD"
                          "a\nMode=engine\nAutosaveMinutes=5\r\n"
-                         "[Privileges]\nAll=true\n");
+                         "[Privileges]\nAll=true\n[Tags]\nRefuseRegistrations=3001, 3002 7\n");
     SessionSettings s = SessionSettings::Load(file);
+    EXPECT_EQ(s.refusedTagObjects, (std::set<int32_t>{7, 3001, 3002}));
     EXPECT_EQ(s.userId, 7);
     EXPECT_EQ(s.sessionId, -3);
     EXPECT_EQ(s.loginName, L"Ana Mar\u00eda");
@@ -36,6 +37,8 @@ TEST(SessionSettings, ReadsTheSessionFileAndRefusesWhatItDoesNotKnow)
         {"[Session]\nUserId=99999999999\n", "s.ini: Session.UserId: not a number"},
         {"[Session]\nMode=offline\n", "s.ini: Session.Mode: Mode is server, local or engine, not offline"},
         {"[Session]\nColour=red\n", "s.ini: Session.Colour: unknown key"},
+        {"[Tags]\nRefuseRegistrations=3001 x\n", "s.ini: Tags.RefuseRegistrations: not a number: x"},
+        {"[Tags]\nRefuse=3001\n", "s.ini: Tags.Refuse: unknown key"},
     };
     for (const auto& c : bad)
     {

@@ -3,6 +3,7 @@
 // interpreter on good and failing PostScript.
 #include "common/media/gsloader.h"
 
+#include "tests/common/media/GhostscriptClientPath.h"
 #include "tests/support/TempFolder.h"
 
 #include <Magick++.h>
@@ -45,13 +46,7 @@ protected:
     }
 
     // The client path, holding the library given (none when empty).
-    void ClientPathWith(const fs::path& library)
-    {
-        fs::create_directories(folder_ / "client");
-        if (!library.empty())
-            fs::create_symlink(library, folder_ / "client" / kGhostscriptLibraryName);
-        SetClientPath((folder_ / "client").string().c_str());
-    }
+    void ClientPathWith(const fs::path& library) { SetGhostscriptClientPath(folder_ / "client", library); }
 
     int Run(const GSCommandValues& values, const char* reader = "gs-color", int verbose = 0)
     {

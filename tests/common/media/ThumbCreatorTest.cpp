@@ -1,8 +1,10 @@
-// Thumbnails of real images, EPS and PDF sources (rasterised by the in-process Ghostscript with no
-// gs program on the PATH), their names, and what a missing or unreadable source gives.
+// Thumbnails of real images, EPS and PDF sources (read by the image library, which rasterises them
+// through the in-process Ghostscript with no gs program on the PATH), their names, and what a
+// missing or unreadable source gives.
 #include "common/media/NorlaThumbCreator.h"
 
 #include "common/media/gsloader.h"
+#include "tests/common/media/GhostscriptClientPath.h"
 #include "tests/support/MediaTestFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,9 +42,7 @@ protected:
     {
         Magick::InitializeMagick(nullptr);
         FreeGSLib();
-        fs::create_directories(folder_ / "client");
-        fs::create_symlink(TARVO_SYSTEM_LIBGS, folder_ / "client" / kGhostscriptLibraryName);
-        MagickLib::SetClientPath((folder_ / "client").string().c_str());
+        SetGhostscriptClientPath(folder_ / "client", TARVO_SYSTEM_LIBGS);
         Logger::Instance().SetFolder(folder_ / "logs");
         Logger::Instance().SetFilePrefix("thumbs");
     }
@@ -111,7 +111,7 @@ TEST_F(ThumbCreator, EpsAndPdfSourcesAreRasterisedInProcess)
     }
     EXPECT_EQ(FilesIn(folder_ / "Temp"), (std::vector<std::string>{"logo_medium.png", "logo_small.png",
                                                                    "page_medium.png", "page_small.png"}))
-        << "the rasterised page is removed";
+        << "only the thumbnails are written there";
 }
 
 TEST_F(ThumbCreator, AMissingSourceGivesFalseAndLogsNothing)
@@ -134,7 +134,9 @@ TEST_F(ThumbCreator, AnUnreadableSourceLogsAnErrorAndGivesFalse)
         EXPECT_EQ(creator.GetSmallPath(), L"") << file;
         creator.RemoveFiles();
     }
+    // One error line each, with the image library's text: the file's for the TIFF reader, the
+    // interpreter's failed command for the PostScript one.
     const std::string log = Log();
-    EXPECT_NE(log.find("ERROR"), std::string::npos) << log;
-    EXPECT_NE(log.find("broken.eps"), std::string::npos) << log;
+    EXPECT_NE(log.find("[ERROR] Magick: Cannot read TIFF header. ("), std::string::npos) << log;
+    EXPECT_NE(log.find("[ERROR] Magick: Postscript delegate failed ("), std::string::npos) << log;
 }
