@@ -530,9 +530,9 @@ TEST_F(AnnotTools, DragFeedbackIsDrawnByTheSpriteOverTheView)
 // handler's, which take nothing.
 TEST_F(AnnotTools, ToolsHaveNoCategoryAndBackspaceDeletesOnlyOnKeyDown)
 {
-    const AnnotSelectTool select;
-    const AnnotSketchTool sketch;
-    const AnnotTextTool text;
+    const AnnotSelectTool select(nullptr);
+    const AnnotSketchTool sketch(nullptr);
+    const AnnotTextTool text(nullptr);
     for (const host::CTool* tool : std::initializer_list<const host::CTool*>{&select, &sketch, &text})
     {
         EXPECT_EQ(tool->GetToolCategory(), 0x6E6F6E65u);
@@ -553,10 +553,15 @@ TEST_F(AnnotTools, ToolsHaveNoCategoryAndBackspaceDeletesOnlyOnKeyDown)
 // A tracker's flags are ORed into the host tracker's flag word and kept there.
 TEST_F(AnnotTools, TrackingFlagsAccumulateInTheHostsFlagWord)
 {
-    OpenSketchTracker tracker;
-    EXPECT_EQ(tracker.GetTrackingFlags(), 0u);
-    tracker.AddTrackingFlags(0x0001);
-    tracker.AddTrackingFlags(0x8000);
-    tracker.AddTrackingFlags(0x0001);
-    EXPECT_EQ(tracker.GetTrackingFlags(), 0x8001u);
+    OpenSketchTracker* tracker = nullptr;
+    MakeTrackersAs(kAnnotSketchTrackerClass, &tracker);
+    UseTool(kAnnotSketchToolClass);
+    Down(50, 60);
+    ASSERT_NE(tracker, nullptr);
+    const uint16_t before = tracker->GetTrackingFlags();
+    tracker->AddTrackingFlags(0x0001);
+    tracker->AddTrackingFlags(0x8000);
+    tracker->AddTrackingFlags(0x0001);
+    EXPECT_EQ(tracker->GetTrackingFlags(), before | 0x8001u);
+    Up(50, 60);
 }
