@@ -1,5 +1,6 @@
 #include "runner/HostWindowContent.h"
 
+#include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/ToolBar.h"
@@ -57,6 +58,28 @@ enum FileItem
     kSaveACopy,
     kFirstEntry = 1000,
 };
+
+// The File menu in its order; a separator goes before Quit.
+struct FileMenuItem
+{
+    FileItem item;
+    const wchar_t* name;
+    bool needsDocument;
+};
+constexpr FileMenuItem kFileMenu[] = {
+    {kNew, L"New", false},
+    {kOpen, L"Open...", false},
+    {kSave, L"Save", true},
+    {kSaveAs, L"Save As...", true},
+    {kSaveACopy, L"Save a Copy...", true},
+    {kClose, L"Close", true},
+    {kQuit, L"Quit", false},
+};
+
+std::string Utf8(const std::wstring& text)
+{
+    return juce::String(text.c_str()).toStdString();
+}
 } // namespace
 
 HostWindowContent::HostWindowContent(host::Session& session, std::function<void()> onQuit)
@@ -112,14 +135,12 @@ juce::PopupMenu HostWindowContent::getMenuForIndex(int index, const juce::String
     if (index == 0)
     {
         const bool open = session_.GetApplication().GetFrontDocument() != nullptr;
-        menu.addItem(kNew, "New");
-        menu.addItem(kOpen, "Open...");
-        menu.addItem(kSave, "Save", open);
-        menu.addItem(kSaveAs, "Save As...", open);
-        menu.addItem(kSaveACopy, "Save a Copy...", open);
-        menu.addItem(kClose, "Close", open);
-        menu.addSeparator();
-        menu.addItem(kQuit, "Quit");
+        for (const FileMenuItem& entry : kFileMenu)
+        {
+            if (entry.item == kQuit)
+                menu.addSeparator();
+            menu.addItem(entry.item, juce::String(entry.name), open || !entry.needsDocument);
+        }
         return menu;
     }
     // Items of a deeper level go into a submenu, placed where its first item comes; an item shows
@@ -190,14 +211,99 @@ void HostWindowContent::RunFileItem(int item)
             app.SaveACopy(*app.GetFrontDocument(), *file);
         break;
     case kClose:
-        app.CloseDocument(*app.GetFrontDocument());
+        CloseAsking(*app.GetFrontDocument());
         break;
     case kQuit:
-        onQuit_();
+        Quit();
         break;
     default:
         break;
     }
+}
+
+bool HostWindowContent::CloseAsking(host::Document& document)
+{
+    auto& app = session_.GetApplication();
+    auto& ui = session_.GetUserInterface();
+    if (document.IsModified())
+    {
+        const int answer =
+            ui.Alert({L"Tarvo host",
+                      L"Save changes to the document \"" + document.GetName() + L"\" before closing?",
+                      {L"Save", L"Don't Save", L"Cancel"},
+                      1,
+                      host::AlertIcon::Warning});
+        if (answer != 1 && answer != 2)
+            return false;
+        if (answer == 1)
+        {
+            try
+            {
+                if (document.GetFile() != juce::File())
+                    app.SaveDocument(document);
+                else if (auto file =
+                             ui.ChooseFile({host::FileRequest::Mode::Save, L"Save As", {}, L"*.tdoc"}))
+                    app.SaveDocumentAs(document, *file);
+                else
+                    return false;
+            }
+            catch (const std::exception& e)
+            {
+                // Not saved: it stays open, and the user is told why.
+                ui.Alert({L"Tarvo host",
+                          juce::String(e.what()).toWideCharPointer(),
+                          {},
+                          1,
+                          host::AlertIcon::Error});
+                return false;
+            }
+        }
+    }
+    app.CloseDocument(document);
+    return true;
+}
+
+void HostWindowContent::Quit()
+{
+    auto& app = session_.GetApplication();
+    std::vector<host::Document*> modified;
+    if (host::Document* front = app.GetFrontDocument(); front != nullptr && front->IsModified())
+        modified.push_back(front);
+    for (host::Document* document : app.GetDocuments())
+        if (document != app.GetFrontDocument() && document->IsModified())
+            modified.push_back(document);
+    for (host::Document* document : modified)
+        if (app.IsOpen(document))
+        {
+            app.SetFrontDocument(document);
+            if (!CloseAsking(*document))
+                return;
+        }
+    onQuit_();
+}
+
+std::vector<host::MenuEntry> HostWindowContent::GetFileMenuEntries() const
+{
+    const bool open = session_.GetApplication().GetFrontDocument() != nullptr;
+    std::vector<host::MenuEntry> entries;
+    for (const FileMenuItem& entry : kFileMenu)
+        entries.push_back({std::wstring(L"File:") + entry.name, entry.name, open || !entry.needsDocument});
+    return entries;
+}
+
+void HostWindowContent::InvokeFileMenu(const std::wstring& path)
+{
+    for (const FileMenuItem& entry : kFileMenu)
+    {
+        if (std::wstring(L"File:") + entry.name != path)
+            continue;
+        if (entry.needsDocument && session_.GetApplication().GetFrontDocument() == nullptr)
+            throw host::HostError("the menu item " + Utf8(path) + " is disabled");
+        RunFileItem(entry.item);
+        view_->repaint();
+        return;
+    }
+    throw host::HostError("no menu item " + Utf8(path));
 }
 
 void HostWindowContent::menuItemSelected(int item, int)

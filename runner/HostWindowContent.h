@@ -2,7 +2,7 @@
 // What the runner's main window shows: the menu bar (the host's File menu, the actions by
 // their menu paths and the Window menu of palettes), the front document's view and the dock
 // for palettes on the right. Headless runs keep it off-screen, so scripts can still drive and
-// snapshot it.
+// snapshot it. Closing a modified document or quitting from here asks first whether to save it.
 
 #include "host/ui/HostMenus.h"
 
@@ -14,8 +14,9 @@
 
 namespace host
 {
+class Document;
 class Session;
-}
+} // namespace host
 
 class HostWindowContent : public juce::Component, private juce::MenuBarModel, private juce::Timer
 {
@@ -25,12 +26,24 @@ public:
 
     void resized() override;
 
+    // The File menu's items ("File:Close"), with their state now.
+    std::vector<host::MenuEntry> GetFileMenuEntries() const;
+    // Runs a File menu item by its path, as the menu bar does; throws HostError when there is
+    // none or it is disabled.
+    void InvokeFileMenu(const std::wstring& path);
+    // Quit, as the File menu and the window's close button ask it: each modified document, front
+    // first, is saved or not as the user answers, and closed; a cancel stops the quit there.
+    void Quit();
+
 private:
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex(int index, const juce::String& name) override;
     void menuItemSelected(int item, int) override;
     void timerCallback() override;
     void RunFileItem(int item);
+    // Closes the document; a modified one asks Save, Don't Save or Cancel first. False when it
+    // stays open (cancelled, or its save chose no file).
+    bool CloseAsking(host::Document& document);
 
     class Dock;
     host::Session& session_;

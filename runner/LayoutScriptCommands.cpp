@@ -2,6 +2,7 @@
 
 #include "host/ui/EventDispatcher.h"
 #include "host/ui/LayoutView.h"
+#include "runner/HostWindowContent.h"
 #include "runner/UiScriptCommands.h"
 
 #include <stdexcept>

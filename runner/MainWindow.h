@@ -1,5 +1,6 @@
 #pragma once
-// The runner's main window when there is a display: it shows the host window's content.
+// The runner's main window when there is a display: it shows the host window's content. Its
+// close button asks the content to quit, which may ask about unsaved documents first.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,7 +9,7 @@
 class MainWindow : public juce::DocumentWindow
 {
 public:
-    MainWindow(juce::Component& content, std::function<void()> onQuit);
+    MainWindow(juce::Component& content, std::function<void()> onClose);
     ~MainWindow() override;
 
     void closeButtonPressed() override;
@@ -16,5 +17,7 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    std::function<void()> onQuit_;
+    // The room kept on its right for palettes: the widest one and the gap beside it.
+    static constexpr int kPaletteColumn = 400;
+    std::function<void()> onClose_;
 };

@@ -62,6 +62,11 @@ void Runner::SetEngineMode(bool engine) const
           file.string());
 }
 
+std::filesystem::path Runner::PaletteStateFile()
+{
+    return host::PlatformServices::ConfigFolder() / "tarvo-host" / "Palettes.xml";
+}
+
 void Runner::Print(const std::string& line) const
 {
     std::cout << line << std::endl;
@@ -151,13 +156,16 @@ void Runner::RunUntilFinished()
     ui_ = std::make_unique<UiScriptEnvironment>(*session_, *content_);
     if (windowed_)
     {
-        // The formula editor's HTML panel is not here: a stand-in takes its place.
+        window_ = std::make_unique<MainWindow>(*content_, [this] { content_->Quit(); });
+        // The formula editor's HTML panel is not here: a stand-in takes its place, shown until
+        // the user hides it.
         host::Palette& formula = session_->GetPalettes().Create(
             L"FormulaEditor", std::make_unique<FormulaPanelStandin>(*session_));
         formula.SetTitle(L"Formula Editor");
         formula.Show();
-        window_ = std::make_unique<MainWindow>(*content_, [] { RequestQuit(); });
     }
+    // The palettes as the last run left them.
+    session_->GetPalettes().RestoreState(PaletteStateFile());
     // Queued work gets its idle cycle at once; one posted cycle stands for every request
     // made before it runs.
     host::SetIdleCycleRequester(
@@ -177,6 +185,17 @@ void Runner::RunUntilFinished()
 
 void Runner::ShutDown()
 {
+    // While the palettes are still where the user left them: the dock floats its palettes as
+    // it goes.
+    if (content_)
+        try
+        {
+            session_->GetPalettes().SaveState(PaletteStateFile());
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "tarvo-host: " << e.what() << std::endl;
+        }
     window_.reset();
     ui_.reset();
     content_.reset();

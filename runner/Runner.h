@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,8 @@ private:
     void PrintFormulaAndNodeMarks() const;
     void Print(const std::string& line) const;
     void SetEngineMode(bool engine) const;
+    // Where the palettes' state is kept from one run to the next.
+    static std::filesystem::path PaletteStateFile();
 
     static constexpr int kIdlePeriodMs = 20;
     static inline std::atomic<bool> quitRequested_{false};

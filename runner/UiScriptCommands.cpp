@@ -1,5 +1,6 @@
 #include "runner/UiScriptCommands.h"
 
+#include "runner/HostWindowContent.h"
 #include "runner/PageItemScriptCommands.h"
 
 #include "host/kernel/Session.h"
@@ -135,6 +136,19 @@ void RunPalette(const std::vector<std::string>& w, RunnerScript::Context& contex
         throw std::runtime_error("palette takes show, hide, float or dock, not " + how);
 }
 
+void RunPalettes(RunnerScript::Context& context)
+{
+    for (host::Palette* palette : context.session.GetPalettes().GetPalettes())
+    {
+        std::cout << "palette: " << juce::String(palette->GetName().c_str()) << " "
+                  << (palette->IsShown() ? "shown" : "hidden") << " "
+                  << (palette->IsDocked() ? "docked" : "floating");
+        if (const auto bounds = palette->GetWindowBounds(); bounds && !palette->IsDocked())
+            std::cout << " at " << bounds->toString();
+        std::cout << std::endl;
+    }
+}
+
 void RunSnapshot(const std::vector<std::string>& w, RunnerScript::Context& context)
 {
     const juce::Image image = TakeSnapshot(Ui(context), w.size() > 2 ? w[2] : std::string());
@@ -196,7 +210,7 @@ juce::Image Render(juce::Component& component)
 }
 } // namespace
 
-UiScriptEnvironment::UiScriptEnvironment(host::Session& session, juce::Component& content)
+UiScriptEnvironment::UiScriptEnvironment(host::Session& session, HostWindowContent& content)
     : driver(session.GetPalettes()), menus(session.GetActions(), session.GetPalettes(), &session),
       palettes(session.GetPalettes()), mainContent(content)
 {
@@ -208,8 +222,9 @@ UiScriptEnvironment::~UiScriptEnvironment() = default;
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& UiCommandArity()
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
-        {"ui", {1, 1000}},   {"palette", {2, 2}}, {"content", {1, 5}},       {"snapshot", {1, 2}},
-        {"menu", {1, 1000}}, {"menus", {0, 0}},   {"suppressed", {2, 1000}}, {"opendialog", {1, 1}},
+        {"ui", {1, 1000}},   {"palette", {2, 2}},       {"palettes", {0, 0}},
+        {"content", {1, 5}}, {"snapshot", {1, 2}},      {"menu", {1, 1000}},
+        {"menus", {0, 0}},   {"suppressed", {2, 1000}}, {"opendialog", {1, 1}},
     };
     return arity;
 }
@@ -221,6 +236,8 @@ void RunUiScriptCommand(const std::vector<std::string>& words, RunnerScript::Con
         RunUi(words, context);
     else if (command == "palette")
         RunPalette(words, context);
+    else if (command == "palettes")
+        RunPalettes(context);
     else if (command == "content")
         RunContent(words, context);
     else if (command == "snapshot")
@@ -228,10 +245,15 @@ void RunUiScriptCommand(const std::vector<std::string>& words, RunnerScript::Con
     else if (command == "menu")
     {
         host::ScriptedFrontEnd::LiveDialogScope live(context.scripted);
-        Ui(context).menus.Invoke(Wide(Rest(words, 1)));
+        const std::wstring path = Wide(Rest(words, 1));
+        if (path.starts_with(L"File:"))
+            Ui(context).mainContent.InvokeFileMenu(path);
+        else
+            Ui(context).menus.Invoke(path);
     }
     else if (command == "menus")
-        std::cout << Ui(context).menus.Describe() << std::flush;
+        std::cout << host::HostMenus::Describe(Ui(context).mainContent.GetFileMenuEntries())
+                  << Ui(context).menus.Describe() << std::flush;
     else if (command == "suppressed")
         RunSuppressed(words, context);
     else if (command == "opendialog")

@@ -15,8 +15,11 @@
 //                                 row) onto the page item of the front document
 //   ui popup ID ITEM...           opens the component's pop-up menu and chooses the item
 //   palette show|hide|float|dock NAME
+//   palettes                      each palette's state: "palette: NAME shown|hidden docked|floating"
+//                                 and its window's place on the screen, "at X Y W H", once it has one
 //   snapshot FILE [PALETTE|dialog]  PNG of the main window and the shown palettes, or of one
-//   menu PATH...                  runs the menu item ("Tarvo:Check In"); fails when disabled
+//   menu PATH...                  runs the menu item ("Tarvo:Check In", "File:Close"); fails when
+//                                 disabled
 //   menus                         every menu item with its state
 //   suppressed action|menu|widget|drag ...  what the plug-in's suppressed-UI provider answers:
 //                                 action ID, menu PATH..., widget ID [PANEL], drag ID [PANEL]
@@ -37,15 +40,18 @@
 #include <string>
 #include <vector>
 
+class HostWindowContent;
+
 struct UiScriptEnvironment
 {
-    UiScriptEnvironment(host::Session& session, juce::Component& mainContent);
+    UiScriptEnvironment(host::Session& session, HostWindowContent& mainContent);
     ~UiScriptEnvironment();
 
     host::ComponentDriver driver;
     host::HostMenus menus;
     host::PaletteManager& palettes;
-    juce::Component& mainContent;
+    // Its File menu is the window's own.
+    HostWindowContent& mainContent;
 };
 
 // Command -> (fewest, most) arguments.

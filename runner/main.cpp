@@ -33,8 +33,9 @@ int main(int argc, char** argv)
     // Headless runs with a display still give a driven dialog a short-lived window. The handler
     // needs no connection, and asking first whether the display answers could fail on a busy
     // display that answers JUCE a moment later, leaving Xlib's handler to end the run at the
-    // first harmless error.
+    // first harmless error. A display without a window manager gets the atoms one would make.
     host::InstallTolerantXErrorHandler();
+    host::InternWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     return Runner(std::move(options)).Run();
 }

@@ -96,8 +96,13 @@ void HostMenus::Invoke(const std::wstring& path)
 
 std::string HostMenus::Describe() const
 {
+    return Describe(GetEntries());
+}
+
+std::string HostMenus::Describe(const std::vector<MenuEntry>& entries)
+{
     std::string out;
-    for (const auto& entry : GetEntries())
+    for (const auto& entry : entries)
     {
         out += Utf8(entry.path) + (entry.enabled ? " [enabled" : " [disabled") +
                (entry.checked ? ", checked]" : "]");

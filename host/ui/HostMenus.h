@@ -39,6 +39,7 @@ public:
     // One line per entry: "<path> [enabled|disabled][, checked]" and the name when it differs
     // from the path's last level.
     std::string Describe() const;
+    static std::string Describe(const std::vector<MenuEntry>& entries);
 
 private:
     ActionRegistry& actions_;

@@ -3,8 +3,37 @@
 #include "host/kernel/HostError.h"
 #include "host/ui/LeakDetector.h"
 
+#include <algorithm>
+
 namespace host
 {
+namespace
+{
+constexpr int kPaletteGap = 8;
+
+bool OnSomeDisplay(juce::Rectangle<int> bounds)
+{
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.userArea.intersects(bounds))
+            return true;
+    return false;
+}
+
+// The component driver acts on an off-screen palette through a window lent for the moment of the
+// act, and what it clicked keeps the keyboard focus after the window has gone, for the next act.
+// When such a component is hidden (the palette hidden, or its panel's tabs hiding their pages as
+// they go), JUCE hands the focus to its parent first, which is off the screen too: a failed
+// assertion in JUCE's log. The palette gives the focus away first, with the focus-lost calls
+// JUCE would make.
+void ReleaseOffScreenFocus(juce::Component& content)
+{
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || (focused != &content && !content.isParentOf(focused)) || content.isShowing())
+        return;
+    focused->giveAwayKeyboardFocus();
+}
+} // namespace
+
 PaletteAttachment::~PaletteAttachment() = default;
 
 class Palette::Window final : public juce::DocumentWindow
@@ -14,9 +43,11 @@ public:
         : juce::DocumentWindow(juce::String(title.c_str()),
                                juce::Desktop::getInstance().getDefaultLookAndFeel().findColour(
                                    juce::ResizableWindow::backgroundColourId),
-                               juce::DocumentWindow::closeButton),
+                               juce::DocumentWindow::closeButton, false),
           owner_(owner)
     {
+        // Off the desktop until the palette is shown: JUCE maps a window on the desktop
+        // whenever its title bar or its resizing changes, hidden or not, at the screen's corner.
         setUsingNativeTitleBar(true);
         setResizable(true, false);
     }
@@ -29,8 +60,9 @@ private:
     TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };
 
-Palette::Palette(std::wstring name, std::unique_ptr<juce::Component> content, bool withWindow)
-    : name_(std::move(name)), content_(std::move(content)), withWindow_(withWindow)
+Palette::Palette(std::wstring name, std::unique_ptr<juce::Component> content, bool withWindow,
+                 PaletteManager* manager)
+    : name_(std::move(name)), content_(std::move(content)), manager_(manager), withWindow_(withWindow)
 {
     if (content_->getWidth() == 0 || content_->getHeight() == 0)
         content_->setSize(300, 400);
@@ -39,12 +71,20 @@ Palette::Palette(std::wstring name, std::unique_ptr<juce::Component> content, bo
 
 Palette::~Palette()
 {
+    ReleaseOffScreenFocus(*content_);
     attachment_.reset();
     if (window_)
         window_->clearContentComponent();
     window_.reset();
     if (content_->getParentComponent() != nullptr)
         content_->getParentComponent()->removeChildComponent(content_.get());
+}
+
+void Palette::SetTitle(std::wstring title)
+{
+    title_ = std::move(title);
+    if (window_)
+        window_->setName(juce::String(GetTitle().c_str()));
 }
 
 void Palette::SetAttachment(std::unique_ptr<PaletteAttachment> attachment)
@@ -67,6 +107,21 @@ juce::Component* Palette::GetHolder()
     return content_.get();
 }
 
+std::optional<juce::Rectangle<int>> Palette::GetWindowBounds() const
+{
+    if (!window_ || !placed_)
+        return std::nullopt;
+    return window_->getBounds();
+}
+
+void Palette::SetWindowBounds(juce::Rectangle<int> bounds)
+{
+    if (!window_)
+        return;
+    window_->setBounds(bounds);
+    placed_ = true;
+}
+
 void Palette::Placed()
 {
     if (attachment_)
@@ -78,17 +133,29 @@ void Palette::Show()
     shown_ = true;
     content_->setVisible(true);
     if (auto* window = GetWindow())
-    {
-        window->setVisible(true);
-        window->toFront(false);
-    }
+        ShowWindow(*window);
     if (dock_ != nullptr)
         dock_->resized();
     Placed();
 }
 
+void Palette::ShowWindow(juce::DocumentWindow& window)
+{
+    // Without a window manager a new window would open at the screen's corner, under the others.
+    if (!placed_ && manager_ != nullptr)
+    {
+        window.setTopLeftPosition(manager_->FindPlaceFor(*this).getPosition());
+        placed_ = true;
+    }
+    if (!window.isOnDesktop())
+        window.addToDesktop();
+    window.setVisible(true);
+    window.toFront(false);
+}
+
 void Palette::Hide()
 {
+    ReleaseOffScreenFocus(*content_);
     shown_ = false;
     if (auto* window = GetWindow())
         window->setVisible(false);
@@ -125,7 +192,10 @@ void Palette::Float()
         if (!window_)
             window_ = std::make_unique<Window>(GetTitle(), *this);
         window_->setContentNonOwned(content_.get(), true);
-        window_->setVisible(shown_);
+        if (shown_)
+            ShowWindow(*window_);
+        else
+            window_->setVisible(false);
     }
     content_->setVisible(shown_);
     Placed();
@@ -135,7 +205,7 @@ Palette& PaletteManager::Create(const std::wstring& name, std::unique_ptr<juce::
 {
     palettes_.erase(name);
     auto& slot = palettes_[name];
-    slot = std::make_unique<Palette>(name, std::move(content), windowsAllowed_);
+    slot = std::make_unique<Palette>(name, std::move(content), windowsAllowed_, this);
     return *slot;
 }
 
@@ -156,5 +226,114 @@ std::vector<Palette*> PaletteManager::GetPalettes()
     for (auto& [name, palette] : palettes_)
         result.push_back(palette.get());
     return result;
+}
+
+juce::Rectangle<int> PaletteManager::FindPlaceFor(Palette& palette)
+{
+    const juce::Component* window = palette.GetWindow();
+    const juce::Rectangle<int> size =
+        window != nullptr ? window->getBounds() : palette.GetContent().getBounds();
+    const int w = size.getWidth();
+    const int h = size.getHeight();
+    juce::Rectangle<int> main;
+    if (dock_ != nullptr)
+        if (const juce::Component* top = dock_->getTopLevelComponent(); top->isOnDesktop())
+            main = top->getScreenBounds();
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* display =
+        main.isEmpty() ? displays.getPrimaryDisplay() : displays.getDisplayForRect(main);
+    const juce::Rectangle<int> area = display != nullptr ? display->userArea : juce::Rectangle<int>(w, h);
+    if (main.isEmpty())
+        main = {area.getX() - kPaletteGap, area.getY(), 0, area.getHeight()};
+
+    std::vector<juce::Rectangle<int>> taken;
+    for (Palette* other : GetPalettes())
+        if (const juce::Component* otherWindow = other->GetWindow();
+            other != &palette && otherWindow != nullptr && otherWindow->isVisible())
+            taken.push_back(otherWindow->getBounds());
+
+    // The first place down a column, from the top given, that no other palette's window covers.
+    const auto freeIn = [&](int x, int top) -> std::optional<juce::Rectangle<int>>
+    {
+        for (juce::Rectangle<int> place(x, top, w, h); place.getBottom() <= area.getBottom();)
+        {
+            const auto hit = std::find_if(taken.begin(), taken.end(),
+                                          [&](const juce::Rectangle<int>& t) { return t.intersects(place); });
+            if (hit == taken.end())
+                return place;
+            place.setY(hit->getBottom() + kPaletteGap);
+        }
+        return std::nullopt;
+    };
+    // Beside the main window: the columns to its right, then to its left, down from its top.
+    for (int x = main.getRight() + kPaletteGap; x + w <= area.getRight(); x += w + kPaletteGap)
+        if (const auto place = freeIn(x, main.getY()))
+            return *place;
+    for (int x = main.getX() - kPaletteGap - w; x >= area.getX(); x -= w + kPaletteGap)
+        if (const auto place = freeIn(x, main.getY()))
+            return *place;
+    // A screen too small for that: over the main window's edge, from the screen's right.
+    for (int x = area.getRight() - w; x >= area.getX(); x -= w + kPaletteGap)
+        if (const auto place = freeIn(x, area.getY()))
+            return *place;
+    // The screen is full: beside the main window all the same.
+    return juce::Rectangle<int>(main.getRight() + kPaletteGap, main.getY(), w, h).constrainedWithin(area);
+}
+
+void PaletteManager::SaveState(const std::filesystem::path& file)
+{
+    // Docked palettes first, in the dock's order, so they come back in it.
+    std::vector<Palette*> order;
+    if (dock_ != nullptr)
+        for (const juce::Component* child : dock_->getChildren())
+            for (Palette* palette : GetPalettes())
+                if (palette->IsDocked() && &palette->GetContent() == child)
+                    order.push_back(palette);
+    for (Palette* palette : GetPalettes())
+        if (std::find(order.begin(), order.end(), palette) == order.end())
+            order.push_back(palette);
+
+    juce::XmlElement root("PALETTES");
+    for (Palette* palette : order)
+    {
+        auto* entry = root.createNewChildElement("PALETTE");
+        entry->setAttribute("name", juce::String(palette->GetName().c_str()));
+        entry->setAttribute("shown", palette->IsShown());
+        entry->setAttribute("docked", palette->IsDocked());
+        if (const auto bounds = palette->GetWindowBounds())
+            entry->setAttribute("bounds", bounds->toString());
+    }
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (!root.writeTo(juce::File(file.string())))
+        throw HostError("cannot write the palettes' state to " + file.string());
+}
+
+void PaletteManager::RestoreState(const std::filesystem::path& file)
+{
+    const juce::File stored(file.string());
+    if (!stored.existsAsFile())
+        return;
+    const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(stored);
+    if (root == nullptr || !root->hasTagName("PALETTES"))
+        return;
+    for (const juce::XmlElement* entry : root->getChildWithTagNameIterator("PALETTE"))
+    {
+        Palette* palette = Find(entry->getStringAttribute("name").toWideCharPointer());
+        if (palette == nullptr)
+            continue;
+        if (entry->getBoolAttribute("docked") && dock_ != nullptr)
+            palette->Dock(*dock_);
+        else if (palette->IsDocked())
+            palette->Float();
+        // A place off every screen (another screen then) is left to be found again.
+        const auto bounds = juce::Rectangle<int>::fromString(entry->getStringAttribute("bounds"));
+        if (!bounds.isEmpty() && OnSomeDisplay(bounds))
+            palette->SetWindowBounds(bounds);
+        if (entry->getBoolAttribute("shown"))
+            palette->Show();
+        else if (palette->IsShown())
+            palette->Hide();
+    }
 }
 } // namespace host

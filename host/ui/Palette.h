@@ -2,15 +2,19 @@
 // Palettes: floating panels that each hold one JUCE component. With a display the component
 // sits in a DocumentWindow; without one it is laid out off-screen, so it can still be driven
 // and rendered. A palette may also be docked into the main window's dock and floated again;
-// moving it tells the views inside that their window changed.
+// moving it tells the views inside that their window changed. A window shown for the first time
+// goes beside the main window where no other palette is; the manager keeps every palette's
+// state (shown, docked, its window's place) in a file from one run to the next.
 
 #include "host/kernel/HostTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +29,14 @@ public:
     virtual void PlacementChanged() = 0;
 };
 
+class PaletteManager;
+
 class TARVO_HOST_API Palette
 {
 public:
-    Palette(std::wstring name, std::unique_ptr<juce::Component> content, bool withWindow);
+    // The manager, when given, places the window the first time it is shown.
+    Palette(std::wstring name, std::unique_ptr<juce::Component> content, bool withWindow,
+            PaletteManager* manager = nullptr);
     ~Palette();
     Palette(const Palette&) = delete;
     Palette& operator=(const Palette&) = delete;
@@ -36,7 +44,7 @@ public:
     const std::wstring& GetName() const { return name_; }
     // The title shown on its window and in the Window menu; the name unless set.
     const std::wstring& GetTitle() const { return title_.empty() ? name_ : title_; }
-    void SetTitle(std::wstring title) { title_ = std::move(title); }
+    void SetTitle(std::wstring title);
     juce::Component& GetContent() { return *content_; }
     void Show();
     void Hide();
@@ -50,6 +58,9 @@ public:
     // What holds the palette now: its window, the dock's top-level component, or the content
     // itself when it floats off-screen.
     juce::Component* GetHolder();
+    // Where its window is on the screen, once it has been given a place; none without a window.
+    std::optional<juce::Rectangle<int>> GetWindowBounds() const;
+    void SetWindowBounds(juce::Rectangle<int> bounds);
 
     void SetAttachment(std::unique_ptr<PaletteAttachment> attachment);
     PaletteAttachment* GetAttachment() { return attachment_.get(); }
@@ -57,6 +68,8 @@ public:
 private:
     class Window;
     void Placed();
+    // Onto the screen, at a place of its own the first time.
+    void ShowWindow(juce::DocumentWindow& window);
 
     std::wstring name_;
     std::wstring title_;
@@ -64,8 +77,11 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<PaletteAttachment> attachment_;
     juce::Component::SafePointer<juce::Component> dock_;
+    PaletteManager* manager_ = nullptr;
     bool withWindow_ = false;
     bool shown_ = false;
+    // Its window has a place of its own (given or restored), kept while it is hidden.
+    bool placed_ = false;
 };
 
 class TARVO_HOST_API PaletteManager
@@ -82,6 +98,16 @@ public:
     void Remove(const std::wstring& name);
     void RemoveAll() { palettes_.clear(); }
     std::vector<Palette*> GetPalettes();
+
+    // A place for the palette's window beside the main window (the dock's), clear of the other
+    // shown palettes' windows where the screen has room.
+    juce::Rectangle<int> FindPlaceFor(Palette& palette);
+
+    // Each palette's state: shown, docked (in the dock's order), its window's place. Restoring
+    // puts back the state of the palettes the file names and that exist now; a missing or
+    // unreadable file changes nothing.
+    void SaveState(const std::filesystem::path& file);
+    void RestoreState(const std::filesystem::path& file);
 
 private:
     bool windowsAllowed_ = false;

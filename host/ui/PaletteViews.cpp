@@ -132,8 +132,6 @@ Palette& CreatePalette(PaletteManager& palettes, ImplementationRegistry& registr
     holder->setSize(resource.width, resource.height);
     Palette& palette = palettes.Create(resource.name, std::move(holder));
     palette.SetTitle(resource.title.empty() ? resource.name : resource.title);
-    if (auto* window = palette.GetWindow())
-        window->setName(juce::String(palette.GetTitle().c_str()));
     palette.SetAttachment(std::make_unique<PaletteViews>(palette, registry, resource, dragDrop));
     return palette;
 }

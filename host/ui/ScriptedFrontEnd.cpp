@@ -131,6 +131,9 @@ int ScriptedFrontEnd::RunLive(juce::Component& content, const std::wstring& titl
         holder.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         holder.setVisible(true);
     }
+    // A holder without a window is not on the screen and cannot take the keyboard focus; the
+    // driver gives it a window, and the focus, for the moment of each act.
+    holder.enterModalState(windowed);
     const int result = holder.runModalLoop();
     if (windowed)
         holder.removeFromDesktop();

@@ -22,6 +22,32 @@ void InstallTolerantXErrorHandler()
     XSetErrorHandler(&TolerantHandler);
 }
 
+void InternWindowManagerAtoms()
+{
+    static Display* keeper = nullptr;
+    if (keeper != nullptr)
+        return;
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return;
+    // JUCE's connection is used from more than one thread; this must be Xlib's first call.
+    XInitThreads();
+    keeper = XOpenDisplay(name);
+    if (keeper == nullptr)
+        return;
+    // The atoms JUCE asks for only if they exist, as a window manager would have made them.
+    char wmState[] = "WM_STATE";
+    char wmChangeState[] = "WM_CHANGE_STATE";
+    char wmProtocols[] = "WM_PROTOCOLS";
+    char wmTakeFocus[] = "WM_TAKE_FOCUS";
+    char wmDeleteWindow[] = "WM_DELETE_WINDOW";
+    char netWmPing[] = "_NET_WM_PING";
+    char* names[] = {wmState, wmChangeState, wmProtocols, wmTakeFocus, wmDeleteWindow, netWmPing};
+    Atom atoms[sizeof(names) / sizeof(names[0])];
+    XInternAtoms(keeper, names, static_cast<int>(sizeof(names) / sizeof(names[0])), False, atoms);
+    XSync(keeper, False);
+}
+
 bool IsDisplayAvailable()
 {
     const char* name = std::getenv("DISPLAY");

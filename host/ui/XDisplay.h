@@ -1,13 +1,20 @@
 #pragma once
-// Real top-level windows on an X server without a window manager (Xvfb) make Xlib report
-// BadAtom, and Xlib's default handler ends the process. The host installs a handler that logs
-// and carries on instead, before JUCE opens the display.
+// An X server without a window manager (Xvfb) lacks the atoms a window manager creates
+// (WM_STATE, WM_PROTOCOLS and the protocols it lists). JUCE looks those up only if they exist and
+// then names the missing atom in its requests (the state asked at every move of a window, the
+// protocols set on every new one), which the server refuses with BadAtom. The host creates them
+// before JUCE opens the display, and installs an error handler that logs and carries on, where
+// Xlib's own would end the process at the first harmless error.
 
 #include "host/kernel/HostTypes.h"
 
 namespace host
 {
 TARVO_HOST_API void InstallTolerantXErrorHandler();
+// Creates the window manager's atoms on the display, when one answers, on a connection kept
+// open for the rest of the process: a server resets its atoms once its last client has gone,
+// and JUCE's connection may come only later.
+TARVO_HOST_API void InternWindowManagerAtoms();
 // Whether an X display can be opened (DISPLAY set and a server answering).
 TARVO_HOST_API bool IsDisplayAvailable();
 } // namespace host

@@ -218,10 +218,32 @@ TEST_F(newsroom_day, two_days_in_a_row)
             << out;
         EXPECT_TRUE(fs::exists(home_ / "build" / "day" / "notas.tdoc"));
         EXPECT_FALSE(Has(out, "alert: ")) << out;
+        // The message shown and dismissed left nothing in JUCE's assertion log.
+        EXPECT_FALSE(Has(day.run.err, "JUCE Assertion failure")) << day.run.err;
     }
 
-    // 8. The second start: the palette at the size the first day left it; the article's tree
-    //    with the first day's image node, and the second day's after it.
+    // 8. The second start: the palettes as the first day left them (the asset palette docked),
+    //    the object-property palette at the size the first day left it; the article's tree with
+    //    the first day's image node, and the second day's after it.
+    const auto palettes = [](const Day& day, bool atEnd)
+    {
+        const std::vector<std::string> lines = LinesStartingWith(day.run.out, "palette: ");
+        const auto half = lines.begin() + static_cast<long>(lines.size() / 2);
+        return atEnd ? std::vector<std::string>(half, lines.end())
+                     : std::vector<std::string>(lines.begin(), half);
+    };
+    const std::vector<std::string> left = palettes(days[0], true);
+    EXPECT_NE(std::find(left.begin(), left.end(), "palette: Assets shown docked"), left.end())
+        << days[0].run.out;
+    EXPECT_NE(std::find(left.begin(), left.end(), "palette: Content shown floating"), left.end())
+        << days[0].run.out;
+    const std::vector<std::string> firstMorning = palettes(days[0], false);
+    EXPECT_EQ(std::count_if(firstMorning.begin(), firstMorning.end(),
+                            [](const std::string& line)
+                            { return line.find(" shown ") != std::string::npos; }),
+              0)
+        << days[0].run.out;
+    EXPECT_EQ(palettes(days[1], false), left) << days[1].run.out;
     const std::string palette = "SelectorPalette TarvoObjectPropertyPalette ";
     EXPECT_EQ(LineAfter(days[0].run.out, palette), LineAfter(days[1].run.out, palette));
     EXPECT_FALSE(Has(days[0].run.out, "5 1 <IMG>")) << days[0].run.out;
