@@ -1,5 +1,6 @@
 #include "runner/HostWindowContent.h"
 
+#include "common/TextConversions.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
 #include "host/ui/LayoutView.h"
@@ -75,11 +76,6 @@ constexpr FileMenuItem kFileMenu[] = {
     {kClose, L"Close", true},
     {kQuit, L"Quit", false},
 };
-
-std::string Utf8(const std::wstring& text)
-{
-    return juce::String(text.c_str()).toStdString();
-}
 } // namespace
 
 HostWindowContent::HostWindowContent(host::Session& session, std::function<void()> onQuit)
@@ -298,12 +294,12 @@ void HostWindowContent::InvokeFileMenu(const std::wstring& path)
         if (std::wstring(L"File:") + entry.name != path)
             continue;
         if (entry.needsDocument && session_.GetApplication().GetFrontDocument() == nullptr)
-            throw host::HostError("the menu item " + Utf8(path) + " is disabled");
+            throw host::HostError("the menu item " + WideToUtf8(path) + " is disabled");
         RunFileItem(entry.item);
         view_->repaint();
         return;
     }
-    throw host::HostError("no menu item " + Utf8(path));
+    throw host::HostError("no menu item " + WideToUtf8(path));
 }
 
 void HostWindowContent::menuItemSelected(int item, int)
