@@ -43,6 +43,9 @@ public:
     void ClaimForWriting();
     // After a commit of this program's own: the file as it is now is the one it knows.
     void NoteOwnWrite();
+    // Throws HostError when the file's tables or what it says it holds are not those of a host
+    // file of its kind (checked when it is opened, and when a user asks).
+    void CheckContents();
 
     // Reads a payload in pieces, in order; throws HostError naming the file.
     void ReadPayload(int64_t payload, uint64_t size,
@@ -63,7 +66,6 @@ public:
 
 private:
     HostFile(std::string path, FileKind kind, int fd);
-    void CheckContents();
     void Remember();
 
     std::string path_;

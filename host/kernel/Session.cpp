@@ -4,6 +4,7 @@
 
 #include "host/kernel/SessionHooks.h"
 
+#include "host/kernel/HostEditActions.h"
 #include "host/kernel/HostPageActions.h"
 #include "host/ui/SessionTools.h"
 
@@ -22,6 +23,7 @@ Session::Session()
     AttachInterface(kProgressStatusIID, &progressStatus_);
     idleTasks_.SetErrorHook([this](const std::string& text) { Log("idle task failed: " + text); });
     HostPageActions::Install(*this);
+    HostEditActions::Install(*this);
 }
 
 Session::~Session()

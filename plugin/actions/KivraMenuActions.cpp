@@ -1,10 +1,10 @@
 #include "plugin/actions/KivraMenuActions.h"
 
-#include "common/Logger.h"
 #include "commonVrell/ContentManager/TarvoImageDescription.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
+#include "commonVrell/document/KivraPageItem.h"
 #include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/orders/KivraActionUtils.h"
@@ -17,10 +17,13 @@
 #include "plugin/actions/KivraStylesUpdate.h"
 #include "session/api/ITarvoDisplaySettings.h"
 #include "session/api/ITarvoTagUtils.h"
+#include "session/api/KivraDocData.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "ui/images/TarvoDAMImageUpdater.h"
 #include "ui/presets/NorlaPresetsDialog.h"
 
+#include "host/kernel/DocumentUtilities.h"
+#include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
 #include "host/ui/UserInterface.h"
 
@@ -35,10 +38,13 @@ namespace KivraMenuActions
 namespace
 {
 constexpr int kInformationIcon = 3;
+// The host interface the diagnostic probes for.
+constexpr host::InterfaceID kProbedHostIID = 0x8420;
 
 // The context document, when one is in front.
 struct Context
 {
+    host::Document* front = nullptr;
     std::optional<KivraDocument> document;
 };
 
@@ -130,6 +136,49 @@ void LocalLogout()
         session->GetApplication().SetActiveTool(host::kTextToolClass);
 }
 
+// The host checks the document's file and tells the user what it found; the session's document
+// data marks the document busy meanwhile. A document without that data is left alone.
+void RunDocumentUtility(Context& context)
+{
+    if (context.front == nullptr)
+        return;
+    const auto data = host::QueryObjectInterface<KivraDocData>({context.front, host::Database::kRootUID},
+                                                               tarvo::session::kDocumentDataIID);
+    if (data == nullptr)
+        return;
+    data->SetBusy(true);
+    try
+    {
+        host::DocumentUtilities::CheckFile(*context.front);
+    }
+    catch (...)
+    {
+        data->SetBusy(false);
+        throw;
+    }
+    data->SetBusy(false);
+}
+
+// The host is probed on the document, the session and its workspace, each answer let go at once;
+// then the first selected item gets a fixed alternative text, one undo step of its document. With
+// nothing selected nothing changes.
+void Diagnose(Context& context)
+{
+    if (context.front != nullptr)
+        context.front->GetHostObject().QueryInterface(kProbedHostIID);
+    if (auto* session = host::GetExecutionContextSession())
+    {
+        session->QueryInterface(kProbedHostIID);
+        session->GetWorkspace().QueryInterface(kProbedHostIID);
+    }
+    if (!context.document)
+        return;
+    std::vector<KivraPageItem> selected;
+    context.document->GetSelectedPageItems(selected, false, false);
+    if (!selected.empty())
+        selected.front().SetAltText("hola noi");
+}
+
 void RemoveOrphanInsPoints(KivraDocument& document)
 {
     document.RemoveOrphanInsPoints();
@@ -174,11 +223,7 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186247, [](Context&) { NorlaLocalLoginUtils::GetInstance().ShowLoginDialog(); }},
         {0x186248, [](Context&) { LocalLogout(); }},
         {0x186249, WithDocument(KivraEIFromSelection::CreateEIFromSelection)},
-        {0x18624A, WithDocument(
-                       [](KivraDocument&) {
-                           Logger::Instance().Log(Logger::Warn,
-                                                  "The document utility is not built yet: the host has none");
-                       })},
+        {0x18624A, RunDocumentUtility},
         {0x18625D,
          DisplayToggle(tarvo::session::kShowInsertionPointsCmd, &ITarvoDisplayFlags::ShowsInsertionPoints,
                        &ITarvoDisplayFlags::SetShowsInsertionPoints)},
@@ -188,8 +233,7 @@ const std::map<host::ActionID, Action>& Actions()
         {0x186261, WithDocument(KivraEIFromSelection::DetachEIsFromMasterPages)},
         {0x186267, WithDocument(KivraStylesUpdate::UpdateDocumentStyles)},
         {0x186268, WithDocument(KivraActionUtils::CheckDeletedEIs)},
-        // The host has none of the interfaces the diagnostic asks for, so it changes nothing.
-        {0x18626C, [](Context&) {}},
+        {0x18626C, Diagnose},
         {0x18626D, WithDocument(KivraActionUtils::ImportDocumentStyles)},
         {0x18626E, WithDocument(KivraEIPreview::PreviewSelectedEI)},
         {0x18626F, WithDocument(KivraEIFromSelection::RememberInsertionPointEI)},
@@ -218,7 +262,10 @@ void Run(host::ActionID action)
     Context context;
     auto* session = host::GetExecutionContextSession();
     if (host::Document* front = session != nullptr ? session->GetApplication().GetFrontDocument() : nullptr)
+    {
+        context.front = front;
         context.document.emplace(front, host::Database::kRootUID);
+    }
     found->second(context);
 }
 } // namespace KivraMenuActions

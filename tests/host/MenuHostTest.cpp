@@ -1,9 +1,12 @@
 // The host's side of the plug-ins' menus: resource strings naming items, the host's own page
-// action, and the script commands that set the tool, the text selection and the UI scaling and
+// action and Undo, and the script commands that set the tool, the text selection and the UI scaling and
 // wait for a document.
+#include "host/kernel/CommandSequence.h"
+#include "host/kernel/HostEditActions.h"
 #include "host/kernel/HostPageActions.h"
 #include "host/kernel/PlugInResources.h"
 #include "host/kernel/Session.h"
+#include "host/model/PageItems.h"
 #include "host/text/TextStories.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "runner/RunnerScript.h"
@@ -46,6 +49,34 @@ TEST(MenuHost, InsertPagesNeedsAFrontDocumentAndAddsAPageLikeTheLast)
     EXPECT_EQ(doc.GetBounds(pages.back()).getWidth(), 400.0);
     EXPECT_EQ(doc.GetBounds(pages.back()).getHeight(), 600.0);
     EXPECT_EQ(doc.GetAppliedMaster(pages.back()), doc.GetAppliedMaster(pages.front()));
+}
+
+TEST(MenuHost, UndoTakesBackTheFrontDocumentsLastStepAndNamesIt)
+{
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    EXPECT_FALSE(session.GetActions().GetState(host::kUndoAction).enabled) << "no document";
+    host::Document& doc = session.GetApplication().NewDocument(L"A", 1);
+    const host::UID frame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {0, 0, 50, 50},
+                                            host::FrameContent::Graphic);
+    host::PageItems::SetAltText(doc, frame, L"Puerto", 1);
+    doc.GetUndoManager().clearUndoHistory();
+    EXPECT_FALSE(session.GetActions().GetState(host::kUndoAction).enabled) << "nothing to undo";
+    EXPECT_FALSE(session.GetActions().DoAction(host::kUndoAction));
+
+    host::PageItems::SetAltText(doc, frame, L"Muelle", 0);
+    {
+        host::CommandSequence sequence(doc, "Rename");
+        doc.SetObjectName(frame, L"Foto");
+    }
+    EXPECT_EQ(session.GetActions().GetState(host::kUndoAction).name, L"Undo Rename");
+    ASSERT_TRUE(session.GetActions().DoAction(host::kUndoAction));
+    EXPECT_EQ(doc.GetObjectName(frame), L"");
+    EXPECT_EQ(host::PageItems::GetAltText(doc, frame), L"Muelle") << "one step at a time";
+    EXPECT_EQ(session.GetActions().GetState(host::kUndoAction).name, L"Undo Alt Text");
+    ASSERT_TRUE(session.GetActions().DoAction(host::kUndoAction));
+    EXPECT_EQ(host::PageItems::GetAltText(doc, frame), L"Puerto");
+    EXPECT_FALSE(session.GetActions().GetState(host::kUndoAction).enabled);
 }
 
 TEST(MenuHost, ScriptsSetTheToolTheTextSelectionAndTheScalingAndWaitForADocument)

@@ -1,12 +1,14 @@
 // What the Tarvo menu's own actions do, run through the host's action registry as a pick of the
-// menu would: the preview opener, the styles update, the display and tag toggles, and the rule
-// that an action's exception ends in the logs and one error message.
+// menu would: the preview opener, the styles update, the display and tag toggles, the document
+// utility, and the rule that an action's exception ends in the logs and one error message.
 
 #include "common/Folders.h"
 #include "common/TextConversions.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "plugin/PluginLoginData.h"
 #include "plugin/actions/KivraEIPreview.h"
+#include "session/api/KivraDocData.h"
+#include "session/api/SessionInterfaceIDs.h"
 #include "soap/Commands/SCDownloadDocStyles.h"
 #include "soap/Commands/SCGetExportGroupList.h"
 #include "soap/records/AssetRecords.h"
@@ -16,6 +18,7 @@
 #include "tests/support/StandInServer.h"
 #include "tools/content-server/WireRecord.h"
 
+#include "host/kernel/ObjectInterfaces.h"
 #include "host/text/TextStories.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +213,27 @@ TEST_F(MenuActions, DisplayAndTagTogglesFlipTheSessionsFlags)
     Pick(0x18623A);
     EXPECT_FALSE(session_->GetActions().GetState(0x18623A).checked);
     EXPECT_TRUE(session_->GetActions().GetState(0x18623F).checked);
+}
+
+// The document utility runs while the session marks the document busy, and the mark is gone after;
+// a document never saved has no file for the host to check, and the user reads so.
+TEST_F(MenuActions, TheDocumentUtilityRunsWhileTheDocumentIsMarkedBusy)
+{
+    KivraDocument doc = OpenLayout(3001, 3);
+    const host::UIDRef root = doc.GetUIDRef();
+    const auto busy = [root]
+    { return host::QueryObjectInterface<KivraDocData>(root, tarvo::session::kDocumentDataIID)->IsBusy(); };
+    std::vector<bool> busyWhileShown;
+    session_->GetUserInterface().SetTextListener([&](const std::string& kind, const std::wstring&)
+                                                 { busyWhileShown.push_back(kind == "alert" && busy()); });
+    Pick(0x18624A);
+    session_->GetUserInterface().SetTextListener({});
+    EXPECT_EQ(
+        Alerts(),
+        std::vector<std::wstring>{
+            L"Check Document File: The document \"Doc\" has no file yet: save it, then check its file."});
+    EXPECT_EQ(busyWhileShown, std::vector<bool>{true});
+    EXPECT_FALSE(busy());
 }
 
 TEST_F(MenuActions, AnActionsExceptionEndsInTheLogsAndOneMessage)

@@ -1,10 +1,13 @@
 // The Tarvo menu in tarvo-host as a user meets it: the companion application checks pages out of
 // the stand-in server, the script waits for the document, reads the menus and picks their items;
-// the styles of a server document updated from the menu; what the user sees is the host's output
-// (menus, alerts), the files left behind and what the server received.
+// the styles of a server document updated from the menu; the diagnostic and the host's document
+// utility; what the user sees is the host's output (menus, alerts), the files left behind and
+// what the server received.
 #include "tests/plugin/CompanionRunnerFixture.h"
 
 #include "commonVrell/document/KivraPageItem.h"
+#include "host/model/LayoutIds.h"
+#include "host/model/PageItems.h"
 #include "host/text/TextStories.h"
 
 #include "soap/Commands/SCCheckDeletedObjects.h"
@@ -159,4 +162,113 @@ TEST_F(CompanionWithRunner, ARefusedTagCommitShowsThePlugInsErrorString)
         EXPECT_TRUE(Has(run.out, c.alert)) << run.out;
         EXPECT_EQ(run.out.find("alert: The operation failed"), std::string::npos) << run.out;
     }
+}
+
+// Tarvo:Diagnostics gives the selected frame the alternative text "hola noi" (source 0) as one
+// undo step of the document, which the host's Edit:Undo takes back; with nothing selected it
+// changes nothing. What the user sees: the Edit menu's Undo item and the saved copies.
+TEST_F(CompanionWithRunner, DiagnosticsGivesTheSelectedFrameItsTextAsOneUndoStep)
+{
+    ServeDemoFixture();
+    host::UID frame = host::kInvalidUID, other = host::kInvalidUID;
+    const auto file = MakeCheckedOutCopy(
+        [&](host::Document& doc)
+        {
+            frame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {40, 60, 200, 120},
+                                    host::FrameContent::Graphic);
+            other = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {40, 300, 200, 120},
+                                    host::FrameContent::Graphic);
+            host::PageItems::SetAltText(doc, frame, L"Foto del puerto", 1);
+            host::PageItems::SetAltText(doc, other, L"Mapa", 1);
+        });
+    const auto copy = [this](const std::string& name) { return (home_ / name).string(); };
+    const ProgramResult run = RunHostScript("open " + file.string() +
+                                            "\n"
+                                            "menu Tarvo:Diagnostics\n"
+                                            "menus\n"
+                                            "savecopy " +
+                                            copy("nothing.tdoc") + "\nselect " + std::to_string(frame) +
+                                            "\nmenu Tarvo:Diagnostics\n"
+                                            "menus\n"
+                                            "savecopy " +
+                                            copy("diagnosed.tdoc") +
+                                            "\n"
+                                            "menu Edit:Undo\n"
+                                            "menus\n"
+                                            "savecopy " +
+                                            copy("undone.tdoc") + "\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    // The Edit menu, read after each step.
+    std::vector<std::string> undoItems;
+    for (auto at = run.out.find("Edit:Undo ["); at != std::string::npos;
+         at = run.out.find("Edit:Undo [", at + 1))
+        undoItems.push_back(run.out.substr(at, run.out.find('\n', at) - at));
+    EXPECT_EQ(undoItems,
+              (std::vector<std::string>{"Edit:Undo [disabled]", "Edit:Undo [enabled] Undo Alt Text",
+                                        "Edit:Undo [disabled]"}))
+        << run.out;
+    EXPECT_EQ(run.out.find("alert: "), std::string::npos) << run.out;
+
+    struct Seen
+    {
+        std::wstring frameText, otherText;
+        int frameSource = -1;
+    };
+    const auto seen = [&](const std::string& name)
+    {
+        host::Document& doc = session_->GetApplication().OpenDocument(juce::File(copy(name)), false);
+        Seen s{host::PageItems::GetAltText(doc, frame), host::PageItems::GetAltText(doc, other),
+               static_cast<int>(doc.Find(frame).getProperty(host::layout::altTextSource, -1))};
+        session_->GetApplication().CloseAll();
+        return s;
+    };
+    const Seen nothing = seen("nothing.tdoc"), diagnosed = seen("diagnosed.tdoc"),
+               undone = seen("undone.tdoc");
+    EXPECT_EQ(nothing.frameText, L"Foto del puerto");
+    EXPECT_EQ(nothing.frameSource, 1);
+    EXPECT_EQ(diagnosed.frameText, L"hola noi");
+    EXPECT_EQ(diagnosed.frameSource, 0);
+    EXPECT_EQ(diagnosed.otherText, L"Mapa") << "only the selected frame";
+    EXPECT_EQ(undone.frameText, L"Foto del puerto");
+    EXPECT_EQ(undone.frameSource, 1);
+}
+
+// Tarvo:Document:Document Utility has the host check the document's file: the user reads that it
+// is sound and what it holds, and, after an edit, that the edit is not in the file yet. The file
+// stays as it was.
+TEST_F(CompanionWithRunner, TheDocumentUtilityChecksTheDocumentsFile)
+{
+    ServeDemoFixture();
+    host::UID frame = host::kInvalidUID;
+    const auto file = MakeCheckedOutCopy(
+        [&](host::Document& doc)
+        {
+            frame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {40, 60, 200, 120},
+                                    host::FrameContent::Graphic);
+        });
+    const std::string before = ReadWholeFile(file);
+    const ProgramResult run = RunHostScript("open " + file.string() +
+                                            "\n"
+                                            "menu Tarvo:Document:Document Utility\n"
+                                            "name " +
+                                            std::to_string(frame) +
+                                            " Portada\n"
+                                            "menu Tarvo:Document:Document Utility\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string sound = "alert: Check Document File: The file \"" + file.string() +
+                              "\" of the document \"Trabajo\" is sound: ";
+    const auto first = run.out.find(sound);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    const auto second = run.out.find(sound, first + 1);
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(first, run.out.find('\n', first) - first).find("not in it yet"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.substr(second, run.out.find('\n', second) - second)
+                  .find(" The changes made since it was last saved are not in it yet."),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadWholeFile(file), before);
 }
