@@ -295,7 +295,7 @@ void HostWindowContent::InvokeFileMenu(const std::wstring& path)
             continue;
         if (entry.needsDocument && session_.GetApplication().GetFrontDocument() == nullptr)
             throw host::HostError("the menu item " + WideToUtf8(path) + " is disabled");
-        RunFileItem(entry.item);
+        TellingFailure([&] { RunFileItem(entry.item); });
         view_->repaint();
         return;
     }
@@ -304,19 +304,28 @@ void HostWindowContent::InvokeFileMenu(const std::wstring& path)
 
 void HostWindowContent::menuItemSelected(int item, int)
 {
+    TellingFailure(
+        [&]
+        {
+            if (auto it = pathsByItem_.find(item); it != pathsByItem_.end())
+                menus_.Invoke(it->second);
+            else
+                RunFileItem(item);
+        });
+    view_->repaint();
+}
+
+void HostWindowContent::TellingFailure(const std::function<void()>& work)
+{
     try
     {
-        if (auto it = pathsByItem_.find(item); it != pathsByItem_.end())
-            menus_.Invoke(it->second);
-        else
-            RunFileItem(item);
+        work();
     }
     catch (const std::exception& e)
     {
         session_.GetUserInterface().Alert(
             {L"Tarvo host", juce::String(e.what()).toWideCharPointer(), {}, 1, host::AlertIcon::Error});
     }
-    view_->repaint();
 }
 
 void HostWindowContent::timerCallback()

@@ -1,6 +1,8 @@
 #include "host/files/DocumentFile.h"
 
 #include "host/files/HostFile.h"
+#include "host/files/PlaceLock.h"
+#include "host/files/SaveTemporary.h"
 #include "host/files/StoredBlob.h"
 #include "host/files/TreeLoader.h"
 #include "host/files/TreeWriter.h"
@@ -9,9 +11,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <initializer_list>
+#include <optional>
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host
@@ -42,23 +45,15 @@ void InTransaction(HostFile& file, const char* begin, Work&& work)
     }
 }
 
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// A problem the file itself reported ("Cannot read <it>: ...") without its own prefix, so the
-// save's refusal names the file once.
-std::string ProblemOf(const HostError& error, const std::string& path)
+// A problem a file reported ("Cannot read <it>: ...") without its own prefix, so the save's
+// refusal names the file once.
+std::string ProblemOf(const HostError& error, std::initializer_list<std::string> paths)
 {
     const std::string message = error.what();
-    for (const char* verb : {"Cannot read ", "Cannot save ", "Cannot open "})
-        if (const std::string prefix = verb + path + ": "; message.rfind(prefix, 0) == 0)
-            return message.substr(prefix.size());
+    for (const std::string& path : paths)
+        for (const char* verb : {"Cannot read ", "Cannot save ", "Cannot open "})
+            if (const std::string prefix = verb + path + ": "; message.rfind(prefix, 0) == 0)
+                return message.substr(prefix.size());
     return message;
 }
 
@@ -81,6 +76,64 @@ void Relocate(const std::vector<TreeWriter::Copied>& copied, const std::shared_p
     for (const auto& [blob, payload] : copied)
         blob->Relocate(file, payload);
 }
+
+// The permission bits of the file a whole save replaces, which its new file keeps; none for a new
+// document. A file this program may not write is not replaced either.
+std::optional<mode_t> KeptMode(const std::string& place)
+{
+    struct stat existing
+    {
+    };
+    if (::stat(place.c_str(), &existing) != 0)
+        return std::nullopt;
+    if (S_ISDIR(existing.st_mode))
+        throw HostError(std::strerror(EISDIR));
+    if (::access(place.c_str(), W_OK) != 0)
+        throw HostError("the file cannot be written");
+    return existing.st_mode & 0777;
+}
+
+// The tree written into a new file beside the place and renamed over it; `known` is the file the
+// database was read from at this place, which must still be there unchanged.
+std::shared_ptr<HostFile> WriteWhole(const juce::File& file, FileKind kind, const juce::ValueTree& root,
+                                     HostFile* known)
+{
+    const std::string target = PathText(file);
+    HostFile::RefuseNulInName(target, "save");
+    if (!file.getParentDirectory().createDirectory())
+        throw HostError("Cannot save " + target + ": its folder cannot be made");
+    const std::string place = FollowLinks(target);
+    std::vector<TreeWriter::Copied> copied;
+    try
+    {
+        SaveTemporary::RemoveLeftovers(place);
+        // Refused before the new file is written: the document's file was changed under it.
+        if (known != nullptr)
+            known->CheckUnchanged();
+        SaveTemporary temporary(place, KeptMode(place));
+        try
+        {
+            // Closed before the rename: SQLite names its journal after the path it opened.
+            const std::shared_ptr<HostFile> fresh = HostFile::Create(temporary.Path(), kind);
+            TreeWriter writer(*fresh);
+            InTransaction(*fresh, "BEGIN IMMEDIATE", [&] { writer.WriteAll(root); });
+            copied = writer.GetCopied();
+        }
+        catch (const HostError& e)
+        {
+            throw HostError(ProblemOf(e, {temporary.Path()}));
+        }
+        PlaceLock lock(place, known);
+        temporary.MoveIntoPlace();
+    }
+    catch (const HostError& e)
+    {
+        throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target}));
+    }
+    std::shared_ptr<HostFile> written = HostFile::Open(target, kind);
+    Relocate(copied, written);
+    return written;
+}
 } // namespace
 
 DocumentFile::Opened DocumentFile::Open(const juce::File& file, FileKind kind)
@@ -95,59 +148,31 @@ DocumentFile::Opened DocumentFile::Open(const juce::File& file, FileKind kind)
     }
     catch (const HostError& e)
     {
-        throw HostError(opened.file->Refusal("open", ProblemOf(e, opened.file->GetPath())));
+        throw HostError(opened.file->Refusal("open", ProblemOf(e, {opened.file->GetPath()})));
     }
+    // What a cut save of this file left beside it: SQLite rolled back what it needed to.
+    const std::string place = FollowLinks(opened.file->GetPath());
+    SaveTemporary::RemoveLeftovers(place);
+    PlaceLock::RemoveCutJournal(*opened.file, place);
     return opened;
 }
 
 std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind kind,
                                               const juce::ValueTree& root)
 {
-    const std::string target = PathText(file);
-    if (!file.getParentDirectory().createDirectory())
-        throw HostError("Cannot save " + target + ": its folder cannot be made");
-    const std::string temporary =
-        target + ".tmp-" +
-        juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).toStdString();
-    std::vector<TreeWriter::Copied> copied;
-    try
-    {
-        // Closed before the rename: SQLite names its journal after the path it opened.
-        const std::shared_ptr<HostFile> fresh = HostFile::Create(temporary, kind);
-        TreeWriter writer(*fresh);
-        InTransaction(*fresh, "BEGIN IMMEDIATE", [&] { writer.WriteAll(root); });
-        copied = writer.GetCopied();
-    }
-    catch (const HostError& e)
-    {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        std::filesystem::remove(temporary + "-journal", ignored);
-        throw HostError("Cannot save " + target + ": " + ProblemOf(e, temporary));
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec)
-    {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw HostError("Cannot save " + target + ": " + ec.message());
-    }
-    SyncFolder(std::filesystem::path(target).parent_path());
-    std::shared_ptr<HostFile> written = HostFile::Open(target, kind);
-    Relocate(copied, written);
-    return written;
+    return WriteWhole(file, kind, root, nullptr);
 }
 
 void DocumentFile::Save(Database& database, const juce::File& file, FileKind kind)
 {
     const std::shared_ptr<HostFile>& current = database.GetHostFile();
-    // A file deleted or replaced under the open document is written whole again: its changes alone
-    // would go into a file no longer at the path.
-    if (current == nullptr || current->GetPath() != PathText(file) || current->GetKind() != kind ||
-        !current->IsStillAtItsPath())
+    const bool itsFile =
+        current != nullptr && current->GetPath() == PathText(file) && current->GetKind() == kind;
+    // A file deleted under the open document is written whole again: its changes alone would go
+    // into a file no longer at the path. One another program put in its place is refused.
+    if (!itsFile || !current->IsStillAtItsPath())
     {
-        database.SetHostFile(Write(file, kind, database.GetRoot()));
+        database.SetHostFile(WriteWhole(file, kind, database.GetRoot(), itsFile ? current.get() : nullptr));
         database.ForgetPendingChanges();
         return;
     }
@@ -161,6 +186,12 @@ void DocumentFile::Save(Database& database, const juce::File& file, FileKind kin
         connection.Execute("BEGIN IMMEDIATE");
         try
         {
+            // Another program's whole save may have taken the path while this one waited.
+            current->CheckUnchanged();
+            // Under the write lock a journal beside the file is a cut save's.
+            const std::string place = FollowLinks(current->GetPath());
+            SaveTemporary::RemoveLeftovers(place);
+            PlaceLock::RemoveJournal(place);
             writer.WriteChanges(database, database.GetPendingChanges());
             compact = LeavesTooMuchFree(connection);
             if (compact)
@@ -178,11 +209,11 @@ void DocumentFile::Save(Database& database, const juce::File& file, FileKind kin
     }
     catch (const HostError& e)
     {
-        throw HostError(current->Refusal("save", ProblemOf(e, current->GetPath())));
+        throw HostError(current->Refusal("save", ProblemOf(e, {current->GetPath()})));
     }
     if (compact)
     {
-        database.SetHostFile(Write(file, kind, database.GetRoot()));
+        database.SetHostFile(WriteWhole(file, kind, database.GetRoot(), current.get()));
         database.ForgetPendingChanges();
         return;
     }

@@ -5,8 +5,11 @@
 // and the file stays open with the database. Saving to the file a database was read from writes
 // only what changed since, in one transaction; saving anywhere else, or where writing the changes
 // would leave more than a tenth of the file unused (what the document dropped), writes a whole
-// new file beside the target and renames it into place. Either way an interrupted save leaves the
-// last saved state.
+// new file beside the target and renames it into place, with the permissions of the file it
+// replaces, and through a symbolic link into the file the link names. Either way an interrupted
+// save leaves the last saved state, and what it left beside the file goes at the next open or
+// save; and either way a file another program changed, or put in the document's place, since the
+// document read it is refused.
 
 #include "host/files/HostFileFormat.h"
 #include "host/kernel/HostTypes.h"

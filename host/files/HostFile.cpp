@@ -119,12 +119,17 @@ std::shared_ptr<HostFile> HostFile::Open(const std::string& path, FileKind kind)
 std::shared_ptr<HostFile> HostFile::Create(const std::string& path, FileKind kind)
 {
     RefuseNulInName(path, "save");
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         throw HostError("Cannot save " + path + ": " + std::strerror(errno));
     std::shared_ptr<HostFile> file(new HostFile(path, kind, fd));
     try
     {
+        struct stat made
+        {
+        };
+        if (::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode) || made.st_size != 0)
+            throw HostError("it is not a new, empty file");
         file->connection_ = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::Create);
         file->connection_->Execute(kNewFileSettings);
         file->connection_->Execute(kSettings);
@@ -138,7 +143,6 @@ std::shared_ptr<HostFile> HostFile::Create(const std::string& path, FileKind kin
             .Bind(2, int64_t{hostfile::kFormatVersion})
             .Bind(3, static_cast<int64_t>(kind))
             .Run();
-        file->claimed_ = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         file->Remember();
     }
     catch (const HostError& e)
@@ -186,8 +190,10 @@ void HostFile::CheckUnchanged() const
     };
     if (::fstat(fd_, &now) != 0)
         throw HostError(Refusal("read", std::strerror(errno)));
-    bool same = now.st_size == known_.st_size && now.st_mtim.tv_sec == known_.st_mtim.tv_sec &&
-                now.st_mtim.tv_nsec == known_.st_mtim.tv_nsec;
+    // Told by the names alone, before SQLite reads anything: it would take a journal beside the
+    // other file for this one's.
+    bool same = !IsReplaced() && now.st_size == known_.st_size &&
+                now.st_mtim.tv_sec == known_.st_mtim.tv_sec && now.st_mtim.tv_nsec == known_.st_mtim.tv_nsec;
     if (same)
     {
         SqliteStatement version(*connection_, "PRAGMA data_version");
@@ -204,6 +210,15 @@ bool HostFile::IsStillAtItsPath() const
     }, named{};
     return ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
+}
+
+bool HostFile::IsReplaced() const
+{
+    struct stat open
+    {
+    }, named{};
+    return ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+           (open.st_dev != named.st_dev || open.st_ino != named.st_ino);
 }
 
 void HostFile::ClaimForWriting()

@@ -22,7 +22,7 @@ class TARVO_HOST_API HostFile
 public:
     // Throws HostError naming the file and what is wrong with it.
     static std::shared_ptr<HostFile> Open(const std::string& path, FileKind kind);
-    // A new, empty file of the kind (refused when the path exists).
+    // A new host file of the kind in the empty file at the path (a temporary made for it).
     static std::shared_ptr<HostFile> Create(const std::string& path, FileKind kind);
     // Throws HostError ("Cannot <verb> <name>: ...") for a name with a NUL, which the system would
     // take shortened, as another file.
@@ -35,10 +35,13 @@ public:
     FileKind GetKind() const { return kind_; }
     SqliteConnection& Connection() { return *connection_; }
 
-    // Throws HostError when someone else changed the file since this program last read or wrote it.
+    // Throws HostError when someone else changed the file since this program last read or wrote it,
+    // or put another file in its place.
     void CheckUnchanged() const;
     // False once the file was deleted, or another file took its name, while this one was open.
     bool IsStillAtItsPath() const;
+    // True once another file took its name (one deleted is not replaced).
+    bool IsReplaced() const;
     // Throws HostError when another program holds the file for writing.
     void ClaimForWriting();
     // After a commit of this program's own: the file as it is now is the one it knows.

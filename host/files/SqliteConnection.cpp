@@ -6,11 +6,6 @@
 
 namespace host
 {
-namespace
-{
-constexpr int kBusyTimeoutMs = 5000;
-}
-
 std::string DescribeSqliteFailure(int code, const char* detail)
 {
     switch (code & 0xff)
@@ -59,7 +54,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode)
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
 }
 
 SqliteConnection::~SqliteConnection()

@@ -22,6 +22,9 @@ public:
         OpenExisting,
         Create,
     };
+    // How long a statement waits for another program's lock before it fails as "in use".
+    static constexpr int kBusyWaitMs = 5000;
+
     // Throws HostError (without the file's name; callers say which file and what they did).
     SqliteConnection(const std::string& path, Mode mode);
     ~SqliteConnection();

@@ -104,6 +104,12 @@ ProgramResult ChildProgram::Stop(int signal, std::chrono::milliseconds timeout)
     return Wait(timeout);
 }
 
+void ChildProgram::Signal(int signal)
+{
+    if (pid_ > 0 && !reaped_)
+        ::kill(pid_, signal);
+}
+
 ProgramResult ChildProgram::Wait(std::chrono::milliseconds timeout)
 {
     ProgramResult result;

@@ -54,6 +54,8 @@ public:
     ProgramResult Finish(bool terminate, std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Sends the signal and waits for its end, at most the time given; then SIGKILL.
     ProgramResult Stop(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Sends the signal (SIGSTOP, SIGCONT) and goes on.
+    void Signal(int signal);
 
 private:
     ProgramResult Wait(std::chrono::milliseconds timeout);

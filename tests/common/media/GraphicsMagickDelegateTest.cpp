@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace MagickLib;
@@ -24,6 +25,22 @@ std::string MediaToolProgram()
 {
     const char* build = std::getenv("TARVO_BUILD_DIR");
     return (fs::path(build != nullptr ? build : ".") / "tools" / "media" / "tarvo-media").string();
+}
+
+// The program a name finds on the PATH; empty when none.
+fs::path ProgramOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    for (std::size_t start = 0; start <= folders.size();)
+    {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
 }
 
 // An EPS of a blue box 72 x 36 points, a PostScript page (no bounding box: the library's default
@@ -91,11 +108,15 @@ TEST_F(ImageLibraryDelegate, TheTwelveRecordsAreTheLibrarysDelegatesAndItsCallsC
 
 TEST_F(ImageLibraryDelegate, ReadingEpsPostScriptAndPdfStartsNoGsProgram)
 {
-    // The only gs on the PATH records that it was started.
+    // The only gs on the PATH records that it was started, then runs the system's: a read through
+    // it succeeds all the same, so that only the record tells a program was started.
+    const fs::path system = ProgramOnPath("gs");
+    ASSERT_FALSE(system.empty()) << "the system has no gs program";
     const fs::path bin = folder_ / "bin";
     const fs::path started = folder_ / "gs-started";
     fs::create_directories(bin);
-    WriteWholeFile(bin / "gs", "#!/bin/sh\necho \"$@\" >> '" + started.string() + "'\nexit 1\n");
+    WriteWholeFile(bin / "gs", "#!/bin/sh\necho \"$@\" >> '" + started.string() + "'\nexec '" +
+                                   system.string() + "' \"$@\"\n");
     ASSERT_EQ(chmod((bin / "gs").c_str(), 0755), 0);
     const ScopedEnv path("PATH", bin.string());
     for (const Source& source : kSources)

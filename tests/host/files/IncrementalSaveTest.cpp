@@ -2,6 +2,7 @@
 // transaction that an interruption (kill, full disk) never leaves half done; the file is not
 // written until the document is, and two programs never write one file.
 #include "tests/host/files/GenerationDocument.h"
+#include "tests/host/files/SavedFiles.h"
 
 #include "host/files/DocumentFile.h"
 #include "host/files/HostFile.h"
@@ -28,21 +29,10 @@
 
 using namespace host;
 
+using namespace savedfiles;
+
 namespace
 {
-juce::File ToFile(const std::filesystem::path& path)
-{
-    return juce::File(path.string());
-}
-
-std::unique_ptr<Document> OpenAlone(const juce::File& file)
-{
-    DocumentFile::Opened opened = DocumentFile::Open(file, FileKind::Document);
-    auto doc = std::make_unique<Document>(L"alone", opened.root);
-    doc->SetHostFile(std::move(opened.file));
-    return doc;
-}
-
 // The rows SQLite writes through the document's connection, as "table:rowid".
 class WrittenRows
 {
@@ -262,7 +252,8 @@ TEST_F(IncrementalSave, TheFileIsNotWrittenUntilTheDocumentIsSaved)
     }
 }
 
-TEST_F(IncrementalSave, AFileDeletedOrReplacedWhileOpenIsWrittenWholeAgain)
+// (One that another program put in its place is refused: ReplacedFileTest.cpp.)
+TEST_F(IncrementalSave, AFileDeletedWhileOpenIsWrittenWholeAgain)
 {
     const std::string path = file_.getFullPathName().toStdString();
     const auto savedGeneration = [&]
@@ -272,24 +263,15 @@ TEST_F(IncrementalSave, AFileDeletedOrReplacedWhileOpenIsWrittenWholeAgain)
         return problem.empty() ? read->GetProperty(Database::kRootUID, generationdoc::generationId, -1)
                                : juce::var(juce::String(problem));
     };
-    for (const bool replaced : {false, true})
-    {
-        SCOPED_TRACE(replaced ? "replaced" : "deleted");
-        auto doc = OpenAlone(file_);
-        generationdoc::Apply(*doc, 2);
-        ASSERT_TRUE(std::filesystem::remove(path));
-        if (replaced)
-        {
-            Document other(L"other");
-            DocumentFile::Save(other, file_, FileKind::Document);
-        }
-        DocumentFile::Save(*doc, file_, FileKind::Document);
-        EXPECT_EQ(savedGeneration(), juce::var(juce::int64{2}));
-        // Later saves go into the new file, a change at a time.
-        generationdoc::Apply(*doc, 3);
-        DocumentFile::Save(*doc, file_, FileKind::Document);
-        EXPECT_EQ(savedGeneration(), juce::var(juce::int64{3}));
-    }
+    auto doc = OpenAlone(file_);
+    generationdoc::Apply(*doc, 2);
+    ASSERT_TRUE(std::filesystem::remove(path));
+    DocumentFile::Save(*doc, file_, FileKind::Document);
+    EXPECT_EQ(savedGeneration(), juce::var(juce::int64{2}));
+    // Later saves go into the new file.
+    generationdoc::Apply(*doc, 3);
+    DocumentFile::Save(*doc, file_, FileKind::Document);
+    EXPECT_EQ(savedGeneration(), juce::var(juce::int64{3}));
 }
 
 TEST_F(IncrementalSave, TwoProgramsNeverWriteOneFile)
@@ -347,7 +329,7 @@ juce::int64 LastSaved(const std::string& output, juce::int64 none)
 }
 } // namespace
 
-TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
+TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWholeAndNothingBesideIt)
 {
     std::mt19937 random(20261214);
     juce::int64 saved = 1;
@@ -373,6 +355,9 @@ TEST_F(IncrementalSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
 
         const auto doc = OpenAlone(file_);
         ASSERT_EQ(generationdoc::Problem(*doc), "") << "round " << round;
+        // What the cut save left beside the file went with the open.
+        ASSERT_EQ(Leftovers(folder_.Path(), "generations.tdoc"), std::vector<std::string>{})
+            << "round " << round;
         const juce::int64 generation = doc->GetProperty(Database::kRootUID, generationdoc::generationId);
         // The save after the last one it reported may have been committed before the kill.
         ASSERT_TRUE(generation == said || generation == said + 1)

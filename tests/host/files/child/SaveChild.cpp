@@ -4,7 +4,13 @@
 //                                       after generation and prints "saved N" after each
 //   tarvo-save-child limited FILE BYTES the next generation, with files limited to BYTES; prints the
 //                                       save's error and exits 3 when the save fails
+//   tarvo-save-child cut FILE WAY INSTANT  a save stopped at the instant (SaveCut.h), of a change
+//                                       written as a change (WAY "changes": a property of the
+//                                       document) or whole ("whole": the second large payload
+//                                       of an even generation dropped); prints "saved" should it
+//                                       be let go on to its end
 #include "tests/host/files/GenerationDocument.h"
+#include "tests/host/files/child/SaveCut.h"
 
 #include "host/files/DocumentFile.h"
 #include "host/kernel/HostError.h"
@@ -40,6 +46,9 @@ int main(int argc, char** argv)
     const juce::File file(juce::String::fromUTF8(argv[2]));
     try
     {
+        // Every connection to the document's files goes through the layer, its own first.
+        if (mode == "cut" && argc == 5)
+            savecut::StopAt(argv[4], file.getFileName().toStdString());
         auto doc = OpenDocument(file);
         if (mode == "loop")
         {
@@ -70,6 +79,21 @@ int main(int argc, char** argv)
                 std::cout << e.what() << std::endl;
                 return 3;
             }
+            return 0;
+        }
+        if (mode == "cut" && argc == 5)
+        {
+            const std::string way = argv[3];
+            if (way == "changes")
+                doc->SetProperty(host::Database::kRootUID, "touched", true);
+            else if (way == "whole")
+                doc->RemoveBlackBoxData(host::Database::kRootUID, generationdoc::kSpareKey);
+            else
+                return 2;
+            // What the undo history would keep stays in the file: nothing is dropped then.
+            doc->GetUndoManager().clearUndoHistory();
+            host::DocumentFile::Save(*doc, file, host::FileKind::Document);
+            std::printf("saved\n");
             return 0;
         }
     }
