@@ -2,6 +2,7 @@
 
 #include "common/TextConversions.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -57,6 +58,9 @@ void ApplySettings(xercesc::XercesDOMParser& parser, xercesc::SecurityManager& s
     parser.setSkipDTDValidation(true);
     // With no entity resolver answering, an external entity is left unresolved, never fetched.
     parser.setDisableDefaultEntityResolution(true);
+    // An entity reference kept in the tree would be written as "&e;" without the declaration that
+    // gives it meaning: the entity's text takes its place.
+    parser.setCreateEntityReferenceNodes(false);
 }
 } // namespace
 
@@ -64,6 +68,11 @@ SafeXmlParser::SafeXmlParser(XmlDocumentType documentType) : documentType_(docum
 {
     security_.setEntityExpansionLimit(kMaxEntityExpansions);
     ApplySettings(*this, security_);
+}
+
+void SafeXmlParser::SetNodeLimit(XMLSize_t limit)
+{
+    nodeLimit_ = std::min(limit, kMaxNodes);
 }
 
 xercesc::DOMDocument* SafeXmlParser::ParseSafely(const xercesc::InputSource& source)
@@ -106,6 +115,7 @@ void SafeXmlParser::startElement(const xercesc::XMLElementDecl& element, const u
     // Whatever reads the tree later walks it by recursion, and the host stores no deeper tree.
     if (++depth_ > kMaxElementDepth)
         Refuse("elements are nested more than " + std::to_string(kMaxElementDepth) + " levels deep");
+    Count(1 + attributeCount);
     // The base ends an empty element itself, through endElement.
     XercesDOMParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
 }
@@ -117,6 +127,30 @@ void SafeXmlParser::endElement(const xercesc::XMLElementDecl& element, const uns
     XercesDOMParser::endElement(element, uriId, isRoot, prefix);
 }
 
+void SafeXmlParser::docComment(const XMLCh* const comment)
+{
+    Count(1);
+    XercesDOMParser::docComment(comment);
+}
+
+void SafeXmlParser::docPI(const XMLCh* const target, const XMLCh* const data)
+{
+    Count(1);
+    XercesDOMParser::docPI(target, data);
+}
+
+xercesc::DOMText* SafeXmlParser::createText(const XMLCh* text, XMLSize_t length)
+{
+    Count(1);
+    return XercesDOMParser::createText(text, length);
+}
+
+xercesc::DOMCDATASection* SafeXmlParser::createCDATASection(const XMLCh* text, XMLSize_t length)
+{
+    Count(1);
+    return XercesDOMParser::createCDATASection(text, length);
+}
+
 void SafeXmlParser::doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* const publicId,
                                 const XMLCh* const systemId, const bool hasInternalSubset,
                                 const bool hasExternalSubset)
@@ -126,10 +160,44 @@ void SafeXmlParser::doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh
     XercesDOMParser::doctypeDecl(root, publicId, systemId, hasInternalSubset, hasExternalSubset);
 }
 
+void SafeXmlParser::elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored)
+{
+    Count(1);
+    XercesDOMParser::elementDecl(decl, isIgnored);
+}
+
+void SafeXmlParser::attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attr,
+                           const bool ignoring)
+{
+    Count(1);
+    XercesDOMParser::attDef(element, attr, ignoring);
+}
+
+void SafeXmlParser::entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl,
+                               const bool isIgnored)
+{
+    Count(1);
+    XercesDOMParser::entityDecl(entityDecl, isPEDecl, isIgnored);
+}
+
+void SafeXmlParser::notationDecl(const xercesc::XMLNotationDecl& notDecl, const bool isIgnored)
+{
+    Count(1);
+    XercesDOMParser::notationDecl(notDecl, isIgnored);
+}
+
 void SafeXmlParser::resetDocument()
 {
     depth_ = 0;
+    nodes_ = 0;
     XercesDOMParser::resetDocument();
+}
+
+void SafeXmlParser::Count(XMLSize_t nodes)
+{
+    nodes_ += nodes;
+    if (nodes_ > nodeLimit_)
+        Refuse("the document builds more than " + std::to_string(nodeLimit_) + " nodes");
 }
 
 void SafeXmlParser::Refuse(const std::string& reason) const

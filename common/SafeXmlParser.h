@@ -3,7 +3,10 @@
 // DTDs, no schemas fetched, no validation) and within bounds, so that a file of a few bytes
 // cannot make a parse run long or take much memory: entity references expand at most
 // kMaxEntityExpansions times in a document, elements nest at most kMaxElementDepth deep (what a
-// host file holds at most), and a format that has no document type refuses a DOCTYPE.
+// host file holds at most), a document builds at most kMaxNodes nodes (or the lower limit its
+// reader sets), and a format that has no document type refuses a DOCTYPE. Internal entities are
+// expanded where they stand: the tree holds no entity reference, so whatever is written from it
+// parses again without the document type that declared them.
 //
 // SafeXmlParser::ParseSafely turns whatever ends a parse (not well-formed, a bound passed, the
 // XML library's own errors) into one SafeXmlError that says why; memory running out stays
@@ -33,6 +36,13 @@ class SafeXmlParser : public xercesc::XercesDOMParser
 public:
     static constexpr XMLSize_t kMaxEntityExpansions = 1000;
     static constexpr int kMaxElementDepth = 512;
+    // Every node of the tree (element, attribute, text, comment, processing instruction) and every
+    // declaration of an internal subset counts. Each takes about two hundred bytes of memory
+    // however few bytes of XML made it ("<P/>" is four), so the bytes read do not bound the tree.
+    // Content XML writes about a hundred nodes a paragraph (its formatting's instructions): the
+    // largest content of an entity, a listings table of thousands of cells, builds a few hundred
+    // thousand.
+    static constexpr XMLSize_t kMaxNodes = 1000000;
 
     explicit SafeXmlParser(XmlDocumentType documentType);
     SafeXmlParser(const SafeXmlParser&) = delete;
@@ -43,22 +53,46 @@ public:
     // ran out.
     xercesc::DOMDocument* ParseSafely(const xercesc::InputSource& source);
 
+    // A lower limit on the nodes of the next parses, for a reader that parses several documents
+    // within one count; never above kMaxNodes.
+    void SetNodeLimit(XMLSize_t limit);
+    XMLSize_t GetNodeLimit() const { return nodeLimit_; }
+    // The nodes the last parse built, as far as it came.
+    XMLSize_t GetNodeCount() const { return nodes_; }
+    // Whether the last parse ended at the node limit.
+    bool PassedNodeLimit() const { return nodes_ > nodeLimit_; }
+
     void startElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,
                       const XMLCh* const prefix, const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
                       const XMLSize_t attributeCount, const bool isEmpty, const bool isRoot) override;
     void endElement(const xercesc::XMLElementDecl& element, const unsigned int uriId, const bool isRoot,
                     const XMLCh* const prefix) override;
+    void docComment(const XMLCh* const comment) override;
+    void docPI(const XMLCh* const target, const XMLCh* const data) override;
     void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* const publicId,
                      const XMLCh* const systemId, const bool hasInternalSubset,
                      const bool hasExternalSubset) override;
+    void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override;
+    void attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attr,
+                const bool ignoring) override;
+    void entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl,
+                    const bool isIgnored) override;
+    void notationDecl(const xercesc::XMLNotationDecl& notDecl, const bool isIgnored) override;
     void resetDocument() override;
+
+protected:
+    xercesc::DOMText* createText(const XMLCh* text, XMLSize_t length) override;
+    xercesc::DOMCDATASection* createCDATASection(const XMLCh* text, XMLSize_t length) override;
 
 private:
     [[noreturn]] void Refuse(const std::string& reason) const;
+    void Count(XMLSize_t nodes);
 
     XmlDocumentType documentType_;
     xercesc::SecurityManager security_;
     int depth_ = 0;
+    XMLSize_t nodeLimit_ = kMaxNodes;
+    XMLSize_t nodes_ = 0;
 };
 
 // The entity bound for parsers of other kinds; it lives as long as the program.

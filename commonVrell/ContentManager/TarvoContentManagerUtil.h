@@ -114,8 +114,9 @@ public:
     // Hands every EI content file of the package to the session's merge; throws NorlaException
     // for a package that is no file, cannot be read whole or inflates past its bound
     // (TarvoEditorPackageEntries), has no readable "document.xml", holds an entry that is not
-    // XML, or whose EI the session refuses (EIs merged before stay merged); std::bad_alloc when
-    // memory runs out.
+    // XML or XML that builds more nodes than a package may (SafeXmlParser::kMaxNodes, all its
+    // entries together; these are found before anything is merged), or whose EI the session
+    // refuses (EIs merged before stay merged); std::bad_alloc when memory runs out.
     void MakeMerge(const std::wstring& packagePath);
 
     // A preview for every graphic the content writer writes, into the open package.
@@ -167,6 +168,9 @@ private:
     void ReadEIFiles(const xercesc::DOMDocument* document, std::map<int32_t, EIFile>& files) const;
     void MergeEIFile(const std::wstring& packagePath, const std::wstring& entry, int32_t targetEIId,
                      int32_t contentId);
+    // Hands the parsed content to the session's merge, which takes it over.
+    void MergeContent(const std::wstring& packagePath, xercesc::DOMDocument* content, int32_t targetEIId,
+                      int32_t contentId);
 
     std::map<int, std::unique_ptr<EITree>> trees_;
     std::set<int32_t> mergeLeftOut_;

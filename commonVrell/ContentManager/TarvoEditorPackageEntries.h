@@ -5,7 +5,8 @@
 // size (kInflateFloor plus kInflateRatio times its bytes), so that a small package cannot
 // inflate to gigabytes, and its entries by kMaxEntries, so that a few megabytes of empty entries
 // (a million of them) cannot keep the merge for seconds and hundreds of megabytes; past either
-// bound the package is refused.
+// bound the package is refused. What the entries build once parsed is bounded by the merge, which
+// parses them all within one count of nodes (SafeXmlParser::kMaxNodes).
 
 #include <cstdint>
 #include <map>

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -28,14 +29,24 @@ using xercesc::DOMElement;
 
 namespace
 {
-// The entry parsed; the caller owns the document. Throws for an entry that is missing or no XML.
-DOMDocument* ParseEntry(const TarvoEditorPackageEntries& package, const std::wstring& entry)
+using ParsedEntry = std::unique_ptr<DOMDocument, void (*)(DOMDocument*)>;
+
+ParsedEntry Owned(DOMDocument* document)
+{
+    return ParsedEntry(document, [](DOMDocument* d) { d->release(); });
+}
+
+// The entry parsed within what is left of the package's nodes (taken from it). Throws for an
+// entry that is missing, no XML, or builds more nodes than are left.
+ParsedEntry ParseEntry(const TarvoEditorPackageEntries& package, const std::wstring& entry,
+                       XMLSize_t& nodesLeft)
 {
     const std::string* bytes = package.Find(entry);
     if (bytes == nullptr)
         throw NorlaException(L"The editor package has no readable " + entry);
     // The package's entries are written by a DOM serializer: none has a document type.
     SafeXmlParser parser(XmlDocumentType::Refused);
+    parser.SetNodeLimit(nodesLeft);
     const NorlaXMLChConv name(entry);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes->data()), bytes->size(),
                                             name.GetXMLCh());
@@ -45,10 +56,16 @@ DOMDocument* ParseEntry(const TarvoEditorPackageEntries& package, const std::wst
     }
     catch (const SafeXmlError& e)
     {
+        if (parser.PassedNodeLimit())
+            throw NorlaException(L"The editor package " + package.GetPackagePath() +
+                                 L" cannot be read: its XML builds more than " +
+                                 std::to_wstring(SafeXmlParser::kMaxNodes) + L" nodes (" + entry +
+                                 L" passes the bound)");
         throw NorlaException(L"The entry " + entry + L" of the editor package is not XML: " +
                              Utf8ToWide(e.what()));
     }
-    return parser.adoptDocument();
+    nodesLeft -= parser.GetNodeCount();
+    return Owned(parser.adoptDocument());
 }
 
 // A whole number; 0 for a missing or empty attribute. Throws for one that is not a number.
@@ -119,18 +136,30 @@ void TarvoContentManagerUtil::MakeMerge(const std::wstring& packagePath)
         throw NorlaException(L"Invalid file: " + packagePath);
     // One pass over the archive for every entry the merge reads.
     package_ = std::make_unique<TarvoEditorPackageEntries>(packagePath);
+    // What the package's XML builds is bounded as a whole: a bound per entry would let a package
+    // of many entries build many times it.
+    XMLSize_t nodesLeft = SafeXmlParser::kMaxNodes;
     std::map<int32_t, EIFile> files;
+    ReadEIFiles(ParseEntry(*package_, L"document.xml", nodesLeft).get(), files);
+    // Every entry is parsed before the first is merged: a package refused at any of them places
+    // nothing.
+    struct Parsed
     {
-        const std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
-            ParseEntry(*package_, L"document.xml"), [](DOMDocument* d) { d->release(); });
-        ReadEIFiles(document.get(), files);
-    }
+        ParsedEntry content;
+        int32_t targetEIId;
+        int32_t contentId;
+    };
+    std::vector<Parsed> parsed;
     for (const auto& [eiId, file] : files)
     {
         const auto mapped = mergeIds_.find(eiId);
-        MergeEIFile(packagePath, L"EI-" + std::to_wstring(document_.LinkedIdFromEIId(eiId)) + L".xml",
-                    mapped == mergeIds_.end() ? eiId : mapped->second, file.contentId);
+        parsed.push_back(
+            {ParseEntry(*package_, L"EI-" + std::to_wstring(document_.LinkedIdFromEIId(eiId)) + L".xml",
+                        nodesLeft),
+             mapped == mergeIds_.end() ? eiId : mapped->second, file.contentId});
     }
+    for (Parsed& entry : parsed)
+        MergeContent(packagePath, entry.content.release(), entry.targetEIId, entry.contentId);
 }
 
 void TarvoContentManagerUtil::ReadEIFiles(const DOMDocument* document, std::map<int32_t, EIFile>& files) const
@@ -159,7 +188,13 @@ void TarvoContentManagerUtil::MergeEIFile(const std::wstring& packagePath, const
 {
     if (package_ == nullptr || package_->GetPackagePath() != packagePath)
         package_ = std::make_unique<TarvoEditorPackageEntries>(packagePath);
-    DOMDocument* content = ParseEntry(*package_, entry);
+    XMLSize_t nodesLeft = SafeXmlParser::kMaxNodes;
+    MergeContent(packagePath, ParseEntry(*package_, entry, nodesLeft).release(), targetEIId, contentId);
+}
+
+void TarvoContentManagerUtil::MergeContent(const std::wstring& packagePath, DOMDocument* content,
+                                           int32_t targetEIId, int32_t contentId)
+{
     auto* merge = QuerySessionInterface<ITarvoMergePlacer>(tarvo::session::kMergePlacerIID);
     if (merge == nullptr)
     {

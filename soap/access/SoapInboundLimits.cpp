@@ -18,6 +18,9 @@ const char* const kTooManyAttributes =
 const char* const kTooLate = "The request did not arrive in time.";
 const char* const kCut = "The request ended before its envelope did.";
 const char* const kNul = "The request holds a NUL character, which no text of a request may carry.";
+const char* const kNotUtf8 = "The request holds bytes that are not well-formed UTF-8 (an overlong form, a "
+                             "surrogate, a code point beyond U+10FFFF, a cut sequence or a stray "
+                             "continuation byte), which no text of a request may carry.";
 
 // Finds a NUL character in the text as it arrives, in pieces: a NUL byte, or a character
 // reference to it (&#0;, &#x0; and their forms with more zeros). XML allows neither, and the
@@ -90,6 +93,59 @@ private:
     bool hex_ = false;
     bool digits_ = false;
     bool nonZero_ = false;
+};
+
+// Follows the UTF-8 of the text as it arrives, in pieces, and finds the first sequence that is
+// not well-formed: an overlong form, a surrogate, a code point beyond U+10FFFF, a sequence cut
+// short or a continuation byte without its lead. The runtime decodes such bytes without looking,
+// to something other than what was sent (the overlong C0 80 to a NUL that cuts a name short).
+// Each lead byte admits its own range for the byte after it, the rest take 80..BF.
+class Utf8Checker
+{
+public:
+    // False once a sequence is not well-formed.
+    bool Feed(const char* data, size_t length)
+    {
+        for (size_t i = 0; i < length; ++i)
+            if (!Step(static_cast<unsigned char>(data[i])))
+                return false;
+        return true;
+    }
+
+private:
+    bool Step(unsigned char c)
+    {
+        if (left_ > 0)
+        {
+            if (c < low_ || c > high_)
+                return false;
+            --left_;
+            low_ = 0x80;
+            high_ = 0xBF;
+            return true;
+        }
+        if (c < 0x80)
+            return true;
+        if (c >= 0xC2 && c <= 0xDF)
+            return Expect(1, 0x80, 0xBF);
+        if (c >= 0xE0 && c <= 0xEF) // E0: no overlong form; ED: no surrogate
+            return Expect(2, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF);
+        if (c >= 0xF0 && c <= 0xF4) // F0: no overlong form; F4: nothing beyond U+10FFFF
+            return Expect(3, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF);
+        // A continuation byte without its lead, C0 and C1 (only overlong forms) and F5..FF.
+        return false;
+    }
+    bool Expect(int left, unsigned char low, unsigned char high)
+    {
+        left_ = left;
+        low_ = low;
+        high_ = high;
+        return true;
+    }
+
+    int left_ = 0;
+    unsigned char low_ = 0x80;
+    unsigned char high_ = 0xBF;
 };
 
 // Counts the attributes of each start tag in the text as it arrives, in pieces. Comments,
@@ -233,6 +289,7 @@ struct Reading
     AttributeCounter attributes;
     EnvelopeVersionCheck envelope;
     NulFinder nul;
+    Utf8Checker utf8;
 
     void Begin()
     {
@@ -244,6 +301,7 @@ struct Reading
         attributes = {};
         envelope = {};
         nul = {};
+        utf8 = {};
     }
 };
 
@@ -253,9 +311,10 @@ Reading* ReadingOf(struct soap* context)
 }
 
 // The runtime hands over what it reads as it comes: the HTTP header and the body, and a
-// compressed body once more inflated. Only the request's text is looked into for a NUL: the body
-// read into the runtime's text buffer (not its buffer of compressed bytes) once the header is
-// known, and what of a body that is not compressed came with the header.
+// compressed body once more inflated. Only the request's text is looked into for a NUL and for
+// bytes that are not UTF-8: the body read into the runtime's text buffer (not its buffer of
+// compressed bytes) once the header is known. What of the body came with the header is handed
+// over again once the header is read (without the sizes of its chunks, when it came in chunks).
 bool IsText(const struct soap* context, const char* data)
 {
     // The compressed bytes are read into a buffer of the text buffer's size.
@@ -264,9 +323,16 @@ bool IsText(const struct soap* context, const char* data)
     return data >= context->buf && data < context->buf + sizeof context->buf;
 }
 
-bool FindsNoNul(Reading& reading, const char* data, size_t length)
+// The refusal the next piece of the request's text earns; null when it may be read.
+const char* JudgeText(Reading& reading, const char* data, size_t length)
 {
-    return !reading.limits.refuseNulCharacters || reading.nul.Feed(data, length);
+    if (!reading.limits.refuseMalformedText)
+        return nullptr;
+    if (!reading.nul.Feed(data, length))
+        return kNul;
+    if (!reading.utf8.Feed(data, length))
+        return kNotUtf8;
+    return nullptr;
 }
 
 size_t Receive(struct soap* context, char* buffer, size_t length)
@@ -322,13 +388,6 @@ int ParseHeader(struct soap* context)
     if (result != SOAP_OK)
         return result;
     reading->headerRead = true;
-    // The body that came with the header, unless it is compressed: its text arrives inflated.
-    if (context->zlib_in == SOAP_ZLIB_NONE && context->buflen > context->bufidx &&
-        !FindsNoNul(*reading, context->buf + context->bufidx, context->buflen - context->bufidx))
-    {
-        reading->refusal = kNul;
-        return context->error = SOAP_EOF;
-    }
     if (context->length > reading->limits.maxWireBytes)
     {
         reading->refusal = kTooLarge;
@@ -359,10 +418,17 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
         reading->refusal = kTooLarge;
     else if (!reading->attributes.Feed(data, length, reading->limits.maxAttributesPerElement))
         reading->refusal = kTooManyAttributes;
-    else if (reading->headerRead && IsText(context, data) && !FindsNoNul(*reading, data, length))
-        reading->refusal = kNul;
-
-    return reading->refusal != nullptr ? (context->error = SOAP_EOF) : SOAP_OK;
+    else if (reading->headerRead && IsText(context, data))
+    {
+        if (const char* reason = JudgeText(*reading, data, length))
+            reading->refusal = reason;
+    }
+    if (reading->refusal == nullptr)
+        return SOAP_OK;
+    // The runtime has put the piece in its buffer already, and would read on from there past the
+    // error: a refused request is read no further.
+    context->bufidx = context->buflen = context->chunkbuflen = 0;
+    return context->error = SOAP_EOF;
 }
 
 // Whether a fault can still reach the client: its socket takes writes. A client that only

@@ -1,6 +1,7 @@
 // XML from outside parsed within bounds: entities that expand without end, document types where
-// the format has none, elements nested deeper than anything reads them, an XML version the DOM
-// does not know and a cut file each end the parse with one error that says why.
+// the format has none, elements nested deeper than anything reads them, more nodes than any
+// content builds, an XML version the DOM does not know and a cut file each end the parse with one
+// error that says why. Internal entities leave their text in the tree, never a reference to them.
 #include "common/SafeXmlParser.h"
 #include "tests/common/FoundationTestHelpers.h"
 
@@ -103,6 +104,98 @@ INSTANTIATE_TEST_SUITE_P(
                          "input ended before all started tags were ended"},
                     Case{"Empty", "", XmlDocumentType::Refused, "line 1:"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// What each kind of node counts against the limit: the parse that reaches it exactly is read, one
+// node more is refused with the limit named, and the parser reads the next document afresh.
+TEST(SafeXmlNodes, EveryNodeAndDeclarationCountsAgainstTheLimit)
+{
+    XercesScope xerces;
+    struct Case
+    {
+        const char* name;
+        std::string xml;
+        XMLSize_t nodes;
+    };
+    const Case cases[] = {
+        {"Elements", "<r><P/><P/><P/></r>", 4},
+        {"Attributes", R"(<r a="1" b="2"><P c="3"/></r>)", 5},
+        {"TextBetweenElements", "<r>a<P/>b&amp;c<P/></r>", 5},
+        {"CharacterReferencesInOneText", "<r>a&#65;b&#x42;c&lt;</r>", 2},
+        {"CDataCommentsAndInstructions", "<r><![CDATA[x]]><!--c--><?pi data?></r>", 4},
+        {"DeclarationsOfTheInternalSubset",
+         R"(<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA "d"><!ENTITY e "text">)"
+         R"(<!NOTATION n SYSTEM "n">]><r>&e;</r>)",
+         // the four declarations, the element, its defaulted attribute and the entity's text
+         7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(c.xml.data()), c.xml.size(),
+                                                "x");
+        SafeXmlParser exact(XmlDocumentType::Allowed);
+        exact.SetNodeLimit(c.nodes);
+        EXPECT_NO_THROW(exact.ParseSafely(source));
+        EXPECT_EQ(exact.GetNodeCount(), c.nodes);
+        EXPECT_FALSE(exact.PassedNodeLimit());
+
+        SafeXmlParser short_(XmlDocumentType::Allowed);
+        short_.SetNodeLimit(c.nodes - 1);
+        try
+        {
+            short_.ParseSafely(source);
+            ADD_FAILURE() << "parsed";
+        }
+        catch (const SafeXmlError& e)
+        {
+            EXPECT_THAT(e.what(), testing::HasSubstr("the document builds more than " +
+                                                     std::to_string(c.nodes - 1) + " nodes"));
+        }
+        EXPECT_TRUE(short_.PassedNodeLimit());
+        const std::string plain = "<p/>";
+        const xercesc::MemBufInputSource next(reinterpret_cast<const XMLByte*>(plain.data()), plain.size(),
+                                              "y");
+        EXPECT_NO_THROW(short_.ParseSafely(next));
+        EXPECT_EQ(short_.GetNodeCount(), 1u);
+    }
+}
+
+// Without a lower limit a parse stops at kMaxNodes (what a package's merge meets, tested with it);
+// a limit never rises above it.
+TEST(SafeXmlNodes, TheLimitIsTheMostNodesAnyDocumentBuildsAtMost)
+{
+    XercesScope xerces;
+    SafeXmlParser parser(XmlDocumentType::Refused);
+    EXPECT_EQ(parser.GetNodeLimit(), SafeXmlParser::kMaxNodes);
+    parser.SetNodeLimit(SafeXmlParser::kMaxNodes + 10);
+    EXPECT_EQ(parser.GetNodeLimit(), SafeXmlParser::kMaxNodes);
+    parser.SetNodeLimit(3);
+    EXPECT_EQ(parser.GetNodeLimit(), 3u);
+}
+
+// An internal entity's text, markup included, stands in the tree where it was referred to: the
+// tree written out again parses without the document type that declared it.
+TEST(SafeXmlEntities, InternalEntitiesLeaveTheirTextNeverAReference)
+{
+    XercesScope xerces;
+    const std::string xml = R"(<!DOCTYPE math [<!ENTITY e "x"><!ENTITY b "<mi>&e;y</mi>">]>)"
+                            "<math><mi>&e;</mi>&b;</math>";
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "x");
+    SafeXmlParser parser(XmlDocumentType::Allowed);
+    const xercesc::DOMDocument* document = parser.ParseSafely(source);
+    const xercesc::DOMElement* math = document->getDocumentElement();
+    std::vector<std::pair<int, std::u16string>> children;
+    for (const xercesc::DOMNode* child = math->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
+        children.emplace_back(child->getNodeType(), child->getTextContent());
+    EXPECT_EQ(children,
+              (std::vector<std::pair<int, std::u16string>>{{xercesc::DOMNode::ELEMENT_NODE, u"x"},
+                                                           {xercesc::DOMNode::ELEMENT_NODE, u"xy"}}));
+    for (const xercesc::DOMNode* mi = math->getFirstChild(); mi != nullptr; mi = mi->getNextSibling())
+        for (const xercesc::DOMNode* inner = mi->getFirstChild(); inner != nullptr;
+             inner = inner->getNextSibling())
+            EXPECT_EQ(inner->getNodeType(), xercesc::DOMNode::TEXT_NODE);
+}
 
 // A parser made elsewhere takes the same entity bound.
 TEST(SafeXmlSettings, BoundEntitiesOfAnyParser)

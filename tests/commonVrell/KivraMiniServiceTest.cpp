@@ -1,6 +1,7 @@
 // The plug-in's own SOAP service on loopback, with clients on threads of their own and the test's
 // thread as the host's main thread, which runs the queued orders when the test pumps them.
 #include "common/SCErrorTypes.h"
+#include "common/TextConversions.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
 #include "commonVrell/service/KivraMiniRequests.h"
@@ -719,4 +720,133 @@ TEST_F(MiniService, ANulCharacterInARequestIsRefusedNeverCutShort)
     const std::lock_guard<std::mutex> held(lock);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"aAb0\nc", L"zA"}))
         << "only requests without NUL reached an order";
+}
+
+// Bytes that are not well-formed UTF-8 in a name would be read as something other than what was
+// sent ("zq" C0 80 "tail" as "zq" and a NUL that cuts it short): such a request is refused with a
+// 400 that says why and reaches no order, whether it came plain, compressed or in chunks split
+// anywhere; well-formed text of any length reads as it was sent.
+TEST_F(MiniService, BytesThatAreNotUtf8AreRefusedNeverReadAsSomethingElse)
+{
+    std::mutex lock;
+    std::vector<std::wstring> names;
+    ScopedMiniCommandExecutors executors;
+    executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
+                  [&](mkivra__Command_Request& request)
+                  {
+                      const auto& book = static_cast<mkivra__BookInDesign_Request&>(request);
+                      const std::lock_guard<std::mutex> held(lock);
+                      names.push_back(book.m_filename);
+                      return soap_new_mkivra__BookInDesign_Response(request.soap, -1);
+                  });
+    const auto book = [](const std::string& name)
+    {
+        return Envelope("<zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" + name +
+                        "</m-filename></request></zz:Command>");
+    };
+    const auto refused = [](const HttpReply& reply)
+    {
+        return reply.head.starts_with("HTTP/1.1 400 ") && Contains(reply.body, "SOAP-ENV:Fault") &&
+               Contains(reply.body, "not well-formed UTF-8");
+    };
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Case malformed[] = {
+        {"overlong NUL of two bytes", "\xC0\x80"},
+        {"overlong NUL of three bytes", "\xE0\x80\x80"},
+        {"overlong NUL of four bytes", "\xF0\x80\x80\x80"},
+        {"overlong U+007F", "\xC1\xBF"},
+        {"overlong U+07FF", "\xE0\x9F\xBF"},
+        {"overlong U+FFFF", "\xF0\x8F\xBF\xBF"},
+        {"high surrogate", "\xED\xA0\x80"},
+        {"low surrogate", "\xED\xBF\xBF"},
+        {"U+110000", "\xF4\x90\x80\x80"},
+        {"lead byte F5", "\xF5\x80\x80\x80"},
+        {"five bytes", "\xF8\x88\x80\x80\x80"},
+        {"six bytes", "\xFC\x84\x80\x80\x80\x80"},
+        {"byte FE", "\xFE"},
+        {"byte FF", "\xFF"},
+        {"two bytes cut", "\xC3"},
+        {"three bytes cut", "\xE2\x82"},
+        {"four bytes cut", "\xF0\x9D\x84"},
+        {"stray continuation 80", "\x80"},
+        {"stray continuation BF", "\xBF"},
+        {"continuation after a whole character", "\xC3\xB3\xB3"},
+    };
+    for (const Case& c : malformed)
+    {
+        SCOPED_TRACE(c.what);
+        const HttpReply reply = PostSoap(port_, book("zq" + c.bytes + "tail"));
+        EXPECT_TRUE(refused(reply)) << reply.head << reply.body;
+    }
+    const Case wellFormed[] = {
+        {"Spanish", "Administraci\xC3\xB3n"},
+        {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"beyond the basic plane", "\xF0\x9D\x84\x9E"},
+        {"U+0080", "\xC2\x80"},
+        {"U+0800", "\xE0\xA0\x80"},
+        {"U+D7FF", "\xED\x9F\xBF"},
+        {"U+E000", "\xEE\x80\x80"},
+        {"U+10000", "\xF0\x90\x80\x80"},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF"},
+    };
+    std::vector<std::wstring> expected;
+    for (const Case& c : wellFormed)
+    {
+        SCOPED_TRACE(c.what);
+        const HttpReply reply = PostSoap(port_, book(c.bytes));
+        EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 ")) << reply.head << reply.body;
+        expected.push_back(Utf8ToWide(c.bytes));
+    }
+
+    // Compressed, the text is judged as it reads once inflated.
+    const std::string head = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                             "\r\nContent-Type: application/soap+xml\r\n";
+    for (const auto& [name, bad] :
+         {std::pair<std::string, bool>{"zq\xC0\x80tail", true}, {"Administraci\xC3\xB3n", false}})
+    {
+        const std::string body = Gzipped(book(name), ' ', 0, "");
+        const HttpReply reply =
+            SendRaw(port_, head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\n\r\n" + body);
+        EXPECT_EQ(refused(reply), bad) << name << reply.head << reply.body;
+    }
+    expected.push_back(L"Administración");
+
+    // In chunks, cut inside a character: the chunks' sizes between its bytes are no text.
+    const auto chunked = [](const std::string& body, size_t cut)
+    {
+        const auto chunk = [](const std::string& part)
+        {
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", part.size());
+            return size + part + "\r\n";
+        };
+        return chunk(body.substr(0, cut)) + chunk(body.substr(cut)) + "0\r\n\r\n";
+    };
+    for (const auto& [name, bad] :
+         {std::pair<std::string, bool>{"zq\xE0\x80\x80tail", true}, {"Administraci\xC3\xB3n", false}})
+    {
+        const std::string body = book(name);
+        const size_t cut =
+            body.find("\x80\x80") != std::string::npos ? body.find("\x80\x80") : body.find("\xB3");
+        const HttpReply reply =
+            SendRaw(port_, head + "Transfer-Encoding: chunked\r\n\r\n" + chunked(body, cut));
+        EXPECT_EQ(refused(reply), bad) << name << reply.head << reply.body;
+    }
+    expected.push_back(L"Administración");
+
+    // A long text of characters of two, three and four bytes, read in many pieces.
+    std::string many;
+    while (many.size() < 600'000)
+        many += "\xC3\xB3\xE2\x82\xAC\xF0\x9D\x84\x9E";
+    const HttpReply reply = PostSoap(port_, book(many));
+    EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 ")) << reply.head << reply.body.substr(0, 2000);
+    expected.push_back(Utf8ToWide(many));
+
+    const std::lock_guard<std::mutex> held(lock);
+    EXPECT_EQ(names, expected) << "only well-formed requests reached an order";
 }

@@ -7,10 +7,13 @@
 #include "commonVrell/document/WorkflowSeams.h"
 
 #include "common/NorlaException.h"
+#include "common/SafeXmlParser.h"
 #include "common/TarvoCompression.h"
 #include "common/TextConversions.h"
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 namespace
 {
@@ -47,6 +50,24 @@ protected:
         return Package({{L"document.xml", kDocument},
                         {L"EI-12.xml", R"(<CONTENT lastid="7"><P nodeid="7">nuevo</P></CONTENT>)"},
                         {L"EI-14.xml", R"(<CONTENT lastid="2"/>)"}});
+    }
+    // EIs 12 and 13 (both merged), of the contents given.
+    std::wstring TwoEIs(const std::string& content12, const std::string& content13)
+    {
+        return Package({{L"document.xml", R"(<TarvoEiDoc><EIFILES><EIFILE idei="12" type="2"/>)"
+                                          R"(<EIFILE idei="13" type="2"/></EIFILES></TarvoEiDoc>)"},
+                        {L"EI-12.xml", content12},
+                        {L"EI-13.xml", content13}});
+    }
+    // Content of that many nodes, empty elements of two names so that a package of them is not
+    // too small to inflate to them.
+    static std::string ManyElements(XMLSize_t nodes)
+    {
+        std::string content = "<CONTENT>";
+        std::mt19937 random(7);
+        for (XMLSize_t i = 1; i < nodes; ++i)
+            content += random() % 4 == 0 ? "<Q/>" : "<P/>";
+        return content + "</CONTENT>";
     }
     void Merge(const std::wstring& package, std::set<int32_t> leftOut)
     {
@@ -111,6 +132,21 @@ TEST_F(package_merge, PackagesThatMergeNothingOrFailAreErrors)
          "document.xml",
          {}},
         {"the session refuses an EI", [&] { return FullPackage(); }, {12}, "EI 12", {L"9 3 ", L"4 12"}},
+        // Every entry is read before the first EI is placed: nothing of the package is placed.
+        {"an EI's entry that is no XML after one that is",
+         [&] { return TwoEIs(R"(<CONTENT lastid="7"><P nodeid="7">nuevo</P></CONTENT>)", "<CONTENT>"); },
+         {},
+         "EI-13.xml of the editor package is not XML",
+         {}},
+        {"two entries that build more nodes together than a package may",
+         [&]
+         {
+             const std::string half = ManyElements(SafeXmlParser::kMaxNodes / 2);
+             return TwoEIs(half, half);
+         },
+         {},
+         "cannot be read: its XML builds more than 1000000 nodes (EI-13.xml passes the bound)",
+         {}},
     };
     for (const Case& c : cases)
     {

@@ -225,6 +225,31 @@ TEST_F(editor_package, LayoutAndContentFiles)
     EXPECT_GT(doc_.GetLastTextFlowId(), 0) << "the text flow's id reaches the document";
 }
 
+// An inline formula of the EI's text whose MathML declares an internal entity: its content file
+// holds the entity's text where it was referred to (it held "&e;" without the declaration, which
+// neither the server nor the merge could read), and the package merges.
+TEST_F(editor_package, AFormulasInternalEntityIsWrittenAsItsTextAndThePackageMerges)
+{
+    const host::UID story = host::TextStories::GetStory(D(), first_);
+    const host::UID formula =
+        host::TextStories::CreateInlineFrame(D(), story, 2, {0, 0, 30, 20}, host::FrameContent::Graphic);
+    KivraPageItem(&D(), formula).SetIsFormula(true);
+    KivraPageItem(&D(), formula).SetMathML(R"(<!DOCTYPE math [<!ENTITY e "x">]><math><mi>&e;</mi></math>)");
+    TarvoContentManagerUtil writer(doc_, 0, Temp());
+    ASSERT_TRUE(writer.GenerateEditorFileDocument());
+    const std::string content = Entry(ReadPackage(writer.GetPackagePath()), "EI-40.xml");
+    EXPECT_THAT(content, HasSubstr("<math><mi>x</mi></math>"));
+    EXPECT_THAT(content, Not(HasSubstr("&e;")));
+    EXPECT_TRUE(IsWellFormed(content));
+
+    TarvoContentManagerUtil merge(doc_, 0);
+    EXPECT_NO_THROW(merge.MakeMerge(writer.GetPackagePath()));
+    bool merged40 = false;
+    for (const auto& call : tarvo_.MergePlacer().GetMerges())
+        merged40 = merged40 || call.targetEI == 40;
+    EXPECT_TRUE(merged40);
+}
+
 TEST_F(editor_package, APreviewNameThatLeavesTheFolderWritesNothing)
 {
     // A graphic in a table cell of the EI's text keeps the preview name its item data holds.

@@ -9,8 +9,13 @@
 #include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/document/KivraPageItem.h"
 
+#include "common/SafeXmlParser.h"
 #include "common/TarvoCompression.h"
 #include "common/TextConversions.h"
+#include "host/text/CustomTextAttributes.h"
+#include "host/text/TextStories.h"
+#include "session/SessionTagUtils.h"
+#include "session/api/SessionInterfaceIDs.h"
 #include "soap/Commands/SCCheckIn.h"
 #include "soap/Commands/SCCreateRelatedEditorDocument.h"
 #include "soap/Commands/SCSyncDocPages.h"
@@ -23,9 +28,12 @@
 #include "tools/content-server/WireRecord.h"
 
 #include <gmock/gmock.h>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -33,6 +41,11 @@ using testing::HasSubstr;
 
 namespace
 {
+// The host's peak while a check-in merges a package: under 50 MB for a small one, about 300 MB at
+// the most nodes a package may build; a package without a bound on its nodes took it past a
+// gigabyte.
+constexpr long kHostPeakMegabytes = 512;
+
 class CompanionEditorPackage : public CompanionWithRunner
 {
 protected:
@@ -73,6 +86,48 @@ protected:
             if (entry.path().extension() == ".tarvoe")
                 left.push_back(entry.path());
         return left;
+    }
+
+    struct MetNewer
+    {
+        ProgramResult checkin;
+        ProgramResult end;
+        std::string log;
+    };
+    // Page 1001 checked out, then the package made the server's newer version of its document 100,
+    // which the check-in of the page meets; what the companion and the host said, and the log.
+    MetNewer CheckInMeetingNewer(const fs::path& package)
+    {
+        auto host = StartHost("");
+        const ProgramResult checkout =
+            Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
+        EXPECT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+        {
+            const std::lock_guard<std::mutex> guard(model_->Lock());
+            ContentModel::Document& served = model_->Documents().at(100);
+            const int32_t next = ContentModel::CurrentVersion(served) + 1;
+            served.versions[next] = model_->KeepVersion("doc", 100, next, package,
+                                                        wire::Get(served.record, SDInfoDoc::FileReference));
+            constexpr int32_t kEditorPackageKind = 10;
+            wire::Set(served.record, SDInfoDoc::DocumentKind, kEditorPackageKind);
+        }
+        MetNewer met;
+        met.checkin = Companion({"DepositarPagina", "--pages", "1001"});
+        met.end = host->Finish(true);
+        for (const auto& entry : fs::directory_iterator(home_ / "tarvologs"))
+            met.log += ReadWholeFile(entry.path());
+        return met;
+    }
+    void ExpectStoppedWithTheMergeError(const MetNewer& met, const std::string& why)
+    {
+        EXPECT_NE(met.checkin.status, 0) << met.checkin.out;
+        EXPECT_THAT(met.checkin.out, HasSubstr("Error in merge document"));
+        EXPECT_EQ(met.end.status, 0) << met.end.out << met.end.err;
+        EXPECT_THAT(met.end.out, HasSubstr("alert: Tarvo: Error merging document"));
+        EXPECT_TRUE(RequestsOf(SCCheckIn::kCode).empty());
+        EXPECT_THAT(met.log, HasSubstr(why));
+        EXPECT_FALSE(FilesIn(home_.Path() / "Tarvo-LOCAL" / "ana" / "Paginas" / "100").empty())
+            << "the checked-out document stays";
     }
 
     std::shared_ptr<ContentModel> model_;
@@ -135,15 +190,11 @@ TEST_F(CompanionEditorPackage, ACheckInSendsThePackageOfTheRelatedEditorDocument
     EXPECT_THAT(document, HasSubstr(R"(<PAGE )"));
 }
 
-// The server's newer version of the document, met at check-in, is an editor package of more
-// entries than a package may hold: the merge refuses it, saying why in the log, the user is told
-// the merge failed and the check-in stops before the document goes to the server.
+// The server's newer version of the document, met at check-in, is an editor package beyond what a
+// package may hold: the merge refuses it, saying why in the log, the user is told the merge failed
+// and the check-in stops before the document goes to the server; the checked-out document stays.
 TEST_F(CompanionEditorPackage, ACheckInMeetingANewerPackageOfTooManyEntriesStopsWithTheMergeError)
 {
-    auto host = StartHost("");
-    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1001"});
-    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
-
     const fs::path package = home_ / "newer.tarvoe";
     {
         TarvoCompression archive(PathToWide(package));
@@ -153,27 +204,37 @@ TEST_F(CompanionEditorPackage, ACheckInMeetingANewerPackageOfTooManyEntriesStops
         archive.AddEntry(L"document.xml", "<TarvoEiDoc/>", 13);
         ASSERT_TRUE(archive.Close());
     }
-    {
-        const std::lock_guard<std::mutex> guard(model_->Lock());
-        ContentModel::Document& served = model_->Documents().at(100);
-        const int32_t next = ContentModel::CurrentVersion(served) + 1;
-        served.versions[next] = model_->KeepVersion("doc", 100, next, package,
-                                                    wire::Get(served.record, SDInfoDoc::FileReference));
-        constexpr int32_t kEditorPackageKind = 10;
-        wire::Set(served.record, SDInfoDoc::DocumentKind, kEditorPackageKind);
-    }
+    const MetNewer met = CheckInMeetingNewer(package);
+    ExpectStoppedWithTheMergeError(met, "cannot be read: it holds more than 100000 entries");
+}
 
-    const ProgramResult checkin = Companion({"DepositarPagina", "--pages", "1001"});
-    EXPECT_NE(checkin.status, 0) << checkin.out;
-    EXPECT_THAT(checkin.out, HasSubstr("Error in merge document"));
-    const ProgramResult end = host->Finish(true);
-    EXPECT_EQ(end.status, 0) << end.out << end.err;
-    EXPECT_THAT(end.out, HasSubstr("alert: Tarvo: Error merging document"));
-    EXPECT_TRUE(RequestsOf(SCCheckIn::kCode).empty());
-    std::string log;
-    for (const auto& entry : fs::directory_iterator(home_ / "tarvologs"))
-        log += ReadWholeFile(entry.path());
-    EXPECT_THAT(log, HasSubstr("cannot be read: it holds more than 100000 entries"));
+// A package of a few hundred kilobytes whose EI content is 20 MB of empty elements: five million
+// nodes, which took the host past a gigabyte as a tree. The merge stops at the most nodes a package
+// may build, and the host stays far below that.
+TEST_F(CompanionEditorPackage, ACheckInMeetingANewerPackageOfTooManyNodesStopsWithTheMergeError)
+{
+    std::string content = "<CONTENT>";
+    std::mt19937 random(7);
+    for (int i = 0; i < 5'000'000; ++i)
+        content += random() % 16 == 0 ? "<Q/>" : "<P/>";
+    content += "</CONTENT>";
+    const std::string document =
+        R"(<TarvoEiDoc><EIFILES><EIFILE idei="4242" type="2"/></EIFILES></TarvoEiDoc>)";
+    const fs::path package = home_ / "newer.tarvoe";
+    {
+        TarvoCompression archive(PathToWide(package));
+        ASSERT_TRUE(archive.OpenForWrite());
+        archive.AddEntry(L"document.xml", document.data(), document.size());
+        archive.AddEntry(L"EI-4242.xml", content.data(), content.size());
+        ASSERT_TRUE(archive.Close());
+    }
+    ASSERT_LT(fs::file_size(package), 512u << 10);
+    ASSERT_GE(TarvoEditorPackageEntries::InflateLimit(fs::file_size(package)), content.size() + (1 << 20))
+        << "within what the package may inflate to";
+    const MetNewer met = CheckInMeetingNewer(package);
+    ExpectStoppedWithTheMergeError(
+        met, "cannot be read: its XML builds more than 1000000 nodes (EI-4242.xml passes the bound)");
+    EXPECT_LT(met.end.peakMegabytes, kHostPeakMegabytes) << "the host's peak memory";
 }
 
 TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsPackage)
@@ -213,6 +274,86 @@ TEST_F(CompanionEditorPackage, AnImportWithAnEditorDocumentCreatesAndUploadsItsP
     EXPECT_TRUE(PackagesLeft().empty()) << "the uploaded package is deleted";
     EXPECT_EQ(model_->Documents().at(layoutId).editorDocument, editorId)
         << "its check-ins must send the package";
+}
+
+// The server's document 103, whose entity's tagged text holds an inline formula whose MathML
+// declares an internal entity, checked out and in: the editor package the check-in sends holds
+// the entity's text where it was referred to in the entity's content file (it held "&e;" without
+// the declaration, an entry neither the server nor a merge could read), which parses as every
+// package entry is parsed.
+TEST_F(CompanionEditorPackage, ACheckInSendsAFormulasInternalEntityAsItsText)
+{
+    model_->Documents().at(103).editorDocument = 556;
+    InstallLookups(StandInServer(), model_);
+    InstallCheckoutOperations(StandInServer(), model_);
+    InstallEntityOperations(StandInServer(), model_);
+    fs::copy(TARVO_DEMO_FIXTURE_FILES "/content", home_ / "contenido", fs::copy_options::recursive);
+    home_.WriteSession("server", "[Privileges]\nAll=true\n[Content]\nFolder=contenido\n");
+    // The server's next version of the document has the formula inside the entity's tagged text.
+    const fs::path withFormula = home_ / "formula-103.tdoc";
+    int32_t entity = 0;
+    {
+        const std::lock_guard<std::mutex> guard(model_->Lock());
+        host::Document& doc = session_->GetApplication().OpenDocument(
+            juce::File(ContentModel::CurrentFile(model_->Documents().at(103)).string()), false);
+        std::vector<KivraPageItem> items;
+        KivraDocument(&doc, host::Database::kRootUID).GetPageItems(items, kivra_boxes::kAllWithCells);
+        host::UID story = host::kInvalidUID;
+        int tagged = -1, taggedLength = 0;
+        for (const KivraPageItem& item : items)
+            if (story == host::kInvalidUID && item.GetEIId() != 0 &&
+                doc.GetFrameContent(item.GetUID()) == host::FrameContent::Text)
+                for (const host::CustomRange& range : host::CustomTextAttributes::GetRanges(
+                         doc, host::TextStories::GetStory(doc, item.GetUID())))
+                    if (range.attributeClass == tarvo::session::kTagAttributeClass && range.length > 1)
+                    {
+                        story = host::TextStories::GetStory(doc, item.GetUID());
+                        tagged = range.start;
+                        taggedLength = range.length;
+                        entity = item.GetEIId();
+                        break;
+                    }
+        ASSERT_NE(story, host::kInvalidUID) << "the tagged text of an entity";
+        // The run is the text of the entity's first paragraph node, which the package writes.
+        host::CustomTextAttributes::Apply(doc, story, tagged, taggedLength,
+                                          tarvo::session::kTagAttributeClass,
+                                          tarvo::session::SessionTagUtils::TagValue({6, entity, 2}, L"P"));
+        const host::UID formula = host::TextStories::CreateInlineFrame(doc, story, tagged + 1, {0, 0, 30, 20},
+                                                                       host::FrameContent::Graphic);
+        KivraPageItem(&doc, formula).SetIsFormula(true);
+        KivraPageItem(&doc, formula)
+            .SetMathML(R"(<!DOCTYPE math [<!ENTITY e "x">]><math><mi>&e;</mi></math>)");
+        session_->GetApplication().SaveDocumentAs(doc, juce::File(withFormula.string()));
+        session_->GetApplication().CloseAll();
+        ContentModel::Document& served = model_->Documents().at(103);
+        const int32_t next = ContentModel::CurrentVersion(served) + 1;
+        served.versions[next] = model_->KeepVersion("doc", 103, next, withFormula,
+                                                    wire::Get(served.record, SDInfoDoc::FileReference));
+    }
+    auto host = StartHost("");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult checkin = Companion({"DepositarPagina", "--pages", "1007"});
+    EXPECT_EQ(checkin.status, 0) << checkin.out << checkin.err;
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    const auto checkins = RequestsOf(SCCheckIn::kCode);
+    ASSERT_EQ(checkins.size(), 1u) << end.out;
+    ASSERT_EQ(checkins[0].attachments.size(), 1u);
+    const std::string content = EntryOf(checkins[0].attachments.front(), "sent.tarvoe",
+                                        (L"EI-" + std::to_wstring(entity) + L".xml").c_str());
+    EXPECT_THAT(content, HasSubstr("<math><mi>x</mi></math>"));
+    EXPECT_THAT(content, testing::Not(HasSubstr("&e;")));
+    ASSERT_FALSE(content.empty());
+    xercesc::XMLPlatformUtils::Initialize();
+    {
+        SafeXmlParser parser(XmlDocumentType::Refused);
+        const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(content.data()),
+                                                content.size(), "EI-2007.xml");
+        EXPECT_NO_THROW(parser.ParseSafely(source));
+    }
+    xercesc::XMLPlatformUtils::Terminate();
 }
 
 TEST_F(CompanionEditorPackage, EndToEndCheckInsByMenuAndCompanionSendTheCompletedImageMap)

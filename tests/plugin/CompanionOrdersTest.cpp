@@ -18,6 +18,8 @@
 
 #include "common/TextConversions.h"
 
+#include <gmock/gmock.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -140,6 +142,34 @@ TEST_F(CompanionOrders, ABookListsTheOpenDocumentsInPageOrder)
     // Opened server documents are kept in the repository's pages folders, where the book finds them.
     EXPECT_EQ(files, (std::vector<fs::path>{Repository() / "Paginas" / "77" / "Portada.indd",
                                             Repository() / "Paginas" / "78" / "Deportes.indd"}));
+}
+
+// A peer's book name with bytes that are not UTF-8 ("zq", an overlong NUL, "tail") is refused in
+// words with a 400 and makes no book ("Temp/zq.indb" was made of it); a name of well-formed
+// multi-byte text makes the book of that name.
+TEST_F(CompanionOrders, ABookNameThatIsNotUtf8IsRefusedInWordsAndMakesNoBook)
+{
+    auto host = StartHost("");
+    const auto book = [](const std::string& name)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+               "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:zz=\"urn:dunmark-mini\">"
+               "<env:Body><zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" +
+               name + "</m-filename></request></zz:Command></env:Body></env:Envelope>";
+    };
+    for (const std::string overlong : {"\xC0\x80", "\xE0\x80\x80", "\xF0\x80\x80\x80"})
+    {
+        const HttpReply reply = PostSoap(port_, book("zq" + overlong + "tail"));
+        EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 400 ")) << reply.head;
+        EXPECT_THAT(reply.body, testing::HasSubstr("The request holds bytes that are not well-formed UTF-8"))
+            << reply.body;
+    }
+    const HttpReply spanish = PostSoap(port_, book("Administraci\xC3\xB3n"));
+    EXPECT_TRUE(spanish.head.starts_with("HTTP/1.1 200 ")) << spanish.head << spanish.body;
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_EQ(FilesIn(Repository() / "Temp"), std::vector<std::string>{"Administración.indb"});
 }
 
 TEST_F(CompanionOrders, ALocalDocumentIsImportedIntoTheServer)

@@ -63,7 +63,7 @@ void ContentServer::Start()
         SoapInboundLimits::kUnlimited;
     limits.stall = std::chrono::seconds(60);
     limits.deadline = std::chrono::hours(24);
-    limits.refuseNulCharacters = false;
+    limits.refuseMalformedText = false;
     if (!InstallSoapInboundLimits(master.get(), limits))
         throw std::runtime_error("Cannot limit the server's requests");
     if (tls_)

@@ -101,7 +101,6 @@ int Export(host::Application& app, const std::vector<std::string>& args, std::os
 DOMDocument* ParseContentXml(SafeXmlParser& parser, const std::string& text)
 {
     parser.setDoNamespaces(false);
-    parser.setCreateEntityReferenceNodes(false);
     const MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "content");
     DOMDocument* dom = nullptr;
     try

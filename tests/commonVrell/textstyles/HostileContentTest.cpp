@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -165,10 +166,17 @@ void LimitProcessorTime()
     setrlimit(RLIMIT_CPU, &limit);
 }
 
+// What a run may take: processor seconds and megabytes of memory.
+struct Bounds
+{
+    double seconds = kCpuSeconds;
+    long megabytes = kMegabytes;
+};
+
 // In a death test's child: runs the work, says what came of it and what it took, and exits 0
 // when that stayed within the bounds. The memory is the growth of the child's peak from where
 // it stood before the work (the peak is reset first).
-[[noreturn]] void RunBounded(const std::function<std::string()>& work)
+[[noreturn]] void RunBounded(const std::function<std::string()>& work, Bounds bounds = {})
 {
     LimitProcessorTime();
     WriteFile("/proc/self/clear_refs", "5");
@@ -191,7 +199,7 @@ void LimitProcessorTime()
     std::fprintf(stderr, "outcome: %s\nprocessor time %.3f s, memory grown by %ld MB\n", outcome.c_str(),
                  seconds, megabytes);
     std::fflush(stderr);
-    std::_Exit(seconds < kCpuSeconds && megabytes < kMegabytes ? 0 : 1);
+    std::_Exit(seconds < bounds.seconds && megabytes < bounds.megabytes ? 0 : 1);
 }
 
 // An uncompressed tar header of a regular file (ustar), for packages made a piece at a time.
@@ -383,8 +391,11 @@ TEST_F(HostileContent, TheContentPalettesPlacingEndsInBoundsWithTheTextOrTheStor
 
 // Packages that are hostile by themselves: an entry that inflates to a gigabyte from a few bytes of
 // bzip2 or about a megabyte of gzip; as many entries as a package may hold, most in front of those
-// the merge reads, which are found in one pass over the archive; and one entry more than that, all
-// of them content files the merge would keep, which is refused before it holds them.
+// the merge reads, which are found in one pass over the archive; one entry more than that, all
+// of them content files the merge would keep, which is refused before it holds them; and a
+// package of a few hundred kilobytes whose content entry, within what the package may inflate to,
+// is 20 MB of empty elements, five million nodes that took a gigabyte and 20 s as a tree: the
+// most nodes a package may build (about 200 bytes each) take a few hundred megabytes.
 TEST_F(HostileContent, PackagesThatInflateWithoutBoundOrHoldManyEntriesEndInBounds)
 {
     struct Case
@@ -392,6 +403,7 @@ TEST_F(HostileContent, PackagesThatInflateWithoutBoundOrHoldManyEntriesEndInBoun
         const char* name;
         std::function<std::string()> bytes;
         const char* merged;
+        Bounds bounds = {};
     };
     // 1 GiB of zeros as the same compressed stream of 4 MiB, 256 times over.
     const auto bomb = [](bool bzip2)
@@ -419,6 +431,20 @@ TEST_F(HostileContent, PackagesThatInflateWithoutBoundOrHoldManyEntriesEndInBoun
         EXPECT_TRUE(archive.Close());
         return ReadFile(path);
     };
+    // Empty elements, one in sixteen of another name so that the package is not too small to
+    // inflate to them.
+    const auto manyElements = [&]
+    {
+        std::string content = "<CONTENT>";
+        std::mt19937 random(7);
+        for (int i = 0; i < 5'000'000; ++i)
+            content += random() % 16 == 0 ? "<Q/>" : "<P/>";
+        content += "</CONTENT>";
+        const std::string bytes = ReadFile(WideToPath(Package(content)));
+        EXPECT_GE(TarvoEditorPackageEntries::InflateLimit(bytes.size()), content.size() + (1 << 20))
+            << "the package inflates within its bound: the nodes are what stops it";
+        return bytes;
+    };
     const Case cases[] = {
         {"Bzip2Bomb", [&] { return bomb(true); }, "refused: .*cannot be read: it inflates to more than"},
         {"GzipBomb", [&] { return bomb(false); }, "refused: .*cannot be read: it inflates to more than"},
@@ -434,6 +460,10 @@ TEST_F(HostileContent, PackagesThatInflateWithoutBoundOrHoldManyEntriesEndInBoun
                                 kMaxEntries - 1);
          },
          "refused: .*cannot be read: it holds more than 100000 entries"},
+        {"ManyElements",
+         manyElements,
+         "refused: .*cannot be read: its XML builds more than 1000000 nodes \\(EI-12.xml passes the bound\\)",
+         {12, 400}},
     };
     for (const Case& c : cases)
     {
@@ -441,7 +471,7 @@ TEST_F(HostileContent, PackagesThatInflateWithoutBoundOrHoldManyEntriesEndInBoun
         const fs::path path = folder_ / "hostile.tarvoe";
         WriteFile(path, c.bytes());
         ASSERT_LT(fs::file_size(path), 2u << 20);
-        EXPECT_EXIT(RunBounded([&] { return Merge(PathToWide(path)); }), testing::ExitedWithCode(0),
+        EXPECT_EXIT(RunBounded([&] { return Merge(PathToWide(path)); }, c.bounds), testing::ExitedWithCode(0),
                     c.merged);
     }
 }

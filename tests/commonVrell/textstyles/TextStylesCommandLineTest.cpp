@@ -1,12 +1,16 @@
-// tarvo-textstyles' command line as a user meets it: the usage asked for is the run's output, and
-// a server that cannot be reached is told with its address, never by a dialog's bare title.
+// tarvo-textstyles' command line as a user meets it: the usage asked for is the run's output, a
+// server that cannot be reached is told with its address, never by a dialog's bare title, and what
+// the export writes the import reads again.
 #include "tests/commonVrell/textstyles/TextStylesFixture.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
 
+#include "commonVrell/document/KivraPageItem.h"
+
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
+#include "host/text/TextStories.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +72,41 @@ TEST_F(TextStylesCommandLine, AServerThatCannotBeReachedIsToldWithItsAddress)
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("dialog: Tarvo Error\n"), std::string::npos) << run.err;
+}
+
+// An inline formula whose MathML declares an internal entity: the export writes the entity's text
+// where it was referred to (it wrote "&e;" without the declaration, which its own import refused
+// with "entity 'e' not found"), and the import reads what the export wrote.
+TEST_F(TextStylesCommandLine, AFormulasInternalEntityIsExportedAsItsTextThatTheImportReads)
+{
+    const fs::path formula = folder_ / "formula.tdoc", target = folder_ / "target.tdoc";
+    {
+        host::Session session;
+        host::ScopedExecutionContext context(session);
+        host::Application& app = session.GetApplication();
+        host::Document& doc = app.NewDocument(L"formula");
+        const host::UID story = textstyles_test::AddStory(doc, u"a = b");
+        const host::UID frame =
+            host::TextStories::CreateInlineFrame(doc, story, 4, {0, 0, 30, 20}, host::FrameContent::Graphic);
+        KivraPageItem(&doc, frame).SetIsFormula(true);
+        KivraPageItem(&doc, frame).SetMathML(R"(<!DOCTYPE math [<!ENTITY e "x">]><math><mi>&e;</mi></math>)");
+        app.SaveDocumentAs(doc, juce::File(formula.string()));
+        host::Document& other = app.NewDocument(L"target");
+        textstyles_test::AddStory(other, u"before");
+        app.SaveDocumentAs(other, juce::File(target.string()));
+        app.CloseAll();
+    }
+    const std::string config = (folder_ / "none").string();
+    const fs::path xml = folder_ / "formula.xml";
+    const ProgramResult exported =
+        Run({"--config-home", config, "export", formula.string(), "1", xml.string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string written = ReadWholeFile(xml);
+    EXPECT_NE(written.find("<math><mi>x</mi></math>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("&e;"), std::string::npos) << written;
+
+    const ProgramResult imported = Run(
+        {"--config-home", config, "import", xml.string(), target.string(), (folder_ / "out.tdoc").string()});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "story 2\n");
 }
