@@ -295,7 +295,7 @@ void HostWindowContent::InvokeFileMenu(const std::wstring& path)
             continue;
         if (entry.needsDocument && session_.GetApplication().GetFrontDocument() == nullptr)
             throw host::HostError("the menu item " + WideToUtf8(path) + " is disabled");
-        RunFileItem(entry.item);
+        RunFileItemTelling(entry.item);
         view_->repaint();
         return;
     }
@@ -313,10 +313,27 @@ void HostWindowContent::menuItemSelected(int item, int)
     }
     catch (const std::exception& e)
     {
-        session_.GetUserInterface().Alert(
-            {L"Tarvo host", juce::String(e.what()).toWideCharPointer(), {}, 1, host::AlertIcon::Error});
+        Tell(e);
     }
     view_->repaint();
+}
+
+void HostWindowContent::RunFileItemTelling(int item)
+{
+    try
+    {
+        RunFileItem(item);
+    }
+    catch (const std::exception& e)
+    {
+        Tell(e);
+    }
+}
+
+void HostWindowContent::Tell(const std::exception& e)
+{
+    session_.GetUserInterface().Alert(
+        {L"Tarvo host", juce::String(e.what()).toWideCharPointer(), {}, 1, host::AlertIcon::Error});
 }
 
 void HostWindowContent::timerCallback()

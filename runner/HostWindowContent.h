@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,8 +29,8 @@ public:
 
     // The File menu's items ("File:Close"), with their state now.
     std::vector<host::MenuEntry> GetFileMenuEntries() const;
-    // Runs a File menu item by its path, as the menu bar does; throws HostError when there is
-    // none or it is disabled.
+    // Runs a File menu item by its path, as the menu bar does (what the item cannot do is told in
+    // an alert); throws HostError when there is none or it is disabled.
     void InvokeFileMenu(const std::wstring& path);
     // Quit, as the File menu and the window's close button ask it: each modified document, front
     // first, is saved or not as the user answers, and closed; a cancel stops the quit there.
@@ -41,6 +42,9 @@ private:
     void menuItemSelected(int item, int) override;
     void timerCallback() override;
     void RunFileItem(int item);
+    // Runs the item; what it cannot do (a save refused, say) the user is told in an alert.
+    void RunFileItemTelling(int item);
+    void Tell(const std::exception& e);
     // Closes the document; a modified one asks Save, Don't Save or Cancel first. False when it
     // stays open (cancelled, or its save chose no file).
     bool CloseAsking(host::Document& document);
