@@ -90,7 +90,15 @@ std::string CannotBeKept(int32_t eiId, const std::filesystem::path& folder, cons
 
 SessionContentManager::~SessionContentManager()
 {
-    SettleOwnSaves();
+    // A save that never told it ended goes forward or back now, not at another program's look.
+    try
+    {
+        SettleOwnSaves();
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content folder: a save cannot be settled: {}", e.what());
+    }
     for (auto& [key, entity] : entities_)
         ReleaseContentRecord(entity);
     if (HoldersOfTheXmlLibrary().erase(this) != 0)
