@@ -1,11 +1,14 @@
 // The content manager's content records, each kept with one reference of the manager's own.
 
+#include "session/ContentSaveMark.h"
+#include "session/SessionStopPoints.h"
 #include "session/TarvoSession.h"
 
 #include "common/Logger.h"
 #include "common/SafePathComponent.h"
 #include "common/SafeXmlParser.h"
 #include "common/TarvoClientConfig.h"
+#include "host/kernel/HostError.h"
 
 #include <juce_core/juce_core.h>
 
@@ -58,30 +61,44 @@ std::string ReadBytes(const std::filesystem::path& file)
     return bytes.str();
 }
 
-// Written whole beside the file, then renamed into its place: a write cut short leaves the file
-// as it was.
-bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes)
+// What keeps the content of an entity from going into the content folder, in words.
+class ContentRefused : public std::runtime_error
 {
-    // The temporary file goes with its holder when it is not renamed.
-    juce::TemporaryFile temporary(juce::File(file.string()));
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(bytes.data(), bytes.size()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary.getFile().getFullPathName().toStdString(), file, error);
-    return !error;
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string EntityFile(int32_t eiId, const char* extension)
+{
+    return "EI-" + std::to_string(eiId) + extension;
 }
 
-constexpr const char* kEditedList = "edited.txt";
+// The entity an entity's file ("EI-<id>.xml", "EI-<id>.xsd") is of; 0 for another file.
+int32_t EntityOfFile(const std::string& name)
+{
+    static const std::regex file(R"(EI-([0-9]{1,9})\.(xml|xsd))");
+    std::smatch match;
+    return std::regex_match(name, match, file) ? std::stoi(match[1].str()) : 0;
+}
+
+std::string CannotBeKept(int32_t eiId, const std::filesystem::path& folder, const std::string& problem)
+{
+    return "the content of entity " + std::to_string(eiId) + " cannot be kept in " + folder.string() + ": " +
+           problem;
+}
 } // namespace
 
 SessionContentManager::~SessionContentManager()
 {
+    // A save that never told it ended goes forward or back now, not at another program's look.
+    try
+    {
+        SettleOwnSaves();
+    }
+    catch (const std::exception& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content folder: a save cannot be settled: {}", e.what());
+    }
     for (auto& [key, entity] : entities_)
         ReleaseContentRecord(entity);
     if (HoldersOfTheXmlLibrary().erase(this) != 0)
@@ -117,7 +134,7 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
         return false;
     }
     HoldTheXmlLibrary(this);
-    auto* record = new ContentRecord(objectType, objectId, parser.adoptDocument());
+    auto* record = new SessionContentRecord(objectType, objectId, parser.adoptDocument(), ledger_);
     record->SetLastNodeId(LastIdOf(record->GetDocument()));
     record->SetSchema(std::move(schema), std::move(schemaName));
     auto& kept = entities_[{objectType, objectId}];
@@ -133,7 +150,7 @@ void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objec
 {
     LoadPendingFolder();
     HoldTheXmlLibrary(this);
-    auto* record = new ContentRecord(objectType, objectId, content);
+    auto* record = new SessionContentRecord(objectType, objectId, content, ledger_);
     record->SetLastNodeId(LastIdOf(content));
     auto& kept = entities_[{objectType, objectId}];
     if (kept != nullptr)
@@ -178,10 +195,11 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
         const auto schemaFile = folder / ("EI-" + match[1].str() + ".xsd");
         std::string schema =
             std::filesystem::is_regular_file(schemaFile) ? ReadBytes(schemaFile) : std::string();
-        if (PutContentEntity(6, eiId, ReadBytes(entry.path()), std::move(schema),
-                             schemaFile.filename().wstring()))
+        std::string bytes = ReadBytes(entry.path());
+        if (PutContentEntity(6, eiId, bytes, std::move(schema), schemaFile.filename().wstring()))
         {
             storedContents_[eiId] = givenContents_[eiId];
+            diskBytes_[eiId] = std::move(bytes);
             ++loaded;
         }
         else
@@ -189,7 +207,7 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
     }
     if (error)
         Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {}", folder.string(), error.message());
-    std::ifstream edited(folder / kEditedList);
+    std::ifstream edited(folder / ContentFolder::kEditedList);
     for (std::string line; std::getline(edited, line);)
     {
         static const std::regex id(R"([0-9]{1,9})");
@@ -197,42 +215,235 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
             editedEIs_.insert(std::stoi(line));
         else if (!line.empty())
             Logger::Instance().LogFormat(Logger::Warn, "content folder: {} lists \"{}\", not an entity",
-                                         kEditedList, line);
+                                         ContentFolder::kEditedList, line);
     }
     return loaded;
 }
 
+void SessionContentManager::SetContentFolder(std::filesystem::path folder)
+{
+    contentFolder_ = folder;
+    saves_.reset();
+    folder_ = folder.empty() ? nullptr : std::make_unique<ContentFolder>(folder);
+    if (folder_ != nullptr)
+        saves_ = std::make_unique<ContentSaves>(*folder_);
+    ledger_ = std::make_shared<NodeIdLedger>(std::move(folder));
+}
+
+void SessionContentManager::Startup()
+{
+    ++startups_;
+    SettleFolder();
+}
+
+void SessionContentManager::SettleFolder()
+{
+    if (folder_ == nullptr)
+        return;
+    try
+    {
+        const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
+        if (lock.Held())
+            SettleUnderLock();
+    }
+    catch (const ContentFolderError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {}", folder_->Path().string(),
+                                     e.what());
+    }
+}
+
+void SessionContentManager::SettleUnderLock()
+{
+    try
+    {
+        saves_->SettleCut(
+            [](const ContentSaves::Save& save)
+            { return save.document.empty() || HoldsContentSaveMark(save.document, save.mark); });
+        saves_->RemoveLeftOvers();
+    }
+    catch (const ContentFolderError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content folder {}: the cut saves cannot be settled: {}",
+                                     folder_->Path().string(), e.what());
+    }
+}
+
+void SessionContentManager::SettleOwnSaves()
+{
+    if (saves_ == nullptr || saves_->Held().empty())
+        return;
+    try
+    {
+        const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
+        std::vector<ContentSaves::Save> held;
+        for (const auto& [mark, save] : saves_->Held())
+            held.push_back(save);
+        for (const ContentSaves::Save& save : held)
+        {
+            if (save.document.empty() || HoldsContentSaveMark(save.document, save.mark))
+            {
+                saves_->Forward(save.mark);
+                NoteStored(save, staged_[save.mark]);
+            }
+            else
+                saves_->Back(save.mark);
+            staged_.erase(save.mark);
+        }
+    }
+    catch (const ContentFolderError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content folder {}: a save cannot be settled: {}",
+                                     folder_->Path().string(), e.what());
+    }
+}
+
+std::map<int32_t, std::string> SessionContentManager::ChangedContent(const std::set<int32_t>& entities) const
+{
+    std::map<int32_t, std::string> changed;
+    for (int32_t eiId : entities)
+    {
+        const std::optional<std::string> text = ContentText(eiId);
+        const auto stored = storedContents_.find(eiId);
+        if (text && (stored == storedContents_.end() || stored->second != *text))
+            changed[eiId] = *text;
+    }
+    return changed;
+}
+
+ContentSaves::Save SessionContentManager::ComposeSave(const std::map<int32_t, std::string>& texts,
+                                                      const std::filesystem::path& document) const
+{
+    ContentSaves::Save save{ContentFolder::NewSuffix(), document, {}, {}};
+    const std::set<std::string> elsewhere = saves_->FilesInProgressElsewhere();
+    const std::string in = " in " + folder_->Path().string();
+    for (const auto& [eiId, text] : texts)
+    {
+        const std::string name = EntityFile(eiId, ".xml");
+        const std::string entity = "the content of entity " + std::to_string(eiId);
+        if (elsewhere.contains(name))
+            throw ContentRefused(entity + in + " is being saved by another program");
+        const auto known = diskBytes_.find(eiId);
+        const std::optional<std::string> read =
+            known == diskBytes_.end() ? std::nullopt : std::optional<std::string>(known->second);
+        if (folder_->Read(name) != read)
+            throw ContentRefused(entity + in + " was changed on disk while it was open");
+        const ContentRecord& record = *entities_.at({6, eiId});
+        save.files.emplace_back(name, text);
+        // A pasted or merged entity brings its schema along: the next session edits it under it too.
+        const std::string& schema = record.GetSchemaBytes();
+        if (!schema.empty() && folder_->Read(EntityFile(eiId, ".xsd")) != schema)
+            save.files.emplace_back(EntityFile(eiId, ".xsd"), schema);
+        if (IsEdited(eiId, record))
+            save.edited.insert(eiId);
+    }
+    return save;
+}
+
+void SessionContentManager::NoteStored(const ContentSaves::Save& save,
+                                       const std::map<int32_t, std::string>& texts)
+{
+    for (const auto& [eiId, text] : texts)
+    {
+        storedContents_[eiId] = text;
+        diskBytes_[eiId] = text;
+    }
+    editedEIs_.insert(save.edited.begin(), save.edited.end());
+}
+
+void SessionContentManager::PrepareSave(host::Database& document, const std::filesystem::path& file)
+{
+    SettleOwnSaves();
+    std::set<int32_t> entities;
+    for (const auto& [key, record] : entities_)
+        if (key.first == 6)
+            entities.insert(key.second);
+    // A folder not read yet holds what the session has: nothing of it was edited.
+    const std::map<int32_t, std::string> texts = folder_ != nullptr && contentFolder_.empty()
+                                                     ? ChangedContent(entities)
+                                                     : std::map<int32_t, std::string>();
+    if (texts.empty())
+    {
+        SettleFolder();
+        return;
+    }
+    ContentSaves::Save save;
+    try
+    {
+        const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Made);
+        SettleUnderLock();
+        save = ComposeSave(texts, file);
+        saves_->Begin(save);
+    }
+    catch (const ContentRefused& e)
+    {
+        throw host::HostError("Cannot save " + file.string() + ": " + e.what());
+    }
+    catch (const ContentFolderError& e)
+    {
+        const int32_t named = EntityOfFile(e.GetName());
+        throw host::HostError(
+            "Cannot save " + file.string() + ": " +
+            CannotBeKept(named != 0 ? named : texts.begin()->first, folder_->Path(), e.what()));
+    }
+    MarkContentSave(document, save.mark);
+    staged_[save.mark] = texts;
+    StopHereWhenAsked("content-staged");
+}
+
+void SessionContentManager::FinishSave(const std::filesystem::path& file)
+{
+    if (saves_ == nullptr)
+        return;
+    std::optional<ContentSaves::Save> save;
+    for (const auto& [mark, held] : saves_->Held())
+        if (held.document == file)
+            save = held;
+    if (!save)
+        return;
+    StopHereWhenAsked("document-written");
+    try
+    {
+        const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
+        saves_->Forward(save->mark);
+    }
+    catch (const ContentFolderError& e)
+    {
+        // Still staged, and held: it goes forward at the next save.
+        Logger::Instance().LogFormat(Logger::Warn, "content folder {}: the content saved with {} waits: {}",
+                                     folder_->Path().string(), file.string(), e.what());
+        return;
+    }
+    NoteStored(*save, staged_[save->mark]);
+    staged_.erase(save->mark);
+}
+
 bool SessionContentManager::StoreEIContent(int32_t eiId)
 {
-    const auto found = entities_.find({6, eiId});
-    const std::optional<std::string> text = ContentText(eiId);
-    if (storeFolder_.empty() || found == entities_.end() || !text)
+    if (folder_ == nullptr || !entities_.contains({6, eiId}))
         return true;
-    const auto stored = storedContents_.find(eiId);
-    if (stored != storedContents_.end() && stored->second == *text)
+    SettleOwnSaves();
+    const std::map<int32_t, std::string> texts = ChangedContent({eiId});
+    if (texts.empty())
         return true;
-    const std::string name = "EI-" + std::to_string(eiId);
-    std::error_code error;
-    std::filesystem::create_directories(storeFolder_, error);
-    const std::filesystem::path schemaFile = storeFolder_ / (name + ".xsd");
-    const std::string& schema = found->second->GetSchemaBytes();
-    // A pasted or merged entity brings its schema along: the next session edits it under it too.
-    const bool schemaKept =
-        schema.empty() ||
-        (std::filesystem::is_regular_file(schemaFile, error) && ReadBytes(schemaFile) == schema) ||
-        ReplaceFile(schemaFile, schema);
-    if (!schemaKept || !ReplaceFile(storeFolder_ / (name + ".xml"), *text))
+    try
     {
-        Logger::Instance().LogFormat(Logger::Warn, "content of EI {} cannot be kept in {}", eiId,
-                                     storeFolder_.string());
-        return false;
+        const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Made);
+        SettleUnderLock();
+        ContentSaves::Save save = ComposeSave(texts, {});
+        saves_->Begin(save);
+        saves_->Forward(save.mark);
+        NoteStored(save, texts);
+        return true;
     }
-    storedContents_[eiId] = *text;
-    if (!IsEdited(eiId, *found->second) || !editedEIs_.insert(eiId).second)
-        return true;
-    if (WriteEditedList())
-        return true;
-    editedEIs_.erase(eiId);
+    catch (const ContentRefused& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "{}", e.what());
+    }
+    catch (const ContentFolderError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "{}", CannotBeKept(eiId, folder_->Path(), e.what()));
+    }
     return false;
 }
 
@@ -248,24 +459,25 @@ bool SessionContentManager::StoreContent()
     return stored;
 }
 
-bool SessionContentManager::WriteEditedList() const
-{
-    std::string list;
-    for (int32_t eiId : editedEIs_)
-        list += std::to_string(eiId) + "\n";
-    if (ReplaceFile(storeFolder_ / kEditedList, list))
-        return true;
-    Logger::Instance().LogFormat(Logger::Warn, "the edited entities cannot be listed in {}",
-                                 (storeFolder_ / kEditedList).string());
-    return false;
-}
-
 void SessionContentManager::LoadPendingFolder()
 {
     if (contentFolder_.empty())
         return;
     const std::filesystem::path folder = std::move(contentFolder_);
     contentFolder_.clear();
+    // Read as one look at the folder, after what cut saves left is settled.
+    std::optional<ContentFolder::Lock> lock;
+    try
+    {
+        if (folder_ != nullptr)
+            lock.emplace(*folder_, ContentFolder::Lock::Missing::Ignored);
+        if (lock && lock->Held())
+            SettleUnderLock();
+    }
+    catch (const ContentFolderError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {}", folder.string(), e.what());
+    }
     LoadContentFolder(folder);
 }
 

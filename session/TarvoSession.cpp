@@ -81,14 +81,19 @@ void TarvoSession::Register(host::Session& session)
                                                          // A copy that closes is no longer saved.
                                                          documentStores_.CopyEnds(PathOf(signal.file));
                                                      });
-    const auto storeAnnotations = [this](const host::SignalData& signal)
+    // A saved document's tags name content nodes: the content is kept with it, as it stands,
+    // staged before the document is written and put in place once it was. A copy is saved as a
+    // document of its own, so its save keeps the content too.
+    const auto prepareSave = [this](const host::SignalData& signal)
     {
-        if (signal.document != nullptr)
-            documentStores_.StoreAnnotations(*signal.document, PathOf(signal.file));
+        if (signal.document == nullptr)
+            return;
+        documentStores_.StoreAnnotations(*signal.document, PathOf(signal.file));
+        contentManager_->PrepareSave(*signal.document, PathOf(signal.file));
     };
     auto& responders = application.GetResponders();
-    saveResponders_[0] = responders.Add(host::DocumentSignal::BeforeSave, storeAnnotations);
-    saveResponders_[1] = responders.Add(host::DocumentSignal::BeforeSaveAs, storeAnnotations);
+    saveResponders_[0] = responders.Add(host::DocumentSignal::BeforeSave, prepareSave);
+    saveResponders_[1] = responders.Add(host::DocumentSignal::BeforeSaveAs, prepareSave);
     // The host writes a copy, opens it and saves it: that save takes the document's changed lists.
     saveResponders_[2] =
         responders.Add(host::DocumentSignal::BeforeSaveACopy,
@@ -100,11 +105,10 @@ void TarvoSession::Register(host::Session& session)
     saveResponders_[3] =
         responders.Add(host::DocumentSignal::AfterSaveACopy, [this](const host::SignalData& signal)
                        { documentStores_.CopyEnds(PathOf(signal.file)); });
-    // A saved document's tags name content nodes: the content is kept with it, as it stands. A
-    // copy is saved as a document of its own, so its save keeps the content too.
-    const auto storeContent = [this](const host::SignalData&) { contentManager_->StoreContent(); };
-    saveResponders_[4] = responders.Add(host::DocumentSignal::AfterSave, storeContent);
-    saveResponders_[5] = responders.Add(host::DocumentSignal::AfterSaveAs, storeContent);
+    const auto finishSave = [this](const host::SignalData& signal)
+    { contentManager_->FinishSave(PathOf(signal.file)); };
+    saveResponders_[4] = responders.Add(host::DocumentSignal::AfterSave, finishSave);
+    saveResponders_[5] = responders.Add(host::DocumentSignal::AfterSaveAs, finishSave);
 }
 
 void TarvoSession::Unregister()

@@ -3,6 +3,9 @@
 // plug-in reaches through the host's workspace by the session's interface IDs. The runner (or
 // a test) makes one from its settings and registers it with the workspace.
 
+#include "session/ContentFolder.h"
+#include "session/ContentSaves.h"
+#include "session/NodeIdLedger.h"
 #include "session/SessionDocRecords.h"
 #include "session/SessionDocumentStores.h"
 #include "session/SessionEIClipboard.h"
@@ -30,6 +33,7 @@
 
 namespace host
 {
+class Database;
 class Session;
 class Workspace;
 } // namespace host
@@ -177,7 +181,8 @@ public:
         friend bool operator==(const Preview&, const Preview&) = default;
     };
 
-    void Startup() override { ++startups_; }
+    // Also settles what cut saves left in the content folder (SettleFolder).
+    void Startup() override;
     int CountStartups() const { return startups_; }
     void AddListener(Listener* listener) override { listeners_.Add(listener); }
     void RemoveListener(Listener* listener) override { listeners_.Remove(listener); }
@@ -257,20 +262,31 @@ public:
     // its "edited.txt" lists (one id a line) count as edited; the number of entities kept.
     int LoadContentFolder(const std::filesystem::path& folder);
     // The session's content folder: read at the first request for a record, when the XML library
-    // is surely ready, and where the entities' content is kept when a document is saved.
-    void SetContentFolder(std::filesystem::path folder)
-    {
-        contentFolder_ = folder;
-        storeFolder_ = std::move(folder);
-    }
+    // is surely ready, and where the entities' content is kept when a document is saved. Other
+    // programs' sessions may keep their content there too (ContentFolder, ContentSaves): the ids
+    // of new nodes are drawn from the folder's ledger (NodeIdLedger).
+    void SetContentFolder(std::filesystem::path folder);
     // When the entity's content differs from what the content folder holds, writes it there as
     // "EI-<id>.xml", with its schema as "EI-<id>.xsd" unless the folder has that schema already;
     // an edited entity is listed in "edited.txt" from then on, so that the next session counts it
-    // as edited too. Each file is written whole beside its place, then renamed into it. True when
-    // there was nothing to write (no folder, no content) or all of it was written.
+    // as edited too. True when there was nothing to write (no folder, no content) or all of it
+    // was written; false when it could not be, or when the folder's content of the entity was
+    // changed by another program since this session read it (it is not overwritten).
     bool StoreEIContent(int32_t eiId);
     // Stores every entity's content so; false when any could not be written.
     bool StoreContent();
+    // A document is about to be saved to the file: the content of every entity that differs from
+    // what the content folder holds is staged there, and the document marked, so that the
+    // content goes into place with the document (FinishSave) or, were the save cut, at the next
+    // look at the folder. Throws host::HostError ("Cannot save <file>: ...") naming the entity
+    // and the folder when its content was changed on disk since it was read, is being saved by
+    // another program or cannot be written: the document is not saved then.
+    void PrepareSave(host::Database& document, const std::filesystem::path& file);
+    // The document was saved to the file: the content staged for it goes into place.
+    void FinishSave(const std::filesystem::path& file);
+    // Settles the saves that were cut (forward or back, as their documents say) and removes the
+    // temporaries no save in progress holds.
+    void SettleFolder();
 
     SessionContentManager() = default;
     ~SessionContentManager() override;
@@ -287,6 +303,19 @@ private:
     std::vector<std::wstring> notices_;
     void LoadPendingFolder();
     void MarkSaved(int32_t eiId);
+    // Under the folder's lock: settles the cut saves and removes what they left.
+    void SettleUnderLock();
+    // The saves of this session whose document never told it was saved (its save failed): they
+    // go forward or back as their documents say.
+    void SettleOwnSaves();
+    // The content of the entities that differs from what the folder holds.
+    std::map<int32_t, std::string> ChangedContent(const std::set<int32_t>& entities) const;
+    // Under the folder's lock: a save of the content into the folder, once no other program
+    // changed it since it was read or is writing it; throws ContentRefused otherwise.
+    ContentSaves::Save ComposeSave(const std::map<int32_t, std::string>& texts,
+                                   const std::filesystem::path& document) const;
+    // The folder holds the save's content now.
+    void NoteStored(const ContentSaves::Save& save, const std::map<int32_t, std::string>& texts);
     // The entity's content as UTF-8 XML; none when there is no such entity or it has no content.
     std::optional<std::string> ContentText(int32_t eiId) const;
     bool IsEdited(int32_t eiId, const ContentRecord& record) const;
@@ -300,14 +329,20 @@ private:
 
     // The content each entity has in the content folder, as last read or written.
     std::map<int32_t, std::string> storedContents_;
+    // The bytes of each entity's file in the content folder as this session last read or wrote
+    // them; an entity without any was not there.
+    std::map<int32_t, std::string> diskBytes_;
     // The entities whose edited content the content folder holds ("edited.txt").
     std::set<int32_t> editedEIs_;
-    bool WriteEditedList() const;
+    // The content of the saves begun and not yet in place, by mark.
+    std::map<std::string, std::map<int32_t, std::string>> staged_;
 
     std::map<std::pair<int32_t, int32_t>, ContentRecord*> entities_;
     // The folder still to be read, and the one the content is kept in.
     std::filesystem::path contentFolder_;
-    std::filesystem::path storeFolder_;
+    std::unique_ptr<ContentFolder> folder_;
+    std::unique_ptr<ContentSaves> saves_;
+    std::shared_ptr<const NodeIdLedger> ledger_ = std::make_shared<NodeIdLedger>(std::filesystem::path());
     SessionListeners<Listener> listeners_;
 };
 

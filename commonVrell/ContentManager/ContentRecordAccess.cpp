@@ -31,7 +31,7 @@ DOMNodeFilter::FilterAction KivraContentNodeFilterByIndex::acceptNode(const DOMN
 
 int32_t ContentRecordNextNodeId(ContentRecord& record)
 {
-    const int32_t id = record.GetLastNodeId() + 1;
+    const int32_t id = record.ReserveNodeId();
     record.SetLastNodeId(id);
     if (DOMDocument* document = record.GetDocument();
         document != nullptr && document->getDocumentElement() != nullptr)

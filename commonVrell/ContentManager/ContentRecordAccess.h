@@ -30,7 +30,8 @@ private:
     std::set<int32_t> ids_;
 };
 
-// The record's last node id plus one, also written to the root's "lastid".
+// The id the record reserves for a new node (its last node id plus one, unless the session gives
+// a larger one), kept as its last node id and written to the root's "lastid".
 int32_t ContentRecordNextNodeId(ContentRecord& record);
 // A new unattached element with a fresh "nodeid" and the schema's default attributes; null
 // when the record has no document.

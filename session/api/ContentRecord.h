@@ -43,6 +43,9 @@ public:
     void SetModified(bool modified) { modified_ = modified; }
     int32_t GetLastNodeId() const { return lastNodeId_; }
     void SetLastNodeId(int32_t id) { lastNodeId_ = id; }
+    // The id for the next new node: one above the last. A session whose content other programs
+    // edit too gives one that none of them has given.
+    virtual int32_t ReserveNodeId() { return lastNodeId_ + 1; }
     std::set<int32_t>& ChangedDocuments() { return changedDocuments_; }
     int32_t GetEntityType() const { return entityType_; }
     void SetEntityType(int32_t type) { entityType_ = type; }

@@ -1,0 +1,95 @@
+#pragma once
+// The session's content folder on disk, which the sessions of every program on one home share. It
+// is changed only under its lock (an advisory lock on the folder itself, held for a few file
+// operations at a time), and a file is written whole beside its place ("<name>_temp<suffix>"),
+// synced, then renamed into it: a reader finds each file as one write left it. The folder also
+// keeps "edited.txt", the entities whose content in it was edited (one id a line).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvo::session
+{
+// A file operation of the content folder that failed, in the system's words; the name of the
+// file it was about.
+class ContentFolderError : public std::runtime_error
+{
+public:
+    ContentFolderError(std::string name, const std::string& problem)
+        : std::runtime_error(problem), name_(std::move(name))
+    {
+    }
+    const std::string& GetName() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+class ContentFolder
+{
+public:
+    static constexpr const char* kEditedList = "edited.txt";
+    // What a name carries between a file's name and the suffix of its temporary.
+    static constexpr const char* kTemporaryMark = "_temp";
+
+    explicit ContentFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    const std::filesystem::path& Path() const { return path_; }
+
+    // Held while the folder is looked at or changed; waits for another program's hold to end. A
+    // missing folder is made when asked, else the lock holds nothing (Held is false). Throws
+    // ContentFolderError when the folder cannot be made or opened.
+    class Lock
+    {
+    public:
+        enum class Missing
+        {
+            Ignored,
+            Made
+        };
+        Lock(const ContentFolder& folder, Missing missing);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        bool Held() const { return fd_ >= 0; }
+
+    private:
+        int fd_ = -1;
+    };
+
+    // The names of the folder's entries; none when it cannot be read.
+    std::vector<std::string> Names() const;
+    // The file's bytes; none when there is no such file. Throws ContentFolderError when it cannot
+    // be read.
+    std::optional<std::string> Read(const std::string& name) const;
+    // Writes the bytes whole to "<name>_temp<suffix>" and syncs them; that file's name. Throws
+    // ContentFolderError, leaving no such file.
+    std::string Stage(const std::string& name, const std::string& bytes, const std::string& suffix) const;
+    // Renames an entry into the name (replacing what is there). Throws ContentFolderError.
+    void Move(const std::string& from, const std::string& to) const;
+    // Stages the bytes under a suffix of their own and moves them into the name.
+    void Replace(const std::string& name, const std::string& bytes) const;
+    // Nothing happens for a name that is missing; false when it could not be removed.
+    bool Remove(const std::string& name) const;
+    // Makes the renames and removals so far last.
+    void Sync() const;
+
+    // The entities "edited.txt" lists; what is not an id is left out.
+    std::set<int32_t> ReadEditedList() const;
+    // Adds the entities to "edited.txt" (written again only when that adds any). Throws
+    // ContentFolderError.
+    void ListEdited(const std::set<int32_t>& entities) const;
+
+    // A suffix for a temporary that no other write uses (hexadecimal digits).
+    static std::string NewSuffix();
+    // The suffix of a temporary's name; none for a name that is not one.
+    static std::optional<std::string> SuffixOf(const std::string& name);
+
+private:
+    std::filesystem::path path_;
+};
+} // namespace tarvo::session

@@ -1,0 +1,42 @@
+#include "session/ContentSaveMark.h"
+
+#include "session/SessionBlobFrame.h"
+
+#include "common/Logger.h"
+#include "host/files/DocumentFile.h"
+#include "host/kernel/HostError.h"
+#include "host/model/Document.h"
+
+namespace tarvo::session
+{
+namespace
+{
+// The session's own key beside the plug-in's records.
+constexpr uint32_t kContentSaveMarkKey = 0xC1AF0;
+constexpr uint32_t kTag = 1;
+} // namespace
+
+void MarkContentSave(host::Database& document, const std::string& mark)
+{
+    WriteFramedPayload(document, host::Database::kRootUID, kContentSaveMarkKey, kTag, mark.data(),
+                       mark.size());
+}
+
+bool HoldsContentSaveMark(const std::filesystem::path& file, const std::string& mark)
+{
+    try
+    {
+        host::DocumentFile::Opened opened =
+            host::DocumentFile::Open(juce::File(file.string()), host::FileKind::Document);
+        host::Document document(L"", opened.root);
+        document.SetHostFile(std::move(opened.file));
+        const auto held = ReadFramedPayload(document, host::Database::kRootUID, kContentSaveMarkKey);
+        return held && held->toString() == juce::String(mark);
+    }
+    catch (const host::HostError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "the mark of a content save cannot be read: {}", e.what());
+        return false;
+    }
+}
+} // namespace tarvo::session

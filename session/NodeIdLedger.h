@@ -1,0 +1,46 @@
+#pragma once
+// The node ids given for each entity by every session on one content folder, kept in its
+// "nodeids.txt" ("<entity> <last id given>" a line): an id is drawn above the largest any of them
+// gave, so two programs editing one entity never give an id twice. Without a folder, or where the
+// folder cannot be written, an id is drawn above the record's last alone.
+
+#include "session/api/ContentRecord.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace tarvo::session
+{
+class NodeIdLedger
+{
+public:
+    explicit NodeIdLedger(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    // The entity's next node id: above `last` and every id given for it before.
+    int32_t Draw(int32_t eiId, int32_t last) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// A content record of the session: the ids of its new nodes are drawn from the ledger.
+class SessionContentRecord final : public ContentRecord
+{
+public:
+    SessionContentRecord(int32_t objectKind, int32_t objectId, xercesc::DOMDocument* document,
+                         std::shared_ptr<const NodeIdLedger> ledger)
+        : ContentRecord(objectKind, objectId, document), ledger_(std::move(ledger))
+    {
+    }
+
+    int32_t ReserveNodeId() override
+    {
+        if (ledger_ == nullptr || GetObjectKind() != 6)
+            return ContentRecord::ReserveNodeId();
+        return ledger_->Draw(GetObjectId(), GetLastNodeId());
+    }
+
+private:
+    std::shared_ptr<const NodeIdLedger> ledger_;
+};
+} // namespace tarvo::session

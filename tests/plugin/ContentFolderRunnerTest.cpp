@@ -1,0 +1,218 @@
+// The session's content folder as users meet it in tarvo-host: two hosts on one home saving one
+// entity's content, a save cut at chosen instants, a content folder the host cannot write. What
+// each host printed (its alerts and the content tree), the saved page, the content folder's files
+// and the stand-in server's request log show what the users see.
+#include "tests/plugin/ContentRunnerFixture.h"
+#include "tests/support/LoopbackHttp.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <regex>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+namespace
+{
+class ContentFolderRunner : public ContentRunner
+{
+protected:
+    // The page's tag index on the photo frame in the saved document, as the file holds it.
+    int32_t SavedTag(const fs::path& file, host::UID photo)
+    {
+        host::Application& app = session_->GetApplication();
+        host::Document& doc = app.OpenDocument(juce::File(file.string()), false);
+        const int32_t tag = doc.Contains(photo) ? KivraPageItem(&doc, photo).GetTagIndex() : -1;
+        app.CloseAll();
+        return tag;
+    }
+
+    // What a cut save leaves beside the content folder's files.
+    static std::vector<std::string> LeftOvers(const fs::path& folder)
+    {
+        std::vector<std::string> left;
+        for (const std::string& name : FilesIn(folder))
+            if (name.find("_temp") != std::string::npos || name.ends_with(".pending"))
+                left.push_back(name);
+        return left;
+    }
+};
+
+// The host's own configuration in a folder of its own (its palettes, its service's port), as a
+// second host started on the same home has; the option that names it.
+std::vector<std::string> OwnConfiguration(const fs::path& home, const fs::path& folder)
+{
+    fs::create_directories(folder);
+    std::string config = ReadWholeFile(home / "config" / "TarvoClient.cfg");
+    config = std::regex_replace(config, std::regex("LocalPort1=[0-9]+"),
+                                "LocalPort1=" + std::to_string(FreeLoopbackPort()));
+    WriteWholeFile(folder / "TarvoClient.cfg", config);
+    return {"--config-home", folder.string()};
+}
+} // namespace
+
+// Host 1 checks the page out and host 2 opens a copy of it, on one home; both read entity 3007.
+// Host 1 adds an image node, tags its photo frame with it and saves; host 2 then adds a paragraph
+// and saves. Host 2's save is refused in words, its node takes an id host 1 never gave, and the
+// folder keeps host 1's node.
+TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNorRepeatsItsIds)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    const fs::path oneRead = home_ / "uno-leyo.png", twoRead = home_ / "dos-leyo.png",
+                   oneSaved = home_ / "uno-guardo.png";
+    const std::string select = "select " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity;
+    auto first = StartHost("waitfor document 60\n" + select + "content dump\nsnapshot " + oneRead.string() +
+                           " Content\nwaitfor file " + twoRead.string() +
+                           " 120\n"
+                           "content node 1\nidle 1\ncontent element IMG\nidle 1\n"
+                           "content dump\nmenu File:Save\nidle 1\nsnapshot " +
+                           oneSaved.string() + " Content\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    ASSERT_TRUE(WaitForFile(oneRead)) << first->Out();
+
+    // Host 2: a copy of host 1's page, its own configuration (its service on a port of its own).
+    const fs::path page = SavedPage();
+    ASSERT_FALSE(page.empty());
+    fs::copy_file(page, home_ / "dos.indd");
+    WriteWholeFile(home_ / "dos.script", "open \"" + (home_ / "dos.indd").string() + "\"\nidle 2\n" +
+                                             kShowEntity + "content dump\nsnapshot " + twoRead.string() +
+                                             " Content\nwaitfor file " + oneSaved.string() +
+                                             " 120\n"
+                                             "content node 1\nidle 1\ncontent element P alt\nidle 1\n"
+                                             "content dump\nmenu File:Save\nidle 1\nquit\n");
+    std::vector<std::string> command{HostProgram(), "--headless",
+                                     "--session",   (home_ / "s.ini").string(),
+                                     "--script",    (home_ / "dos.script").string()};
+    for (const std::string& option : OwnConfiguration(home_.Path(), home_ / "config-dos"))
+        command.push_back(option);
+    ChildProgram second(command, home_.Path());
+    const ProgramResult two = second.Finish(false, std::chrono::seconds(180));
+    const ProgramResult one = first->Finish(false, std::chrono::seconds(180));
+    ASSERT_EQ(one.status, 0) << one.out << one.err;
+    ASSERT_EQ(two.status, 0) << two.out << two.err;
+
+    EXPECT_TRUE(Has(one.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << one.out;
+    EXPECT_FALSE(Has(one.out, "alert:")) << one.out;
+    // Host 2's node never takes host 1's id; its save is refused, naming the entity and the folder.
+    EXPECT_TRUE(Has(two.out, "3 1 <P> Texto colocado\n5 1 <P> \n")) << two.out;
+    EXPECT_THAT(two.out, HasSubstr("alert: Tarvo host: Cannot save "));
+    EXPECT_THAT(two.out, HasSubstr("dos.indd: the content of entity 3007 in " + folder.string() +
+                                   " was changed on disk while it was open\n"));
+    const std::string kept = ReadWholeFile(folder / "EI-3007.xml");
+    EXPECT_THAT(kept, testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")")) << kept;
+    EXPECT_THAT(kept, testing::Not(HasSubstr(R"(nodeid="5")"))) << kept;
+}
+
+namespace
+{
+// A save cut at a named instant, and whether the document was written by then.
+struct CutSave
+{
+    const char* instant;
+    bool documentWritten;
+};
+
+class ContentFolderCutSave : public ContentFolderRunner, public testing::WithParamInterface<CutSave>
+{
+};
+} // namespace
+
+// An image node added and tagged, the save killed at the instant; the next start finds the page's
+// tag and the entity's tree agreeing, nothing left beside the content (nor what an earlier cut
+// write left), and its check-in sends the entity with the node whenever the folder holds it.
+TEST_P(ContentFolderCutSave, TheNextStartFindsThePageAndItsContentAgreeing)
+{
+    const CutSave cut = GetParam();
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    std::unique_ptr<ChildProgram> first;
+    {
+        ScopedEnv stop("TARVO_SESSION_STOP_AT", cut.instant);
+        first = StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" +
+                          kShowEntity +
+                          "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n"
+                          "save\nquit\n");
+    }
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult killed = first->Finish(false);
+    ASSERT_TRUE(Has(killed.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << killed.out;
+    ASSERT_EQ(killed.status, -1) << "the save went on past " << cut.instant << "\n" << killed.out;
+
+    const fs::path page = SavedPage();
+    ASSERT_FALSE(page.empty()) << killed.out;
+    EXPECT_EQ(SavedTag(page, frames.photo), cut.documentWritten ? 4 : 0);
+    // What a write cut in an earlier run left beside the entity's file goes too.
+    WriteWholeFile(folder / "EI-3007_temp5f3a9c.xml", kContent);
+    StandInServer().ClearRequests();
+    const fs::path done = home_ / "done.tdoc";
+    auto second = StartHost("open \"" + page.string() + "\"\n" + kShowEntity +
+                            "content dump\nmenu Tarvo:Check In:Layout and Content\n"
+                            "new Hecho\nsaveas " +
+                            done.string() + "\nclose\n");
+    const bool finished = WaitForFile(done, std::chrono::seconds(60));
+    const ProgramResult end = second->Finish(true);
+    ASSERT_TRUE(finished) << end.out << end.err;
+    EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
+    EXPECT_EQ(Has(end.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n"), cut.documentWritten) << end.out;
+    EXPECT_EQ(LeftOvers(folder), std::vector<std::string>()) << "the cut save's files are gone";
+    if (cut.documentWritten)
+        EXPECT_THAT(ContentOfTheCheckIn(end.out), testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Instants, ContentFolderCutSave,
+                         testing::Values(CutSave{"content-staged", false}, CutSave{"document-written", true},
+                                         CutSave{"content-written", true}),
+                         [](const testing::TestParamInfo<CutSave>& info)
+                         {
+                             std::string name = info.param.instant;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// A content folder the host cannot write: the save that would keep an added node fails at once,
+// naming the folder and the entity; the check-in after it stops before anything goes up.
+TEST_F(ContentFolderRunner, AContentFolderThatCannotBeWrittenFailsTheSaveAndTheCheckInBeforeAnyUpload)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes any folder: the host runs without that power, as a user's program does.
+    if (::geteuid() == 0)
+        hostPrefix_ = {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+    auto host =
+        StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+                  "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n"
+                  "menu File:Save\nidle 1\n"
+                  "menu Tarvo:Check In:Layout and Content\nidle 2\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << end.out;
+
+    // The first alert after the node was added is the save's.
+    const auto dumped = end.out.find("4 1 <IMG> \n");
+    const auto alert = end.out.find("alert: ", dumped);
+    ASSERT_NE(alert, std::string::npos) << end.out;
+    const std::string told = end.out.substr(alert, end.out.find('\n', alert) - alert);
+    EXPECT_THAT(told, testing::StartsWith("alert: Tarvo host: Cannot save ")) << end.out;
+    EXPECT_THAT(told, testing::EndsWith(": the content of entity 3007 cannot be kept in " + folder.string() +
+                                        ": Permission denied"))
+        << end.out;
+    // The check-in's own save is refused so too: it stops there, before anything goes up.
+    EXPECT_THAT(end.out.substr(alert + told.size()), HasSubstr("alert: Tarvo: Could not save document\n"));
+    EXPECT_EQ(RequestsOf(SCUploadFile::kCode).size(), 0u) << end.out;
+    EXPECT_EQ(RequestsOf(SCCheckIn::kCode).size(), 0u) << end.out;
+    EXPECT_EQ(LeftOvers(folder), std::vector<std::string>());
+}
