@@ -295,9 +295,9 @@ juce::Rectangle<int> PaletteManager::FindPlaceFor(Palette& palette)
         if (const auto place = freeIn(x, main.getY()))
             return *place;
 
-    // No room beside it: a cascade inside the screen, below the main window's menu and tool bars
-    // (which a window without a window manager could never leave again), over the main window
-    // from its left. A palette too large for the room is made smaller.
+    // No room beside it: a cascade inside the screen, over the main window from its left but below
+    // its menu and tool bars (without a window manager to move it, a palette there would hide them
+    // for good). A palette too large for the room is made smaller.
     const juce::Rectangle<int> bars = GetWindowBarsOnScreen();
     const int top =
         bars.isEmpty() ? area.getY() : juce::jlimit(area.getY(), area.getBottom(), bars.getBottom());

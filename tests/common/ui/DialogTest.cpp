@@ -411,14 +411,15 @@ struct AlertPicture
 };
 
 // A pixel of the icon's colour over the alert's background: the warning's red, or the teal of
-// the question and the information; text, background and buttons are greys.
+// the question and the information (as much green as blue); text and background are greys.
 bool OfTheIcon(juce::Colour pixel, host::AlertIcon icon)
 {
     const int r = pixel.getRed();
     const int g = pixel.getGreen();
     const int b = pixel.getBlue();
-    return icon == host::AlertIcon::Warning || icon == host::AlertIcon::Error ? r - std::max(g, b) > 40
-                                                                              : std::min(g, b) - r > 40;
+    if (icon == host::AlertIcon::Warning || icon == host::AlertIcon::Error)
+        return r - std::max(g, b) > 40;
+    return std::min(g, b) - r > 40 && std::abs(g - b) < 20;
 }
 
 // Shows the alert through the host's interactive front end and, once it is up, takes its
@@ -435,17 +436,27 @@ AlertPicture ShowAndLook(const host::AlertRequest& request, const std::string& p
             return;
         }
         SnapshotToGallery(*alert, picture);
-        const juce::Image image = alert->createComponentSnapshot(alert->getLocalBounds());
-        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (OfTheIcon(pixels.getPixelColour(x, y), request.icon))
-                    seen.icon = seen.icon.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
-                                                    : seen.icon.getUnion({x, y, 1, 1});
+        std::vector<juce::Rectangle<int>> buttons;
         for (auto* child : alert->getChildren())
             if (dynamic_cast<juce::Button*>(child) != nullptr)
+            {
+                buttons.push_back(child->getBounds().expanded(1));
                 seen.buttons =
                     seen.buttons.isEmpty() ? child->getBounds() : seen.buttons.getUnion(child->getBounds());
+            }
+        // The buttons' own colours (the plug-in's are blue) are no part of the icon: an icon drawn
+        // under them shows around them.
+        const juce::Image image = alert->createComponentSnapshot(alert->getLocalBounds());
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+        const auto onAButton = [&](int x, int y) {
+            return std::any_of(buttons.begin(), buttons.end(),
+                               [&](const auto& b) { return b.contains(x, y); });
+        };
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (!onAButton(x, y) && OfTheIcon(pixels.getPixelColour(x, y), request.icon))
+                    seen.icon = seen.icon.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                                    : seen.icon.getUnion({x, y, 1, 1});
         seen.width = alert->getWidth();
         alert->exitModalState(1);
     };
