@@ -226,6 +226,17 @@ std::map<std::string, juce::Rectangle<int>> ScreenWindows(Display* display)
     return windows;
 }
 
+// A connection to the display; none when it refuses one.
+Display* OpenDisplay()
+{
+    Display* display = nullptr;
+    // A display busy with other tests' windows may refuse a connection for a moment.
+    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
+        if ((display = XOpenDisplay(nullptr)) == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return display;
+}
+
 // The host's windows once the script has printed the line; the script then waits for the file
 // the test writes.
 std::map<std::string, juce::Rectangle<int>> WindowsOnceShown(ChildProgram& host, const std::string& line)
@@ -233,11 +244,7 @@ std::map<std::string, juce::Rectangle<int>> WindowsOnceShown(ChildProgram& host,
     std::map<std::string, juce::Rectangle<int>> windows;
     if (!host.WaitForOutput(line, std::chrono::seconds(120)))
         return windows;
-    Display* display = nullptr;
-    // A display busy with other tests' windows may refuse a connection for a moment.
-    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
-        if ((display = XOpenDisplay(nullptr)) == nullptr)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Display* display = OpenDisplay();
     if (display == nullptr)
         return windows;
     windows = ScreenWindows(display);
@@ -672,14 +679,11 @@ TEST_F(host_window_palettes, ARestoredPaletteWhoseTitleBarIsNotWhollyOnTheScreen
 {
     if (!host::IsDisplayAvailable())
         GTEST_SKIP() << "no X display";
-    const juce::Rectangle<int> screen = []
-    {
-        Display* display = XOpenDisplay(nullptr);
-        const juce::Rectangle<int> area(DisplayWidth(display, DefaultScreen(display)),
-                                        DisplayHeight(display, DefaultScreen(display)));
-        XCloseDisplay(display);
-        return area;
-    }();
+    Display* display = OpenDisplay();
+    ASSERT_NE(display, nullptr);
+    const juce::Rectangle<int> screen(DisplayWidth(display, DefaultScreen(display)),
+                                      DisplayHeight(display, DefaultScreen(display)));
+    XCloseDisplay(display);
     struct Case
     {
         const char* what;
