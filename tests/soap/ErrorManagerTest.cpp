@@ -109,8 +109,9 @@ TEST(ErrorManager, DetailsHoldTheTextsOnlyAndTheButtonUnfoldsThem)
     EXPECT_FALSE(dialog.GetDetailsBox().isVisible());
     EXPECT_EQ(dialog.GetDetailsButton().getButtonText(), "More Info");
 
-    // 600 x 160 in mode 1: content (10, 10, 580, 106), button strip (10, 126, 580, 24).
-    EXPECT_EQ(dialog.GetLabel().getBounds(), juce::Rectangle<int>(130, 10, 340, 100));
+    // 600 x 160 in mode 1: content (10, 10, 580, 106), button strip (10, 126, 580, 24); the sign's
+    // column, 80 wide, left of the message and kept on its right too.
+    EXPECT_EQ(dialog.GetLabel().getBounds(), juce::Rectangle<int>(90, 10, 420, 100));
     EXPECT_EQ(dialog.GetDetailsBox().getBounds(), juce::Rectangle<int>(10, 116, 580, 0));
     EXPECT_EQ(dialog.GetDetailsButton().getBounds(), juce::Rectangle<int>(10, 126, 80, 24));
 
