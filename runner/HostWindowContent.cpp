@@ -91,6 +91,7 @@ HostWindowContent::HostWindowContent(host::Session& session, std::function<void(
     addAndMakeVisible(*view_);
     addAndMakeVisible(*dock_);
     session_.GetPalettes().SetDock(dock_.get());
+    session_.GetPalettes().SetWindowBars({&menuBar_, toolBar_.get()});
     setSize(900, 700);
     startTimerHz(4); // the view follows the front document
 }
@@ -102,6 +103,7 @@ HostWindowContent::~HostWindowContent()
         if (palette->IsDocked())
             palette->Float();
     session_.GetPalettes().SetDock(nullptr);
+    session_.GetPalettes().SetWindowBars({});
     menuBar_.setModel(nullptr);
 }
 

@@ -186,8 +186,9 @@ void Runner::RunUntilFinished()
 void Runner::ShutDown()
 {
     // While the palettes are still where the user left them: the dock floats its palettes as
-    // it goes.
-    if (content_)
+    // it goes. A run without a window has no places to keep, and leaves the file to the runs
+    // that have one.
+    if (content_ && windowed_)
         try
         {
             session_->GetPalettes().SaveState(PaletteStateFile());

@@ -1,5 +1,6 @@
 #include "host/output/PdfPresets.h"
 
+#include "host/files/WholeFile.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/PlatformServices.h"
 #include "host/ui/PdfPresetEditor.h"
@@ -165,10 +166,8 @@ void PdfPresetList::Install(const PdfPreset& preset) const
     if (!folder.createDirectory())
         throw HostError("Cannot create the PDF presets folder " + GetFolder().string());
     const juce::File file = folder.getChildFile(name + ".joboptions");
-    juce::TemporaryFile temporary(file);
-    if (!temporary.getFile().replaceWithText(preset.ToJobOptions(), false, false, "\n") ||
-        !temporary.overwriteTargetFileWithTemporary())
-        throw HostError("Cannot write the PDF preset " + file.getFullPathName().toStdString());
+    // Written whole; the temporaries of a cut write of this preset go with the next one.
+    ReplaceWholeFile(file.getFullPathName().toStdString(), preset.ToJobOptions());
 }
 
 bool PdfPresetList::Remove(const std::wstring& name) const

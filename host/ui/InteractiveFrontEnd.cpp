@@ -1,6 +1,9 @@
 #include "host/ui/InteractiveFrontEnd.h"
 
+#include "host/ui/AlertIcons.h"
 #include "host/ui/LeakDetector.h"
+
+#include <cmath>
 
 namespace host
 {
@@ -33,6 +36,85 @@ juce::Colour WindowBackground()
 {
     return juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
 }
+
+// An alert as JUCE lays it out (its size, its text left of a column kept for the icon, its
+// buttons), painted as JUCE's look paints one, except for the icon: the look draws it 130 pixels
+// wide from outside the window's corner, under the title, the text and the first button. Here it
+// fills the column beside the text, above the buttons.
+class AlertBox final : public juce::AlertWindow
+{
+public:
+    explicit AlertBox(const AlertRequest& request)
+        : juce::AlertWindow(Text(request.title), Text(request.message), IconType(request.icon)),
+          icon_(request.icon), message_(Text(request.message))
+    {
+    }
+
+    // Where the icon goes: the column's width less a gap on each side, from the title's top, and
+    // no lower than a gap above the buttons.
+    juce::Rectangle<int> GetIconBounds() const
+    {
+        if (icon_ == AlertIcon::None)
+            return {};
+        int bottom = getHeight() - kGap;
+        for (auto* child : getChildren())
+            if (dynamic_cast<juce::Button*>(child) != nullptr)
+                bottom = std::min(bottom, child->getY() - kGap);
+        const int side = std::max(std::min(kAlertIconColumn - 2 * kGap, bottom - kTextTop), 0);
+        return {kGap, kTextTop, side, side};
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto outline = getLocalBounds().toFloat();
+        g.setColour(findColour(outlineColourId));
+        g.drawRoundedRectangle(outline, kCorner, 2.0f);
+        const auto inside = getLocalBounds().reduced(1);
+        g.reduceClipRegion(inside);
+        g.setColour(findColour(backgroundColourId));
+        g.fillRoundedRectangle(inside.toFloat(), kCorner);
+
+        DrawAlertIcon(g, icon_, GetIconBounds().toFloat());
+        const int left = icon_ == AlertIcon::None ? inside.getX() : inside.getX() + kAlertIconColumn;
+        const int buttonHeight = getLookAndFeel().getAlertWindowButtonHeight();
+        Layout().draw(g, juce::Rectangle<int>(left, kTextTop, inside.getRight() - left,
+                                              inside.getHeight() - buttonHeight - 20)
+                             .toFloat());
+    }
+
+private:
+    static constexpr int kGap = 10;
+    static constexpr int kTextTop = 30;
+    static constexpr float kCorner = 4.0f;
+
+    // The title and the message broken into lines as JUCE's layout of the window broke them, for
+    // the width it gave the text.
+    juce::TextLayout Layout() const
+    {
+        auto& look = getLookAndFeel();
+        const juce::Font messageFont = look.getAlertWindowMessageFont();
+        juce::AttributedString text;
+        text.append(getName(), look.getAlertWindowTitleFont());
+        if (message_.isNotEmpty())
+            text.append("\n\n" + message_, messageFont);
+        text.setColour(findColour(textColourId));
+        text.setJustification(icon_ == AlertIcon::None ? juce::Justification::centredTop
+                                                       : juce::Justification::topLeft);
+        const int widest =
+            std::max(messageFont.getStringWidth(message_), messageFont.getStringWidth(getName()));
+        const int balance = static_cast<int>(std::sqrt(messageFont.getHeight() * static_cast<float>(widest)));
+        const int width =
+            std::min(300 + balance * 2, static_cast<int>(static_cast<float>(getParentWidth()) * 0.7f));
+        juce::TextLayout layout;
+        layout.createLayoutWithBalancedLineLengths(text, static_cast<float>(width));
+        return layout;
+    }
+
+    AlertIcon icon_;
+    juce::String message_;
+
+    TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AlertBox)
+};
 } // namespace
 
 class InteractiveFrontEnd::ProgressWindow final : public juce::DocumentWindow
@@ -77,7 +159,7 @@ InteractiveFrontEnd::~InteractiveFrontEnd() = default;
 
 int InteractiveFrontEnd::Alert(const AlertRequest& request)
 {
-    juce::AlertWindow window(Text(request.title), Text(request.message), IconType(request.icon));
+    AlertBox window(request);
     const int count = static_cast<int>(request.buttons.size());
     for (int i = 0; i < count; ++i)
     {

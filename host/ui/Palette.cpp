@@ -1,20 +1,27 @@
 #include "host/ui/Palette.h"
 
-#include "host/kernel/HostError.h"
+#include "host/files/WholeFile.h"
 #include "host/ui/LeakDetector.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace host
 {
 namespace
 {
 constexpr int kPaletteGap = 8;
+// How far each palette of a cascade is from the one before: about a title bar.
+constexpr int kCascadeStep = 24;
+// The strip along a window's top where its title bar is, which a user must reach to move it.
+constexpr int kTitleBarHeight = 24;
 
-bool OnSomeDisplay(juce::Rectangle<int> bounds)
+// Whether the window's title bar is wholly on one screen, where a user can take it.
+bool TitleBarOnAScreen(juce::Rectangle<int> bounds)
 {
+    const juce::Rectangle<int> titleBar = bounds.withHeight(std::min(kTitleBarHeight, bounds.getHeight()));
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-        if (display.userArea.intersects(bounds))
+        if (display.userArea.contains(titleBar))
             return true;
     return false;
 }
@@ -144,7 +151,7 @@ void Palette::ShowWindow(juce::DocumentWindow& window)
     // Without a window manager a new window would open at the screen's corner, under the others.
     if (!placed_ && manager_ != nullptr)
     {
-        window.setTopLeftPosition(manager_->FindPlaceFor(*this).getPosition());
+        window.setBounds(manager_->FindPlaceFor(*this));
         placed_ = true;
     }
     if (!window.isOnDesktop())
@@ -228,6 +235,20 @@ std::vector<Palette*> PaletteManager::GetPalettes()
     return result;
 }
 
+void PaletteManager::SetWindowBars(std::vector<juce::Component*> bars)
+{
+    bars_.assign(bars.begin(), bars.end());
+}
+
+juce::Rectangle<int> PaletteManager::GetWindowBarsOnScreen() const
+{
+    juce::Rectangle<int> area;
+    for (const auto& bar : bars_)
+        if (bar != nullptr && bar->isShowing())
+            area = area.isEmpty() ? bar->getScreenBounds() : area.getUnion(bar->getScreenBounds());
+    return area;
+}
+
 juce::Rectangle<int> PaletteManager::FindPlaceFor(Palette& palette)
 {
     const juce::Component* window = palette.GetWindow();
@@ -243,7 +264,8 @@ juce::Rectangle<int> PaletteManager::FindPlaceFor(Palette& palette)
     const juce::Displays::Display* display =
         main.isEmpty() ? displays.getPrimaryDisplay() : displays.getDisplayForRect(main);
     const juce::Rectangle<int> area = display != nullptr ? display->userArea : juce::Rectangle<int>(w, h);
-    if (main.isEmpty())
+    const bool mainShown = !main.isEmpty();
+    if (!mainShown)
         main = {area.getX() - kPaletteGap, area.getY(), 0, area.getHeight()};
 
     std::vector<juce::Rectangle<int>> taken;
@@ -272,12 +294,33 @@ juce::Rectangle<int> PaletteManager::FindPlaceFor(Palette& palette)
     for (int x = main.getX() - kPaletteGap - w; x >= area.getX(); x -= w + kPaletteGap)
         if (const auto place = freeIn(x, main.getY()))
             return *place;
-    // A screen too small for that: over the main window's edge, from the screen's right.
-    for (int x = area.getRight() - w; x >= area.getX(); x -= w + kPaletteGap)
-        if (const auto place = freeIn(x, area.getY()))
-            return *place;
-    // The screen is full: beside the main window all the same.
-    return juce::Rectangle<int>(main.getRight() + kPaletteGap, main.getY(), w, h).constrainedWithin(area);
+
+    // No room beside it: a cascade inside the screen, over the main window from its left but below
+    // its menu and tool bars (without a window manager to move it, a palette there would hide them
+    // for good). A palette too large for the room is made smaller.
+    const juce::Rectangle<int> bars = GetWindowBarsOnScreen();
+    const int top =
+        bars.isEmpty() ? area.getY() : juce::jlimit(area.getY(), area.getBottom(), bars.getBottom());
+    const juce::Rectangle<int> room(area.getX(), top, area.getWidth(), area.getBottom() - top);
+    const int fitW = std::min(w, room.getWidth());
+    const int fitH = std::min(h, room.getHeight());
+    const int left = juce::jlimit(room.getX(), room.getRight() - fitW,
+                                  mainShown ? main.getX() + kPaletteGap : room.getX());
+    const juce::Rectangle<int> first(left, top + kPaletteGap, fitW, fitH);
+    for (juce::Rectangle<int> place = first.constrainedWithin(room); room.contains(place);
+         place.translate(kCascadeStep, kCascadeStep))
+    {
+        const bool occupied = std::any_of(taken.begin(), taken.end(),
+                                          [&](const juce::Rectangle<int>& t)
+                                          {
+                                              return std::abs(t.getX() - place.getX()) < kCascadeStep &&
+                                                     std::abs(t.getY() - place.getY()) < kCascadeStep;
+                                          });
+        if (!occupied)
+            return place;
+    }
+    // Every step of the cascade is taken: its first again.
+    return first.constrainedWithin(room);
 }
 
 void PaletteManager::SaveState(const std::filesystem::path& file)
@@ -303,10 +346,7 @@ void PaletteManager::SaveState(const std::filesystem::path& file)
         if (const auto bounds = palette->GetWindowBounds())
             entry->setAttribute("bounds", bounds->toString());
     }
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (!root.writeTo(juce::File(file.string())))
-        throw HostError("cannot write the palettes' state to " + file.string());
+    ReplaceWholeFile(file, root.toString().toStdString());
 }
 
 void PaletteManager::RestoreState(const std::filesystem::path& file)
@@ -326,9 +366,10 @@ void PaletteManager::RestoreState(const std::filesystem::path& file)
             palette->Dock(*dock_);
         else if (palette->IsDocked())
             palette->Float();
-        // A place off every screen (another screen then) is left to be found again.
+        // A place whose title bar is not wholly on a screen (another screen then, or a window
+        // left mostly off it) is found again as a new palette's.
         const auto bounds = juce::Rectangle<int>::fromString(entry->getStringAttribute("bounds"));
-        if (!bounds.isEmpty() && OnSomeDisplay(bounds))
+        if (!bounds.isEmpty() && TitleBarOnAScreen(bounds))
             palette->SetWindowBounds(bounds);
         if (entry->getBoolAttribute("shown"))
             palette->Show();

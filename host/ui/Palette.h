@@ -3,8 +3,9 @@
 // sits in a DocumentWindow; without one it is laid out off-screen, so it can still be driven
 // and rendered. A palette may also be docked into the main window's dock and floated again;
 // moving it tells the views inside that their window changed. A window shown for the first time
-// goes beside the main window where no other palette is; the manager keeps every palette's
-// state (shown, docked, its window's place) in a file from one run to the next.
+// goes beside the main window where no other palette is, else in a cascade below the main
+// window's bars; the manager keeps every palette's state (shown, docked, its window's place) in
+// a file from one run to the next.
 
 #include "host/kernel/HostTypes.h"
 
@@ -99,19 +100,30 @@ public:
     void RemoveAll() { palettes_.clear(); }
     std::vector<Palette*> GetPalettes();
 
+    // The main window's menu and tool bars, which no palette placed here covers; none without a
+    // main window.
+    void SetWindowBars(std::vector<juce::Component*> bars);
+
     // A place for the palette's window beside the main window (the dock's), clear of the other
-    // shown palettes' windows where the screen has room.
+    // shown palettes' windows where the screen has room; else the next step of a cascade inside
+    // the screen below the main window's bars, the window made smaller where it does not fit.
     juce::Rectangle<int> FindPlaceFor(Palette& palette);
 
     // Each palette's state: shown, docked (in the dock's order), its window's place. Restoring
     // puts back the state of the palettes the file names and that exist now; a missing or
-    // unreadable file changes nothing.
+    // unreadable file changes nothing, and a window whose title bar would not be wholly on a
+    // screen gets a place as a new one does when it is shown. Saving writes the file whole
+    // (host/files/WholeFile.h); throws HostError when it cannot.
     void SaveState(const std::filesystem::path& file);
     void RestoreState(const std::filesystem::path& file);
 
 private:
+    // Where the bars are on the screen; empty when they are not shown.
+    juce::Rectangle<int> GetWindowBarsOnScreen() const;
+
     bool windowsAllowed_ = false;
     juce::Component* dock_ = nullptr;
+    std::vector<juce::Component::SafePointer<juce::Component>> bars_;
     std::map<std::wstring, std::unique_ptr<Palette>> palettes_;
 };
 } // namespace host

@@ -3,6 +3,7 @@
 #include "common/DisplayTextLimit.h"
 #include "common/ui/TarvoColourId.h"
 #include "common/ui/Translated.h"
+#include "host/ui/AlertIcons.h"
 
 #include <fmt/xchar.h>
 
@@ -40,22 +41,11 @@ TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
 
 void TarvoErrorDialog::paint(juce::Graphics& g)
 {
-    juce::Path sign;
-    juce::Path triangle;
-    triangle.addTriangle(48.0f, -12.0f, 108.0f, 108.0f, -12.0f, 108.0f);
-    sign.addPath(triangle.createPathWithRoundedCorners(5.0f));
-
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(juce::Font(108.0f, juce::Font::bold), "!", 0.0f, 0.0f);
-    juce::Path mark;
-    glyphs.createPath(mark);
-    const auto square = juce::Rectangle<float>(-12.0f, -12.0f, 120.0f, 120.0f);
-    mark.applyTransform(mark.getTransformToScaleToFit(square, true, juce::Justification::centred));
-    sign.addPath(mark);
-    sign.setUsingNonZeroWinding(false);
-
-    g.setColour(findColour(TarvoColourId::ErrorSign));
-    g.fillPath(sign);
+    // The sign in the column beside the message, as an alert lays out its icon.
+    const int side = host::kAlertIconColumn - 2 * GetMargin();
+    host::DrawAlertIcon(g, host::AlertIcon::Warning,
+                        juce::Rectangle<int>(GetMargin(), GetMargin(), side, side).toFloat(),
+                        findColour(TarvoColourId::ErrorSign));
 }
 
 void TarvoErrorDialog::resized()

@@ -25,7 +25,8 @@ private:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 160;
     static constexpr int kExpandedHeight = 350;
-    static constexpr int kSignArea = 120;
+    // The sign's column left of the message, as wide as an alert's.
+    static constexpr int kSignArea = 80;
 
     juce::Label label_;
     juce::TextEditor detailsBox_;

@@ -87,3 +87,18 @@ TEST_F(PresetList, TheEditorAnswersWhetherTheUserChangedThePreset)
     EXPECT_EQ(ui_->GetRecorded("dialog").size(), 3u);
     EXPECT_EQ(ui_->GetRecorded("dialog").back().title, L"PDF Preset: Mine");
 }
+
+// A write of a preset cut short left its temporary, a whole preset file by another name, which
+// the list would show as a preset of its own; the next write of that preset removes it.
+TEST_F(PresetList, AWriteOfAPresetRemovesWhatACutWriteOfItLeft)
+{
+    const std::string text = ReadWholeFile(folder_ / "presets" / "Mine.joboptions");
+    WriteWholeFile(folder_ / "presets" / "Mine_temp5f3a9c01.joboptions", text);
+    WriteWholeFile(folder_ / "presets" / ".Mine.joboptions.tmp-5f3a9c01aa", text.substr(0, text.size() / 2));
+    ASSERT_EQ(list_.IndexOf(L"Mine_temp5f3a9c01"), 3);
+
+    list_.SetDescription(2, L"Mine, still 150 ppi");
+    EXPECT_EQ(FilesIn(folder_ / "presets"), (std::vector<std::string>{"Mine.joboptions"}));
+    EXPECT_EQ(list_.Count(), 3);
+    EXPECT_EQ(list_.At(2)->description, L"Mine, still 150 ppi");
+}

@@ -1,6 +1,8 @@
 // tarvo-host's window as a user meets it: closing or quitting with unsaved work asks first, the
-// palettes come back at the next start as they were left and open beside the main window, and an
-// error dialog shown and dismissed leaves neither a JUCE assertion nor X errors behind.
+// palettes come back at the next start as they were left and open beside the main window (or in a
+// cascade below its bars, never over them), a run without a window leaves their file alone, a
+// write of it cut at any instant or raced by a second host leaves it whole, and an error dialog
+// shown and dismissed leaves neither a JUCE assertion nor X errors behind.
 #include "host/kernel/Session.h"
 #include "host/ui/XDisplay.h"
 #include "tests/support/ChildProgram.h"
@@ -11,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 // Last: Xlib's macros would rename JUCE's identifiers.
@@ -220,6 +226,17 @@ std::map<std::string, juce::Rectangle<int>> ScreenWindows(Display* display)
     return windows;
 }
 
+// A connection to the display; none when it refuses one.
+Display* OpenDisplay()
+{
+    Display* display = nullptr;
+    // A display busy with other tests' windows may refuse a connection for a moment.
+    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
+        if ((display = XOpenDisplay(nullptr)) == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return display;
+}
+
 // The host's windows once the script has printed the line; the script then waits for the file
 // the test writes.
 std::map<std::string, juce::Rectangle<int>> WindowsOnceShown(ChildProgram& host, const std::string& line)
@@ -227,11 +244,7 @@ std::map<std::string, juce::Rectangle<int>> WindowsOnceShown(ChildProgram& host,
     std::map<std::string, juce::Rectangle<int>> windows;
     if (!host.WaitForOutput(line, std::chrono::seconds(120)))
         return windows;
-    Display* display = nullptr;
-    // A display busy with other tests' windows may refuse a connection for a moment.
-    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
-        if ((display = XOpenDisplay(nullptr)) == nullptr)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Display* display = OpenDisplay();
     if (display == nullptr)
         return windows;
     windows = ScreenWindows(display);
@@ -267,18 +280,26 @@ std::vector<std::string> SecondPaletteBlock(const std::string& output)
 class host_window_palettes : public host_window
 {
 protected:
-    WindowedRun RunLookedAt(const std::string& script, const std::string& line)
+    // The command goes behind the prefix (`env NAME=VALUE...`).
+    WindowedRun RunLookedAt(const std::string& script, const std::string& line,
+                            const std::vector<std::string>& prefix = {})
     {
         const fs::path looked = home_ / "looked";
         fs::remove(looked);
         WriteWholeFile(home_ / "run.script", script + "waitfor file " + looked.string() + " 120\nquit\n");
-        ChildProgram host(WindowedCommand(), home_.Path(), ChildErrors::WithOutput);
+        std::vector<std::string> command = prefix;
+        for (const std::string& argument : WindowedCommand())
+            command.push_back(argument);
+        ChildProgram host(command, home_.Path(), ChildErrors::WithOutput);
         WindowedRun result;
         result.windows = WindowsOnceShown(host, line);
         WriteWholeFile(looked, "");
         result.run = host.Finish(false);
         return result;
     }
+
+    fs::path PalettesFolder() const { return home_ / "config" / "tarvo-host"; }
+    fs::path PalettesFile() const { return PalettesFolder() / "Palettes.xml"; }
 };
 
 // The first start opens the palettes asked for beside the main window, none on top of another and
@@ -347,4 +368,361 @@ TEST_F(host_window, AnErrorDialogShownAndDismissedLeavesNoAssertionAndNoXErrors)
     EXPECT_TRUE(Has(run.out, "[dialog]\ndialog juce::Component")) << run.out;
     EXPECT_TRUE(Has(run.out, "btOk juce::TextButton")) << run.out;
     ExpectNoXErrorsNorAssertions(run.out);
+}
+
+// README's first command, and any run without a window: the palettes' places that the last run
+// with a window left stay in the file as they were, and the next start with a window shows them
+// there.
+TEST_F(host_window_palettes, ARunWithoutAWindowLeavesThePalettesFileAsItFoundIt)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    const WindowedRun first = RunLookedAt("menu Window:Text Info\nmenu Window:Template Box\npalette dock "
+                                          "Assets\npalette show Assets\npalettes\n",
+                                          "palette: TextInfo shown");
+    ASSERT_EQ(first.run.status, 0) << first.run.out;
+    const std::string left = ReadWholeFile(PalettesFile());
+    ASSERT_TRUE(Has(left, "name=\"TextInfo\" shown=\"1\" docked=\"0\" bounds=")) << left;
+    ASSERT_TRUE(Has(left, "name=\"FormulaEditor\"")) << left;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> command;
+    };
+    const std::vector<Case> cases = {
+        {"--headless, the palettes changed by the script",
+         {HostProgram(), "--headless", "--session", (home_ / "s.ini").string(), "--script",
+          (home_ / "run.script").string()}},
+        {"no display, as ./scripts/run --ticks 50 runs it",
+         {"env", "-u", "DISPLAY", HostProgram(), "--session", (home_ / "s.ini").string(), "--ticks", "50"}},
+    };
+    WriteWholeFile(home_ / "run.script",
+                   "palette hide TextInfo\npalette float Assets\npalette show Content\nquit\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ProgramResult run = RunChildProgram(c.command, home_.Path(), ChildErrors::WithOutput);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(ReadWholeFile(PalettesFile()), left);
+        EXPECT_EQ(FilesIn(PalettesFolder()), (std::vector<std::string>{"Palettes.xml"}));
+    }
+
+    const WindowedRun next = RunLookedAt("palettes\n", "palette: TextInfo");
+    ASSERT_EQ(next.run.status, 0) << next.run.out;
+    EXPECT_EQ(next.windows, first.windows) << Describe(next.windows);
+    EXPECT_EQ(LinesStartingWith(next.run.out, "palette: "), LinesStartingWith(first.run.out, "palette: "))
+        << next.run.out;
+}
+
+namespace
+{
+// What the cut host printed: "cut: CALL PATH PID".
+pid_t CutProcess(const std::string& output)
+{
+    const auto at = output.find("cut: ");
+    if (at == std::string::npos)
+        return -1;
+    const auto end = output.find('\n', at);
+    const std::string line = output.substr(at, end - at);
+    return static_cast<pid_t>(std::stol(line.substr(line.rfind(' ') + 1)));
+}
+
+bool ParsesWhole(const std::string& text)
+{
+    const std::unique_ptr<juce::XmlElement> root =
+        juce::XmlDocument::parse(juce::String::fromUTF8(text.c_str()));
+    return root != nullptr && root->hasTagName("PALETTES") && root->getNumChildElements() > 0;
+}
+
+// The cut library preloaded, cutting at the call asked for ("rename:before:Palettes"), by a kill or
+// a stop.
+std::vector<std::string> CutAt(const std::string& call, const std::string& how = "kill")
+{
+    return {"env", std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_CUT_AT=" + call,
+            "TARVO_CUT_HOW=" + how};
+}
+} // namespace
+
+// The palettes' file written at every instant a write can be cut at: killed before its temporary
+// holds anything, halfway through it, before its sync, before and after its rename. The file is
+// then the one before or the new one, whole; the next start shows what it holds, and its own write
+// removes what the cut write left, and what an older build's cut write left (JUCE's
+// "Palettes_temp<hex>.xml").
+TEST_F(host_window_palettes, AWriteCutAtAnyInstantLeavesTheFileWholeAndTheNextWriteRemovesWhatItLeft)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    const WindowedRun first = RunLookedAt("menu Window:Text Info\npalettes\n", "palette: TextInfo shown");
+    ASSERT_EQ(first.run.status, 0) << first.run.out;
+    const std::string before = ReadWholeFile(PalettesFile());
+    ASSERT_TRUE(Has(before, "name=\"TextInfo\" shown=\"1\"")) << before;
+
+    struct Case
+    {
+        const char* cut;
+        bool written; // the new file is in place
+    };
+    const std::vector<Case> cases = {
+        {"write:before:Palettes", false},  {"write:half:Palettes", false},  {"fsync:before:Palettes", false},
+        {"rename:before:Palettes", false}, {"rename:after:Palettes", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cut);
+        WriteWholeFile(PalettesFile(), before);
+        WriteWholeFile(PalettesFolder() / "Palettes_temp5a5a5a5a.xml", before.substr(0, before.size() / 2));
+        const WindowedRun cut =
+            RunLookedAt("palette hide TextInfo\npalettes\n", "palette: TextInfo hidden", CutAt(c.cut));
+        ASSERT_NE(CutProcess(cut.run.out), -1) << cut.run.out;
+        EXPECT_EQ(cut.run.status, -1) << "killed";
+        const std::string after = ReadWholeFile(PalettesFile());
+        EXPECT_TRUE(ParsesWhole(after)) << after;
+        if (c.written)
+            EXPECT_TRUE(Has(after, "name=\"TextInfo\" shown=\"0\"")) << after;
+        else
+            EXPECT_EQ(after, before);
+
+        const WindowedRun next = RunLookedAt("palettes\n", "palette: TextInfo");
+        ASSERT_EQ(next.run.status, 0) << next.run.out;
+        EXPECT_EQ(next.windows.count("Text Info"), c.written ? 0u : 1u) << Describe(next.windows);
+        if (!c.written)
+            EXPECT_EQ(next.windows.at("Text Info"), first.windows.at("Text Info")) << Describe(next.windows);
+        EXPECT_EQ(FilesIn(PalettesFolder()), (std::vector<std::string>{"Palettes.xml"}));
+    }
+}
+
+// Two hosts on one home, each with the palettes as its user left them: the one that quits last
+// leaves its palettes in the file, whole, also when the other's write was stopped halfway or
+// before its rename while the second wrote (its temporary is its own, and stays) and goes on after.
+TEST_F(host_window_palettes, TwoHostsLeaveThePalettesOfTheOneThatQuitLastWhole)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    const std::string textInfo = "palette: TextInfo shown";
+    const std::string assets = "palette: Assets shown docked";
+    struct Host
+    {
+        const char* name;
+        std::string script;
+        std::string shown; // the line its `palettes` prints, the state it keeps
+    };
+    const Host a{"a", "menu Window:Text Info\n", textInfo};
+    const Host b{"b", "palette dock Assets\npalette show Assets\n", assets};
+    struct Case
+    {
+        const char* what;
+        const Host& quitsFirst;
+        const Host& quitsLast;
+        // The call of its write at which the host that quits last is stopped while the other quits;
+        // empty: it is not.
+        std::string stopLastAt;
+    };
+    const std::vector<Case> cases = {
+        {"a, then b", a, b, ""},
+        {"b, then a", b, a, ""},
+        {"a stopped halfway through its write while b quits", b, a, "write:half:Palettes"},
+        {"a stopped before its rename while b quits", b, a, "rename:before:Palettes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(PalettesFolder());
+        std::map<std::string, std::unique_ptr<ChildProgram>> hosts;
+        for (const Host* host : {&a, &b})
+        {
+            const fs::path script = home_ / (std::string(host->name) + ".script");
+            WriteWholeFile(script, host->script + "palettes\nwaitfor file " + (home_ / host->name).string() +
+                                       " 120\nquit\n");
+            fs::remove(home_ / host->name);
+            std::vector<std::string> command;
+            // The one that quits last is the one stopped, while the other quits.
+            if (host == &c.quitsLast && !c.stopLastAt.empty())
+                command = CutAt(c.stopLastAt, "stop");
+            for (const std::string& argument :
+                 {HostProgram(), std::string("--session"), (home_ / "s.ini").string(),
+                  std::string("--script"), script.string()})
+                command.push_back(argument);
+            hosts[host->name] =
+                std::make_unique<ChildProgram>(command, home_.Path(), ChildErrors::WithOutput);
+        }
+        for (const Host* host : {&a, &b})
+            ASSERT_TRUE(hosts[host->name]->WaitForOutput(host->shown, std::chrono::seconds(120)))
+                << hosts[host->name]->Out();
+
+        ChildProgram& last = *hosts[c.quitsLast.name];
+        ChildProgram& earlier = *hosts[c.quitsFirst.name];
+        pid_t stopped = -1;
+        if (!c.stopLastAt.empty())
+        {
+            WriteWholeFile(home_ / c.quitsLast.name, "");
+            ASSERT_TRUE(last.WaitForOutput("cut: ", std::chrono::seconds(120))) << last.Out();
+            stopped = CutProcess(last.Out());
+            ASSERT_GT(stopped, 0) << last.Out();
+        }
+        WriteWholeFile(home_ / c.quitsFirst.name, "");
+        const ProgramResult firstRun = earlier.Finish(false);
+        ASSERT_EQ(firstRun.status, 0) << firstRun.out;
+        if (stopped > 0)
+        {
+            const std::string between = ReadWholeFile(PalettesFile());
+            EXPECT_TRUE(Has(between, c.quitsFirst.shown == textInfo
+                                         ? "name=\"TextInfo\" shown=\"1\""
+                                         : "name=\"Assets\" shown=\"1\" docked=\"1\""))
+                << between;
+            EXPECT_EQ(FilesIn(PalettesFolder()).size(), 2u) << "the stopped host's temporary stays";
+            ::kill(stopped, SIGCONT);
+        }
+        else
+        {
+            WriteWholeFile(home_ / c.quitsLast.name, "");
+        }
+        const ProgramResult lastRun = last.Finish(false);
+        ASSERT_EQ(lastRun.status, 0) << lastRun.out;
+
+        const std::string kept = ReadWholeFile(PalettesFile());
+        EXPECT_TRUE(ParsesWhole(kept)) << kept;
+        const bool textInfoShown = Has(kept, "name=\"TextInfo\" shown=\"1\"");
+        const bool assetsShown = Has(kept, "name=\"Assets\" shown=\"1\" docked=\"1\"");
+        EXPECT_EQ(textInfoShown, c.quitsLast.shown == textInfo) << kept;
+        EXPECT_EQ(assetsShown, c.quitsLast.shown == assets) << kept;
+        EXPECT_EQ(FilesIn(PalettesFolder()), (std::vector<std::string>{"Palettes.xml"}));
+    }
+}
+
+namespace
+{
+// A virtual screen of the size asked for, of the test's own, named by DISPLAY while it lives.
+class OwnScreen
+{
+public:
+    explicit OwnScreen(const std::string& size)
+        : folder_("screen"),
+          server_({"Xvfb", "-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"},
+                  folder_.Path())
+    {
+        const std::string line = server_.FirstLine(std::chrono::seconds(30));
+        if (!line.empty() && line.back() == '\n')
+            display_.emplace("DISPLAY", ":" + line.substr(0, line.size() - 1));
+    }
+    bool Started() const { return display_.has_value(); }
+
+private:
+    TempFolder folder_;
+    ChildProgram server_;
+    std::optional<ScopedEnv> display_;
+};
+
+// A component's bounds in its root from its `ui dump` line, "  ID Class X,Y,W,H ...".
+juce::Rectangle<int> DumpedBounds(const std::string& output, const std::string& id)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        std::string name, kind;
+        char comma = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        if (fields >> name >> kind >> x >> comma >> y >> comma >> w >> comma >> h && name == id)
+            return {x, y, w, h};
+    }
+    return {};
+}
+} // namespace
+
+// On a 1600x1000 screen without a window manager, every palette of the Window menu opened one
+// after another: those that find no room beside the main window cascade below its menu and tool
+// bars, inside the screen; none covers the bars (a window there could never be moved off them).
+TEST_F(host_window_palettes, PalettesOpenedFromTheWindowMenuNeverCoverTheMainWindowsBars)
+{
+    OwnScreen screen("1600x1000");
+    ASSERT_TRUE(screen.Started());
+    const WindowedRun run = RunLookedAt(
+        "menu Window:Text Info\nmenu Window:Template Box\nmenu Window:Annotations\nmenu Window:Content\n"
+        "menu Window:Assets\nmenu Window:Object Properties\nmenu Window:Virtual Path Import\n"
+        "ui dump window\npalettes\n",
+        "palette: TextInfo");
+    ASSERT_EQ(run.run.status, 0) << run.run.out;
+    ExpectNoXErrorsNorAssertions(run.run.out);
+    ASSERT_EQ(run.windows.size(), 9u) << Describe(run.windows);
+    const juce::Rectangle<int> main = run.windows.at("Tarvo host");
+    const juce::Rectangle<int> menuBar = DumpedBounds(run.run.out, "menubar");
+    const juce::Rectangle<int> toolBar = DumpedBounds(run.run.out, "toolbar");
+    ASSERT_FALSE(menuBar.isEmpty() || toolBar.isEmpty()) << run.run.out;
+    const juce::Rectangle<int> bars = menuBar.getUnion(toolBar).translated(main.getX(), main.getY());
+    const juce::Rectangle<int> whole(0, 0, 1600, 1000);
+    std::set<std::pair<int, int>> corners;
+    int cascaded = 0;
+    for (const auto& [title, bounds] : run.windows)
+    {
+        if (title == "Tarvo host")
+            continue;
+        SCOPED_TRACE(title);
+        EXPECT_FALSE(bounds.intersects(bars)) << Describe(run.windows);
+        EXPECT_TRUE(whole.contains(bounds)) << Describe(run.windows);
+        EXPECT_TRUE(corners.insert({bounds.getX(), bounds.getY()}).second) << Describe(run.windows);
+        if (bounds.intersects(main))
+        {
+            ++cascaded;
+            EXPECT_GE(bounds.getY(), bars.getBottom()) << Describe(run.windows);
+        }
+    }
+    EXPECT_GT(cascaded, 1) << "the screen has no room beside the main window for them all\n"
+                           << Describe(run.windows);
+}
+
+// A palette the file puts where its title bar is not wholly on the screen (a window left almost
+// off it, or on a screen no longer there) opens as a new one does, beside the main window, and
+// its new place is what the file keeps from then on; a place whose title bar is on the screen is
+// kept.
+TEST_F(host_window_palettes, ARestoredPaletteWhoseTitleBarIsNotWhollyOnTheScreenOpensAsANewOne)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    Display* display = OpenDisplay();
+    ASSERT_NE(display, nullptr);
+    const juce::Rectangle<int> screen(DisplayWidth(display, DefaultScreen(display)),
+                                      DisplayHeight(display, DefaultScreen(display)));
+    XCloseDisplay(display);
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> bounds;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"a 60x80 corner left on the screen", {-300, -100, 360, 180}, false},
+        {"the title bar above the screen's top", {200, -10, 360, 180}, false},
+        {"the title bar past the screen's right edge", {screen.getRight() - 300, 300, 360, 180}, false},
+        {"the title bar below the screen's bottom", {200, screen.getBottom() - 10, 360, 180}, false},
+        {"on a screen no longer there", {screen.getRight() + 200, 300, 360, 180}, false},
+        {"the title bar on the screen, the rest below it", {200, screen.getBottom() - 40, 360, 180}, true},
+        {"on the screen", {40, 60, 360, 180}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile(PalettesFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PALETTES>\n"
+                                       "  <PALETTE name=\"TextInfo\" shown=\"1\" docked=\"0\" bounds=\"" +
+                                           c.bounds.toString().toStdString() + "\"/>\n</PALETTES>\n");
+        const WindowedRun run = RunLookedAt("palettes\n", "palette: TextInfo");
+        ASSERT_EQ(run.run.status, 0) << run.run.out;
+        ASSERT_EQ(run.windows.count("Text Info"), 1u) << Describe(run.windows);
+        const juce::Rectangle<int> shown = run.windows.at("Text Info");
+        const std::string kept = ReadWholeFile(PalettesFile());
+        EXPECT_TRUE(Has(kept, "name=\"TextInfo\" shown=\"1\" docked=\"0\" bounds=\"" +
+                                  shown.toString().toStdString() + "\""))
+            << kept << Describe(run.windows);
+        if (c.kept)
+        {
+            EXPECT_EQ(shown, c.bounds) << Describe(run.windows);
+            continue;
+        }
+        const juce::Rectangle<int> main = run.windows.at("Tarvo host");
+        EXPECT_TRUE(screen.contains(shown.withHeight(24))) << Describe(run.windows);
+        EXPECT_FALSE(shown.intersects(main)) << Describe(run.windows);
+        for (const auto& [title, bounds] : run.windows)
+            if (title != "Text Info" && title != "Tarvo host")
+                EXPECT_FALSE(shown.intersects(bounds)) << title << "\n" << Describe(run.windows);
+    }
 }

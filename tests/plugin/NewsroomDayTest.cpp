@@ -99,7 +99,11 @@ protected:
     ProgramResult RunTheDay()
     {
         hostPrefix_ = {"/usr/bin/env", "--chdir=" + home_.Path().string()};
-        return RunChildProgram(HostCommand(), home_.Path());
+        // With a window, as the README has a user play it: only a run with one keeps the palettes
+        // as it left them for the next.
+        std::vector<std::string> command = HostCommand();
+        command.erase(std::remove(command.begin(), command.end(), "--headless"), command.end());
+        return RunChildProgram(command, home_.Path());
     }
 
     std::unique_ptr<ServerOutageSignals> outage_;
@@ -222,9 +226,9 @@ TEST_F(newsroom_day, two_days_in_a_row)
         EXPECT_FALSE(Has(day.run.err, "JUCE Assertion failure")) << day.run.err;
     }
 
-    // 8. The second start: the palettes as the first day left them (the asset palette docked),
-    //    the object-property palette at the size the first day left it; the article's tree with
-    //    the first day's image node, and the second day's after it.
+    // 8. The second start: the palettes as the first day, played with a window, left them (the
+    //    asset palette docked), the object-property palette at the size the first day left it; the
+    //    article's tree with the first day's image node, and the second day's after it.
     const auto palettes = [](const Day& day, bool atEnd)
     {
         const std::vector<std::string> lines = LinesStartingWith(day.run.out, "palette: ");
@@ -235,12 +239,19 @@ TEST_F(newsroom_day, two_days_in_a_row)
     const std::vector<std::string> left = palettes(days[0], true);
     EXPECT_NE(std::find(left.begin(), left.end(), "palette: Assets shown docked"), left.end())
         << days[0].run.out;
-    EXPECT_NE(std::find(left.begin(), left.end(), "palette: Content shown floating"), left.end())
+    // Floating in its window, where that window was.
+    EXPECT_NE(std::find_if(left.begin(), left.end(),
+                           [](const std::string& line)
+                           { return line.rfind("palette: Content shown floating at ", 0) == 0; }),
+              left.end())
         << days[0].run.out;
+    // The first morning shows only the host's own formula editor.
     const std::vector<std::string> firstMorning = palettes(days[0], false);
     EXPECT_EQ(std::count_if(firstMorning.begin(), firstMorning.end(),
-                            [](const std::string& line)
-                            { return line.find(" shown ") != std::string::npos; }),
+                            [](const std::string& line) {
+                                return line.find(" shown ") != std::string::npos &&
+                                       line.find("FormulaEditor") == std::string::npos;
+                            }),
               0)
         << days[0].run.out;
     EXPECT_EQ(palettes(days[1], false), left) << days[1].run.out;

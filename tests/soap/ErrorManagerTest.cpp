@@ -109,8 +109,9 @@ TEST(ErrorManager, DetailsHoldTheTextsOnlyAndTheButtonUnfoldsThem)
     EXPECT_FALSE(dialog.GetDetailsBox().isVisible());
     EXPECT_EQ(dialog.GetDetailsButton().getButtonText(), "More Info");
 
-    // 600 x 160 in mode 1: content (10, 10, 580, 106), button strip (10, 126, 580, 24).
-    EXPECT_EQ(dialog.GetLabel().getBounds(), juce::Rectangle<int>(130, 10, 340, 100));
+    // 600 x 160 in mode 1: content (10, 10, 580, 106), button strip (10, 126, 580, 24); the sign's
+    // column, 80 wide, left of the message and kept on its right too.
+    EXPECT_EQ(dialog.GetLabel().getBounds(), juce::Rectangle<int>(90, 10, 420, 100));
     EXPECT_EQ(dialog.GetDetailsBox().getBounds(), juce::Rectangle<int>(10, 116, 580, 0));
     EXPECT_EQ(dialog.GetDetailsButton().getBounds(), juce::Rectangle<int>(10, 126, 80, 24));
 
@@ -127,25 +128,34 @@ TEST(ErrorManager, DetailsHoldTheTextsOnlyAndTheButtonUnfoldsThem)
     EXPECT_EQ(dialog.getHeight(), 160);
 }
 
-TEST(ErrorManager, TheWarningSignIsPaintedWithTheMarkCutOut)
+// The sign stands whole in its column left of the message, clear of the message and of the
+// buttons below.
+TEST(ErrorManager, TheWarningSignIsPaintedBesideTheMessageWithTheMarkCutOut)
 {
     // The sign's colour is the program's, as the plug-in installs it.
     const ScopedTarvoLookAndFeel lookAndFeel;
-    const TarvoErrorDialog dialog(7, L"x", {});
-    const juce::Image image =
-        const_cast<TarvoErrorDialog&>(dialog).createComponentSnapshot({0, 0, 120, 120}, false);
+    TarvoErrorDialog dialog(7, L"x", {TarvoErrorInfo(1, L"detail")});
+    const juce::Image image = dialog.createComponentSnapshot(dialog.getLocalBounds(), false);
     // 0x55FF5555 over nothing: translucent and red.
     auto isSign = [&](int x, int y)
     {
         const juce::Colour pixel = image.getPixelAt(x, y);
         return pixel.getAlpha() > 0x40 && pixel.getAlpha() < 0x60 && pixel.getRed() > pixel.getGreen();
     };
-    EXPECT_TRUE(isSign(10, 100));
-    EXPECT_TRUE(isSign(90, 100));
-    EXPECT_FALSE(isSign(2, 2)); // outside the triangle
+    juce::Rectangle<int> sign;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (isSign(x, y))
+                sign = sign.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : sign.getUnion({x, y, 1, 1});
+    ASSERT_FALSE(sign.isEmpty());
+    EXPECT_GT(sign.getX(), 0) << sign.toString() << ": whole, inside the dialog";
+    EXPECT_GT(sign.getY(), 0) << sign.toString();
+    EXPECT_GE(sign.getWidth(), 50) << sign.toString();
+    EXPECT_LE(sign.getRight(), dialog.GetLabel().getX()) << sign.toString();
+    EXPECT_LE(sign.getBottom(), dialog.GetDetailsButton().getY()) << sign.toString();
     int inside = 0;
-    for (int y = 40; y < 100; ++y)
-        inside += isSign(48, y) ? 0 : 1;
+    for (int y = sign.getY() + sign.getHeight() / 3; y < sign.getBottom() - 4; ++y)
+        inside += isSign(sign.getCentreX(), y) ? 0 : 1;
     EXPECT_GT(inside, 10) << "the exclamation mark is cut out of the triangle";
 }
 

@@ -5,11 +5,16 @@
 #include "common/ui/NorlaModalDialogs.h"
 
 #include "host/kernel/Session.h"
+#include "host/ui/AlertIcons.h"
 #include "host/ui/InteractiveFrontEnd.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/XDisplay.h"
+#include "tests/support/ScopedTarvoLookAndFeel.h"
+#include "tests/support/Snapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -393,4 +398,118 @@ TEST(Alerts, RealAskTextWindowTakesTypedTextAndReturn)
     std::wstring text = L"Draft";
     EXPECT_EQ(AskText(2, "Rename", "New name:", text), 1);
     EXPECT_EQ(text, L"Proofs");
+}
+
+namespace
+{
+// What a real alert showed: where the pixels of its icon's tint lie, and where its buttons are.
+struct AlertPicture
+{
+    juce::Rectangle<int> icon; // the box around the icon's pixels; empty when none
+    juce::Rectangle<int> buttons;
+    int width = 0;
+};
+
+// A pixel of the icon's colour over the alert's background: the warning's red, or the teal of
+// the question and the information (as much green as blue); text and background are greys.
+bool OfTheIcon(juce::Colour pixel, host::AlertIcon icon)
+{
+    const int r = pixel.getRed();
+    const int g = pixel.getGreen();
+    const int b = pixel.getBlue();
+    if (icon == host::AlertIcon::Warning || icon == host::AlertIcon::Error)
+        return r - std::max(g, b) > 40;
+    return std::min(g, b) - r > 40 && std::abs(g - b) < 20;
+}
+
+// Shows the alert through the host's interactive front end and, once it is up, takes its
+// picture into the gallery, looks at it and closes it.
+AlertPicture ShowAndLook(const host::AlertRequest& request, const std::string& picture)
+{
+    AlertPicture seen;
+    std::function<void()> look = [&]
+    {
+        auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        if (alert == nullptr || !alert->isShowing())
+        {
+            juce::MessageManager::callAsync(look);
+            return;
+        }
+        SnapshotToGallery(*alert, picture);
+        std::vector<juce::Rectangle<int>> buttons;
+        for (auto* child : alert->getChildren())
+            if (dynamic_cast<juce::Button*>(child) != nullptr)
+            {
+                buttons.push_back(child->getBounds().expanded(1));
+                seen.buttons =
+                    seen.buttons.isEmpty() ? child->getBounds() : seen.buttons.getUnion(child->getBounds());
+            }
+        // The buttons' own colours (the plug-in's are blue) are no part of the icon: an icon drawn
+        // under them shows around them.
+        const juce::Image image = alert->createComponentSnapshot(alert->getLocalBounds());
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+        const auto onAButton = [&](int x, int y) {
+            return std::any_of(buttons.begin(), buttons.end(),
+                               [&](const auto& b) { return b.contains(x, y); });
+        };
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (!onAButton(x, y) && OfTheIcon(pixels.getPixelColour(x, y), request.icon))
+                    seen.icon = seen.icon.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                                    : seen.icon.getUnion({x, y, 1, 1});
+        seen.width = alert->getWidth();
+        alert->exitModalState(1);
+    };
+    juce::MessageManager::callAsync(look);
+    host::InteractiveFrontEnd frontEnd;
+    frontEnd.Alert(request);
+    return seen;
+}
+} // namespace
+
+// Every alert draws its icon in the column its layout keeps for it left of the title and the
+// text, above the buttons, no smaller than a title line: nothing it shows is under the icon. In
+// the plug-in's look and in JUCE's own, for each icon, short and long texts, one to three buttons;
+// the pictures are in the gallery (alerts/).
+TEST(Alerts, TheIconStandsBesideTheTextAndAboveTheButtons)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    const std::wstring longText =
+        L"The page could not be checked in: the server refused the content of entity 3007 because "
+        L"the element list changed while it was open. Check the entity out again, then check in the "
+        L"page once more; what you changed since stays in the document until then.";
+    const std::vector<std::pair<std::string, host::AlertRequest>> alerts = {
+        {"save-question",
+         {L"Tarvo host",
+          L"Save changes to the document \"Nota\" before closing?",
+          {L"Save", L"Don't Save", L"Cancel"},
+          1,
+          host::AlertIcon::Warning}},
+        {"error-long", {L"Tarvo", longText, {L"Ok"}, 1, host::AlertIcon::Error}},
+        {"warning-short",
+         {L"Tarvo", L"You must select a document to import.", {L"Ok"}, 1, host::AlertIcon::Warning}},
+        {"warning-title-only", {L"Indications Layer", L"", {L"Ok"}, 1, host::AlertIcon::Warning}},
+        {"question", {L"Tarvo", L"Merge the newer version?", {L"Yes", L"No"}, 1, host::AlertIcon::Question}},
+        {"information-long",
+         {L"Tarvo", longText, {L"Mine", L"Theirs", L"Cancel"}, 1, host::AlertIcon::Information}},
+    };
+    for (const bool plugInLook : {true, false})
+    {
+        std::optional<ScopedTarvoLookAndFeel> look;
+        if (plugInLook)
+            look.emplace();
+        for (const auto& [name, request] : alerts)
+        {
+            const std::string picture = std::string("alerts/") + (plugInLook ? "plugin-" : "juce-") + name;
+            SCOPED_TRACE(picture);
+            const AlertPicture seen = ShowAndLook(request, picture);
+            ASSERT_FALSE(seen.icon.isEmpty()) << "no icon";
+            ASSERT_FALSE(seen.buttons.isEmpty());
+            EXPECT_LE(seen.icon.getRight(), host::kAlertIconColumn) << seen.icon.toString();
+            EXPECT_GE(seen.icon.getX(), 0);
+            EXPECT_LE(seen.icon.getBottom(), seen.buttons.getY()) << seen.icon.toString();
+            EXPECT_GE(seen.icon.getHeight(), 20) << seen.icon.toString();
+        }
+    }
 }
