@@ -4,7 +4,7 @@
 // placed into a selected range, a tagged frame deleted without the right to do so, which the
 // next idle tick puts back, and the entity copied and pasted as a new one. The request log, the tree's dumps,
 // the alerts and the palettes' pictures show what the user sees.
-#include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/plugin/ContentPaletteRunnerFixture.h"
 #include "tests/support/Snapshot.h"
 
 #include "common/TextConversions.h"
@@ -28,100 +28,6 @@
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-
-namespace
-{
-constexpr int32_t kEntity = 3007;
-
-// The entity's content: a heading and a text node to place, under a schema of text paragraphs
-// and images.
-constexpr const char* kContent = R"(<CONTENT nodeid="1" lastid="3" nodeType="structure">)"
-                                 R"(<P nodeid="2" nodeType="text">Titular del martes</P>)"
-                                 R"(<P nodeid="3" nodeType="text">Texto colocado</P></CONTENT>)";
-constexpr const char* kSchema = R"(<?xml version="1.0"?>
-<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
-  <xs:element name="CONTENT"><xs:complexType><xs:sequence>
-    <xs:element ref="P" minOccurs="0" maxOccurs="unbounded"/>
-    <xs:element ref="IMG" minOccurs="0" maxOccurs="unbounded"/></xs:sequence>
-    <xs:attribute name="nodeid" type="xs:int"/><xs:attribute name="lastid" type="xs:int"/>
-    <xs:attribute name="nodeType" type="xs:string" default="structure"/></xs:complexType></xs:element>
-  <xs:element name="P"><xs:complexType mixed="true">
-    <xs:attribute name="nodeid" type="xs:int"/><xs:attribute name="nodeType" type="xs:string" default="text"/>
-    </xs:complexType></xs:element>
-  <xs:element name="IMG"><xs:complexType>
-    <xs:attribute name="nodeid" type="xs:int"/><xs:attribute name="nodeType" type="xs:string" default="image"/>
-    </xs:complexType></xs:element>
-</xs:schema>)";
-
-class ContentPaletteRunner : public CompanionWithRunner
-{
-protected:
-    struct Frames
-    {
-        host::UID body = host::kInvalidUID;
-        host::UID photo = host::kInvalidUID;
-    };
-
-    // The page as the server hands it out: the fixture's layout of document 103 with a photo
-    // frame of the entity added; the entity's body frame found by its text.
-    Frames PreparePage(ContentModel& model)
-    {
-        Frames frames;
-        std::lock_guard<std::mutex> guard(model.Lock());
-        ContentModel::Document* document = model.FindDocument(103);
-        if (document == nullptr || document->versions.empty())
-            return frames;
-        const fs::path copy = home_ / "edn-20260303-p01-photo.indd";
-        fs::copy_file(ContentModel::CurrentFile(*document), copy, fs::copy_options::overwrite_existing);
-        host::Application& app = session_->GetApplication();
-        host::Document& doc = app.OpenDocument(juce::File(copy.string()), false);
-        for (host::UID story : host::TextStories::GetStories(doc))
-            if (host::TextStories::GetText(doc, story).starts_with(u"La redacci") &&
-                !host::TextStories::GetFrames(doc, story).empty() && frames.body == host::kInvalidUID)
-                frames.body = host::TextStories::GetFrames(doc, story).front();
-        frames.photo = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
-                                       {300, 560, 200, 150}, host::FrameContent::Graphic);
-        KivraPageItem(&doc, frames.photo).SetEIId(kEntity);
-        app.SaveDocument(doc);
-        app.CloseAll();
-        document->versions.rbegin()->second = copy;
-        return frames;
-    }
-
-    static bool Has(const std::string& out, const std::string& text)
-    {
-        return out.find(text) != std::string::npos;
-    }
-
-    // The content the one check-in of the log uploaded, the entity's file listed by its name;
-    // empty, with a failure, otherwise.
-    static std::string ContentOfTheCheckIn(const std::string& out)
-    {
-        const auto checkIns = RequestsOf(SCCheckIn::kCode);
-        if (checkIns.size() != 1u)
-        {
-            ADD_FAILURE() << checkIns.size() << " check-ins\n" << out;
-            return {};
-        }
-        std::vector<std::wstring> listed;
-        for (const WireItem& file : wire::Get(checkIns[0].params, SCCheckIn::ContentFiles))
-            if (wire::Get(file, SDContentFile::ContentId) == kEntity)
-                listed.push_back(wire::Get(file, SDContentFile::FileName));
-        EXPECT_EQ(listed, std::vector<std::wstring>{L"EI-" + std::to_wstring(kEntity) + L".xml"}) << out;
-        std::vector<std::string> uploaded;
-        for (const RecordedRequest& upload : RequestsOf(SCUploadFile::kCode))
-            for (const WireFile& file : upload.attachments)
-                if (file.contentType == SCUploadFile::kContentFileType)
-                    uploaded.push_back(file.bytes);
-        if (uploaded.size() != 1u)
-        {
-            ADD_FAILURE() << uploaded.size() << " content files uploaded\n" << out;
-            return {};
-        }
-        return uploaded[0];
-    }
-};
-} // namespace
 
 TEST_F(ContentPaletteRunner, TheDocumentsEntityIsBrowsedTaggedPlacedAndItsTaggedFrameKept)
 {
