@@ -3,8 +3,10 @@
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
+#include "commonVrell/document/KivraSelectedBoxes.h"
 #include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellHost.h"
+#include "commonVrell/handles/VrellItemCollections.h"
 
 #include "common/NorlaXMLChConv.h"
 #include "common/TextConversions.h"
@@ -24,6 +26,10 @@ namespace
 constexpr int32_t kEIKind = 6;
 constexpr int kWarning = 2;
 constexpr int kInformation = 3;
+// What a text range holds: the frames and groups anchored in it, in the texts of its anchored
+// frames and of its tables' cells, and the frames of graphic cells; not inside groups, whose
+// members the caller takes itself.
+constexpr VrellItemWalk kHeldInText{.listInlineFrames = true, .listGroups = true, .enterGraphicCells = true};
 
 void Alert(int icon, const juce::String& message)
 {
@@ -255,10 +261,13 @@ void TarvoContentLayout::CollectInlineItems(std::vector<KivraPageItem>& items)
     if (selection.frame == host::kInvalidUID)
         return;
     host::Document& doc = *app->GetFrontDocument();
-    const host::UID story = host::TextStories::GetStory(doc, selection.frame);
-    for (int i = selection.start; i < selection.end; ++i)
-        if (const host::UID item = host::TextStories::GetInlineAt(doc, story, i); item != host::kInvalidUID)
-            items.emplace_back(&doc, item);
+    const VrellDocument document(&doc, host::Database::kRootUID);
+    const host::UIDRef story{&doc, host::TextStories::GetStory(doc, selection.frame)};
+    host::UIDList anchored;
+    document.CollectAnchoredItems(story, selection.start, selection.end - selection.start, anchored,
+                                  kHeldInText);
+    for (host::UID item : anchored.uids)
+        items.emplace_back(&doc, item);
 }
 
 void TarvoContentLayout::InsertSelectedBoxes()
@@ -269,20 +278,16 @@ void TarvoContentLayout::InsertSelectedBoxes()
         Alert(kWarning, "Please, select an information entity first.");
         return;
     }
-    host::UIDList selected;
-    KivraItemUtils::GetSelectedItems(selected);
-    // Boxes of another EI stay with it; only free boxes and the EI's own take the EI.
-    std::vector<KivraPageItem> eligible;
-    for (size_t i = 0; i < selected.uids.size(); ++i)
-        if (const KivraPageItem box(selected.GetRef(i));
-            box.GetStoredEIId() == 0 || box.GetEIType() == 1 || box.GetStoredEIId() == currentEI_.boxEIId)
-            eligible.push_back(box);
-    for (KivraPageItem& box : eligible)
+    host::UIDList boxes;
+    boxes.database = front.GetDatabase();
+    CollectSelectedBoxesForEI(boxes);
+    for (size_t i = 0; i < boxes.uids.size(); ++i)
     {
+        KivraPageItem box(boxes.GetRef(i));
         box.SetEIId(currentEI_.boxEIId);
         box.SetEIType(currentEI_.eiType);
     }
-    if (!eligible.empty())
+    if (!boxes.uids.empty())
         Alert(kInformation, "The selected boxs have been correctly inserted in the information entity.");
 }
 

@@ -38,7 +38,7 @@ public:
     // Gives the EI of the record to the box and the boxes that go with it; false, with an alert
     // and nothing changed, when one of them belongs to another EI.
     static bool AssignBoxesToEI(const host::UIDRef& box, ContentRecord* record, bool isInline);
-    // The page items anchored in the selected text.
+    // The page items held in the selected text, those in the cells of its tables too.
     static void CollectInlineItems(std::vector<KivraPageItem>& items);
     // The first GRAPHIC child of the node; null when none.
     static xercesc::DOMElement* GetGraphicPreview(xercesc::DOMElement* node);

@@ -254,19 +254,10 @@ bool KivraBoxPasses::RemoveSelectionFromEI(bool expandToAnchoredItems)
     for (const KivraPageItem& item : selected)
     {
         const int32_t eiId = item.GetStoredEIId();
-        std::vector<KivraPageItem> tied, changed;
+        std::vector<KivraPageItem> tied;
         KivraItemUtils::GroupItemsByFrameChain({item}, tied, expandToAnchoredItems);
-        for (const KivraPageItem& box : tied)
-        {
-            NorlaVrellItemData data(box);
-            if (data.GetEIId() != eiId)
-                continue;
-            data.SetEIId(0);
-            data.SetEIType(0);
-            data.SetPreviewName({});
-            data.SetSnapshotHash({});
-            changed.push_back(box);
-        }
+        const std::vector<KivraPageItem> changed =
+            KivraItemUtils::ClearEIOfItems(tied, [eiId](int32_t stored) { return stored == eiId; });
         KivraItemUtils::RefreshItems(changed);
     }
     return !selected.empty();

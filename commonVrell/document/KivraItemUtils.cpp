@@ -205,6 +205,25 @@ void RefreshItems(const std::vector<KivraPageItem>& items)
     }
 }
 
+std::vector<KivraPageItem> ClearEIOfItems(const std::vector<KivraPageItem>& items,
+                                          const std::function<bool(int32_t storedEIId)>& leaves)
+{
+    std::vector<KivraPageItem> changed;
+    for (const KivraPageItem& item : items)
+    {
+        NorlaVrellItemData data(item);
+        // An item listed twice has left its EI the first time.
+        if (data.GetEIId() == 0 || !leaves(data.GetEIId()))
+            continue;
+        data.SetEIId(0);
+        data.SetEIType(0);
+        data.SetPreviewName({});
+        data.SetSnapshotHash({});
+        changed.push_back(item);
+    }
+    return changed;
+}
+
 void MakeEIName(std::wstring& name, const host::UIDRef& document, const std::wstring& prefix, int32_t eiKind,
                 int32_t pageId, const std::wstring& suffix)
 {

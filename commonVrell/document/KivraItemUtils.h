@@ -8,6 +8,7 @@
 #include "commonVrell/document/KivraPageItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ host::UIDRef QuerySelectionTarget();
 bool IsContentEditable(const host::UIDRef& item, bool alsoLayout);
 // The items' marks are drawn anew, and the tags of text frames.
 void RefreshItems(const std::vector<KivraPageItem>& items);
+// Each item whose stored EI id the test accepts leaves its EI: EI id and type 0, no preview name
+// and no snapshot hash, its record saved. The items so changed, each once, in order.
+std::vector<KivraPageItem> ClearEIOfItems(const std::vector<KivraPageItem>& items,
+                                          const std::function<bool(int32_t storedEIId)>& leaves);
 // "<prefix>_<n>_p<suffix>", n counting the EIs of the kind on the page, this one included.
 void MakeEIName(std::wstring& name, const host::UIDRef& document, const std::wstring& prefix, int32_t eiKind,
                 int32_t pageId, const std::wstring& suffix);

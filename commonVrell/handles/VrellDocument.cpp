@@ -273,6 +273,15 @@ void VrellDocument::GetSelectedItems(host::UIDList& list, bool recurse, bool wit
     }
 }
 
+void VrellDocument::CollectAnchoredItems(const host::UIDRef& story, int start, int length,
+                                         host::UIDList& list, const VrellItemWalk& options) const
+{
+    // A story of another document holds nothing of this one.
+    if (story.database != database_)
+        return;
+    CollectStoryItems(story, start, start + length, list, options);
+}
+
 bool VrellDocument::DeletePageItems(const std::vector<VrellPageItem>& items)
 {
     host::Document* doc = Doc();

@@ -11,6 +11,7 @@
 
 class VrellPage;
 class VrellPageItem;
+struct VrellItemWalk;
 
 class VrellDocument : public VrellObject
 {
@@ -39,6 +40,10 @@ public:
     void GetPageItems(std::vector<VrellPageItem>& items, bool descend, bool masters, bool texts,
                       bool cells) const;
     void GetSelectedItems(host::UIDList& list, bool recurse, bool withTexts, bool flag) const;
+    // Appends the page items held in the story's text from start over length, those in the texts
+    // of its tables' cells too, as the walk asks.
+    void CollectAnchoredItems(const host::UIDRef& story, int start, int length, host::UIDList& list,
+                              const VrellItemWalk& options) const;
     bool DeletePageItems(const std::vector<VrellPageItem>& items);
     void RefreshLayout();
     void BringToFront();

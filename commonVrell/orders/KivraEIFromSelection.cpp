@@ -3,6 +3,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
 #include "commonVrell/document/KivraPage.h"
+#include "commonVrell/document/KivraSelectedBoxes.h"
 #include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/orders/KivraORetirarPagina.h"
@@ -25,7 +26,6 @@
 
 namespace
 {
-constexpr int kQuestionIcon = 1;
 constexpr int kWarningIcon = 2;
 constexpr int kInformationIcon = 3;
 
@@ -47,37 +47,6 @@ void InformTranslated(const wchar_t* text)
 bool FullyCheckedOut(const KivraDocument& document, int32_t eiId)
 {
     return document.IsEIFlagA(eiId) && document.IsEIFlagB(eiId);
-}
-
-// A page-EI box that can join only after a check-out of its own: its page is the user's, the
-// box's EI is not.
-bool NeedsCheckout(const KivraDocument& document, const KivraPageItem& box)
-{
-    if (box.GetEIId() == 0 || box.GetEIType() != 1)
-        return false;
-    KivraPage page;
-    if (!box.GetPage(&page))
-        return false;
-    return FullyCheckedOut(document, page.GetEIId()) && !FullyCheckedOut(document, box.GetEIId());
-}
-
-bool MayJoin(const KivraDocument& document, const KivraPageItem& box)
-{
-    if (box.GetEIId() == 0)
-        return true;
-    return (box.GetEIType() == 0 || box.GetEIType() == 1) && FullyCheckedOut(document, box.GetEIId());
-}
-
-void Deselect(const std::vector<KivraPageItem>& boxes)
-{
-    auto* session = host::GetExecutionContextSession();
-    if (session == nullptr)
-        return;
-    host::Application& application = session->GetApplication();
-    std::vector<host::UID> kept = application.GetSelection().uids;
-    for (const KivraPageItem& box : boxes)
-        kept.erase(std::remove(kept.begin(), kept.end(), box.GetUID()), kept.end());
-    application.SetSelection(kept);
 }
 
 bool HoldsPrivilege(int32_t code, const KivraDocument& document)
@@ -151,45 +120,7 @@ std::map<int32_t, int32_t>& PendingInsertionPoints()
 
 void CollectBoxesForEI(host::UIDList& boxes, std::set<int32_t>* needCheckout)
 {
-    if (boxes.database == nullptr)
-        return;
-    const KivraDocument document(boxes.database, host::Database::kRootUID);
-    std::vector<KivraPageItem> selected;
-    document.GetSelectedPageItems(selected, false, false);
-    if (selected.empty())
-    {
-        InformTranslated(L"You must select some items.");
-        return;
-    }
-    std::vector<KivraPageItem> left, deselect;
-    for (const KivraPageItem& box : selected)
-        if (needCheckout != nullptr && NeedsCheckout(document, box))
-            needCheckout->insert(box.GetBoxId());
-        else
-            left.push_back(box);
-    std::vector<KivraPageItem> kept;
-    for (const KivraPageItem& box : left)
-        (MayJoin(document, box) ? kept : deselect).push_back(box);
-
-    if (kept.empty() && (needCheckout == nullptr || needCheckout->empty()))
-    {
-        InformTranslated(L"You can not do this operation selected items belongs to other ei.");
-        return;
-    }
-    if (!deselect.empty())
-    {
-        Deselect(deselect);
-        const std::wstring question = TranslateText(L"You have selected boxes that belongs to other ei.\nWe "
-                                                    L"have deselected, Do you want to continue?");
-        if (AskYesNo(kQuestionIcon, "Tarvo", Text(question)) != 1)
-        {
-            if (needCheckout != nullptr)
-                needCheckout->clear();
-            return;
-        }
-    }
-    for (const KivraPageItem& box : kept)
-        boxes.uids.push_back(box.GetUID());
+    CollectSelectedBoxesForEI(boxes, needCheckout);
 }
 
 bool CreateEI(KivraDocument& document, const host::UIDList& boxes, int32_t& eiId)

@@ -17,8 +17,7 @@ namespace KivraEIFromSelection
 // remembered EI serves one attempt.
 std::map<int32_t, int32_t>& PendingInsertionPoints();
 
-// The selected boxes of the list's document that may join an EI go into the list; with a set,
-// the box ids of page-EI boxes that first need their own page's check-out go into it instead.
+// The selected boxes that may join an EI, as CollectSelectedBoxesForEI gives them.
 void CollectBoxesForEI(host::UIDList& boxes, std::set<int32_t>* needCheckout);
 // Asks for the new EI, creates it on the server and binds the boxes to it; false when the
 // dialog was cancelled or the server refused.

@@ -158,6 +158,17 @@ juce::Component& FirstSelectedRowOr(juce::Component& c)
     return c;
 }
 
+// The middle of the part of the component that its parents show: a person clicks a row wider than
+// its list (a table that scrolls sideways) where it can be seen, not in its middle off the window.
+juce::Point<float> ShownCentre(juce::Component& c)
+{
+    juce::Rectangle<int> shown = c.getLocalBounds();
+    for (juce::Component* parent = c.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
+        shown = shown.getIntersection(c.getLocalArea(parent, parent->getLocalBounds()));
+    return (shown.isEmpty() ? c.getLocalBounds() : shown).toFloat().getCentre();
+}
+
 void ClickAt(juce::Component& target, juce::Point<float> local, juce::ModifierKeys button)
 {
     // Over, down, up: the component sees the mouse enter before the button goes down.
@@ -559,9 +570,9 @@ void ComponentDriver::DragBetween(juce::Component& from, juce::Component& to, ju
 void ComponentDriver::Popup(const std::string& id, const std::string& item)
 {
     // A list is right-clicked on its first selected row, as a user does; anything else (and a
-    // list without a selection) in its middle.
+    // list without a selection) in the middle of what is shown of it.
     juce::Component* target = &FirstSelectedRowOr(Require(id));
-    ClickAt(*target, target->getLocalBounds().toFloat().getCentre(),
+    ClickAt(*target, ShownCentre(*target),
             juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
     auto& modal = *juce::ModalComponentManager::getInstance();
     juce::Component* menu = modal.getNumModalComponents() > 0 ? modal.getModalComponent(0) : nullptr;

@@ -3,6 +3,7 @@
 // decide which node types and which boxes fit.
 
 #include "tests/commonVrell/OrderServerFixture.h"
+#include "tests/support/AlertPictures.h"
 
 #include "commonVrell/ContentManager/ContentTextState.h"
 #include "commonVrell/ContentManager/KivraContentUpdater.h"
@@ -10,6 +11,7 @@
 #include "commonVrell/document/NorlaVrellItemData.h"
 
 #include "host/model/Links.h"
+#include "host/text/Tables.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/UserInterface.h"
 #include "session/api/KivraTagRecords.h"
@@ -75,11 +77,14 @@ protected:
     }
     std::u16string Text() { return host::TextStories::GetText(D(), story_.uid); }
     int UndoLevels() { return D().CountUndoLevels(); }
+    host::ScriptedFrontEnd& UI()
+    {
+        return dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
+    }
     std::vector<std::wstring> Alerts()
     {
         std::vector<std::wstring> texts;
-        auto& ui = dynamic_cast<host::ScriptedFrontEnd&>(session_.GetUserInterface().GetFrontEnd());
-        for (const host::RecordedUI& alert : ui.GetRecorded("alert"))
+        for (const host::RecordedUI& alert : UI().GetRecorded("alert"))
             texts.push_back(alert.text);
         return texts;
     }
@@ -342,6 +347,96 @@ TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTa
     palette_.UnmarkSelection();
     EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 2), std::nullopt);
     EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 6), (TarvoTextTag{6, 40, 2}));
+}
+
+// "Add boxes" takes the selected boxes through the same filter as a new EI from the selection:
+// the user is told when nothing is selected or nothing may join, and asked before boxes of
+// another EI are left out.
+TEST_F(content_placing, AddingBoxesLeavesOutBoxesOfOtherEIsOnlyWhenTheUserGoesOn)
+{
+    constexpr const wchar_t* kQuestion =
+        L"You have selected boxes that belongs to other ei.\nWe have deselected, Do you want to continue?";
+    constexpr const wchar_t* kNothingLeft =
+        L"You can not do this operation selected items belongs to other ei.";
+    constexpr const wchar_t* kInserted =
+        L"The selected boxs have been correctly inserted in the information entity.";
+    struct Case
+    {
+        const char* name;
+        bool selectBox, selectOther;
+        int answer; // 0: no question expected
+        std::vector<std::wstring> alerts;
+        int32_t boxEI;
+        std::vector<host::UID> selectedAfter;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"nothing selected", false, false, 0, {L"You must select some items."}, 0, {}, "nothing-selected"},
+        {"only a box of another EI", false, true, 0, {kNothingLeft}, 0, {other_}, "nothing-left"},
+        {"another EI's box too, answered No", true, true, 2, {kQuestion}, 0, {box_}, "other-ei-question"},
+        {"another EI's box too, answered Yes", true, true, 1, {kQuestion, kInserted}, 40, {box_}, nullptr},
+        {"a free box", true, false, 0, {kInserted}, 40, {box_}, "inserted"},
+    };
+    palette_.SetCurrentEI({6, 40, 0});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KivraPageItem(&D(), box_).SetEIId(0);
+        KivraPageItem(&D(), other_).SetEIId(77);
+        UI().ClearRecorded();
+        std::vector<host::UID> selection;
+        if (c.selectBox)
+            selection.push_back(box_);
+        if (c.selectOther)
+            selection.push_back(other_);
+        App().SetSelection(selection);
+        if (c.answer != 0)
+            UI().QueueAlertAnswer(c.answer);
+        palette_.InsertSelectedBoxes();
+        EXPECT_EQ(Alerts(), c.alerts);
+        for (const host::RecordedUI& alert : UI().GetRecorded("alert"))
+        {
+            EXPECT_EQ(alert.title, L"Tarvo");
+            EXPECT_EQ(alert.icon,
+                      alert.text == kQuestion ? host::AlertIcon::Question : host::AlertIcon::Information);
+        }
+        EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), c.boxEI);
+        EXPECT_EQ(KivraPageItem(&D(), other_).GetStoredEIId(), 77);
+        EXPECT_EQ(App().GetSelection().uids, c.selectedAfter);
+        EXPECT_EQ(UI().CountPendingAnswers(), 0u);
+        // Drawn as the user sees it, for a look.
+        if (c.picture != nullptr)
+        {
+            const host::RecordedUI alert = UI().GetRecorded("alert").front();
+            const std::vector<std::string> buttons =
+                c.answer != 0 ? std::vector<std::string>{"Yes", "No"} : std::vector<std::string>{"Ok"};
+            EXPECT_EQ(DrawRecordedAlert(alert, std::string("content-palette/add-boxes-") + c.picture),
+                      buttons);
+        }
+    }
+}
+
+// Text tagged with a node gives the node's EI to the frames held in the selected text, a frame
+// anchored in a cell of a table there too; frames outside the range keep none.
+TEST_F(content_placing, TaggedTextGivesItsEIToFramesAnchoredInTheCellsOfItsTables)
+{
+    const host::UID table = host::Tables::CreateTable(D(), story_.uid, 3, 1, 2);
+    const host::UID cellText = host::Tables::GetCellText(D(), host::Tables::GetCellAt(D(), table, 0, 0));
+    host::TextStories::SetText(D(), cellText, u"cell");
+    const host::UID inCell =
+        host::TextStories::CreateInlineFrame(D(), cellText, 2, {0, 0, 8, 8}, host::FrameContent::Graphic);
+    const host::UID graphicCell =
+        host::Tables::MakeGraphicCell(D(), host::Tables::GetCellAt(D(), table, 0, 1), {0, 0, 30, 20});
+    const host::UID outside =
+        host::TextStories::CreateInlineFrame(D(), story_.uid, 12, {0, 0, 8, 8}, host::FrameContent::Graphic);
+    ASSERT_EQ(Text().find(host::TextStories::kTableCharacter), 3u);
+
+    SelectText(1, 6);
+    ASSERT_TRUE(palette_.CheckNodeType(Node(u"2"), L"P", record_)) << ::testing::PrintToString(Alerts());
+    EXPECT_EQ(tarvo_.TagUtils().QueryTag(story_, 2), (TarvoTextTag{6, 40, 2}));
+    EXPECT_EQ(KivraPageItem(&D(), inCell).GetStoredEIId(), 40);
+    EXPECT_EQ(KivraPageItem(&D(), graphicCell).GetStoredEIId(), 40);
+    EXPECT_EQ(KivraPageItem(&D(), outside).GetStoredEIId(), 0);
 }
 
 TEST_F(content_placing, GraphicsTakeTheTagAndThePreviewAndCopiesCarryTheirEI)

@@ -1,5 +1,7 @@
 #include "tests/commonVrell/VrellFixture.h"
 
+#include "commonVrell/handles/VrellItemCollections.h"
+
 #include "host/model/Links.h"
 #include "host/text/Composer.h"
 #include "host/text/Footnotes.h"
@@ -80,6 +82,48 @@ TEST_F(VrellTables, ItemsInCellsAreInTablesAndCollectedIntoGraphicCellsOnRequest
     ASSERT_TRUE(Item(doc, t.anchored).GetParentFrame(&parent, false));
     EXPECT_EQ(parent.GetUID(), t.frame);
     EXPECT_EQ(GetEnclosingGraphicFrame({&d, t.cellFrame}).uid, t.frame);
+}
+
+// A text range holds the items anchored in it and, through a table anchored in it, those in the
+// table's cells; a range that stops short of the table holds none of them.
+TEST_F(VrellTables, ARangeHoldsTheItemsInTheCellsOfItsTables)
+{
+    FixtureUIDs u;
+    VrellDocument doc = BuildFixture(u);
+    host::Document& d = Doc(doc);
+    const TableUIDs t = AddTable(d, u);
+    host::TextStories::ReplaceText(d, t.story, 0, 0, u"ab");
+    const host::UID inText =
+        host::TextStories::CreateInlineFrame(d, t.story, 1, {0, 0, 8, 8}, host::FrameContent::Graphic);
+    ASSERT_EQ(host::Tables::GetTableAt(d, t.story, 3), t.table);
+
+    struct Case
+    {
+        int start, length;
+        VrellItemWalk walk;
+        std::vector<host::UID> expected;
+    };
+    const VrellItemWalk cells{.listInlineFrames = true, .enterGraphicCells = true};
+    const Case cases[] = {
+        {0, 1, cells, {}},
+        {0, 3, cells, {inText}},
+        {2, 2, cells, {t.anchored, t.cellFrame}},
+        {0, 4, cells, {inText, t.anchored, t.cellFrame}},
+        {0, 4, vrell_walk::kAnchoredOuter, {inText, t.anchored}},
+        {4, 1, cells, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.start << "+" << c.length);
+        host::UIDList list;
+        doc.CollectAnchoredItems({&d, t.story}, c.start, c.length, list, c.walk);
+        EXPECT_EQ(list.uids, c.expected);
+    }
+    // A story of another document holds nothing of this one.
+    host::UIDList none;
+    VrellDocument(&App().NewDocument(L"Other", 1), host::Database::kRootUID)
+        .CollectAnchoredItems({&d, t.story}, 0, 4, none, cells);
+    EXPECT_TRUE(none.uids.empty());
 }
 
 TEST_F(VrellTables, CollectedStoriesIncludeTheTextsOfCellsAndNotes)

@@ -249,6 +249,46 @@ TEST_F(ComponentDriverTest, PopupChoosesAMenuItemByItsText)
     panel_->button.removeMouseListener(&owner);
 }
 
+// A row wider than its list (the table scrolls sideways) is right-clicked in the part the list
+// shows, as a person does, not in its middle beyond the window's edge.
+TEST_F(ComponentDriverTest, APopupOnARowWiderThanItsListClicksWhereTheRowIsShown)
+{
+    struct Wide : juce::Component, juce::TableListBoxModel
+    {
+        Wide()
+        {
+            table.setComponentID("wide");
+            table.setModel(this);
+            for (int column = 1; column <= 3; ++column)
+                table.getHeader().addColumn("Column " + juce::String(column), column, 200);
+            addAndMakeVisible(table);
+            setSize(200, 120);
+            table.setBounds(getLocalBounds());
+        }
+        int getNumRows() override { return 3; }
+        void paintRowBackground(juce::Graphics&, int, int, int, bool) override {}
+        void paintCell(juce::Graphics&, int, int, int, int, bool) override {}
+        void cellClicked(int row, int column, const juce::MouseEvent& e) override
+        {
+            if (!e.mods.isPopupMenu())
+                return;
+            juce::PopupMenu menu;
+            menu.addItem("Open", [this, row, column] { opened = {row, column}; });
+            menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(e.eventComponent));
+        }
+        juce::TableListBox table;
+        std::pair<int, int> opened{-1, -1};
+    };
+    auto content = std::make_unique<Wide>();
+    Wide& wide = *content;
+    palettes_.Create(L"Wide", std::move(content)).Show();
+    wide.table.selectRow(1);
+
+    driver_.Popup("wide", "Open");
+    EXPECT_EQ(wide.opened, std::make_pair(1, 1));
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
 // A session whose front end is the scripted one, as the runner's; dialogs need a display.
 class LiveDialogs : public testing::Test
 {

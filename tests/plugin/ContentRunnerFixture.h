@@ -14,6 +14,8 @@
 #include "host/text/TextStories.h"
 
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,10 @@ protected:
     };
 
     // The page as the server hands it out: the fixture's layout of document 103 with a photo
-    // frame of the entity added; the entity's body frame found by its text.
-    Frames PreparePage(ContentModel& model)
+    // frame of the entity added, and what the test adds; the entity's body frame found by its
+    // text.
+    Frames PreparePage(ContentModel& model,
+                       const std::function<void(host::Document&, const Frames&)>& addToPage = {})
     {
         Frames frames;
         std::lock_guard<std::mutex> guard(model.Lock());
@@ -69,6 +73,8 @@ protected:
         frames.photo = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
                                        {300, 560, 200, 150}, host::FrameContent::Graphic);
         KivraPageItem(&doc, frames.photo).SetEIId(kEntity);
+        if (addToPage)
+            addToPage(doc, frames);
         app.SaveDocument(doc);
         app.CloseAll();
         document->versions.rbegin()->second = copy;

@@ -2,6 +2,7 @@
 
 #include "common/ui/NorlaModalDialogs.h"
 #include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/document/KivraItemUtils.h"
 #include "soap/Commands/SCSetProperty.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/records/TarvoObjectKind.h"
@@ -9,17 +10,23 @@
 #include "ui/items/TarvoItem.h"
 #include "ui/items/TarvoUpdateManager.h"
 
+#include <set>
+
 using display_cells::Translated;
 
 void TarvoMenuActionEI::AddItems(const std::vector<TarvoItem*>& selectedItems, juce::PopupMenu& menu)
 {
     menu.addItem(kRename, Translated(L"Rename"), selectedItems.size() == 1 && CanRename(selectedItems));
+    menu.addItem(kRemoveFromDocument, Translated(L"Remove from document"),
+                 CanRemoveFromDocument(selectedItems));
 }
 
 void TarvoMenuActionEI::Perform(int menuId, const std::vector<TarvoItem*>& selectedItems)
 {
     if (menuId == kRename)
         Rename(selectedItems);
+    else if (menuId == kRemoveFromDocument)
+        RemoveFromDocument(selectedItems);
 }
 
 bool TarvoMenuActionEI::CanRename(const std::vector<TarvoItem*>& selectedItems)
@@ -51,4 +58,34 @@ void TarvoMenuActionEI::Rename(const std::vector<TarvoItem*>& selectedItems)
     command.Set(SCSetProperty::TextValue, name);
     if (call.Perform(command, nullptr, true))
         TarvoUpdateManager::Instance().ApplyUpdateGroup(command.GetUpdateGroup());
+}
+
+bool TarvoMenuActionEI::CanRemoveFromDocument(const std::vector<TarvoItem*>& selectedItems)
+{
+    KivraDocument front;
+    if (selectedItems.empty() || !front.AttachToFrontDocument())
+        return false;
+    for (const TarvoItem* item : selectedItems)
+        if (item->GetType() != kObjectKindEI)
+            return false;
+    return true;
+}
+
+void TarvoMenuActionEI::RemoveFromDocument(const std::vector<TarvoItem*>& selectedItems)
+{
+    if (AskYesNo(3, "Tarvo", Translated(L"Do you want to remove selected EI?")) != 1)
+        return;
+    KivraDocument front;
+    if (!CanRemoveFromDocument(selectedItems) || !front.AttachToFrontDocument())
+        return;
+    std::set<int32_t> eiIds;
+    for (const TarvoItem* item : selectedItems)
+        eiIds.insert(item->GetId());
+    std::vector<KivraPageItem> frames, tied;
+    front.GetPageItemsOfEIs(eiIds, frames, true, true);
+    KivraItemUtils::GroupItemsByFrameChain(frames, tied, true);
+    // A frame threaded with one of the entities' may belong to another entity: it keeps it.
+    const std::vector<KivraPageItem> cleared = KivraItemUtils::ClearEIOfItems(
+        tied, [&](int32_t stored) { return eiIds.contains(front.EIIdFromLinkedId(stored)); });
+    KivraItemUtils::RefreshItems(cleared);
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The entity menu: "Rename", for one entity checked out into the front document.
+// The entity menu: "Rename", for one entity checked out into the front document, and taking the
+// selected entities off the front document's frames.
 
 #include "ui/displays/TarvoMenuAction.h"
 
 class TarvoMenuActionEI : public TarvoMenuAction
 {
 public:
+    static constexpr int kRemoveFromDocument = 1052;
     static constexpr int kRename = 1053;
 
     void Perform(int menuId, const std::vector<TarvoItem*>& selectedItems) override;
@@ -15,4 +17,10 @@ public:
     static bool CanRename(const std::vector<TarvoItem*>& selectedItems);
     // Asks for the new name of the first item and sends it.
     static void Rename(const std::vector<TarvoItem*>& selectedItems);
+    // There is a front document and every item, at least one, is an entity.
+    static bool CanRemoveFromDocument(const std::vector<TarvoItem*>& selectedItems);
+    // Asks, then every frame of the entities in the front document, with the frames threaded
+    // with it and anchored in its text, leaves its entity; only the document changes, the
+    // server is not told.
+    static void RemoveFromDocument(const std::vector<TarvoItem*>& selectedItems);
 };

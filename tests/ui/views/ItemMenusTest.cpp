@@ -2,11 +2,16 @@
 // privileges of a session file, the binaries' holders from the stand-in server and libraries
 // open in the host; and what their entries run, on the stand-in's request log.
 #include "common/TextConversions.h"
+#include "tests/support/AlertPictures.h"
+#include "tests/support/Pump.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/queries/QueriesFixture.h"
 #include "tests/ui/views/DialogAnswers.h"
 
+#include "commonVrell/document/KivraDocument.h"
+#include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/TarvoLibrary.h"
 #include "soap/Commands/SCCheckinLibraries.h"
 #include "soap/Commands/SCDeleteLibraries.h"
@@ -21,9 +26,14 @@
 #include "ui/displays/TarvoMenuActionLibrary.h"
 #include "ui/displays/TarvoMenuActionsWithoutEntries.h"
 
+#include "host/kernel/Application.h"
+#include "host/text/TextStories.h"
+
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -166,14 +176,127 @@ TEST_F(item_menus, DocumentsFollowPrivilegesTenAndThirteen)
     }
 }
 
-TEST_F(item_menus, RenameNeedsOneEntityCheckedOutIntoTheFrontDocument)
+TEST_F(item_menus, RenameNeedsOneEntityCheckedOutIntoTheFrontDocumentAndRemovingAFrontDocument)
 {
     TarvoItem* first = Make(std::move(RecordBuilder(6, 2001, 40).Text(8, L"Apertura")));
     TarvoItem* second = Make(std::move(RecordBuilder(6, 2002, 40).Text(8, L"Cierre")));
     // No document is open in the host.
-    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first}), (std::vector<MenuLine>{{1053, "Rename", false}}));
-    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first, second}), (std::vector<MenuLine>{{1053, "Rename", false}}));
+    const std::vector<MenuLine> closed{{1053, "Rename", false}, {1052, "Remove from document", false}};
+    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first}), closed);
+    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first, second}), closed);
     EXPECT_FALSE(TarvoMenuActionEI::CanRename({}));
+
+    // A document in front: entities, one or more, may leave it; an item of another kind may not.
+    session_.GetApplication().NewDocument(L"Trabajo", 1);
+    const std::vector<MenuLine> open{{1053, "Rename", false}, {1052, "Remove from document", true}};
+    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first}), open);
+    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first, second}), open);
+    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first, Library(7)}), closed);
+    EXPECT_FALSE(TarvoMenuActionEI::CanRemoveFromDocument({}));
+    session_.GetApplication().CloseAll();
+}
+
+// Taking entities off the front document clears the entity of their frames (found by the stored
+// id mapped through the document's record), of the frames anchored in their text too; a frame of
+// another entity threaded with them keeps its own. The cleared frames are refreshed and nothing
+// goes to the server; answered No, nothing changes.
+TEST_F(item_menus, RemovingEntitiesFromTheDocumentClearsTheirFramesAndSendsNothing)
+{
+    host::Application& app = session_.GetApplication();
+    host::Document& doc = app.NewDocument(L"Trabajo", 1);
+    KivraDocument record(&doc, host::Database::kRootUID);
+    record.SetDocId(77);
+    record.SetEIInfo(2001, 501, 0, true, true);
+    record.SaveRecord();
+    const host::UID spread = doc.GetSpreads().front();
+    const host::UID layer = doc.GetLayers().front();
+    const host::UID head = host::TextStories::CreateTextFrame(doc, spread, layer, {0, 0, 200, 100}, u"head");
+    const host::UID tail = host::TextStories::CreateTextFrame(doc, spread, layer, {0, 120, 200, 100});
+    host::TextStories::LinkFrames(doc, head, tail);
+    const host::UID anchored = host::TextStories::CreateInlineFrame(
+        doc, host::TextStories::GetStory(doc, head), 1, {0, 0, 8, 8}, host::FrameContent::Graphic);
+    const host::UID photo = doc.CreateFrame(spread, layer, {0, 240, 100, 100}, host::FrameContent::Graphic);
+    const host::UID other = doc.CreateFrame(spread, layer, {0, 360, 100, 100}, host::FrameContent::Graphic);
+    const std::pair<host::UID, int32_t> stored[] = {
+        {head, 501}, {anchored, 501}, {photo, 2001}, {tail, 2002}, {other, 2002}};
+    for (const auto& [uid, eiId] : stored)
+    {
+        NorlaVrellItemData data(VrellPageItem(&doc, uid));
+        data.SetEIId(eiId);
+        data.SetEIType(120);
+        data.SetPreviewName(L"prev.png");
+        data.SetSnapshotHash("hash");
+    }
+    const auto entity = [&](host::UID uid)
+    {
+        const NorlaPageItemRecord r = NorlaVrellItemData(VrellPageItem(&doc, uid)).GetStored();
+        return std::make_tuple(r.eiId, r.eiType, WideToUtf8(r.previewName), r.snapshotHash);
+    };
+    const auto kept = [](int32_t eiId)
+    { return std::make_tuple(eiId, 120, std::string("prev.png"), std::string("hash")); };
+    TarvoItem* first = Make(std::move(RecordBuilder(6, 2001, 40).Text(8, L"Apertura")));
+    StandInServer().ClearRequests();
+
+    ui_->QueueAlertAnswer(2);
+    TarvoMenuActionEI().Perform(TarvoMenuActionEI::kRemoveFromDocument, {first});
+    ASSERT_EQ(ui_->GetRecorded("alert").size(), 1u);
+    EXPECT_EQ(ui_->GetRecorded("alert")[0].text, L"Do you want to remove selected EI?");
+    EXPECT_EQ(ui_->GetRecorded("alert")[0].title, L"Tarvo");
+    EXPECT_EQ(ui_->GetRecorded("alert")[0].icon, host::AlertIcon::Information);
+    EXPECT_EQ(DrawRecordedAlert(ui_->GetRecorded("alert")[0], "entity-menu-remove-question"),
+              (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(entity(head), kept(501));
+
+    ui_->QueueAlertAnswer(1);
+    TarvoMenuActionEI().Perform(TarvoMenuActionEI::kRemoveFromDocument, {first});
+    const auto cleared = std::make_tuple(0, 0, std::string(), std::string());
+    for (host::UID uid : {head, anchored, photo})
+        EXPECT_EQ(entity(uid), cleared) << uid;
+    for (host::UID uid : {tail, other})
+        EXPECT_EQ(entity(uid), kept(2002)) << uid;
+    std::set<host::UID> refreshed;
+    for (const host::UIDRef& item : tarvo_.SelectionItemsSuite()->GetRefreshedItems())
+        refreshed.insert(item.uid);
+    EXPECT_EQ(refreshed, (std::set<host::UID>{head, anchored, photo}));
+    std::vector<host::UID> tagViews;
+    for (const host::UIDRef& frame : tarvo_.TagUtils().GetRefreshedFrames())
+        tagViews.push_back(frame.uid);
+    EXPECT_EQ(tagViews, std::vector<host::UID>{head}) << "only text frames have tag views";
+    EXPECT_TRUE(StandInServer().Requests().empty());
+    app.CloseAll();
+}
+
+// The entity list's menu as a user sees it, for a look.
+TEST_F(item_menus, TheEntityMenuIsDrawn)
+{
+    session_.GetApplication().NewDocument(L"Trabajo", 1);
+    TarvoItem* first = Make(std::move(RecordBuilder(6, 2001, 40).Text(8, L"Apertura")));
+    juce::PopupMenu menu;
+    TarvoMenuActionEI().AddItems({first}, menu);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({200, 200, 1, 1}));
+    juce::Component* shown = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            juce::Desktop& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent(i);
+                    c != nullptr && c->getName() == "menu" && c->isShowing())
+                    shown = c;
+            return shown != nullptr;
+        }));
+    SnapshotToGallery(*shown, "entity-menu");
+    juce::PopupMenu::dismissAllActiveMenus();
+    PumpUntil(
+        []
+        {
+            juce::Desktop& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (desktop.getComponent(i)->getName() == "menu")
+                    return false;
+            return true;
+        });
+    session_.GetApplication().CloseAll();
 }
 
 TEST_F(item_menus, KindsWithoutEntriesShowNoMenu)
