@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace host;
@@ -32,6 +36,28 @@ void SaveWhole(const juce::File& file)
     doc->RemoveBlackBoxData(Database::kRootUID, generationdoc::kBulkKey);
     doc->GetUndoManager().clearUndoHistory();
     DocumentFile::Save(*doc, file, FileKind::Document);
+}
+
+// Runs the work as a user's program would, also where the tests run as root: on a thread of its
+// own that has given up root's power over file permissions (a thread's capabilities are its own,
+// and the rest of the program keeps them).
+template <typename Work>
+void AsAUser(Work work)
+{
+    std::thread(
+        [&]
+        {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2]{};
+            ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
+            const uint32_t powers = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+            caps[0].effective &= ~powers;
+            caps[0].permitted &= ~powers;
+            caps[0].inheritable &= ~powers;
+            ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);
+            work();
+        })
+        .join();
 }
 
 mode_t ModeOf(const std::filesystem::path& path)
@@ -110,23 +136,26 @@ TEST(WholeSave, ThroughASymbolicLinkTheFileItNamesIsSavedAndTheLinkStays)
 
 TEST(WholeSave, AFileThatCannotBeWrittenIsNotReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes any file";
     TempFolder folder;
     const std::filesystem::path path = folder / "read-only.tdoc";
     WriteGeneration1(ToFile(path));
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const ino_t before = InodeOf(path);
-    Document other(L"other");
-    try
-    {
-        DocumentFile::Save(other, ToFile(path), FileKind::Document);
-        ADD_FAILURE() << "replaced a file it may not write";
-    }
-    catch (const HostError& e)
-    {
-        EXPECT_EQ(std::string(e.what()), "Cannot save " + path.string() + ": the file cannot be written");
-    }
+    AsAUser(
+        [&]
+        {
+            Document other(L"other");
+            try
+            {
+                DocumentFile::Save(other, ToFile(path), FileKind::Document);
+                ADD_FAILURE() << "replaced a file it may not write";
+            }
+            catch (const HostError& e)
+            {
+                EXPECT_EQ(std::string(e.what()),
+                          "Cannot save " + path.string() + ": the file cannot be written");
+            }
+        });
     EXPECT_EQ(InodeOf(path), before);
     EXPECT_EQ(ModeOf(path), 0444u);
     EXPECT_EQ(Leftovers(folder.Path(), "read-only.tdoc"), std::vector<std::string>{});
