@@ -1,5 +1,6 @@
 #include "host/files/DocumentFile.h"
 
+#include "host/files/FilePlaces.h"
 #include "host/files/HostFile.h"
 #include "host/files/PlaceLock.h"
 #include "host/files/SaveTemporary.h"

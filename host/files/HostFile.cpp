@@ -1,5 +1,6 @@
 #include "host/files/HostFile.h"
 
+#include "host/files/FilePlaces.h"
 #include "host/files/HostFileHeader.h"
 #include "host/kernel/HostError.h"
 
@@ -205,20 +206,12 @@ void HostFile::CheckUnchanged() const
 
 bool HostFile::IsStillAtItsPath() const
 {
-    struct stat open
-    {
-    }, named{};
-    return ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    return PathNamesOpenFile(fd_, path_);
 }
 
 bool HostFile::IsReplaced() const
 {
-    struct stat open
-    {
-    }, named{};
-    return ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 &&
-           (open.st_dev != named.st_dev || open.st_ino != named.st_ino);
+    return PathNamesAnotherFile(fd_, path_);
 }
 
 void HostFile::ClaimForWriting()

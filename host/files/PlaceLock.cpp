@@ -1,5 +1,6 @@
 #include "host/files/PlaceLock.h"
 
+#include "host/files/FilePlaces.h"
 #include "host/files/HostFile.h"
 #include "host/files/SqliteConnection.h"
 #include "host/kernel/HostError.h"
@@ -19,15 +20,6 @@ namespace host
 namespace
 {
 constexpr int kPlaceAttempts = 4;
-
-bool SameFile(int fd, const std::string& path)
-{
-    struct stat open
-    {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
 
 // SQLite's write lock, taken as a save takes it (waiting for another program's save to end) or
 // only when it is free at once.
@@ -95,7 +87,7 @@ void PlaceLock::LockWhatIsThere(const std::string& place)
             throw;
         }
         const int code = Begin(*own_, true);
-        if (code == SQLITE_OK && SameFile(fd_, place))
+        if (code == SQLITE_OK && PathNamesOpenFile(fd_, place))
         {
             locked_ = own_.get();
             return;

@@ -1,8 +1,7 @@
 #include "host/files/SaveTemporary.h"
 
+#include "host/files/FilePlaces.h"
 #include "host/kernel/HostError.h"
-
-#include <juce_core/juce_core.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,39 +20,6 @@ namespace
 constexpr const char* kInfix = ".tmp-";
 constexpr const char* kJournal = "-journal";
 constexpr int kNameAttempts = 8;
-constexpr int kMostLinks = 40; // as the system follows at most
-
-std::string RandomHex()
-{
-    return juce::String::toHexString(juce::Random::getSystemRandom().nextInt64())
-        .paddedLeft('0', 16)
-        .toStdString();
-}
-
-// The path still names the file open at `fd`: nobody removed or replaced it since it was opened.
-bool StillNamed(int fd, const std::string& path)
-{
-    struct stat open
-    {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
-
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool IsHex(const std::string& text)
-{
-    return !text.empty() && text.size() <= 16 &&
-           text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-}
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -72,7 +38,7 @@ void RemoveUnlessHeld(const std::string& path)
     {
     };
     if (::fstat(fd, &about) == 0 && S_ISREG(about.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        StillNamed(fd, path))
+        PathNamesOpenFile(fd, path, Links::Named))
     {
         ::unlink((path + kJournal).c_str());
         ::unlink(path.c_str());
@@ -95,7 +61,7 @@ SaveTemporary::SaveTemporary(const std::string& place, std::optional<mode_t> kep
             throw HostError(std::strerror(errno));
         }
         // Another open or save may have found it before the lock was taken, and removed it.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path_))
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && PathNamesOpenFile(fd, path_, Links::Named))
         {
             if (keptMode && ::fchmod(fd, *keptMode) != 0)
             {
@@ -149,7 +115,7 @@ void SaveTemporary::RemoveLeftovers(const std::string& place)
         const bool journal = EndsWith(name, kJournal);
         const std::string tag =
             name.substr(prefix.size(), name.size() - prefix.size() - (journal ? std::strlen(kJournal) : 0));
-        if (IsHex(tag))
+        if (tag.size() <= 16 && IsHex(tag))
             (journal ? journals : temporaries).push_back(it->path().string());
     }
     for (const std::string& temporary : temporaries)
@@ -165,24 +131,5 @@ void SaveTemporary::RemoveLeftovers(const std::string& place)
         if (::lstat(temporary.c_str(), &base) != 0 && errno == ENOENT)
             ::unlink(journal.c_str());
     }
-}
-
-std::string FollowLinks(const std::string& path)
-{
-    std::filesystem::path at(path);
-    for (int links = 0; links < kMostLinks; ++links)
-    {
-        struct stat about
-        {
-        };
-        if (::lstat(at.c_str(), &about) != 0 || !S_ISLNK(about.st_mode))
-            break;
-        std::error_code ec;
-        const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
-        if (ec)
-            break;
-        at = target.is_absolute() ? target : at.parent_path() / target;
-    }
-    return at.string();
 }
 } // namespace host

@@ -36,8 +36,4 @@ private:
     int fd_ = -1; // holds the lock
     bool moved_ = false;
 };
-
-// The file a document's path names, following symbolic links: where its saves write, so that a
-// link stays a link and its target gets the new contents.
-std::string FollowLinks(const std::string& path);
 } // namespace host

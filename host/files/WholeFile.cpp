@@ -1,12 +1,10 @@
 #include "host/files/WholeFile.h"
 
+#include "host/files/FilePlaces.h"
 #include "host/kernel/HostError.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,22 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOurs = ".tmp-";
 constexpr const char* kJuces = "_temp";
-
-bool IsHex(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
-
-std::string RandomHex()
-{
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint64_t value = random(); text.size() < 16; value >>= 4)
-        text += kDigits[value & 0xf];
-    return text;
-}
 
 class Descriptor
 {
@@ -60,23 +42,6 @@ private:
     int fd_;
 };
 
-// Where a write of the file goes: a symbolic link's target, so the link stays a link.
-fs::path Target(const fs::path& file)
-{
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(file, error)))
-        if (fs::path resolved = fs::weakly_canonical(file, error); !error)
-            return resolved;
-    return file;
-}
-
-void SyncFolder(const fs::path& folder)
-{
-    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() >= 0)
-        ::fsync(fd.Get());
-}
-
 // The temporaries of cut writes of the file: those nobody holds locked. One that a running write
 // holds is left to it.
 void RemoveCutTemporaries(const fs::path& target)
@@ -94,11 +59,8 @@ void RemoveCutTemporaries(const fs::path& target)
         struct stat opened
         {
         };
-        struct stat named
-        {
-        };
-        if (::fstat(fd.Get(), &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        if (::fstat(fd.Get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+            PathNamesOpenFile(fd.Get(), path.string(), Links::Named))
             ::unlink(path.c_str());
     }
 }
@@ -165,7 +127,7 @@ bool IsTemporaryOf(const fs::path& file, const std::string& name)
 
 void ReplaceWholeFile(const fs::path& file, const std::string& bytes)
 {
-    const fs::path target = Target(file);
+    const fs::path target = FollowLinks(file.string());
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     RemoveCutTemporaries(target);

@@ -1,0 +1,88 @@
+#include "host/files/FilePlaces.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host
+{
+namespace
+{
+constexpr int kMostLinks = 40; // as the system follows at most
+
+// The open file's identity and the path's; false when either cannot be looked up.
+bool Identities(int fd, const std::string& path, Links links, struct stat& open, struct stat& named)
+{
+    if (::fstat(fd, &open) != 0)
+        return false;
+    return (links == Links::Followed ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named)) == 0;
+}
+} // namespace
+
+bool PathNamesOpenFile(int fd, const std::string& path, Links links)
+{
+    struct stat open
+    {
+    }, named{};
+    return Identities(fd, path, links, open, named) && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+bool PathNamesAnotherFile(int fd, const std::string& path)
+{
+    struct stat open
+    {
+    }, named{};
+    return Identities(fd, path, Links::Followed, open, named) &&
+           (open.st_dev != named.st_dev || open.st_ino != named.st_ino);
+}
+
+std::string FollowLinks(const std::string& path)
+{
+    std::filesystem::path at(path);
+    for (int links = 0; links < kMostLinks; ++links)
+    {
+        struct stat about
+        {
+        };
+        if (::lstat(at.c_str(), &about) != 0 || !S_ISLNK(about.st_mode))
+            break;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+        if (ec)
+            break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at.string();
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string RandomHex()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint64_t value = random(); text.size() < 16; value >>= 4)
+        text += kDigits[value & 0xf];
+    return text;
+}
+
+bool IsHex(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+} // namespace host
