@@ -15,6 +15,8 @@ class ContentPaletteBoxes : public ContentRunner
 {
 protected:
     static constexpr int32_t kOtherEntity = 3001;
+    // The entity's type as its record in the list gives it: a "Noticia".
+    static constexpr int32_t kEntityClass = 1;
 
     // Runs the script once the companion has checked out the page, to its end (a failure when the
     // end does not come); `meanwhile` runs beside it, once the page is checked out.
@@ -64,10 +66,26 @@ protected:
     }
 };
 
-// "Add boxes" with a caret but no box selected says so; with a free box and a box of an entity not
-// checked out, it leaves the other box out and asks whether to go on: No adds nothing.
-TEST_F(ContentPaletteBoxes, AddingBoxesTellsWhatIsNotSelectedAndAsksAboutAnotherEntitysBox)
+// "Add boxes" answered No or Yes about another entity's box.
+struct AddBoxesAnswer
 {
+    const char* name;
+    int answer; // 1 Yes, 2 No
+    bool inserted;
+};
+
+class ContentPaletteAddBoxes : public ContentPaletteBoxes,
+                               public ::testing::WithParamInterface<AddBoxesAnswer>
+{
+};
+
+// "Add boxes" with a caret but no box selected says so; with a free box and a box of an entity not
+// checked out, it leaves the other box out and asks whether to go on. No adds nothing; Yes gives
+// the free box the entity chosen in the list, although the question's deselection has the list
+// follow the layout away from it, and says so; the other box keeps its own.
+TEST_P(ContentPaletteAddBoxes, AddingBoxesTellsWhatIsNotSelectedAndAsksAboutAnotherEntitysBox)
+{
+    const AddBoxesAnswer& c = GetParam();
     host::UID free = host::kInvalidUID, other = host::kInvalidUID;
     const Frames frames = PreparePage(
         *ServeDemoFixture(),
@@ -90,24 +108,38 @@ TEST_F(ContentPaletteBoxes, AddingBoxesTellsWhatIsNotSelectedAndAsksAboutAnother
         ShowTheEntity("select " + std::to_string(frames.photo)) + "saveas " + before.string() +
         "\nselecttext " + std::to_string(frames.body) + " 40 45\nidle 1\n" + "ui press addButton\nidle 1\n" +
         "select " + std::to_string(free) + " " + std::to_string(other) + "\nidle 1\n" +
-        "ui select TarvoItemsList(6)(0)(1) 2\nidle 1\n" + "answer 2\nui press addButton\nidle 1\n" +
-        "saveas " + placed.string() + "\n");
+        "ui select TarvoItemsList(6)(0)(1) 2\nidle 1\n" + "answer " + std::to_string(c.answer) +
+        "\nui press addButton\nidle 1\n" + "saveas " + placed.string() + "\n");
     const std::string& out = end.out;
     const std::string nothing = "alert: Tarvo: You must select some items.\n";
     const std::string question = "alert: Tarvo: You have selected boxes that belongs to other ei.\nWe have "
                                  "deselected, Do you want to continue?\n";
+    const std::string inserted =
+        "alert: Tarvo: The selected boxs have been correctly inserted in the information entity.\n";
     const auto first = out.find(nothing);
     ASSERT_NE(first, std::string::npos) << out;
-    EXPECT_NE(out.find(question, first), std::string::npos) << out;
-    EXPECT_FALSE(Has(out, "correctly inserted")) << out;
+    const auto asked = out.find(question, first);
+    EXPECT_NE(asked, std::string::npos) << out;
+    EXPECT_EQ(Has(out, "correctly inserted"), c.inserted) << out;
+    if (c.inserted)
+    {
+        EXPECT_NE(out.find(inserted, asked), std::string::npos) << out;
+    }
 
-    // No box changed its entity: the free one kept the page's, which the check-out gave it.
-    const auto was = EntitiesOf(before);
-    EXPECT_EQ(EntitiesOf(placed), was);
-    ASSERT_TRUE(was.contains(free) && was.contains(other));
+    // The free box kept the page's entity, which the check-out gave it, or took the one chosen.
+    const auto was = EntitiesOf(before), is = EntitiesOf(placed);
+    ASSERT_TRUE(was.contains(free) && was.contains(other) && was.contains(frames.photo));
     EXPECT_NE(was.at(free).first, kEntity);
     EXPECT_EQ(was.at(other).first, kOtherEntity);
+    auto expected = was;
+    if (c.inserted)
+        expected[free] = {kEntity, kEntityClass};
+    EXPECT_EQ(is, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, ContentPaletteAddBoxes,
+                         ::testing::Values(AddBoxesAnswer{"No", 2, false}, AddBoxesAnswer{"Yes", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Text tagged with a new node of the entity gives the entity to the frame anchored in a cell of
 // the table that the selected text holds; a frame anchored past the selection keeps none.
