@@ -186,25 +186,29 @@ TEST_F(ContentPaletteBoxes, TaggedTextGivesTheEntityToAFrameAnchoredInATableCell
 
 // The entity list's menu takes the entity off the document: after the question, none of its
 // frames carries it any more, the other entities' frames keep theirs, and nothing goes to the
-// server.
+// server. The removal is one undo step, named in the Edit menu, which gives the frames back.
 TEST_F(ContentPaletteBoxes, TheEntityListsMenuTakesTheEntityOffTheDocumentsFrames)
 {
     const Frames frames = PreparePage(*ServeDemoFixture());
     ASSERT_NE(frames.photo, host::kInvalidUID);
-    WriteContentFolder();
+    // The user may take tags off, as with the content palette's Unmark.
+    WriteContentFolder("1085=0:0\n");
     const fs::path before = home_ / "before.tdoc";
     const fs::path removed = home_ / "removed.tdoc";
+    const fs::path undone = home_ / "undone.tdoc";
     // The script waits at each save of the document until the test has read the request log (a
     // copy, Save a Copy, would not keep the document's binding to the server). The entry answered
     // No first changes nothing, and the menu has read what it shows from the server by then.
     const fs::path go = home_ / "go";
     const fs::path done = home_ / "done";
-    const std::string remove = "ui popup TarvoItemsList(6)(0)(1) Remove from document\nidle 2\n";
+    const std::string list = "TarvoItemsList(6)(0)(1)";
+    const std::string remove = "ui popup " + list + " Remove from document\nidle 2\n";
     size_t sentBefore = 0, sentAfter = 0;
     const ProgramResult end = RunOnCheckedOutPage(
-        ShowTheEntity("select " + std::to_string(frames.photo)) + "answer 2\n" + remove + "saveas " +
-            before.string() + "\nwaitfor file " + go.string() + " 60\n" + "answer 1\n" + remove + "saveas " +
-            removed.string() + "\nwaitfor file " + done.string() + " 60\n",
+        ShowTheEntity("select " + std::to_string(frames.photo)) + "ui popup " + list + "\n" + "answer 2\n" +
+            remove + "saveas " + before.string() + "\nwaitfor file " + go.string() + " 60\n" + "answer 1\n" +
+            remove + "saveas " + removed.string() + "\nwaitfor file " + done.string() + " 60\n" +
+            "menus\nmenu Edit:Undo\nsaveas " + undone.string() + "\n",
         [&]
         {
             ASSERT_TRUE(WaitForFile(before, std::chrono::seconds(60)));
@@ -215,6 +219,7 @@ TEST_F(ContentPaletteBoxes, TheEntityListsMenuTakesTheEntityOffTheDocumentsFrame
             WriteWholeFile(done, "");
         });
     const std::string& out = end.out;
+    EXPECT_TRUE(Has(out, "popup: Remove from document [enabled]\n")) << out;
     const std::string question = "alert: Tarvo: Do you want to remove selected EI?\n";
     const auto first = out.find(question);
     ASSERT_NE(first, std::string::npos) << out;
@@ -223,8 +228,9 @@ TEST_F(ContentPaletteBoxes, TheEntityListsMenuTakesTheEntityOffTheDocumentsFrame
     ASSERT_GE(requests.size(), sentAfter);
     for (size_t i = sentBefore; i < sentAfter; ++i)
         ADD_FAILURE() << "sent command " << requests[i].commandType << "\n" << out;
+    EXPECT_TRUE(Has(out, "Edit:Undo [enabled] Undo Remove from document\n")) << out;
 
-    // The entity's frames have none any more; the others keep theirs.
+    // The entity's frames have none any more; the others keep theirs. Undone, all are as before.
     const auto was = EntitiesOf(before), is = EntitiesOf(removed);
     ASSERT_EQ(was.size(), is.size());
     int cleared = 0;
@@ -236,4 +242,35 @@ TEST_F(ContentPaletteBoxes, TheEntityListsMenuTakesTheEntityOffTheDocumentsFrame
     }
     EXPECT_GE(cleared, 3) << "the title, the body and the photo";
     EXPECT_EQ(was.at(frames.photo).first, kEntity);
+    EXPECT_EQ(EntitiesOf(undone), was);
+}
+
+// Without the privilege to take tags off (1085), the entity list's menu offers no removal: the
+// entry is disabled, and the check-in that follows sends the page with the entity on its frames.
+TEST_F(ContentPaletteBoxes, TheEntityListsMenuOffersNoRemovalWithoutTheUnmarkPrivilege)
+{
+    const std::shared_ptr<ContentModel> model = ServeDemoFixture();
+    const Frames frames = PreparePage(*model);
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    WriteContentFolder("1085=none\n");
+    const std::string list = "TarvoItemsList(6)(0)(1)";
+    const ProgramResult end =
+        RunOnCheckedOutPage(ShowTheEntity("select " + std::to_string(frames.photo)) + "ui popup " + list +
+                            "\nmenu Tarvo:Check In:Layout and Content\nidle 2\n");
+    const std::string& out = end.out;
+    EXPECT_TRUE(Has(out, "popup: Remove from document [disabled]\n")) << out;
+    EXPECT_FALSE(Has(out, "Do you want to remove selected EI?")) << out;
+
+    const auto checkIns = RequestsOf(SCCheckIn::kCode);
+    ASSERT_EQ(checkIns.size(), 1u) << out;
+    for (const WireItem& entity : wire::Get(checkIns[0].params, SCCheckIn::Entities))
+        EXPECT_FALSE(wire::Get(entity, SDInfoEI::LeavesDocument)) << wire::Get(entity, SDInfoEI::EIId);
+    fs::path served;
+    {
+        std::lock_guard<std::mutex> guard(model->Lock());
+        served = ContentModel::CurrentFile(*model->FindDocument(103));
+    }
+    const auto entities = EntitiesOf(served);
+    ASSERT_TRUE(entities.contains(frames.photo)) << served;
+    EXPECT_EQ(entities.at(frames.photo).first, kEntity);
 }
