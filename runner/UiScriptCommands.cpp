@@ -73,6 +73,12 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
         driver.DragToPageItem(w[2], PageItemNamed(w[4], context.session));
     else if (act == "popup" && w.size() >= 4)
         driver.Popup(w[2], Rest(w, 3));
+    else if (act == "popup" && w.size() == 3)
+    {
+        for (const auto& [text, enabled] : driver.PopupItems(w[2]))
+            std::cout << "popup: " << text << (enabled ? " [enabled]" : " [disabled]") << "\n";
+        std::cout << std::flush;
+    }
     else
         throw std::runtime_error(
             "ui takes dump, press, set, select, key, click, drag or popup with their arguments");

@@ -272,8 +272,11 @@ void TarvoContentLayout::CollectInlineItems(std::vector<KivraPageItem>& items)
 
 void TarvoContentLayout::InsertSelectedBoxes()
 {
+    // The collector's deselection has the palette follow the layout, which may change the
+    // current EI before the user answers: the boxes go to the EI chosen when the user asked.
+    const CurrentEI chosen = currentEI_;
     KivraDocument front;
-    if (!front.AttachToFrontDocument() || currentEI_.kind != kEIKind)
+    if (!front.AttachToFrontDocument() || chosen.kind != kEIKind)
     {
         Alert(kWarning, "Please, select an information entity first.");
         return;
@@ -284,8 +287,8 @@ void TarvoContentLayout::InsertSelectedBoxes()
     for (size_t i = 0; i < boxes.uids.size(); ++i)
     {
         KivraPageItem box(boxes.GetRef(i));
-        box.SetEIId(currentEI_.boxEIId);
-        box.SetEIType(currentEI_.eiType);
+        box.SetEIId(chosen.boxEIId);
+        box.SetEIType(chosen.eiType);
     }
     if (!boxes.uids.empty())
         Alert(kInformation, "The selected boxs have been correctly inserted in the information entity.");

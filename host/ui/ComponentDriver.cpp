@@ -567,43 +567,98 @@ void ComponentDriver::DragBetween(juce::Component& from, juce::Component& to, ju
     DeliverPendingMessages();
 }
 
-void ComponentDriver::Popup(const std::string& id, const std::string& item)
+namespace
 {
-    // A list is right-clicked on its first selected row, as a user does; anything else (and a
-    // list without a selection) in the middle of what is shown of it.
-    juce::Component* target = &FirstSelectedRowOr(Require(id));
+struct PopupEntry
+{
+    juce::AccessibilityHandler* handler;
+    juce::String text;
+    bool enabled;
+};
+
+// The items of an open pop-up menu, top to bottom: every item has a titled handler that can take
+// the focus, and only one that can be chosen can be pressed.
+std::vector<PopupEntry> EntriesOf(juce::Component& menu)
+{
+    std::vector<std::pair<int, PopupEntry>> found;
+    std::vector<juce::Component*> pending{&menu};
+    while (!pending.empty())
+    {
+        juce::Component* next = pending.back();
+        pending.pop_back();
+        auto* handler = next->getAccessibilityHandler();
+        if (handler != nullptr && next != &menu && handler->getTitle().isNotEmpty() &&
+            handler->getActions().contains(juce::AccessibilityActionType::focus))
+            found.push_back({next->getScreenY(),
+                             {handler, handler->getTitle(),
+                              handler->getActions().contains(juce::AccessibilityActionType::press)}});
+        for (auto* child : next->getChildren())
+            pending.push_back(child);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PopupEntry> entries;
+    for (auto& [y, entry] : found)
+        entries.push_back(entry);
+    return entries;
+}
+
+// A right click (on a list: on its first selected row), as a user opens a component's menu.
+juce::Component& OpenPopup(juce::Component& component, const std::string& id)
+{
+    juce::Component* target = &FirstSelectedRowOr(component);
     ClickAt(*target, ShownCentre(*target),
             juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
     auto& modal = *juce::ModalComponentManager::getInstance();
     juce::Component* menu = modal.getNumModalComponents() > 0 ? modal.getModalComponent(0) : nullptr;
     if (menu == nullptr || !IsPopupMenuWindow(*menu))
         throw HostError(id + " opened no pop-up menu");
+    return *menu;
+}
+
+void ClosePopup(juce::Component& menu)
+{
+    menu.exitModalState(0);
+    ComponentDriver::DeliverPendingMessages();
+}
+} // namespace
+
+void ComponentDriver::Popup(const std::string& id, const std::string& item)
+{
+    juce::Component& menu = OpenPopup(Require(id), id);
     const juce::String wanted = juce::String::fromUTF8(item.c_str());
     juce::StringArray offered;
-    std::vector<juce::Component*> pending{menu};
-    while (!pending.empty())
+    for (const PopupEntry& entry : EntriesOf(menu))
     {
-        juce::Component* next = pending.back();
-        pending.pop_back();
-        auto* handler = next->getAccessibilityHandler();
-        const bool pressable = handler != nullptr && next != menu &&
-                               handler->getActions().contains(juce::AccessibilityActionType::press);
-        if (pressable && handler->getTitle() == wanted)
+        if (entry.text == wanted && entry.enabled)
         {
-            handler->getActions().invoke(juce::AccessibilityActionType::press);
+            entry.handler->getActions().invoke(juce::AccessibilityActionType::press);
             DeliverPendingMessages();
             return;
         }
-        if (pressable)
-            offered.add(handler->getTitle());
-        for (auto* child : next->getChildren())
-            pending.push_back(child);
+        if (entry.text == wanted)
+        {
+            ClosePopup(menu);
+            throw HostError("the pop-up menu of " + id + " has the item " + item + " disabled");
+        }
+        if (entry.enabled)
+            offered.add(entry.text);
     }
-    menu->exitModalState(0);
-    DeliverPendingMessages();
+    ClosePopup(menu);
     throw HostError("the pop-up menu of " + id + " has no item " + item +
                     " (it offers: " + offered.joinIntoString(", ").toStdString() + ")");
 }
+
+std::vector<std::pair<std::string, bool>> ComponentDriver::PopupItems(const std::string& id)
+{
+    juce::Component& menu = OpenPopup(Require(id), id);
+    std::vector<std::pair<std::string, bool>> items;
+    for (const PopupEntry& entry : EntriesOf(menu))
+        items.emplace_back(entry.text.toStdString(), entry.enabled);
+    ClosePopup(menu);
+    return items;
+}
+
 void RequestKeyboardFocus(juce::Component& component)
 {
     if (component.isShowing())

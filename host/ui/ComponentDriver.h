@@ -62,8 +62,12 @@ public:
     // From the component (a list from its first selected row) onto the middle of a page item of
     // the front document in a layout view.
     void DragToPageItem(const std::string& fromId, UID item);
-    // Opens the component's pop-up menu with a right click and chooses the item by its text.
+    // Opens the component's pop-up menu with a right click and chooses the item by its text; a
+    // disabled item is refused, as a user cannot choose it.
     void Popup(const std::string& id, const std::string& item);
+    // Opens the pop-up menu as Popup does and closes it again: its items top to bottom (no
+    // separators), each with whether it can be chosen.
+    std::vector<std::pair<std::string, bool>> PopupItems(const std::string& id);
 
     // Rows that are no components. A tree row is named by its item's unique name and described by
     // its tooltip; a list row by its model's tooltip. The click carries the keyboard modifiers

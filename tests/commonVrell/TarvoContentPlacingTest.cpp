@@ -351,7 +351,8 @@ TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTa
 
 // "Add boxes" takes the selected boxes through the same filter as a new EI from the selection:
 // the user is told when nothing is selected or nothing may join, and asked before boxes of
-// another EI are left out.
+// another EI are left out. The boxes go to the EI chosen when the user pressed the button, also
+// when the palette's list follows the question's deselection to another EI or to none.
 TEST_F(content_placing, AddingBoxesLeavesOutBoxesOfOtherEIsOnlyWhenTheUserGoesOn)
 {
     constexpr const wchar_t* kQuestion =
@@ -364,24 +365,63 @@ TEST_F(content_placing, AddingBoxesLeavesOutBoxesOfOtherEIsOnlyWhenTheUserGoesOn
     {
         const char* name;
         bool selectBox, selectOther;
-        int answer; // 0: no question expected
+        int answer;       // 0: no question expected
+        bool listFollows; // a change of the selection changes the current EI, as the palette's list does
         std::vector<std::wstring> alerts;
-        int32_t boxEI;
+        int32_t boxEI, boxType;
         std::vector<host::UID> selectedAfter;
         const char* picture;
     };
     const Case cases[] = {
-        {"nothing selected", false, false, 0, {L"You must select some items."}, 0, {}, "nothing-selected"},
-        {"only a box of another EI", false, true, 0, {kNothingLeft}, 0, {other_}, "nothing-left"},
-        {"another EI's box too, answered No", true, true, 2, {kQuestion}, 0, {box_}, "other-ei-question"},
-        {"another EI's box too, answered Yes", true, true, 1, {kQuestion, kInserted}, 40, {box_}, nullptr},
-        {"a free box", true, false, 0, {kInserted}, 40, {box_}, "inserted"},
+        {"nothing selected",
+         false,
+         false,
+         0,
+         false,
+         {L"You must select some items."},
+         0,
+         0,
+         {},
+         "nothing-selected"},
+        {"only a box of another EI", false, true, 0, false, {kNothingLeft}, 0, 0, {other_}, "nothing-left"},
+        {"another EI's box too, answered No",
+         true,
+         true,
+         2,
+         false,
+         {kQuestion},
+         0,
+         0,
+         {box_},
+         "other-ei-question"},
+        {"another EI's box too, answered Yes",
+         true,
+         true,
+         1,
+         false,
+         {kQuestion, kInserted},
+         40,
+         120,
+         {box_},
+         nullptr},
+        {"answered Yes while the list follows the layout",
+         true,
+         true,
+         1,
+         true,
+         {kQuestion, kInserted},
+         40,
+         120,
+         {box_},
+         nullptr},
+        {"a free box", true, false, 0, false, {kInserted}, 40, 120, {box_}, "inserted"},
     };
-    palette_.SetCurrentEI({6, 40, 0});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        palette_.SetCurrentEI({6, 40, 120});
         KivraPageItem(&D(), box_).SetEIId(0);
+        KivraPageItem(&D(), box_).SetEIType(0);
         KivraPageItem(&D(), other_).SetEIId(77);
         UI().ClearRecorded();
         std::vector<host::UID> selection;
@@ -392,7 +432,14 @@ TEST_F(content_placing, AddingBoxesLeavesOutBoxesOfOtherEIsOnlyWhenTheUserGoesOn
         App().SetSelection(selection);
         if (c.answer != 0)
             UI().QueueAlertAnswer(c.answer);
+        const int following = c.listFollows ? App().AddSelectionListener(
+                                                  [this](const host::UIDList&) {
+                                                      palette_.SetCurrentEI({6, 77, 5});
+                                                  })
+                                            : 0;
         palette_.InsertSelectedBoxes();
+        if (c.listFollows)
+            App().RemoveSelectionListener(following);
         EXPECT_EQ(Alerts(), c.alerts);
         for (const host::RecordedUI& alert : UI().GetRecorded("alert"))
         {
@@ -401,6 +448,7 @@ TEST_F(content_placing, AddingBoxesLeavesOutBoxesOfOtherEIsOnlyWhenTheUserGoesOn
                       alert.text == kQuestion ? host::AlertIcon::Question : host::AlertIcon::Information);
         }
         EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), c.boxEI);
+        EXPECT_EQ(KivraPageItem(&D(), box_).GetEIType(), c.boxType);
         EXPECT_EQ(KivraPageItem(&D(), other_).GetStoredEIId(), 77);
         EXPECT_EQ(App().GetSelection().uids, c.selectedAfter);
         EXPECT_EQ(UI().CountPendingAnswers(), 0u);

@@ -236,15 +236,32 @@ TEST_F(ComponentDriverTest, PopupChoosesAMenuItemByItsText)
                 return;
             juce::PopupMenu menu;
             menu.addItem("Open", [this] { *chosen = "Open"; });
+            menu.addSeparator();
             menu.addItem("Delete", [this] { *chosen = "Delete"; });
+            menu.addItem(
+                juce::PopupMenu::Item("Move").setEnabled(false).setAction([this] { *chosen = "Move"; }));
             menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(e.eventComponent));
         }
     } owner;
     owner.chosen = &chosen;
     panel_->button.addMouseListener(&owner, false);
+    EXPECT_EQ(driver_.PopupItems("go"),
+              (std::vector<std::pair<std::string, bool>>{{"Open", true}, {"Delete", true}, {"Move", false}}));
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     driver_.Popup("go", "Delete");
     EXPECT_EQ(chosen, "Delete");
     EXPECT_THROW(driver_.Popup("go", "Rename"), HostError);
+    // A user cannot choose a disabled item either.
+    try
+    {
+        driver_.Popup("go", "Move");
+        ADD_FAILURE() << "a disabled item was chosen";
+    }
+    catch (const HostError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("has the item Move disabled"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(chosen, "Delete");
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     panel_->button.removeMouseListener(&owner);
 }

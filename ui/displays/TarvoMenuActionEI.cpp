@@ -3,9 +3,11 @@
 #include "common/ui/NorlaModalDialogs.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraItemUtils.h"
+#include "host/kernel/CommandSequence.h"
 #include "soap/Commands/SCSetProperty.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/records/TarvoObjectKind.h"
+#include "soap/session/TarvoPrivileges.h"
 #include "ui/displays/TarvoDisplayText.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/items/TarvoUpdateManager.h"
@@ -13,6 +15,12 @@
 #include <set>
 
 using display_cells::Translated;
+
+namespace
+{
+// Taking an entity off its frames takes its tags off them: what the content palette's Unmark needs.
+constexpr int kRemoveTagsPrivilege = 1085;
+} // namespace
 
 void TarvoMenuActionEI::AddItems(const std::vector<TarvoItem*>& selectedItems, juce::PopupMenu& menu)
 {
@@ -63,7 +71,8 @@ void TarvoMenuActionEI::Rename(const std::vector<TarvoItem*>& selectedItems)
 bool TarvoMenuActionEI::CanRemoveFromDocument(const std::vector<TarvoItem*>& selectedItems)
 {
     KivraDocument front;
-    if (selectedItems.empty() || !front.AttachToFrontDocument())
+    if (selectedItems.empty() || !front.AttachToFrontDocument() || front.IsReadOnly() ||
+        !TarvoPrivileges::Instance().HasPrivilege(kRemoveTagsPrivilege, 0, 0))
         return false;
     for (const TarvoItem* item : selectedItems)
         if (item->GetType() != kObjectKindEI)
@@ -81,6 +90,8 @@ void TarvoMenuActionEI::RemoveFromDocument(const std::vector<TarvoItem*>& select
     std::set<int32_t> eiIds;
     for (const TarvoItem* item : selectedItems)
         eiIds.insert(item->GetId());
+    // One undo step, named as the entry the user chose.
+    host::CommandSequence sequence(*front.GetDatabase(), Translated(L"Remove from document"));
     std::vector<KivraPageItem> frames, tied;
     front.GetPageItemsOfEIs(eiIds, frames, true, true);
     KivraItemUtils::GroupItemsByFrameChain(frames, tied, true);

@@ -17,10 +17,11 @@ public:
     static bool CanRename(const std::vector<TarvoItem*>& selectedItems);
     // Asks for the new name of the first item and sends it.
     static void Rename(const std::vector<TarvoItem*>& selectedItems);
-    // There is a front document and every item, at least one, is an entity.
+    // There is a front document, not read-only, the user may take tags off (as Unmark), and
+    // every item, at least one, is an entity.
     static bool CanRemoveFromDocument(const std::vector<TarvoItem*>& selectedItems);
     // Asks, then every frame of the entities in the front document, with the frames threaded
-    // with it and anchored in its text, leaves its entity; only the document changes, the
-    // server is not told.
+    // with it and anchored in its text, leaves its entity, as one undo step named as the entry;
+    // only the document changes, the server is not told.
     static void RemoveFromDocument(const std::vector<TarvoItem*>& selectedItems);
 };

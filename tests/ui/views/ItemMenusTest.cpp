@@ -176,24 +176,81 @@ TEST_F(item_menus, DocumentsFollowPrivilegesTenAndThirteen)
     }
 }
 
-TEST_F(item_menus, RenameNeedsOneEntityCheckedOutIntoTheFrontDocumentAndRemovingAFrontDocument)
+TEST_F(item_menus, RenameNeedsOneEntityCheckedOutIntoTheFrontDocument)
 {
     TarvoItem* first = Make(std::move(RecordBuilder(6, 2001, 40).Text(8, L"Apertura")));
     TarvoItem* second = Make(std::move(RecordBuilder(6, 2002, 40).Text(8, L"Cierre")));
-    // No document is open in the host.
-    const std::vector<MenuLine> closed{{1053, "Rename", false}, {1052, "Remove from document", false}};
-    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first}), closed);
-    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first, second}), closed);
+    EXPECT_FALSE(MenuOf<TarvoMenuActionEI>({first}).at(0).enabled) << "no document is open";
     EXPECT_FALSE(TarvoMenuActionEI::CanRename({}));
-
-    // A document in front: entities, one or more, may leave it; an item of another kind may not.
-    session_.GetApplication().NewDocument(L"Trabajo", 1);
-    const std::vector<MenuLine> open{{1053, "Rename", false}, {1052, "Remove from document", true}};
-    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first}), open);
-    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first, second}), open);
-    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first, Library(7)}), closed);
-    EXPECT_FALSE(TarvoMenuActionEI::CanRemoveFromDocument({}));
+    host::Document& doc = session_.GetApplication().NewDocument(L"Trabajo", 1);
+    EXPECT_FALSE(MenuOf<TarvoMenuActionEI>({first}).at(0).enabled) << "not checked out";
+    KivraDocument record(&doc, host::Database::kRootUID);
+    record.SetEIInfo(2001, 2001, 0, true, true);
+    record.SetEIInfo(2002, 2002, 0, true, true);
+    record.SaveRecord();
+    EXPECT_EQ(MenuOf<TarvoMenuActionEI>({first}).at(0), (MenuLine{1053, "Rename", true}));
+    EXPECT_FALSE(MenuOf<TarvoMenuActionEI>({first, second}).at(0).enabled) << "two entities";
     session_.GetApplication().CloseAll();
+}
+
+// Taking entities off the document's frames takes their tags off: the entry needs a front
+// document that is not read-only, the privilege the content palette's Unmark needs (1085), and
+// entities only.
+TEST_F(item_menus, RemovingFromTheDocumentNeedsAWritableFrontDocumentAndTheUnmarkPrivilege)
+{
+    enum class Front
+    {
+        None,
+        Writable,
+        ReadOnly
+    };
+    struct Case
+    {
+        const char* name;
+        Front front;
+        const char* privileges; // the session file's lines
+        int entities;
+        bool withLibrary;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"no document", Front::None, "All=true\n", 1, false, false},
+        {"a document", Front::Writable, "All=true\n", 1, false, true},
+        {"two entities", Front::Writable, "All=true\n", 2, false, true},
+        {"an item of another kind", Front::Writable, "All=true\n", 1, true, false},
+        {"the Unmark privilege only", Front::Writable, "1085=0:0\n", 2, false, true},
+        {"1085=none", Front::Writable, "All=true\n1085=none\n", 1, false, false},
+        {"another privilege only", Front::Writable, "1084=0:0\n", 1, false, false},
+        {"read-only", Front::ReadOnly, "All=true\n", 1, false, false},
+        {"read-only with the Unmark privilege", Front::ReadOnly, "1085=0:0\n", 1, false, false},
+    };
+    TarvoItem* first = Make(std::move(RecordBuilder(6, 2001, 40).Text(8, L"Apertura")));
+    TarvoItem* second = Make(std::move(RecordBuilder(6, 2002, 40).Text(8, L"Cierre")));
+    TarvoItem* library = Library(7);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GrantFromSessionFile(c.privileges);
+        if (c.front != Front::None)
+        {
+            KivraDocument record(&session_.GetApplication().NewDocument(L"Trabajo", 1),
+                                 host::Database::kRootUID);
+            record.SetDocId(77);
+            record.SetReadOnly(c.front == Front::ReadOnly);
+            record.SaveRecord();
+        }
+        std::vector<TarvoItem*> items{first};
+        if (c.entities == 2)
+            items.push_back(second);
+        if (c.withLibrary)
+            items.push_back(library);
+        const std::vector<MenuLine> menu = MenuOf<TarvoMenuActionEI>(items);
+        ASSERT_EQ(menu.size(), 2u);
+        EXPECT_EQ(menu[1], (MenuLine{1052, "Remove from document", c.enabled}));
+        EXPECT_EQ(TarvoMenuActionEI::CanRemoveFromDocument(items), c.enabled);
+        session_.GetApplication().CloseAll();
+    }
+    EXPECT_FALSE(TarvoMenuActionEI::CanRemoveFromDocument({}));
 }
 
 // Taking entities off the front document clears the entity of their frames (found by the stored
@@ -202,6 +259,8 @@ TEST_F(item_menus, RenameNeedsOneEntityCheckedOutIntoTheFrontDocumentAndRemoving
 // goes to the server; answered No, nothing changes.
 TEST_F(item_menus, RemovingEntitiesFromTheDocumentClearsTheirFramesAndSendsNothing)
 {
+    // The user may take tags off; this session hears of the cleared frames.
+    GrantFromSessionFile("1085=0:0\n");
     host::Application& app = session_.GetApplication();
     host::Document& doc = app.NewDocument(L"Trabajo", 1);
     KivraDocument record(&doc, host::Database::kRootUID);
@@ -247,6 +306,7 @@ TEST_F(item_menus, RemovingEntitiesFromTheDocumentClearsTheirFramesAndSendsNothi
               (std::vector<std::string>{"Yes", "No"}));
     EXPECT_EQ(entity(head), kept(501));
 
+    const int levels = doc.CountUndoLevels();
     ui_->QueueAlertAnswer(1);
     TarvoMenuActionEI().Perform(TarvoMenuActionEI::kRemoveFromDocument, {first});
     const auto cleared = std::make_tuple(0, 0, std::string(), std::string());
@@ -254,48 +314,61 @@ TEST_F(item_menus, RemovingEntitiesFromTheDocumentClearsTheirFramesAndSendsNothi
         EXPECT_EQ(entity(uid), cleared) << uid;
     for (host::UID uid : {tail, other})
         EXPECT_EQ(entity(uid), kept(2002)) << uid;
+    // One undo step, named as the entry, which gives every frame its entity back.
+    EXPECT_EQ(doc.CountUndoLevels(), levels + 1);
+    EXPECT_EQ(doc.GetUndoManager().getUndoDescription(), "Remove from document");
     std::set<host::UID> refreshed;
-    for (const host::UIDRef& item : tarvo_.SelectionItemsSuite()->GetRefreshedItems())
+    for (const host::UIDRef& item : granted_->SelectionItemsSuite()->GetRefreshedItems())
         refreshed.insert(item.uid);
     EXPECT_EQ(refreshed, (std::set<host::UID>{head, anchored, photo}));
     std::vector<host::UID> tagViews;
-    for (const host::UIDRef& frame : tarvo_.TagUtils().GetRefreshedFrames())
+    for (const host::UIDRef& frame : granted_->TagUtils().GetRefreshedFrames())
         tagViews.push_back(frame.uid);
     EXPECT_EQ(tagViews, std::vector<host::UID>{head}) << "only text frames have tag views";
     EXPECT_TRUE(StandInServer().Requests().empty());
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(entity(head), kept(501));
+    EXPECT_EQ(entity(anchored), kept(501));
+    EXPECT_EQ(entity(photo), kept(2001));
     app.CloseAll();
 }
 
-// The entity list's menu as a user sees it, for a look.
+// The entity list's menu as a user sees it, for a look: with the privilege to take tags off and
+// without it.
 TEST_F(item_menus, TheEntityMenuIsDrawn)
 {
     session_.GetApplication().NewDocument(L"Trabajo", 1);
     TarvoItem* first = Make(std::move(RecordBuilder(6, 2001, 40).Text(8, L"Apertura")));
-    juce::PopupMenu menu;
-    TarvoMenuActionEI().AddItems({first}, menu);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({200, 200, 1, 1}));
-    juce::Component* shown = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            juce::Desktop& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* c = desktop.getComponent(i);
-                    c != nullptr && c->getName() == "menu" && c->isShowing())
-                    shown = c;
-            return shown != nullptr;
-        }));
-    SnapshotToGallery(*shown, "entity-menu");
-    juce::PopupMenu::dismissAllActiveMenus();
-    PumpUntil(
-        []
-        {
-            juce::Desktop& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (desktop.getComponent(i)->getName() == "menu")
-                    return false;
-            return true;
-        });
+    for (const auto& [privileges, picture] :
+         {std::pair{"1085=0:0\n", "entity-menu"}, std::pair{"1085=none\n", "entity-menu-without-unmark"}})
+    {
+        GrantFromSessionFile(privileges);
+        juce::PopupMenu menu;
+        TarvoMenuActionEI().AddItems({first}, menu);
+        menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({200, 200, 1, 1}));
+        juce::Component* shown = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                juce::Desktop& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (auto* c = desktop.getComponent(i);
+                        c != nullptr && c->getName() == "menu" && c->isShowing())
+                        shown = c;
+                return shown != nullptr;
+            }));
+        SnapshotToGallery(*shown, picture);
+        juce::PopupMenu::dismissAllActiveMenus();
+        PumpUntil(
+            []
+            {
+                juce::Desktop& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (desktop.getComponent(i)->getName() == "menu")
+                        return false;
+                return true;
+            });
+    }
     session_.GetApplication().CloseAll();
 }
 
