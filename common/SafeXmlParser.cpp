@@ -14,6 +14,8 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/DTD/DTDAttDef.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
 namespace
 {
@@ -169,6 +171,13 @@ void SafeXmlParser::elementDecl(const xercesc::DTDElementDecl& decl, const bool 
 void SafeXmlParser::attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attr,
                            const bool ignoring)
 {
+    // The tree copies a declared default into every element of that name several times over, four
+    // times the weight the node bound reckons: 22 KB of declarations and empty elements built 800 MB
+    // within it. Neither content XML nor MathML declares one.
+    if (attr.getDefaultType() == xercesc::XMLAttDef::Default ||
+        attr.getDefaultType() == xercesc::XMLAttDef::Fixed)
+        Refuse("a default value of the attribute '" + Text(attr.getFullName()) + "' of '" +
+               Text(element.getFullName()) + "', which this format never declares");
     Count(1);
     XercesDOMParser::attDef(element, attr, ignoring);
 }

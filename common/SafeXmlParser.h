@@ -4,7 +4,8 @@
 // cannot make a parse run long or take much memory: entity references expand at most
 // kMaxEntityExpansions times in a document, elements nest at most kMaxElementDepth deep (what a
 // host file holds at most), a document builds at most kMaxNodes nodes (or the lower limit its
-// reader sets), and a format that has no document type refuses a DOCTYPE. Internal entities are
+// reader sets), a format that has no document type refuses a DOCTYPE, and no internal subset
+// gives an attribute a default value (the tree copies it into each element). Internal entities are
 // expanded where they stand: the tree holds no entity reference, so whatever is written from it
 // parses again without the document type that declared them.
 //
@@ -28,7 +29,7 @@ public:
 enum class XmlDocumentType
 {
     Refused,
-    Allowed, // read, never loaded: only an internal subset takes effect
+    Allowed, // read, never loaded: only an internal subset's entities take effect
 };
 
 class SafeXmlParser : public xercesc::XercesDOMParser

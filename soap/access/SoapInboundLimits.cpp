@@ -3,6 +3,7 @@
 #include "soap/access/SoapPlugin.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include <poll.h>
@@ -21,36 +22,63 @@ const char* const kNul = "The request holds a NUL character, which no text of a 
 const char* const kNotUtf8 = "The request holds bytes that are not well-formed UTF-8 (an overlong form, a "
                              "surrogate, a code point beyond U+10FFFF, a cut sequence or a stray "
                              "continuation byte), which no text of a request may carry.";
+const char* const kNotXmlCharacter =
+    "The request holds a character that XML does not allow (a control character other than tab, line "
+    "feed and carriage return, a surrogate, U+FFFE, U+FFFF or a code point beyond U+10FFFF), as a "
+    "character reference or as it is, which no text of a request may carry.";
+const char* const kUnreadableReference =
+    "The request holds a character reference that cannot be read as it was written (one without "
+    "digits, with other characters among its digits, or longer than five decimal or four hexadecimal "
+    "digits, leading zeros included), which no text of a request may carry.";
 
-// Finds a NUL character in the text as it arrives, in pieces: a NUL byte, or a character
-// reference to it (&#0;, &#x0; and their forms with more zeros). XML allows neither, and the
-// runtime would read either as the end of the text that holds it, cutting a name short. Markup
-// is not told from text: a CDATA section holding such a reference counts too.
-class NulFinder
+// Whether XML 1.0 allows the character in a document, as it is or as a character reference.
+bool IsXmlCharacter(uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The refusal a character XML does not allow earns.
+const char* RefusalOf(uint32_t c)
+{
+    if (c == 0)
+        return kNul;
+    return IsXmlCharacter(c) ? nullptr : kNotXmlCharacter;
+}
+
+// Judges each character reference ("&#...;") in the text as it arrives, in pieces. The runtime
+// decodes one without looking: it reads at most seven characters after the ampersand and takes
+// the number their first digits make, so "&#x110000;" becomes U+11000 and the text "0;",
+// "&#x00000041;" a NUL, "&#;" a NUL and "&#65a;" an "A". A reference must name a character XML
+// allows, have only digits of its base, and end within what the runtime reads whole. Markup is
+// not told from text: a CDATA section holding such a reference counts too.
+class CharacterReferences
 {
 public:
-    // False once a NUL has come.
-    bool Feed(const char* data, size_t length)
+    // The refusal the piece earns; null while every reference in it reads as it says.
+    const char* Feed(const char* data, size_t length)
     {
         for (size_t i = 0; i < length; ++i)
-            if (!Step(data[i]))
-                return false;
-        return true;
+            if (const char* refusal = Step(data[i]))
+                return refusal;
+        return nullptr;
     }
 
 private:
+    // "#", "x" and digits: the runtime reads seven characters, the semicolon among them.
+    static constexpr size_t kLongestReadWhole = 6;
+    // Any number past U+10FFFF stays here, however many digits follow.
+    static constexpr uint32_t kBeyond = 0x110000;
+
     enum class State
     {
         Text,
         Ampersand,
-        Hash,
-        Number
+        Reference
     };
 
-    bool Step(char c)
+    const char* Step(char c)
     {
-        if (c == '\0')
-            return false;
         switch (state_)
         {
         case State::Text:
@@ -58,94 +86,123 @@ private:
         case State::Ampersand:
             if (c == '#')
             {
-                state_ = State::Hash;
-                hex_ = digits_ = nonZero_ = false;
-                return true;
+                state_ = State::Reference;
+                read_ = 1;
+                hex_ = digits_ = false;
+                value_ = 0;
+                return nullptr;
             }
             break;
-        case State::Hash:
-            if ((c == 'x' || c == 'X') && !hex_)
-            {
-                hex_ = true;
-                return true;
-            }
-            [[fallthrough]];
-        case State::Number:
-            if (c == ';')
-            {
-                state_ = State::Text;
-                return !digits_ || nonZero_;
-            }
-            if ((c >= '0' && c <= '9') || (hex_ && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))
-            {
-                state_ = State::Number;
-                digits_ = true;
-                nonZero_ = nonZero_ || c != '0';
-                return true;
-            }
-            break;
+        case State::Reference:
+            return Reference(c);
         }
         state_ = c == '&' ? State::Ampersand : State::Text;
-        return true;
+        return nullptr;
+    }
+
+    const char* Reference(char c)
+    {
+        if (c == ';')
+        {
+            state_ = State::Text;
+            if (!digits_)
+                return kUnreadableReference;
+            if (const char* refusal = RefusalOf(value_))
+                return refusal;
+            return read_ > kLongestReadWhole ? kUnreadableReference : nullptr;
+        }
+        ++read_;
+        if ((c == 'x' || c == 'X') && read_ == 2)
+        {
+            hex_ = true;
+            return nullptr;
+        }
+        const int digit = Digit(c);
+        if (digit < 0)
+        {
+            state_ = State::Text;
+            return kUnreadableReference;
+        }
+        digits_ = true;
+        const uint32_t base = hex_ ? 16 : 10;
+        value_ = value_ >= kBeyond ? kBeyond : std::min<uint32_t>(value_ * base + digit, kBeyond);
+        return nullptr;
+    }
+
+    // The digit's value in the reference's base; -1 when it is none.
+    int Digit(char c) const
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (hex_ && c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (hex_ && c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
     }
 
     State state_ = State::Text;
+    size_t read_ = 0;
     bool hex_ = false;
     bool digits_ = false;
-    bool nonZero_ = false;
+    uint32_t value_ = 0;
 };
 
 // Follows the UTF-8 of the text as it arrives, in pieces, and finds the first sequence that is
 // not well-formed: an overlong form, a surrogate, a code point beyond U+10FFFF, a sequence cut
 // short or a continuation byte without its lead. The runtime decodes such bytes without looking,
 // to something other than what was sent (the overlong C0 80 to a NUL that cuts a name short).
-// Each lead byte admits its own range for the byte after it, the rest take 80..BF.
+// Each lead byte admits its own range for the byte after it, the rest take 80..BF. A
+// well-formed character that XML does not allow (a NUL, another control character but tab, line
+// feed and carriage return, U+FFFE, U+FFFF) is refused as its reference is.
 class Utf8Checker
 {
 public:
-    // False once a sequence is not well-formed.
-    bool Feed(const char* data, size_t length)
+    // The refusal the piece earns; null while its characters are well-formed and allowed.
+    const char* Feed(const char* data, size_t length)
     {
         for (size_t i = 0; i < length; ++i)
-            if (!Step(static_cast<unsigned char>(data[i])))
-                return false;
-        return true;
+            if (const char* refusal = Step(static_cast<unsigned char>(data[i])))
+                return refusal;
+        return nullptr;
     }
 
 private:
-    bool Step(unsigned char c)
+    const char* Step(unsigned char c)
     {
         if (left_ > 0)
         {
             if (c < low_ || c > high_)
-                return false;
-            --left_;
+                return kNotUtf8;
             low_ = 0x80;
             high_ = 0xBF;
-            return true;
+            codePoint_ = (codePoint_ << 6) | (c & 0x3F);
+            return --left_ == 0 ? RefusalOf(codePoint_) : nullptr;
         }
         if (c < 0x80)
-            return true;
+            return RefusalOf(c);
         if (c >= 0xC2 && c <= 0xDF)
-            return Expect(1, 0x80, 0xBF);
+            return Expect(1, 0x80, 0xBF, c & 0x1F);
         if (c >= 0xE0 && c <= 0xEF) // E0: no overlong form; ED: no surrogate
-            return Expect(2, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF);
+            return Expect(2, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF, c & 0x0F);
         if (c >= 0xF0 && c <= 0xF4) // F0: no overlong form; F4: nothing beyond U+10FFFF
-            return Expect(3, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF);
+            return Expect(3, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF, c & 0x07);
         // A continuation byte without its lead, C0 and C1 (only overlong forms) and F5..FF.
-        return false;
+        return kNotUtf8;
     }
-    bool Expect(int left, unsigned char low, unsigned char high)
+    const char* Expect(int left, unsigned char low, unsigned char high, uint32_t lead)
     {
         left_ = left;
         low_ = low;
         high_ = high;
-        return true;
+        codePoint_ = lead;
+        return nullptr;
     }
 
     int left_ = 0;
     unsigned char low_ = 0x80;
     unsigned char high_ = 0xBF;
+    uint32_t codePoint_ = 0;
 };
 
 // Counts the attributes of each start tag in the text as it arrives, in pieces. Comments,
@@ -288,7 +345,7 @@ struct Reading
     const char* refusal = nullptr;
     AttributeCounter attributes;
     EnvelopeVersionCheck envelope;
-    NulFinder nul;
+    CharacterReferences references;
     Utf8Checker utf8;
 
     void Begin()
@@ -300,7 +357,7 @@ struct Reading
         refusal = nullptr;
         attributes = {};
         envelope = {};
-        nul = {};
+        references = {};
         utf8 = {};
     }
 };
@@ -311,10 +368,10 @@ Reading* ReadingOf(struct soap* context)
 }
 
 // The runtime hands over what it reads as it comes: the HTTP header and the body, and a
-// compressed body once more inflated. Only the request's text is looked into for a NUL and for
-// bytes that are not UTF-8: the body read into the runtime's text buffer (not its buffer of
-// compressed bytes) once the header is known. What of the body came with the header is handed
-// over again once the header is read (without the sizes of its chunks, when it came in chunks).
+// compressed body once more inflated. Only the request's text is looked into for characters
+// and references that are not XML and bytes that are not UTF-8: the body read into the runtime's text buffer
+// (not its buffer of compressed bytes) once the header is known. What of the body came with the header is
+// handed over again once the header is read (without the sizes of its chunks, when it came in chunks).
 bool IsText(const struct soap* context, const char* data)
 {
     // The compressed bytes are read into a buffer of the text buffer's size.
@@ -328,11 +385,9 @@ const char* JudgeText(Reading& reading, const char* data, size_t length)
 {
     if (!reading.limits.refuseMalformedText)
         return nullptr;
-    if (!reading.nul.Feed(data, length))
-        return kNul;
-    if (!reading.utf8.Feed(data, length))
-        return kNotUtf8;
-    return nullptr;
+    if (const char* refusal = reading.references.Feed(data, length))
+        return refusal;
+    return reading.utf8.Feed(data, length);
 }
 
 size_t Receive(struct soap* context, char* buffer, size_t length)

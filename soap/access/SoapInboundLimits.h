@@ -3,10 +3,11 @@
 // Content-Length says, the bytes on the wire and their decompressed form are capped, so are the
 // attributes (namespace declarations included) of one element, a silent client is dropped and
 // the whole request has a deadline. A request that holds a NUL character (a byte or a character
-// reference), which would cut the text holding it short, or bytes that are not well-formed UTF-8,
-// which the runtime would read as something other than what was sent (an overlong NUL among
-// them), is refused unless the service takes binary attachments. A request that breaks a limit, or ends
-// before its envelope does, gets a fault at once that says so.
+// reference), which would cut the text holding it short, another character XML does not allow,
+// bytes that are not well-formed UTF-8 or a character reference the runtime cannot read whole,
+// which it would read as something other than what was sent (an overlong NUL, "&#x110000;" as
+// U+11000 and "0;"), is refused unless the service takes binary attachments. A request that breaks
+// a limit, or ends before its envelope does, gets a fault at once that says so.
 //
 // A plug-in of the SOAP runtime: installed on the listening context, it follows every copy made
 // for a connection.
@@ -25,8 +26,8 @@ struct SoapInboundLimits
     size_t maxWireBytes = 1 << 20; // headers included
     size_t maxDecompressedBytes = 1 << 20;
     size_t maxAttributesPerElement = 128;
-    // NUL characters and bytes that are not UTF-8; off where requests carry binary attachments
-    // (DIME), whose bytes are no text.
+    // Characters and references that are not XML, bytes that are not UTF-8; off where requests
+    // carry binary attachments (DIME), whose bytes are no text.
     bool refuseMalformedText = true;
     std::chrono::milliseconds stall{std::chrono::seconds(30)};    // longest silence of the client
     std::chrono::milliseconds deadline{std::chrono::seconds(15)}; // for reading one whole request

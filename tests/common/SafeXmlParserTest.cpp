@@ -1,7 +1,8 @@
 // XML from outside parsed within bounds: entities that expand without end, document types where
-// the format has none, elements nested deeper than anything reads them, more nodes than any
-// content builds, an XML version the DOM does not know and a cut file each end the parse with one
-// error that says why. Internal entities leave their text in the tree, never a reference to them.
+// the format has none, attributes given default values, elements nested deeper than anything
+// reads them, more nodes than any content builds, an XML version the DOM does not know and a cut
+// file each end the parse with one error that says why. Internal entities leave their text in the tree, never
+// a reference to them.
 #include "common/SafeXmlParser.h"
 #include "tests/common/FoundationTestHelpers.h"
 
@@ -91,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                              }() +
                              "</r>",
                          XmlDocumentType::Refused, ""},
+                    Case{"AttributeDefault", R"(<!DOCTYPE r [<!ATTLIST r x CDATA "d">]><r/>)",
+                         XmlDocumentType::Allowed, "line 1: a default value of the attribute 'x' of 'r'"},
+                    Case{"FixedAttribute", R"(<!DOCTYPE r [<!ATTLIST q y CDATA #FIXED "d">]><r/>)",
+                         XmlDocumentType::Allowed, "a default value of the attribute 'y' of 'q'"},
+                    Case{"AttributesWithoutDefaults",
+                         R"(<!DOCTYPE r [<!ATTLIST r x CDATA #IMPLIED y CDATA #REQUIRED>]><r/>)",
+                         XmlDocumentType::Allowed, ""},
                     Case{"DocumentTypeRefused", "<!DOCTYPE r [<!ENTITY e \"text\">]><r>&e;</r>",
                          XmlDocumentType::Refused,
                          "line 1: a document type declaration, which this format never has"},
@@ -123,10 +131,10 @@ TEST(SafeXmlNodes, EveryNodeAndDeclarationCountsAgainstTheLimit)
         {"CharacterReferencesInOneText", "<r>a&#65;b&#x42;c&lt;</r>", 2},
         {"CDataCommentsAndInstructions", "<r><![CDATA[x]]><!--c--><?pi data?></r>", 4},
         {"DeclarationsOfTheInternalSubset",
-         R"(<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA "d"><!ENTITY e "text">)"
+         R"(<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED><!ENTITY e "text">)"
          R"(<!NOTATION n SYSTEM "n">]><r>&e;</r>)",
-         // the four declarations, the element, its defaulted attribute and the entity's text
-         7},
+         // the four declarations, the element and the entity's text
+         6},
     };
     for (const Case& c : cases)
     {

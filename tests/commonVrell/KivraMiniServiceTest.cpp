@@ -676,49 +676,99 @@ TEST_F(MiniService, FaultsFollowTheStandard)
         << mismatch.body;
 }
 
+namespace
+{
+std::string BookRequest(const std::string& name)
+{
+    return Envelope("<zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" + name +
+                    "</m-filename></request></zz:Command>");
+}
+
+// The book names that reached the book's order, in the order they came.
+class BookNames
+{
+public:
+    BookNames()
+    {
+        executors_.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
+                       [this](mkivra__Command_Request& request)
+                       {
+                           const auto& book = static_cast<mkivra__BookInDesign_Request&>(request);
+                           const std::lock_guard<std::mutex> held(lock_);
+                           names_.push_back(book.m_filename);
+                           return soap_new_mkivra__BookInDesign_Response(request.soap, -1);
+                       });
+    }
+    std::vector<std::wstring> Get() const
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        return names_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::wstring> names_;
+    ScopedMiniCommandExecutors executors_;
+};
+
+// The request's head for a body sent as it is, compressed or in chunks.
+std::string RequestHead(uint16_t port)
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/soap+xml\r\n";
+}
+
+HttpReply SendGzipped(uint16_t port, const std::string& request)
+{
+    const std::string body = Gzipped(request, ' ', 0, "");
+    return SendRaw(port, RequestHead(port) + "Content-Encoding: gzip\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+// In two chunks cut at the byte given: the chunks' sizes between them are no text.
+HttpReply SendInTwoChunks(uint16_t port, const std::string& request, size_t cut)
+{
+    const auto chunk = [](const std::string& part)
+    {
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", part.size());
+        return size + part + "\r\n";
+    };
+    return SendRaw(port, RequestHead(port) + "Transfer-Encoding: chunked\r\n\r\n" +
+                             chunk(request.substr(0, cut)) + chunk(request.substr(cut)) + "0\r\n\r\n");
+}
+
+// The service's 400 with the fault that says the words.
+bool RefusedWith(const HttpReply& reply, const std::string& words)
+{
+    return reply.head.starts_with("HTTP/1.1 400 ") && Contains(reply.body, "SOAP-ENV:Fault") &&
+           Contains(reply.body, words);
+}
+} // namespace
+
 // A NUL character in a name, as a character reference or as a byte, would end the name where it
 // stands ("a&#0;b" read as "a"): such a request is refused with the service's fault and reaches
 // no order; other character references read as they say.
 TEST_F(MiniService, ANulCharacterInARequestIsRefusedNeverCutShort)
 {
-    std::mutex lock;
-    std::vector<std::wstring> names;
-    ScopedMiniCommandExecutors executors;
-    executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
-                  [&](mkivra__Command_Request& request)
-                  {
-                      const auto& book = static_cast<mkivra__BookInDesign_Request&>(request);
-                      const std::lock_guard<std::mutex> held(lock);
-                      names.push_back(book.m_filename);
-                      return soap_new_mkivra__BookInDesign_Response(request.soap, -1);
-                  });
-    const auto book = [](const std::string& name)
-    {
-        return Envelope("<zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" + name +
-                        "</m-filename></request></zz:Command>");
-    };
+    const BookNames names;
     for (const std::string& name : {std::string("a&#0;b"), std::string("a&#x0;b"), std::string("a&#X0000;b"),
                                     std::string("a&#000;b"), std::string("a\0b", 3)})
     {
         SCOPED_TRACE(name);
-        const HttpReply reply = PostSoap(port_, book(name));
+        const HttpReply reply = PostSoap(port_, BookRequest(name));
         EXPECT_TRUE(Contains(reply.body, "SOAP-ENV:Fault")) << reply.head << reply.body;
         EXPECT_TRUE(Contains(reply.body, "NUL character")) << reply.body;
     }
-    const HttpReply plain = PostSoap(port_, book("a&#65;b&#x30;&#10;c"));
+    const HttpReply plain = PostSoap(port_, BookRequest("a&#65;b&#x30;&#10;c"));
     EXPECT_FALSE(Contains(plain.body, "SOAP-ENV:Fault")) << plain.body;
     // The same, compressed: the text is looked into as it reads once inflated.
-    const std::string host = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
-                             "\r\nContent-Type: application/soap+xml\r\nContent-Encoding: gzip\r\n";
     for (const auto& [name, refused] : {std::pair<std::string, bool>{"a&#0;b", true}, {"z&#65;", false}})
     {
-        const std::string body = Gzipped(book(name), ' ', 0, "");
-        const HttpReply reply =
-            SendRaw(port_, host + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        const HttpReply reply = SendGzipped(port_, BookRequest(name));
         EXPECT_EQ(Contains(reply.body, "NUL character"), refused) << name << reply.head << reply.body;
     }
-    const std::lock_guard<std::mutex> held(lock);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"aAb0\nc", L"zA"}))
+    EXPECT_EQ(names.Get(), (std::vector<std::wstring>{L"aAb0\nc", L"zA"}))
         << "only requests without NUL reached an order";
 }
 
@@ -728,27 +778,8 @@ TEST_F(MiniService, ANulCharacterInARequestIsRefusedNeverCutShort)
 // anywhere; well-formed text of any length reads as it was sent.
 TEST_F(MiniService, BytesThatAreNotUtf8AreRefusedNeverReadAsSomethingElse)
 {
-    std::mutex lock;
-    std::vector<std::wstring> names;
-    ScopedMiniCommandExecutors executors;
-    executors.Set(SOAP_TYPE_mkivra__BookInDesign_Request,
-                  [&](mkivra__Command_Request& request)
-                  {
-                      const auto& book = static_cast<mkivra__BookInDesign_Request&>(request);
-                      const std::lock_guard<std::mutex> held(lock);
-                      names.push_back(book.m_filename);
-                      return soap_new_mkivra__BookInDesign_Response(request.soap, -1);
-                  });
-    const auto book = [](const std::string& name)
-    {
-        return Envelope("<zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" + name +
-                        "</m-filename></request></zz:Command>");
-    };
-    const auto refused = [](const HttpReply& reply)
-    {
-        return reply.head.starts_with("HTTP/1.1 400 ") && Contains(reply.body, "SOAP-ENV:Fault") &&
-               Contains(reply.body, "not well-formed UTF-8");
-    };
+    const BookNames names;
+    const auto refused = [](const HttpReply& reply) { return RefusedWith(reply, "not well-formed UTF-8"); };
     struct Case
     {
         const char* what;
@@ -779,7 +810,7 @@ TEST_F(MiniService, BytesThatAreNotUtf8AreRefusedNeverReadAsSomethingElse)
     for (const Case& c : malformed)
     {
         SCOPED_TRACE(c.what);
-        const HttpReply reply = PostSoap(port_, book("zq" + c.bytes + "tail"));
+        const HttpReply reply = PostSoap(port_, BookRequest("zq" + c.bytes + "tail"));
         EXPECT_TRUE(refused(reply)) << reply.head << reply.body;
     }
     const Case wellFormed[] = {
@@ -797,44 +828,28 @@ TEST_F(MiniService, BytesThatAreNotUtf8AreRefusedNeverReadAsSomethingElse)
     for (const Case& c : wellFormed)
     {
         SCOPED_TRACE(c.what);
-        const HttpReply reply = PostSoap(port_, book(c.bytes));
+        const HttpReply reply = PostSoap(port_, BookRequest(c.bytes));
         EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 ")) << reply.head << reply.body;
         expected.push_back(Utf8ToWide(c.bytes));
     }
 
     // Compressed, the text is judged as it reads once inflated.
-    const std::string head = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
-                             "\r\nContent-Type: application/soap+xml\r\n";
     for (const auto& [name, bad] :
          {std::pair<std::string, bool>{"zq\xC0\x80tail", true}, {"Administraci\xC3\xB3n", false}})
     {
-        const std::string body = Gzipped(book(name), ' ', 0, "");
-        const HttpReply reply =
-            SendRaw(port_, head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
-                               "\r\n\r\n" + body);
+        const HttpReply reply = SendGzipped(port_, BookRequest(name));
         EXPECT_EQ(refused(reply), bad) << name << reply.head << reply.body;
     }
     expected.push_back(L"Administración");
 
-    // In chunks, cut inside a character: the chunks' sizes between its bytes are no text.
-    const auto chunked = [](const std::string& body, size_t cut)
-    {
-        const auto chunk = [](const std::string& part)
-        {
-            char size[32];
-            std::snprintf(size, sizeof size, "%zx\r\n", part.size());
-            return size + part + "\r\n";
-        };
-        return chunk(body.substr(0, cut)) + chunk(body.substr(cut)) + "0\r\n\r\n";
-    };
+    // In chunks, cut inside a character.
     for (const auto& [name, bad] :
          {std::pair<std::string, bool>{"zq\xE0\x80\x80tail", true}, {"Administraci\xC3\xB3n", false}})
     {
-        const std::string body = book(name);
+        const std::string body = BookRequest(name);
         const size_t cut =
             body.find("\x80\x80") != std::string::npos ? body.find("\x80\x80") : body.find("\xB3");
-        const HttpReply reply =
-            SendRaw(port_, head + "Transfer-Encoding: chunked\r\n\r\n" + chunked(body, cut));
+        const HttpReply reply = SendInTwoChunks(port_, body, cut);
         EXPECT_EQ(refused(reply), bad) << name << reply.head << reply.body;
     }
     expected.push_back(L"Administración");
@@ -843,10 +858,117 @@ TEST_F(MiniService, BytesThatAreNotUtf8AreRefusedNeverReadAsSomethingElse)
     std::string many;
     while (many.size() < 600'000)
         many += "\xC3\xB3\xE2\x82\xAC\xF0\x9D\x84\x9E";
-    const HttpReply reply = PostSoap(port_, book(many));
+    const HttpReply reply = PostSoap(port_, BookRequest(many));
     EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 ")) << reply.head << reply.body.substr(0, 2000);
     expected.push_back(Utf8ToWide(many));
 
-    const std::lock_guard<std::mutex> held(lock);
-    EXPECT_EQ(names, expected) << "only well-formed requests reached an order";
+    EXPECT_EQ(names.Get(), expected) << "only well-formed requests reached an order";
+}
+
+// A character XML does not allow (a control character other than tab, line feed and carriage
+// return, a surrogate, U+FFFE, U+FFFF, a code point beyond U+10FFFF), as a character reference in
+// any form or as it is, would be read as something other than what was sent ("r&#x110000;z" as
+// "r", U+11000 and "0;z"; "r&#x1;z" as the book "r_z" another request made), and so would a
+// reference the runtime cannot read whole (it reads seven characters after the ampersand:
+// "&#x10000;" as U+10000 and ";", "&#x00000041;" as a NUL): such a request is refused with a 400
+// that says why and reaches no order, whether it came plain, compressed or in chunks cut inside
+// the reference; references to characters XML allows read as they say.
+TEST_F(MiniService, CharacterReferencesXmlDoesNotAllowAreRefusedNeverReadAsSomethingElse)
+{
+    const BookNames names;
+    const std::string notXml = "a character that XML does not allow",
+                      unreadable = "a character reference that cannot be read as it was written";
+    struct Refused
+    {
+        const char* text;
+        const std::string& words;
+    };
+    const Refused refused[] = {
+        {"&#x1;", notXml},
+        {"&#1;", notXml},
+        {"&#X8;", notXml},
+        {"&#xB;", notXml},
+        {"&#12;", notXml},
+        {"&#x1f;", notXml},
+        {"&#xD800;", notXml},
+        {"&#57343;", notXml},
+        {"&#xFFFE;", notXml},
+        {"&#65535;", notXml},
+        {"&#x110000;", notXml},
+        {"&#1114112;", notXml},
+        {"&#x7FFFFFFF;", notXml},
+        {"&#x100000001;", notXml},                // 1 in 32 bits
+        {"&#4294967306;", notXml},                // a line feed in 32 bits
+        {"&#x0001;", notXml},                     // leading zeros
+        {"&#00001;", notXml},                     //
+        {"&#x00000000000000000001;", notXml},     // more digits than the runtime reads
+        {"&#0000000000000000000000031;", notXml}, //
+        {"&#99999999999999999999999999;", notXml},
+        {"\x01", notXml}, // as it is
+        {"\x1F", notXml},
+        {"\xEF\xBF\xBE", notXml},
+        {"\xEF\xBF\xBF", notXml},
+        {"&#x10FFFF;", unreadable},
+        {"&#x10000;", unreadable},
+        {"&#1114111;", unreadable},
+        {"&#x00000041;", unreadable},
+        {"&#0000065;", unreadable},
+        {"&#;", unreadable},
+        {"&#x;", unreadable},
+        {"&#65a;", unreadable},
+        {"&#x4G;", unreadable},
+        {"&# 65;", unreadable},
+    };
+    for (const Refused& c : refused)
+    {
+        SCOPED_TRACE(c.text);
+        const HttpReply reply = PostSoap(port_, BookRequest(std::string("r") + c.text + "z"));
+        EXPECT_TRUE(RefusedWith(reply, c.words)) << reply.head << reply.body;
+    }
+    struct Allowed
+    {
+        const char* text;
+        std::wstring character;
+    };
+    const Allowed allowed[] = {
+        {"&#xE9;", L"\u00E9"},
+        {"&#233;", L"\u00E9"},
+        {"&#x00E9;", L"\u00E9"},
+        {"&#00233;", L"\u00E9"},
+        {"&#9;", L"\t"},
+        {"&#xA;", L"\n"},
+        {"&#13;", L"\r"},
+        {"&#x20;", L" "},
+        {"&#x7F;", L"\x7F"},
+        {"&#xD7FF;", L"\uD7FF"},
+        {"&#xE000;", L"\uE000"},
+        {"&#xFFFD;", L"\uFFFD"},
+        {"&#65536;", L"\U00010000"},
+        {"&#99999;", L"\U0001869F"},
+    };
+    std::vector<std::wstring> expected;
+    for (const Allowed& c : allowed)
+    {
+        SCOPED_TRACE(c.text);
+        const HttpReply reply = PostSoap(port_, BookRequest(std::string("r") + c.text + "z"));
+        EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 ")) << reply.head << reply.body;
+        expected.push_back(L"r" + c.character + L"z");
+    }
+
+    // Compressed, and in chunks cut inside the reference.
+    for (const auto& [name, bad] : {std::pair<std::string, bool>{"r&#x1;z", true}, {"r&#xE9;z", false}})
+    {
+        const HttpReply reply = SendGzipped(port_, BookRequest(name));
+        EXPECT_EQ(RefusedWith(reply, notXml), bad) << name << reply.head << reply.body;
+    }
+    expected.push_back(L"r\u00E9z");
+    for (const auto& [name, bad] : {std::pair<std::string, bool>{"r&#x110000;z", true}, {"r&#xE9;z", false}})
+    {
+        const std::string body = BookRequest(name);
+        const HttpReply reply = SendInTwoChunks(port_, body, body.find("&#x") + 4);
+        EXPECT_EQ(RefusedWith(reply, notXml), bad) << name << reply.head << reply.body;
+    }
+    expected.push_back(L"r\u00E9z");
+
+    EXPECT_EQ(names.Get(), expected) << "only requests of characters XML allows reached an order";
 }

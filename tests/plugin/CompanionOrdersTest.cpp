@@ -75,6 +75,17 @@ protected:
     }
     std::shared_ptr<ContentModel> model_;
 };
+
+// The companion's book request as it comes on the wire, with the name's text as it is written
+// there and no documents.
+std::string BookRequest(const std::string& name)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+           "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:zz=\"urn:dunmark-mini\">"
+           "<env:Body><zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" +
+           name + "</m-filename></request></zz:Command></env:Body></env:Envelope>";
+}
 } // namespace
 
 TEST_F(CompanionOrders, StylesDocumentsAreCheckedOutAndOpenedAsServerDocuments)
@@ -150,26 +161,53 @@ TEST_F(CompanionOrders, ABookListsTheOpenDocumentsInPageOrder)
 TEST_F(CompanionOrders, ABookNameThatIsNotUtf8IsRefusedInWordsAndMakesNoBook)
 {
     auto host = StartHost("");
-    const auto book = [](const std::string& name)
-    {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
-               "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
-               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:zz=\"urn:dunmark-mini\">"
-               "<env:Body><zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" +
-               name + "</m-filename></request></zz:Command></env:Body></env:Envelope>";
-    };
     for (const std::string overlong : {"\xC0\x80", "\xE0\x80\x80", "\xF0\x80\x80\x80"})
     {
-        const HttpReply reply = PostSoap(port_, book("zq" + overlong + "tail"));
+        const HttpReply reply = PostSoap(port_, BookRequest("zq" + overlong + "tail"));
         EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 400 ")) << reply.head;
         EXPECT_THAT(reply.body, testing::HasSubstr("The request holds bytes that are not well-formed UTF-8"))
             << reply.body;
     }
-    const HttpReply spanish = PostSoap(port_, book("Administraci\xC3\xB3n"));
+    const HttpReply spanish = PostSoap(port_, BookRequest("Administraci\xC3\xB3n"));
     EXPECT_TRUE(spanish.head.starts_with("HTTP/1.1 200 ")) << spanish.head << spanish.body;
     const ProgramResult end = host->Finish(true);
     EXPECT_EQ(end.status, 0) << end.out << end.err;
     EXPECT_EQ(FilesIn(Repository() / "Temp"), std::vector<std::string>{"Administración.indb"});
+}
+
+// A peer's book name with a character reference to a character XML does not allow is refused in
+// words with a 400 and no order runs: "r&#x1;z" emptied the book "r_z" another request had made
+// (the control character became "_" in the file's name), "r&#x110000;z" made a book of "r",
+// U+11000 and "0;z". The book "r_z" stays as it was made; a reference to a character XML allows
+// names its book.
+TEST_F(CompanionOrders, ABookNameWithACharacterXmlDoesNotAllowIsRefusedInWordsAndTouchesNoBook)
+{
+    const fs::path page = SaveDocument("Portada", 77, {{1001, 1}});
+    auto host = StartHost("open " + page.string() + "\n");
+    ASSERT_TRUE(WaitForFile(Repository() / "Paginas" / "77" / "Portada.indd"));
+    ExpectAnswer({"BookInDesign", "--file", "r_z", "--document", "77:1001"}, 0, "Success: -1\nWindow: 0\n");
+    const fs::path made = Repository() / "Temp" / "r_z.indb";
+    const std::string before = ReadWholeFile(made);
+    for (const std::string name : {"r&#x1;z", "r&#x110000;z", "r&#x7FFFFFFF;z"})
+    {
+        SCOPED_TRACE(name);
+        const HttpReply reply = PostSoap(port_, BookRequest(name));
+        EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 400 ")) << reply.head;
+        EXPECT_THAT(reply.body, testing::HasSubstr("The request holds a character that XML does not allow"))
+            << reply.body;
+    }
+    const HttpReply accented = PostSoap(port_, BookRequest("r&#xE9;z"));
+    EXPECT_TRUE(accented.head.starts_with("HTTP/1.1 200 ")) << accented.head << accented.body;
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    EXPECT_EQ(FilesIn(Repository() / "Temp"), (std::vector<std::string>{"r_z.indb", "r\xC3\xA9z.indb"}));
+    EXPECT_TRUE(ReadWholeFile(made) == before) << "the book r_z as it was made";
+    host::BookList books;
+    host::Book& book = books.Open(juce::File(made.string()));
+    ASSERT_EQ(book.GetContents().size(), 1u);
+    EXPECT_EQ(fs::path(book.GetContentFile(book.GetContents().front()).getFullPathName().toStdString()),
+              Repository() / "Paginas" / "77" / "Portada.indd");
 }
 
 TEST_F(CompanionOrders, ALocalDocumentIsImportedIntoTheServer)

@@ -71,6 +71,19 @@ std::string NestedEntities()
     return xml + "]><Story>&i;</Story>";
 }
 
+// 22 KB whose internal subset gives every <P> 200 attributes by default: a million attributes
+// within the node bound, which took 800 MB as a tree.
+std::string DefaultedAttributes()
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE Story [<!ATTLIST P";
+    for (int i = 0; i < 200; ++i)
+        xml += " a" + std::to_string(i) + " CDATA \"v\"";
+    xml += ">]><Story>";
+    for (int i = 0; i < 4900; ++i)
+        xml += "<P/>";
+    return xml + "</Story>";
+}
+
 std::string NestedTables(int depth)
 {
     std::string xml = "<Story>";
@@ -101,8 +114,11 @@ std::vector<Hostile> HostileFiles()
         {"NestedEntities", NestedEntities(), "status 1.*more than '1000' entity expansions",
          "refused: .*EI-12.xml.*document type declaration", kNotRead},
         {"InternalSubset",
-         "<!DOCTYPE Story [<!ATTLIST Story a CDATA \"x\"><!ENTITY e \"entity text\">]><Story>&e;</Story>",
+         "<!DOCTYPE Story [<!ATTLIST Story a CDATA #IMPLIED><!ENTITY e \"entity text\">]><Story>&e;</Story>",
          "status 0", "refused: .*EI-12.xml.*document type declaration", kNotRead},
+        {"DefaultedAttributes", DefaultedAttributes(),
+         "status 1.*cannot read the content XML: line 2: a default value of the attribute 'a0' of 'P'",
+         "refused: .*EI-12.xml.*document type declaration", kNotRead},
         {"HugeTable", "<Story>x<?TABLE 1000:1000?><Table/></Story>", "status 0", "merged 1",
          "placed 1 characters"},
         {"HugeIndices",

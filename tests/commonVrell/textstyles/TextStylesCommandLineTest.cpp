@@ -27,6 +27,22 @@ protected:
         return RunChildProgram(arguments, folder_.Path());
     }
 
+    // A document of one story, "a = b", with an inline formula of the MathML given.
+    void WriteFormulaDocument(const fs::path& file, const std::string& mathml)
+    {
+        host::Session session;
+        host::ScopedExecutionContext context(session);
+        host::Application& app = session.GetApplication();
+        host::Document& doc = app.NewDocument(L"formula");
+        const host::UID story = textstyles_test::AddStory(doc, u"a = b");
+        const host::UID frame =
+            host::TextStories::CreateInlineFrame(doc, story, 4, {0, 0, 30, 20}, host::FrameContent::Graphic);
+        KivraPageItem(&doc, frame).SetIsFormula(true);
+        KivraPageItem(&doc, frame).SetMathML(mathml);
+        app.SaveDocumentAs(doc, juce::File(file.string()));
+        app.CloseAll();
+    }
+
     TempFolder folder_{"textstyles command line"};
     ScopedEnv home_{"HOME", folder_.Path().string()};
 };
@@ -80,17 +96,11 @@ TEST_F(TextStylesCommandLine, AServerThatCannotBeReachedIsToldWithItsAddress)
 TEST_F(TextStylesCommandLine, AFormulasInternalEntityIsExportedAsItsTextThatTheImportReads)
 {
     const fs::path formula = folder_ / "formula.tdoc", target = folder_ / "target.tdoc";
+    WriteFormulaDocument(formula, R"(<!DOCTYPE math [<!ENTITY e "x">]><math><mi>&e;</mi></math>)");
     {
         host::Session session;
         host::ScopedExecutionContext context(session);
         host::Application& app = session.GetApplication();
-        host::Document& doc = app.NewDocument(L"formula");
-        const host::UID story = textstyles_test::AddStory(doc, u"a = b");
-        const host::UID frame =
-            host::TextStories::CreateInlineFrame(doc, story, 4, {0, 0, 30, 20}, host::FrameContent::Graphic);
-        KivraPageItem(&doc, frame).SetIsFormula(true);
-        KivraPageItem(&doc, frame).SetMathML(R"(<!DOCTYPE math [<!ENTITY e "x">]><math><mi>&e;</mi></math>)");
-        app.SaveDocumentAs(doc, juce::File(formula.string()));
         host::Document& other = app.NewDocument(L"target");
         textstyles_test::AddStory(other, u"before");
         app.SaveDocumentAs(other, juce::File(target.string()));
@@ -109,4 +119,33 @@ TEST_F(TextStylesCommandLine, AFormulasInternalEntityIsExportedAsItsTextThatTheI
         {"--config-home", config, "import", xml.string(), target.string(), (folder_ / "out.tdoc").string()});
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out, "story 2\n");
+}
+
+// A formula whose MathML gives each <mi> 200 attributes by default, then has 4,900 of them: the
+// export leaves the formula out in a moment (its tree took 800 MB each time the story's content was
+// written) and writes the rest of the story.
+TEST_F(TextStylesCommandLine, AFormulaWhoseMathMLDeclaresAttributeDefaultsIsLeftOutWithinBounds)
+{
+    std::string mathml = "<!DOCTYPE math [<!ATTLIST mi";
+    for (int i = 0; i < 200; ++i)
+        mathml += " a" + std::to_string(i) + " CDATA \"v\"";
+    mathml += ">]><math>";
+    for (int i = 0; i < 4900; ++i)
+        mathml += "<mi/>";
+    mathml += "</math>";
+    const fs::path formula = folder_ / "formula.tdoc", xml = folder_ / "formula.xml";
+    WriteFormulaDocument(formula, mathml);
+
+    const ProgramResult exported =
+        RunChildProgram({TARVO_TEXTSTYLES_TOOL, "--config-home", (folder_ / "none").string(), "export",
+                         formula.string(), "1", xml.string()},
+                        folder_.Path(), ChildErrors::Apart, 30);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_LT(exported.peakMegabytes, 150) << "the whole tool, its own start included";
+    EXPECT_LT(exported.processorSeconds, 3.0);
+    const std::string written = ReadWholeFile(xml);
+    EXPECT_NE(written.find("ismath=\"true\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("<math"), std::string::npos) << written.substr(0, 2000);
+    EXPECT_NE(written.find("?>a = <?OBJECTREPLACEMENTCHAR"), std::string::npos) << written.substr(0, 2000);
+    EXPECT_NE(written.find("/>b</Story>"), std::string::npos) << written.substr(0, 2000);
 }
