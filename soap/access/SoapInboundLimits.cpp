@@ -30,6 +30,9 @@ const char* const kUnreadableReference =
     "The request holds a character reference that cannot be read as it was written (one without "
     "digits, with other characters among its digits, or longer than five decimal or four hexadecimal "
     "digits, leading zeros included), which no text of a request may carry.";
+const char* const kUnknownEntity =
+    "The request holds an entity reference other than XML's own five (&lt; &gt; &amp; &quot; &apos;), which "
+    "no text of a request may carry.";
 
 // Whether XML 1.0 allows the character in a document, as it is or as a character reference.
 bool IsXmlCharacter(uint32_t c)
@@ -50,8 +53,11 @@ const char* RefusalOf(uint32_t c)
 // decodes one without looking: it reads at most seven characters after the ampersand and takes
 // the number their first digits make, so "&#x110000;" becomes U+11000 and the text "0;",
 // "&#x00000041;" a NUL, "&#;" a NUL and "&#65a;" an "A". A reference must name a character XML
-// allows, have only digits of its base, and end within what the runtime reads whole. Markup is
-// not told from text: a CDATA section holding such a reference counts too.
+// allows, have only digits of its base, and end within what the runtime reads whole. A named
+// reference it matches without regard to case against the names of HTML's, an unknown one
+// becoming a DEL ("&eacute;" an "É", "&foo;" a DEL the file name then makes "_"): a name must be
+// one of XML's five, as written. Markup is not told from text: a CDATA section holding such a
+// reference counts too.
 class CharacterReferences
 {
 public:
@@ -69,12 +75,15 @@ private:
     static constexpr size_t kLongestReadWhole = 6;
     // Any number past U+10FFFF stays here, however many digits follow.
     static constexpr uint32_t kBeyond = 0x110000;
+    // Longer than any of XML's five names.
+    static constexpr size_t kLongestName = 4;
 
     enum class State
     {
         Text,
         Ampersand,
-        Reference
+        Reference,
+        Named
     };
 
     const char* Step(char c)
@@ -92,9 +101,17 @@ private:
                 value_ = 0;
                 return nullptr;
             }
+            if (IsNameCharacter(c))
+            {
+                state_ = State::Named;
+                name_.assign(1, c);
+                return nullptr;
+            }
             break;
         case State::Reference:
             return Reference(c);
+        case State::Named:
+            return Named(c);
         }
         state_ = c == '&' ? State::Ampersand : State::Text;
         return nullptr;
@@ -129,6 +146,33 @@ private:
         return nullptr;
     }
 
+    const char* Named(char c)
+    {
+        if (c != ';')
+        {
+            if (IsNameCharacter(c) && name_.size() < kLongestName)
+            {
+                name_ += c;
+                return nullptr;
+            }
+            // Longer than XML's names, or cut before its semicolon: the runtime may read its start.
+            state_ = State::Text;
+            return kUnknownEntity;
+        }
+        state_ = State::Text;
+        const bool known =
+            name_ == "lt" || name_ == "gt" || name_ == "amp" || name_ == "quot" || name_ == "apos";
+        return known ? nullptr : kUnknownEntity;
+    }
+
+    // Whether the byte may stand in an entity's name (any byte of a character beyond ASCII).
+    static bool IsNameCharacter(char c)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+               u == ':' || u == '-' || u == '.' || u >= 0x80;
+    }
+
     // The digit's value in the reference's base; -1 when it is none.
     int Digit(char c) const
     {
@@ -146,6 +190,7 @@ private:
     bool hex_ = false;
     bool digits_ = false;
     uint32_t value_ = 0;
+    std::string name_;
 };
 
 // Follows the UTF-8 of the text as it arrives, in pieces, and finds the first sequence that is

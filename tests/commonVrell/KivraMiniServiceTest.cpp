@@ -877,7 +877,8 @@ TEST_F(MiniService, CharacterReferencesXmlDoesNotAllowAreRefusedNeverReadAsSomet
 {
     const BookNames names;
     const std::string notXml = "a character that XML does not allow",
-                      unreadable = "a character reference that cannot be read as it was written";
+                      unreadable = "a character reference that cannot be read as it was written",
+                      unknownEntity = "an entity reference other than XML's own five";
     struct Refused
     {
         const char* text;
@@ -918,6 +919,14 @@ TEST_F(MiniService, CharacterReferencesXmlDoesNotAllowAreRefusedNeverReadAsSomet
         {"&#65a;", unreadable},
         {"&#x4G;", unreadable},
         {"&# 65;", unreadable},
+        {"&foo;", unknownEntity}, // read as a DEL, which the file name makes "_"
+        {"&eacute;", unknownEntity},
+        {"&nbsp;", unknownEntity},
+        {"&AMP;", unknownEntity},
+        {"&Lt;", unknownEntity},
+        {"&ampx;", unknownEntity},
+        {"&amp", unknownEntity}, // no semicolon before the next character
+        {"&\xC3\xA9;", unknownEntity},
     };
     for (const Refused& c : refused)
     {
@@ -945,6 +954,8 @@ TEST_F(MiniService, CharacterReferencesXmlDoesNotAllowAreRefusedNeverReadAsSomet
         {"&#xFFFD;", L"\uFFFD"},
         {"&#65536;", L"\U00010000"},
         {"&#99999;", L"\U0001869F"},
+        {"&amp;", L"&"},
+        {"&apos;", L"'"},
     };
     std::vector<std::wstring> expected;
     for (const Allowed& c : allowed)
