@@ -20,6 +20,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <Magick++.h>
+#include <dlfcn.h>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -90,8 +91,21 @@ void NorlaPlugin::InitXmlLibrary()
     }
 }
 
+namespace
+{
+// The image library works in a pool of OpenMP threads that outlive every image and cannot be
+// stopped: were the OpenMP runtime unmapped with the plug-in at unload, those threads would run
+// on in memory that is gone. Its runtime stays mapped once the plug-in has loaded it.
+void KeepImageLibraryThreadsMapped()
+{
+    if (dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) == nullptr)
+        LogStep("Load", "the image library runs without an OpenMP runtime");
+}
+} // namespace
+
 void NorlaPlugin::FindResourcesAndInitImageLibrary(host::HostObject* hostObject)
 {
+    KeepImageLibraryThreadsMapped();
     auto* lookup = hostObject != nullptr
                        ? hostObject->Query<host::IPlugInFileLookup>(host::kPlugInFileLookupIID)
                        : nullptr;

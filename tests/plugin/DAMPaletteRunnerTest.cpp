@@ -290,7 +290,9 @@ TEST_F(dam_palette_host, an_eps_import_sends_thumbnails_made_with_no_gs_on_the_p
     WriteWholeFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\n"
                         "0 0 1 setrgbcolor 0 0 72 36 rectfill showpage\n");
     fs::create_directories(home_ / "empty");
-    hostPrefix_ = {"/usr/bin/env", "PATH=" + (home_ / "empty").string()};
+    // The image library's thread pool spins while idle: were its runtime unmapped with the
+    // plug-in at unload, the host would crash at once instead of by chance.
+    hostPrefix_ = {"/usr/bin/env", "PATH=" + (home_ / "empty").string(), "OMP_WAIT_POLICY=ACTIVE"};
     StandInServer().ClearRequests();
     const ProgramResult run = RunHostScript("palette show Assets\nidle 1\n"
                                             "ui press DAMImport\n"
