@@ -91,8 +91,8 @@ TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNo
                        "content node 1\nidle 1\ncontent element P alt\nidle 1\ncontent dump\n"
                        "new Notas\nchoose \"" +
                        (home_ / "notas.tdoc").string() + "\"\nmenu File:Save As...\nidle 1\n" + openPage +
-                       "name " + std::to_string(frames.photo) +
-                       " Foto\nmenu File:Save\nidle 1\nanswer 1\nmenu File:Save\nidle 2\n" + kShowEntity +
+                       kShowEntity + "name " + std::to_string(frames.photo) +
+                       " Foto\nmenu File:Save\nidle 1\ncontent dump\nanswer 1\nmenu File:Save\nidle 2\n"
                        "content dump\nquit\n");
     std::vector<std::string> command{HostProgram(), "--headless",
                                      "--session",   (home_ / "s.ini").string(),
@@ -122,9 +122,15 @@ TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNo
     for (std::size_t at = after.find("alert: "); at != std::string::npos; at = after.find("alert: ", at + 1))
         alerts.push_back(after.substr(at, after.find('\n', at) + 1 - at));
     EXPECT_EQ(alerts, (std::vector<std::string>{refusal, refusal})) << two.out;
-    // Taken from disk: the palette shows the folder's tree, and the page is saved with its change.
-    const std::string taken = after.substr(std::min(after.rfind(refusal), after.size()));
-    EXPECT_TRUE(Has(taken, "2 1 <P> Titular del martes\n3 1 <P> Texto colocado\n4 1 <IMG> \n")) << two.out;
+    // Cancelled, the palette still shows host 2's node; taken from disk, the folder's tree at once,
+    // and the page is saved with its change.
+    const std::size_t asked = after.find(refusal), answered = after.rfind(refusal);
+    ASSERT_NE(asked, answered) << two.out;
+    EXPECT_TRUE(Has(after.substr(asked, answered - asked), added)) << two.out;
+    const std::string taken = after.substr(answered);
+    EXPECT_TRUE(
+        Has(taken, "1 0 <CONTENT> \n2 1 <P> Titular del martes\n3 1 <P> Texto colocado\n4 1 <IMG> \n"))
+        << two.out;
     EXPECT_FALSE(Has(taken, "5 1 <P>")) << two.out;
     {
         host::Application& app = session_->GetApplication();
