@@ -365,15 +365,17 @@ void SessionContentManager::NoteStored(const ContentSaves::Save& save,
 void SessionContentManager::PrepareSave(host::Document& document, const std::filesystem::path& file)
 {
     SettleOwnSaves();
-    // The other entities' edits stay with the session, for the documents that hold them.
-    std::set<int32_t> entities;
-    for (int32_t eiId : EntitiesHeldBy(document))
-        if (entities_.contains({6, eiId}))
-            entities.insert(eiId);
     // A folder not read yet holds what the session has: nothing of it was edited.
-    const std::map<int32_t, std::string> texts = folder_ != nullptr && contentFolder_.empty()
-                                                     ? ChangedContent(entities)
-                                                     : std::map<int32_t, std::string>();
+    std::map<int32_t, std::string> texts;
+    if (folder_ != nullptr && contentFolder_.empty())
+    {
+        // The other entities' edits stay with the session, for the documents that hold them.
+        std::set<int32_t> entities;
+        for (int32_t eiId : EntitiesHeldBy(document))
+            if (entities_.contains({6, eiId}))
+                entities.insert(eiId);
+        texts = ChangedContent(entities);
+    }
     if (texts.empty())
     {
         SettleFolder();

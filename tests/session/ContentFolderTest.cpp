@@ -350,19 +350,56 @@ TEST_F(ContentFolderTest, ATagWhoseNodeTheDiskLacksStaysAndNoNodeIsMadeForIt)
     EXPECT_EQ(second.NodeIds(12), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
-// An entity whose file left the folder is taken as the folder has it: not at all.
-TEST_F(ContentFolderTest, AnEntityGoneFromTheFolderIsDroppedWhenTakenFromDisk)
+// Taking an entity from disk takes what the folder holds: an entity whose file left the folder is
+// dropped, and the save goes through without it; a file that is not XML is refused in words, and
+// the session keeps its content and the save its refusal.
+TEST_F(ContentFolderTest, TakingAnEntityFromDiskTakesWhatTheFolderHolds)
 {
-    Program program(content_);
-    program.AddNode(12);
-    program.HoldEntity(12);
-    fs::remove(content_ / "EI-12.xml");
-    const std::optional<host::RefusalWithWayOut> refusal = RefusalOf(program, folder_ / "a.tdoc");
-    ASSERT_TRUE(refusal.has_value());
-    refusal->TakeWayOut();
-    EXPECT_EQ(program.Content().GetContentRecord(6, 12, 1, 0), nullptr);
-    program.SaveAs(folder_ / "a.tdoc");
-    EXPECT_EQ(FilesIn(content_), std::vector<std::string>{"nodeids.txt"});
+    struct DiskCase
+    {
+        const char* name;
+        std::optional<std::string> onDisk; // none: the file is gone
+        const char* refused;               // the words when it cannot be taken
+    };
+    const DiskCase cases[] = {
+        {"gone from the folder", std::nullopt, nullptr},
+        {"not XML", std::string("<Doc"), " is not XML"},
+    };
+    for (const DiskCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(content_ / "EI-12.xml", kContent);
+        Program program(content_);
+        const int32_t node = program.AddNode(12);
+        program.HoldEntity(12);
+        if (c.onDisk)
+            WriteWholeFile(content_ / "EI-12.xml", *c.onDisk);
+        else
+            fs::remove(content_ / "EI-12.xml");
+        const std::optional<host::RefusalWithWayOut> refusal = RefusalOf(program, folder_ / "a.tdoc");
+        ASSERT_TRUE(refusal.has_value());
+        if (c.refused == nullptr)
+        {
+            refusal->TakeWayOut();
+            EXPECT_EQ(program.Content().GetContentRecord(6, 12, 1, 0), nullptr);
+            program.SaveAs(folder_ / "a.tdoc");
+            EXPECT_FALSE(fs::exists(content_ / "EI-12.xml")) << "nothing writes it again";
+            continue;
+        }
+        try
+        {
+            refusal->TakeWayOut();
+            ADD_FAILURE() << "took content that cannot be read";
+        }
+        catch (const host::HostError& e)
+        {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot take entity 12 from disk: " + (content_ / "EI-12.xml").string() + c.refused);
+        }
+        EXPECT_EQ(program.NodeIds(12), (std::vector<int32_t>{1, 2, 3, node}));
+        EXPECT_TRUE(RefusalOf(program, folder_ / "a.tdoc").has_value());
+        EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), *c.onDisk);
+    }
 }
 
 // An entity's file that cannot be written fails the save at once, naming the entity and the folder.
