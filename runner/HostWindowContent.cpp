@@ -196,17 +196,17 @@ void HostWindowContent::RunFileItem(int item)
     case kSave:
         if (app.GetFrontDocument()->GetFile() != juce::File())
         {
-            app.SaveDocument(*app.GetFrontDocument());
+            SaveAsking([&] { app.SaveDocument(*app.GetFrontDocument()); });
             break;
         }
         [[fallthrough]];
     case kSaveAs:
         if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save As", {}, L"*.tdoc"}))
-            app.SaveDocumentAs(*app.GetFrontDocument(), *file);
+            SaveAsking([&] { app.SaveDocumentAs(*app.GetFrontDocument(), *file); });
         break;
     case kSaveACopy:
         if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save a Copy", {}, L"*.tdoc"}))
-            app.SaveACopy(*app.GetFrontDocument(), *file);
+            SaveAsking([&] { app.SaveACopy(*app.GetFrontDocument(), *file); });
         break;
     case kClose:
         CloseAsking(*app.GetFrontDocument());
@@ -237,12 +237,13 @@ bool HostWindowContent::CloseAsking(host::Document& document)
         {
             try
             {
+                bool saved = false;
                 if (document.GetFile() != juce::File())
-                    app.SaveDocument(document);
+                    saved = SaveAsking([&] { app.SaveDocument(document); });
                 else if (auto file =
                              ui.ChooseFile({host::FileRequest::Mode::Save, L"Save As", {}, L"*.tdoc"}))
-                    app.SaveDocumentAs(document, *file);
-                else
+                    saved = SaveAsking([&] { app.SaveDocumentAs(document, *file); });
+                if (!saved)
                     return false;
             }
             catch (const std::exception& e)
@@ -259,6 +260,30 @@ bool HostWindowContent::CloseAsking(host::Document& document)
     }
     app.CloseDocument(document);
     return true;
+}
+
+bool HostWindowContent::SaveAsking(const std::function<void()>& save)
+{
+    for (;;)
+    {
+        try
+        {
+            save();
+            return true;
+        }
+        catch (const host::RefusalWithWayOut& refusal)
+        {
+            const int answer =
+                session_.GetUserInterface().Alert({L"Tarvo host",
+                                                   juce::String(refusal.what()).toWideCharPointer(),
+                                                   {refusal.GetWayOut(), L"Cancel"},
+                                                   2,
+                                                   host::AlertIcon::Warning});
+            if (answer != 1)
+                return false;
+            refusal.TakeWayOut();
+        }
+    }
 }
 
 void HostWindowContent::Quit()

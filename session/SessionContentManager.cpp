@@ -1,6 +1,7 @@
 // The content manager's content records, each kept with one reference of the manager's own.
 
 #include "session/ContentSaveMark.h"
+#include "session/DocumentEntities.h"
 #include "session/SessionStopPoints.h"
 #include "session/TarvoSession.h"
 
@@ -61,11 +62,21 @@ std::string ReadBytes(const std::filesystem::path& file)
     return bytes.str();
 }
 
-// What keeps the content of an entity from going into the content folder, in words.
+// What keeps the content of an entity from going into the content folder, in words; whether
+// taking the entity's content from disk lifts it (another program changed it there).
 class ContentRefused : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    ContentRefused(const std::string& problem, int32_t eiId, bool changedOnDisk)
+        : std::runtime_error(problem), eiId_(eiId), changedOnDisk_(changedOnDisk)
+    {
+    }
+    int32_t Entity() const { return eiId_; }
+    bool ChangedOnDisk() const { return changedOnDisk_; }
+
+private:
+    int32_t eiId_;
+    bool changedOnDisk_;
 };
 
 std::string EntityFile(int32_t eiId, const char* extension)
@@ -322,12 +333,12 @@ ContentSaves::Save SessionContentManager::ComposeSave(const std::map<int32_t, st
         const std::string name = EntityFile(eiId, ".xml");
         const std::string entity = "the content of entity " + std::to_string(eiId);
         if (elsewhere.contains(name))
-            throw ContentRefused(entity + in + " is being saved by another program");
+            throw ContentRefused(entity + in + " is being saved by another program", eiId, false);
         const auto known = diskBytes_.find(eiId);
         const std::optional<std::string> read =
             known == diskBytes_.end() ? std::nullopt : std::optional<std::string>(known->second);
         if (folder_->Read(name) != read)
-            throw ContentRefused(entity + in + " was changed on disk while it was open");
+            throw ContentRefused(entity + in + " was changed on disk while it was open", eiId, true);
         const ContentRecord& record = *entities_.at({6, eiId});
         save.files.emplace_back(name, text);
         // A pasted or merged entity brings its schema along: the next session edits it under it too.
@@ -351,17 +362,20 @@ void SessionContentManager::NoteStored(const ContentSaves::Save& save,
     editedEIs_.insert(save.edited.begin(), save.edited.end());
 }
 
-void SessionContentManager::PrepareSave(host::Database& document, const std::filesystem::path& file)
+void SessionContentManager::PrepareSave(host::Document& document, const std::filesystem::path& file)
 {
     SettleOwnSaves();
-    std::set<int32_t> entities;
-    for (const auto& [key, record] : entities_)
-        if (key.first == 6)
-            entities.insert(key.second);
     // A folder not read yet holds what the session has: nothing of it was edited.
-    const std::map<int32_t, std::string> texts = folder_ != nullptr && contentFolder_.empty()
-                                                     ? ChangedContent(entities)
-                                                     : std::map<int32_t, std::string>();
+    std::map<int32_t, std::string> texts;
+    if (folder_ != nullptr && contentFolder_.empty())
+    {
+        // The other entities' edits stay with the session, for the documents that hold them.
+        std::set<int32_t> entities;
+        for (int32_t eiId : EntitiesHeldBy(document))
+            if (entities_.contains({6, eiId}))
+                entities.insert(eiId);
+        texts = ChangedContent(entities);
+    }
     if (texts.empty())
     {
         SettleFolder();
@@ -377,7 +391,15 @@ void SessionContentManager::PrepareSave(host::Database& document, const std::fil
     }
     catch (const ContentRefused& e)
     {
-        throw host::HostError("Cannot save " + file.string() + ": " + e.what());
+        const std::string refusal = "Cannot save " + file.string() + ": " + e.what();
+        if (!e.ChangedOnDisk())
+            throw host::HostError(refusal);
+        const int32_t eiId = e.Entity();
+        const std::string entity = "entity " + std::to_string(eiId);
+        throw host::RefusalWithWayOut(
+            refusal + ". To save, take " + entity + " from disk: this host's unsaved changes to " + entity +
+                " are dropped",
+            L"Take entity " + std::to_wstring(eiId) + L" from disk", [this, eiId] { TakeFromDisk(eiId); });
     }
     catch (const ContentFolderError& e)
     {
@@ -457,6 +479,62 @@ bool SessionContentManager::StoreContent()
         if (key.first == 6)
             stored = StoreEIContent(key.second) && stored;
     return stored;
+}
+
+void SessionContentManager::TakeFromDisk(int32_t eiId)
+{
+    LoadPendingFolder();
+    if (folder_ == nullptr)
+        return;
+    SettleOwnSaves();
+    const std::string entity = "entity " + std::to_string(eiId);
+    std::optional<std::string> bytes, schema;
+    bool listedEdited = false;
+    try
+    {
+        const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
+        if (lock.Held())
+        {
+            SettleUnderLock();
+            bytes = folder_->Read(EntityFile(eiId, ".xml"));
+            schema = folder_->Read(EntityFile(eiId, ".xsd"));
+            listedEdited = folder_->ReadEditedList().contains(eiId);
+        }
+    }
+    catch (const ContentFolderError& e)
+    {
+        throw host::HostError("Cannot take " + entity +
+                              " from disk: " + (folder_->Path() / e.GetName()).string() + ": " + e.what());
+    }
+    const auto held = entities_.find({6, eiId});
+    if (!bytes)
+    {
+        // Gone from the folder: the session holds none of it either, as a start without it would.
+        if (held != entities_.end())
+        {
+            ReleaseContentRecord(held->second);
+            entities_.erase(held);
+        }
+        givenContents_.erase(eiId);
+        storedContents_.erase(eiId);
+        diskBytes_.erase(eiId);
+    }
+    else
+    {
+        // A schema the folder lacks stays as the session had it; a save writes it there.
+        std::string kept = schema                    ? std::move(*schema)
+                           : held != entities_.end() ? held->second->GetSchemaBytes()
+                                                     : std::string();
+        if (!PutContentEntity(6, eiId, *bytes, std::move(kept), L"EI-" + std::to_wstring(eiId) + L".xsd"))
+            throw host::HostError("Cannot take " + entity + " from disk: " +
+                                  (folder_->Path() / EntityFile(eiId, ".xml")).string() + " is not XML");
+        storedContents_[eiId] = givenContents_[eiId];
+        diskBytes_[eiId] = std::move(*bytes);
+    }
+    // What another program saved as edited goes with this session's check-ins too.
+    if (listedEdited)
+        editedEIs_.insert(eiId);
+    Tell([eiId](Listener& listener) { listener.EntityContentChanged(eiId, 0, 0, 0, 0); });
 }
 
 void SessionContentManager::LoadPendingFolder()

@@ -34,6 +34,7 @@
 namespace host
 {
 class Database;
+class Document;
 class Session;
 class Workspace;
 } // namespace host
@@ -275,13 +276,23 @@ public:
     bool StoreEIContent(int32_t eiId);
     // Stores every entity's content so; false when any could not be written.
     bool StoreContent();
-    // A document is about to be saved to the file: the content of every entity that differs from
-    // what the content folder holds is staged there, and the document marked, so that the
-    // content goes into place with the document (FinishSave) or, were the save cut, at the next
-    // look at the folder. Throws host::HostError ("Cannot save <file>: ...") naming the entity
-    // and the folder when its content was changed on disk since it was read, is being saved by
-    // another program or cannot be written: the document is not saved then.
-    void PrepareSave(host::Database& document, const std::filesystem::path& file);
+    // A document is about to be saved to the file: the content of every entity the document
+    // holds (DocumentEntities.h) that differs from what the content folder holds is staged
+    // there, and the document marked, so that the content goes into place with the document
+    // (FinishSave) or, were the save cut, at the next look at the folder. The session keeps the
+    // edits of other entities for the saves of documents that hold them. Throws host::HostError
+    // ("Cannot save <file>: ...") naming the entity and the folder when its content is being
+    // saved by another program or cannot be written, and host::RefusalWithWayOut when it was
+    // changed on disk since it was read, whose way out is TakeFromDisk: the document is not
+    // saved then.
+    void PrepareSave(host::Document& document, const std::filesystem::path& file);
+    // The entity's content as the content folder holds it now replaces the session's, with its
+    // schema (the session's stays when the folder has none) and its last node id; the session's
+    // edits of it that the folder lacks are dropped, and an entity the folder no longer holds is
+    // dropped whole. The folder's listing of it as edited counts for this session from then on.
+    // The listeners hear the entity's content changed. Throws host::HostError when the folder's
+    // file cannot be read or is not XML, leaving the session's content as it was.
+    void TakeFromDisk(int32_t eiId);
     // The document was saved to the file: the content staged for it goes into place.
     void FinishSave(const std::filesystem::path& file);
     // Settles the saves that were cut (forward or back, as their documents say) and removes the

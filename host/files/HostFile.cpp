@@ -235,7 +235,7 @@ namespace
 {
 [[noreturn]] void FailBlob(HostFile& file, const char* verb, int code)
 {
-    throw HostError(file.Refusal(verb, DescribeSqliteFailure(code, sqlite3_errmsg(file.Connection().Get()))));
+    throw HostError(file.Refusal(verb, DescribeSqliteFailure(code, file.Connection().Get())));
 }
 
 using BlobHandle = std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)>;

@@ -50,7 +50,7 @@ PlaceLock::PlaceLock(const std::string& place, HostFile* known)
         // Before SQLite reads the file: a journal beside another file at the place is not its.
         known->CheckUnchanged();
         if (const int code = Begin(known->Connection(), true); code != SQLITE_OK)
-            throw HostError(DescribeSqliteFailure(code, sqlite3_errmsg(known->Connection().Get())));
+            throw HostError(DescribeSqliteFailure(code, known->Connection().Get()));
         locked_ = &known->Connection();
         try
         {
@@ -94,7 +94,7 @@ void PlaceLock::LockWhatIsThere(const std::string& place)
         }
         if (code == SQLITE_OK)
             own_->RollBack();
-        const std::string problem = DescribeSqliteFailure(code, sqlite3_errmsg(own_->Get()));
+        const std::string problem = DescribeSqliteFailure(code, own_->Get());
         own_.reset();
         ::close(std::exchange(fd_, -1));
         if (code != SQLITE_OK && NotADatabase(code))

@@ -1,6 +1,7 @@
 #include "host/files/SaveTemporary.h"
 
 #include "host/files/FilePlaces.h"
+#include "host/files/SqliteConnection.h"
 #include "host/kernel/HostError.h"
 
 #include <cerrno>
@@ -58,7 +59,7 @@ SaveTemporary::SaveTemporary(const std::string& place, std::optional<mode_t> kep
         {
             if (errno == EEXIST)
                 continue;
-            throw HostError(std::strerror(errno));
+            throw HostError(errno == EACCES ? FolderCannotBeWritten(path_) : std::strerror(errno));
         }
         // Another open or save may have found it before the lock was taken, and removed it.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && PathNamesOpenFile(fd, path_, Links::Named))

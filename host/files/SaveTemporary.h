@@ -16,7 +16,8 @@ class SaveTemporary
 {
 public:
     // Made beside `place` with the permission bits of the file it will replace (`keptMode`), or a
-    // new file's (0644 less the umask); throws HostError (the system's words).
+    // new file's (0644 less the umask); throws HostError (the system's words, or the folder named
+    // when it cannot be written).
     SaveTemporary(const std::string& place, std::optional<mode_t> keptMode);
     // Removes it and its journal unless it was moved into place.
     ~SaveTemporary();

@@ -4,10 +4,22 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 namespace host
 {
-std::string DescribeSqliteFailure(int code, const char* detail)
+std::string FolderCannotBeWritten(const std::string& file)
 {
+    return "the folder " + std::filesystem::path(file).parent_path().string() + " cannot be written";
+}
+
+std::string DescribeSqliteFailure(int code, sqlite3* db)
+{
+    const char* detail = db != nullptr ? sqlite3_errmsg(db) : nullptr;
+    // The file may be written, but its journal cannot be made beside it.
+    const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+    if (code == SQLITE_READONLY_DIRECTORY && file != nullptr && *file != '\0')
+        return FolderCannotBeWritten(file);
     switch (code & 0xff)
     {
     case SQLITE_CORRUPT:
@@ -41,8 +53,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode)
     const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK)
     {
-        const std::string problem =
-            DescribeSqliteFailure(code, db_ != nullptr ? sqlite3_errmsg(db_) : nullptr);
+        const std::string problem = DescribeSqliteFailure(code, db_);
         sqlite3_close(db_);
         db_ = nullptr;
         throw HostError(problem);
@@ -82,7 +93,7 @@ int64_t SqliteConnection::LastInsertRowId() const
 
 void SqliteConnection::Fail(int code) const
 {
-    throw HostError(DescribeSqliteFailure(code, sqlite3_errmsg(db_)));
+    throw HostError(DescribeSqliteFailure(code, db_));
 }
 
 SqliteStatement::SqliteStatement(const SqliteConnection& connection, const char* sql)

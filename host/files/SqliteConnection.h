@@ -73,6 +73,10 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// What SQLite's result code means for the user, as the end of a sentence about the file.
-std::string DescribeSqliteFailure(int code, const char* detail);
+// What SQLite's result code means for the user, as the end of a sentence about the file; the
+// connection that failed (none before one was made) gives the details and the file's folder.
+std::string DescribeSqliteFailure(int code, sqlite3* db);
+// The same end of a sentence for a file whose folder cannot be written (nothing can be made
+// beside it): that folder, named.
+std::string FolderCannotBeWritten(const std::string& file);
 } // namespace host

@@ -1,6 +1,8 @@
-// The host window's own parts: the question File > Close asks about an edited document, as a
-// real alert window; the palettes' state kept from one run to the next; and the keyboard focus a
-// driven act leaves on a component off the screen, which must not end in JUCE's assertion log.
+// The host window's own parts: the questions File > Close asks about an edited document and File >
+// Save about a refusal with a way out, as real alert windows; the palettes' state kept from one run to the
+// next; and the keyboard focus a driven act leaves on a component off the screen, which must not end in
+// JUCE's assertion log.
+#include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
 #include "host/ui/ComponentDriver.h"
@@ -71,6 +73,50 @@ TEST(HostWindow, ClosingAnEditedDocumentAsksSaveDontSaveOrCancelInARealAlert)
     window.InvokeFileMenu(L"File:Close");
     EXPECT_TRUE(session.GetApplication().GetDocuments().empty());
     EXPECT_THROW(window.InvokeFileMenu(L"File:Close"), host::HostError) << "nothing left to close";
+}
+
+// A save refused with a way out asks whether to take it, in a real alert: Cancel (its default)
+// leaves the document unsaved and the way out untaken; the way out chosen is taken and the save
+// goes through.
+TEST(HostWindow, ASaveRefusedWithAWayOutAsksAndSavesOnceItIsTaken)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    TempFolder folder("refused-save");
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    session.GetUserInterface().SetFrontEnd(std::make_unique<host::InteractiveFrontEnd>());
+    HostWindowContent window(session, [] {});
+    host::Application& app = session.GetApplication();
+    host::Document& doc = app.NewDocument(L"Nota", 1);
+    app.SaveDocumentAs(doc, juce::File((folder / "nota.tdoc").string()));
+    int taken = 0;
+    const int refusing =
+        app.GetResponders().Add(host::DocumentSignal::BeforeSave,
+                                [&](const host::SignalData&)
+                                {
+                                    if (taken == 0)
+                                        throw host::RefusalWithWayOut(
+                                            "Cannot save nota.tdoc: the content of entity 12 was changed on "
+                                            "disk while it was open. To save, take entity 12 from disk: this "
+                                            "host's unsaved changes to entity 12 are dropped",
+                                            L"Take entity 12 from disk", [&] { ++taken; });
+                                });
+    doc.SetModified(true);
+
+    AlertAnswerer cancel{"host/save-refused-question", "Cancel", {}};
+    cancel.Arm();
+    window.InvokeFileMenu(L"File:Save");
+    EXPECT_EQ(cancel.buttons, (juce::StringArray{"Take entity 12 from disk", "Cancel"}));
+    EXPECT_EQ(taken, 0);
+    EXPECT_TRUE(doc.IsModified()) << "not saved";
+
+    AlertAnswerer take{"host/save-refused-question-taken", "Take entity 12 from disk", {}};
+    take.Arm();
+    window.InvokeFileMenu(L"File:Save");
+    EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(doc.IsModified()) << "saved once the way out was taken";
+    app.GetResponders().Remove(refusing);
 }
 
 TEST(HostWindow, PalettesKeepTheirStateInAFileAndGetItBack)

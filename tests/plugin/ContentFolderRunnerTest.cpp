@@ -56,8 +56,11 @@ std::vector<std::string> OwnConfiguration(const fs::path& home, const fs::path& 
 
 // Host 1 checks the page out and host 2 opens a copy of it, on one home; both read entity 3007.
 // Host 1 adds an image node, tags its photo frame with it and saves; host 2 then adds a paragraph
-// and saves. Host 2's save is refused in words, its node takes an id host 1 never gave, and the
-// folder keeps host 1's node.
+// (its node takes an id host 1 never gave), saves a new document without the entity, and renames
+// the photo frame and saves the page. The new document is saved; the page's save is refused in
+// words that say what to do, and asks whether to take the entity from disk: cancelled, nothing
+// changes; taken, the palette shows the folder's tree and the page is saved, and the folder keeps
+// host 1's node without host 2's.
 TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNorRepeatsItsIds)
 {
     const Frames frames = PreparePage(*ServeDemoFixture());
@@ -80,12 +83,17 @@ TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNo
     const fs::path page = SavedPage();
     ASSERT_FALSE(page.empty());
     fs::copy_file(page, home_ / "dos.indd");
-    WriteWholeFile(home_ / "dos.script", "open \"" + (home_ / "dos.indd").string() + "\"\nidle 2\n" +
-                                             kShowEntity + "content dump\nsnapshot " + twoRead.string() +
-                                             " Content\nwaitfor file " + oneSaved.string() +
-                                             " 120\n"
-                                             "content node 1\nidle 1\ncontent element P alt\nidle 1\n"
-                                             "content dump\nmenu File:Save\nidle 1\nquit\n");
+    const std::string openPage = "open \"" + (home_ / "dos.indd").string() + "\"\nidle 2\n";
+    WriteWholeFile(home_ / "dos.script",
+                   openPage + kShowEntity + "content dump\nsnapshot " + twoRead.string() +
+                       " Content\nwaitfor file " + oneSaved.string() +
+                       " 120\n"
+                       "content node 1\nidle 1\ncontent element P alt\nidle 1\ncontent dump\n"
+                       "new Notas\nchoose \"" +
+                       (home_ / "notas.tdoc").string() + "\"\nmenu File:Save As...\nidle 1\n" + openPage +
+                       kShowEntity + "name " + std::to_string(frames.photo) +
+                       " Foto\nmenu File:Save\nidle 1\ncontent dump\nanswer 1\nmenu File:Save\nidle 2\n"
+                       "content dump\nquit\n");
     std::vector<std::string> command{HostProgram(), "--headless",
                                      "--session",   (home_ / "s.ini").string(),
                                      "--script",    (home_ / "dos.script").string()};
@@ -99,11 +107,37 @@ TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNo
 
     EXPECT_TRUE(Has(one.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << one.out;
     EXPECT_FALSE(Has(one.out, "alert:")) << one.out;
-    // Host 2's node never takes host 1's id; its save is refused, naming the entity and the folder.
-    EXPECT_TRUE(Has(two.out, "3 1 <P> Texto colocado\n5 1 <P> \n")) << two.out;
-    EXPECT_THAT(two.out, HasSubstr("alert: Tarvo host: Cannot save "));
-    EXPECT_THAT(two.out, HasSubstr("dos.indd: the content of entity 3007 in " + folder.string() +
-                                   " was changed on disk while it was open\n"));
+    // Host 2's node never takes host 1's id.
+    const std::string added = "3 1 <P> Texto colocado\n5 1 <P> \n";
+    ASSERT_TRUE(Has(two.out, added)) << two.out;
+    // The new document is saved; the page's save is refused twice in words, naming the entity, the
+    // folder and the way out (cancelled by default, then taken), and nothing else is told.
+    EXPECT_TRUE(fs::exists(home_ / "notas.tdoc")) << two.out;
+    const std::string refusal = "alert: Tarvo host: Cannot save " + (home_ / "dos.indd").string() +
+                                ": the content of entity 3007 in " + folder.string() +
+                                " was changed on disk while it was open. To save, take entity 3007 from "
+                                "disk: this host's unsaved changes to entity 3007 are dropped\n";
+    const std::string after = two.out.substr(two.out.find(added) + added.size());
+    std::vector<std::string> alerts;
+    for (std::size_t at = after.find("alert: "); at != std::string::npos; at = after.find("alert: ", at + 1))
+        alerts.push_back(after.substr(at, after.find('\n', at) + 1 - at));
+    EXPECT_EQ(alerts, (std::vector<std::string>{refusal, refusal})) << two.out;
+    // Cancelled, the palette still shows host 2's node; taken from disk, the folder's tree at once,
+    // and the page is saved with its change.
+    const std::size_t asked = after.find(refusal), answered = after.rfind(refusal);
+    ASSERT_NE(asked, answered) << two.out;
+    EXPECT_TRUE(Has(after.substr(asked, answered - asked), added)) << two.out;
+    const std::string taken = after.substr(answered);
+    EXPECT_TRUE(
+        Has(taken, "1 0 <CONTENT> \n2 1 <P> Titular del martes\n3 1 <P> Texto colocado\n4 1 <IMG> \n"))
+        << two.out;
+    EXPECT_FALSE(Has(taken, "5 1 <P>")) << two.out;
+    {
+        host::Application& app = session_->GetApplication();
+        host::Document& saved = app.OpenDocument(juce::File((home_ / "dos.indd").string()), false);
+        EXPECT_EQ(saved.GetObjectName(frames.photo), L"Foto");
+        app.CloseAll();
+    }
     const std::string kept = ReadWholeFile(folder / "EI-3007.xml");
     EXPECT_THAT(kept, testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")")) << kept;
     EXPECT_THAT(kept, testing::Not(HasSubstr(R"(nodeid="5")"))) << kept;

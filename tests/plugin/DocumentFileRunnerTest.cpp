@@ -2,7 +2,8 @@
 // one's save is refused in an alert, whichever way either saves, and the first one's saved work
 // stays), a save killed at a chosen instant (the next open finds the last saved document and
 // nothing left beside it, and leaves another host's save in progress alone), and a document with
-// permissions of its own opened through a symbolic link.
+// permissions of its own opened through a symbolic link; a save into a folder the host may not
+// write names the folder.
 #include "host/kernel/Session.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/PluginHost.h"
@@ -16,6 +17,7 @@
 #include <regex>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -309,4 +311,38 @@ TEST_F(host_document_file, ADocumentOpenedThroughALinkIsSavedIntoItsTargetWithIt
     EXPECT_EQ(Saved(doc.file, doc.b), L"Renombrado");
     EXPECT_EQ(Leftovers(doc.file), std::vector<std::string>{});
     EXPECT_EQ(Leftovers(link), std::vector<std::string>{});
+}
+
+// A document in a folder the host may not write: each save from the File menu (its changes, the
+// document whole, a new document saved as there) is refused in an alert that names the folder, and
+// the file stays as it was.
+TEST_F(host_document_file, ASaveIntoAFolderThatCannotBeWrittenNamesTheFolder)
+{
+    const fs::path folder = shared_ / "solo lectura";
+    fs::create_directories(folder);
+    const SharedDocument doc = MakeDocument(folder / "Compartida.tdoc");
+    const ino_t read = InodeOf(doc.file);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    std::vector<std::string> command =
+        Host(first_, "open " + Quoted(doc.file) + "\n" + Edit(doc.a, Way::Changes) + "menu File:Save\n" +
+                         Edit(doc.b, Way::Whole) + "menu File:Save\nnew Nueva\nchoose " +
+                         Quoted(folder / "Nueva.tdoc") + "\nmenu File:Save As...\nquit\n");
+    // Root writes any folder: the host runs without that power, as a user's program does.
+    if (::geteuid() == 0)
+        command.insert(command.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"});
+    const ProgramResult run = RunChildProgram(command, first_.Path(), ChildErrors::WithOutput);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    const std::string refused = ": the folder " + folder.string() + " cannot be written\n";
+    EXPECT_EQ(Count(run.out, "alert: Tarvo host: Cannot save " + doc.file.string() + refused), 2u) << run.out;
+    EXPECT_EQ(Count(run.out, "alert: Tarvo host: Cannot save " + (folder / "Nueva.tdoc").string() + refused),
+              1u)
+        << run.out;
+    EXPECT_EQ(Count(run.out, "alert:"), 3u) << run.out;
+    EXPECT_EQ(InodeOf(doc.file), read);
+    EXPECT_EQ(Saved(doc.file, doc.a), L"a");
+    EXPECT_EQ(Saved(doc.file, doc.b), L"b");
+    EXPECT_FALSE(fs::exists(folder / "Nueva.tdoc"));
+    EXPECT_EQ(Leftovers(doc.file), std::vector<std::string>{});
 }

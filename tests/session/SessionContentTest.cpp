@@ -5,6 +5,7 @@
 #include "host/kernel/Application.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
+#include "session/SessionSelectionItemsSuite.h"
 #include "session/TarvoSession.h"
 #include "session/api/ITarvoAnnotationList.h"
 #include "session/api/SessionInterfaceIDs.h"
@@ -233,8 +234,9 @@ void AppendNode(SessionContentManager& manager, int32_t eiId, const char16_t* na
 }
 } // namespace
 
-// Edits stay in the session until a document is saved; then the content folder holds them, and
-// the next session shows them and counts the entity as edited, so its check-in sends them.
+// Edits stay in the session until a document that holds the entity is saved; then the content
+// folder holds them, and the next session shows them and counts the entity as edited, so its
+// check-in sends them.
 TEST_F(SessionContent, EditsAreKeptInTheContentFolderWhenADocumentIsSavedAndHoldInTheNextSession)
 {
     ScopedEnv home("HOME", folder_.Path().string());
@@ -253,6 +255,13 @@ TEST_F(SessionContent, EditsAreKeptInTheContentFolderWhenADocumentIsSavedAndHold
         AppendNode(first.ContentManager(), 12, u"IMG");
         host::Application& app = session.GetApplication();
         host::Document& doc = app.NewDocument(L"a", 1);
+        NorlaPageItemRecord frameOf12;
+        frameOf12.eiId = 12;
+        SessionSelectionItemsSuite::StoreBoxRecord(doc,
+                                                   doc.CreateFrame(doc.GetSpreads().front(),
+                                                                   doc.GetLayers().front(), {20, 20, 80, 40},
+                                                                   host::FrameContent::Graphic),
+                                                   frameOf12);
         EXPECT_EQ(FilesOf(content), given) << "nothing is kept before a save";
         app.SaveDocumentAs(doc, juce::File((folder_.Path() / "a.tdoc").string()));
     }

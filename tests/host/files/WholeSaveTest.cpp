@@ -1,6 +1,7 @@
 // A save that writes the document whole replaces its file with a new one: the new one keeps the
 // old one's permissions, a document opened through a symbolic link is saved into the file the
-// link names (the link stays a link), and a file this program may not write is not replaced.
+// link names (the link stays a link), and a file this program may not write is not replaced; a
+// save into a folder it may not write names that folder.
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/SavedFiles.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include <linux/capability.h>
@@ -131,6 +133,77 @@ TEST(WholeSave, ThroughASymbolicLinkTheFileItNamesIsSavedAndTheLinkStays)
         DocumentFile::Save(*doc, link, FileKind::Document);
         EXPECT_EQ(OpenAlone(ToFile(file))->GetProperty(Database::kRootUID, "again"), juce::var(true));
         EXPECT_TRUE(std::filesystem::is_symlink(folder / c.link));
+    }
+}
+
+// A save into a folder this program may not write names the folder, whether it writes a new file
+// there or its changes into the file; a file it may not write in it is named as the file. The
+// file stays as it was, and nothing is left beside it.
+TEST(WholeSave, AFolderThatCannotBeWrittenIsNamed)
+{
+    // Another document saved to the path: written whole, as a new file or over the one there.
+    const auto saveAnother = [](const juce::File& file)
+    {
+        Document doc(L"otra");
+        DocumentFile::Save(doc, file, FileKind::Document);
+    };
+    const auto saveChanges = [](const juce::File& file)
+    {
+        auto doc = OpenAlone(file);
+        doc->SetProperty(Database::kRootUID, "touched", true);
+        DocumentFile::Save(*doc, file, FileKind::Document);
+    };
+    struct FolderCase
+    {
+        const char* name;
+        bool exists;   // the document's file is there before the save
+        bool readOnly; // and cannot be written itself
+        std::function<void(const juce::File&)> save;
+        const char* problem; // after "Cannot save PATH: "; FOLDER stands for the folder
+    };
+    const FolderCase cases[] = {
+        {"a new file", false, false, saveAnother, "the folder FOLDER cannot be written"},
+        {"a new file over the one there", true, false, saveAnother, "the folder FOLDER cannot be written"},
+        {"a document's changes into its file", true, false, saveChanges,
+         "the folder FOLDER cannot be written"},
+        {"a file that cannot be written", true, true, saveAnother, "the file cannot be written"},
+        {"changes into a file that cannot be written", true, true, saveChanges, "the file cannot be written"},
+    };
+    for (const FolderCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder top;
+        const std::filesystem::path folder = top / "solo lectura";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path path = folder / "doc.tdoc";
+        if (c.exists)
+            WriteGeneration1(ToFile(path));
+        if (c.readOnly)
+            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const ino_t before = InodeOf(path);
+        const std::string bytes = c.exists ? ReadWholeFile(path) : std::string();
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        AsAUser(
+            [&]
+            {
+                try
+                {
+                    c.save(ToFile(path));
+                    ADD_FAILURE() << "saved into a folder it may not write";
+                }
+                catch (const HostError& e)
+                {
+                    std::string problem = c.problem;
+                    if (const auto at = problem.find("FOLDER"); at != std::string::npos)
+                        problem.replace(at, 6, folder.string());
+                    EXPECT_EQ(std::string(e.what()), "Cannot save " + path.string() + ": " + problem);
+                }
+            });
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        EXPECT_EQ(InodeOf(path), before);
+        if (c.exists)
+            EXPECT_EQ(ReadWholeFile(path), bytes);
+        EXPECT_EQ(Leftovers(folder, "doc.tdoc"), std::vector<std::string>{});
     }
 }
 
