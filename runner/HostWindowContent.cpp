@@ -248,11 +248,7 @@ bool HostWindowContent::CloseAsking(host::Document& document)
             catch (const std::exception& e)
             {
                 // Not saved: it stays open, and the user is told why.
-                ui.Alert({L"Tarvo host",
-                          juce::String(e.what()).toWideCharPointer(),
-                          {},
-                          1,
-                          host::AlertIcon::Error});
+                ui.Alert({L"Tarvo host", Utf8ToWide(e.what()), {}, 1, host::AlertIcon::Error});
                 return false;
             }
         }
@@ -326,7 +322,7 @@ void HostWindowContent::TellingFailure(const std::function<void()>& work)
     catch (const std::exception& e)
     {
         session_.GetUserInterface().Alert(
-            {L"Tarvo host", juce::String(e.what()).toWideCharPointer(), {}, 1, host::AlertIcon::Error});
+            {L"Tarvo host", Utf8ToWide(e.what()), {}, 1, host::AlertIcon::Error});
     }
 }
 
