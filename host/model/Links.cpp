@@ -40,7 +40,7 @@ UID FindOrMakeResource(Document& doc, const std::string& uri)
     if (const UID resource = LinkIndex::Of(doc).ResourceOfURI(uri); resource != kInvalidUID)
         return resource;
     const UID resource = doc.CreateObject(Database::kRootUID, L::type::linkResource);
-    doc.SetProperty(resource, L::uri, juce::String(uri));
+    doc.SetProperty(resource, L::uri, StringFromUtf8(uri));
     doc.SetProperty(resource, L::fileType, static_cast<int>(Links::FileTypeOf(Links::URIToFile(uri))));
     return resource;
 }

@@ -169,7 +169,7 @@ void PdfPresetList::Install(const PdfPreset& preset) const
     const juce::String name(preset.name.c_str());
     if (name.isEmpty() || name.containsAnyOf("/\\") || name == "." || name == ".." || name.startsWith("["))
         throw HostError("a PDF preset needs a name that can be a file name");
-    const juce::File folder(GetFolder().string());
+    const juce::File folder(StringFromUtf8(GetFolder().string()));
     if (!folder.createDirectory())
         throw HostError("Cannot create the PDF presets folder " + GetFolder().string());
     const juce::File file = folder.getChildFile(name + ".joboptions");
@@ -217,7 +217,8 @@ void PdfPresetList::SaveToFile(int index, const std::filesystem::path& file) con
     const auto preset = At(index);
     if (!preset)
         throw HostError(fmt::format("there is no PDF preset at position {}", index));
-    if (!juce::File(file.string()).replaceWithText(preset->ToJobOptions(), false, false, "\n"))
+    if (!juce::File(StringFromUtf8(file.string()))
+             .replaceWithText(preset->ToJobOptions(), false, false, "\n"))
         throw HostError("Cannot write the PDF preset to " + file.string());
 }
 

@@ -352,7 +352,7 @@ void PaletteManager::SaveState(const std::filesystem::path& file)
 
 void PaletteManager::RestoreState(const std::filesystem::path& file)
 {
-    const juce::File stored(file.string());
+    const juce::File stored(StringFromUtf8(file.string()));
     if (!stored.existsAsFile())
         return;
     const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(ReadTextFile(stored));

@@ -7,6 +7,7 @@
 #include "host/model/Document.h"
 #include "host/model/Links.h"
 #include "host/text/TextAttributes.h"
+#include "host/text/TextStories.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ const std::vector<Utf8Case>& Utf8Cases()
         {"a replacement character itself", "\xEF\xBF\xBD", L"\xFFFD"},
         {"a stray continuation byte", "a\x80z", L"a\xFFFDz"},
         {"a run of stray continuation bytes", std::string(600, '\xBF'), std::wstring(600, L'\xFFFD')},
-        {"bytes never used", "\xFE\xFF\xC0\xC1\xF5\xF8", std::wstring(6, L'\xFFFD')},
+        {"bytes never used", "\xC0\xC1\xF5\xF8\xFE\xFF", std::wstring(6, L'\xFFFD')},
         {"an overlong slash in two bytes", "\xC0\xAF", L"\xFFFD\xFFFD"},
         {"an overlong slash in three bytes", "\xE0\x80\xAF", L"\xFFFD\xFFFD\xFFFD"},
         {"an overlong slash in four bytes", "\xF0\x80\x80\xAF", L"\xFFFD\xFFFD\xFFFD\xFFFD"},
@@ -192,4 +193,27 @@ TEST(TextFromBytes, AFileUriGivesBackThePathWithWhatIsNotUtf8Replaced)
     }
     const juce::File file(juce::CharPointer_UTF8("/tmp/p\xC3\xA1ginas/a+b 1%.png"));
     EXPECT_EQ(Links::URIToFile(Links::FileToURI(file)), file);
+}
+
+// A text file placed in a frame: its story holds the file's text, with each ill-formed part
+// replaced (the paragraph's end aside).
+TEST(TextFromBytes, APlacedTextFileIsReadWithEachIllFormedPartReplaced)
+{
+    TempFolder folder;
+    Session session;
+    ScopedExecutionContext context{session};
+    Document& doc = session.GetApplication().NewDocument(L"Texto", 1);
+    const UID frame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {20, 20, 300, 100},
+                                      FrameContent::Text);
+    for (const Utf8Case& c : Utf8Cases())
+    {
+        SCOPED_TRACE(c.what);
+        const auto path = folder / "nota.txt";
+        WriteWholeFile(path, c.bytes);
+        const UID story = Links::PlaceFile(doc, frame, juce::File(path.string()));
+        std::u16string text = TextStories::GetText(doc, story);
+        while (!text.empty() && text.back() == TextStories::kParagraphEnd)
+            text.pop_back();
+        EXPECT_EQ(Shown(WideFromUtf16(text)), Shown(c.text));
+    }
 }
