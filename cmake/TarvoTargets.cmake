@@ -8,7 +8,8 @@ set(TARVO_ASAN_LAYERS tarvo_common tarvo_common_ui tarvo_media tarvo_properties 
     tarvo_property_palette)
 file(GLOB TARVO_ASAN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/host/files/*.cpp)
 list(APPEND TARVO_ASAN_SOURCES ${PROJECT_SOURCE_DIR}/host/model/Database.cpp
-     ${PROJECT_SOURCE_DIR}/commonVrell/ContentManager/MemXferBytes.cpp)
+     ${PROJECT_SOURCE_DIR}/host/kernel/DocumentUtilities.cpp ${PROJECT_SOURCE_DIR}/host/kernel/TextFromBytes.cpp
+     ${PROJECT_SOURCE_DIR}/host/text/TextCodec.cpp ${PROJECT_SOURCE_DIR}/commonVrell/ContentManager/MemXferBytes.cpp)
 # The stand-in server too: its threads call handlers the tests install and replace, and without
 # its locks and reference counts in sight the sanitizer reports races that are none.
 set(TARVO_TSAN_LAYERS tarvo_media tarvo_items tarvo_assets tarvo_displays tarvo_views tarvo_content_server)

@@ -1,5 +1,6 @@
 #include "runner/FormulaPanelStandin.h"
 
+#include "common/TextConversions.h"
 #include "host/kernel/HtmlExtensionEvents.h"
 #include "host/kernel/Session.h"
 
@@ -46,13 +47,13 @@ void FormulaPanelStandin::Show(const host::HtmlExtensionEvent& event)
 {
     if (event.extensionId != kExtensionId || event.type == kOkEvent)
         return;
-    const juce::String type(event.type);
+    const juce::String type(Utf8ToWide(event.type).c_str());
     lastEvent_.setText(type.fromLastOccurrenceOf(".", false, false) + ": " +
-                           juce::String::fromUTF8(event.data.c_str()),
+                           juce::String(Utf8ToWide(event.data).c_str()),
                        juce::dontSendNotification);
     if (type.endsWith("mathselected"))
     {
-        mathML_.setText(juce::String::fromUTF8(event.data.c_str()), false);
+        mathML_.setText(juce::String(Utf8ToWide(event.data).c_str()), false);
         const bool readOnly = type.endsWith("readonlymathselected");
         mathML_.setReadOnly(readOnly);
         ok_.setEnabled(!readOnly);

@@ -249,11 +249,7 @@ bool HostWindowContent::CloseAsking(host::Document& document)
             catch (const std::exception& e)
             {
                 // Not saved: it stays open, and the user is told why.
-                ui.Alert({L"Tarvo host",
-                          juce::String(e.what()).toWideCharPointer(),
-                          {},
-                          1,
-                          host::AlertIcon::Error});
+                ui.Alert({L"Tarvo host", Utf8ToWide(e.what()), {}, 1, host::AlertIcon::Error});
                 return false;
             }
         }
@@ -273,12 +269,11 @@ bool HostWindowContent::SaveAsking(const std::function<void()>& save)
         }
         catch (const host::RefusalWithWayOut& refusal)
         {
-            const int answer =
-                session_.GetUserInterface().Alert({L"Tarvo host",
-                                                   juce::String(refusal.what()).toWideCharPointer(),
-                                                   {refusal.GetWayOut(), L"Cancel"},
-                                                   2,
-                                                   host::AlertIcon::Warning});
+            const int answer = session_.GetUserInterface().Alert({L"Tarvo host",
+                                                                  Utf8ToWide(refusal.what()),
+                                                                  {refusal.GetWayOut(), L"Cancel"},
+                                                                  2,
+                                                                  host::AlertIcon::Warning});
             if (answer != 1)
                 return false;
             refusal.TakeWayOut();
@@ -351,7 +346,7 @@ void HostWindowContent::TellingFailure(const std::function<void()>& work)
     catch (const std::exception& e)
     {
         session_.GetUserInterface().Alert(
-            {L"Tarvo host", juce::String(e.what()).toWideCharPointer(), {}, 1, host::AlertIcon::Error});
+            {L"Tarvo host", Utf8ToWide(e.what()), {}, 1, host::AlertIcon::Error});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "runner/LayoutScriptCommands.h"
 
+#include "common/TextConversions.h"
 #include "host/ui/EventDispatcher.h"
 #include "host/ui/LayoutView.h"
 #include "runner/HostWindowContent.h"
@@ -11,7 +12,7 @@ namespace
 {
 double Coordinate(const std::string& text)
 {
-    const juce::String s(text);
+    const juce::String s(Utf8ToWide(text).c_str());
     if (s.isEmpty() || !s.containsOnly("-+.0123456789eE"))
         throw std::runtime_error("not a number: " + text);
     return s.getDoubleValue();

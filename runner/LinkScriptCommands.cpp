@@ -1,5 +1,6 @@
 #include "runner/LinkScriptCommands.h"
 
+#include "common/TextConversions.h"
 #include "host/kernel/LinkSignals.h"
 #include "host/kernel/LinksPanel.h"
 #include "host/kernel/Session.h"
@@ -16,7 +17,7 @@ namespace
 {
 uint32_t Number(const std::string& text)
 {
-    const juce::String s(text);
+    const juce::String s(Utf8ToWide(text).c_str());
     if (s.startsWithIgnoreCase("0x") && s.length() > 2 &&
         s.substring(2).containsOnly("0123456789abcdefABCDEF"))
         return static_cast<uint32_t>(s.substring(2).getHexValue64());

@@ -1,5 +1,7 @@
 #include "runner/OutsideScriptCommands.h"
 
+#include "common/TextConversions.h"
+
 #include <juce_core/juce_core.h>
 
 #include <chrono>
@@ -8,7 +10,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -28,9 +32,9 @@ std::vector<std::unique_ptr<juce::ChildProcess>>& Companions()
 juce::File CompanionProgram()
 {
     if (const char* chosen = std::getenv("TARVO_COMPANION"); chosen != nullptr && *chosen != '\0')
-        return juce::File(chosen);
+        return juce::File(juce::String(Utf8ToWide(chosen).c_str()));
     const std::filesystem::path runner = std::filesystem::read_symlink("/proc/self/exe");
-    return juce::File(runner.parent_path().parent_path().string())
+    return juce::File(juce::String(Utf8ToWide(runner.parent_path().parent_path().string()).c_str()))
         .getChildFile("tools/companion/tarvo-companion");
 }
 
@@ -42,7 +46,7 @@ void StartCompanion(const std::vector<std::string>& words)
                                  program.getFullPathName().toStdString());
     juce::StringArray arguments{program.getFullPathName()};
     for (std::size_t i = 1; i < words.size(); ++i)
-        arguments.add(juce::String::fromUTF8(words[i].c_str()));
+        arguments.add(juce::String(Utf8ToWide(words[i]).c_str()));
     auto child = std::make_unique<juce::ChildProcess>();
     if (!child->start(arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         throw std::runtime_error("the companion program did not start");
@@ -53,7 +57,7 @@ void StartCompanion(const std::vector<std::string>& words)
 int EnvironmentNumber(const char* name)
 {
     const char* text = std::getenv(name);
-    const juce::String value(text != nullptr ? text : "");
+    const juce::String value(Utf8ToWide(text != nullptr ? text : "").c_str());
     if (value.isEmpty() || !value.containsOnly("0123456789"))
         throw std::runtime_error(std::string("no stand-in server to reach: ") + name + " is not set");
     return value.getIntValue();
@@ -78,7 +82,7 @@ void ControlStandIn(const std::vector<std::string>& words)
     const pid_t server = EnvironmentNumber("TARVO_STANDIN_PID");
     if (words[1] == "stop" && words.size() == 3)
     {
-        const juce::String type(words[2]);
+        const juce::String type(Utf8ToWide(words[2]).c_str());
         if (type.isEmpty() || !type.containsOnly("0123456789"))
             throw std::runtime_error("standin stop takes a command type, not " + words[2]);
         sigval value{};
@@ -127,9 +131,16 @@ bool CompanionsEnded()
     {
         if ((*it)->isRunning())
             return false;
-        const juce::StringArray lines = juce::StringArray::fromLines((*it)->readAllProcessOutput().trimEnd());
-        for (const juce::String& line : lines)
-            std::cout << "companion: " << line << "\n";
+        // Its output goes on as the bytes it wrote, line by line.
+        std::string output;
+        char buffer[4096];
+        for (int n; (n = (*it)->readProcessOutput(buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<std::size_t>(n));
+        output.erase(output.find_last_not_of(" \t\r\n") + 1);
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            std::cout << "companion: " << (line.ends_with('\r') ? line.substr(0, line.size() - 1) : line)
+                      << "\n";
         std::cout << "companion: exit " << (*it)->getExitCode() << std::endl;
         it = running.erase(it);
     }

@@ -1,5 +1,6 @@
 #include "runner/PageItemScriptCommands.h"
 
+#include "common/TextConversions.h"
 #include "host/files/HostFile.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/CommandSequence.h"
@@ -17,7 +18,7 @@ namespace
 {
 double Measure(const std::string& text)
 {
-    const juce::String s(text);
+    const juce::String s(Utf8ToWide(text).c_str());
     if (s.isEmpty() || !s.containsOnly("-+.0123456789eE"))
         throw std::runtime_error("not a number: " + text);
     return s.getDoubleValue();
@@ -25,7 +26,7 @@ double Measure(const std::string& text)
 
 int64_t Whole(const std::string& text)
 {
-    const juce::String s(text);
+    const juce::String s(Utf8ToWide(text).c_str());
     if (s.isEmpty() || s.length() > 12 || !s.containsOnly("0123456789"))
         throw std::runtime_error("not a whole number: " + text);
     return s.getLargeIntValue();
@@ -115,7 +116,7 @@ void PlaceInFrame(const std::vector<std::string>& w, RunnerScript::Context& cont
     const host::UID frame = PageItemNamed(w[1], context.session);
     host::HostFile::RefuseNulInName(w[2], "place");
     const juce::File file =
-        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(w[2].c_str()));
+        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(Utf8ToWide(w[2]).c_str()));
     if (!file.existsAsFile())
         throw std::runtime_error("no file " + file.getFullPathName().toStdString());
     host::UID placed = host::kInvalidUID;

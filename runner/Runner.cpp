@@ -3,6 +3,7 @@
 #include "runner/LinkScriptCommands.h"
 
 #include "common/IniSettingsFile.h"
+#include "common/TextConversions.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/PlugInHost.h"
 #include "host/kernel/Session.h"
@@ -134,7 +135,7 @@ void Runner::StartPlugIn()
 
         plugIns_ = std::make_unique<host::PlugInHost>(*session_, [this](const std::string& line)
                                                       { Print("host: " + line); });
-        plugIns_->OpenLibrary(juce::File(options_.plugin.string()));
+        plugIns_->OpenLibrary(juce::File(juce::String(Utf8ToWide(options_.plugin.string()).c_str())));
         plugIns_->Load();
         Print("host: start-up");
         plugIns_->Startup();

@@ -1,5 +1,6 @@
 #include "runner/RunnerScript.h"
 
+#include "common/TextConversions.h"
 #include "host/files/HostFile.h"
 #include "runner/RunnerOptions.h"
 
@@ -85,7 +86,7 @@ const CommandSet* SetOf(const std::string& command)
 
 int64_t Number(const std::string& text)
 {
-    const juce::String s(text);
+    const juce::String s(Utf8ToWide(text).c_str());
     if (s.startsWithIgnoreCase("0x") && s.length() > 2 &&
         s.substring(2).containsOnly("0123456789abcdefABCDEF"))
         return s.substring(2).getHexValue64();
@@ -144,7 +145,7 @@ host::Document& Front(host::Session& session)
 juce::File AbsoluteFile(const std::string& path)
 {
     host::HostFile::RefuseNulInName(path, "use");
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(Utf8ToWide(path).c_str()));
 }
 
 void SetInterfaceColour(host::Session& session, const std::string& text)
@@ -286,8 +287,7 @@ std::optional<RunnerScript::Outcome> RunnerScript::ExecuteDocumentCommand(const 
     host::Application& app = context.session.GetApplication();
 
     if (command == "new")
-        app.NewDocument(juce::String(arg(1)).toWideCharPointer(),
-                        line.words.size() > 2 ? static_cast<int>(Number(arg(2))) : 1);
+        app.NewDocument(Utf8ToWide(arg(1)), line.words.size() > 2 ? static_cast<int>(Number(arg(2))) : 1);
     else if (command == "open")
         app.OpenDocument(AbsoluteFile(arg(1)));
     else if (command == "select")
@@ -338,8 +338,7 @@ std::optional<RunnerScript::Outcome> RunnerScript::ExecuteDocumentCommand(const 
         // Through the command processor, as the host's edits go: interceptors see it.
         host::Command edit{host::command_id::kSetItemName,
                            &Front(context.session),
-                           {std::to_wstring(static_cast<host::UID>(Number(arg(1)))),
-                            juce::String::fromUTF8(name.c_str()).toWideCharPointer()}};
+                           {std::to_wstring(static_cast<host::UID>(Number(arg(1)))), Utf8ToWide(name)}};
         host::SessionHooks::Of(context.session).commands.Process(edit);
     }
     else if (command == "selecttext")
@@ -378,7 +377,7 @@ RunnerScript::Outcome RunnerScript::ExecuteSessionCommand(const Line& line, Cont
         SetInterfaceColour(context.session, arg(1));
     else if (command == "uiscaling")
     {
-        const double value = juce::String(arg(1)).getDoubleValue();
+        const double value = juce::String(Utf8ToWide(arg(1)).c_str()).getDoubleValue();
         if (!(value >= 1.0 && value <= 4.0))
             throw std::runtime_error("the UI scaling is a number from 1 to 4, not " + arg(1));
         context.session.GetSettings().SetUIScaling(value);

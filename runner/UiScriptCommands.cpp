@@ -1,5 +1,6 @@
 #include "runner/UiScriptCommands.h"
 
+#include "common/TextConversions.h"
 #include "runner/HostWindowContent.h"
 #include "runner/PageItemScriptCommands.h"
 
@@ -23,7 +24,7 @@ std::string Rest(const std::vector<std::string>& words, std::size_t from)
 
 int Integer(const std::string& text)
 {
-    const juce::String s(text);
+    const juce::String s(Utf8ToWide(text).c_str());
     const juce::String digits = s.startsWithChar('-') ? s.substring(1) : s;
     if (digits.isEmpty() || !digits.containsOnly("0123456789") || digits.length() > 9)
         throw std::runtime_error("not a number: " + text);
@@ -32,7 +33,7 @@ int Integer(const std::string& text)
 
 std::wstring Wide(const std::string& text)
 {
-    return juce::String::fromUTF8(text.c_str()).toWideCharPointer();
+    return Utf8ToWide(text);
 }
 
 UiScriptEnvironment& Ui(RunnerScript::Context& context)
@@ -158,7 +159,8 @@ void RunPalettes(RunnerScript::Context& context)
 void RunSnapshot(const std::vector<std::string>& w, RunnerScript::Context& context)
 {
     const juce::Image image = TakeSnapshot(Ui(context), w.size() > 2 ? w[2] : std::string());
-    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(w[1]));
+    const juce::File file =
+        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(Wide(w[1]).c_str()));
     // A script's pictures go where it says, into a folder it names for them.
     file.getParentDirectory().createDirectory();
     file.deleteFile();
@@ -169,7 +171,7 @@ void RunSnapshot(const std::vector<std::string>& w, RunnerScript::Context& conte
 
 uint32_t Id(const std::string& text)
 {
-    const juce::String s(text);
+    const juce::String s(Utf8ToWide(text).c_str());
     if (s.startsWithIgnoreCase("0x") && s.length() > 2 &&
         s.substring(2).containsOnly("0123456789abcdefABCDEF"))
         return static_cast<uint32_t>(s.substring(2).getHexValue64());

@@ -3,6 +3,7 @@
 #include "session/SessionBlobFrame.h"
 
 #include "common/Logger.h"
+#include "common/TextConversions.h"
 #include "host/files/DocumentFile.h"
 #include "host/kernel/HostError.h"
 #include "host/model/Document.h"
@@ -26,12 +27,12 @@ bool HoldsContentSaveMark(const std::filesystem::path& file, const std::string& 
 {
     try
     {
-        host::DocumentFile::Opened opened =
-            host::DocumentFile::Open(juce::File(file.string()), host::FileKind::Document);
+        host::DocumentFile::Opened opened = host::DocumentFile::Open(
+            juce::File(juce::String(Utf8ToWide(file.string()).c_str())), host::FileKind::Document);
         host::Document document(L"", opened.root);
         document.SetHostFile(std::move(opened.file));
         const auto held = ReadFramedPayload(document, host::Database::kRootUID, kContentSaveMarkKey);
-        return held && held->toString() == juce::String(mark);
+        return held && std::string_view(static_cast<const char*>(held->getData()), held->getSize()) == mark;
     }
     catch (const host::HostError& e)
     {

@@ -2,6 +2,7 @@
 
 #include "common/Logger.h"
 #include "common/NorlaException.h"
+#include "common/TextConversions.h"
 #include "soap/Commands/SCGetAISetup.h"
 #include "soap/access/TarvoServerCall.h"
 
@@ -71,7 +72,7 @@ void AIImageDescription::Setup(const std::string& setupJson)
 {
     enabled_ = false;
     juce::var setup;
-    const juce::Result parsed = juce::JSON::parse(juce::String::fromUTF8(setupJson.c_str()), setup);
+    const juce::Result parsed = juce::JSON::parse(juce::String(Utf8ToWide(setupJson).c_str()), setup);
     if (parsed.failed())
         throw NorlaAIException(parsed.getErrorMessage().toStdString());
 
@@ -158,6 +159,6 @@ std::string AIImageDescription::Describe(const std::vector<uint8_t>& image, cons
         throw NorlaAIException("The image-description service is not set up");
     imageNode_->Set(juce::String(DataUrl(image)));
     detailNode_->Set(highDetail ? "high" : "low");
-    textNode_->Set(juce::String::fromUTF8(PreparePrompt(prompt_, caption).c_str()));
+    textNode_->Set(juce::String(Utf8ToWide(PreparePrompt(prompt_, caption)).c_str()));
     return APICall(request_, url_, apiKey_);
 }

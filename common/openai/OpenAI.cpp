@@ -81,7 +81,7 @@ std::optional<int> ReadIndex(const std::string& text)
 
 std::optional<JsonNode> Member(const juce::var& node, const std::string& name)
 {
-    const juce::Identifier id(juce::String::fromUTF8(name.c_str()));
+    const juce::Identifier id(juce::String(Utf8ToWide(name).c_str()));
     if (name.empty() || !node.isObject() || !node.hasProperty(id))
         return std::nullopt;
     return JsonNode(node, id);
@@ -214,8 +214,7 @@ std::string OpenAI::APICall(const juce::var& request, const std::string& url, co
     const std::string replyText = Exchange(body, url, key);
 
     juce::var reply;
-    const juce::Result parsed = juce::JSON::parse(
-        juce::String::fromUTF8(replyText.data(), static_cast<int>(replyText.size())), reply);
+    const juce::Result parsed = juce::JSON::parse(juce::String(Utf8ToWide(replyText).c_str()), reply);
     if (parsed.failed())
         throw NorlaAIException(
             MaskSecret("The reply is not JSON: " + parsed.getErrorMessage().toStdString(), key));

@@ -5,6 +5,7 @@
 
 #include "common/Folders.h"
 #include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
 #include "host/kernel/InterfaceColours.h"
 #include "host/kernel/Session.h"
 
@@ -96,7 +97,7 @@ fs::path FirstOpenTypeFile(const fs::path& folder)
     {
         std::error_code typeError;
         if (entry.is_regular_file(typeError) &&
-            juce::String(entry.path().extension().string()).equalsIgnoreCase(".otf"))
+            juce::String(Utf8ToWide(entry.path().extension().string()).c_str()).equalsIgnoreCase(".otf"))
             fonts.push_back(entry.path());
     }
     std::sort(fonts.begin(), fonts.end());
@@ -219,7 +220,7 @@ juce::Typeface::Ptr TarvoLookAndFeel::LoadTypeface(const TarvoClientConfig& conf
     if (chosen.empty() || !fs::is_regular_file(chosen, error))
         return nullptr;
     juce::MemoryBlock data;
-    if (!juce::File(juce::String(chosen.string())).loadFileAsData(data))
+    if (!juce::File(juce::String(Utf8ToWide(chosen.string()).c_str())).loadFileAsData(data))
         return nullptr;
     return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
 }

@@ -127,5 +127,5 @@ bool ExportTableSnapshot(const host::UIDRef& table, const std::string& utf8Path,
     const juce::Image image = host::Renderer::RenderArea(
         *doc, spread, parts.front().bounds, scaleX * resolutionX / 72.0, scaleY * resolutionY / 72.0, 72.0);
     return image.isValid() &&
-           host::Renderer::WritePng(image, juce::File(juce::String::fromUTF8(utf8Path.c_str())));
+           host::Renderer::WritePng(image, juce::File(juce::String(Utf8ToWide(utf8Path).c_str())));
 }

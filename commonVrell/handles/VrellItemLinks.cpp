@@ -9,6 +9,7 @@
 #include "host/text/TextStories.h"
 
 #include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 
 namespace
 {
@@ -179,7 +180,7 @@ std::optional<VrellLinkedFile> GetPageItemLinkedFile(const VrellPageItem& frame)
     if (file.getFileName().isEmpty())
         return std::nullopt;
     return VrellLinkedFile{file.getFileName().toWideCharPointer(), file.getFullPathName().toWideCharPointer(),
-                           juce::String(Links::FileToURI(file)).toWideCharPointer()};
+                           Utf8ToWide(Links::FileToURI(file))};
 }
 
 std::wstring GetPageItemLinkURI(const VrellPageItem& frame)

@@ -2,6 +2,7 @@
 
 #include "host/files/StoredBlob.h"
 #include "host/kernel/HostError.h"
+#include "host/kernel/TextFromBytes.h"
 #include "host/model/Database.h"
 
 #include <cstring>
@@ -78,54 +79,15 @@ void WriteNode(juce::OutputStream& out, const juce::ValueTree& node, bool isObje
     throw HostError(std::string("the file is damaged (") + problem + ")");
 }
 
-// Well-formed UTF-8 (RFC 3629): no overlong form, no surrogate, nothing above U+10FFFF.
-bool IsWellFormedUtf8(std::span<const uint8_t> bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();)
-    {
-        const uint8_t lead = bytes[at];
-        int extra = 0;
-        uint32_t low = 0x80, high = 0xBF; // the range of the byte after the lead
-        if (lead < 0x80)
-            extra = 0;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            extra = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            extra = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            extra = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        else
-            return false;
-        if (bytes.size() - at <= static_cast<std::size_t>(extra))
-            return false;
-        for (int i = 1; i <= extra; ++i)
-        {
-            const uint8_t next = bytes[at + static_cast<std::size_t>(i)];
-            if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
-                return false;
-        }
-        at += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
-
 // Text of a body as the host's strings hold it. The host writes UTF-8; text that is not (a name
 // another program wrote in a one-byte encoding) is taken as Latin-1, a character per byte.
 // JUCE would keep such bytes as they are and write a different count of them back, so the file
 // saved from it could not be read again.
 juce::String TextOf(std::span<const uint8_t> bytes)
 {
-    const auto* start = reinterpret_cast<const char*>(bytes.data());
-    if (IsWellFormedUtf8(bytes))
-        return juce::String::fromUTF8(start, static_cast<int>(bytes.size()));
+    const std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (IsWellFormedUtf8(utf8))
+        return StringFromUtf8(utf8);
     juce::String text;
     text.preallocateBytes(bytes.size() * 2);
     for (const uint8_t byte : bytes)

@@ -2,6 +2,7 @@
 
 #include "host/files/HostFile.h"
 #include "host/files/HostFileCheck.h"
+#include "host/kernel/TextFromBytes.h"
 #include "host/model/Document.h"
 #include "host/ui/UserInterface.h"
 
@@ -13,11 +14,6 @@ namespace
 {
 constexpr const wchar_t* kTitle = L"Check Document File";
 
-std::wstring Wide(const std::string& utf8)
-{
-    return juce::String::fromUTF8(utf8.c_str()).toWideCharPointer();
-}
-
 std::wstring Counted(int64_t n, const wchar_t* one, const wchar_t* many)
 {
     return std::to_wstring(n) + L" " + (n == 1 ? one : many);
@@ -26,12 +22,12 @@ std::wstring Counted(int64_t n, const wchar_t* one, const wchar_t* many)
 std::wstring Describe(const Document& document, const HostFile& file, const HostFileReport& report)
 {
     const std::wstring about =
-        L"The file \"" + Wide(file.GetPath()) + L"\" of the document \"" + document.GetName() + L"\"";
+        L"The file \"" + WideFromUtf8(file.GetPath()) + L"\" of the document \"" + document.GetName() + L"\"";
     if (!report.problems.empty())
     {
         std::wstring text = about + L" has problems: ";
         for (std::size_t i = 0; i < report.problems.size(); ++i)
-            text += (i == 0 ? L"" : L"; ") + Wide(report.problems[i]);
+            text += (i == 0 ? L"" : L"; ") + WideFromUtf8(report.problems[i]);
         return text + L".";
     }
     std::wstring text = about + L" is sound: " + Counted(report.objects, L"object", L"objects") + L" and " +

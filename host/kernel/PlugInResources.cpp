@@ -1,6 +1,7 @@
 #include "host/kernel/PlugInResources.h"
 
 #include "host/kernel/HostError.h"
+#include "host/kernel/TextFromBytes.h"
 
 namespace host
 {
@@ -172,7 +173,7 @@ PlugInResources PlugInResources::Load(const juce::File& file)
 {
     if (!file.existsAsFile())
         throw HostError("the plug-in resource file " + file.getFullPathName().toStdString() + " is missing");
-    return Parse(file.loadFileAsString());
+    return Parse(ReadTextFile(file));
 }
 
 juce::File PlugInResources::FileFor(const juce::File& library)

@@ -5,6 +5,7 @@
 #include "host/kernel/HostErrorCode.h"
 #include "host/kernel/LinkSignals.h"
 #include "host/kernel/Session.h"
+#include "host/kernel/TextFromBytes.h"
 #include "host/model/ImageProbe.h"
 #include "host/model/LayoutIds.h"
 #include "host/model/LinkIndex.h"
@@ -39,7 +40,7 @@ UID FindOrMakeResource(Document& doc, const std::string& uri)
     if (const UID resource = LinkIndex::Of(doc).ResourceOfURI(uri); resource != kInvalidUID)
         return resource;
     const UID resource = doc.CreateObject(Database::kRootUID, L::type::linkResource);
-    doc.SetProperty(resource, L::uri, juce::String(uri));
+    doc.SetProperty(resource, L::uri, StringFromUtf8(uri));
     doc.SetProperty(resource, L::fileType, static_cast<int>(Links::FileTypeOf(Links::URIToFile(uri))));
     return resource;
 }
@@ -146,7 +147,20 @@ juce::File Links::URIToFile(const std::string& uri)
 {
     if (uri.rfind("file://", 0) != 0)
         return {};
-    const juce::String path = juce::URL::removeEscapeChars(juce::String(uri.substr(7)));
+    // The escapes give the path's bytes back, which may be anything a file name holds.
+    std::string bytes;
+    for (std::size_t i = 7; i < uri.size(); ++i)
+    {
+        if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(uri[i + 2])))
+        {
+            bytes += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else
+            bytes += uri[i];
+    }
+    const juce::String path = StringFromUtf8(bytes);
     return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
 }
 
@@ -187,7 +201,7 @@ UID Links::PlaceFile(Document& doc, UID frame, const juce::File& file)
             if (story == kInvalidUID)
                 story = TextStories::CreateStory(doc, frame);
             doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Text));
-            FillStoryFromText(doc, story, file.loadFileAsString());
+            FillStoryFromText(doc, story, ReadTextFile(file));
             RemoveLinksOf(doc, story);
             MakeLink(doc, story, FileToURI(file));
             return story;
@@ -414,7 +428,7 @@ int32_t Links::UpdateLinks(Document& doc, const std::vector<UID>& links)
             if (doc.GetType(content) == ObjectType::Graphic)
                 StoreImageInfo(doc, content, ProbeFile(file), doc.GetBounds(content).getTopLeft());
             else if (doc.GetType(content) == ObjectType::Story)
-                FillStoryFromText(doc, content, file.loadFileAsString());
+                FillStoryFromText(doc, content, ReadTextFile(file));
             updated.push_back(link);
         }
     }

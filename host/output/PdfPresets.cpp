@@ -3,10 +3,13 @@
 #include "host/files/WholeFile.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/PlatformServices.h"
+#include "host/kernel/TextFromBytes.h"
 #include "host/ui/PdfPresetEditor.h"
 #include "host/ui/UserInterface.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include <fmt/format.h>
@@ -40,13 +43,16 @@ std::wstring DecodeString(const std::string& token)
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
         static_cast<unsigned char>(bytes[1]) == 0xFF)
     {
-        std::wstring text;
+        std::u16string units;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += static_cast<wchar_t>((static_cast<unsigned char>(bytes[i]) << 8) |
-                                         static_cast<unsigned char>(bytes[i + 1]));
+            units += static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                           static_cast<unsigned char>(bytes[i + 1]));
+        std::wstring text = WideFromUtf16(units);
+        if (bytes.size() % 2 != 0)
+            text += L'\xFFFD'; // a unit cut short
         return text;
     }
-    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())).toWideCharPointer();
+    return WideFromUtf8(bytes);
 }
 
 std::string EncodeString(const std::wstring& text)
@@ -136,9 +142,10 @@ std::vector<PdfPreset> PdfPresetList::GetPresets() const
     {
         try
         {
+            std::ifstream in(file, std::ios::binary);
             auto preset = PdfPreset::FromJobOptions(
-                juce::File(file.string()).getFileNameWithoutExtension().toWideCharPointer(),
-                juce::File(file.string()).loadFileAsString().toStdString());
+                WideFromUtf8(file.stem().string()),
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
             preset.file = file;
             presets.push_back(std::move(preset));
         }
@@ -162,7 +169,7 @@ void PdfPresetList::Install(const PdfPreset& preset) const
     const juce::String name(preset.name.c_str());
     if (name.isEmpty() || name.containsAnyOf("/\\") || name == "." || name == ".." || name.startsWith("["))
         throw HostError("a PDF preset needs a name that can be a file name");
-    const juce::File folder(GetFolder().string());
+    const juce::File folder(StringFromUtf8(GetFolder().string()));
     if (!folder.createDirectory())
         throw HostError("Cannot create the PDF presets folder " + GetFolder().string());
     const juce::File file = folder.getChildFile(name + ".joboptions");
@@ -210,7 +217,8 @@ void PdfPresetList::SaveToFile(int index, const std::filesystem::path& file) con
     const auto preset = At(index);
     if (!preset)
         throw HostError(fmt::format("there is no PDF preset at position {}", index));
-    if (!juce::File(file.string()).replaceWithText(preset->ToJobOptions(), false, false, "\n"))
+    if (!juce::File(StringFromUtf8(file.string()))
+             .replaceWithText(preset->ToJobOptions(), false, false, "\n"))
         throw HostError("Cannot write the PDF preset to " + file.string());
 }
 

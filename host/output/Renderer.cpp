@@ -1,5 +1,6 @@
 #include "host/output/Renderer.h"
 
+#include "host/kernel/TextFromBytes.h"
 #include "host/model/Links.h"
 #include "host/text/PinnedFont.h"
 
@@ -55,7 +56,7 @@ void Renderer::Draw(juce::Graphics& g, const Document& doc, const std::vector<Dr
             if (hooks != nullptr && hooks->before)
                 hooks->before(op);
             juce::GlyphArrangement glyphs;
-            glyphs.addLineOfText(PinnedFont::Get(op.pointSize), juce::String::fromUTF8(op.utf8.c_str()),
+            glyphs.addLineOfText(PinnedFont::Get(op.pointSize), StringFromUtf8(op.utf8),
                                  static_cast<float>(op.rect.getX()), static_cast<float>(op.baseline));
             g.setColour(juce::Colours::black);
             glyphs.draw(g);

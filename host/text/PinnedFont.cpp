@@ -1,6 +1,7 @@
 #include "host/text/PinnedFont.h"
 
 #include "host/kernel/HostError.h"
+#include "host/kernel/TextFromBytes.h"
 
 #include <cstdlib>
 #include <map>
@@ -12,7 +13,7 @@ namespace
 {
 juce::Typeface::Ptr LoadTypeface()
 {
-    const juce::File file(PinnedFont::Path());
+    const juce::File file(StringFromUtf8(PinnedFont::Path()));
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data) || data.getSize() == 0)
         throw HostError("Cannot load the host's font " + PinnedFont::Path() + " (install fonts-dejavu-core)");

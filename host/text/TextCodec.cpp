@@ -1,6 +1,7 @@
 #include "host/text/TextCodec.h"
 
 #include "host/kernel/HostError.h"
+#include "host/kernel/TextFromBytes.h"
 
 #include <cstring>
 #include <limits>
@@ -95,9 +96,9 @@ public:
     {
         const uint32_t length = UInt32();
         Need(length);
-        const auto* start = reinterpret_cast<const char*>(data_ + pos_);
+        const std::string_view bytes(reinterpret_cast<const char*>(data_ + pos_), length);
         pos_ += length;
-        return juce::String::fromUTF8(start, static_cast<int>(length)).toWideCharPointer();
+        return WideFromUtf8(bytes);
     }
     // A count of things each at least `minimumBytes` long.
     std::size_t Count(std::size_t minimumBytes)

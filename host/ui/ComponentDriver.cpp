@@ -1,6 +1,7 @@
 #include "host/ui/ComponentDriver.h"
 
 #include "host/kernel/HostError.h"
+#include "host/kernel/TextFromBytes.h"
 #include "host/ui/ComponentKinds.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Palette.h"
@@ -371,8 +372,7 @@ std::string ComponentDriver::Dump(const std::string& scope) const
 
 bool ComponentDriver::IsRootName(const std::string& name) const
 {
-    if (name == "dialog" ||
-        palettes_.Find(juce::String::fromUTF8(name.c_str()).toWideCharPointer()) != nullptr)
+    if (name == "dialog" || palettes_.Find(WideFromUtf8(name)) != nullptr)
         return true;
     return std::any_of(windows_.begin(), windows_.end(), [&name](const auto& w) { return w.first == name; });
 }
@@ -391,7 +391,7 @@ juce::Component* ComponentDriver::Find(const std::string& id, const std::string&
     const ScriptNames names = PanelNames();
     std::vector<std::pair<std::string, juce::Component*>> places;
     for (const auto& [name, root] : Roots(within))
-        if (auto* found = FindIn(*root, juce::String::fromUTF8(wanted.c_str()), names))
+        if (auto* found = FindIn(*root, StringFromUtf8(wanted), names))
         {
             // While a dialog is up only it takes the user's acts: its component is the one meant.
             if (name == "dialog")
@@ -457,7 +457,7 @@ void ComponentDriver::Select(const std::string& id, const std::vector<int>& rows
 
 juce::KeyPress KeyFromDescription(const std::string& description)
 {
-    juce::String text = juce::String::fromUTF8(description.c_str());
+    juce::String text = StringFromUtf8(description);
     // JUCE knows the space bar only as "spacebar"; "space" would parse as the key 'E'.
     const juce::String last = text.fromLastOccurrenceOf("+", false, false).trim();
     if (last.equalsIgnoreCase("space"))
@@ -626,7 +626,7 @@ void ClosePopup(juce::Component& menu)
 void ComponentDriver::Popup(const std::string& id, const std::string& item)
 {
     juce::Component& menu = OpenPopup(Require(id), id);
-    const juce::String wanted = juce::String::fromUTF8(item.c_str());
+    const juce::String wanted = StringFromUtf8(item);
     juce::StringArray offered;
     for (const PopupEntry& entry : EntriesOf(menu))
     {

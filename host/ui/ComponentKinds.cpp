@@ -1,6 +1,7 @@
 #include "host/ui/ComponentKinds.h"
 
 #include "host/kernel/HostError.h"
+#include "host/kernel/TextFromBytes.h"
 
 #include <fmt/format.h>
 
@@ -36,7 +37,7 @@ void TypeInto(juce::Component& editor, const std::string& value, const UserActs&
 {
     acts.click(editor, std::nullopt);
     acts.key(editor, juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
-    const juce::String text = juce::String::fromUTF8(value.c_str());
+    const juce::String text = StringFromUtf8(value);
     if (text.isEmpty())
         acts.key(editor, juce::KeyPress(juce::KeyPress::backspaceKey));
     for (auto c : text)
@@ -113,7 +114,7 @@ const std::vector<ComponentKind>& Kinds()
          [](juce::Component& c, const std::string& v, const UserActs&)
          {
              auto& box = As<juce::ComboBox>(c);
-             const juce::String wanted = juce::String::fromUTF8(v.c_str());
+             const juce::String wanted = StringFromUtf8(v);
              for (int i = 0; i < box.getNumItems(); ++i)
                  if (box.getItemText(i) == wanted)
                      return box.setSelectedItemIndex(i, juce::sendNotificationSync);
@@ -136,8 +137,8 @@ const std::vector<ComponentKind>& Kinds()
          {},
          [](juce::Component& c, const std::string& v, const UserActs&)
          {
-             As<juce::FilenameComponent>(c).setCurrentFile(juce::File(juce::String::fromUTF8(v.c_str())),
-                                                           true, juce::sendNotificationSync);
+             As<juce::FilenameComponent>(c).setCurrentFile(juce::File(StringFromUtf8(v)), true,
+                                                           juce::sendNotificationSync);
          },
          {}},
         {"slider",
@@ -149,7 +150,7 @@ const std::vector<ComponentKind>& Kinds()
          },
          {},
          [](juce::Component& c, const std::string& v, const UserActs&)
-         { As<juce::Slider>(c).setValue(juce::String(v).getDoubleValue(), juce::sendNotificationSync); },
+         { As<juce::Slider>(c).setValue(StringFromUtf8(v).getDoubleValue(), juce::sendNotificationSync); },
          {}},
         {"toggle",
          [](const juce::Component& c)

@@ -1,6 +1,7 @@
 #include "host/ui/Palette.h"
 
 #include "host/files/WholeFile.h"
+#include "host/kernel/TextFromBytes.h"
 #include "host/ui/LeakDetector.h"
 
 #include <algorithm>
@@ -351,10 +352,10 @@ void PaletteManager::SaveState(const std::filesystem::path& file)
 
 void PaletteManager::RestoreState(const std::filesystem::path& file)
 {
-    const juce::File stored(file.string());
+    const juce::File stored(StringFromUtf8(file.string()));
     if (!stored.existsAsFile())
         return;
-    const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(stored);
+    const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(ReadTextFile(stored));
     if (root == nullptr || !root->hasTagName("PALETTES"))
         return;
     for (const juce::XmlElement* entry : root->getChildWithTagNameIterator("PALETTE"))

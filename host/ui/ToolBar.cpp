@@ -1,6 +1,7 @@
 #include "host/ui/ToolBar.h"
 
 #include "host/kernel/Session.h"
+#include "host/kernel/TextFromBytes.h"
 #include "host/ui/SessionTools.h"
 
 namespace host
@@ -12,7 +13,7 @@ constexpr int kButtonGap = 2;
 // "0x186200kAnnotSelectToolStringKey" shows as "AnnotSelect".
 juce::String ShortName(const std::string& key)
 {
-    juce::String name(key);
+    juce::String name = StringFromUtf8(key);
     if (name.startsWithIgnoreCase("0x"))
         name = name.fromFirstOccurrenceOf("k", false, false);
     return name.upToLastOccurrenceOf("ToolStringKey", false, true);
@@ -75,7 +76,7 @@ void ToolBar::Rebuild()
         const juce::String name = ShortName(tool->GetName());
         add(toolClass, name,
             "tool.0x" + juce::String::toHexString(static_cast<int>(tool->GetWidgetID())).toUpperCase(),
-            juce::String(tool->GetName()), tool->GetWidgetBounds().getWidth());
+            StringFromUtf8(tool->GetName()), tool->GetWidgetBounds().getWidth());
     }
     timerCallback();
     resized();

@@ -1,5 +1,7 @@
 #include "host/ui/ToolBox.h"
 
+#include "host/kernel/TextFromBytes.h"
+
 #include <juce_core/juce_core.h>
 
 namespace host
@@ -57,7 +59,7 @@ CTool* ToolBox::FindTool(ToolClass toolClass) const
 ToolClass ToolBox::FindToolByName(const std::string& suffix) const
 {
     for (const auto& [toolClass, tool] : tools_)
-        if (!suffix.empty() && juce::String(tool->GetName()).endsWithIgnoreCase(juce::String(suffix)))
+        if (!suffix.empty() && StringFromUtf8(tool->GetName()).endsWithIgnoreCase(StringFromUtf8(suffix)))
             return toolClass;
     return 0;
 }

@@ -66,7 +66,7 @@ host::Document* FrontDocument()
 // The URL of a preview opens only when it is a web address.
 bool IsWebAddress(const std::string& url)
 {
-    const juce::String text(url);
+    const juce::String text(Utf8ToWide(url).c_str());
     return text.startsWithIgnoreCase("http://") || text.startsWithIgnoreCase("https://");
 }
 

@@ -1,5 +1,6 @@
 #include "plugin/views/TarvoImportScriptCommand.h"
 
+#include "common/TextConversions.h"
 #include "plugin/views/TarvoImportPalette.h"
 
 #include <stdexcept>
@@ -24,7 +25,7 @@ void RunImportScriptCommand(const std::vector<std::string>& words, std::ostream&
     const std::string act = words.size() > 1 ? words[1] : std::string();
     if (act == "path" && words.size() == 3)
     {
-        const juce::String id(words[2]);
+        const juce::String id(Utf8ToWide(words[2]).c_str());
         if (!id.containsOnly("0123456789"))
             throw std::runtime_error("not a virtual path id: " + words[2]);
         component.GetPathCombo().setSelectedId(id.getIntValue(), juce::sendNotificationSync);
@@ -33,7 +34,7 @@ void RunImportScriptCommand(const std::vector<std::string>& words, std::ostream&
     {
         // The editor would tell of the change from the message loop; the script's next line must
         // find the records written.
-        component.GetTagEditor().setText(juce::String::fromUTF8(Rest(words, 2).c_str()), false);
+        component.GetTagEditor().setText(juce::String(Utf8ToWide(Rest(words, 2)).c_str()), false);
         component.OnRegistrationTagChanged();
     }
     else if (act == "import" && words.size() == 2)

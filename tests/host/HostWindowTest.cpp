@@ -1,12 +1,13 @@
 // The host window's own parts: the questions File > Close asks about an edited document and File >
-// Save about a refusal with a way out, as real alert windows; the palettes' state kept from one run to the
-// next; and the keyboard focus a driven act leaves on a component off the screen, which must not end in
-// JUCE's assertion log.
+// Save about a refusal with a way out, as real alert windows; the alert of a save it refuses; the
+// palettes' state kept from one run to the next; and the keyboard focus a driven act leaves on a
+// component off the screen, which must not end in JUCE's assertion log.
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/InteractiveFrontEnd.h"
+#include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/XDisplay.h"
 #include "runner/HostWindowContent.h"
 #include "tests/support/Snapshot.h"
@@ -117,6 +118,53 @@ TEST(HostWindow, ASaveRefusedWithAWayOutAsksAndSavesOnceItIsTaken)
     EXPECT_EQ(taken, 1);
     EXPECT_FALSE(doc.IsModified()) << "saved once the way out was taken";
     app.GetResponders().Remove(refusing);
+}
+
+// A save the host refuses, from File > Save or from the question of File > Close: its alert names
+// the document's path as it is, also where it is not ASCII.
+TEST(HostWindow, ARefusedSavesAlertNamesThePathAsItIs)
+{
+    struct Case
+    {
+        const char* what;
+        const wchar_t* item;
+        std::vector<int> answers;
+    };
+    const std::vector<Case> cases = {
+        {"File > Save", L"File:Save", {}},
+        {"File > Close, answered Save", L"File:Close", {1}},
+    };
+    TempFolder folder("refused");
+    const auto file = folder / "p\xC3\xA1ginas" / "Nota.tdoc";
+    std::filesystem::create_directories(file.parent_path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        host::Session session;
+        host::ScopedExecutionContext context(session);
+        auto scripted = std::make_unique<host::ScriptedFrontEnd>();
+        host::ScriptedFrontEnd& ui = *scripted;
+        session.GetUserInterface().SetFrontEnd(std::move(scripted));
+        HostWindowContent window(session, [] {});
+        host::Document& doc = session.GetApplication().NewDocument(L"Nota", 1);
+        session.GetApplication().SaveDocumentAs(doc, juce::File(juce::CharPointer_UTF8(file.c_str())));
+        doc.SetObjectName(doc.GetSpreads().front(), L"Portada");
+        // Another program puts a file of its own in the document's place.
+        std::filesystem::remove(file);
+        WriteWholeFile(file, "otro");
+
+        for (const int answer : c.answers)
+            ui.QueueAlertAnswer(answer);
+        window.InvokeFileMenu(c.item);
+        const auto alerts = ui.GetRecorded("alert");
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_EQ(alerts.back().text.rfind(
+                      L"Cannot save " + folder.Path().wstring() + L"/p\xE1ginas/Nota.tdoc: ", 0),
+                  0u)
+            << juce::String(alerts.back().text.c_str());
+        session.GetApplication().CloseAll();
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(HostWindow, PalettesKeepTheirStateInAFileAndGetItBack)

@@ -102,3 +102,42 @@ TEST_F(PresetList, AWriteOfAPresetRemovesWhatACutWriteOfItLeft)
     EXPECT_EQ(list_.Count(), 3);
     EXPECT_EQ(list_.At(2)->description, L"Mine, still 150 ppi");
 }
+
+// Preset files another program wrote: the description's bytes (UTF-8, or UTF-16 after its mark)
+// and the file's name are read with each ill-formed part replaced by U+FFFD, the rest as written.
+TEST_F(PresetList, ThePresetsTextsAreReadWithWhatIsNotUtf8OrUtf16Replaced)
+{
+    struct Case
+    {
+        const char* what;
+        std::string description; // as the file writes it
+        std::wstring read;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 as written", "(p\xC3\xA1ginas)", L"p\xE1ginas"},
+        {"stray continuation bytes", "(a" + std::string(300, '\x80') + "z)",
+         L"a" + std::wstring(300, L'\xFFFD') + L"z"},
+        {"an overlong form", "(\xC0\xAF\xE0\x80\xAFx)", L"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFDx"},
+        {"a sequence cut short", "(ab\xE2\x82)", L"ab\xFFFD"},
+        {"a surrogate", "(\xED\xA0\x80)", L"\xFFFD\xFFFD\xFFFD"},
+        {"UTF-16 with a pair", "<FEFF0070D83DDE00>", L"p\x1F600"},
+        {"UTF-16 with a half alone", "<FEFFD83D0070>", L"\xFFFDp"},
+        {"UTF-16 cut in a unit", "<FEFF0070D8>", L"p\xFFFD"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile(folder_ / "presets" / "Ajeno.joboptions",
+                       "<<\n  /ColorImageResolution 200\n  /Description <<\n    /ENU " + c.description +
+                           "\n  >>\n>> setdistillerparams\n");
+        const int at = list_.IndexOf(L"Ajeno");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(list_.At(at)->description, c.read);
+        EXPECT_EQ(list_.At(at)->imageResolution, 200);
+    }
+
+    // A name of bytes that are not UTF-8.
+    std::filesystem::rename(folder_ / "presets" / "Ajeno.joboptions",
+                            folder_ / "presets" / "Aj\x80\x80no\xC3.joboptions");
+    EXPECT_GE(list_.IndexOf(L"Aj\xFFFD\xFFFDno\xFFFD"), 0);
+}

@@ -163,15 +163,17 @@ protected:
 
 // Two hosts open one document; the first one saves (its changes, or the document whole), then the
 // second one, which read it before, saves its own edit: refused in an alert, whichever way it would
-// save. The first one's work stays in the file; the second one's goes into a file saved as.
+// save, that names the document's folder as it is ("páginas"). The first one's work stays in the
+// file; the second one's goes into a file saved as.
 TEST_F(host_document_file, TheSecondHostsSaveIsRefusedWhicheverWayEitherSaves)
 {
+    fs::create_directories(shared_ / "p\xC3\xA1ginas");
     for (const Way firstWay : {Way::Changes, Way::Whole})
         for (const Way secondWay : {Way::Changes, Way::Whole})
         {
             SCOPED_TRACE(std::string("the first saves ") + NameOf(firstWay) + ", the second would save " +
                          NameOf(secondWay));
-            const SharedDocument doc = MakeDocument(shared_ / "Compartida.tdoc");
+            const SharedDocument doc = MakeDocument(shared_ / "p\xC3\xA1ginas" / "Compartida.tdoc");
             const fs::path copy = shared_ / "Copia.tdoc";
             const fs::path go = second_ / "go";
             ChildProgram second(Host(second_, "open " + Quoted(doc.file) + "\nmenus\nwaitfor file " +

@@ -62,7 +62,7 @@ std::u16string Utf16(const std::wstring& text)
 
 juce::File FileOf(const fs::path& path)
 {
-    return juce::File(juce::String(path.string()));
+    return juce::File(juce::String(Utf8ToWide(path.string()).c_str()));
 }
 
 bool Wanted(const fs::path& fixture, const fs::path& out, const std::wstring& name)

@@ -68,7 +68,7 @@ bool RenderOne(NorlaPDFEngine& engine, int page, const std::optional<juce::Recta
     }
     if (out == "-")
         return true;
-    const juce::File file(juce::String::fromUTF8(fs::absolute(out).string().c_str()));
+    const juce::File file(juce::String(Utf8ToWide(fs::absolute(out).string()).c_str()));
     file.deleteFile();
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;

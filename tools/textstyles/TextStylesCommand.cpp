@@ -26,6 +26,12 @@ using namespace xercesc;
 
 namespace
 {
+// A path the command line gives: its bytes are read as UTF-8, what is not replaced.
+juce::File FileOf(const std::string& path)
+{
+    return juce::File(juce::String(Utf8ToWide(fs::absolute(path).string()).c_str()));
+}
+
 const char* const kUsage = "usage: tarvo-textstyles [--config-home DIR] export DOC.tdoc STORY OUT.xml\n"
                            "       tarvo-textstyles [--config-home DIR] import IN.xml DOC.tdoc OUT.tdoc\n"
                            "       tarvo-textstyles --help\n";
@@ -87,7 +93,7 @@ host::UID StoryOf(const host::Document& doc, const std::string& number)
 
 int Export(host::Application& app, const std::vector<std::string>& args, std::ostream& out)
 {
-    host::Document& doc = app.OpenDocument(juce::File(fs::absolute(args[1]).string()), false);
+    host::Document& doc = app.OpenDocument(FileOf(args[1]), false);
     const host::UID story = StoryOf(doc, args[2]);
     DOMDocument* dom = WriteStoryContentXml(doc, story);
     const std::string text = SerialiseContentXml(*dom);
@@ -123,7 +129,7 @@ int Import(host::Application& app, const std::vector<std::string>& args, std::os
     const std::string text = ReadWholeFile(args[1]);
     SafeXmlParser parser(XmlDocumentType::Allowed);
     DOMDocument* dom = ParseContentXml(parser, text);
-    host::Document& doc = app.OpenDocument(juce::File(fs::absolute(args[2]).string()), false);
+    host::Document& doc = app.OpenDocument(FileOf(args[2]), false);
     const std::vector<host::UID> spreads = doc.GetSpreads();
     const std::vector<host::UID> layers = doc.GetLayers();
     if (spreads.empty() || layers.empty())
@@ -134,7 +140,7 @@ int Import(host::Application& app, const std::vector<std::string>& args, std::os
     InsertStoryContentXml(doc, story, *dom->getDocumentElement());
     const std::vector<host::UID> stories = host::TextStories::GetStories(doc);
     const auto number = std::find(stories.begin(), stories.end(), story) - stories.begin() + 1;
-    app.SaveDocumentAs(doc, juce::File(fs::absolute(args[3]).string()));
+    app.SaveDocumentAs(doc, FileOf(args[3]));
     app.CloseDocument(doc);
     out << "story " << number << "\n";
     return 0;

@@ -1,5 +1,6 @@
 #include "ui/images/TarvoDAMImageUpdater.h"
 
+#include "common/TextConversions.h"
 #include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "commonVrell/handles/VrellItemLinks.h"
 #include "session/api/ITarvoSessionData.h"
@@ -52,7 +53,7 @@ std::wstring HostRelinkRefusal(const KivraPageItem& frame, const std::wstring& p
     if (link == host::kInvalidUID)
         return {};
     const std::string uri = host::Links::FileToURI(juce::File(juce::String(path.c_str())));
-    return juce::String(host::Links::RelinkRefusal(*doc, link, uri)).toWideCharPointer();
+    return Utf8ToWide(host::Links::RelinkRefusal(*doc, link, uri));
 }
 } // namespace
 

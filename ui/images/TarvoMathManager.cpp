@@ -142,13 +142,13 @@ bool TarvoMathManager::Download(const std::string& mathML, const juce::File& tar
     const juce::URL address =
         juce::URL(juce::String(TarvoLoginData::Instance().GetMathImageAddress().c_str()))
             .withParameter("format", "eps")
-            .withParameter("mml", juce::String::fromUTF8(mathML.c_str()));
+            .withParameter("mml", juce::String(Utf8ToWide(mathML).c_str()));
     {
         std::lock_guard lock(busyLock_);
         busy_ = true;
     }
     task_ = std::make_unique<FormulaDownloadTask>(address, target,
-                                                  "referer: " + juce::String::fromUTF8(referer_.c_str()),
+                                                  "referer: " + juce::String(Utf8ToWide(referer_).c_str()),
                                                   config.GetConnectTimeout() * 1000, this);
     // A service that stalls must not hold the main thread for ever.
     const auto bound = std::chrono::seconds(config.GetConnectTimeout() + config.GetReceiveTimeout());

@@ -1,6 +1,7 @@
 #include "ui/properties/objects/TarvoLibraryImport.h"
 
 #include "common/MessageCatalog.h"
+#include "common/TextConversions.h"
 #include "common/ui/NorlaModalDialogs.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
@@ -37,7 +38,7 @@ juce::String NotALibrary(const juce::File& file)
     }
     catch (const host::HostError& refusal)
     {
-        return juce::String::fromUTF8(refusal.what());
+        return juce::String(Utf8ToWide(refusal.what()).c_str());
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The host's document utility that checks a document's file: what the user reads in its alert for
 // a sound file, a document never saved, a file another program changed or damaged, and one that
-// is gone; the check itself changes neither the file nor the document.
+// is gone; the check itself changes neither the file nor the document. Under AddressSanitizer
+// too: SQLite's findings quote what the damaged file holds, byte for byte.
 #include "host/kernel/DocumentUtilities.h"
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+
+#include <fmt/format.h>
 
 #include <functional>
 
@@ -131,6 +134,45 @@ TEST_F(DocumentUtilitiesTest, EachProblemIsNamed)
             EXPECT_TRUE(Contains(text, part)) << text;
         EXPECT_FALSE(Contains(text, L"is sound")) << text;
         EXPECT_EQ(LastAlert().icon, c.harm ? AlertIcon::Error : AlertIcon::Warning);
+        session_.GetApplication().CloseAll();
+        std::filesystem::remove(file_);
+    }
+}
+
+// Another program damages the schema of the open document's file with a table whose name is not
+// UTF-8; SQLite's finding quotes the name, which the alert shows with replacement characters.
+TEST_F(DocumentUtilitiesTest, ANameInTheFileThatIsNotUtf8IsShownWithReplacementCharacters)
+{
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::wstring shown;
+    };
+    const std::vector<Case> cases = {
+        {"stray continuation bytes", std::string(600, '\x80'), std::wstring(600, L'\xFFFD')},
+        {"a stray byte after good text", "p\xC3\xA1ginas\x80", L"p\xE1ginas\xFFFD"},
+        {"an overlong form", "\xC0\xAFx\xE0\x80\xAF", L"\xFFFD\xFFFDx\xFFFD\xFFFD\xFFFD"},
+        {"a sequence cut short", "ab\xE2\x82", L"ab\xFFFD"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Document& doc = SavedDocument();
+        std::string hex;
+        for (const char byte : c.name)
+            hex += fmt::format("{:02X}", static_cast<unsigned char>(byte));
+        // A row written into the schema as it stands, and its version moved on, so that the
+        // open document's connection reads the schema again.
+        Change(("PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('table', CAST(x'" + hex +
+                "' AS TEXT), 'objects', 0, 'CREATE TABLE x('); PRAGMA schema_version = 1000;")
+                   .c_str());
+
+        const std::wstring text = DocumentUtilities::CheckFile(doc);
+        EXPECT_TRUE(Contains(text, L"malformed database schema (" + c.shown + L")"))
+            << juce::String(text.c_str());
+        EXPECT_EQ(LastAlert().text, text);
+        EXPECT_EQ(LastAlert().icon, AlertIcon::Error);
         session_.GetApplication().CloseAll();
         std::filesystem::remove(file_);
     }

@@ -1,0 +1,121 @@
+#include "host/kernel/TextFromBytes.h"
+
+#include <cstdint>
+
+namespace host
+{
+namespace
+{
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Reads the character at `at` into `c`, or the maximal ill-formed part there (false); `at` moves
+// past what was read.
+bool Next(std::string_view bytes, std::size_t& at, char32_t& c)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    const uint8_t lead = byte(at++);
+    int extra = 0;
+    uint8_t low = 0x80, high = 0xBF; // the range of the byte after the lead
+    if (lead < 0x80)
+        extra = 0;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+        extra = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        extra = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        extra = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;  // no overlong form
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
+    }
+    else
+        return false; // a continuation byte without its lead, or a lead never used
+    c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i, ++at)
+    {
+        if (at == bytes.size() || byte(at) < (i == 0 ? low : 0x80) || byte(at) > (i == 0 ? high : 0xBF))
+            return false;
+        c = (c << 6) | (byte(at) & 0x3F);
+    }
+    return true;
+}
+
+juce::String StringOf(const std::wstring& text)
+{
+    return juce::String(text.c_str());
+}
+} // namespace
+
+bool IsWellFormedUtf8(std::string_view bytes)
+{
+    char32_t c = 0;
+    for (std::size_t at = 0; at < bytes.size();)
+        if (!Next(bytes, at, c))
+            return false;
+    return true;
+}
+
+std::wstring WideFromUtf8(std::string_view bytes)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    char32_t c = 0;
+    for (std::size_t at = 0; at < bytes.size();)
+        text += static_cast<wchar_t>(Next(bytes, at, c) ? c : kReplacement);
+    return text;
+}
+
+juce::String StringFromUtf8(std::string_view bytes)
+{
+    // Checked first, JUCE's reader gives the same text at a fraction of the cost.
+    if (IsWellFormedUtf8(bytes))
+        return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+    return StringOf(WideFromUtf8(bytes));
+}
+
+std::wstring WideFromUtf16(std::u16string_view units)
+{
+    std::wstring text;
+    text.reserve(units.size());
+    for (std::size_t at = 0; at < units.size(); ++at)
+    {
+        const char32_t unit = units[at];
+        const char32_t next = at + 1 < units.size() ? units[at + 1] : 0;
+        if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF)
+        {
+            text += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+            ++at;
+        }
+        else
+            text += static_cast<wchar_t>(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+    }
+    return text;
+}
+
+juce::String ReadTextFile(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data))
+        return {};
+    const std::string_view bytes(static_cast<const char*>(data.getData()), data.getSize());
+    const bool bigEndian = bytes.starts_with("\xFE\xFF");
+    if (bigEndian || bytes.starts_with("\xFF\xFE"))
+    {
+        std::u16string units;
+        for (std::size_t at = 2; at + 1 < bytes.size(); at += 2)
+        {
+            const auto first = static_cast<uint8_t>(bytes[at]), second = static_cast<uint8_t>(bytes[at + 1]);
+            units += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+        }
+        std::wstring text = WideFromUtf16(units);
+        if (bytes.size() % 2 != 0)
+            text += static_cast<wchar_t>(kReplacement); // a unit cut short
+        return StringOf(text);
+    }
+    return StringFromUtf8(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+}
+} // namespace host

@@ -1,0 +1,30 @@
+#pragma once
+// Text from bytes the host did not make: a file's, a library's message that quotes a file, a
+// script's words. Every such byte becomes text here, and what is not well-formed (a stray or
+// missing continuation byte, an overlong form, a surrogate, a value past U+10FFFF, half of a
+// UTF-16 pair) becomes U+FFFD, one for each maximal ill-formed part as Unicode recommends. JUCE's
+// own readers of UTF-8 do not check: on such bytes they misread, and write past their copy.
+// The host links nothing of the foundation, which has its own converter for the layers over it.
+
+#include "host/kernel/HostTypes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <string_view>
+
+namespace host
+{
+// Well-formed UTF-8 (RFC 3629): no overlong form, no surrogate, nothing above U+10FFFF.
+TARVO_HOST_API bool IsWellFormedUtf8(std::string_view bytes);
+
+TARVO_HOST_API std::wstring WideFromUtf8(std::string_view bytes);
+TARVO_HOST_API juce::String StringFromUtf8(std::string_view bytes);
+
+// UTF-16 code units: each pair joined, a lone half of one replaced.
+TARVO_HOST_API std::wstring WideFromUtf16(std::u16string_view units);
+
+// The text of a text file: UTF-8 (after its byte-order mark, if any), or UTF-16 after its mark;
+// empty when the file cannot be read.
+TARVO_HOST_API juce::String ReadTextFile(const juce::File& file);
+} // namespace host
