@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -70,7 +73,8 @@ std::pair<std::string, std::string> SplitKey(std::string_view key)
 
 // Writes the whole file under a temporary name in the same folder and moves it into
 // place, so readers and a crash see either the old file or the new one, never a part.
-bool ReplaceFile(const fs::path& path, const std::string& bytes)
+// Returns 0, or the errno of the step that failed.
+int ReplaceFile(const fs::path& path, const std::string& bytes)
 {
     static std::atomic<unsigned> counter{0};
     fs::path target = path;
@@ -90,28 +94,53 @@ bool ReplaceFile(const fs::path& path, const std::string& bytes)
         temp.replace_filename(fmt::format(".{}.{}.{}.tmp", target.filename().string(), getpid(), counter++));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return errno;
     }
     if (fd < 0)
-        return false;
+        return EEXIST;
 
-    struct stat old;
-    bool ok = ::stat(target.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();)
+    // The first step that fails gives the reason.
+    int error = 0;
+    const auto failed = [&error](bool ok)
     {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (!ok && error == 0)
+            error = errno != 0 ? errno : EIO;
+        return !ok;
+    };
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0)
+        failed(::fchmod(fd, old.st_mode & 07777) == 0);
+    for (std::size_t done = 0; error == 0 && done < bytes.size();)
+    {
+        errno = 0;
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        if (ok)
+        if (n == 0) // no room, and no reason given
+            errno = ENOSPC;
+        if (!failed(n > 0))
             done += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
+    if (error == 0)
+        failed(::fsync(fd) == 0);
+    failed(::close(fd) == 0);
+    if (error == 0)
+        failed(::rename(temp.c_str(), target.c_str()) == 0);
+    if (error != 0)
         ::unlink(temp.c_str());
-    return ok;
+    return error;
+}
+
+// The file's bytes; none when it cannot be read.
+std::optional<std::string> ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
 }
 } // namespace
 
@@ -147,8 +176,18 @@ void IniSettingsFile::Load(const fs::path& path)
 
 void IniSettingsFile::Save(const fs::path& path) const
 {
-    if (!ReplaceFile(path, ToText()))
-        throw std::runtime_error("Cannot create file: " + path.string());
+    if (const int error = ReplaceFile(path, ToText()); error != 0)
+        throw std::runtime_error("Cannot create file: " + path.string() + ": " + std::strerror(error));
+}
+
+bool IniSettingsFile::SaveIfChanged(const fs::path& path) const
+{
+    const std::string text = ToText();
+    if (ReadFile(path) == text)
+        return false;
+    if (const int error = ReplaceFile(path, text); error != 0)
+        throw std::runtime_error("Cannot create file: " + path.string() + ": " + std::strerror(error));
+    return true;
 }
 
 void IniSettingsFile::Clear()

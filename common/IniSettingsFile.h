@@ -17,9 +17,13 @@ class IniSettingsFile
 public:
     // Clears the store, then reads the file; throws std::runtime_error("Cannot open file: " + path).
     void Load(const std::filesystem::path& path);
-    // Replaces the file as a whole (a temporary file moved into place);
-    // throws std::runtime_error("Cannot create file: " + path) when any step fails.
+    // Replaces the file as a whole (a temporary file moved into place); throws
+    // std::runtime_error("Cannot create file: " + path + ": " + the system's reason) when any
+    // step fails.
     void Save(const std::filesystem::path& path) const;
+    // Saves unless the file already holds exactly the store's text, so that an unchanged file is
+    // not written (a full or read-only disk is not asked for room); whether it wrote.
+    bool SaveIfChanged(const std::filesystem::path& path) const;
     void Clear();
 
     std::string GetString(std::string_view key, std::string_view defaultValue) const;

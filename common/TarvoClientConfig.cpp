@@ -202,7 +202,9 @@ void TarvoClientConfig::Load()
     else if (fs::exists(path_))
         settings_.Load(path_);
     CompleteAndNormalise();
-    settings_.Save(path_);
+    // A file that already lists every setting in its form is left as it is, so a full or
+    // read-only disk does not stand in the way of a start.
+    Write([this] { settings_.SaveIfChanged(path_); });
 }
 
 void TarvoClientConfig::MigrateLegacy(const fs::path& legacyPath)
@@ -213,8 +215,26 @@ void TarvoClientConfig::MigrateLegacy(const fs::path& legacyPath)
         Normalise(legacy, settings_, setting);
     for (const char* key : kMigrationDefaults)
         Normalise(settings_, settings_, Known(key));
-    settings_.Save(path_);
-    fs::remove(legacyPath);
+    // The legacy file goes only once its settings are in the new one.
+    if (Write([this] { settings_.Save(path_); }))
+        fs::remove(legacyPath);
+}
+
+bool TarvoClientConfig::Write(const std::function<void()>& save)
+{
+    try
+    {
+        save();
+        return true;
+    }
+    catch (const std::runtime_error& e)
+    {
+        // The settings in memory are complete: the program goes on with them, and says so.
+        writeError_ = e.what();
+        Logger::Instance().LogFormat(
+            Logger::Warn, "Configuration: {}; the settings in use are not in the file", writeError_);
+        return false;
+    }
 }
 
 void TarvoClientConfig::CompleteAndNormalise()

@@ -1,14 +1,16 @@
 #pragma once
 // The plug-in's configuration, "TarvoClient.cfg" in the preferences folder. Loading
 // migrates the legacy file once, then completes the file with every known key and its
-// default, writes each value in its canonical form and saves it, so the file always
-// lists every setting a user may edit. A value that cannot be read as its type is
-// replaced by the default.
+// default, writes each value in its canonical form and saves it when that changes its
+// text, so the file always lists every setting a user may edit. A value that cannot be
+// read as its type is replaced by the default. A file that cannot be written leaves the
+// complete settings in use, and the reason in WriteError().
 
 #include "common/IniSettingsFile.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class TarvoClientConfig
@@ -55,6 +57,9 @@ public:
     void RememberTlsServer(const std::wstring& address);
 
     const std::filesystem::path& Path() const { return path_; }
+    // Why the load could not write the file ("Cannot create file: PATH: REASON"); empty when
+    // it wrote it or had no need to.
+    const std::string& WriteError() const { return writeError_; }
     const IniSettingsFile& Settings() const { return settings_; }
     // Keys whose values are never shown or logged.
     static bool IsSecretKey(const std::string& key);
@@ -63,11 +68,14 @@ private:
     void Load();
     void MigrateLegacy(const std::filesystem::path& legacyPath);
     void CompleteAndNormalise();
+    // Runs a save of the load; one that fails is kept in writeError_ and logged. Whether it wrote.
+    bool Write(const std::function<void()>& save);
     int GetIntOrDefault(const std::string& key, int defaultValue) const;
     uint32_t GetColour(const std::string& key, const std::wstring& defaultColour) const;
 
     std::filesystem::path path_;
     IniSettingsFile settings_;
+    std::string writeError_;
 };
 
 // The local data folder (DOWNLOAD.localpath, or "Tarvo-LOCAL" in the home folder)

@@ -5,6 +5,7 @@
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaXMLChConv.h"
+#include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "common/media/gsloader.h"
 #include "common/ui/TarvoLookAndFeel.h"
@@ -67,6 +68,7 @@ bool NorlaPlugin::Load(host::HostObject* hostObject)
     lookAndFeel_ = std::make_unique<TarvoLookAndFeel>(true);
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel_.get());
     LogStep("Load", "look-and-feel installed");
+    ReportUnwrittenConfiguration();
     // Result pages are as long as the login session says.
     TarvoPaginatorComponent::SetPageSizeSource([] { return TarvoLoginData::Instance().GetPageSize(); });
 
@@ -89,6 +91,19 @@ void NorlaPlugin::InitXmlLibrary()
         Logger::Instance().LogFormat(Logger::Error, "XML library: {}", WideToUtf8(message));
         host::CAlert::StartupErrorAlert(message);
     }
+}
+
+// The look-and-feel loaded the configuration: complete in memory, also when its file could not
+// be written (a full or read-only disk). The user is told, and the plug-in goes on with it.
+void NorlaPlugin::ReportUnwrittenConfiguration()
+{
+    const std::string& error = TarvoClientConfig::Instance().WriteError();
+    if (error.empty())
+        return;
+    host::CAlert::StartupErrorAlert(
+        TranslateText(L"Tarvo could not write its settings file:\n") + Utf8ToWide(error) +
+        TranslateText(L"\nIt goes on with the settings it read and the defaults of the others; the file "
+                      L"is completed at a later start that can write it."));
 }
 
 namespace

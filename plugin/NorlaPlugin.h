@@ -31,6 +31,7 @@ public:
 private:
     void InitXmlLibrary();
     void FindResourcesAndInitImageLibrary(host::HostObject* hostObject);
+    void ReportUnwrittenConfiguration();
 
     std::unique_ptr<juce::LookAndFeel> lookAndFeel_;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;

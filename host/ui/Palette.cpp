@@ -350,6 +350,14 @@ void PaletteManager::SaveState(const std::filesystem::path& file)
     ReplaceWholeFile(file, root.toString().toStdString());
 }
 
+bool PaletteManager::KeepsPlace(juce::Rectangle<int> bounds) const
+{
+    // A place whose title bar is not wholly on a screen (another screen then, or a window left
+    // mostly off it) could not be taken; one over the main window's bars (an earlier build's
+    // place, or the main window's since it moved) would hide them for good.
+    return !bounds.isEmpty() && TitleBarOnAScreen(bounds) && !bounds.intersects(GetWindowBarsOnScreen());
+}
+
 void PaletteManager::RestoreState(const std::filesystem::path& file)
 {
     const juce::File stored(StringFromUtf8(file.string()));
@@ -358,24 +366,50 @@ void PaletteManager::RestoreState(const std::filesystem::path& file)
     const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(ReadTextFile(stored));
     if (root == nullptr || !root->hasTagName("PALETTES"))
         return;
+    // Places found anew are found once the kept ones are taken: those of the palettes the file
+    // shows without a place it keeps, and those of the palettes shown before the file's were.
+    std::vector<Palette*> shownBefore;
+    for (Palette* palette : GetPalettes())
+        if (palette->IsShown() && palette->GetWindow() != nullptr)
+            shownBefore.push_back(palette);
+    std::vector<Palette*> named;
+    std::vector<Palette*> keptPlace;
+    std::vector<Palette*> newPlace;
     for (const juce::XmlElement* entry : root->getChildWithTagNameIterator("PALETTE"))
     {
         Palette* palette = Find(entry->getStringAttribute("name").toWideCharPointer());
         if (palette == nullptr)
             continue;
+        named.push_back(palette);
         if (entry->getBoolAttribute("docked") && dock_ != nullptr)
             palette->Dock(*dock_);
         else if (palette->IsDocked())
             palette->Float();
-        // A place whose title bar is not wholly on a screen (another screen then, or a window
-        // left mostly off it) is found again as a new palette's.
         const auto bounds = juce::Rectangle<int>::fromString(entry->getStringAttribute("bounds"));
-        if (!bounds.isEmpty() && TitleBarOnAScreen(bounds))
+        const bool kept = KeepsPlace(bounds);
+        if (kept)
             palette->SetWindowBounds(bounds);
-        if (entry->getBoolAttribute("shown"))
-            palette->Show();
-        else if (palette->IsShown())
-            palette->Hide();
+        if (!entry->getBoolAttribute("shown"))
+        {
+            if (palette->IsShown())
+                palette->Hide();
+        }
+        else if (kept || palette->IsDocked())
+            keptPlace.push_back(palette);
+        else
+            newPlace.push_back(palette);
+    }
+    for (Palette* palette : shownBefore)
+        if (std::find(named.begin(), named.end(), palette) == named.end())
+            newPlace.push_back(palette);
+
+    for (Palette* palette : keptPlace)
+        palette->Show();
+    for (Palette* palette : newPlace)
+    {
+        if (palette->GetWindowBounds())
+            palette->SetWindowBounds(FindPlaceFor(*palette));
+        palette->Show();
     }
 }
 } // namespace host

@@ -111,15 +111,20 @@ public:
 
     // Each palette's state: shown, docked (in the dock's order), its window's place. Restoring
     // puts back the state of the palettes the file names and that exist now; a missing or
-    // unreadable file changes nothing, and a window whose title bar would not be wholly on a
-    // screen gets a place as a new one does when it is shown. Saving writes the file whole
-    // (host/files/WholeFile.h); throws HostError when it cannot.
+    // unreadable file changes nothing. A window whose title bar would not be wholly on a screen,
+    // or that would cover the main window's bars, gets a place as a new one does when it is
+    // shown; the places found anew (also those of palettes shown before the restore) are found
+    // once the kept ones are taken. Saving writes the file whole (host/files/WholeFile.h);
+    // throws HostError when it cannot.
     void SaveState(const std::filesystem::path& file);
     void RestoreState(const std::filesystem::path& file);
 
 private:
     // Where the bars are on the screen; empty when they are not shown.
     juce::Rectangle<int> GetWindowBarsOnScreen() const;
+    // Whether a window restored there can stay: a user can take its title bar, and it leaves
+    // the bars free.
+    bool KeepsPlace(juce::Rectangle<int> bounds) const;
 
     bool windowsAllowed_ = false;
     juce::Component* dock_ = nullptr;

@@ -3,13 +3,10 @@
 #include "tests/support/TempFolder.h"
 
 #include <atomic>
-#include <csignal>
 #include <regex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 #include <utf8.h>
@@ -213,7 +210,8 @@ TEST(IniSettingsFile, SaveReplacesTheFileWholeOrReportsFailure)
     }
     catch (const std::runtime_error& e)
     {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file: " + noFolder.string());
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file: " + noFolder.string() + ": No such file or directory");
     }
     EXPECT_EQ(ini.GetString("S.k", ""), "new");
 
@@ -228,7 +226,7 @@ TEST(IniSettingsFile, SaveReplacesTheFileWholeOrReportsFailure)
     EXPECT_EQ(FilesIn(temp.Path()).size(), 2u); // no temporary file left behind
 }
 
-TEST(IniSettingsFile, AFailedWriteKeepsTheOldFile)
+TEST(IniSettingsFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
     TempFolder temp;
     const fs::path path = temp / "a.ini";
@@ -237,27 +235,80 @@ TEST(IniSettingsFile, AFailedWriteKeepsTheOldFile)
     ini.SetString("S.k", std::string(64 * 1024, 'x'));
 
     // Files of this process may not grow past 4 KiB: the write fails halfway.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    try
     {
-        ini.Save(path);
+        ScopedFileSizeLimit limit(4096);
+        try
+        {
+            ini.Save(path);
+        }
+        catch (const std::runtime_error& e)
+        {
+            error = e.what();
+        }
     }
-    catch (const std::runtime_error& e)
-    {
-        error = e.what();
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(error, "Cannot create file: " + path.string());
+    EXPECT_EQ(error, "Cannot create file: " + path.string() + ": File too large");
     EXPECT_EQ(ReadWholeFile(path), "[S]\nk=old\n");
     EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::string>{"a.ini"});
+}
+
+// A file that already holds the store's text is not written, not even on a full disk; any other
+// text (a line more or less, a value, the order, comments the store drops) is written over.
+TEST(IniSettingsFile, SaveIfChangedWritesOnlyAnotherText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string onDisk; // none: no file
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"the same text", "[S]\nk=v\n\n[T]\nn=1\n\n", false},
+        {"no file", "", true},
+        {"a key missing", "[S]\nk=v\n\n", true},
+        {"another value", "[S]\nk=w\n\n[T]\nn=1\n\n", true},
+        {"another order", "[T]\nn=1\n\n[S]\nk=v\n\n", true},
+        {"a comment", "; mine\n[S]\nk=v\n\n[T]\nn=1\n\n", true},
+        {"no empty line at its end", "[S]\nk=v\n\n[T]\nn=1\n", true},
+    };
+    IniSettingsFile ini;
+    ini.SetString("S.k", "v");
+    ini.SetInt("T.n", 1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const fs::path path = temp / "a.ini";
+        if (!c.onDisk.empty())
+            WriteWholeFile(path, c.onDisk);
+        if (!c.written)
+        {
+            const FileVersion before = FileVersion::Of(path);
+            ScopedFileSizeLimit full(0);
+            EXPECT_FALSE(ini.SaveIfChanged(path));
+            EXPECT_EQ(FileVersion::Of(path), before);
+            continue;
+        }
+        EXPECT_TRUE(ini.SaveIfChanged(path));
+        EXPECT_EQ(ReadWholeFile(path), "[S]\nk=v\n\n[T]\nn=1\n\n");
+        if (c.onDisk.empty())
+            continue;
+        // On a full disk the changed text is not written, and the reason is given.
+        WriteWholeFile(path, c.onDisk);
+        ScopedFileSizeLimit full(0);
+        try
+        {
+            ini.SaveIfChanged(path);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file: " + path.string() + ": File too large");
+        }
+        EXPECT_EQ(ReadWholeFile(path), c.onDisk);
+        EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::string>{"a.ini"});
+    }
 }
 
 TEST(IniSettingsFile, ReadersOnOtherThreadsWhileOneThreadWrites)

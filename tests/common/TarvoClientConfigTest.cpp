@@ -203,19 +203,105 @@ TEST_F(TarvoClientConfigTest, GettersReadTheStoreAndSettersSaveAtOnce)
     EXPECT_THROW(config.SetLastDirForEditFile(L"/x"), std::runtime_error);
 }
 
-TEST_F(TarvoClientConfigTest, AFolderThatCannotHoldTheFileFailsTheLoad)
+// The file is written only when the load changes its text: a complete file keeps its bytes, its
+// inode and its time, start after start; one that lacks a key or holds a value in another form is
+// written again, complete.
+TEST_F(TarvoClientConfigTest, TheFileIsWrittenOnlyWhenItsTextChanges)
 {
-    WriteWholeFile(temp_ / "plain-file", "x");
-    ScopedEnv badFolder("XDG_CONFIG_HOME", (temp_ / "plain-file" / "config").string());
-    try
+    const std::string golden = ReadWholeFile(TestData("TarvoClient-defaults.cfg"));
+    ASSERT_FALSE(golden.empty());
+    struct Case
     {
+        const char* what;
+        std::string onDisk;
+        bool written;
+    };
+    const auto without = [&](const std::string& line)
+    {
+        std::string text = golden;
+        const auto at = text.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        return text.erase(at, line.size());
+    };
+    const auto replaced = [&](const std::string& line, const std::string& by)
+    { return without(line).insert(golden.find(line), by); };
+    const std::vector<Case> cases = {
+        {"every setting in its form", golden, false},
+        {"a setting missing", without("TLSServers=\n"), true},
+        {"a value in another form", replaced("EngineMode=false\n", "EngineMode=no\n"), true},
+        {"a colour in decimal", replaced("Outline=0xff525252\n", "Outline=4283585106\n"), true},
+        {"a comment", "; mine\n" + golden, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile(file_, c.onDisk);
+        const FileVersion before = FileVersion::Of(file_);
         TarvoClientConfig config;
-        FAIL() << "no error";
+        EXPECT_EQ(config.WriteError(), "");
+        EXPECT_EQ(ReadWholeFile(file_), golden);
+        EXPECT_EQ(FileVersion::Of(file_) == before, !c.written) << FileVersion::Of(file_) << " / " << before;
+
+        const FileVersion complete = FileVersion::Of(file_);
+        TarvoClientConfig again;
+        EXPECT_EQ(FileVersion::Of(file_), complete);
     }
-    catch (const std::runtime_error& e)
+}
+
+// A file that cannot be written (its folder is a file; a full disk, where files cannot grow) does
+// not fail the load: the settings in use are complete, and the reason is kept for the program to
+// tell. A complete file is not written at all, so a full disk changes nothing for it; the legacy
+// file stays until its settings are in the new one.
+TEST_F(TarvoClientConfigTest, AFileThatCannotBeWrittenLeavesTheSettingsCompleteAndSaysWhy)
+{
+    const std::string golden = ReadWholeFile(TestData("TarvoClient-defaults.cfg"));
+    ASSERT_FALSE(golden.empty());
+    struct Case
     {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file: " + (temp_ / "plain-file" / "config" / "TarvoClient.cfg").string());
+        const char* what;
+        std::string onDisk; // TarvoClient.cfg; none: not there
+        bool legacy;
+        bool full;
+        std::string reason; // none: nothing to write
+        int port;
+    };
+    const std::vector<Case> cases = {
+        {"its folder is a file", "", false, false, "Not a directory", 10350},
+        {"a complete file on a full disk", golden, false, true, "", 10350},
+        {"a file that lacks settings on a full disk", "[HOST]\nPort=8080\n", false, true, "File too large",
+         8080},
+        {"the legacy file on a full disk", "", true, true, "File too large", 9000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder place;
+        const fs::path folder =
+            c.reason == "Not a directory" ? place / "plain-file" / "config" : place / "config";
+        WriteWholeFile(place / "plain-file", "x");
+        ScopedEnv preferences("XDG_CONFIG_HOME", folder.string());
+        const fs::path file = folder / "TarvoClient.cfg";
+        const fs::path legacy = folder / "Brenvik_Client Preferences";
+        if (!c.onDisk.empty())
+            WriteWholeFile(file, c.onDisk);
+        if (c.legacy)
+            WriteWholeFile(legacy, ReadWholeFile(TestData("legacy-preferences.ini")));
+        const FileVersion before = FileVersion::Of(file);
+        std::optional<ScopedFileSizeLimit> full;
+        if (c.full)
+            full.emplace(0);
+        TarvoClientConfig config;
+        full.reset();
+
+        EXPECT_EQ(config.WriteError(),
+                  c.reason.empty() ? "" : "Cannot create file: " + file.string() + ": " + c.reason);
+        EXPECT_EQ(config.Settings().Entries().size(), c.legacy ? 51u : 48u);
+        EXPECT_EQ(config.GetPort(), c.port);
+        EXPECT_EQ(ValueIn(config, "DarkColourSheme.TitleBarBackground"), "0xff323332");
+        EXPECT_EQ(FileVersion::Of(file), before);
+        EXPECT_EQ(fs::exists(legacy), c.legacy);
+        if (fs::is_directory(folder))
+            EXPECT_EQ(FilesIn(folder).size(), (c.onDisk.empty() ? 0u : 1u) + (c.legacy ? 1u : 0u));
     }
 }
 
@@ -227,13 +313,13 @@ TEST_F(TarvoClientConfigTest, InstanceRetriesAFailedLoad)
         {
             bool failed = false;
             {
-                WriteWholeFile(temp_ / "plain-file", "x");
-                ScopedEnv badFolder("XDG_CONFIG_HOME", (temp_ / "plain-file").string());
+                // A folder whose name the file system refuses: asking whether the file is there fails.
+                ScopedEnv badFolder("XDG_CONFIG_HOME", (temp_ / std::string(300, 'n')).string());
                 try
                 {
                     TarvoClientConfig::Instance();
                 }
-                catch (const std::runtime_error&)
+                catch (const std::exception&)
                 {
                     failed = true;
                 }

@@ -1,6 +1,7 @@
 // tarvo-host's window as a user meets it: closing or quitting with unsaved work asks first, the
 // palettes come back at the next start as they were left and open beside the main window (or in a
-// cascade below its bars, never over them), a run without a window leaves their file alone, a
+// cascade below its bars, never over them: neither a place the file gives nor one found anew at
+// start, which never takes a restored palette's), a run without a window leaves their file alone, a
 // write of it cut at any instant or raced by a second host leaves it whole, and an error dialog
 // shown and dismissed leaves neither a JUCE assertion nor X errors behind.
 #include "host/kernel/Session.h"
@@ -8,6 +9,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/PluginHost.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -237,9 +239,29 @@ Display* OpenDisplay()
     return display;
 }
 
-// The host's windows once the script has printed the line; the script then waits for the file
-// the test writes.
-std::map<std::string, juce::Rectangle<int>> WindowsOnceShown(ChildProgram& host, const std::string& line)
+// What the X server shows on the whole screen.
+juce::Image ScreenPicture(Display* display)
+{
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int height = DisplayHeight(display, screen);
+    XImage* shown = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (shown == nullptr)
+        return {};
+    juce::Image picture(juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixelAt(x, y,
+                               juce::Colour(static_cast<juce::uint32>(XGetPixel(shown, x, y)) | 0xFF000000u));
+    XDestroyImage(shown);
+    return picture;
+}
+
+// The host's windows once the script has printed the line (and the screen, when a picture is
+// asked for); the script then waits for the file the test writes.
+std::map<std::string, juce::Rectangle<int>> WindowsOnceShown(ChildProgram& host, const std::string& line,
+                                                             juce::Image* picture = nullptr)
 {
     std::map<std::string, juce::Rectangle<int>> windows;
     if (!host.WaitForOutput(line, std::chrono::seconds(120)))
@@ -248,6 +270,8 @@ std::map<std::string, juce::Rectangle<int>> WindowsOnceShown(ChildProgram& host,
     if (display == nullptr)
         return windows;
     windows = ScreenWindows(display);
+    if (picture != nullptr)
+        *picture = ScreenPicture(display);
     XCloseDisplay(display);
     return windows;
 }
@@ -266,6 +290,7 @@ struct WindowedRun
 {
     std::map<std::string, juce::Rectangle<int>> windows;
     ProgramResult run;
+    juce::Image screen; // when asked for
 };
 
 // The lines of a run's second `palettes` block.
@@ -282,7 +307,7 @@ class host_window_palettes : public host_window
 protected:
     // The command goes behind the prefix (`env NAME=VALUE...`).
     WindowedRun RunLookedAt(const std::string& script, const std::string& line,
-                            const std::vector<std::string>& prefix = {})
+                            const std::vector<std::string>& prefix = {}, bool picture = false)
     {
         const fs::path looked = home_ / "looked";
         fs::remove(looked);
@@ -292,7 +317,7 @@ protected:
             command.push_back(argument);
         ChildProgram host(command, home_.Path(), ChildErrors::WithOutput);
         WindowedRun result;
-        result.windows = WindowsOnceShown(host, line);
+        result.windows = WindowsOnceShown(host, line, picture ? &result.screen : nullptr);
         WriteWholeFile(looked, "");
         result.run = host.Finish(false);
         return result;
@@ -673,8 +698,8 @@ TEST_F(host_window_palettes, PalettesOpenedFromTheWindowMenuNeverCoverTheMainWin
 
 // A palette the file puts where its title bar is not wholly on the screen (a window left almost
 // off it, or on a screen no longer there) opens as a new one does, beside the main window, and
-// its new place is what the file keeps from then on; a place whose title bar is on the screen is
-// kept.
+// its new place is what the file keeps from then on; a place whose title bar is on the screen
+// (and that leaves the main window's bars free) is kept.
 TEST_F(host_window_palettes, ARestoredPaletteWhoseTitleBarIsNotWhollyOnTheScreenOpensAsANewOne)
 {
     if (!host::IsDisplayAvailable())
@@ -697,7 +722,7 @@ TEST_F(host_window_palettes, ARestoredPaletteWhoseTitleBarIsNotWhollyOnTheScreen
         {"the title bar below the screen's bottom", {200, screen.getBottom() - 10, 360, 180}, false},
         {"on a screen no longer there", {screen.getRight() + 200, 300, 360, 180}, false},
         {"the title bar on the screen, the rest below it", {200, screen.getBottom() - 40, 360, 180}, true},
-        {"on the screen", {40, 60, 360, 180}, true},
+        {"on the screen, clear of the main window's bars", {40, screen.getBottom() - 200, 360, 180}, true},
     };
     for (const Case& c : cases)
     {
@@ -724,5 +749,103 @@ TEST_F(host_window_palettes, ARestoredPaletteWhoseTitleBarIsNotWhollyOnTheScreen
         for (const auto& [title, bounds] : run.windows)
             if (title != "Text Info" && title != "Tarvo host")
                 EXPECT_FALSE(shown.intersects(bounds)) << title << "\n" << Describe(run.windows);
+    }
+}
+
+// On a 1600x1000 screen, the palettes a file brings back: a place over the main window's menu and
+// tool bars (an earlier build's, "414 0 390 360", which hid the Window menu) is not kept, shown at
+// once or later from the Window menu; and a palette placed anew at start (its place in the file not
+// kept, or the formula editor the host shows before the file's palettes) never takes the place of
+// one the file brings back, also one that comes later in the file. The places the file gives that
+// can stay are kept. The screen of each start is in the gallery (palettes/restored-N.png).
+TEST_F(host_window_palettes, RestoredPalettesLeaveTheBarsFreeAndANewOneTakesNoRestoredOnesPlace)
+{
+    OwnScreen screen("1600x1000");
+    ASSERT_TRUE(screen.Started());
+    struct Restored
+    {
+        const char* name;
+        const char* title;
+        bool shown;
+        juce::Rectangle<int> bounds;
+        bool kept;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Restored> file;
+        std::string script;
+        bool coversTheBars; // a place in the file covers them
+    };
+    const std::vector<Case> cases = {
+        {"a place over the bars", {{"TextInfo", "Text Info", true, {414, 0, 390, 360}, false}}, "", true},
+        {"a place over the bars of a hidden palette, shown from the Window menu",
+         {{"TextInfo", "Text Info", false, {414, 0, 390, 360}, false}},
+         "menu Window:Text Info\nidle 2\n",
+         true},
+        {"a palette placed anew, then one restored where it would go",
+         {{"Content", "Content", true, {-2000, 0, 390, 360}, false},
+          {"FormulaEditor", "Formula Editor", true, {1058, 150, 360, 180}, true},
+          {"ObjectProperties", "Object Properties", true, {1058, 338, 390, 360}, true}},
+         "",
+         false},
+        {"a palette over the bars, then one restored where it would go",
+         {{"Content", "Content", true, {414, 0, 390, 360}, false},
+          {"ObjectProperties", "Object Properties", true, {1058, 150, 390, 360}, true}},
+         "",
+         true},
+        {"the formula editor, not in the file, where one is restored",
+         {{"TextInfo", "Text Info", true, {1058, 150, 390, 360}, true}},
+         "",
+         false},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n)
+    {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PALETTES>\n";
+        for (const Restored& r : c.file)
+            file += std::string("  <PALETTE name=\"") + r.name + "\" shown=\"" + (r.shown ? "1" : "0") +
+                    "\" docked=\"0\" bounds=\"" + r.bounds.toString().toStdString() + "\"/>\n";
+        WriteWholeFile(PalettesFile(), file + "</PALETTES>\n");
+        const WindowedRun run =
+            RunLookedAt(c.script + "ui dump window\npalettes\n", "palette: TextInfo", {}, true);
+        ASSERT_EQ(run.run.status, 0) << run.run.out;
+        ExpectNoXErrorsNorAssertions(run.run.out);
+        WriteToGallery(run.screen, "palettes/restored-" + std::to_string(n + 1));
+
+        const juce::Rectangle<int> main = run.windows.at("Tarvo host");
+        const juce::Rectangle<int> menuBar = DumpedBounds(run.run.out, "menubar");
+        const juce::Rectangle<int> toolBar = DumpedBounds(run.run.out, "toolbar");
+        ASSERT_FALSE(menuBar.isEmpty() || toolBar.isEmpty()) << run.run.out;
+        const juce::Rectangle<int> bars = menuBar.getUnion(toolBar).translated(main.getX(), main.getY());
+        bool covers = false;
+        for (const Restored& r : c.file)
+            covers = covers || r.bounds.intersects(bars);
+        ASSERT_EQ(covers, c.coversTheBars) << "bars at " << bars.toString() << "\n" << Describe(run.windows);
+
+        for (const Restored& r : c.file)
+        {
+            SCOPED_TRACE(r.name);
+            ASSERT_EQ(run.windows.count(r.title), 1u) << Describe(run.windows);
+            if (r.kept)
+                EXPECT_EQ(run.windows.at(r.title), r.bounds) << Describe(run.windows);
+            else
+                EXPECT_NE(run.windows.at(r.title).getPosition(), r.bounds.getPosition())
+                    << Describe(run.windows);
+        }
+        const juce::Rectangle<int> whole(0, 0, 1600, 1000);
+        for (const auto& [title, bounds] : run.windows)
+        {
+            if (title == "Tarvo host")
+                continue;
+            SCOPED_TRACE(title);
+            EXPECT_FALSE(bounds.intersects(bars)) << Describe(run.windows);
+            EXPECT_TRUE(whole.contains(bounds.withHeight(24))) << Describe(run.windows);
+            for (const auto& [other, otherBounds] : run.windows)
+                if (other != "Tarvo host" && other > title)
+                    EXPECT_FALSE(bounds.intersects(otherBounds)) << "and " << other << "\n"
+                                                                 << Describe(run.windows);
+        }
     }
 }

@@ -252,6 +252,56 @@ TEST_F(Runner, EngineModeComesFromTheConfigurationAndSkipsTheServerSteps)
     EXPECT_NE(ReadWholeFile(config).find("EngineMode=false"), std::string::npos);
 }
 
+// The settings file's folder on a full disk, where every write fails with ENOSPC: a start whose
+// file already lists every setting writes nothing there and runs as any other; one whose file
+// lacks settings runs all the same with them complete (the server of the file is the one reached)
+// and tells the user why the file could not be completed. The file stays as it was.
+TEST_F(Runner, AFullDiskUnderTheSettingsFileDoesNotStopTheStart)
+{
+    const std::filesystem::path config = home_.Path() / "config" / "TarvoClient.cfg";
+    const std::string lacking = ReadWholeFile(config);
+    // A start where the disk has room completes the file.
+    ASSERT_EQ(RunHost({"--headless", "--session", WriteSession("server").string(), "--ticks", "1"}).status,
+              0);
+    const std::string complete = ReadWholeFile(config);
+    ASSERT_NE(complete, lacking);
+
+    struct Case
+    {
+        const char* what;
+        std::string onDisk;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"every setting in the file", complete, false},
+        {"settings missing from the file", lacking, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile(config, c.onDisk);
+        const FileVersion before = FileVersion::Of(config);
+        WriteWholeFile(home_ / "run.script", "new Nota 1\nidle 2\nquit\n");
+        const ProgramResult run =
+            RunChildProgram({"env", std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY,
+                             "TARVO_CUT_AT=write:before:" + config.parent_path().string() + "/",
+                             "TARVO_CUT_HOW=full", HostProgram(), "--headless", "--session",
+                             (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
+                            home_.Path(), ChildErrors::WithOutput);
+
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("host: start-up\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("host: shutdown\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("cannot be reached"), std::string::npos) << run.out;
+        const std::string reason = "Cannot create file: " + config.string() + ": No space left on device";
+        EXPECT_EQ(run.out.find(reason) != std::string::npos, c.told) << run.out;
+        // Asked to write there only when the file lacked settings.
+        EXPECT_EQ(run.out.find("cut: write ") != std::string::npos, c.told) << run.out;
+        EXPECT_EQ(FileVersion::Of(config), before);
+        EXPECT_EQ(FilesIn(config.parent_path()), std::vector<std::string>{"TarvoClient.cfg"});
+    }
+}
+
 TEST_F(Runner, AScriptDrivesDocumentsNoticesAndAlerts)
 {
     const auto document = home_.Path() / "demo.tdoc";

@@ -1,11 +1,16 @@
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 TempFolder::TempFolder(const std::string& prefix)
 {
@@ -46,6 +51,41 @@ ScopedEnv::~ScopedEnv()
         setenv(name_.c_str(), oldValue_.c_str(), 1);
     else
         unsetenv(name_.c_str());
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t bytes)
+{
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    oldSoft_ = old.rlim_cur;
+    oldHard_ = old.rlim_max;
+    // The write then fails with EFBIG instead of killing the process.
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{bytes, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    const rlimit old{oldSoft_, oldHard_};
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler_);
+}
+
+FileVersion FileVersion::Of(const std::filesystem::path& path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(path.c_str(), &status) != 0)
+        return {};
+    return {ReadWholeFile(path), status.st_ino, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
+std::ostream& operator<<(std::ostream& out, const FileVersion& version)
+{
+    return out << "inode " << version.inode << ", written " << version.writtenSeconds << "."
+               << version.writtenNanoseconds << ", " << version.bytes.size() << " bytes";
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path)

@@ -1,7 +1,9 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it.
 
+#include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,38 @@ private:
     bool hadValue_ = false;
     std::string oldValue_;
 };
+
+// While the object lives, no file this process writes grows past the size: a write past it fails
+// ("File too large"), as on a full disk, which a test cannot make without root.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(std::uint64_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    std::uint64_t oldSoft_ = 0;
+    std::uint64_t oldHard_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// What tells one version of a file from the next: its bytes, its inode and when it was last
+// written (a file written again in place, or replaced, is another).
+struct FileVersion
+{
+    std::string bytes;
+    std::uint64_t inode = 0;
+    std::int64_t writtenSeconds = 0;
+    long writtenNanoseconds = 0;
+
+    // Of a missing file: all empty.
+    static FileVersion Of(const std::filesystem::path& path);
+    bool operator==(const FileVersion&) const = default;
+};
+// For a failed comparison's message.
+std::ostream& operator<<(std::ostream& out, const FileVersion& version);
 
 // Whole file as bytes; empty when missing.
 std::string ReadWholeFile(const std::filesystem::path& path);

@@ -68,6 +68,8 @@ TEST(ConfigTool, PrintsEveryKeyOfTheFileWithPasswordsHidden)
     EXPECT_EQ(result.out.find("eng1ne"), std::string::npos);
 }
 
+// A file that cannot be written leaves the settings in use complete: they are printed, then the
+// reason the file could not be written.
 TEST(ConfigTool, ReportsAConfigurationThatCannotBeWritten)
 {
     TempFolder temp;
@@ -77,7 +79,9 @@ TEST(ConfigTool, ReportsAConfigurationThatCannotBeWritten)
 
     const ProgramResult result = RunConfigTool(temp.Path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.out.find("\nHOST.Port=10350\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nLightColourSheme.TitleBarBackground=0xff323332\n"), std::string::npos)
+        << result.out;
     EXPECT_EQ(result.err, "tarvo-config: Cannot create file: " +
-                              (temp / "plain-file" / "TarvoClient.cfg").string() + "\n");
+                              (temp / "plain-file" / "TarvoClient.cfg").string() + ": Not a directory\n");
 }

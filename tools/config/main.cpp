@@ -1,5 +1,6 @@
-// tarvo-config: loads the client configuration as the plug-in does (completing and
-// rewriting the file) and prints the effective settings. Passwords show as "***".
+// tarvo-config: loads the client configuration as the plug-in does (completing the file
+// and writing it when that changes it) and prints the effective settings. Passwords show
+// as "***". A file that cannot be written is reported after them, exit status 1.
 #include "common/Folders.h"
 #include "common/Logger.h"
 #include "common/TarvoClientConfig.h"
@@ -23,7 +24,11 @@ int main()
         fmt::print("Local data folder: {}\n\n", WideToUtf8(LocalDataFolder(config, L"")));
         for (const auto& [key, value] : config.Settings().Entries())
             fmt::print("{}={}\n", key, TarvoClientConfig::IsSecretKey(key) ? "***" : value);
-        return 0;
+        if (config.WriteError().empty())
+            return 0;
+        std::fflush(stdout);
+        std::fprintf(stderr, "tarvo-config: %s\n", config.WriteError().c_str());
+        return 1;
     }
     catch (const std::exception& e)
     {

@@ -5,12 +5,15 @@
  *   TARVO_CUT_AT=CALL:WHEN:TEXT   CALL write, fsync or rename (the source path); WHEN before (the
  *                                 call not made), half (a write: half its bytes written) or after
  *                                 (the call made); TEXT a part of the path
- *   TARVO_CUT_HOW=kill|stop       SIGKILL (the default), or SIGSTOP: the call goes on once the test
- *                                 sends SIGCONT
+ *   TARVO_CUT_HOW=kill|stop|full  SIGKILL (the default), or SIGSTOP: the call goes on once the test
+ *                                 sends SIGCONT; or full: the program goes on, and that call and
+ *                                 every later one on such a path fail with ENOSPC, as on a full disk
+ *                                 (WHEN is then before: nothing is written)
  *
  * It prints "cut: CALL PATH PID" to standard error first, where the test waits for it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,6 +28,7 @@ static char call_[16];
 static char when_[16];
 static char text_[512];
 static int stop_;
+static int full_;
 static int done_;
 
 __attribute__((constructor)) static void ReadRequest(void)
@@ -32,6 +36,7 @@ __attribute__((constructor)) static void ReadRequest(void)
     const char* request = getenv("TARVO_CUT_AT");
     const char* how = getenv("TARVO_CUT_HOW");
     stop_ = how != NULL && strcmp(how, "stop") == 0;
+    full_ = how != NULL && strcmp(how, "full") == 0;
     if (request == NULL || sscanf(request, "%15[^:]:%15[^:]:%511[^\n]", call_, when_, text_) != 3)
         call_[0] = '\0';
 }
@@ -46,7 +51,7 @@ static WriteCall RealWrite(void)
 
 static int Asked(const char* call, const char* path)
 {
-    return !done_ && strcmp(call_, call) == 0 && path != NULL && strstr(path, text_) != NULL;
+    return (!done_ || full_) && strcmp(call_, call) == 0 && path != NULL && strstr(path, text_) != NULL;
 }
 
 static void PathOf(int fd, char* path, size_t size)
@@ -59,21 +64,35 @@ static void PathOf(int fd, char* path, size_t size)
 
 static void Cut(const char* call, const char* path)
 {
+    if (!done_)
+    {
+        char line[1024];
+        const int length = snprintf(line, sizeof line, "cut: %s %s %d\n", call, path, (int)getpid());
+        RealWrite()(2, line, (size_t)(length < (int)sizeof line ? length : (int)sizeof line - 1));
+    }
     done_ = 1;
-    char line[1024];
-    const int length = snprintf(line, sizeof line, "cut: %s %s %d\n", call, path, (int)getpid());
-    RealWrite()(2, line, (size_t)(length < (int)sizeof line ? length : (int)sizeof line - 1));
-    raise(stop_ ? SIGSTOP : SIGKILL);
+    if (!full_)
+        raise(stop_ ? SIGSTOP : SIGKILL);
+}
+
+/* The call as on a full disk: not made. */
+static int Full(const char* call, const char* path)
+{
+    Cut(call, path);
+    errno = ENOSPC;
+    return -1;
 }
 
 ssize_t write(int fd, const void* bytes, size_t count)
 {
-    if (call_[0] != '\0' && strcmp(call_, "write") == 0 && !done_)
+    if (call_[0] != '\0' && strcmp(call_, "write") == 0 && (!done_ || full_))
     {
         char path[512];
         PathOf(fd, path, sizeof path);
         if (Asked("write", path))
         {
+            if (full_)
+                return Full("write", path);
             if (strcmp(when_, "half") == 0 && count > 1)
             {
                 const ssize_t written = RealWrite()(fd, bytes, count / 2);
@@ -98,10 +117,12 @@ int fsync(int fd)
     if (real == NULL)
         real = (FsyncCall)dlsym(RTLD_NEXT, "fsync");
     char path[512] = "";
-    if (call_[0] != '\0' && strcmp(call_, "fsync") == 0 && !done_)
+    if (call_[0] != '\0' && strcmp(call_, "fsync") == 0 && (!done_ || full_))
         PathOf(fd, path, sizeof path);
     if (!Asked("fsync", path))
         return real(fd);
+    if (full_)
+        return Full("fsync", path);
     if (strcmp(when_, "after") != 0)
         Cut("fsync", path);
     const int result = real(fd);
@@ -117,6 +138,8 @@ int rename(const char* source, const char* target)
         real = (RenameCall)dlsym(RTLD_NEXT, "rename");
     if (!Asked("rename", source))
         return real(source, target);
+    if (full_)
+        return Full("rename", source);
     if (strcmp(when_, "after") != 0)
         Cut("rename", source);
     const int result = real(source, target);
