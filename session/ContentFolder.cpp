@@ -1,5 +1,10 @@
 #include "session/ContentFolder.h"
 
+#include "session/api/ContentRecord.h"
+
+#include "common/Logger.h"
+#include "common/TextConversions.h"
+
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -22,6 +27,19 @@ std::string Problem()
 int OpenFolder(const std::filesystem::path& path)
 {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Why an entry that is there is not read: it is not a regular file.
+std::string NotARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    return S_ISLNK(mode) ? "Is a symbolic link" : "Is not a regular file";
+}
+
+bool IsLowerHex(std::string_view text)
+{
+    return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 } // namespace
 
@@ -67,14 +85,42 @@ std::vector<std::string> ContentFolder::Names() const
     return names;
 }
 
+ContentFolder::Kind ContentFolder::KindOf(const std::string& name) const
+{
+    struct stat status
+    {
+    };
+    if (::lstat((path_ / name).c_str(), &status) != 0)
+        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    return S_ISREG(status.st_mode) ? Kind::RegularFile : Kind::Other;
+}
+
 std::optional<std::string> ContentFolder::Read(const std::string& name) const
 {
-    const int fd = ::open((path_ / name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Looked at before it is opened (a device is never opened), and opened so that what is
+    // there by then is never waited on nor followed either.
+    struct stat status
+    {
+    };
+    if (::lstat((path_ / name).c_str(), &status) != 0)
     {
         if (errno == ENOENT)
             return std::nullopt;
         throw ContentFolderError(name, Problem());
+    }
+    if (!S_ISREG(status.st_mode))
+        throw ContentFolderError(name, NotARegularFile(status.st_mode));
+    const int fd = ::open((path_ / name).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw ContentFolderError(name, errno == ELOOP ? NotARegularFile(S_IFLNK) : Problem());
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        ::close(fd);
+        throw ContentFolderError(name, NotARegularFile(status.st_mode));
     }
     std::string bytes;
     char buffer[64 * 1024];
@@ -105,11 +151,12 @@ std::string ContentFolder::Stage(const std::string& name, const std::string& byt
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         throw ContentFolderError(name, Problem());
-    // A file written again keeps the permissions it had.
+    // A file written again keeps the permissions it had (a link's target lends it none).
     struct stat kept
     {
     };
-    bool written = ::stat((path_ / name).c_str(), &kept) != 0 || ::fchmod(fd, kept.st_mode & 07777) == 0;
+    bool written = ::lstat((path_ / name).c_str(), &kept) != 0 || !S_ISREG(kept.st_mode) ||
+                   ::fchmod(fd, kept.st_mode & 07777) == 0;
     for (std::size_t done = 0; written && done < bytes.size();)
     {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -166,24 +213,28 @@ void ContentFolder::Sync() const
 
 std::set<int32_t> ContentFolder::ReadEditedList() const
 {
-    static const std::regex id(R"([0-9]{1,9})");
     std::set<int32_t> listed;
     std::optional<std::string> text;
     try
     {
         text = Read(kEditedList);
     }
-    catch (const ContentFolderError&)
+    catch (const ContentFolderError& e)
     {
+        Logger::Instance().LogFormat(Logger::Warn, "content folder: {} cannot be read: {}", kEditedList,
+                                     e.what());
         return listed;
     }
     std::size_t at = 0;
     while (text && at < text->size())
     {
         const std::size_t end = std::min(text->find('\n', at), text->size());
-        const std::string line = text->substr(at, end - at);
-        if (std::regex_match(line, id))
-            listed.insert(std::stoi(line));
+        const std::string_view line = std::string_view(*text).substr(at, end - at);
+        if (const std::optional<int32_t> id = ReadId(line))
+            listed.insert(*id);
+        else if (!line.empty())
+            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} lists \"{}\", not an entity",
+                                         kEditedList, Shown(line));
         at = end + 1;
     }
     return listed;
@@ -194,7 +245,7 @@ void ContentFolder::ListEdited(const std::set<int32_t>& entities) const
     std::set<int32_t> listed = ReadEditedList();
     const std::size_t before = listed.size();
     listed.insert(entities.begin(), entities.end());
-    if (listed.size() == before && Read(kEditedList))
+    if (listed.size() == before && KindOf(kEditedList) != Kind::Missing)
         return;
     std::string text;
     for (int32_t entity : listed)
@@ -214,9 +265,56 @@ std::string ContentFolder::NewSuffix()
 
 std::optional<std::string> ContentFolder::SuffixOf(const std::string& name)
 {
-    const std::size_t at = name.rfind(kTemporaryMark);
-    if (at == std::string::npos)
+    const std::size_t mark = std::strlen(kTemporaryMark);
+    constexpr std::size_t kSuffix = 16;
+    if (name.size() <= mark + kSuffix ||
+        name.compare(name.size() - kSuffix - mark, mark, kTemporaryMark) != 0)
         return std::nullopt;
-    return name.substr(at + std::strlen(kTemporaryMark));
+    const std::string suffix = name.substr(name.size() - kSuffix);
+    if (!IsLowerHex(suffix))
+        return std::nullopt;
+    return suffix;
+}
+
+bool ContentFolder::IsEarlierBuildsTemporary(const std::string& name)
+{
+    static const std::regex earlier(
+        R"((EI-([0-9]+)_temp[0-9a-f]{1,8}\.(xml|xsd))|(edited_temp[0-9a-f]{1,8}\.txt))");
+    std::smatch match;
+    if (!std::regex_match(name, match, earlier))
+        return false;
+    return match[4].matched || EntityOfFile("EI-" + match[2].str() + "." + match[3].str()).has_value();
+}
+
+std::optional<int32_t> ContentFolder::ReadId(std::string_view text)
+{
+    const std::optional<int64_t> id = ReadDecimalId(text);
+    if (!id || *id > kLargestNodeId)
+        return std::nullopt;
+    return static_cast<int32_t>(*id);
+}
+
+std::optional<int32_t> ContentFolder::EntityOfFile(const std::string& name)
+{
+    constexpr std::string_view kPrefix = "EI-";
+    const std::size_t dot = name.rfind('.');
+    if (!name.starts_with(kPrefix) || dot == std::string::npos)
+        return std::nullopt;
+    const std::string_view extension = std::string_view(name).substr(dot);
+    const std::optional<int32_t> id =
+        ReadId(std::string_view(name).substr(kPrefix.size(), dot - kPrefix.size()));
+    if (!id || (extension != ".xml" && extension != ".xsd") ||
+        name != std::string(kPrefix) + std::to_string(*id) + std::string(extension))
+        return std::nullopt;
+    return id;
+}
+
+std::string ContentFolder::Shown(std::string_view bytes)
+{
+    std::wstring text = Utf8ToWide(bytes);
+    for (wchar_t& c : text)
+        if (c < 0x20 || c == 0x7F)
+            c = 0xFFFD;
+    return WideToUtf8(text);
 }
 } // namespace tarvo::session

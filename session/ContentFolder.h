@@ -4,6 +4,10 @@
 // operations at a time), and a file is written whole beside its place ("<name>_temp<suffix>"),
 // synced, then renamed into it: a reader finds each file as one write left it. The folder also
 // keeps "edited.txt", the entities whose content in it was edited (one id a line).
+//
+// What the folder holds is outside input (other programs, other builds and the user write there): a
+// name is looked at itself, never through a link, and only a regular file is ever read, opened so
+// that a FIFO never holds the reader.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvo::session
@@ -63,8 +68,16 @@ public:
 
     // The names of the folder's entries; none when it cannot be read.
     std::vector<std::string> Names() const;
+    enum class Kind
+    {
+        Missing,
+        RegularFile,
+        Other // a folder, a link, a FIFO, ...
+    };
+    // What the folder holds under the name, the name itself looked at (a link is not followed).
+    Kind KindOf(const std::string& name) const;
     // The file's bytes; none when there is no such file. Throws ContentFolderError when it cannot
-    // be read.
+    // be read or is not a regular file.
     std::optional<std::string> Read(const std::string& name) const;
     // Writes the bytes whole to "<name>_temp<suffix>" and syncs them; that file's name. Throws
     // ContentFolderError, leaving no such file.
@@ -78,16 +91,29 @@ public:
     // Makes the renames and removals so far last.
     void Sync() const;
 
-    // The entities "edited.txt" lists; what is not an id is left out.
+    // The entities "edited.txt" lists; what is not an id is left out (and logged).
     std::set<int32_t> ReadEditedList() const;
     // Adds the entities to "edited.txt" (written again only when that adds any). Throws
     // ContentFolderError.
     void ListEdited(const std::set<int32_t>& entities) const;
 
-    // A suffix for a temporary that no other write uses (hexadecimal digits).
+    // A suffix for a temporary that no other write uses (16 hexadecimal digits).
     static std::string NewSuffix();
-    // The suffix of a temporary's name; none for a name that is not one.
+    // The suffix of a temporary's name ("<name>_temp<suffix>"); none for a name that is not one.
     static std::optional<std::string> SuffixOf(const std::string& name);
+    // Whether the name is what an earlier build's write of one of the folder's own files left
+    // ("EI-<id>_temp<hex>.xml", "edited_temp<hex>.txt").
+    static bool IsEarlierBuildsTemporary(const std::string& name);
+
+    // An id as the folder's files write it: decimal digits read whole, up to the largest id; none
+    // for any other text.
+    static std::optional<int32_t> ReadId(std::string_view text);
+    // The entity whose content ("EI-<id>.xml") or schema ("EI-<id>.xsd") the name is, spelled as
+    // the folder's files are; none for any other name.
+    static std::optional<int32_t> EntityOfFile(const std::string& name);
+    // Bytes of the folder (a name, a line of its records) as text for a message: what is not UTF-8
+    // or is a control character shows as U+FFFD.
+    static std::string Shown(std::string_view bytes);
 
 private:
     std::filesystem::path path_;

@@ -25,6 +25,11 @@ void MarkContentSave(host::Database& document, const std::string& mark)
 
 bool HoldsContentSaveMark(const std::filesystem::path& file, const std::string& mark)
 {
+    // A record names its document: what is there is opened only when it is a file (a FIFO would
+    // hold the opener).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
     try
     {
         host::DocumentFile::Opened opened = host::DocumentFile::Open(

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvo::session
@@ -21,20 +22,38 @@ constexpr const char* kEditedLine = "edited ";
 // The last line: the document's path runs to the record's end (a path may hold a line break).
 constexpr const char* kDocumentLine = "document ";
 
-// A record file opened and locked for this program; closed (its lock given up) at the end.
+// A record file opened and locked for this program; closed (its lock given up) at the end. What
+// is not a regular file is no record: it is never waited on nor followed.
 class RecordLock
 {
 public:
+    enum class State
+    {
+        Held,
+        HeldElsewhere, // or gone
+        NotARecord
+    };
+
     RecordLock(const std::filesystem::path& file, bool wait)
     {
-        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0)
+        fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status
+        {
+        };
+        if (fd_ < 0)
+            state_ = errno == ELOOP ? State::NotARecord : State::HeldElsewhere;
+        else if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
+            state_ = State::NotARecord;
+        else if (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+            state_ = State::Held;
+        if (state_ != State::Held)
             Release();
     }
     ~RecordLock() { Release(); }
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
-    bool Held() const { return fd_ >= 0; }
+    State GetState() const { return state_; }
+    bool Held() const { return state_ == State::Held; }
     // The descriptor, kept open (and the lock held) by the caller from now on.
     int Keep() { return std::exchange(fd_, -1); }
 
@@ -46,6 +65,7 @@ private:
         fd_ = -1;
     }
     int fd_ = -1;
+    State state_ = State::HeldElsewhere;
 };
 
 std::string Staged(const std::string& name, const std::string& mark)
@@ -84,9 +104,9 @@ std::string ContentSaves::RecordText(const Save& save) const
     return text + kDocumentLine + save.document.string();
 }
 
-std::optional<ContentSaves::Save> ContentSaves::ParseRecord(const std::string& mark, const std::string& text)
+std::optional<ContentSaves::Save> ContentSaves::ParseRecord(const std::string& mark, const std::string& text,
+                                                            std::string& refused)
 {
-    static const std::regex id(R"([0-9]{1,9})");
     Save save{mark, {}, {}, {}};
     std::size_t at = 0;
     while (at < text.size())
@@ -97,19 +117,24 @@ std::optional<ContentSaves::Save> ContentSaves::ParseRecord(const std::string& m
             return save;
         }
         const std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            return std::nullopt;
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.starts_with(kFileLine) && line.size() > std::strlen(kFileLine) &&
-            line.find('/') == std::string::npos)
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        // A save writes only its entities' content and schemas: a record naming any other file
+        // (another name, a path, a name cut short by a NUL) is not one of its saves.
+        if (line.starts_with(kFileLine) && ContentFolder::EntityOfFile(line.substr(std::strlen(kFileLine))))
             save.files.emplace_back(line.substr(std::strlen(kFileLine)), std::string());
-        else if (const std::string value = line.substr(std::min(line.size(), std::strlen(kEditedLine)));
-                 line.starts_with(kEditedLine) && std::regex_match(value, id))
-            save.edited.insert(std::stoi(value));
+        else if (const std::optional<int32_t> entity =
+                     line.starts_with(kEditedLine)
+                         ? ContentFolder::ReadId(std::string_view(line).substr(std::strlen(kEditedLine)))
+                         : std::nullopt)
+            save.edited.insert(*entity);
         else
+        {
+            refused = "\"" + ContentFolder::Shown(line) + "\"";
             return std::nullopt;
+        }
     }
+    refused = "no document line";
     return std::nullopt;
 }
 
@@ -169,8 +194,17 @@ void ContentSaves::Back(const std::string& mark)
 void ContentSaves::MoveForward(const Save& save) const
 {
     for (const auto& [name, bytes] : save.files)
-        if (std::filesystem::exists(folder_.Path() / Staged(name, save.mark)))
-            folder_.Move(Staged(name, save.mark), name);
+    {
+        const std::string staged = Staged(name, save.mark);
+        // Only a file this save wrote goes into place: never a link nor anything else found there.
+        const ContentFolder::Kind kind = folder_.KindOf(staged);
+        if (kind == ContentFolder::Kind::RegularFile)
+            folder_.Move(staged, name);
+        else if (kind == ContentFolder::Kind::Other)
+            Logger::Instance().LogFormat(Logger::Warn,
+                                         "content folder: {} is not a regular file: it does not go into {}",
+                                         staged, name);
+    }
     folder_.Sync();
     StopHereWhenAsked("content-written");
     folder_.ListEdited(save.edited);
@@ -186,6 +220,35 @@ void ContentSaves::Discard(const Save& save) const
     folder_.Sync();
 }
 
+std::optional<ContentSaves::Save> ContentSaves::ReadRecord(const std::string& name, const std::string& mark)
+{
+    std::string refused;
+    std::optional<Save> save;
+    try
+    {
+        const std::optional<std::string> text = folder_.Read(name);
+        if (!text)
+            return std::nullopt;
+        save = ParseRecord(mark, *text, refused);
+    }
+    catch (const ContentFolderError& e)
+    {
+        refused = e.what();
+    }
+    if (!save)
+        LeftAlone(name, refused);
+    return save;
+}
+
+void ContentSaves::LeftAlone(const std::string& record, const std::string& why)
+{
+    // Said once a session: the record stays, and every look at the folder meets it again.
+    if (leftAlone_.insert(record).second)
+        Logger::Instance().LogFormat(Logger::Warn,
+                                     "content folder {}: {} is not a record of a save ({}): it is left alone",
+                                     folder_.Path().string(), record, why);
+}
+
 void ContentSaves::SettleCut(const std::function<bool(const Save&)>& written)
 {
     for (const std::string& name : folder_.Names())
@@ -193,24 +256,31 @@ void ContentSaves::SettleCut(const std::function<bool(const Save&)>& written)
         const std::optional<std::string> mark = MarkOf(name);
         if (!mark || held_.contains(*mark))
             continue;
-        RecordLock lock(folder_.Path() / name, false);
+        const RecordLock lock(folder_.Path() / name, false);
+        if (lock.GetState() == RecordLock::State::NotARecord)
+            LeftAlone(name, "not a regular file");
         if (!lock.Held())
             continue;
-        const std::optional<std::string> text = folder_.Read(name);
-        const std::optional<Save> save = text ? ParseRecord(*mark, *text) : std::nullopt;
+        const std::optional<Save> save = ReadRecord(name, *mark);
         if (!save)
-        {
-            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} is not a save's record", name);
-            folder_.Remove(name);
             continue;
-        }
         const bool forward = written(*save);
         Logger::Instance().LogFormat(Logger::Info, "content folder: a cut save of {} goes {}",
-                                     save->document.string(), forward ? "forward" : "back");
-        if (forward)
-            MoveForward(*save);
-        else
-            Discard(*save);
+                                     ContentFolder::Shown(save->document.string()),
+                                     forward ? "forward" : "back");
+        try
+        {
+            if (forward)
+                MoveForward(*save);
+            else
+                Discard(*save);
+        }
+        catch (const ContentFolderError& e)
+        {
+            // The record stays for the next look; the other records are settled meanwhile.
+            Logger::Instance().LogFormat(Logger::Warn, "content folder: the cut save of {} waits: {}",
+                                         ContentFolder::Shown(save->document.string()), e.what());
+        }
     }
 }
 
@@ -220,10 +290,12 @@ std::set<std::string> ContentSaves::FilesInProgressElsewhere() const
     for (const std::string& name : folder_.Names())
     {
         const std::optional<std::string> mark = MarkOf(name);
-        if (!mark || held_.contains(*mark) || RecordLock(folder_.Path() / name, false).Held())
+        if (!mark || held_.contains(*mark) ||
+            RecordLock(folder_.Path() / name, false).GetState() != RecordLock::State::HeldElsewhere)
             continue;
         const std::optional<std::string> text = folder_.Read(name);
-        if (const std::optional<Save> save = text ? ParseRecord(*mark, *text) : std::nullopt)
+        std::string refused;
+        if (const std::optional<Save> save = text ? ParseRecord(*mark, *text, refused) : std::nullopt)
             for (const auto& [file, bytes] : save->files)
                 files.insert(file);
     }
@@ -232,17 +304,21 @@ std::set<std::string> ContentSaves::FilesInProgressElsewhere() const
 
 void ContentSaves::RemoveLeftOvers() const
 {
-    // A save's staged files stay as long as its record does.
+    // A save's staged files stay as long as its record does (also a record left alone).
     std::set<std::string> saves;
     const std::vector<std::string> names = folder_.Names();
     for (const std::string& name : names)
-        if (const std::optional<std::string> mark = MarkOf(name))
+        if (const std::optional<std::string> mark = MarkOf(name);
+            mark && folder_.KindOf(name) == ContentFolder::Kind::RegularFile)
             saves.insert(*mark);
     for (const std::string& name : names)
     {
         const std::optional<std::string> suffix = ContentFolder::SuffixOf(name);
-        if (suffix && !saves.contains(*suffix) && !folder_.Remove(name))
-            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} cannot be removed", name);
+        const bool leftOver =
+            suffix ? !saves.contains(*suffix) : ContentFolder::IsEarlierBuildsTemporary(name);
+        if (leftOver && !folder_.Remove(name))
+            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} cannot be removed",
+                                         ContentFolder::Shown(name));
     }
 }
 } // namespace tarvo::session

@@ -7,7 +7,9 @@
 // save runs: a record nobody holds is a save that was cut, settled at the next look at the folder,
 // forward when its document holds the save's mark (it was written with it), else back. Moving
 // forward again after a cut in its middle gives the same result, so any instant of a save leaves
-// the document and the folder agreeing. A save without a document always goes forward.
+// the document and the folder agreeing. A save without a document always goes forward. A record
+// that names anything but its save's own files ("EI-<id>.xml", "EI-<id>.xsd" and their staged
+// files), or is not a regular file, is no save's: it is left alone, and nothing goes for it.
 //
 // Every call but the destructor is made under the folder's lock.
 
@@ -54,11 +56,12 @@ public:
     const std::map<std::string, Save>& Held() const { return held_; }
 
     // Settles every record that no program holds: forward when `written` says its document was
-    // written with the save, else back.
+    // written with the save, else back. A record that cannot be settled stops none of the others.
     void SettleCut(const std::function<bool(const Save&)>& written);
     // The files the saves of other programs are writing now.
     std::set<std::string> FilesInProgressElsewhere() const;
-    // Removes every temporary that no save in progress holds: what cut writes left.
+    // Removes every temporary ("<name>_temp<16 hex>", and what an earlier build's writes left)
+    // that no save's record holds: what cut writes left.
     void RemoveLeftOvers() const;
 
 private:
@@ -66,16 +69,20 @@ private:
     // The mark of a record's name; none for another name.
     static std::optional<std::string> MarkOf(const std::string& name);
     std::string RecordText(const Save& save) const;
-    static std::optional<Save> ParseRecord(const std::string& mark, const std::string& text);
+    // The save a record's text describes; none for a text that is not a save's record, with the
+    // reason in `refused`.
+    static std::optional<Save> ParseRecord(const std::string& mark, const std::string& text,
+                                           std::string& refused);
+    // The record of a save nobody holds; none (logged, the record left alone) when it is not one.
+    std::optional<Save> ReadRecord(const std::string& name, const std::string& mark);
+    void LeftAlone(const std::string& record, const std::string& why);
     // Moves the staged files that are still there into place and lists the entities.
     void MoveForward(const Save& save) const;
     void Discard(const Save& save) const;
-    // Reads the record of a save that nobody holds now (kept locked in `fd`); none when another
-    // program holds it or it cannot be read.
-    std::optional<Save> TakeUnheld(const std::string& mark, int& fd) const;
 
     const ContentFolder& folder_;
     std::map<std::string, Save> held_;
     std::map<std::string, int> locks_; // the record each held save keeps locked
+    std::set<std::string> leftAlone_;  // the records that are not a save's, as logged
 };
 } // namespace tarvo::session

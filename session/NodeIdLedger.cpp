@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 
 namespace tarvo::session
 {
@@ -14,12 +13,29 @@ namespace
 {
 constexpr const char* kLedger = "nodeids.txt";
 
+// One above the last, none (0) past the largest.
+int32_t After(int32_t last)
+{
+    return last < kLargestNodeId ? last + 1 : 0;
+}
+
+// The ledger's lines, each read whole: a line that is not "<entity> <last id given>" is left out.
 std::map<int32_t, int32_t> Parse(const std::string& text)
 {
-    static const std::regex line(R"(([0-9]{1,9}) ([0-9]{1,9}))");
     std::map<int32_t, int32_t> given;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
-        given[std::stoi((*it)[1].str())] = std::stoi((*it)[2].str());
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos)
+            continue;
+        const std::optional<int32_t> entity = ContentFolder::ReadId(line.substr(0, space));
+        const std::optional<int32_t> last = ReadLastNodeId(line.substr(space + 1));
+        if (entity && last)
+            given[*entity] = *last;
+    }
     return given;
 }
 } // namespace
@@ -27,13 +43,15 @@ std::map<int32_t, int32_t> Parse(const std::string& text)
 int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
 {
     if (folder_.empty())
-        return last + 1;
+        return After(last);
     const ContentFolder folder(folder_);
     try
     {
         const ContentFolder::Lock lock(folder, ContentFolder::Lock::Missing::Made);
         std::map<int32_t, int32_t> given = Parse(folder.Read(kLedger).value_or(std::string()));
-        const int32_t id = std::max(given[eiId], last) + 1;
+        const int32_t id = After(std::max(given[eiId], last));
+        if (id == 0)
+            return 0;
         given[eiId] = id;
         std::string text;
         for (const auto& [entity, lastGiven] : given)
@@ -45,7 +63,7 @@ int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
     {
         Logger::Instance().LogFormat(Logger::Warn, "node ids of entity {} cannot be kept in {}: {}", eiId,
                                      folder_.string(), e.what());
-        return last + 1;
+        return After(last);
     }
 }
 } // namespace tarvo::session

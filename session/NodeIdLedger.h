@@ -2,7 +2,8 @@
 // The node ids given for each entity by every session on one content folder, kept in its
 // "nodeids.txt" ("<entity> <last id given>" a line): an id is drawn above the largest any of them
 // gave, so two programs editing one entity never give an id twice. Without a folder, or where the
-// folder cannot be written, an id is drawn above the record's last alone.
+// folder cannot be written, an id is drawn above the record's last alone. Past the largest id
+// none is drawn.
 
 #include "session/api/ContentRecord.h"
 
@@ -16,7 +17,8 @@ class NodeIdLedger
 public:
     explicit NodeIdLedger(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-    // The entity's next node id: above `last` and every id given for it before.
+    // The entity's next node id: above `last` and every id given for it before; 0 when that would
+    // pass the largest.
     int32_t Draw(int32_t eiId, int32_t last) const;
 
 private:

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -33,11 +32,7 @@ int32_t LastIdOf(xercesc::DOMDocument* document)
     const xercesc::DOMElement* root = document->getDocumentElement();
     if (root == nullptr)
         return 0;
-    const XMLCh* text = root->getAttribute(u"lastid");
-    int32_t value = 0;
-    for (; text != nullptr && *text >= u'0' && *text <= u'9'; ++text)
-        value = value * 10 + (*text - u'0');
-    return text != nullptr && *text == 0 ? value : 0;
+    return ReadLastNodeId(std::u16string_view(root->getAttribute(u"lastid"))).value_or(0);
 }
 
 // The managers that hold records: each keeps the XML library initialised while it does, so the
@@ -87,9 +82,7 @@ std::string EntityFile(int32_t eiId, const char* extension)
 // The entity an entity's file ("EI-<id>.xml", "EI-<id>.xsd") is of; 0 for another file.
 int32_t EntityOfFile(const std::string& name)
 {
-    static const std::regex file(R"(EI-([0-9]{1,9})\.(xml|xsd))");
-    std::smatch match;
-    return std::regex_match(name, match, file) ? std::stoi(match[1].str()) : 0;
+    return ContentFolder::EntityOfFile(name).value_or(0);
 }
 
 std::string CannotBeKept(int32_t eiId, const std::filesystem::path& folder, const std::string& problem)
@@ -193,19 +186,21 @@ int32_t SessionContentManager::GetLargestObjectId(int32_t objectType)
 
 int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder)
 {
-    static const std::regex name(R"(EI-([0-9]{1,9})\.xml)");
     int loaded = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
-        std::smatch match;
         const std::string file = entry.path().filename().string();
-        if (!entry.is_regular_file() || !std::regex_match(file, match, name))
+        const int32_t eiId = file.ends_with(".xml") ? EntityOfFile(file) : 0;
+        // Only regular files are read, never through a link (a FIFO would hold the start).
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(entry.symlink_status(ignored)) || eiId == 0)
             continue;
-        const int32_t eiId = std::stoi(match[1].str());
-        const auto schemaFile = folder / ("EI-" + match[1].str() + ".xsd");
+        const auto schemaFile = folder / EntityFile(eiId, ".xsd");
         std::string schema =
-            std::filesystem::is_regular_file(schemaFile) ? ReadBytes(schemaFile) : std::string();
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(schemaFile, ignored))
+                ? ReadBytes(schemaFile)
+                : std::string();
         std::string bytes = ReadBytes(entry.path());
         if (PutContentEntity(6, eiId, bytes, std::move(schema), schemaFile.filename().wstring()))
         {
@@ -218,16 +213,8 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
     }
     if (error)
         Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {}", folder.string(), error.message());
-    std::ifstream edited(folder / ContentFolder::kEditedList);
-    for (std::string line; std::getline(edited, line);)
-    {
-        static const std::regex id(R"([0-9]{1,9})");
-        if (std::regex_match(line, id))
-            editedEIs_.insert(std::stoi(line));
-        else if (!line.empty())
-            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} lists \"{}\", not an entity",
-                                         ContentFolder::kEditedList, line);
-    }
+    const std::set<int32_t> edited = ContentFolder(folder).ReadEditedList();
+    editedEIs_.insert(edited.begin(), edited.end());
     return loaded;
 }
 

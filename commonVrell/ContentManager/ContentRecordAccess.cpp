@@ -32,6 +32,10 @@ DOMNodeFilter::FilterAction KivraContentNodeFilterByIndex::acceptNode(const DOMN
 int32_t ContentRecordNextNodeId(ContentRecord& record)
 {
     const int32_t id = record.ReserveNodeId();
+    if (id <= 0)
+        throw NorlaException(L"The node cannot be made: entity " + IntToWide(record.GetObjectId(), "C") +
+                             L" has used every node id up to the largest, " + IntToWide(kLargestNodeId, "C") +
+                             L".");
     record.SetLastNodeId(id);
     if (DOMDocument* document = record.GetDocument();
         document != nullptr && document->getDocumentElement() != nullptr)
@@ -45,11 +49,12 @@ DOMElement* ContentRecordCreateNode(ContentRecord& record, const std::wstring& n
     DOMDocument* document = record.GetDocument();
     if (document == nullptr)
         return nullptr;
+    // Drawn first: a node refused its id leaves nothing made.
+    const int32_t id = ContentRecordNextNodeId(record);
     DOMElement* element = document->createElement(NorlaXMLChConv(name).GetXMLCh());
     if (element == nullptr)
         return nullptr;
-    element->setAttribute(u"nodeid",
-                          NorlaXMLChConv(IntToWide(ContentRecordNextNodeId(record), "C")).GetXMLCh());
+    element->setAttribute(u"nodeid", NorlaXMLChConv(IntToWide(id, "C")).GetXMLCh());
     ContentSchema schema;
     schema.Load(record.GetSchemaBytes());
     std::vector<std::pair<std::wstring, std::wstring>> defaults;

@@ -31,10 +31,11 @@ private:
 };
 
 // The id the record reserves for a new node (its last node id plus one, unless the session gives
-// a larger one), kept as its last node id and written to the root's "lastid".
+// a larger one), kept as its last node id and written to the root's "lastid". Throws
+// NorlaException, in words, when the record has no id left (its last is the largest).
 int32_t ContentRecordNextNodeId(ContentRecord& record);
 // A new unattached element with a fresh "nodeid" and the schema's default attributes; null
-// when the record has no document.
+// when the record has no document. Throws as ContentRecordNextNodeId does, making nothing.
 xercesc::DOMElement* ContentRecordCreateNode(ContentRecord& record, const std::wstring& name);
 // The new node as the parent's last child; the record counts as modified.
 xercesc::DOMElement* ContentRecordAppendNewNode(ContentRecord& record, xercesc::DOMElement* parent,

@@ -4,6 +4,7 @@
 
 #include "common/NorlaXMLChConv.h"
 #include "common/TextConversions.h"
+#include "session/api/ContentRecord.h"
 #include "session/api/ITarvoContentManager.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -93,7 +94,7 @@ void TarvoContentManagerUtil::EITree::BuildFromXml(const DOMDocument* document)
     const DOMElement* rootElement = document == nullptr ? nullptr : document->getDocumentElement();
     if (rootElement == nullptr)
         return;
-    const std::optional<int> last = Number(Attribute(rootElement, u"lastid"));
+    const std::optional<int32_t> last = ReadLastNodeId(std::wstring_view(Attribute(rootElement, u"lastid")));
     if (!last)
         return;
     lastId = *last;

@@ -8,11 +8,46 @@
 
 #include "host/kernel/HostTypes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <xercesc/dom/DOMDocument.hpp>
+
+// Node ids run from 1 to the largest; a record whose last node id is the largest gives no more.
+inline constexpr int32_t kLargestNodeId = std::numeric_limits<int32_t>::max();
+
+// An id as content and the content folder write it, decimal digits only, read whole: none for any
+// other text (a sign, a space, nothing). A number past the largest id reads as one past it.
+template <class Char>
+std::optional<int64_t> ReadDecimalId(std::basic_string_view<Char> text)
+{
+    if (text.empty())
+        return std::nullopt;
+    int64_t value = 0;
+    for (const Char digit : text)
+    {
+        if (digit < Char('0') || digit > Char('9'))
+            return std::nullopt;
+        value = std::min<int64_t>(value * 10 + (digit - Char('0')), int64_t(kLargestNodeId) + 1);
+    }
+    return value;
+}
+
+// A last node id ("lastid") read whole: one past the largest reads as the largest, since every id
+// up to it may be taken.
+template <class Char>
+std::optional<int32_t> ReadLastNodeId(std::basic_string_view<Char> text)
+{
+    const std::optional<int64_t> value = ReadDecimalId(text);
+    if (!value)
+        return std::nullopt;
+    return static_cast<int32_t>(std::min<int64_t>(*value, kLargestNodeId));
+}
 
 class ContentRecord
 {
@@ -43,9 +78,9 @@ public:
     void SetModified(bool modified) { modified_ = modified; }
     int32_t GetLastNodeId() const { return lastNodeId_; }
     void SetLastNodeId(int32_t id) { lastNodeId_ = id; }
-    // The id for the next new node: one above the last. A session whose content other programs
-    // edit too gives one that none of them has given.
-    virtual int32_t ReserveNodeId() { return lastNodeId_ + 1; }
+    // The id for the next new node: one above the last; 0 once the last is the largest. A session
+    // whose content other programs edit too gives one that none of them has given.
+    virtual int32_t ReserveNodeId() { return lastNodeId_ < kLargestNodeId ? lastNodeId_ + 1 : 0; }
     std::set<int32_t>& ChangedDocuments() { return changedDocuments_; }
     int32_t GetEntityType() const { return entityType_; }
     void SetEntityType(int32_t type) { entityType_ = type; }

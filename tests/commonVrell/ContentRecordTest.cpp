@@ -109,6 +109,47 @@ TEST(content_record, ConsecutiveNodeIdsAndLastId)
     EXPECT_EQ(destroyed, 1);
 }
 
+// A record whose last node id is at or near the largest gives the ids up to it, then refuses the
+// next node in words: nothing is made, never an id wrapped past the largest.
+TEST(content_record, PastTheLargestIdANodeIsRefusedInWords)
+{
+    struct Case
+    {
+        int32_t last;
+        std::vector<int32_t> made;
+    };
+    const Case cases[] = {
+        {2147483647, {}}, {2147483646, {2147483647}}, {2147483645, {2147483646, 2147483647}}};
+    for (const Case& one : cases)
+    {
+        int destroyed = 0;
+        ContentRecord* record = NewRecord(R"(<Doc nodeid="1" lastid="4"/>)", destroyed);
+        record->SetLastNodeId(one.last);
+        xercesc::DOMElement* root = record->GetDocument()->getDocumentElement();
+        std::vector<int32_t> made;
+        for (std::size_t i = 0; i < one.made.size(); ++i)
+            made.push_back(ContentNodeIdOf(ContentRecordAppendNewNode(*record, root, L"P")));
+        EXPECT_EQ(made, one.made) << one.last;
+        const std::string lastId = Utf8(root->getAttribute(u"lastid"));
+        const XMLSize_t children = root->getChildElementCount();
+        try
+        {
+            ContentRecordAppendNewNode(*record, root, L"P");
+            ADD_FAILURE() << "a node past the largest id, after " << one.last;
+        }
+        catch (const NorlaException& e)
+        {
+            EXPECT_EQ(e.Message(),
+                      "The node cannot be made: entity 5 has used every node id up to the largest, "
+                      "2147483647.");
+        }
+        EXPECT_EQ(root->getChildElementCount(), children) << "nothing is made";
+        EXPECT_EQ(Utf8(root->getAttribute(u"lastid")), lastId);
+        EXPECT_EQ(record->GetLastNodeId(), 2147483647);
+        ReleaseContentRecord(record);
+    }
+}
+
 TEST(content_record, DestroyedOnceAfterTheLastRelease)
 {
     int destroyed = 0;
@@ -280,6 +321,28 @@ TEST(entity_tree, BuildsNodesWithoutGraphicsIndexingTheLater)
     EXPECT_EQ(tree.root->children[2]->nodeType, 0) << "a node id that is no number";
     EXPECT_EQ(tree.root->children[0]->parent, tree.root.get());
     document->release();
+}
+
+// The tree's last id is read whole: past the largest id it is the largest, never a tree left unbuilt.
+TEST(entity_tree, LastIdIsReadWholeAndBounded)
+{
+    const std::pair<std::string, int32_t> cases[] = {{"9", 9},
+                                                     {"0000000000012", 12},
+                                                     {"2147483647", 2147483647},
+                                                     {"2147483648", 2147483647},
+                                                     {"9999999999", 2147483647},
+                                                     {"123456789012345678901234567890", 2147483647}};
+    for (const auto& [text, last] : cases)
+    {
+        xercesc::DOMDocument* document =
+            Parse(R"(<Doc nodeid="1" lastid=")" + text + R"("><P nodeid="2" nodeType="text"/></Doc>)");
+        TarvoContentManagerUtil::EITree tree;
+        tree.BuildFromXml(document);
+        EXPECT_NE(tree.root, nullptr) << text;
+        EXPECT_EQ(tree.lastId, last) << text;
+        EXPECT_TRUE(tree.index.contains(2)) << text;
+        document->release();
+    }
 }
 
 TEST(entity_tree, EmptyLastIdBuildsNothing)

@@ -1,7 +1,8 @@
 // The session's content folder as users meet it in tarvo-host: two hosts on one home saving one
-// entity's content, a save cut at chosen instants, a content folder the host cannot write. What
-// each host printed (its alerts and the content tree), the saved page, the content folder's files
-// and the stand-in server's request log show what the users see.
+// entity's content, a save cut at chosen instants, a content folder the host cannot write, a
+// damaged content folder at start. What each host printed (its alerts and the content tree), the
+// saved page, the content folder's files, the session's log and the stand-in server's request log
+// show what the users see.
 #include "tests/plugin/ContentRunnerFixture.h"
 #include "tests/support/LoopbackHttp.h"
 
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -249,4 +252,83 @@ TEST_F(ContentFolderRunner, AContentFolderThatCannotBeWrittenFailsTheSaveAndTheC
     EXPECT_EQ(RequestsOf(SCUploadFile::kCode).size(), 0u) << end.out;
     EXPECT_EQ(RequestsOf(SCCheckIn::kCode).size(), 0u) << end.out;
     EXPECT_EQ(LeftOvers(folder), std::vector<std::string>());
+}
+
+namespace
+{
+// The session's log lines that name the folder. tarvo-host's session logs to "app_<time>.log" in
+// the folder the host runs in, the test's own.
+std::string SessionLogOf(const fs::path& contentFolder)
+{
+    std::string lines;
+    for (const std::string& name : FilesIn(fs::current_path()))
+        if (name.starts_with("app_") && name.ends_with(".log"))
+        {
+            std::istringstream log(ReadWholeFile(name));
+            for (std::string line; std::getline(log, line);)
+                if (line.find(contentFolder.string()) != std::string::npos)
+                    lines += line + "\n";
+        }
+    return lines;
+}
+} // namespace
+
+// A content folder damaged as another program or the user may leave it: a record whose file line
+// is cut by a NUL at "EI-2007.xml" (its document does not exist), FIFOs named as the ledger and the
+// edited list, a user's notes, and entity 3007's last node id at the largest. The host starts and
+// ends on its own; the folder keeps EI-2007.xml, the notes and the record, which the session's log
+// names; the palette shows both entities' trees, and a node added to 3007 is refused in words.
+TEST_F(ContentFolderRunner, ADamagedFolderAtStartIsReadWithoutTrust)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    const std::string atTheLargest =
+        std::regex_replace(kContent, std::regex(R"(lastid="3")"), R"(lastid="2147483647")");
+    WriteWholeFile(folder / "EI-3007.xml", atTheLargest);
+    const std::string article = R"(<CONTENT nodeid="1" lastid="2" nodeType="structure">)"
+                                R"(<P nodeid="2" nodeType="text">Artículo guardado</P></CONTENT>)";
+    WriteWholeFile(folder / "EI-2007.xml", article);
+    WriteWholeFile(folder / "EI-2007.xsd", kSchema);
+    WriteWholeFile(folder / "notes_template.txt", "Plantilla de mis notas\n");
+    const std::string record = "save-0123456789abcdef.pending";
+    const std::string recordText =
+        std::string("file EI-2007.xml\0x\n", 19) + "document " + (home_ / "no-existe.tdoc").string();
+    WriteWholeFile(folder / record, recordText);
+    for (const char* fifo : {"nodeids.txt", "edited.txt"})
+        ASSERT_EQ(::mkfifo((folder / fifo).c_str(), 0600), 0) << fifo;
+
+    auto host =
+        StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+                  "content dump\ncontent node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n"
+                  "ui select TarvoItemsList(6)(0)(1) 0\nidle 1\ncontent dump\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false, std::chrono::seconds(120));
+    ASSERT_EQ(end.status, 0) << "the host ended on its own\n" << end.out << end.err;
+
+    // Both entities' trees; the node past the largest id is refused in words, and none is added.
+    const std::string tree3007 = "1 0 <CONTENT> \n2 1 <P> Titular del martes\n3 1 <P> Texto colocado\n";
+    const std::string refused =
+        "alert: Tarvo: The node cannot be made: entity 3007 has used every node id up "
+        "to the largest, 2147483647.\n";
+    const auto shown = end.out.find(tree3007);
+    ASSERT_NE(shown, std::string::npos) << end.out;
+    const auto told = end.out.find(refused, shown);
+    EXPECT_NE(told, std::string::npos) << end.out;
+    EXPECT_NE(end.out.find(tree3007, told), std::string::npos) << "the tree after it\n" << end.out;
+    EXPECT_THAT(end.out, HasSubstr("1 0 <CONTENT> \n2 1 <P> Artículo guardado\n")) << "the tree of 2007";
+    EXPECT_FALSE(Has(end.out, "4 1 <IMG>")) << end.out;
+
+    // The folder keeps what the record names, the user's notes, the record and the FIFOs.
+    EXPECT_EQ(ReadWholeFile(folder / "EI-2007.xml"), article);
+    EXPECT_EQ(ReadWholeFile(folder / "EI-3007.xml"), atTheLargest);
+    EXPECT_EQ(ReadWholeFile(folder / "notes_template.txt"), "Plantilla de mis notas\n");
+    EXPECT_EQ(ReadWholeFile(folder / record), recordText);
+    for (const char* fifo : {"nodeids.txt", "edited.txt"})
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / fifo))) << fifo;
+    EXPECT_THAT(
+        SessionLogOf(folder),
+        HasSubstr("content folder " + folder.string() + ": " + record +
+                  " is not a record of a save (\"file EI-2007.xml\xEF\xBF\xBDx\"): it is left alone"));
 }

@@ -1,6 +1,7 @@
 // The content folder that the sessions of two programs on one home share: node ids drawn from its
 // ledger, saves refused over content another session changed, the content of a save that was
-// cut settled forward or back as its document says, and what cut writes left removed.
+// cut settled forward or back as its document says, and what cut writes left removed. The
+// folder's records are outside input: a damaged folder is read without trust.
 
 #include "host/files/DocumentFile.h"
 #include "host/kernel/Application.h"
@@ -16,6 +17,7 @@
 #include "session/api/SessionInterfaceIDs.h"
 #include "tests/support/TempFolder.h"
 
+#include "common/Logger.h"
 #include "common/NorlaXMLChConv.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -23,8 +25,19 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
 #include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvo::session;
 namespace fs = std::filesystem;
@@ -60,11 +73,18 @@ public:
     int32_t AddNode(int32_t eiId)
     {
         ContentRecord* record = Content().GetContentRecord(6, eiId, 1, 0);
+        if (record == nullptr)
+        {
+            ADD_FAILURE() << "no content of entity " << eiId;
+            return 0;
+        }
         const int32_t id = record->ReserveNodeId();
         record->SetLastNodeId(id);
         xercesc::DOMElement* node = record->GetDocument()->createElement(u"IMG");
         node->setAttribute(u"nodeid", NorlaXMLChConv(std::to_wstring(id)).GetXMLCh());
         record->GetDocument()->getDocumentElement()->appendChild(node);
+        record->GetDocument()->getDocumentElement()->setAttribute(
+            u"lastid", NorlaXMLChConv(std::to_wstring(id)).GetXMLCh());
         record->SetModified(true);
         ReleaseContentRecord(record);
         return id;
@@ -92,6 +112,21 @@ public:
         }
         SessionSelectionItemsSuite::StoreBoxRecord(doc, frame, record);
         return frame;
+    }
+    // The entity's next node id, kept as its last; 0 when none is given.
+    int32_t Draw(int32_t eiId)
+    {
+        ContentRecord* record = Content().GetContentRecord(6, eiId, 1, 0);
+        if (record == nullptr)
+        {
+            ADD_FAILURE() << "no content of entity " << eiId;
+            return -1;
+        }
+        const int32_t id = record->ReserveNodeId();
+        if (id != 0)
+            record->SetLastNodeId(id);
+        ReleaseContentRecord(record);
+        return id;
     }
     void SaveAs(const fs::path& file)
     {
@@ -489,3 +524,363 @@ TEST_F(ContentFolderTest, LeftOversGoButASaveInProgressKeepsItsFiles)
                                                            "save-" + save.mark + ".pending"}));
     EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kContent) << "nor is it settled while it runs";
 }
+
+namespace
+{
+using namespace std::string_view_literals;
+
+constexpr const char* kMark = "0123456789abcdef";
+
+std::string RecordOf(const std::string& mark)
+{
+    return "save-" + mark + ".pending";
+}
+
+// The log's lines while it lives, in a file of the folder; the log goes back to its defaults after.
+class ScopedLog
+{
+public:
+    explicit ScopedLog(const fs::path& folder)
+    {
+        Logger::Instance().SetFolder(folder);
+        Logger::Instance().SetFilePrefix("session");
+        Logger::Instance().SetMinLevel(Logger::Info);
+    }
+    ~ScopedLog()
+    {
+        std::error_code error;
+        Logger::Instance().SetFolder(fs::current_path(error));
+        Logger::Instance().SetFilePrefix("app");
+        Logger::Instance().SetMinLevel(Logger::Trace);
+    }
+    std::string Text() const
+    {
+        const fs::path file = Logger::Instance().CurrentFile();
+        return file.empty() ? std::string() : ReadWholeFile(file);
+    }
+};
+
+// Once the bound has passed, opens the FIFOs under the folder for writing (and closes them), as no other
+// program would: a step that waits on one goes on, and its case fails instead of hanging.
+class FifoWatch
+{
+public:
+    FifoWatch(fs::path folder, std::chrono::seconds bound)
+        : thread_(
+              [this, folder = std::move(folder), bound]
+              {
+                  std::unique_lock<std::mutex> lock(mutex_);
+                  if (stop_.wait_for(lock, bound, [this] { return stopped_; }))
+                      return;
+                  while (!stop_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopped_; }))
+                  {
+                      std::error_code error;
+                      for (auto it = fs::recursive_directory_iterator(folder, error);
+                           !error && it != fs::recursive_directory_iterator(); it.increment(error))
+                          if (it->is_fifo(error))
+                              if (const int fd = ::open(it->path().c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                              {
+                                  ::close(fd);
+                                  released_ = true;
+                              }
+                  }
+              })
+    {
+    }
+    ~FifoWatch() { Stop(); }
+    // Whether a step waited on a FIFO past the bound.
+    bool Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+        stop_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return released_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopped_ = false;
+    bool released_ = false;
+    std::thread thread_;
+};
+
+// The folder's regular files with their bytes (a FIFO is never read).
+std::map<std::string, std::string> RegularFilesIn(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    return files;
+}
+
+void MakeFifo(const fs::path& path)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+// A record of a cut save whose lines name what its save may not touch.
+struct DamagedRecord
+{
+    const char* name;
+    std::string_view lines;
+    // The line the log quotes, as text.
+    std::string_view shown;
+};
+
+void PrintTo(const DamagedRecord& record, std::ostream* out)
+{
+    *out << record.name;
+}
+
+class ContentFolderRecord : public ContentFolderTest, public testing::WithParamInterface<DamagedRecord>
+{
+};
+} // namespace
+
+// A record that names anything but its save's own files is left alone and logged at the next
+// start: nothing is removed or moved for it (nor is a file whose name its line cuts at a NUL).
+TEST_P(ContentFolderRecord, IsLeftAloneAndLogged)
+{
+    const DamagedRecord damaged = GetParam();
+    WriteWholeFile(content_ / "notas.txt", "mis notas");
+    WriteWholeFile(content_ / (std::string("notas.txt_temp") + kMark), "borrador");
+    WriteWholeFile(content_ / (std::string("EI-12.xml_temp") + kMark), "<Doc>a medias</Doc>");
+    WriteWholeFile(content_ / "edited.txt", "12\n");
+    WriteWholeFile(folder_ / (std::string("fuera.xml_temp") + kMark), "fuera");
+    WriteWholeFile(content_ / RecordOf(kMark),
+                   std::string(damaged.lines) + "document " + (folder_ / "no-existe.tdoc").string());
+    const std::map<std::string, std::string> before = RegularFilesIn(content_);
+    const ScopedLog log(folder_ / "logs");
+    Program(content_).Content().GetLargestObjectId(6);
+    EXPECT_EQ(RegularFilesIn(content_), before);
+    EXPECT_EQ(ReadWholeFile(folder_ / (std::string("fuera.xml_temp") + kMark)), "fuera");
+    EXPECT_THAT(log.Text(), HasSubstr("content folder " + content_.string() + ": " + RecordOf(kMark) +
+                                      " is not a record of a save (\"" + std::string(damaged.shown) +
+                                      "\"): it is left alone"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ContentFolderRecord,
+    testing::Values(DamagedRecord{"nul", "file EI-12.xml\0x\n"sv, "file EI-12.xml\xEF\xBF\xBDx"sv},
+                    DamagedRecord{"parent", "file ../fuera.xml\n"sv, "file ../fuera.xml"sv},
+                    DamagedRecord{"foreign", "file notas.txt\n"sv, "file notas.txt"sv},
+                    DamagedRecord{"edited_list", "file EI-12.xml\nfile edited.txt\n"sv, "file edited.txt"sv},
+                    DamagedRecord{"temporary", "file EI-12.xml_temp0123456789abcdef\n"sv,
+                                  "file EI-12.xml_temp0123456789abcdef"sv},
+                    DamagedRecord{"past_largest_id", "file EI-99999999999.xml\n"sv,
+                                  "file EI-99999999999.xml"sv},
+                    DamagedRecord{"not_utf8", "file EI-\xff.xml\n"sv, "file EI-\xEF\xBF\xBD.xml"sv},
+                    DamagedRecord{"edited_past_largest_id", "file EI-12.xml\nedited 9999999999\n"sv,
+                                  "edited 9999999999"sv}),
+    [](const testing::TestParamInfo<DamagedRecord>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// A name in the folder, and whether a start takes it for what a cut write left.
+struct FolderName
+{
+    const char* name;
+    bool temporary;
+};
+
+void PrintTo(const FolderName& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class ContentFolderTemporary : public ContentFolderTest, public testing::WithParamInterface<FolderName>
+{
+};
+} // namespace
+
+// Only "<name>_temp<16 hex>" files (and what an earlier build's writes left beside the folder's own
+// files) are removed at a start; a user's file that holds "_temp" stays.
+TEST_P(ContentFolderTemporary, GoesAtTheNextStartOnlyWhenItIsOne)
+{
+    const FolderName file = GetParam();
+    WriteWholeFile(content_ / file.name, "texto");
+    Program next(content_);
+    EXPECT_EQ(fs::exists(content_ / file.name), !file.temporary);
+    EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ContentFolderTemporary,
+                         testing::Values(FolderName{"notes_template.txt", false},
+                                         FolderName{"mi_temporal.txt", false},
+                                         FolderName{"EI-12.xml_temp0123", false},
+                                         FolderName{"EI-12.xml_temp0123456789abcdefa", false},
+                                         FolderName{"EI-12.xml_temp0123456789abcdef", true},
+                                         FolderName{"nodeids.txt_tempfedcba9876543210", true},
+                                         FolderName{"EI-12_temp1a2b3c4d.xml", true},
+                                         FolderName{"EI-12_temp5f3a9c.xsd", true},
+                                         FolderName{"edited_temp77.txt", true}),
+                         [](const testing::TestParamInfo<FolderName>& info)
+                         {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+namespace
+{
+// What is not a regular file, named like one of the folder's own; whether a start leaves it there.
+struct NotAFile
+{
+    const char* name;
+    std::function<void(const fs::path& content, const fs::path& outside)> make;
+    const char* entry;
+    bool kept;
+};
+
+void PrintTo(const NotAFile& entry, std::ostream* out)
+{
+    *out << entry.name;
+}
+
+class ContentFolderNotAFile : public ContentFolderTest, public testing::WithParamInterface<NotAFile>
+{
+};
+
+void Fifo(const std::string& name, const fs::path& content, const fs::path&)
+{
+    MakeFifo(content / name);
+}
+} // namespace
+
+// A FIFO, a folder or a link named like the folder's records, its ledger, its list or a staged
+// file is never waited on nor followed, and stops nothing: the start settles the rest, new node
+// ids are given, a save keeps its content and a second start reads it.
+TEST_P(ContentFolderNotAFile, StopsNothingAndIsNeverFollowed)
+{
+    const NotAFile odd = GetParam();
+    const std::string leftOver = "EI-12.xml_tempfedcba9876543210";
+    WriteWholeFile(content_ / leftOver, "<Doc>cortado</Doc>");
+    WriteWholeFile(folder_ / "secreto.xml", R"(<Doc nodeid="1" lastid="50">secreto</Doc>)");
+    odd.make(content_, folder_ / "secreto.xml");
+    FifoWatch watch(folder_.Path(), std::chrono::seconds(15));
+    {
+        Program first(content_);
+        EXPECT_FALSE(fs::exists(content_ / leftOver)) << "the start settles the rest";
+        EXPECT_EQ(first.AddNode(12), 4);
+        first.SaveAs(folder_ / "uno.tdoc");
+    }
+    EXPECT_THAT(ReadWholeFile(content_ / "EI-12.xml"), HasSubstr(R"(nodeid="4")"));
+    EXPECT_FALSE(fs::is_symlink(content_ / "EI-12.xml"));
+    EXPECT_EQ(ReadWholeFile(folder_ / "secreto.xml"), R"(<Doc nodeid="1" lastid="50">secreto</Doc>)");
+    EXPECT_GE(Program(content_).AddNode(12), 5) << "a second start reads the content";
+    EXPECT_FALSE(watch.Stop()) << "a step waited on a FIFO";
+    const fs::file_status status = fs::symlink_status(content_ / odd.entry);
+    EXPECT_EQ(fs::exists(status) && !fs::is_regular_file(status), odd.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ContentFolderNotAFile,
+    testing::Values(
+        NotAFile{"fifo_record", [](const fs::path& c, const fs::path& o) { Fifo(RecordOf(kMark), c, o); },
+                 "save-0123456789abcdef.pending", true},
+        NotAFile{"fifo_ledger", [](const fs::path& c, const fs::path& o) { Fifo("nodeids.txt", c, o); },
+                 "nodeids.txt", true},
+        NotAFile{"fifo_edited_list", [](const fs::path& c, const fs::path& o) { Fifo("edited.txt", c, o); },
+                 "edited.txt", false},
+        NotAFile{"folder_record",
+                 [](const fs::path& c, const fs::path&)
+                 { fs::create_directories(c / RecordOf(kMark) / "dentro"); },
+                 "save-0123456789abcdef.pending", true},
+        NotAFile{"linked_record",
+                 [](const fs::path& c, const fs::path&)
+                 {
+                     WriteWholeFile(c.parent_path() / "registro.txt",
+                                    "file EI-12.xml\ndocument " + (c.parent_path() / "x.tdoc").string());
+                     fs::create_symlink(c.parent_path() / "registro.txt", c / RecordOf(kMark));
+                 },
+                 "save-0123456789abcdef.pending", true},
+        NotAFile{"linked_staged_file",
+                 [](const fs::path& c, const fs::path& o)
+                 {
+                     WriteWholeFile(c / RecordOf(kMark), "file EI-12.xml\nedited 12\ndocument ");
+                     fs::create_symlink(o, c / (std::string("EI-12.xml_temp") + kMark));
+                 },
+                 "EI-12.xml_temp0123456789abcdef", false},
+        NotAFile{"fifo_staged_file",
+                 [](const fs::path& c, const fs::path&)
+                 {
+                     WriteWholeFile(c / RecordOf(kMark), "file EI-12.xml\nedited 12\ndocument ");
+                     MakeFifo(c / (std::string("EI-12.xml_temp") + kMark));
+                 },
+                 "EI-12.xml_temp0123456789abcdef", false},
+        NotAFile{"fifo_document",
+                 [](const fs::path& c, const fs::path&)
+                 {
+                     MakeFifo(c.parent_path() / "pagina.tdoc");
+                     WriteWholeFile(c / (std::string("EI-12.xml_temp") + kMark), "<Doc>a medias</Doc>");
+                     WriteWholeFile(c / RecordOf(kMark),
+                                    "file EI-12.xml\ndocument " + (c.parent_path() / "pagina.tdoc").string());
+                 },
+                 "EI-12.xml_temp0123456789abcdef", false}),
+    [](const testing::TestParamInfo<NotAFile>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// The entity's last id as its content says, the ledger as a folder holds it, the ids drawn one
+// after the other (0: none given) and the ledger after them.
+struct LastIds
+{
+    const char* name;
+    const char* lastId;
+    const char* ledger;
+    std::vector<int32_t> drawn;
+    const char* ledgerAfter;
+};
+
+void PrintTo(const LastIds& ids, std::ostream* out)
+{
+    *out << ids.name;
+}
+
+class ContentFolderNodeIds : public ContentFolderTest, public testing::WithParamInterface<LastIds>
+{
+};
+} // namespace
+
+// Ids are read whole and bounded, from the content and from the ledger: past the largest none is
+// given, never a wrapped one nor one given before, and the ledger's lines read back as written.
+TEST_P(ContentFolderNodeIds, AreReadWholeAndNeverPassTheLargest)
+{
+    const LastIds ids = GetParam();
+    WriteWholeFile(content_ / "EI-12.xml",
+                   std::string(R"(<Doc nodeid="1" lastid=")") + ids.lastId + R"("><P nodeid="2"/></Doc>)");
+    if (*ids.ledger != 0)
+        WriteWholeFile(content_ / "nodeids.txt", ids.ledger);
+    std::vector<int32_t> drawn;
+    {
+        Program program(content_);
+        for (std::size_t i = 0; i < ids.drawn.size(); ++i)
+            drawn.push_back(program.Draw(12));
+    }
+    EXPECT_EQ(drawn, ids.drawn);
+    EXPECT_EQ(ReadWholeFile(content_ / "nodeids.txt"), ids.ledgerAfter);
+    const int32_t next = Program(content_).Draw(12);
+    EXPECT_TRUE(next == 0 || next > *std::max_element(drawn.begin(), drawn.end()))
+        << next << ": the next start gives no id again";
+    EXPECT_EQ(next == 0, drawn.back() == 0 || drawn.back() == std::numeric_limits<int32_t>::max());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, ContentFolderNodeIds,
+    testing::Values(
+        LastIds{"content_at_the_largest", "2147483647", "", {0, 0}, ""},
+        LastIds{"content_below_the_largest", "2147483646", "", {2147483647, 0}, "12 2147483647\n"},
+        LastIds{"content_past_the_largest", "9999999999", "", {0}, ""},
+        LastIds{"content_far_past_the_largest", "000012345678901234567890", "", {0}, ""},
+        LastIds{"ledger_at_the_largest", "3", "12 2147483647\n", {0}, "12 2147483647\n"},
+        LastIds{"ledger_of_ten_digits", "3", "12 1000000000\n", {1000000001}, "12 1000000001\n"},
+        LastIds{"ledger_past_the_largest", "3", "12 9999999999\n", {0}, "12 9999999999\n"},
+        LastIds{"ledger_entity_of_ten_digits", "3", "2000000000 5\n12 7\n", {8}, "12 8\n2000000000 5\n"}),
+    [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });

@@ -20,6 +20,7 @@ namespace
 constexpr int32_t kEIKind = 6;
 constexpr int kDeleteKey = 0xF728;
 constexpr int kBackspaceKey = 0x7F;
+constexpr int kWarning = 2;
 
 std::wstring Wide(const XMLCh* text)
 {
@@ -241,7 +242,17 @@ void ContentView::PasteAt(TarvoXMLTreeViewItem& parent, TarvoXMLTreeViewItem* be
         MarkRecordEdited();
         return;
     }
-    xercesc::DOMElement* copy = CopyOfMark();
+    xercesc::DOMElement* copy = nullptr;
+    try
+    {
+        copy = CopyOfMark();
+    }
+    catch (const NorlaException& e)
+    {
+        // The entity has no node id left for the copy.
+        ShowMessage(kWarning, "Tarvo", juce::String(Utf8ToWide(e.Message()).c_str()));
+        return;
+    }
     if (copy == nullptr)
         return;
     parent.GetNode()->insertBefore(copy, beforeNode);

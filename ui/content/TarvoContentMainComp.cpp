@@ -263,7 +263,17 @@ void TarvoContentMainComp::AddNode(juce::TreeViewItem* item, const std::wstring&
         Alert(L"Cannot apply any tag to the current selection.");
         return;
     }
-    xercesc::DOMElement* node = ContentRecordCreateNode(*record, element);
+    xercesc::DOMElement* node = nullptr;
+    try
+    {
+        node = ContentRecordCreateNode(*record, element);
+    }
+    catch (const NorlaException& e)
+    {
+        // The entity has no node id left.
+        ShowMessage(kWarning, "Tarvo", juce::String(Utf8ToWide(e.Message()).c_str()));
+        return;
+    }
     if (node == nullptr || (tag && !operations_->CheckNodeType(node, element, record)))
     {
         if (node != nullptr)

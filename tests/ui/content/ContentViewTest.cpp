@@ -3,6 +3,8 @@
 
 #include "tests/ui/content/ContentFixture.h"
 
+#include "tests/support/AlertPictures.h"
+
 #include "ui/properties/TarvoPropertyComponent.h"
 
 namespace
@@ -132,6 +134,26 @@ TEST_F(content_view, CopyPastedTwiceGivesFreshDistinctIdsAndAdvancesTheLastId)
     EXPECT_NE(view_.GetMark(), nullptr);
     EXPECT_TRUE(Record().IsModified());
     EXPECT_TRUE(Record().ChangedDocuments().contains(70));
+}
+
+// Past the largest node id a paste is refused in words: nothing is pasted, no id wraps.
+TEST_F(content_view, APastePastTheLargestNodeIdIsRefusedInWords)
+{
+    Record().SetLastNodeId(2147483647);
+    Select(2);
+    EXPECT_TRUE(Key('c', juce::ModifierKeys::commandModifier));
+    Select(1);
+    const int count = view_.GetRootItem()->getNumSubItems();
+    ASSERT_TRUE(Key('v', juce::ModifierKeys::commandModifier));
+    EXPECT_EQ(view_.GetRootItem()->getNumSubItems(), count);
+    EXPECT_EQ(Alerts(),
+              std::vector<std::wstring>{L"The node cannot be made: entity 40 has used every node id up "
+                                        L"to the largest, 2147483647."});
+    EXPECT_EQ(Record().GetLastNodeId(), 2147483647);
+    EXPECT_FALSE(Record().IsModified());
+    ASSERT_EQ(UI().GetRecorded("alert").size(), 1u);
+    EXPECT_EQ(DrawRecordedAlert(UI().GetRecorded("alert")[0], "content-palette/node-past-the-largest-id"),
+              std::vector<std::string>{"Ok"});
 }
 
 TEST_F(content_view, CutAndPasteBeforeMovesTheNodeAndItsRowAndDropsTheMark)
