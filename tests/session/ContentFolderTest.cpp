@@ -769,6 +769,7 @@ TEST_P(ContentFolderNotAFile, StopsNothingAndIsNeverFollowed)
         Program first(content_);
         EXPECT_FALSE(fs::exists(content_ / leftOver)) << "the start settles the rest";
         EXPECT_EQ(first.AddNode(12), 4);
+        first.HoldEntity(12);
         first.SaveAs(folder_ / "uno.tdoc");
     }
     EXPECT_THAT(ReadWholeFile(content_ / "EI-12.xml"), HasSubstr(R"(nodeid="4")"));
