@@ -290,10 +290,11 @@ bool Runner::RunScript()
 {
     const int liveAtStart = scripted_ != nullptr ? scripted_->CountLiveDialogs() : 0;
     // A run inside a live dialog ends when that dialog closes, so the command that opened
-    // it finishes before the next one starts.
+    // it finishes before the next one starts (and the code that opened an awaited one, outside
+    // any command, goes on before the script does).
     // A run that ended the runner from inside a dialog ends the runs around it too.
     std::function<bool()> stop = [this] { return finished_; };
-    if (inScript_)
+    if (inScript_ || liveAtStart > 0)
         stop = [this, liveAtStart] { return finished_ || scripted_->CountLiveDialogs() < liveAtStart; };
     const bool outer = !inScript_;
     inScript_ = true;

@@ -67,8 +67,12 @@ int ScriptedFrontEnd::RunModal(juce::Component& content, const std::wstring& tit
         record.answer = answer(content);
     }
     Record(record);
-    if (!record.queued && live_)
+    if (!record.queued && (live_ || awaitingDialog_))
+    {
+        // The awaited dialog has come; the wait sees it open.
+        awaitingDialog_ = false;
         return recorded_.back().answer = RunLive(content, title);
+    }
     return record.answer;
 }
 
