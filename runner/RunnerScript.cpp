@@ -241,8 +241,9 @@ RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTic
 RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, Context& context, long& idleTicks)
 {
     host::Application& app = context.session.GetApplication();
-    // "waitfor document SECONDS", "waitfor companion SECONDS", "waitfor dialog SECONDS" or
-    // "waitfor file PATH SECONDS" (a path relative to the working folder).
+    // "waitfor document SECONDS", "waitfor companion SECONDS", "waitfor dialog SECONDS",
+    // "waitfor file PATH SECONDS" (a path relative to the working folder) or "waitfor NAME SECONDS"
+    // for a condition a plug-in serves ("thumbnails").
     const std::string& what = line.words[1];
     const std::string& seconds = line.words.back();
     bool arrived = false;
@@ -271,9 +272,16 @@ RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, Context& context, 
         arrived = AbsoluteFile(line.words[2]).exists();
         missing = line.words[2] + " did not appear";
     }
+    else if (const auto* condition = host::ScriptHooks::Instance().FindCondition(what);
+             condition != nullptr && line.words.size() == 3)
+    {
+        arrived = condition->holds();
+        missing = condition->missing;
+    }
     else
         throw std::runtime_error(
-            "waitfor takes document SECONDS, companion SECONDS, dialog SECONDS or file PATH SECONDS");
+            "waitfor takes document SECONDS, companion SECONDS, dialog SECONDS, file PATH "
+            "SECONDS or a condition a plug-in serves");
     if (arrived)
     {
         waitDeadline_.reset();

@@ -22,6 +22,7 @@
 //   waitfor companion SECONDS   idle until the companions the script started have ended
 //   waitfor dialog SECONDS   idle until a dialog is open (one a command's server call opens, for one)
 //   waitfor file PATH SECONDS   idle until the file exists
+//   waitfor NAME SECONDS     idle until a condition that a plug-in serves holds ("thumbnails")
 //   companion ..., standin ...: see OutsideScriptCommands.h
 //   quit
 //   query run ID [FIRST] [VALUES]  runs a stored query as a panel does (served by the plug-in)

@@ -1,6 +1,8 @@
-// The runner's script waits for a dialog that comes later: one that a callback opens while the
+// The runner's script waits for what comes later: a dialog that a callback opens while the
 // script waits (as an error raised on another thread is shown) stays open for the script's next
-// lines; one that does not come fails the script in words once the bound has passed.
+// lines, and a condition that a plug-in serves is waited for until it holds; what does not come
+// fails the script in words once the bound has passed.
+#include "host/kernel/ScriptHooks.h"
 #include "host/kernel/Session.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/XDisplay.h"
@@ -33,6 +35,22 @@ struct NamingDialog
     juce::Component content;
     juce::TextEditor field;
     juce::TextButton ok{"OK"};
+};
+
+// A condition served for the length of the scope, as a plug-in serves one while it is loaded.
+class ScopedCondition
+{
+public:
+    ScopedCondition(std::string name, host::ScriptHooks::Condition condition) : name_(std::move(name))
+    {
+        host::ScriptHooks::Instance().RegisterCondition(name_, std::move(condition));
+    }
+    ~ScopedCondition() { host::ScriptHooks::Instance().UnregisterCondition(name_); }
+    ScopedCondition(const ScopedCondition&) = delete;
+    ScopedCondition& operator=(const ScopedCondition&) = delete;
+
+private:
+    std::string name_;
 };
 
 class ScriptWaits : public testing::Test
@@ -89,28 +107,59 @@ TEST_F(ScriptWaits, ADialogThatOpensWhileTheScriptWaitsStaysOpenForItsNextLines)
     EXPECT_EQ(session_.GetUserInterface().RunModal(dialog.content, L"Again"), 0);
 }
 
-TEST_F(ScriptWaits, ADialogThatDoesNotComeFailsTheScriptInWordsAfterTheBound)
+TEST_F(ScriptWaits, AConditionThatAPlugInServesIsWaitedForUntilItHolds)
 {
-    RunnerScript script = RunnerScript::Parse("waitfor dialog 1\n", "b");
-    const auto start = std::chrono::steady_clock::now();
-    std::string failure;
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            try
+    bool done = false;
+    const ScopedCondition served("downloads", {[&done] { return done; }, "the downloads did not end"});
+    RunnerScript script = RunnerScript::Parse("waitfor downloads 30\n", "c");
+    EXPECT_EQ(script.RunUntilIdle(script_, ticks_), RunnerScript::Outcome::Idle) << "not yet";
+    EXPECT_EQ(ticks_, 1);
+    EXPECT_EQ(script.RunUntilIdle(script_, ticks_), RunnerScript::Outcome::Idle) << "still not";
+    done = true;
+    EXPECT_EQ(script.RunUntilIdle(script_, ticks_), RunnerScript::Outcome::Continue);
+    EXPECT_TRUE(script.AtEnd());
+}
+
+TEST_F(ScriptWaits, WhatDoesNotComeFailsTheScriptInWordsAfterTheBound)
+{
+    const ScopedCondition never("downloads", {[] { return false; }, "the downloads did not end"});
+    struct Case
+    {
+        const char* line;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"waitfor dialog 1\n", "b:1: waitfor: no dialog opened within 1 seconds"},
+        {"waitfor downloads 1\n", "b:1: waitfor: the downloads did not end within 1 seconds"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        RunnerScript script = RunnerScript::Parse(c.line, "b");
+        const auto start = std::chrono::steady_clock::now();
+        std::string failure;
+        EXPECT_TRUE(PumpUntil(
+            [&]
             {
-                EXPECT_EQ(script.RunUntilIdle(script_, ticks_), RunnerScript::Outcome::Idle);
-            }
-            catch (const std::runtime_error& e)
-            {
-                failure = e.what();
-            }
-            return !failure.empty();
-        },
-        std::chrono::seconds(30)));
-    EXPECT_EQ(failure, "b:1: waitfor: no dialog opened within 1 seconds");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+                try
+                {
+                    EXPECT_EQ(script.RunUntilIdle(script_, ticks_), RunnerScript::Outcome::Idle);
+                }
+                catch (const std::runtime_error& e)
+                {
+                    failure = e.what();
+                }
+                return !failure.empty();
+            },
+            std::chrono::seconds(30)));
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
     // Given up: a dialog that opens now is cancelled at once.
     NamingDialog dialog;
     EXPECT_EQ(session_.GetUserInterface().RunModal(dialog.content, L"Late"), 0);
+
+    // A condition no plug-in serves is no wait at all.
+    RunnerScript unknown = RunnerScript::Parse("waitfor nothing 1\n", "u");
+    EXPECT_THROW(unknown.RunUntilIdle(script_, ticks_), std::runtime_error);
 }
