@@ -279,8 +279,9 @@ bool Runner::ScriptMayRun() const
 {
     if (!script_ || scriptIdleTicks_ != 0 || script_->AtEnd())
         return false;
+    // A dialog awaited outside any command, once ended, lets the code that opened it go on first.
     if (!inScript_)
-        return true;
+        return scripted_ == nullptr || !scripted_->IsLiveDialogEnding();
     // Inside a modal loop that a command started only a live dialog lets the script go on;
     // an alert or a scripted dialog only idles.
     return scripted_ != nullptr && scripted_->CountLiveDialogs() > liveDialogsAtRun_.back();

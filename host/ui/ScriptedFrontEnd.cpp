@@ -98,6 +98,12 @@ int ScriptedFrontEnd::CountLiveDialogs() const
                                           { return holder->isCurrentlyModal(false); }));
 }
 
+bool ScriptedFrontEnd::IsLiveDialogEnding() const
+{
+    return std::any_of(liveHolders_.begin(), liveHolders_.end(),
+                       [](const juce::Component* holder) { return !holder->isCurrentlyModal(false); });
+}
+
 // The dialog sits in a window-like holder that is the modal component; the dialog's buttons
 // end the holder's modal state. Acts inside it open no further live dialogs unless their own
 // driver scope asks again.

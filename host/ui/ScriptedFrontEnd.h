@@ -88,6 +88,9 @@ public:
     // ended no longer counts, though its modal loop may still be running for a moment: the
     // code that ran it goes on before a script does.
     int CountLiveDialogs() const;
+    // Whether a live dialog that a button has ended is still in its modal loop, which dispatches
+    // messages for a moment more: the code that ran it goes on before a script does.
+    bool IsLiveDialogEnding() const;
 
     int Alert(const AlertRequest& request) override;
     int RunModal(juce::Component& content, const std::wstring& title) override;

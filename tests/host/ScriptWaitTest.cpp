@@ -90,15 +90,27 @@ TEST_F(ScriptWaits, ADialogThatOpensWhileTheScriptWaitsStaysOpenForItsNextLines)
 
     int result = -1;
     std::optional<RunnerScript::Outcome> outcome;
+    bool endingWhileOpen = true, endingOnceEnded = false;
     // A callback opens it; the script's next run comes from inside its modal loop, as the
     // runner's next tick does.
     juce::MessageManager::callAsync(
         [&]
         {
-            juce::Timer::callAfterDelay(1, [&] { outcome = script.RunUntilIdle(script_, ticks_); });
+            juce::Timer::callAfterDelay(1,
+                                        [&]
+                                        {
+                                            endingWhileOpen = frontEnd_->IsLiveDialogEnding();
+                                            outcome = script.RunUntilIdle(script_, ticks_);
+                                            endingOnceEnded = frontEnd_->IsLiveDialogEnding();
+                                        });
             result = session_.GetUserInterface().RunModal(dialog.content, L"Later");
         });
     ASSERT_TRUE(PumpUntil([&] { return result != -1 && outcome.has_value(); }));
+    EXPECT_FALSE(endingWhileOpen);
+    // Ended by its button, its loop still runs a moment: the runner lets the code that opened it
+    // go on before the script's next line.
+    EXPECT_TRUE(endingOnceEnded);
+    EXPECT_FALSE(frontEnd_->IsLiveDialogEnding());
     EXPECT_EQ(result, 5) << "ended by its own button";
     EXPECT_EQ(dialog.field.getText(), "Hola");
     EXPECT_EQ(outcome, RunnerScript::Outcome::Continue);
