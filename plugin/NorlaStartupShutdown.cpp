@@ -22,6 +22,7 @@
 #include "session/api/SessionInterfaceIDs.h"
 #include "soap/errors/TarvoShownErrors.h"
 #include "ui/queries/QueryRunScriptCommand.h"
+#include "ui/views/ThumbnailDownloader.h"
 
 NORLA_REGISTER_IMPLEMENTATION(NorlaStartupShutdown, 0x186200)
 
@@ -60,6 +61,10 @@ void NorlaStartupShutdown::Startup()
     // No panel of this build runs a stored query yet; scripts run one through this command.
     host::ScriptHooks::Instance().Register("query", RunQueryScriptCommand);
     host::ScriptHooks::Instance().Register("vpath", RunImportScriptCommand);
+    // The thumbnails a query fetches in the background: a script waits for them before it looks.
+    host::ScriptHooks::Instance().RegisterCondition(
+        "thumbnails",
+        {[] { return !ThumbnailDownloader::IsRunning(); }, "the thumbnail downloads did not end"});
     NorlaAnnotServices::Install(session);
     const bool local = PluginLoginData::IsLocalLogin();
     const bool engine = !local && TarvoClientConfig::Instance().GetEngineMode();
@@ -165,6 +170,7 @@ void NorlaStartupShutdown::Shutdown()
     const SubsystemSeams& seams = Seams();
     host::ScriptHooks::Instance().Unregister("query");
     host::ScriptHooks::Instance().Unregister("vpath");
+    host::ScriptHooks::Instance().UnregisterCondition("thumbnails");
     NorlaAnnotServices::Remove(session);
     // The palettes go after the shutdown; their layouts are stored while the server is there.
     if (!PluginLoginData::IsLocalLogin())

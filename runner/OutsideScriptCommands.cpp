@@ -16,7 +16,9 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +79,59 @@ bool Accepts(int port)
     return accepted;
 }
 
+// The stand-in's answers to a stop: SIGUSR1 from the server with the command type, passed on to
+// the waiting command through a pipe (a handler may only write).
+struct StopAnswer
+{
+    pid_t from;
+    int commandType;
+};
+int answerPipe[2] = {-1, -1};
+
+void OnStopAnswer(int, siginfo_t* info, void*)
+{
+    const StopAnswer answer{info->si_pid, info->si_value.sival_int};
+    [[maybe_unused]] const auto ignored = ::write(answerPipe[1], &answer, sizeof answer);
+}
+
+void ListenForStopAnswers()
+{
+    if (answerPipe[0] >= 0)
+        return;
+    if (::pipe2(answerPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("cannot make a pipe for the stand-in server's answers");
+    struct sigaction answer
+    {
+    };
+    answer.sa_sigaction = OnStopAnswer;
+    answer.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&answer.sa_mask);
+    ::sigaction(SIGUSR1, &answer, nullptr);
+}
+
+// Until the server answers that the stop is in place, so that the script's next command meets
+// it rather than racing the server's own thread that arms it.
+void AwaitStopAnswer(pid_t server, int commandType)
+{
+    constexpr int kSeconds = 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
+    while (true)
+    {
+        StopAnswer answer{};
+        while (::read(answerPipe[0], &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer))
+            if (answer.from == server && answer.commandType == commandType)
+                return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw std::runtime_error("the stand-in server did not answer that it stops at the next command " +
+                                     std::to_string(commandType) + " within " + std::to_string(kSeconds) +
+                                     " seconds");
+        pollfd readable{answerPipe[0], POLLIN, 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()));
+    }
+}
+
 void ControlStandIn(const std::vector<std::string>& words)
 {
     const pid_t server = EnvironmentNumber("TARVO_STANDIN_PID");
@@ -85,10 +140,17 @@ void ControlStandIn(const std::vector<std::string>& words)
         const juce::String type(Utf8ToWide(words[2]).c_str());
         if (type.isEmpty() || !type.containsOnly("0123456789"))
             throw std::runtime_error("standin stop takes a command type, not " + words[2]);
+        ListenForStopAnswers();
+        // Answers left from before are not this stop's.
+        StopAnswer stale{};
+        while (::read(answerPipe[0], &stale, sizeof stale) > 0)
+        {
+        }
         sigval value{};
         value.sival_int = type.getIntValue();
         if (::sigqueue(server, SIGUSR1, value) != 0)
             throw std::runtime_error("the stand-in server cannot be told to stop");
+        AwaitStopAnswer(server, value.sival_int);
         return;
     }
     if (words[1] != "start" || words.size() != 2)

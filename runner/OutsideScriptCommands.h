@@ -5,7 +5,8 @@
 //   companion ARGS...        runs tarvo-companion with the arguments, in the background (the
 //                            host goes on serving it); "waitfor companion SECONDS" waits for it
 //   standin stop TYPE        the stand-in server stops in the middle of the next command of
-//                            that type it receives (it drops the connection and listens no more)
+//                            that type it receives (it drops the connection and listens no more);
+//                            returns once the server answers that the stop is in place
 //   standin start            the stand-in server listens again; returns once it accepts
 //
 // The companion's output is printed when it has ended, each line as "companion: LINE", then

@@ -280,8 +280,9 @@ bool Runner::ScriptMayRun() const
 {
     if (!script_ || scriptIdleTicks_ != 0 || script_->AtEnd())
         return false;
+    // A dialog awaited outside any command, once ended, lets the code that opened it go on first.
     if (!inScript_)
-        return true;
+        return scripted_ == nullptr || !scripted_->IsLiveDialogEnding();
     // Inside a modal loop that a command started only a live dialog lets the script go on;
     // an alert or a scripted dialog only idles.
     return scripted_ != nullptr && scripted_->CountLiveDialogs() > liveDialogsAtRun_.back();
@@ -291,10 +292,11 @@ bool Runner::RunScript()
 {
     const int liveAtStart = scripted_ != nullptr ? scripted_->CountLiveDialogs() : 0;
     // A run inside a live dialog ends when that dialog closes, so the command that opened
-    // it finishes before the next one starts.
+    // it finishes before the next one starts (and the code that opened an awaited one, outside
+    // any command, goes on before the script does).
     // A run that ended the runner from inside a dialog ends the runs around it too.
     std::function<bool()> stop = [this] { return finished_; };
-    if (inScript_)
+    if (inScript_ || liveAtStart > 0)
         stop = [this, liveAtStart] { return finished_ || scripted_->CountLiveDialogs() < liveAtStart; };
     const bool outer = !inScript_;
     inScript_ = true;

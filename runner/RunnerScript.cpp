@@ -8,6 +8,7 @@
 #include "host/kernel/ScriptHooks.h"
 #include "host/kernel/Session.h"
 #include "host/kernel/SessionHooks.h"
+#include "host/ui/ComponentDriver.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/SessionTools.h"
 #include "runner/HtmlEventScriptCommand.h"
@@ -238,18 +239,50 @@ RunnerScript::Outcome RunnerScript::RunUntilIdle(Context& context, long& idleTic
     return Outcome::Continue;
 }
 
-RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, host::Application& app, long& idleTicks)
+RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, Context& context, long& idleTicks)
 {
-    // "waitfor document SECONDS", "waitfor companion SECONDS" or "waitfor file PATH SECONDS" (a path
-    // relative to the working folder).
+    host::Application& app = context.session.GetApplication();
+    // "waitfor document SECONDS", "waitfor companion SECONDS", "waitfor dialog SECONDS",
+    // "waitfor file PATH SECONDS" (a path relative to the working folder) or "waitfor NAME SECONDS"
+    // for a condition a plug-in serves ("thumbnails").
     const std::string& what = line.words[1];
-    if (((what != "document" && what != "companion") || line.words.size() != 3) &&
-        (what != "file" || line.words.size() != 4))
-        throw std::runtime_error("waitfor takes document SECONDS, companion SECONDS or file PATH SECONDS");
     const std::string& seconds = line.words.back();
-    const bool arrived = what == "document"    ? app.GetFrontDocument() != nullptr
-                         : what == "companion" ? CompanionsEnded()
-                                               : AbsoluteFile(line.words[2]).exists();
+    bool arrived = false;
+    std::string missing;
+    if (what == "document" && line.words.size() == 3)
+    {
+        arrived = app.GetFrontDocument() != nullptr;
+        missing = "no document opened";
+    }
+    else if (what == "companion" && line.words.size() == 3)
+    {
+        arrived = CompanionsEnded();
+        missing = "the companion did not end";
+    }
+    else if (what == "dialog" && line.words.size() == 3)
+    {
+        arrived = host::ComponentDriver::FrontDialog() != nullptr;
+        missing = "no dialog opened";
+        // One that opens meanwhile, from a callback or for another thread's error, stays open for
+        // the next lines as one a command opens does.
+        if (context.scripted != nullptr)
+            context.scripted->SetAwaitingDialog(!arrived);
+    }
+    else if (what == "file" && line.words.size() == 4)
+    {
+        arrived = AbsoluteFile(line.words[2]).exists();
+        missing = line.words[2] + " did not appear";
+    }
+    else if (const auto* condition = host::ScriptHooks::Instance().FindCondition(what);
+             condition != nullptr && line.words.size() == 3)
+    {
+        arrived = condition->holds();
+        missing = condition->missing;
+    }
+    else
+        throw std::runtime_error(
+            "waitfor takes document SECONDS, companion SECONDS, dialog SECONDS, file PATH "
+            "SECONDS or a condition a plug-in serves");
     if (arrived)
     {
         waitDeadline_.reset();
@@ -261,10 +294,9 @@ RunnerScript::Outcome RunnerScript::WaitFor(const Line& line, host::Application&
     else if (now > *waitDeadline_)
     {
         waitDeadline_.reset();
-        throw std::runtime_error(what == "document" ? "no document opened within " + seconds + " seconds"
-                                 : what == "companion"
-                                     ? "the companion did not end within " + seconds + " seconds"
-                                     : line.words[2] + " did not appear within " + seconds + " seconds");
+        if (context.scripted != nullptr)
+            context.scripted->SetAwaitingDialog(false);
+        throw std::runtime_error(missing + " within " + seconds + " seconds");
     }
     // The same line again after one tick.
     --next_;
@@ -383,7 +415,7 @@ RunnerScript::Outcome RunnerScript::ExecuteSessionCommand(const Line& line, Cont
         context.session.GetSettings().SetUIScaling(value);
     }
     else if (command == "waitfor")
-        return WaitFor(line, context.session.GetApplication(), idleTicks);
+        return WaitFor(line, context, idleTicks);
     else if (command == "quit")
         return Outcome::Quit;
     else if (command == "htmlevent")

@@ -20,6 +20,9 @@
 //   uiscaling V              the host's UI scaling preference (1 to 4)
 //   waitfor document SECONDS idle until a document is in front; fails after SECONDS
 //   waitfor companion SECONDS   idle until the companions the script started have ended
+//   waitfor dialog SECONDS   idle until a dialog is open (one a command's server call opens, for one)
+//   waitfor file PATH SECONDS   idle until the file exists
+//   waitfor NAME SECONDS     idle until a condition that a plug-in serves holds ("thumbnails")
 //   companion ..., standin ...: see OutsideScriptCommands.h
 //   quit
 //   query run ID [FIRST] [VALUES]  runs a stored query as a panel does (served by the plug-in)
@@ -87,7 +90,7 @@ private:
     std::optional<Outcome> ExecuteDocumentCommand(const Line& line, Context& context, long& idleTicks);
     // The commands on the session and its clock, the plug-in's script hooks and the command sets.
     Outcome ExecuteSessionCommand(const Line& line, Context& context, long& idleTicks);
-    Outcome WaitFor(const Line& line, host::Application& app, long& idleTicks);
+    Outcome WaitFor(const Line& line, Context& context, long& idleTicks);
 
     std::string name_;
     std::vector<Line> lines_;

@@ -1,6 +1,7 @@
 #pragma once
 // Runner script commands served by a plug-in: the plug-in registers a command word at start-up
-// and removes it at shutdown; the runner hands it the line's words and where to print.
+// and removes it at shutdown; the runner hands it the line's words and where to print. Likewise
+// the conditions that only the plug-in can tell, which a script waits for ("waitfor NAME SECONDS").
 
 #include "host/kernel/HostTypes.h"
 
@@ -30,7 +31,26 @@ public:
         return found != hooks_.end() ? &found->second : nullptr;
     }
 
+    struct Condition
+    {
+        std::function<bool()> holds;
+        // What a wait that ran out says did not happen: "the thumbnail downloads did not end".
+        std::string missing;
+    };
+    void RegisterCondition(const std::string& name, Condition condition)
+    {
+        conditions_[name] = std::move(condition);
+    }
+    void UnregisterCondition(const std::string& name) { conditions_.erase(name); }
+    // Null when no plug-in serves the condition.
+    const Condition* FindCondition(const std::string& name) const
+    {
+        const auto found = conditions_.find(name);
+        return found != conditions_.end() ? &found->second : nullptr;
+    }
+
 private:
     std::map<std::string, Hook> hooks_;
+    std::map<std::string, Condition> conditions_;
 };
 } // namespace host

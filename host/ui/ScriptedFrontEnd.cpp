@@ -67,8 +67,12 @@ int ScriptedFrontEnd::RunModal(juce::Component& content, const std::wstring& tit
         record.answer = answer(content);
     }
     Record(record);
-    if (!record.queued && live_)
+    if (!record.queued && (live_ || awaitingDialog_))
+    {
+        // The awaited dialog has come; the wait sees it open.
+        awaitingDialog_ = false;
         return recorded_.back().answer = RunLive(content, title);
+    }
     return record.answer;
 }
 
@@ -92,6 +96,12 @@ int ScriptedFrontEnd::CountLiveDialogs() const
     return static_cast<int>(std::count_if(liveHolders_.begin(), liveHolders_.end(),
                                           [](const juce::Component* holder)
                                           { return holder->isCurrentlyModal(false); }));
+}
+
+bool ScriptedFrontEnd::IsLiveDialogEnding() const
+{
+    return std::any_of(liveHolders_.begin(), liveHolders_.end(),
+                       [](const juce::Component* holder) { return !holder->isCurrentlyModal(false); });
 }
 
 // The dialog sits in a window-like holder that is the modal component; the dialog's buttons

@@ -6,7 +6,8 @@
 // record holds the texts of its labels and text fields as it was shown, one per line. The record keeps the
 // newest kMaxRecorded entries: a host that runs for days does not grow with every order. With live dialogs
 // on, a dialog without a queued answer is run as a real modal component instead, until its own buttons end
-// it; whoever set them on drives it meanwhile.
+// it; whoever set them on drives it meanwhile. While a dialog is awaited, one that opens (from a
+// callback, or for an error raised on another thread) runs live too.
 
 #include "host/ui/UIFrontEnd.h"
 
@@ -81,10 +82,15 @@ public:
         ScriptedFrontEnd* frontEnd_;
         bool previous_ = false;
     };
+    // A script waits for a dialog: the next one that opens runs live for the script to drive.
+    void SetAwaitingDialog(bool awaiting) { awaitingDialog_ = awaiting; }
     // How many live dialogs are running now (nested ones count each). A dialog a button has
     // ended no longer counts, though its modal loop may still be running for a moment: the
     // code that ran it goes on before a script does.
     int CountLiveDialogs() const;
+    // Whether a live dialog that a button has ended is still in its modal loop, which dispatches
+    // messages for a moment more: the code that ran it goes on before a script does.
+    bool IsLiveDialogEnding() const;
 
     int Alert(const AlertRequest& request) override;
     int RunModal(juce::Component& content, const std::wstring& title) override;
@@ -98,6 +104,7 @@ private:
     int RunLive(juce::Component& content, const std::wstring& title);
 
     bool live_ = false;
+    bool awaitingDialog_ = false;
     std::vector<juce::Component*> liveHolders_;
     std::deque<int> alertAnswers_;
     std::deque<DialogAnswer> dialogAnswers_;

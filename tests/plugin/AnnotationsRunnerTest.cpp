@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 namespace
 {
@@ -86,6 +87,39 @@ TEST_F(AnnotationsWithRunner, NotesAndCurvesOfALocalUserStayWithTheDocument)
                     "user name but different password."))
         << third.out;
     EXPECT_TRUE(Has(third.out, "Tarvo:Local Login... [enabled]")) << third.out;
+}
+
+// Picking an annotation tool while no local user is logged in asks for the login at the host's
+// next idle call, after the command: the script waits for that dialog and answers it. Logged in,
+// the tool stays; leaving the dialog gives the text tool, once the dialog has closed.
+TEST_F(AnnotationsWithRunner, AnAnnotationToolAsksForTheLoginThatTheScriptWaitsFor)
+{
+    struct Case
+    {
+        const char* answer;
+        const char* activeTool;
+        const char* loginItem;
+    };
+    const Case cases[] = {
+        {"ui set userNameEditor ana\nui set passwordEditor secreto\nui press loginButton\n", "AnnotText",
+         "Tarvo:Local Logout [enabled]"},
+        {"ui press exitButton\n", "Text", "Tarvo:Local Login... [enabled]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        const ProgramResult run =
+            RunHostScript("new Notas 1\ntool annottext\nwaitfor dialog 30\nui dump dialog\n" +
+                          std::string(c.answer) + "ui dump window\nmenus\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(Has(run.out, "[dialog]\n")) << run.out;
+        EXPECT_TRUE(Has(run.out, "loginButton juce::TextButton")) << run.out;
+        EXPECT_TRUE(std::regex_search(
+            run.out, std::regex(std::string(R"(tool\.\S+ juce::TextButton [-\d,]+ enabled ")") +
+                                c.activeTool + "\" on")))
+            << run.out;
+        EXPECT_TRUE(Has(run.out, c.loginItem)) << run.out;
+    }
 }
 
 TEST_F(AnnotationsWithRunner, TheLoginDialogRefusesAnotherPasswordAndAnEmptyName)

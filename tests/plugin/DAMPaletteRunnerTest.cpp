@@ -5,6 +5,7 @@
 // document's folder and snapshots.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/plugin/ThumbnailTiles.h"
 #include "tests/support/Snapshot.h"
 
 #include "commonVrell/document/KivraPageItem.h"
@@ -75,6 +76,7 @@ TEST_F(dam_palette_host, binaries_are_listed_shown_as_thumbnails_and_imported)
                                             "snapshot " +
                                             list.string() +
                                             " Assets\n"
+                                            "waitfor thumbnails 60\n"
                                             "ui set DAMCombo Thumbnails\nidle 2\n"
                                             "snapshot " +
                                             thumbnails.string() +
@@ -170,20 +172,6 @@ TEST_F(dam_palette_host, a_binary_dragged_onto_a_frame_is_placed_there)
 
 namespace
 {
-// The bounds "x,y,w,h" of each thumbnail tile in a palette dump, in grid order.
-std::vector<juce::Rectangle<int>> TileBounds(const std::string& dump)
-{
-    std::vector<juce::Rectangle<int>> tiles;
-    const std::string tile = "TarvoThumbnailViewComp ";
-    for (std::size_t at = dump.find(tile); at != std::string::npos; at = dump.find(tile, at + 1))
-    {
-        int x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(dump.c_str() + at + tile.size(), "%d,%d,%d,%d", &x, &y, &w, &h) == 4)
-            tiles.emplace_back(x, y, w, h);
-    }
-    return tiles;
-}
-
 // The names in the first cells of a dump's table rows, in row order.
 std::vector<std::string> RowNames(const std::string& dump)
 {
@@ -196,26 +184,6 @@ std::vector<std::string> RowNames(const std::string& dump)
     return names;
 }
 
-// The share of the tile's picture area (inside its margins, above its label) in the colour of the
-// fixture's binary images.
-double ShareOfPicture(const juce::Image& shot, juce::Rectangle<int> tile)
-{
-    const juce::Rectangle<int> picture(tile.getX() + 7, tile.getY() + 7, tile.getWidth() - 14,
-                                       tile.getHeight() - 14 - 20);
-    const juce::Colour blue = juce::Colours::steelblue;
-    int matching = 0;
-    for (int y = picture.getY(); y < picture.getBottom(); ++y)
-        for (int x = picture.getX(); x < picture.getRight(); ++x)
-        {
-            const juce::Colour c = shot.getPixelAt(x, y);
-            matching += std::abs(c.getRed() - blue.getRed()) < 24 &&
-                                std::abs(c.getGreen() - blue.getGreen()) < 24 &&
-                                std::abs(c.getBlue() - blue.getBlue()) < 24
-                            ? 1
-                            : 0;
-        }
-    return static_cast<double>(matching) / (picture.getWidth() * picture.getHeight());
-}
 } // namespace
 
 // The thumbnail view draws the thumbnails the server sends, made from the binaries' images as an
@@ -237,12 +205,10 @@ TEST_F(dam_palette_host, the_thumbnail_view_draws_the_thumbnails_the_server_send
                                     "[Privileges]\n1114=*\n");
     const fs::path folder = home_ / "Tarvo-LOCAL" / "ana" / "Binaries" / "Thumbnails";
     const fs::path shot = home_ / "assets-thumbnail-view.png";
-    std::string waits;
-    for (const char* name : {"portada", "logo-edn", "mapa-tranvia"})
-        waits += "waitfor file " + (folder / (std::string(name) + "_medium.png")).string() + " 60\n";
+    // The tiles take their pictures once: the downloads have ended before the view shows them.
     const ProgramResult run = RunHostScript("palette show Assets\nidle 1\n"
-                                            "ui set Queries Todos los binarios\nidle 1\n" +
-                                            waits +
+                                            "ui set Queries Todos los binarios\nidle 1\n"
+                                            "waitfor thumbnails 60\n"
                                             "ui dump Assets\nui set DAMCombo Thumbnails\nidle 1\n"
                                             "ui dump Assets\nsnapshot " +
                                             shot.string() + " Assets\nquit\n");

@@ -5,6 +5,7 @@
 // day's pictures, kept in the build's gallery.
 
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/plugin/ThumbnailTiles.h"
 #include "tests/support/Snapshot.h"
 
 #include "soap/Commands/SCCheckIn.h"
@@ -116,6 +117,7 @@ struct Day
 {
     ProgramResult run;
     std::vector<RecordedRequest> requests;
+    juce::Image thumbnails;
 
     std::vector<RecordedRequest> Of(int32_t command) const
     {
@@ -137,6 +139,8 @@ TEST_F(newsroom_day, two_days_in_a_row)
         day.run = RunTheDay();
         day.requests = StandInServer().Requests();
         ASSERT_EQ(day.run.status, 0) << "day " << n << "\n" << day.run.out << day.run.err;
+        day.thumbnails = juce::ImageFileFormat::loadFrom(
+            juce::File((home_ / "build" / "day" / "day-02-thumbnails.png").string()));
         // The day's pictures, looked at in the build's gallery.
         for (const auto& entry : fs::directory_iterator(home_ / "build" / "day"))
             if (entry.path().extension() == ".png")
@@ -160,8 +164,13 @@ TEST_F(newsroom_day, two_days_in_a_row)
         EXPECT_TRUE(fs::exists(home_.Path() / "Tarvo-LOCAL" / "tarvo" / "Paginas" / "103" /
                                "EDN 2026-03-03 páginas 1-2.indd"));
 
-        // 2. The headline placed; the first binary brought from the server into the new frame.
+        // 2. The headline placed; the asset palette's tiles show the server's thumbnails; the
+        //    first binary brought from the server into the new frame.
         EXPECT_TRUE(Has(out, "place: ")) << out;
+        const std::vector<juce::Rectangle<int>> tiles = TileBounds(out.substr(out.find("[Assets]")));
+        ASSERT_EQ(tiles.size(), 3u) << out;
+        for (const juce::Rectangle<int>& tile : tiles)
+            EXPECT_GT(ShareOfPicture(day.thumbnails, tile), 0.3) << tile.toString();
         const auto interchange = day.Of(SCGetBinaryInterchange::kCode);
         ASSERT_EQ(interchange.size(), 1u) << out;
         EXPECT_EQ(wire::Get(interchange[0].params, SCGetBinaryInterchange::BinaryId), 5001);

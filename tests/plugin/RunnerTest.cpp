@@ -459,7 +459,12 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
     if (!host::IsDisplayAvailable())
         GTEST_SKIP() << "no X display";
     const auto script = home_.Path() / "colours.txt";
-    WriteWholeFile(script, "idle 40\nuicolour 0xF0F0F0\nidle 60\nquit\n");
+    // The script changes the colour once the test has seen the first on the screen, and ends once
+    // it has seen the second: however long the window takes to show.
+    const auto sawFirst = home_.Path() / "saw-first";
+    const auto sawSecond = home_.Path() / "saw-second";
+    WriteWholeFile(script, "waitfor file " + sawFirst.string() + " 60\nuicolour 0xF0F0F0\nwaitfor file " +
+                               sawSecond.string() + " 60\nquit\n");
     ChildProgram process({HostProgram(), "--session", WriteSession("server").string(), "--ui-colour",
                           "0x535353", "--script", script.string()},
                          home_.Path(), ChildErrors::WithOutput);
@@ -474,12 +479,18 @@ TEST_F(Runner, TheHostWindowFollowsTheInterfaceColourWhileTheHostRuns)
     const uint32_t mediumDark = juce::Colour(0xff535353).darker(0.3f).getARGB() & 0xFFFFFFu;
     const uint32_t light = juce::Colour(0xfff0f0f0).darker(0.3f).getARGB() & 0xFFFFFFu;
     std::vector<uint32_t> seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     while (process.Running() && std::chrono::steady_clock::now() < deadline)
     {
         if (auto colour = ScreenColourOfWindow(display, "Tarvo host", 8, 8);
             colour && (seen.empty() || seen.back() != *colour))
+        {
             seen.push_back(*colour);
+            if (*colour == mediumDark)
+                WriteWholeFile(sawFirst, "");
+            else if (*colour == light && std::find(seen.begin(), seen.end(), mediumDark) != seen.end())
+                WriteWholeFile(sawSecond, "");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     XCloseDisplay(display);

@@ -11,11 +11,13 @@
 
 namespace
 {
-// What the handlers and the outage handler tell the worker: an order and a command type.
+// What the handlers and the outage handler tell the worker: an order, a command type and, for a
+// stop asked with sigqueue, the process to answer once it is armed.
 struct Order
 {
     char what; // 'd' stop at the next command of the type, 's' stop now, 'u' up again, 'q' end
     int32_t commandType;
+    pid_t answerTo = 0;
 };
 
 int orderPipe[2] = {-1, -1};
@@ -34,7 +36,7 @@ void Send(Order order)
 
 void OnDown(int, siginfo_t* info, void*)
 {
-    Send({'d', info->si_value.sival_int});
+    Send({'d', info->si_value.sival_int, info->si_code == SI_QUEUE ? info->si_pid : 0});
 }
 
 void OnUp(int)
@@ -102,6 +104,13 @@ void ServerOutageSignals::Run()
                 outage.kind = ScriptedFault::Kind::Outage;
                 server_.ScriptFault(armedType_, outage);
                 std::cout << "stand-in: stops at the next command " << armedType_ << std::endl;
+                // The sender goes on once the stop is in place: its next command meets it.
+                if (order.answerTo > 0)
+                {
+                    sigval value{};
+                    value.sival_int = armedType_;
+                    ::sigqueue(order.answerTo, SIGUSR1, value);
+                }
             }
             else if (order.what == 's')
             {

@@ -25,6 +25,7 @@ struct WorkerState
     std::mutex startLock;
     std::unique_ptr<std::thread> thread;
     std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
 };
 
 WorkerState& State()
@@ -120,6 +121,7 @@ void ThumbnailDownloader::Start(const std::vector<TarvoItem*>& items)
     state.stop = false;
     std::vector<TarvoItem*> copy = items;
     TarvoItem::RetainItems(copy);
+    state.running = true;
     state.thread = std::make_unique<std::thread>(&ThumbnailDownloader::Run, std::move(copy));
 }
 
@@ -128,6 +130,11 @@ void ThumbnailDownloader::Stop()
     WorkerState& state = State();
     std::lock_guard<std::mutex> lock(state.startLock);
     StopWorker(state);
+}
+
+bool ThumbnailDownloader::IsRunning()
+{
+    return State().running.load();
 }
 
 void ThumbnailDownloader::Run(std::vector<TarvoItem*> items)
@@ -150,4 +157,5 @@ void ThumbnailDownloader::Run(std::vector<TarvoItem*> items)
         // No lease or no folder: nothing is downloaded, the items are still released.
     }
     TarvoItem::ReleaseItems(items);
+    State().running = false;
 }

@@ -16,6 +16,8 @@ public:
     static void Start(const std::vector<TarvoItem*>& items);
     // Message thread; returns at once without a worker.
     static void Stop();
+    // From a Start until its run has ended: what a script waits for before it looks at thumbnails.
+    static bool IsRunning();
     // The worker's body: one command per item, in order, until the stop flag is set.
     static void Run(std::vector<TarvoItem*> items);
 };

@@ -202,3 +202,29 @@ TEST_F(thumbnail_worker, TheWorkerWaitsForABusyItem)
     ASSERT_TRUE(PumpUntil([] { return RequestedIds().size() == 1; }));
     ThumbnailDownloader::Stop();
 }
+
+// What a script waits for before it looks at the tiles: a run counts as running from its start
+// until every item is done and free for the display again, also while it waits for a busy one.
+TEST_F(thumbnail_worker, ARunCountsAsRunningUntilItsLastItemIsDoneAndFree)
+{
+    EXPECT_FALSE(ThumbnailDownloader::IsRunning());
+    TarvoItem* last = Page(72);
+    ASSERT_TRUE(last->TryLockBusy());
+    ThumbnailDownloader::Start({Page(71), last});
+    EXPECT_TRUE(ThumbnailDownloader::IsRunning());
+    ASSERT_TRUE(PumpUntil([] { return RequestedIds().size() == 1; }));
+    EXPECT_TRUE(ThumbnailDownloader::IsRunning()) << "the last item is still held by the display";
+    last->UnlockBusy();
+    ASSERT_TRUE(PumpUntil([] { return !ThumbnailDownloader::IsRunning(); }));
+    EXPECT_EQ(RequestedIds(), (std::vector<int32_t>{71, 72}));
+    EXPECT_TRUE(last->TryLockBusy()) << "free for the display";
+    last->UnlockBusy();
+
+    // A run stopped early has ended too.
+    Stall();
+    ThumbnailDownloader::Start({Page(73)});
+    ASSERT_TRUE(PumpUntil([] { return RequestedIds().size() == 3; }));
+    EXPECT_TRUE(ThumbnailDownloader::IsRunning());
+    ThumbnailDownloader::Stop();
+    EXPECT_FALSE(ThumbnailDownloader::IsRunning());
+}
