@@ -68,9 +68,16 @@ public:
 void WhenFocused(FormDialog& dialog, juce::Component& widget, std::function<void()> action, int tries = 500,
                  int held = 0)
 {
+    juce::Component::SafePointer<FormDialog> safeDialog(&dialog);
+    juce::Component::SafePointer<juce::Component> safeWidget(&widget);
     juce::Timer::callAfterDelay(10,
-                                [&dialog, &widget, action, tries, held]
+                                [safeDialog, safeWidget, action, tries, held, pending = PendingWork()]
                                 {
+                                    // A test that ended without the widget's turn leaves nothing to look at.
+                                    if (safeDialog == nullptr || safeWidget == nullptr)
+                                        return;
+                                    FormDialog& dialog = *safeDialog;
+                                    juce::Component& widget = *safeWidget;
                                     const bool focused = dialog.isShowing() && widget.hasKeyboardFocus(true);
                                     if (focused && held >= 5)
                                     {
@@ -112,7 +119,7 @@ void PressThroughPeer(juce::Component& component, int keyCode, juce::juce_wchar 
 void WhenTrue(std::function<bool()> condition, std::function<void()> action, int tries = 500)
 {
     juce::Timer::callAfterDelay(10,
-                                [condition, action, tries]
+                                [condition, action, tries, pending = PendingWork()]
                                 {
                                     if (condition() || tries == 0)
                                         action();

@@ -1,6 +1,7 @@
 // Compiled with JUCE's X declarations (JUCE_GUI_BASICS_INCLUDE_XHEADERS), which the rest of the
 // tests never see: X's macros clash with the host's names.
 #include "tests/common/ui/StalledXEvents.h"
+#include "tests/common/ui/PendingWork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 // JUCE's hook for hosts that run its event loop's readers themselves.
@@ -41,6 +42,7 @@ private:
     static constexpr int kQuietTurnsToEnd = 3;
     juce::Component::SafePointer<juce::Component> window_;
     int quietTurns_ = 0;
+    PendingWork pending_;
 };
 } // namespace
 

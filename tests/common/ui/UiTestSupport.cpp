@@ -60,7 +60,7 @@ void WhenShowing(juce::Component& component, std::function<void()> action)
 {
     juce::Component::SafePointer<juce::Component> safe(&component);
     juce::MessageManager::callAsync(
-        [safe, action]
+        [safe, action, pending = PendingWork()]
         {
             if (safe == nullptr)
                 return;

@@ -3,6 +3,7 @@
 // installed as JUCE's default, and pixels of rendered components.
 
 #include "common/ui/TarvoLookAndFeel.h"
+#include "tests/common/ui/PendingWork.h"
 #include "tests/support/Pump.h"
 
 #include "host/kernel/Session.h"
