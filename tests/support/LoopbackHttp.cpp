@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackHttp.h"
 
+#include <fstream>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -18,10 +20,42 @@ sockaddr_in Loopback(uint16_t port, const char* address = "127.0.0.1")
     ::inet_pton(AF_INET, address, &result.sin_addr);
     return result;
 }
+
+// Whether a listener could bind the port on 127.0.0.1 now.
+bool CanBind(uint16_t port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = Loopback(port);
+    const bool bound = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return bound;
+}
+
+// The first port the system gives to connections of its own choosing.
+uint16_t FirstEphemeralPort()
+{
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    unsigned first = 0;
+    return range >> first && first > 0 && first <= 65535 ? static_cast<uint16_t>(first) : 32768;
+}
 } // namespace
 
 uint16_t FreeLoopbackPort()
 {
+    // Below the range the system draws the ports of outgoing connections from: a port handed
+    // to a program that binds it later is never taken meanwhile by a connection the system
+    // numbers (the tests make many over loopback), only by another test's draw, which the
+    // random choice keeps rare. Above the ports the product uses by default.
+    constexpr uint16_t kLowest = 20000;
+    const uint16_t ephemeral = FirstEphemeralPort();
+    if (ephemeral > kLowest + 1000)
+    {
+        thread_local std::mt19937 random{std::random_device{}()};
+        std::uniform_int_distribution<unsigned> draw(kLowest, ephemeral - 1u);
+        for (int tries = 0; tries < 200; ++tries)
+            if (const auto port = static_cast<uint16_t>(draw(random)); CanBind(port))
+                return port;
+    }
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
