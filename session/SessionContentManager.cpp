@@ -9,6 +9,7 @@
 #include "common/SafePathComponent.h"
 #include "common/SafeXmlParser.h"
 #include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
 #include "host/kernel/HostError.h"
 
 #include <juce_core/juce_core.h>
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace tarvo::session
 {
@@ -47,14 +47,6 @@ void HoldTheXmlLibrary(const SessionContentManager* manager)
 {
     if (HoldersOfTheXmlLibrary().insert(manager).second)
         xercesc::XMLPlatformUtils::Initialize();
-}
-
-std::string ReadBytes(const std::filesystem::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    return bytes.str();
 }
 
 // What keeps the content of an entity from going into the content folder, in words; whether
@@ -188,21 +180,39 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
 {
     int loaded = 0;
     std::error_code error;
+    const ContentFolder content(folder);
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
         const std::string file = entry.path().filename().string();
         const int32_t eiId = file.ends_with(".xml") ? EntityOfFile(file) : 0;
-        // Only regular files are read, never through a link (a FIFO would hold the start).
-        std::error_code ignored;
-        if (!std::filesystem::is_regular_file(entry.symlink_status(ignored)) || eiId == 0)
+        if (eiId == 0)
             continue;
-        const auto schemaFile = folder / EntityFile(eiId, ".xsd");
-        std::string schema =
-            std::filesystem::is_regular_file(std::filesystem::symlink_status(schemaFile, ignored))
-                ? ReadBytes(schemaFile)
-                : std::string();
-        std::string bytes = ReadBytes(entry.path());
-        if (PutContentEntity(6, eiId, bytes, std::move(schema), schemaFile.filename().wstring()))
+        // Only regular files are read, never through a link nor waited on (a FIFO would hold the
+        // start); a schema that cannot be read leaves the entity without one.
+        const std::string schemaFile = EntityFile(eiId, ".xsd");
+        std::string bytes, schema;
+        try
+        {
+            const std::optional<std::string> read = content.Read(file);
+            if (!read)
+                continue;
+            bytes = *read;
+        }
+        catch (const ContentFolderError& e)
+        {
+            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} is not read: {}", file, e.what());
+            continue;
+        }
+        try
+        {
+            schema = content.Read(schemaFile).value_or(std::string());
+        }
+        catch (const ContentFolderError& e)
+        {
+            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} is not read: {}", schemaFile,
+                                         e.what());
+        }
+        if (PutContentEntity(6, eiId, bytes, std::move(schema), Utf8ToWide(schemaFile)))
         {
             storedContents_[eiId] = givenContents_[eiId];
             diskBytes_[eiId] = std::move(bytes);
