@@ -131,6 +131,13 @@ int ReplaceFile(const fs::path& path, const std::string& bytes)
     return error;
 }
 
+// ReplaceFile, or the failure in words: "Cannot create file: PATH: REASON".
+void WriteWhole(const fs::path& path, const std::string& bytes)
+{
+    if (const int error = ReplaceFile(path, bytes); error != 0)
+        throw std::runtime_error("Cannot create file: " + path.string() + ": " + std::strerror(error));
+}
+
 // The file's bytes; none when it cannot be read.
 std::optional<std::string> ReadFile(const fs::path& path)
 {
@@ -176,8 +183,7 @@ void IniSettingsFile::Load(const fs::path& path)
 
 void IniSettingsFile::Save(const fs::path& path) const
 {
-    if (const int error = ReplaceFile(path, ToText()); error != 0)
-        throw std::runtime_error("Cannot create file: " + path.string() + ": " + std::strerror(error));
+    WriteWhole(path, ToText());
 }
 
 bool IniSettingsFile::SaveIfChanged(const fs::path& path) const
@@ -185,8 +191,7 @@ bool IniSettingsFile::SaveIfChanged(const fs::path& path) const
     const std::string text = ToText();
     if (ReadFile(path) == text)
         return false;
-    if (const int error = ReplaceFile(path, text); error != 0)
-        throw std::runtime_error("Cannot create file: " + path.string() + ": " + std::strerror(error));
+    WriteWhole(path, text);
     return true;
 }
 

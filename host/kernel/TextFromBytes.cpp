@@ -96,6 +96,21 @@ std::wstring WideFromUtf16(std::u16string_view units)
     return text;
 }
 
+std::wstring WideFromUtf16Bytes(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+    {
+        const auto first = static_cast<uint8_t>(bytes[at]), second = static_cast<uint8_t>(bytes[at + 1]);
+        units += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    std::wstring text = WideFromUtf16(units);
+    if (bytes.size() % 2 != 0)
+        text += static_cast<wchar_t>(kReplacement); // a unit cut short
+    return text;
+}
+
 juce::String ReadTextFile(const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -104,18 +119,7 @@ juce::String ReadTextFile(const juce::File& file)
     const std::string_view bytes(static_cast<const char*>(data.getData()), data.getSize());
     const bool bigEndian = bytes.starts_with("\xFE\xFF");
     if (bigEndian || bytes.starts_with("\xFF\xFE"))
-    {
-        std::u16string units;
-        for (std::size_t at = 2; at + 1 < bytes.size(); at += 2)
-        {
-            const auto first = static_cast<uint8_t>(bytes[at]), second = static_cast<uint8_t>(bytes[at + 1]);
-            units += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-        }
-        std::wstring text = WideFromUtf16(units);
-        if (bytes.size() % 2 != 0)
-            text += static_cast<wchar_t>(kReplacement); // a unit cut short
-        return StringOf(text);
-    }
+        return StringOf(WideFromUtf16Bytes(bytes.substr(2), bigEndian));
     return StringFromUtf8(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
 }
 } // namespace host

@@ -23,6 +23,9 @@ TARVO_HOST_API juce::String StringFromUtf8(std::string_view bytes);
 
 // UTF-16 code units: each pair joined, a lone half of one replaced.
 TARVO_HOST_API std::wstring WideFromUtf16(std::u16string_view units);
+// UTF-16 as bytes (after their byte-order mark) in the order given; a unit cut short at the end
+// is replaced too.
+TARVO_HOST_API std::wstring WideFromUtf16Bytes(std::string_view bytes, bool bigEndian);
 
 // The text of a text file: UTF-8 (after its byte-order mark, if any), or UTF-16 after its mark;
 // empty when the file cannot be read.

@@ -42,16 +42,7 @@ std::wstring DecodeString(const std::string& token)
     }
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
         static_cast<unsigned char>(bytes[1]) == 0xFF)
-    {
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            units += static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
-                                           static_cast<unsigned char>(bytes[i + 1]));
-        std::wstring text = WideFromUtf16(units);
-        if (bytes.size() % 2 != 0)
-            text += L'\xFFFD'; // a unit cut short
-        return text;
-    }
+        return WideFromUtf16Bytes(std::string_view(bytes).substr(2), true);
     return WideFromUtf8(bytes);
 }
 
