@@ -184,6 +184,8 @@ void HostWindowContent::RunFileItem(int item)
 {
     auto& app = session_.GetApplication();
     auto& ui = session_.GetUserInterface();
+    // Taken before any dialog: while one is up, other work may bring another document to the front.
+    host::Document* const front = app.GetFrontDocument();
     switch (item)
     {
     case kNew:
@@ -194,22 +196,24 @@ void HostWindowContent::RunFileItem(int item)
             app.OpenDocument(*file);
         break;
     case kSave:
-        if (app.GetFrontDocument()->GetFile() != juce::File())
+        if (front->GetFile() != juce::File())
         {
-            SaveAsking([&] { app.SaveDocument(*app.GetFrontDocument()); });
+            SaveAsking(*front, [&] { app.SaveDocument(*front); });
             break;
         }
         [[fallthrough]];
     case kSaveAs:
-        if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save As", {}, L"*.tdoc"}))
-            SaveAsking([&] { app.SaveDocumentAs(*app.GetFrontDocument(), *file); });
+        if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save As", {}, L"*.tdoc"});
+            file && app.IsOpen(front))
+            SaveAsking(*front, [&] { app.SaveDocumentAs(*front, *file); });
         break;
     case kSaveACopy:
-        if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save a Copy", {}, L"*.tdoc"}))
-            SaveAsking([&] { app.SaveACopy(*app.GetFrontDocument(), *file); });
+        if (auto file = ui.ChooseFile({host::FileRequest::Mode::Save, L"Save a Copy", {}, L"*.tdoc"});
+            file && app.IsOpen(front))
+            SaveAsking(*front, [&] { app.SaveACopy(*front, *file); });
         break;
     case kClose:
-        CloseAsking(*app.GetFrontDocument());
+        CloseAsking(*front);
         break;
     case kQuit:
         Quit();
@@ -233,16 +237,19 @@ bool HostWindowContent::CloseAsking(host::Document& document)
                       host::AlertIcon::Warning});
         if (answer != 1 && answer != 2)
             return false;
+        // Closed meanwhile by other work while the question was up.
+        if (!app.IsOpen(&document))
+            return true;
         if (answer == 1)
         {
             try
             {
                 bool saved = false;
                 if (document.GetFile() != juce::File())
-                    saved = SaveAsking([&] { app.SaveDocument(document); });
+                    saved = SaveAsking(document, [&] { app.SaveDocument(document); });
                 else if (auto file =
                              ui.ChooseFile({host::FileRequest::Mode::Save, L"Save As", {}, L"*.tdoc"}))
-                    saved = SaveAsking([&] { app.SaveDocumentAs(document, *file); });
+                    saved = SaveAsking(document, [&] { app.SaveDocumentAs(document, *file); });
                 if (!saved)
                     return false;
             }
@@ -258,7 +265,7 @@ bool HostWindowContent::CloseAsking(host::Document& document)
     return true;
 }
 
-bool HostWindowContent::SaveAsking(const std::function<void()>& save)
+bool HostWindowContent::SaveAsking(host::Document& document, const std::function<void()>& save)
 {
     for (;;)
     {
@@ -274,7 +281,8 @@ bool HostWindowContent::SaveAsking(const std::function<void()>& save)
                                                                   {refusal.GetWayOut(), L"Cancel"},
                                                                   2,
                                                                   host::AlertIcon::Warning});
-            if (answer != 1)
+            // The question let other work run: the document asked about may be gone by now.
+            if (answer != 1 || !session_.GetApplication().IsOpen(&document))
                 return false;
             refusal.TakeWayOut();
         }

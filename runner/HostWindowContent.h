@@ -43,9 +43,10 @@ private:
     void RunFileItem(int item);
     // Runs the menu's work; what fails is told in an alert, as a user who chose it sees it.
     void TellingFailure(const std::function<void()>& work);
-    // Runs a save; a refusal with a way out asks whether to take it (the way out's button, or
-    // Cancel, the default) and, once taken, saves again. False when the user cancelled.
-    bool SaveAsking(const std::function<void()>& save);
+    // Runs a save of the document; a refusal with a way out asks whether to take it (the way
+    // out's button, or Cancel, the default) and, once taken, saves again. False when the user
+    // cancelled or the document was closed while the question was up.
+    bool SaveAsking(host::Document& document, const std::function<void()>& save);
     // Closes the document; a modified one asks Save, Don't Save or Cancel first. False when it
     // stays open (cancelled, or its save chose no file or was refused).
     bool CloseAsking(host::Document& document);

@@ -24,6 +24,8 @@ struct AlertAnswerer
     std::string picture;
     juce::String answer;
     juce::StringArray buttons;
+    // What happens while the alert is up, before it is answered (an order of the idle task, say).
+    std::function<void()> meanwhile = {};
 
     void Arm()
     {
@@ -34,6 +36,8 @@ struct AlertAnswerer
                 if (alert == nullptr)
                     return Arm();
                 SnapshotToGallery(*alert, picture);
+                if (meanwhile)
+                    meanwhile();
                 juce::Button* chosen = nullptr;
                 for (auto* child : alert->getChildren())
                     if (auto* button = dynamic_cast<juce::Button*>(child))
@@ -118,6 +122,90 @@ TEST(HostWindow, ASaveRefusedWithAWayOutAsksAndSavesOnceItIsTaken)
     EXPECT_EQ(taken, 1);
     EXPECT_FALSE(doc.IsModified()) << "saved once the way out was taken";
     app.GetResponders().Remove(refusing);
+}
+
+// While the question of a refused save is up, other work may bring another document to the front
+// or close the one asked about: the way out taken saves the document asked about, and only while
+// it is open.
+TEST(HostWindow, AQuestionAboutARefusedSaveKeepsToItsDocument)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    struct Case
+    {
+        const char* what;
+        bool closed; // the document asked about is closed meanwhile, else another comes to the front
+    };
+    for (const Case& c : {Case{"another document in front", false}, Case{"the document closed", true}})
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder("refused-save-front");
+        host::Session session;
+        host::ScopedExecutionContext context(session);
+        session.GetUserInterface().SetFrontEnd(std::make_unique<host::InteractiveFrontEnd>());
+        HostWindowContent window(session, [] {});
+        host::Application& app = session.GetApplication();
+        host::Document& doc = app.NewDocument(L"Nota", 1);
+        app.SaveDocumentAs(doc, juce::File((folder / "nota.tdoc").string()));
+        host::Document& other = app.NewDocument(L"Otra", 1);
+        app.SaveDocumentAs(other, juce::File((folder / "otra.tdoc").string()));
+        app.SetFrontDocument(&doc);
+        int taken = 0;
+        std::vector<std::wstring> saved;
+        const int refusing =
+            app.GetResponders().Add(host::DocumentSignal::BeforeSave,
+                                    [&](const host::SignalData& data)
+                                    {
+                                        if (taken == 0)
+                                            throw host::RefusalWithWayOut(
+                                                "Cannot save nota.tdoc: the content of entity 12 was changed",
+                                                L"Take entity 12 from disk", [&] { ++taken; });
+                                        saved.push_back(data.document->GetName());
+                                    });
+        doc.SetModified(true);
+        other.SetModified(true);
+
+        AlertAnswerer take{"host/save-refused-question-meanwhile", "Take entity 12 from disk", {}};
+        take.meanwhile = [&] { c.closed ? app.CloseDocument(doc) : app.SetFrontDocument(&other); };
+        take.Arm();
+        window.InvokeFileMenu(L"File:Save");
+        EXPECT_EQ(saved, c.closed ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"nota"});
+        EXPECT_EQ(taken, c.closed ? 0 : 1);
+        EXPECT_TRUE(other.IsModified()) << "the document in front was not asked about";
+        app.GetResponders().Remove(refusing);
+        app.CloseAll();
+    }
+}
+
+// The document File > Close asks about is closed by other work while the question is up: the
+// answer Save saves nothing and closes nothing more.
+TEST(HostWindow, ADocumentClosedWhileItsCloseQuestionIsUpIsNotSaved)
+{
+    if (!host::IsDisplayAvailable())
+        GTEST_SKIP() << "no X display";
+    TempFolder folder("closed-meanwhile");
+    host::Session session;
+    host::ScopedExecutionContext context(session);
+    session.GetUserInterface().SetFrontEnd(std::make_unique<host::InteractiveFrontEnd>());
+    HostWindowContent window(session, [] {});
+    host::Application& app = session.GetApplication();
+    host::Document& doc = app.NewDocument(L"Nota", 1);
+    app.SaveDocumentAs(doc, juce::File((folder / "nota.tdoc").string()));
+    host::Document& other = app.NewDocument(L"Otra", 1);
+    app.SetFrontDocument(&doc);
+    int saves = 0;
+    const int counting =
+        app.GetResponders().Add(host::DocumentSignal::BeforeSave, [&](const host::SignalData&) { ++saves; });
+    doc.SetModified(true);
+
+    AlertAnswerer save{"host/close-question-meanwhile", "Save", {}};
+    save.meanwhile = [&] { app.CloseDocument(doc); };
+    save.Arm();
+    window.InvokeFileMenu(L"File:Close");
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(app.GetDocuments(), std::vector<host::Document*>{&other});
+    app.GetResponders().Remove(counting);
+    app.CloseAll();
 }
 
 // A save the host refuses, from File > Save or from the question of File > Close: its alert names
