@@ -13,9 +13,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Enough for any folder a person keeps; past it the folder is not one to add to.
-constexpr int kMaxNumber = 9999;
-
 bool SameBytes(const fs::path& a, const fs::path& b)
 {
     std::error_code error;
@@ -37,16 +34,6 @@ bool SameBytes(const fs::path& a, const fs::path& b)
     return first.eof() && second.eof();
 }
 
-fs::path Numbered(const fs::path& wanted, int number)
-{
-    if (number == 0)
-        return wanted;
-    fs::path name = wanted.stem();
-    name += "-" + std::to_string(number);
-    name += wanted.extension();
-    return wanted.parent_path() / name;
-}
-
 // Renames without ever replacing: 0, or the errno of the failure (EEXIST when the name is taken).
 int RenameNoReplace(const fs::path& source, const fs::path& target)
 {
@@ -62,11 +49,21 @@ int RenameNoReplace(const fs::path& source, const fs::path& target)
 }
 } // namespace
 
+fs::path NumberedName(const fs::path& wanted, int number)
+{
+    if (number == 0)
+        return wanted;
+    fs::path name = wanted.stem();
+    name += "-" + std::to_string(number);
+    name += wanted.extension();
+    return wanted.parent_path() / name;
+}
+
 std::optional<KeptMove> MoveKeepingExisting(const fs::path& source, const fs::path& wanted)
 {
-    for (int number = 0; number <= kMaxNumber; ++number)
+    for (int number = 0; number <= kMaxNumberedName; ++number)
     {
-        const fs::path candidate = Numbered(wanted, number);
+        const fs::path candidate = NumberedName(wanted, number);
         const int error = RenameNoReplace(source, candidate);
         if (error == 0)
             return KeptMove{candidate, true};
@@ -79,5 +76,26 @@ std::optional<KeptMove> MoveKeepingExisting(const fs::path& source, const fs::pa
             return KeptMove{candidate, false};
         }
     }
+    return std::nullopt;
+}
+
+std::optional<FreeFile> CreateFreeFile(const fs::path& wanted, const fs::path& own)
+{
+    for (int number = 0; number <= kMaxNumberedName; ++number)
+    {
+        const fs::path candidate = NumberedName(wanted, number);
+        std::error_code error;
+        if (!own.empty() && fs::equivalent(candidate, own, error))
+            return FreeFile{candidate, false};
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            ::close(fd);
+            return FreeFile{candidate, true};
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    errno = EEXIST;
     return std::nullopt;
 }

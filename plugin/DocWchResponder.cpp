@@ -12,18 +12,26 @@
 #include "soap/session/TarvoLoginData.h"
 
 #include "host/kernel/Application.h"
+#include "host/kernel/HostErrorCode.h"
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/kernel/Session.h"
 #include "host/model/Document.h"
 
 #include "common/Logger.h"
+#include "common/MoveKeepingExisting.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 
+#include <juce_events/juce_events.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace
 {
+namespace fs = std::filesystem;
 using host::DocumentSignal;
 
 void SetObserversSuspended(bool suspended)
@@ -45,8 +53,45 @@ bool IsLocalMode()
     return TarvoLoginData::Instance().IsLocalLogin();
 }
 
+// The document saved under the first free name of the target's series (once the open has
+// returned, as the host's own steps are done), or in its own file when that is the one there.
+void SaveUnderFreeName(host::Document* document, const fs::path& target, const fs::path& own)
+{
+    host::Session* session = host::GetExecutionContextSession();
+    if (session == nullptr || !session->GetApplication().IsOpen(document))
+        return;
+    const std::optional<FreeFile> free = CreateFreeFile(target, own);
+    if (!free)
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Cannot keep the document in the repository as {}: {}",
+                                     target.string(), std::strerror(errno));
+        return;
+    }
+    KivraDocument kivra(document, host::Database::kRootUID);
+    if (!kivra.SaveAs(PathToWide(free->path), false))
+    {
+        Logger::Instance().LogFormat(Logger::Error, "Cannot keep the document in the repository as {}: {}",
+                                     free->path.string(), host::GetGlobalErrorMessage());
+        // The empty file that held the name goes again.
+        std::error_code ignored;
+        if (free->created && fs::is_regular_file(free->path, ignored) &&
+            fs::file_size(free->path, ignored) == 0)
+            fs::remove(free->path, ignored);
+        return;
+    }
+    if (free->path != target)
+        Logger::Instance().LogFormat(Logger::Warn,
+                                     "The document is kept in the repository as {}: {} holds another file",
+                                     free->path.string(), target.string());
+    else
+        Logger::Instance().LogFormat(Logger::Info, "The document is kept in the repository as {}",
+                                     free->path.string());
+}
+
 // A server document opened for the user is kept in the repository, under its pages folder
-// with the file's name and the layout extension.
+// with the file's name and the layout extension; its later saves go there. What that name
+// holds already (a checked-out page, an earlier copy with the work saved into it) is never
+// replaced: the document goes beside it under a free name, which the log gives.
 void KeepInRepository(host::Document& document, KivraDocument& kivra, const juce::File& file)
 {
     if (kivra.GetSecondStateFlag() || document.IsOpenedWithoutWindow() || kivra.GetDocId() == 0)
@@ -54,11 +99,14 @@ void KeepInRepository(host::Document& document, KivraDocument& kivra, const juce
     try
     {
         const auto repository = KivraRepositorioLocal::ForUser(TarvoLoginData::Instance().GetUserName());
-        std::filesystem::path target = WideToPath(repository.GetPaginasPath(kivra.GetDocId())) /
-                                       WideToPath(file.getFileName().toWideCharPointer());
+        fs::path target = WideToPath(repository.GetPaginasPath(kivra.GetDocId())) /
+                          WideToPath(file.getFileName().toWideCharPointer());
         target.replace_extension(".indd");
-        std::filesystem::create_directories(target.parent_path());
-        kivra.SaveAs(PathToWide(target), true);
+        fs::create_directories(target.parent_path());
+        juce::MessageManager::callAsync(
+            [document = &document, target,
+             own = WideToPath(document.GetFile().getFullPathName().toWideCharPointer())]
+            { SaveUnderFreeName(document, target, own); });
     }
     catch (const std::exception& e)
     {

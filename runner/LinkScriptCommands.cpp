@@ -1,9 +1,11 @@
 #include "runner/LinkScriptCommands.h"
 
 #include "common/TextConversions.h"
+#include "host/kernel/HostErrorCode.h"
 #include "host/kernel/LinkSignals.h"
 #include "host/kernel/LinksPanel.h"
 #include "host/kernel/Session.h"
+#include "host/model/Links.h"
 #include "session/SessionTagUtils.h"
 #include "session/TarvoSession.h"
 
@@ -45,7 +47,7 @@ std::vector<host::UID> Links(const std::vector<std::string>& words, std::size_t 
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& LinkCommandArity()
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> arity = {
-        {"linkspanel", {0, 1000}}, {"linksignal", {1, 1000}}};
+        {"linkspanel", {0, 1000}}, {"linksignal", {1, 1000}}, {"linksupdate", {1, 1000}}};
     return arity;
 }
 
@@ -55,6 +57,17 @@ void RunLinkScriptCommand(const std::vector<std::string>& words, RunnerScript::C
     const host::ScopedExecutionContext scope(context.session);
     if (words.at(0) == "linkspanel")
         host::LinksPanel::SetSelection(app, Front(context.session), Links(words, 1));
+    else if (words.at(0) == "linksupdate")
+    {
+        // The Links panel's Update Link: each link's content read again from its file.
+        host::Document& document = Front(context.session);
+        const std::vector<host::UID> links = Links(words, 1);
+        for (host::UID link : links)
+            if (!document.Contains(link) || host::Links::GetResource(document, link) == host::kInvalidUID)
+                throw std::runtime_error(fmt::format("UID {} is not a link of the front document", link));
+        if (host::Links::UpdateLinks(document, links) != host::kSuccess)
+            throw std::runtime_error("a link's file is missing");
+    }
     else if (words.at(0) == "linksignal")
     {
         const host::ServiceID signal = Number(words.at(1));

@@ -48,6 +48,30 @@ juce::String StringOf(const std::wstring& text)
 {
     return juce::String(text.c_str());
 }
+
+// Windows-1252's characters for 0x80 to 0x9F; the bytes the code page leaves undefined (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) keep their value, as Windows reads them.
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// A text file's bytes: UTF-16 after its mark; else the rest, after a UTF-8 mark, as `unmarked`
+// reads it. Empty when the file cannot be read.
+template <typename Unmarked>
+juce::String ReadText(const juce::File& file, Unmarked unmarked)
+{
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data))
+        return {};
+    std::string_view bytes(static_cast<const char*>(data.getData()), data.getSize());
+    const bool bigEndian = bytes.starts_with("\xFE\xFF");
+    if (bigEndian || bytes.starts_with("\xFF\xFE"))
+        return StringOf(WideFromUtf16Bytes(bytes.substr(2), bigEndian));
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    return unmarked(bytes);
+}
 } // namespace
 
 bool IsWellFormedUtf8(std::string_view bytes)
@@ -111,15 +135,27 @@ std::wstring WideFromUtf16Bytes(std::string_view bytes, bool bigEndian)
     return text;
 }
 
+std::wstring WideFromWindows1252(std::string_view bytes)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+    {
+        const auto value = static_cast<uint8_t>(byte);
+        text += static_cast<wchar_t>(value >= 0x80 && value <= 0x9F ? kWindows1252High[value - 0x80] : value);
+    }
+    return text;
+}
+
 juce::String ReadTextFile(const juce::File& file)
 {
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return {};
-    const std::string_view bytes(static_cast<const char*>(data.getData()), data.getSize());
-    const bool bigEndian = bytes.starts_with("\xFE\xFF");
-    if (bigEndian || bytes.starts_with("\xFF\xFE"))
-        return StringOf(WideFromUtf16Bytes(bytes.substr(2), bigEndian));
-    return StringFromUtf8(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+    return ReadText(file, [](std::string_view bytes) { return StringFromUtf8(bytes); });
+}
+
+juce::String ReadUsersTextFile(const juce::File& file)
+{
+    return ReadText(
+        file, [](std::string_view bytes)
+        { return IsWellFormedUtf8(bytes) ? StringFromUtf8(bytes) : StringOf(WideFromWindows1252(bytes)); });
 }
 } // namespace host

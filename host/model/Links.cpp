@@ -201,7 +201,7 @@ UID Links::PlaceFile(Document& doc, UID frame, const juce::File& file)
             if (story == kInvalidUID)
                 story = TextStories::CreateStory(doc, frame);
             doc.SetProperty(frame, L::frameContent, static_cast<int>(FrameContent::Text));
-            FillStoryFromText(doc, story, ReadTextFile(file));
+            FillStoryFromText(doc, story, ReadUsersTextFile(file));
             RemoveLinksOf(doc, story);
             MakeLink(doc, story, FileToURI(file));
             return story;
@@ -428,7 +428,7 @@ int32_t Links::UpdateLinks(Document& doc, const std::vector<UID>& links)
             if (doc.GetType(content) == ObjectType::Graphic)
                 StoreImageInfo(doc, content, ProbeFile(file), doc.GetBounds(content).getTopLeft());
             else if (doc.GetType(content) == ObjectType::Story)
-                FillStoryFromText(doc, content, ReadTextFile(file));
+                FillStoryFromText(doc, content, ReadUsersTextFile(file));
             updated.push_back(link);
         }
     }

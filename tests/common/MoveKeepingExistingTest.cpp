@@ -51,3 +51,35 @@ TEST(MoveKeepingExisting, NoFreeNameLeavesTheSourceWhereItWas)
     EXPECT_FALSE(MoveKeepingExisting(folder.Path() / ".download", folder.Path() / "missing" / "a.png"));
     EXPECT_EQ(ReadWholeFile(folder.Path() / ".download"), "the server's");
 }
+
+// A file made under a free name: a name taken by anything (a file, a folder, a link to nowhere)
+// is left as it is; one that holds the file named as the caller's own is answered instead.
+TEST(MoveKeepingExisting, AFreeFileIsMadeBesideWhatIsThereOrTheOwnFileAnswered)
+{
+    TempFolder folder("tarvo-keep");
+    const fs::path wanted = folder.Path() / "x.indd";
+    WriteWholeFile(wanted, "the user's");
+    fs::create_directories(folder.Path() / "x-1.indd");
+    fs::create_symlink(folder.Path() / "nowhere", folder.Path() / "x-2.indd");
+    const fs::path own = folder.Path() / "elsewhere" / "x.indd";
+    WriteWholeFile(own, "the document's");
+
+    const auto made = CreateFreeFile(wanted, own);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->path, folder.Path() / "x-3.indd");
+    EXPECT_TRUE(made->created);
+    EXPECT_EQ(ReadWholeFile(made->path), "");
+    EXPECT_EQ(ReadWholeFile(wanted), "the user's");
+    EXPECT_FALSE(fs::exists(folder.Path() / "nowhere"));
+
+    // Taken by the own file (here through a link): that name, nothing made.
+    fs::create_symlink(own, folder.Path() / "y.indd");
+    const auto itself = CreateFreeFile(folder.Path() / "y.indd", own);
+    ASSERT_TRUE(itself);
+    EXPECT_EQ(itself->path, folder.Path() / "y.indd");
+    EXPECT_FALSE(itself->created);
+    EXPECT_EQ(ReadWholeFile(own), "the document's");
+
+    // A folder that does not exist has no free name.
+    EXPECT_FALSE(CreateFreeFile(folder.Path() / "missing" / "x.indd", own));
+}

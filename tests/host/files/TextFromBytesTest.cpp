@@ -1,8 +1,9 @@
 // Text the host takes from bytes it did not make: what is not well-formed UTF-8 or UTF-16 becomes
 // U+FFFD, one for each maximal ill-formed part, directly and as a document file's stored text
-// values and a text file read back. Under AddressSanitizer too: JUCE's own reading of such bytes
-// writes past its copy.
+// values and a text file read back; a user's text file that is not UTF-8 is Windows-1252. Under
+// AddressSanitizer too: JUCE's own reading of such bytes writes past its copy.
 #include "host/kernel/TextFromBytes.h"
+#include "host/kernel/HostErrorCode.h"
 #include "host/kernel/Session.h"
 #include "host/model/Document.h"
 #include "host/model/Links.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sqlite3.h>
 
 #include <fmt/format.h>
@@ -195,25 +197,101 @@ TEST(TextFromBytes, AFileUriGivesBackThePathWithWhatIsNotUtf8Replaced)
     EXPECT_EQ(Links::URIToFile(Links::FileToURI(file)), file);
 }
 
-// A text file placed in a frame: its story holds the file's text, with each ill-formed part
-// replaced (the paragraph's end aside).
-TEST(TextFromBytes, APlacedTextFileIsReadWithEachIllFormedPartReplaced)
+// Windows-1252 byte by byte against the C library's own table; the five bytes the code page
+// leaves undefined, which the library refuses, keep their value as Windows reads them.
+TEST(TextFromBytes, Windows1252ReadsEachByteAsTheCodePageHasIt)
 {
+    const iconv_t convert = iconv_open("UTF-32LE", "WINDOWS-1252");
+    ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1));
+    const std::string undefined = "\x81\x8D\x8F\x90\x9D";
+    for (int value = 0; value < 256; ++value)
+    {
+        SCOPED_TRACE(value);
+        const std::string byte(1, static_cast<char>(value));
+        const std::wstring read = WideFromWindows1252(byte);
+        ASSERT_EQ(read.size(), 1u);
+        if (undefined.find(byte) != std::string::npos)
+        {
+            EXPECT_EQ(static_cast<unsigned>(read[0]), static_cast<unsigned>(value));
+            continue;
+        }
+        char in[1] = {byte[0]};
+        char* inAt = in;
+        std::size_t inLeft = 1;
+        uint32_t out = 0;
+        char* outAt = reinterpret_cast<char*>(&out);
+        std::size_t outLeft = sizeof out;
+        ASSERT_NE(iconv(convert, &inAt, &inLeft, &outAt, &outLeft), static_cast<std::size_t>(-1));
+        EXPECT_EQ(static_cast<uint32_t>(read[0]), out);
+    }
+    iconv_close(convert);
+    EXPECT_EQ(Shown(WideFromWindows1252("Las p\xE1ginas del a\xF1o \x93"
+                                        "citas\x94")),
+              Shown(L"Las p\xE1ginas del a\xF1o \x201C"
+                    L"citas\x201D"));
+}
+
+// A text file placed in a frame, and placed again by Update Links after the file changed: its
+// story holds the file's text as users' text files have always been read (the paragraph's end
+// aside): UTF-8 when the whole is well-formed, UTF-16 after its mark, anything else Windows-1252.
+TEST(TextFromBytes, APlacedTextFileIsUtf8OrUtf16AfterItsMarkElseWindows1252)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::wstring text;
+    };
+    const std::vector<Case> cases = {
+        {"Windows-1252",
+         "Las p\xE1ginas del a\xF1o \x93"
+         "citas\x94",
+         L"Las p\xE1ginas del a\xF1o \x201C"
+         L"citas\x201D"},
+        {"UTF-8",
+         "Las p\xC3\xA1ginas \xE2\x80\x9C"
+         "citas\xE2\x80\x9D \xF0\x9F\x98\x80",
+         L"Las p\xE1ginas \x201C"
+         L"citas\x201D \x1F600"},
+        {"UTF-8 after its mark", "\xEF\xBB\xBFp\xC3\xA1ginas", L"p\xE1ginas"},
+        {"UTF-16, little-endian", std::string("\xFF\xFEp\x00\xE1\x00\x1C\x20", 8), L"p\xE1\x201C"},
+        {"UTF-16, big-endian", std::string("\xFE\xFF\x00p\xD8\x3D\xDE\x00", 8), L"p\x1F600"},
+        {"UTF-8 but for one byte: the whole is Windows-1252", "caf\xC3\xA9 \xE9", L"caf\xC3\xA9 \xE9"},
+        {"Windows-1252 after a UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "a\xF1o",
+         L"a\xF1o"},
+        {"an overlong form and a surrogate", "\xC0\xAF \xED\xA0\x80", L"\xC0\xAF \xED\xA0\x20AC"},
+        {"the bytes Windows-1252 leaves undefined", "\x81\x8D\x8F\x90\x9D", L"\x81\x8D\x8F\x90\x9D"},
+    };
     TempFolder folder;
     Session session;
     ScopedExecutionContext context{session};
     Document& doc = session.GetApplication().NewDocument(L"Texto", 1);
-    const UID frame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(), {20, 20, 300, 100},
-                                      FrameContent::Text);
-    for (const Utf8Case& c : Utf8Cases())
+    const auto textOf = [&doc](UID story)
     {
-        SCOPED_TRACE(c.what);
-        const auto path = folder / "nota.txt";
-        WriteWholeFile(path, c.bytes);
-        const UID story = Links::PlaceFile(doc, frame, juce::File(path.string()));
         std::u16string text = TextStories::GetText(doc, story);
         while (!text.empty() && text.back() == TextStories::kParagraphEnd)
             text.pop_back();
-        EXPECT_EQ(Shown(WideFromUtf16(text)), Shown(c.text));
+        return Shown(WideFromUtf16(text));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const UID placedFrame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
+                                                {20, 20, 300, 100}, FrameContent::Text);
+        const auto placedFile = folder / "placed.txt";
+        WriteWholeFile(placedFile, c.bytes);
+        EXPECT_EQ(textOf(Links::PlaceFile(doc, placedFrame, juce::File(placedFile.string()))), Shown(c.text));
+
+        const UID updatedFrame = doc.CreateFrame(doc.GetSpreads().front(), doc.GetLayers().front(),
+                                                 {20, 200, 300, 100}, FrameContent::Text);
+        const auto updatedFile = folder / "updated.txt";
+        WriteWholeFile(updatedFile, "antes");
+        const UID story = Links::PlaceFile(doc, updatedFrame, juce::File(updatedFile.string()));
+        ASSERT_EQ(textOf(story), "antes");
+        WriteWholeFile(updatedFile, c.bytes);
+        ASSERT_EQ(Links::UpdateLinks(doc, Links::GetLinks(doc, story)), kSuccess);
+        EXPECT_EQ(textOf(story), Shown(c.text));
     }
 }
