@@ -41,6 +41,12 @@ bool IsLowerHex(std::string_view text)
 {
     return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
+
+// Why a file is not read: it holds more than a read of it takes.
+std::string LargerThan(std::size_t largest, uintmax_t size)
+{
+    return "Is larger than " + std::to_string(largest) + " bytes (" + std::to_string(size) + ")";
+}
 } // namespace
 
 ContentFolder::Lock::Lock(const ContentFolder& folder, Missing missing)
@@ -95,7 +101,7 @@ ContentFolder::Kind ContentFolder::KindOf(const std::string& name) const
     return S_ISREG(status.st_mode) ? Kind::RegularFile : Kind::Other;
 }
 
-std::optional<std::string> ContentFolder::Read(const std::string& name) const
+std::optional<std::string> ContentFolder::Read(const std::string& name, std::size_t largest) const
 {
     // Looked at before it is opened (a device is never opened), and opened so that what is
     // there by then is never waited on nor followed either.
@@ -122,10 +128,22 @@ std::optional<std::string> ContentFolder::Read(const std::string& name) const
         ::close(fd);
         throw ContentFolderError(name, NotARegularFile(status.st_mode));
     }
+    // Its size says it before a byte is read (a sparse file costs nothing to make).
+    if (static_cast<uintmax_t>(status.st_size) > largest)
+    {
+        ::close(fd);
+        throw ContentFolderTooLarge(name, LargerThan(largest, static_cast<uintmax_t>(status.st_size)));
+    }
     std::string bytes;
     char buffer[64 * 1024];
     for (;;)
     {
+        // Grown since it was looked at.
+        if (bytes.size() > largest)
+        {
+            ::close(fd);
+            throw ContentFolderTooLarge(name, LargerThan(largest, bytes.size()));
+        }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -214,35 +232,56 @@ void ContentFolder::Sync() const
 std::set<int32_t> ContentFolder::ReadEditedList() const
 {
     std::set<int32_t> listed;
+    ReadEditedInto(listed);
+    return listed;
+}
+
+bool ContentFolder::ReadEditedInto(std::set<int32_t>& listed) const
+{
     std::optional<std::string> text;
     try
     {
-        text = Read(kEditedList);
+        text = Read(kEditedList, kLargestList);
+    }
+    catch (const ContentFolderTooLarge& e)
+    {
+        LeftAlone(kEditedList, std::string(e.what()) +
+                                   ": the entities edited meanwhile count as edited in this session only");
+        return false;
     }
     catch (const ContentFolderError& e)
     {
         Logger::Instance().LogFormat(Logger::Warn, "content folder: {} cannot be read: {}", kEditedList,
                                      e.what());
-        return listed;
+        return true;
     }
-    std::size_t at = 0;
-    while (text && at < text->size())
+    if (!text)
+        return true;
+    std::optional<std::string_view> refused;
+    std::size_t moreRefused = 0;
+    for (const std::string_view line : LinesOf(*text))
     {
-        const std::size_t end = std::min(text->find('\n', at), text->size());
-        const std::string_view line = std::string_view(*text).substr(at, end - at);
         if (const std::optional<int32_t> id = ReadId(line))
             listed.insert(*id);
+        else if (!line.empty() && !refused)
+            refused = line;
         else if (!line.empty())
-            Logger::Instance().LogFormat(Logger::Warn, "content folder: {} lists \"{}\", not an entity",
-                                         kEditedList, Shown(line));
-        at = end + 1;
+            ++moreRefused;
     }
-    return listed;
+    // One line of the log a read, however many lines are refused.
+    if (refused)
+        Logger::Instance().LogFormat(
+            Logger::Warn, "content folder: {} lists \"{}\", not an entity{}", kEditedList, Quoted(*refused),
+            moreRefused == 0 ? std::string()
+                             : " (nor are " + std::to_string(moreRefused) + " more of its lines)");
+    return true;
 }
 
 void ContentFolder::ListEdited(const std::set<int32_t>& entities) const
 {
-    std::set<int32_t> listed = ReadEditedList();
+    std::set<int32_t> listed;
+    if (!ReadEditedInto(listed))
+        return;
     const std::size_t before = listed.size();
     listed.insert(entities.begin(), entities.end());
     if (listed.size() == before && KindOf(kEditedList) != Kind::Missing)
@@ -251,6 +290,14 @@ void ContentFolder::ListEdited(const std::set<int32_t>& entities) const
     for (int32_t entity : listed)
         text += std::to_string(entity) + "\n";
     Replace(kEditedList, text);
+}
+
+void ContentFolder::LeftAlone(const std::string& name, const std::string& why) const
+{
+    // Every look at the folder meets the file again: said once.
+    if (leftAlone_.insert(name).second)
+        Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {} is left alone: {}", path_.string(),
+                                     Shown(name), why);
 }
 
 std::string ContentFolder::NewSuffix()
@@ -279,7 +326,7 @@ std::optional<std::string> ContentFolder::SuffixOf(const std::string& name)
 bool ContentFolder::IsEarlierBuildsTemporary(const std::string& name)
 {
     static const std::regex earlier(
-        R"((EI-([0-9]+)_temp[0-9a-f]{1,8}\.(xml|xsd))|(edited_temp[0-9a-f]{1,8}\.txt))");
+        R"((EI-([0-9]+)_temp[0-9a-f]{1,16}\.(xml|xsd))|(edited_temp[0-9a-f]{1,16}\.txt))");
     std::smatch match;
     if (!std::regex_match(name, match, earlier))
         return false;
@@ -316,5 +363,31 @@ std::string ContentFolder::Shown(std::string_view bytes)
         if (c < 0x20 || c == 0x7F)
             c = 0xFFFD;
     return WideToUtf8(text);
+}
+
+std::string ContentFolder::Quoted(std::string_view line)
+{
+    if (line.size() <= kQuotedBytes)
+        return Shown(line);
+    // Cut before a character, never inside one.
+    std::size_t cut = kQuotedBytes;
+    while (cut + 3 > kQuotedBytes && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return Shown(line.substr(0, cut)) + "\xE2\x80\xA6"; // …
+}
+
+std::vector<std::string_view> ContentFolder::LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
 }
 } // namespace tarvo::session

@@ -5,12 +5,14 @@
 // synced, then renamed into it: a reader finds each file as one write left it. The folder also
 // keeps "edited.txt", the entities whose content in it was edited (one id a line).
 //
-// What the folder holds is outside input (other programs, other builds and the user write there): a
-// name is looked at itself, never through a link, and only a regular file is ever read, opened so
-// that a FIFO never holds the reader.
+// What the folder holds is outside input (other programs, other builds, sync tools and the user
+// write there): a name is looked at itself, never through a link, and only a regular file is ever
+// read, opened so that a FIFO never holds the reader. The folder's own lists are read only up to a
+// bound far above what they hold, a line may end in "\r\n", and a refused line is quoted in part.
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -35,12 +37,22 @@ private:
     std::string name_;
 };
 
+// A file larger than a read of it allows: not read at all.
+class ContentFolderTooLarge : public ContentFolderError
+{
+public:
+    using ContentFolderError::ContentFolderError;
+};
+
 class ContentFolder
 {
 public:
     static constexpr const char* kEditedList = "edited.txt";
     // What a name carries between a file's name and the suffix of its temporary.
     static constexpr const char* kTemporaryMark = "_temp";
+    // The most of the ledger or of "edited.txt" that is read: a line an entity, a few bytes each,
+    // for every entity a home ever edits.
+    static constexpr std::size_t kLargestList = std::size_t(16) << 20;
 
     explicit ContentFolder(std::filesystem::path path) : path_(std::move(path)) {}
     const std::filesystem::path& Path() const { return path_; }
@@ -77,8 +89,10 @@ public:
     // What the folder holds under the name, the name itself looked at (a link is not followed).
     Kind KindOf(const std::string& name) const;
     // The file's bytes; none when there is no such file. Throws ContentFolderError when it cannot
-    // be read or is not a regular file.
-    std::optional<std::string> Read(const std::string& name) const;
+    // be read or is not a regular file, ContentFolderTooLarge (reading none of it) when it holds
+    // more bytes than `largest`.
+    std::optional<std::string> Read(const std::string& name,
+                                    std::size_t largest = std::numeric_limits<std::size_t>::max()) const;
     // Writes the bytes whole to "<name>_temp<suffix>" and syncs them; that file's name. Throws
     // ContentFolderError, leaving no such file.
     std::string Stage(const std::string& name, const std::string& bytes, const std::string& suffix) const;
@@ -91,11 +105,14 @@ public:
     // Makes the renames and removals so far last.
     void Sync() const;
 
-    // The entities "edited.txt" lists; what is not an id is left out (and logged).
+    // The entities "edited.txt" lists; what is not an id is left out (and logged). A list larger
+    // than kLargestList lists none.
     std::set<int32_t> ReadEditedList() const;
-    // Adds the entities to "edited.txt" (written again only when that adds any). Throws
-    // ContentFolderError.
+    // Adds the entities to "edited.txt" (written again only when that adds any). A list larger than
+    // kLargestList is left alone (logged). Throws ContentFolderError.
     void ListEdited(const std::set<int32_t>& entities) const;
+    // Logs, once for each file while this object lives, that the file is left alone and why.
+    void LeftAlone(const std::string& name, const std::string& why) const;
 
     // A suffix for a temporary that no other write uses (16 hexadecimal digits).
     static std::string NewSuffix();
@@ -114,8 +131,17 @@ public:
     // Bytes of the folder (a name, a line of its records) as text for a message: what is not UTF-8
     // or is a control character shows as U+FFFD.
     static std::string Shown(std::string_view bytes);
+    // A line refused, for a message: its first kQuotedBytes shown so, "…" where it is cut.
+    static constexpr std::size_t kQuotedBytes = 120;
+    static std::string Quoted(std::string_view line);
+    // The lines of a list, each without its line end ("\n", or "\r\n" as a sync tool may write it).
+    static std::vector<std::string_view> LinesOf(std::string_view text);
 
 private:
+    // The entities "edited.txt" lists, added to `listed`; false when the list is left alone.
+    bool ReadEditedInto(std::set<int32_t>& listed) const;
+
     std::filesystem::path path_;
+    mutable std::set<std::string> leftAlone_; // the files logged as left alone
 };
 } // namespace tarvo::session

@@ -21,9 +21,12 @@ constexpr const char* kFileLine = "file ";
 constexpr const char* kEditedLine = "edited ";
 // The last line: the document's path runs to the record's end (a path may hold a line break).
 constexpr const char* kDocumentLine = "document ";
+// The most of a record that is read: a line for each file and entity of one save, and a path.
+constexpr std::size_t kLargestRecord = std::size_t(1) << 20;
 
 // A record file opened and locked for this program; closed (its lock given up) at the end. What
-// is not a regular file is no record: it is never waited on nor followed.
+// is not a regular file, or cannot be opened (another user's), is no record: it is never waited
+// on nor followed.
 class RecordLock
 {
 public:
@@ -41,7 +44,13 @@ public:
         {
         };
         if (fd_ < 0)
-            state_ = errno == ELOOP ? State::NotARecord : State::HeldElsewhere;
+        {
+            // Gone meanwhile, else a link or what this user may not open.
+            if (errno != ENOENT)
+                state_ = State::NotARecord;
+            if (errno != ENOENT && errno != ELOOP)
+                why_ = std::strerror(errno);
+        }
         else if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
             state_ = State::NotARecord;
         else if (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
@@ -53,6 +62,8 @@ public:
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
     State GetState() const { return state_; }
+    // Why it is no record.
+    const std::string& Why() const { return why_; }
     bool Held() const { return state_ == State::Held; }
     // The descriptor, kept open (and the lock held) by the caller from now on.
     int Keep() { return std::exchange(fd_, -1); }
@@ -66,6 +77,7 @@ private:
     }
     int fd_ = -1;
     State state_ = State::HeldElsewhere;
+    std::string why_ = "not a regular file";
 };
 
 std::string Staged(const std::string& name, const std::string& mark)
@@ -130,7 +142,7 @@ std::optional<ContentSaves::Save> ContentSaves::ParseRecord(const std::string& m
             save.edited.insert(*entity);
         else
         {
-            refused = "\"" + ContentFolder::Shown(line) + "\"";
+            refused = "\"" + ContentFolder::Quoted(line) + "\"";
             return std::nullopt;
         }
     }
@@ -226,7 +238,7 @@ std::optional<ContentSaves::Save> ContentSaves::ReadRecord(const std::string& na
     std::optional<Save> save;
     try
     {
-        const std::optional<std::string> text = folder_.Read(name);
+        const std::optional<std::string> text = folder_.Read(name, kLargestRecord);
         if (!text)
             return std::nullopt;
         save = ParseRecord(mark, *text, refused);
@@ -258,7 +270,7 @@ void ContentSaves::SettleCut(const std::function<bool(const Save&)>& written)
             continue;
         const RecordLock lock(folder_.Path() / name, false);
         if (lock.GetState() == RecordLock::State::NotARecord)
-            LeftAlone(name, "not a regular file");
+            LeftAlone(name, lock.Why());
         if (!lock.Held())
             continue;
         const std::optional<Save> save = ReadRecord(name, *mark);
@@ -293,7 +305,16 @@ std::set<std::string> ContentSaves::FilesInProgressElsewhere() const
         if (!mark || held_.contains(*mark) ||
             RecordLock(folder_.Path() / name, false).GetState() != RecordLock::State::HeldElsewhere)
             continue;
-        const std::optional<std::string> text = folder_.Read(name);
+        // A record that cannot be read names no file.
+        std::optional<std::string> text;
+        try
+        {
+            text = folder_.Read(name, kLargestRecord);
+        }
+        catch (const ContentFolderError&)
+        {
+            continue;
+        }
         std::string refused;
         if (const std::optional<Save> save = text ? ParseRecord(*mark, *text, refused) : std::nullopt)
             for (const auto& [file, bytes] : save->files)

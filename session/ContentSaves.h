@@ -9,7 +9,8 @@
 // forward again after a cut in its middle gives the same result, so any instant of a save leaves
 // the document and the folder agreeing. A save without a document always goes forward. A record
 // that names anything but its save's own files ("EI-<id>.xml", "EI-<id>.xsd" and their staged
-// files), or is not a regular file, is no save's: it is left alone, and nothing goes for it.
+// files), is not a regular file this user may read, or is larger than a record ever is, is no
+// save's: it is left alone, and nothing goes for it.
 //
 // Every call but the destructor is made under the folder's lock.
 

@@ -1,7 +1,5 @@
 #include "session/NodeIdLedger.h"
 
-#include "session/ContentFolder.h"
-
 #include "common/Logger.h"
 
 #include <algorithm>
@@ -23,11 +21,8 @@ int32_t After(int32_t last)
 std::map<int32_t, int32_t> Parse(const std::string& text)
 {
     std::map<int32_t, int32_t> given;
-    for (std::size_t at = 0; at < text.size();)
+    for (const std::string_view line : ContentFolder::LinesOf(text))
     {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = std::string_view(text).substr(at, end - at);
-        at = end + 1;
         const std::size_t space = line.find(' ');
         if (space == std::string_view::npos)
             continue;
@@ -42,13 +37,23 @@ std::map<int32_t, int32_t> Parse(const std::string& text)
 
 int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
 {
-    if (folder_.empty())
+    if (folder_.Path().empty())
         return After(last);
-    const ContentFolder folder(folder_);
     try
     {
-        const ContentFolder::Lock lock(folder, ContentFolder::Lock::Missing::Made);
-        std::map<int32_t, int32_t> given = Parse(folder.Read(kLedger).value_or(std::string()));
+        const ContentFolder::Lock lock(folder_, ContentFolder::Lock::Missing::Made);
+        std::optional<std::string> read;
+        try
+        {
+            read = folder_.Read(kLedger, ContentFolder::kLargestList);
+        }
+        catch (const ContentFolderError& e)
+        {
+            folder_.LeftAlone(kLedger, std::string(e.what()) +
+                                           ": new node ids are drawn above each entity's own last one only");
+            return After(last);
+        }
+        std::map<int32_t, int32_t> given = Parse(read.value_or(std::string()));
         const int32_t id = After(std::max(given[eiId], last));
         if (id == 0)
             return 0;
@@ -56,13 +61,13 @@ int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
         std::string text;
         for (const auto& [entity, lastGiven] : given)
             text += std::to_string(entity) + " " + std::to_string(lastGiven) + "\n";
-        folder.Replace(kLedger, text);
+        folder_.Replace(kLedger, text);
         return id;
     }
     catch (const ContentFolderError& e)
     {
         Logger::Instance().LogFormat(Logger::Warn, "node ids of entity {} cannot be kept in {}: {}", eiId,
-                                     folder_.string(), e.what());
+                                     folder_.Path().string(), e.what());
         return After(last);
     }
 }

@@ -2,9 +2,11 @@
 // The node ids given for each entity by every session on one content folder, kept in its
 // "nodeids.txt" ("<entity> <last id given>" a line): an id is drawn above the largest any of them
 // gave, so two programs editing one entity never give an id twice. Without a folder, or where the
-// folder cannot be written, an id is drawn above the record's last alone. Past the largest id
-// none is drawn.
+// folder cannot be written, an id is drawn above the record's last alone; so too while the ledger
+// cannot be read (or is larger than ContentFolder::kLargestList), which is left alone. Past the
+// largest id none is drawn.
 
+#include "session/ContentFolder.h"
 #include "session/api/ContentRecord.h"
 
 #include <filesystem>
@@ -22,7 +24,7 @@ public:
     int32_t Draw(int32_t eiId, int32_t last) const;
 
 private:
-    std::filesystem::path folder_;
+    ContentFolder folder_;
 };
 
 // A content record of the session: the ids of its new nodes are drawn from the ledger.

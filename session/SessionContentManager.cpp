@@ -180,7 +180,9 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
 {
     int loaded = 0;
     std::error_code error;
-    const ContentFolder content(folder);
+    // The session's own folder when it is that one: what it logged once is not logged again.
+    const ContentFolder named(folder);
+    const ContentFolder& content = folder_ != nullptr && folder_->Path() == folder ? *folder_ : named;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
         const std::string file = entry.path().filename().string();
@@ -223,7 +225,7 @@ int SessionContentManager::LoadContentFolder(const std::filesystem::path& folder
     }
     if (error)
         Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {}", folder.string(), error.message());
-    const std::set<int32_t> edited = ContentFolder(folder).ReadEditedList();
+    const std::set<int32_t> edited = content.ReadEditedList();
     editedEIs_.insert(edited.begin(), edited.end());
     return loaded;
 }

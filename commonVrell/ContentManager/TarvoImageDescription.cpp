@@ -33,6 +33,7 @@ namespace
 {
 constexpr int32_t kEIKind = 6;
 constexpr int32_t kLastPlainEIType = 100;
+constexpr int kWarningIcon = 2;
 
 template <class Interface>
 Interface* SessionInterface(host::InterfaceID iid)
@@ -147,6 +148,7 @@ TarvoImageDescription::CollectWork(const std::vector<KivraPageItem>& items, ITar
     std::set<int32_t> edited;
     document_.GetEditedEIIds(edited);
     std::vector<Work> work;
+    std::set<std::string> told;
     for (const KivraPageItem& item : items)
     {
         const int32_t eiId = item.GetEIId();
@@ -171,10 +173,21 @@ TarvoImageDescription::CollectWork(const std::vector<KivraPageItem>& items, ITar
                 ContentRecordChildNameForAttribute(*record, parent, L"isAIImageDescription", L"true");
             if (name.empty())
                 continue;
-            if (xercesc::DOMElement* made = ContentRecordAppendNewNode(*record, parent, name))
-                descriptions.push_back(made);
-            else
+            xercesc::DOMElement* made = nullptr;
+            try
+            {
+                made = ContentRecordAppendNewNode(*record, parent, name);
+            }
+            catch (const NorlaException& e)
+            {
+                // The entity has no node id left for the description: its image is not described,
+                // in the words the content palette says it in.
+                if (told.insert(e.Message()).second)
+                    ShowMessage(kWarningIcon, "Tarvo", juce::String(Utf8ToWide(e.Message()).c_str()));
+            }
+            if (made == nullptr)
                 continue;
+            descriptions.push_back(made);
         }
         work.push_back({item, descriptions.front(), ChildrenWith(parent, u"isAIImageCaption"), record});
     }

@@ -23,8 +23,10 @@ public:
     explicit TarvoImageDescription(const VrellDocument& document);
     virtual ~TarvoImageDescription();
 
-    // The dialog, then one description per qualifying image, with a progress bar. Throws what
-    // the client or the layers below throw; the content palette is refreshed in every case.
+    // The dialog, then one description per qualifying image, with a progress bar. An image whose
+    // entity has no node id left for a new description element is not described, and an alert
+    // says so as the content palette does. Throws what the client or the layers below throw; the
+    // content palette is refreshed in every case.
     void DescribeImages();
 
     // One image to describe.

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -331,4 +332,49 @@ TEST_F(ContentFolderRunner, ADamagedFolderAtStartIsReadWithoutTrust)
         SessionLogOf(folder),
         HasSubstr("content folder " + folder.string() + ": " + record +
                   " is not a record of a save (\"file EI-2007.xml\xEF\xBF\xBDx\"): it is left alone"));
+}
+
+// A save's record far larger than a record ever is, sparse as a user or another program may plant
+// it at no cost to their disk: the host starts and saves without reading it (its peak memory stays
+// that of a host without it), the record is left alone, and the session's log says so once, naming
+// its size and quoting none of it.
+TEST_F(ContentFolderRunner, ASparseRecordAtStartIsLeftAloneAndLoggedOnce)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    const std::string record = "save-0123456789abcdef.pending";
+    const std::string head = "file EI-3007.xml\nedited 3007\n";
+    constexpr std::uintmax_t kSize = std::uintmax_t(100) << 20;
+    WriteWholeFile(folder / record, head);
+    fs::resize_file(folder / record, kSize);
+
+    auto host =
+        StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+                  "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n"
+                  "menu File:Save\nidle 1\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false, std::chrono::seconds(120));
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << end.out;
+    EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
+    EXPECT_THAT(ReadWholeFile(folder / "EI-3007.xml"), testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")"))
+        << "the save went through";
+    // About 50 MB; the record read whole took it near a gigabyte.
+    EXPECT_LT(end.peakMegabytes, 256) << "the host's peak memory";
+
+    EXPECT_EQ(fs::file_size(folder / record), kSize);
+    std::string start(head.size(), '\0');
+    std::ifstream(folder / record, std::ios::binary)
+        .read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, head);
+    const std::string log = SessionLogOf(folder);
+    const std::string said = "content folder " + folder.string() + ": " + record +
+                             " is not a record of a save (Is larger than 1048576 bytes (104857600)): it is "
+                             "left alone\n";
+    const auto first = log.find(said);
+    EXPECT_NE(first, std::string::npos) << log.substr(0, 4096);
+    EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said once";
+    EXPECT_LT(log.size(), 64u * 1024u) << "nothing of it is quoted";
 }

@@ -216,6 +216,31 @@ TEST_F(ImageDescriptionRunner, TheImagesOfEditedEntitiesAreDescribedTwice)
         EXPECT_EQ(AltText(file, skipped), L"") << skipped;
 }
 
+// An entity that has used every node id up to the largest gets no new description element: the
+// image that needs one is not described, and an alert says why in the content palette's words;
+// the image whose description element is there is described.
+TEST_F(ImageDescriptionRunner, PastTheLargestNodeIdTheImageWithoutADescriptionIsToldInWords)
+{
+    StartChat();
+    std::string content = kContent;
+    content.replace(content.find(R"(lastid="20")"), 11, R"(lastid="2147483647")");
+    WriteWholeFile(home_ / "content" / "EI-6.xml", content);
+    const auto file = home_ / "Imagenes.tdoc";
+    const Boxes boxes = MakeDocument(file);
+    const ProgramResult run =
+        RunHostScript("open " + file.string() + "\ndialog 1\naction 0x18627A\nsave\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(Count(run.out,
+                    "alert: Tarvo: The node cannot be made: entity 6 has used every node id up to the "
+                    "largest, 2147483647.\n"),
+              1u)
+        << run.out;
+    EXPECT_EQ(run.out.find("dialog: Tarvo Error"), std::string::npos) << run.out;
+    EXPECT_EQ(Count(chat_->Log(), "bearer=accepted"), 1u) << chat_->Log();
+    EXPECT_EQ(AltText(file, boxes.described), L"") << run.out;
+    EXPECT_EQ(AltText(file, boxes.twoAlts), juce::String(kAnswer).toWideCharPointer()) << run.out;
+}
+
 TEST_F(ImageDescriptionRunner, AServiceErrorKeepsTheEarlierDescriptionsAndIsShown)
 {
     StartChat({"--fail-after", "1"});

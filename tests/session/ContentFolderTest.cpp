@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -885,3 +886,201 @@ INSTANTIATE_TEST_SUITE_P(
         LastIds{"ledger_past_the_largest", "3", "12 9999999999\n", {0}, "12 9999999999\n"},
         LastIds{"ledger_entity_of_ten_digits", "3", "2000000000 5\n12 7\n", {8}, "12 8\n2000000000 5\n"}),
     [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// A refused line longer than a message quotes, its characters of two bytes each.
+const std::string kLongLine = "file " +
+                              []
+{
+    std::string accents;
+    for (int i = 0; i < 100000; ++i)
+        accents += "\xC3\xA9";
+    return accents;
+}() + "\n";
+const std::string kLongLineShown = "file " + []
+{
+    std::string accents;
+    for (int i = 0; i < 57; ++i)
+        accents += "\xC3\xA9";
+    return accents + "\xE2\x80\xA6";
+}();
+
+INSTANTIATE_TEST_SUITE_P(LongLines, ContentFolderRecord,
+                         testing::Values(DamagedRecord{"quoted_in_part", kLongLine, kLongLineShown}),
+                         [](const testing::TestParamInfo<DamagedRecord>& info)
+                         { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(EarlierBuilds, ContentFolderTemporary,
+                         testing::Values(FolderName{"EI-12_temp0123456789abcdef.xml", true},
+                                         FolderName{"EI-12_tempfedcba9876543210.xsd", true},
+                                         FolderName{"edited_temp0123456789abcdef.txt", true},
+                                         FolderName{"EI-12_temp0123456789abcdef0.xml", false},
+                                         FolderName{"edited_temp0123456789ABCDEF.txt", false}),
+                         [](const testing::TestParamInfo<FolderName>& info)
+                         {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ContentFolderNodeIds,
+    testing::Values(LastIds{"ledger_of_crlf_lines", "3", "12 7\r\n13 4\r\n", {8}, "12 8\n13 4\n"}),
+    [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
+
+// How often the text is in the log.
+std::size_t Count(const std::string& log, const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// Entities that "edited.txt" lists in lines ending in "\r\n", as a sync tool leaves them, stay
+// edited: the save of another entity lists them again, and the check-ins of this session and of
+// the next send their content.
+TEST_F(ContentFolderTest, EditedEntitiesOfCrLfLinesStayEdited)
+{
+    WriteWholeFile(content_ / "EI-13.xml", kContent);
+    WriteWholeFile(content_ / "EI-14.xml", kContent);
+    WriteWholeFile(content_ / "edited.txt", "12\r\n13\r\n");
+    const ScopedEnv user("HOME", folder_.Path().string());
+    const std::vector<TarvoContentFile> sent{
+        {12, 1, L"EI-12.xml", 1}, {13, 1, L"EI-13.xml", 1}, {14, 1, L"EI-14.xml", 1}};
+    {
+        Program program(content_);
+        program.AddNode(14);
+        program.HoldEntity(14);
+        program.SaveAs(folder_ / "catorce.tdoc");
+        EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), "12\n13\n14\n");
+        EXPECT_EQ(program.Content().GetContentFiles(), sent);
+    }
+    Program next(content_);
+    next.Content().GetLargestObjectId(6);
+    EXPECT_EQ(next.Content().GetContentFiles(), sent) << "nor are they dropped at the next start";
+}
+
+// A save's record this user may not read (another user's) is left alone and logged once, as a
+// foreign record is: saves with changed content go through, and its files stay.
+TEST_F(ContentFolderTest, ARecordThisUserCannotReadIsLeftAloneAndSavesGoOn)
+{
+    const std::string staged = std::string("EI-12.xml_temp") + kMark;
+    WriteWholeFile(content_ / staged, "<Doc>de otro</Doc>");
+    WriteWholeFile(content_ / RecordOf(kMark),
+                   "file EI-12.xml\nedited 12\ndocument " + (folder_ / "ajeno.tdoc").string());
+    ASSERT_EQ(::chmod((content_ / RecordOf(kMark)).c_str(), 0), 0);
+    const ScopedLog log(folder_ / "logs");
+    RunAsAUser(
+        [&]
+        {
+            Program program(content_);
+            EXPECT_EQ(program.AddNode(12), 4);
+            program.HoldEntity(12);
+            EXPECT_NO_THROW(program.SaveAs(folder_ / "uno.tdoc"));
+            EXPECT_EQ(program.AddNode(12), 5);
+            EXPECT_NO_THROW(program.SaveAs(folder_ / "uno.tdoc")) << "every save";
+        });
+    EXPECT_THAT(ReadWholeFile(content_ / "EI-12.xml"), HasSubstr(R"(nodeid="5")"));
+    EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), "12\n");
+    EXPECT_EQ(ReadWholeFile(content_ / staged), "<Doc>de otro</Doc>");
+    EXPECT_TRUE(fs::exists(content_ / RecordOf(kMark)));
+    EXPECT_EQ(Count(log.Text(), "content folder " + content_.string() + ": " + RecordOf(kMark) +
+                                    " is not a record of a save (Permission denied): it is left alone"),
+              1u)
+        << log.Text();
+}
+
+namespace
+{
+// A file of the folder larger than any the folder's own writes make, sparse (it takes no disk):
+// its name, its size, and what the log says of it after "content folder <folder>: ".
+struct Oversized
+{
+    const char* name;
+    const char* file;
+    std::uintmax_t size;
+    const char* said;
+};
+
+void PrintTo(const Oversized& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class ContentFolderOversized : public ContentFolderTest, public testing::WithParamInterface<Oversized>
+{
+};
+} // namespace
+
+// A record, the ledger or the edited list larger than such a file ever is is not read: it is left
+// alone, and the log says so once, however often the folder is looked at; a new node takes its
+// id from the content, and saves keep the content.
+TEST_P(ContentFolderOversized, IsNeitherReadNorChangedAndIsLoggedOnce)
+{
+    const Oversized oversized = GetParam();
+    const fs::path file = content_ / oversized.file;
+    const std::string head = oversized.file == std::string("nodeids.txt")  ? "12 50\n"
+                             : oversized.file == std::string("edited.txt") ? "12\n"
+                                                                           : "file EI-12.xml\nedited 12\n";
+    WriteWholeFile(file, head);
+    fs::resize_file(file, oversized.size);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const ScopedLog log(folder_ / "logs");
+    {
+        Program program(content_);
+        EXPECT_EQ(program.AddNode(12), 4) << "an id from the content";
+        EXPECT_EQ(program.AddNode(12), 5);
+        program.HoldEntity(12);
+        program.SaveAs(folder_ / "uno.tdoc");
+        program.AddNode(12);
+        program.SaveAs(folder_ / "uno.tdoc");
+    }
+    EXPECT_THAT(ReadWholeFile(content_ / "EI-12.xml"), HasSubstr(R"(nodeid="6")"));
+    EXPECT_EQ(fs::file_size(file), oversized.size);
+    std::string start(head.size(), '\0');
+    std::ifstream(file, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, head);
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "left alone";
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, "content folder " + content_.string() + ": " + oversized.said), 1u) << text;
+    EXPECT_LT(text.size(), 64u * 1024u) << "nothing of it is quoted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ContentFolderOversized,
+    testing::Values(Oversized{"record", "save-0123456789abcdef.pending", std::uintmax_t(2) << 20,
+                              "save-0123456789abcdef.pending is not a record of a save (Is larger than "
+                              "1048576 bytes (2097152)): it is left alone"},
+                    Oversized{"ledger", "nodeids.txt", std::uintmax_t(20) << 20,
+                              "nodeids.txt is left alone: Is larger than 16777216 bytes (20971520): new node "
+                              "ids are drawn above each entity's own last one only"},
+                    Oversized{"edited_list", "edited.txt", std::uintmax_t(20) << 20,
+                              "edited.txt is left alone: Is larger than 16777216 bytes (20971520): the "
+                              "entities edited meanwhile count as edited in this session only"}),
+    [](const testing::TestParamInfo<Oversized>& info) { return std::string(info.param.name); });
+
+// Lines of "edited.txt" that are no entity are logged in one line a read, the first of them quoted
+// in part.
+TEST_F(ContentFolderTest, LinesOfTheEditedListThatAreNoEntityAreQuotedInPartInOneLine)
+{
+    WriteWholeFile(content_ / "edited.txt", "12\n" + std::string(1000, 'x') + "\nuno\ndos\n");
+    const ScopedLog log(folder_ / "logs");
+    Program program(content_);
+    program.Content().GetLargestObjectId(6);
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, "edited.txt lists"), 1u) << text;
+    EXPECT_THAT(text, HasSubstr("content folder: edited.txt lists \"" +
+                                std::string(ContentFolder::kQuotedBytes, 'x') +
+                                "\xE2\x80\xA6\", not an entity (nor are 2 more of its lines)\n"));
+}

@@ -9,8 +9,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 TempFolder::TempFolder(const std::string& prefix)
 {
@@ -114,4 +121,22 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void RunAsAUser(const std::function<void()>& work)
+{
+    std::thread(
+        [&work]
+        {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2]{};
+            ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
+            const uint32_t powers = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+            caps[0].effective &= ~powers;
+            caps[0].permitted &= ~powers;
+            caps[0].inheritable &= ~powers;
+            ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);
+            work();
+        })
+        .join();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ private:
     std::uint64_t oldHard_ = 0;
     void (*oldHandler_)(int) = nullptr;
 };
+
+// Runs the work on a thread of its own that has given up root's power over file permissions (a
+// thread's capabilities are its own, and the rest of the program keeps them): a file this user may
+// not read or write is so for the work, also where the tests run as root.
+void RunAsAUser(const std::function<void()>& work);
 
 // What tells one version of a file from the next: its bytes, its inode and when it was last
 // written (a file written again in place, or replaced, is another).

@@ -12,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace host;
@@ -38,28 +35,6 @@ void SaveWhole(const juce::File& file)
     doc->RemoveBlackBoxData(Database::kRootUID, generationdoc::kBulkKey);
     doc->GetUndoManager().clearUndoHistory();
     DocumentFile::Save(*doc, file, FileKind::Document);
-}
-
-// Runs the work as a user's program would, also where the tests run as root: on a thread of its
-// own that has given up root's power over file permissions (a thread's capabilities are its own,
-// and the rest of the program keeps them).
-template <typename Work>
-void AsAUser(Work work)
-{
-    std::thread(
-        [&]
-        {
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct caps[2]{};
-            ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
-            const uint32_t powers = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-            caps[0].effective &= ~powers;
-            caps[0].permitted &= ~powers;
-            caps[0].inheritable &= ~powers;
-            ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);
-            work();
-        })
-        .join();
 }
 
 mode_t ModeOf(const std::filesystem::path& path)
@@ -183,7 +158,7 @@ TEST(WholeSave, AFolderThatCannotBeWrittenIsNamed)
         const ino_t before = InodeOf(path);
         const std::string bytes = c.exists ? ReadWholeFile(path) : std::string();
         ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-        AsAUser(
+        RunAsAUser(
             [&]
             {
                 try
@@ -214,7 +189,7 @@ TEST(WholeSave, AFileThatCannotBeWrittenIsNotReplaced)
     WriteGeneration1(ToFile(path));
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const ino_t before = InodeOf(path);
-    AsAUser(
+    RunAsAUser(
         [&]
         {
             Document other(L"other");
