@@ -8,12 +8,16 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
@@ -64,9 +68,114 @@ void ApplySettings(xercesc::XercesDOMParser& parser, xercesc::SecurityManager& s
     // gives it meaning: the entity's text takes its place.
     parser.setCreateEntityReferenceNodes(false);
 }
+
+// The bytes a parse reads of its document, counted as the scanner takes them.
+class CountingStream : public xercesc::BinInputStream
+{
+public:
+    CountingStream(xercesc::BinInputStream* stream, XMLFilePos& read) : stream_(stream), read_(read) {}
+    ~CountingStream() override { delete stream_; }
+    CountingStream(const CountingStream&) = delete;
+    CountingStream& operator=(const CountingStream&) = delete;
+
+    XMLFilePos curPos() const override { return stream_->curPos(); }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        const XMLSize_t read = stream_->readBytes(toFill, maxToRead);
+        read_ += read;
+        return read;
+    }
+    const XMLCh* getContentType() const override { return stream_->getContentType(); }
+    const XMLCh* getEncoding() const override { return stream_->getEncoding(); }
+
+private:
+    xercesc::BinInputStream* stream_;
+    XMLFilePos& read_;
+};
+
+class CountingSource : public xercesc::InputSource
+{
+public:
+    explicit CountingSource(const xercesc::InputSource& source) : source_(source)
+    {
+        setIssueFatalErrorIfNotFound(source.getIssueFatalErrorIfNotFound());
+    }
+
+    xercesc::BinInputStream* makeStream() const override
+    {
+        xercesc::BinInputStream* stream = source_.makeStream();
+        return stream == nullptr ? nullptr : new CountingStream(stream, read_);
+    }
+    const XMLCh* getEncoding() const override { return source_.getEncoding(); }
+    const XMLCh* getPublicId() const override { return source_.getPublicId(); }
+    const XMLCh* getSystemId() const override { return source_.getSystemId(); }
+    const XMLFilePos& BytesRead() const { return read_; }
+
+private:
+    const xercesc::InputSource& source_;
+    mutable XMLFilePos read_ = 0;
+};
+
+// The parse that runs on this thread: its parser, which looks at the blocks it takes, and the
+// bytes read of its document.
+struct Parsing
+{
+    SafeXmlParser* parser = nullptr;
+    const XMLFilePos* bytesRead = nullptr;
+};
+thread_local Parsing tParsing;
+
+class ScopedParse
+{
+public:
+    ScopedParse(SafeXmlParser& parser, const CountingSource& source) : previous_(tParsing)
+    {
+        tParsing = {&parser, &source.BytesRead()};
+    }
+    ~ScopedParse() { tParsing = previous_; }
+    ScopedParse(const ScopedParse&) = delete;
+    ScopedParse& operator=(const ScopedParse&) = delete;
+
+private:
+    Parsing previous_;
+};
+
+// The bytes the parser's running parse has read; null when it is not parsing on this thread.
+const XMLFilePos* BytesReadBy(const SafeXmlParser* parser)
+{
+    return tParsing.parser == parser ? tParsing.bytesRead : nullptr;
+}
 } // namespace
 
-SafeXmlParser::SafeXmlParser(XmlDocumentType documentType) : documentType_(documentType)
+// Every block of a SafeXmlParser and of the documents it builds comes from the XML library's own
+// manager through this one, which lives as long as the program (a document outlives its
+// parser). While a parse runs on the thread, its parser looks at each block first: the scanner
+// builds an attribute value whole before it hands it over, so only the growth of its buffer
+// shows a value of many references to a long entity before it takes the memory.
+class SafeXmlParseMemory final : public xercesc::MemoryManager
+{
+public:
+    static SafeXmlParseMemory& Instance()
+    {
+        static auto* const memory = new SafeXmlParseMemory;
+        return *memory;
+    }
+
+    xercesc::MemoryManager* getExceptionMemoryManager() override
+    {
+        return xercesc::XMLPlatformUtils::fgMemoryManager;
+    }
+    void* allocate(XMLSize_t size) override
+    {
+        if (tParsing.parser != nullptr)
+            tParsing.parser->CheckBlock(size);
+        return xercesc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+    }
+    void deallocate(void* block) override { xercesc::XMLPlatformUtils::fgMemoryManager->deallocate(block); }
+};
+
+SafeXmlParser::SafeXmlParser(XmlDocumentType documentType)
+    : XercesDOMParser(nullptr, &SafeXmlParseMemory::Instance()), documentType_(documentType)
 {
     security_.setEntityExpansionLimit(kMaxEntityExpansions);
     ApplySettings(*this, security_);
@@ -81,9 +190,11 @@ xercesc::DOMDocument* SafeXmlParser::ParseSafely(const xercesc::InputSource& sou
 {
     ThrowingErrorHandler errors;
     const ScopedErrorHandler scoped(*this, errors);
+    const CountingSource counted(source);
+    const ScopedParse parsing(*this, counted);
     try
     {
-        parse(source);
+        parse(counted);
     }
     catch (const xercesc::SAXParseException& failure)
     {
@@ -118,6 +229,10 @@ void SafeXmlParser::startElement(const xercesc::XMLElementDecl& element, const u
     if (++depth_ > kMaxElementDepth)
         Refuse("elements are nested more than " + std::to_string(kMaxElementDepth) + " levels deep");
     Count(1 + attributeCount);
+    XMLSize_t characters = 0;
+    for (XMLSize_t i = 0; i < attributeCount; ++i)
+        characters += xercesc::XMLString::stringLen(attributes.elementAt(i)->getValue());
+    Build(characters);
     // The base ends an empty element itself, through endElement.
     XercesDOMParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
 }
@@ -129,15 +244,23 @@ void SafeXmlParser::endElement(const xercesc::XMLElementDecl& element, const uns
     XercesDOMParser::endElement(element, uriId, isRoot, prefix);
 }
 
+void SafeXmlParser::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection)
+{
+    Build(length);
+    XercesDOMParser::docCharacters(chars, length, cdataSection);
+}
+
 void SafeXmlParser::docComment(const XMLCh* const comment)
 {
     Count(1);
+    Build(xercesc::XMLString::stringLen(comment));
     XercesDOMParser::docComment(comment);
 }
 
 void SafeXmlParser::docPI(const XMLCh* const target, const XMLCh* const data)
 {
     Count(1);
+    Build(xercesc::XMLString::stringLen(target) + xercesc::XMLString::stringLen(data));
     XercesDOMParser::docPI(target, data);
 }
 
@@ -186,6 +309,7 @@ void SafeXmlParser::entityDecl(const xercesc::DTDEntityDecl& entityDecl, const b
                                const bool isIgnored)
 {
     Count(1);
+    declaresEntities_ = true;
     XercesDOMParser::entityDecl(entityDecl, isPEDecl, isIgnored);
 }
 
@@ -199,6 +323,8 @@ void SafeXmlParser::resetDocument()
 {
     depth_ = 0;
     nodes_ = 0;
+    built_ = 0;
+    declaresEntities_ = false;
     XercesDOMParser::resetDocument();
 }
 
@@ -207,6 +333,33 @@ void SafeXmlParser::Count(XMLSize_t nodes)
     nodes_ += nodes;
     if (nodes_ > nodeLimit_)
         Refuse("the document builds more than " + std::to_string(nodeLimit_) + " nodes");
+}
+
+void SafeXmlParser::Build(XMLSize_t characters)
+{
+    built_ += characters;
+    const XMLFilePos* read = BytesReadBy(this);
+    if (read != nullptr && built_ > *read + kMaxExpandedCharacters)
+        RefuseExpansion();
+}
+
+void SafeXmlParser::CheckBlock(XMLSize_t bytes)
+{
+    // A buffer of text doubles as it fills, two bytes a character: this block serves more
+    // characters than the bound leaves, with room to spare. Anything else a parse takes in one
+    // block is far smaller than the bytes read. Refused once: what the parse frees and takes as
+    // it ends goes through.
+    const XMLFilePos* read = BytesReadBy(this);
+    if (!declaresEntities_ || read == nullptr || bytes / 8 <= *read + kMaxExpandedCharacters)
+        return;
+    declaresEntities_ = false;
+    RefuseExpansion();
+}
+
+void SafeXmlParser::RefuseExpansion() const
+{
+    Refuse("its entity references add more than " + std::to_string(kMaxExpandedCharacters) +
+           " characters to the document");
 }
 
 void SafeXmlParser::Refuse(const std::string& reason) const

@@ -2,12 +2,13 @@
 // XML from outside is parsed without loading anything else (no external entities, no external
 // DTDs, no schemas fetched, no validation) and within bounds, so that a file of a few bytes
 // cannot make a parse run long or take much memory: entity references expand at most
-// kMaxEntityExpansions times in a document, elements nest at most kMaxElementDepth deep (what a
-// host file holds at most), a document builds at most kMaxNodes nodes (or the lower limit its
-// reader sets), a format that has no document type refuses a DOCTYPE, and no internal subset
-// gives an attribute a default value (the tree copies it into each element). Internal entities are
-// expanded where they stand: the tree holds no entity reference, so whatever is written from it
-// parses again without the document type that declared them.
+// kMaxEntityExpansions times in a document and add at most kMaxExpandedCharacters characters to
+// it, elements nest at most kMaxElementDepth deep (what a host file holds at most), a document
+// builds at most kMaxNodes nodes (or the lower limit its reader sets), a format that has no
+// document type refuses a DOCTYPE, and no internal subset gives an attribute a default value (the
+// tree copies it into each element). Internal entities are expanded where they stand: the tree
+// holds no entity reference, so whatever is written from it parses again without the document
+// type that declared them.
 //
 // SafeXmlParser::ParseSafely turns whatever ends a parse (not well-formed, a bound passed, the
 // XML library's own errors) into one SafeXmlError that says why; memory running out stays
@@ -36,6 +37,12 @@ class SafeXmlParser : public xercesc::XercesDOMParser
 {
 public:
     static constexpr XMLSize_t kMaxEntityExpansions = 1000;
+    // What the references of a document may add to its text, attribute values, comments and
+    // instructions: at most this many characters more than the bytes of it read. Each expansion
+    // adds its entity's whole text, so the count alone bounds nothing: one entity of 300,000
+    // characters referred to 999 times made 303 KB build 300 million characters (a gigabyte).
+    // A document without entities builds no more characters than it has bytes.
+    static constexpr XMLSize_t kMaxExpandedCharacters = 1000000;
     static constexpr int kMaxElementDepth = 512;
     // Every node of the tree (element, attribute, text, comment, processing instruction) and every
     // declaration of an internal subset counts. Each takes about two hundred bytes of memory
@@ -68,6 +75,7 @@ public:
                       const XMLSize_t attributeCount, const bool isEmpty, const bool isRoot) override;
     void endElement(const xercesc::XMLElementDecl& element, const unsigned int uriId, const bool isRoot,
                     const XMLCh* const prefix) override;
+    void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
     void docComment(const XMLCh* const comment) override;
     void docPI(const XMLCh* const target, const XMLCh* const data) override;
     void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* const publicId,
@@ -86,14 +94,25 @@ protected:
     xercesc::DOMCDATASection* createCDATASection(const XMLCh* text, XMLSize_t length) override;
 
 private:
+    // The memory of every parse, which refuses a block only text past the bound would need.
+    friend class SafeXmlParseMemory;
+
     [[noreturn]] void Refuse(const std::string& reason) const;
     void Count(XMLSize_t nodes);
+    // Characters built from what was read, checked against the bytes read.
+    void Build(XMLSize_t characters);
+    [[noreturn]] void RefuseExpansion() const;
+    void CheckBlock(XMLSize_t bytes);
 
     XmlDocumentType documentType_;
     xercesc::SecurityManager security_;
     int depth_ = 0;
     XMLSize_t nodeLimit_ = kMaxNodes;
     XMLSize_t nodes_ = 0;
+    // The characters built of the document (its bytes read are counted as ParseSafely reads
+    // it), and whether it declares entities.
+    XMLSize_t built_ = 0;
+    bool declaresEntities_ = false;
 };
 
 // The entity bound for parsers of other kinds; it lives as long as the program.

@@ -11,6 +11,7 @@
 #include "commonVrell/document/KivraPageItem.h"
 #include "commonVrell/textstyles/NorlaSwatchHelpers.h"
 
+#include "common/Logger.h"
 #include "common/NorlaXMLChConv.h"
 #include "common/SafeXmlParser.h"
 #include "common/TextConversions.h"
@@ -280,8 +281,12 @@ void CNorlaKivraXMLGenerator::WriteMathContent(const host::UIDRef& frame, DOMEle
     {
         parsed = parser.ParseSafely(source);
     }
-    catch (const SafeXmlError&)
+    catch (const SafeXmlError& refused)
     {
+        // The rest of the content is written without it.
+        Logger::Instance().LogFormat(Logger::Warn,
+                                     "the formula of frame {} is left out of the content XML: {}", frame.uid,
+                                     refused.what());
         return;
     }
     parent->appendChild(document_->importNode(parsed->getDocumentElement(), true));

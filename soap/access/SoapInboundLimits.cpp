@@ -1,6 +1,7 @@
 #include "soap/access/SoapInboundLimits.h"
 
 #include "soap/access/SoapPlugin.h"
+#include "soap/access/SoapRuntimeMarkup.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,8 +32,11 @@ const char* const kUnreadableReference =
     "digits, with other characters among its digits, or longer than five decimal or four hexadecimal "
     "digits, leading zeros included), which no text of a request may carry.";
 const char* const kUnknownEntity =
-    "The request holds an entity reference other than XML's own five (&lt; &gt; &amp; &quot; &apos;), which "
-    "no text of a request may carry.";
+    "The request holds an entity reference other than XML's own five (&lt; &gt; &amp; &quot; &apos;), or an "
+    "ampersand that begins no reference, which no text of a request may carry.";
+const char* const kUpperCaseHex =
+    "The request holds a character reference written with an upper-case X (\"&#X\"), which XML does not "
+    "read and no text of a request may carry.";
 
 // Whether XML 1.0 allows the character in a document, as it is or as a character reference.
 bool IsXmlCharacter(uint32_t c)
@@ -49,15 +53,15 @@ const char* RefusalOf(uint32_t c)
     return IsXmlCharacter(c) ? nullptr : kNotXmlCharacter;
 }
 
-// Judges each character reference ("&#...;") in the text as it arrives, in pieces. The runtime
-// decodes one without looking: it reads at most seven characters after the ampersand and takes
-// the number their first digits make, so "&#x110000;" becomes U+11000 and the text "0;",
-// "&#x00000041;" a NUL, "&#;" a NUL and "&#65a;" an "A". A reference must name a character XML
-// allows, have only digits of its base, and end within what the runtime reads whole. A named
-// reference it matches without regard to case against the names of HTML's, an unknown one
-// becoming a DEL ("&eacute;" an "É", "&foo;" a DEL the file name then makes "_"): a name must be
-// one of XML's five, as written. Markup is not told from text: a CDATA section holding such a
-// reference counts too.
+// Judges each character reference ("&#...;") in the text as it arrives, in pieces, where the
+// runtime reads one (RuntimeMarkup). The runtime decodes one without looking: it reads at most
+// seven characters after the ampersand and takes the number their first digits make, so
+// "&#x110000;" becomes U+11000 and the text "0;", "&#x00000041;" a NUL, "&#;" a NUL, "&#65a;" an
+// "A" and "&#X41;", which XML does not read, an "A" too. A reference must name a character XML
+// allows, have only digits of its base after "&#" or "&#x", and end within what the runtime
+// reads whole. A named reference it matches without regard to case against the names of HTML's,
+// an unknown one becoming a DEL ("&eacute;" an "É", "&foo;" and "& b;" a DEL the file name then
+// makes "_"): a name must be one of XML's five, as written.
 class CharacterReferences
 {
 public:
@@ -65,7 +69,7 @@ public:
     const char* Feed(const char* data, size_t length)
     {
         for (size_t i = 0; i < length; ++i)
-            if (const char* refusal = Step(data[i]))
+            if (const char* refusal = Step(data[i], markup_.Read(data[i])))
                 return refusal;
         return nullptr;
     }
@@ -86,18 +90,21 @@ private:
         Named
     };
 
-    const char* Step(char c)
+    // The refusal the byte earns; `reference`: whether an ampersand there begins a reference.
+    const char* Step(char c, bool reference)
     {
         switch (state_)
         {
         case State::Text:
-            break;
+            if (c == '&' && reference)
+                state_ = State::Ampersand;
+            return nullptr;
         case State::Ampersand:
             if (c == '#')
             {
                 state_ = State::Reference;
                 read_ = 1;
-                hex_ = digits_ = false;
+                hex_ = upperCase_ = digits_ = false;
                 value_ = 0;
                 return nullptr;
             }
@@ -107,13 +114,14 @@ private:
                 name_.assign(1, c);
                 return nullptr;
             }
-            break;
+            // The runtime reads what follows as the name, up to a semicolon.
+            state_ = State::Text;
+            return kUnknownEntity;
         case State::Reference:
             return Reference(c);
         case State::Named:
             return Named(c);
         }
-        state_ = c == '&' ? State::Ampersand : State::Text;
         return nullptr;
     }
 
@@ -126,12 +134,15 @@ private:
                 return kUnreadableReference;
             if (const char* refusal = RefusalOf(value_))
                 return refusal;
-            return read_ > kLongestReadWhole ? kUnreadableReference : nullptr;
+            if (read_ > kLongestReadWhole)
+                return kUnreadableReference;
+            return upperCase_ ? kUpperCaseHex : nullptr;
         }
         ++read_;
         if ((c == 'x' || c == 'X') && read_ == 2)
         {
             hex_ = true;
+            upperCase_ = c == 'X';
             return nullptr;
         }
         const int digit = Digit(c);
@@ -185,9 +196,11 @@ private:
         return -1;
     }
 
+    RuntimeMarkup markup_;
     State state_ = State::Text;
     size_t read_ = 0;
     bool hex_ = false;
+    bool upperCase_ = false;
     bool digits_ = false;
     uint32_t value_ = 0;
     std::string name_;

@@ -4,10 +4,13 @@
 // attributes (namespace declarations included) of one element, a silent client is dropped and
 // the whole request has a deadline. A request that holds a NUL character (a byte or a character
 // reference), which would cut the text holding it short, another character XML does not allow,
-// bytes that are not well-formed UTF-8 or a character reference the runtime cannot read whole,
+// bytes that are not well-formed UTF-8, or where the runtime reads references (not in a CDATA
+// section, a comment or an instruction) a character reference it cannot read whole or that XML
+// does not write, an entity reference other than XML's five or an ampersand that begins none,
 // which it would read as something other than what was sent (an overlong NUL, "&#x110000;" as
-// U+11000 and "0;"), is refused unless the service takes binary attachments. A request that breaks
-// a limit, or ends before its envelope does, gets a fault at once that says so.
+// U+11000 and "0;", "& b;" as a DEL), is refused unless the service takes binary attachments. A
+// request that breaks a limit, or ends before its envelope does, gets a fault at once that says
+// so.
 //
 // A plug-in of the SOAP runtime: installed on the listening context, it follows every copy made
 // for a connection.

@@ -1,8 +1,8 @@
-// XML from outside parsed within bounds: entities that expand without end, document types where
-// the format has none, attributes given default values, elements nested deeper than anything
-// reads them, more nodes than any content builds, an XML version the DOM does not know and a cut
-// file each end the parse with one error that says why. Internal entities leave their text in the tree, never
-// a reference to them.
+// XML from outside parsed within bounds: entities that expand without end or add more text than a
+// document may, document types where the format has none, attributes given default values,
+// elements nested deeper than anything reads them, more nodes than any content builds, an XML
+// version the DOM does not know and a cut file each end the parse with one error that says why.
+// Internal entities leave their text in the tree, never a reference to them.
 #include "common/SafeXmlParser.h"
 #include "tests/common/FoundationTestHelpers.h"
 
@@ -26,6 +26,17 @@ std::string NestedEntities()
         xml += "\">";
     }
     return xml + "]><r>&j;</r>";
+}
+
+// An internal entity of the length given, referred to `count` times in the markup made of `each`,
+// where "&e;" stands for one reference.
+std::string Expanded(size_t length, const std::string& each, int count = 999, const std::string& entity = "")
+{
+    std::string xml =
+        "<!DOCTYPE r [<!ENTITY e \"" + (entity.empty() ? std::string(length, 'x') : entity) + "\">]><r>";
+    for (int i = 0; i < count; ++i)
+        xml += each;
+    return xml + "</r>";
 }
 
 std::string Nested(int depth)
@@ -91,6 +102,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  return refs;
                              }() +
                              "</r>",
+                         XmlDocumentType::Refused, ""},
+                    Case{"ExpandedText", Expanded(2000, "&e;"), XmlDocumentType::Allowed,
+                         "line 1: its entity references add more than 1000000 characters to the document"},
+                    Case{"ExpandedAttributeValue",
+                         "<!DOCTYPE r [<!ENTITY e \"" + std::string(2000, 'x') + "\">]><r a=\"" +
+                             []
+                             {
+                                 std::string refs;
+                                 for (int i = 0; i < 999; ++i)
+                                     refs += "&e;";
+                                 return refs;
+                             }() +
+                             "\"/>",
+                         XmlDocumentType::Allowed,
+                         "line 1: its entity references add more than 1000000 characters to the document"},
+                    Case{"ExpandedAttributes", Expanded(2000, "<P a=\"&e;\"/>"), XmlDocumentType::Allowed,
+                         "its entity references add more than 1000000 characters"},
+                    Case{"ExpandedComments", Expanded(0, "&e;", 999, "<!--" + std::string(2000, 'x') + "-->"),
+                         XmlDocumentType::Allowed, "its entity references add more than 1000000 characters"},
+                    Case{"ExpansionsWithinTheBound", Expanded(1000, "&e;"), XmlDocumentType::Allowed, ""},
+                    Case{"LongTextWithoutEntities", "<r>" + std::string(3000000, 'x') + "</r>",
                          XmlDocumentType::Refused, ""},
                     Case{"AttributeDefault", R"(<!DOCTYPE r [<!ATTLIST r x CDATA "d">]><r/>)",
                          XmlDocumentType::Allowed, "line 1: a default value of the attribute 'x' of 'r'"},

@@ -983,3 +983,95 @@ TEST_F(MiniService, CharacterReferencesXmlDoesNotAllowAreRefusedNeverReadAsSomet
 
     EXPECT_EQ(names.Get(), expected) << "only requests of characters XML allows reached an order";
 }
+
+// Where the runtime reads an ampersand as a reference, one XML does not write is refused with a 400
+// that says why and reaches no order: an ampersand followed by neither "#" nor a name ("& b;",
+// "&;", "&/;", "&=x;"), which it read as an unknown entity, a DEL the file name made "_", and
+// "&#X41;", which it read as "A". Where it reads none, in a CDATA section, a comment or an
+// instruction, an ampersand is text: "<![CDATA[AT&T]]>" is the name "AT&T". The runtime ends these
+// its own way ("<!-- a -- >" ends at the ">", an instruction at its first "?" and the next ">"),
+// and what it reads after them is judged as text; where its reading of markup could differ from
+// the service's (a "<" in a tag, a value without quotes), every ampersand counts. So whether the
+// request came plain, compressed, or in two chunks cut at any byte of the name.
+TEST_F(MiniService, AmpersandsAreJudgedWhereTheRuntimeReadsReferencesAndOnlyThere)
+{
+    const BookNames names;
+    const std::string unknownEntity = "an entity reference other than XML's own five",
+                      upperCase = "a character reference written with an upper-case X";
+    struct Refused
+    {
+        const char* markup;
+        const std::string& words;
+    };
+    const Refused refused[] = {
+        {"r& b;z", unknownEntity},
+        {"r&;z", unknownEntity},
+        {"r&/;z", unknownEntity},
+        {"r&=x;z", unknownEntity},
+        {"r&&amp;z", unknownEntity},
+        {"r&#X41;z", upperCase},
+        {"r&#X00E9;z", upperCase},
+        {"r<x a=\"& b;\"/>z", unknownEntity},
+        {"r<![CDATA[x]]>&foo;z", unknownEntity},
+        {"r<![CDATA[ ]]]> & z", unknownEntity},
+        {"r<!-- a -- > &foo; -->z", unknownEntity},
+        {"r<!-- -- <![CDATA[ >> &foo; ]]>z", unknownEntity},
+        {"r<?pi ? > &foo; ?>z", unknownEntity},
+        {"r<x<![CDATA[><!-- ]]> &foo; -->z", unknownEntity},
+        {"r<x a=<![CDATA[ >&foo;]]>/>z", unknownEntity},
+        {"r<x/ <![CDATA[>&foo;]]>z", unknownEntity},
+        {"r</x<![CDATA[>&foo;]]>z", unknownEntity},
+        {"r<!x <![CDATA[ >> &foo; ]]>z", unknownEntity},
+        {"r<?pi <![CDATA[ ?> > &foo; ]]>z", unknownEntity},
+        {"r<x a=\"<![CDATA[\"]]>\"/>&foo;z", unknownEntity},
+    };
+    struct Allowed
+    {
+        const char* markup;
+        std::wstring name;
+    };
+    const Allowed allowed[] = {
+        {"<![CDATA[AT&T]]>", L"AT&T"},
+        {"r<![CDATA[&foo; & &#X41; &#x1;]]>z", L"r&foo; & &#X41; &#x1;z"},
+        {"r<![CDATA[ ]> &foo; ]]]>z", L"r ]> &foo; ]z"},
+        {"r<!-- &foo; & -->z", L"rz"},
+        {"r<!-- > &foo; -->z", L"rz"},
+        {"r<?pi & &foo; ?>z", L"rz"},
+        {"r< !-- &foo; -->z", L"rz"},
+        {"r<x a=\"<![CDATA[&foo;\"]]>\"/>z", L"r<x a=\"&foo;\"\"/>z"},
+        {"r&#xE9;&amp;z", L"r\u00E9&z"},
+    };
+    const auto name = [](const std::string& body)
+    {
+        const size_t start = body.find("<m-filename>") + std::string("<m-filename>").size();
+        return std::pair(start, body.find("</m-filename>"));
+    };
+    std::vector<std::wstring> expected;
+    for (const Refused& c : refused)
+    {
+        SCOPED_TRACE(c.markup);
+        const std::string body = BookRequest(c.markup);
+        EXPECT_TRUE(RefusedWith(PostSoap(port_, body), c.words));
+        EXPECT_TRUE(RefusedWith(SendGzipped(port_, body), c.words)) << "compressed";
+        const auto [start, end] = name(body);
+        for (size_t cut = start; cut <= end; ++cut)
+            EXPECT_TRUE(RefusedWith(SendInTwoChunks(port_, body, cut), c.words)) << "cut at " << cut - start;
+    }
+    for (const Allowed& c : allowed)
+    {
+        SCOPED_TRACE(c.markup);
+        const std::string body = BookRequest(c.markup);
+        const HttpReply plain = PostSoap(port_, body);
+        EXPECT_TRUE(plain.head.starts_with("HTTP/1.1 200 ")) << plain.head << plain.body;
+        EXPECT_TRUE(SendGzipped(port_, body).head.starts_with("HTTP/1.1 200 ")) << "compressed";
+        expected.insert(expected.end(), 2, c.name);
+        const auto [start, end] = name(body);
+        for (size_t cut = start; cut <= end; ++cut)
+        {
+            const HttpReply reply = SendInTwoChunks(port_, body, cut);
+            EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 ")) << "cut at " << cut - start << reply.body;
+            expected.push_back(c.name);
+        }
+    }
+    EXPECT_EQ(names.Get(), expected) << "only requests whose references read as they say reached an order";
+}

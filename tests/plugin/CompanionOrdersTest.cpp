@@ -210,6 +210,46 @@ TEST_F(CompanionOrders, ABookNameWithACharacterXmlDoesNotAllowIsRefusedInWordsAn
               Repository() / "Paginas" / "77" / "Portada.indd");
 }
 
+// A peer's book name is read where the runtime reads references as XML writes them: "r& b;z" and
+// "r&;z" (an ampersand that begins no reference, read as an unknown entity's DEL) and "r&#X5F;z"
+// (an upper-case X, read as "_") all emptied the book "r_z" tarvo-companion had made; now each is
+// refused in words with a 400 and no order runs. A CDATA section is text: "<![CDATA[AT&T]]>" makes
+// the book "AT&T" (it was refused with a 400), the one tarvo-companion's "AT&T" then fills.
+TEST_F(CompanionOrders, ABookNameIsReadAsXmlWritesItsReferencesAndSections)
+{
+    const fs::path page = SaveDocument("Portada", 77, {{1001, 1}});
+    auto host = StartHost("open " + page.string() + "\n");
+    ASSERT_TRUE(WaitForFile(Repository() / "Paginas" / "77" / "Portada.indd"));
+    ExpectAnswer({"BookInDesign", "--file", "r_z", "--document", "77:1001"}, 0, "Success: -1\nWindow: 0\n");
+    const fs::path made = Repository() / "Temp" / "r_z.indb";
+    const std::string before = ReadWholeFile(made);
+    const std::pair<const char*, const char*> refused[] = {
+        {"r& b;z", "an entity reference other than XML's own five"},
+        {"r&;z", "an entity reference other than XML's own five"},
+        {"r&#X5F;z", "a character reference written with an upper-case X"},
+    };
+    for (const auto& [name, words] : refused)
+    {
+        SCOPED_TRACE(name);
+        const HttpReply reply = PostSoap(port_, BookRequest(name));
+        EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 400 ")) << reply.head;
+        EXPECT_THAT(reply.body, testing::HasSubstr(std::string("The request holds ") + words)) << reply.body;
+    }
+    const HttpReply cdata = PostSoap(port_, BookRequest("<![CDATA[AT&T]]>"));
+    EXPECT_TRUE(cdata.head.starts_with("HTTP/1.1 200 ")) << cdata.head << cdata.body;
+    ExpectAnswer({"BookInDesign", "--file", "AT&T", "--document", "77:1001"}, 0, "Success: -1\nWindow: 0\n");
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    EXPECT_EQ(FilesIn(Repository() / "Temp"), (std::vector<std::string>{"AT&T.indb", "r_z.indb"}));
+    EXPECT_TRUE(ReadWholeFile(made) == before) << "the book r_z as it was made";
+    host::BookList books;
+    host::Book& book = books.Open(juce::File((Repository() / "Temp" / "AT&T.indb").string()));
+    ASSERT_EQ(book.GetContents().size(), 1u);
+    EXPECT_EQ(fs::path(book.GetContentFile(book.GetContents().front()).getFullPathName().toStdString()),
+              Repository() / "Paginas" / "77" / "Portada.indd");
+}
+
 TEST_F(CompanionOrders, ALocalDocumentIsImportedIntoTheServer)
 {
     // Two boxes of entity 900, one holding its insertion point.

@@ -84,6 +84,18 @@ std::string DefaultedAttributes()
     return xml + "</Story>";
 }
 
+// One internal entity of 300,000 characters referred to 999 times, each reference in the markup
+// `each` stands for: 303 KB within the expansion bound that built 300 million characters, 1.07 GB
+// as text and 1.79 GB in one attribute value.
+std::string ExpandedEntity(const std::string& head, const std::string& each, const std::string& tail)
+{
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE Story [<!ENTITY e \"" + std::string(300000, 'x') + "\">]>" + head;
+    for (int i = 0; i < 999; ++i)
+        xml += each;
+    return xml + tail;
+}
+
 std::string NestedTables(int depth)
 {
     std::string xml = "<Story>";
@@ -110,6 +122,10 @@ const char* const kNotRead = "not read";
 std::vector<Hostile> HostileFiles()
 {
     const std::string depthRefused = "nested more than 512 levels deep";
+    const std::string expansionRefused =
+        "status 1.*cannot read the content XML: line 2: its entity references add more than 1000000 "
+        "characters to the document";
+    const std::string doctypeRefused = "refused: .*EI-12.xml.*document type declaration";
     return {
         {"NestedEntities", NestedEntities(), "status 1.*more than '1000' entity expansions",
          "refused: .*EI-12.xml.*document type declaration", kNotRead},
@@ -119,6 +135,12 @@ std::vector<Hostile> HostileFiles()
         {"DefaultedAttributes", DefaultedAttributes(),
          "status 1.*cannot read the content XML: line 2: a default value of the attribute 'a0' of 'P'",
          "refused: .*EI-12.xml.*document type declaration", kNotRead},
+        {"ExpandedText", ExpandedEntity("<Story>", "&e;", "</Story>"), expansionRefused, doctypeRefused,
+         kNotRead},
+        {"ExpandedAttributeValue", ExpandedEntity("<Story><P a=\"", "&e;", "\"/></Story>"), expansionRefused,
+         doctypeRefused, kNotRead},
+        {"ExpandedAttributes", ExpandedEntity("<Story>", "<P a=\"&e;\"/>", "</Story>"), expansionRefused,
+         doctypeRefused, kNotRead},
         {"HugeTable", "<Story>x<?TABLE 1000:1000?><Table/></Story>", "status 0", "merged 1",
          "placed 1 characters"},
         {"HugeIndices",

@@ -1,6 +1,6 @@
 // tarvo-textstyles' command line as a user meets it: the usage asked for is the run's output, a
 // server that cannot be reached is told with its address, never by a dialog's bare title, and what
-// the export writes the import reads again.
+// the export writes the import reads again. A formula the export cannot read is left out in words.
 #include "tests/commonVrell/textstyles/TextStylesFixture.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
@@ -12,6 +12,7 @@
 #include "host/kernel/Session.h"
 #include "host/text/TextStories.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -121,31 +122,66 @@ TEST_F(TextStylesCommandLine, AFormulasInternalEntityIsExportedAsItsTextThatTheI
     EXPECT_EQ(imported.out, "story 2\n");
 }
 
-// A formula whose MathML gives each <mi> 200 attributes by default, then has 4,900 of them: the
-// export leaves the formula out in a moment (its tree took 800 MB each time the story's content was
-// written) and writes the rest of the story.
-TEST_F(TextStylesCommandLine, AFormulaWhoseMathMLDeclaresAttributeDefaultsIsLeftOutWithinBounds)
+// A formula whose MathML cannot be read within the bounds: one that gives each <mi> 200
+// attributes by default, then has 4,900 of them (its tree took 800 MB each time the story's content
+// was written), and one whose entity of 300,000 characters is referred to 999 times (303 KB that
+// took 34 s and 1.24 GB and wrote 300 MB). The export leaves the formula out in a moment, says so
+// in the log (the tool's, in the folder it runs in) and writes the rest of the story.
+TEST_F(TextStylesCommandLine, AFormulaWhoseMathMLIsRefusedIsLeftOutWithinBoundsAndLogged)
 {
-    std::string mathml = "<!DOCTYPE math [<!ATTLIST mi";
+    std::string defaults = "<!DOCTYPE math [<!ATTLIST mi";
     for (int i = 0; i < 200; ++i)
-        mathml += " a" + std::to_string(i) + " CDATA \"v\"";
-    mathml += ">]><math>";
+        defaults += " a" + std::to_string(i) + " CDATA \"v\"";
+    defaults += ">]><math>";
     for (int i = 0; i < 4900; ++i)
-        mathml += "<mi/>";
-    mathml += "</math>";
-    const fs::path formula = folder_ / "formula.tdoc", xml = folder_ / "formula.xml";
-    WriteFormulaDocument(formula, mathml);
+        defaults += "<mi/>";
+    defaults += "</math>";
+    std::string expanded = "<!DOCTYPE math [<!ENTITY e \"" + std::string(300000, 'x') + "\">]><math><mi>";
+    for (int i = 0; i < 999; ++i)
+        expanded += "&e;";
+    expanded += "</mi></math>";
+    struct Case
+    {
+        const char* name;
+        const std::string& mathml;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"AttributeDefaults", defaults, "line 1: a default value of the attribute 'a0' of 'mi'"},
+        {"EntityExpansions", expanded,
+         "line 1: its entity references add more than 1000000 characters to the document"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path run = folder_ / c.name;
+        fs::create_directories(run);
+        const fs::path formula = run / "formula.tdoc", xml = run / "formula.xml";
+        WriteFormulaDocument(formula, c.mathml);
 
-    const ProgramResult exported =
-        RunChildProgram({TARVO_TEXTSTYLES_TOOL, "--config-home", (folder_ / "none").string(), "export",
-                         formula.string(), "1", xml.string()},
-                        folder_.Path(), ChildErrors::Apart, 30);
-    ASSERT_EQ(exported.status, 0) << exported.err;
-    EXPECT_LT(exported.peakMegabytes, 150) << "the whole tool, its own start included";
-    EXPECT_LT(exported.processorSeconds, 3.0);
-    const std::string written = ReadWholeFile(xml);
-    EXPECT_NE(written.find("ismath=\"true\""), std::string::npos) << written;
-    EXPECT_EQ(written.find("<math"), std::string::npos) << written.substr(0, 2000);
-    EXPECT_NE(written.find("?>a = <?OBJECTREPLACEMENTCHAR"), std::string::npos) << written.substr(0, 2000);
-    EXPECT_NE(written.find("/>b</Story>"), std::string::npos) << written.substr(0, 2000);
+        const ProgramResult exported =
+            RunChildProgram({"env", "-C", run.string(), TARVO_TEXTSTYLES_TOOL, "--config-home",
+                             (folder_ / "none").string(), "export", formula.string(), "1", xml.string()},
+                            folder_.Path(), ChildErrors::Apart, 30);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_LT(exported.peakMegabytes, 150) << "the whole tool, its own start included";
+        EXPECT_LT(exported.processorSeconds, 3.0);
+        const std::string written = ReadWholeFile(xml);
+        EXPECT_LT(written.size(), 10000u);
+        EXPECT_NE(written.find("ismath=\"true\""), std::string::npos) << written.substr(0, 2000);
+        EXPECT_EQ(written.find("<math"), std::string::npos) << written.substr(0, 2000);
+        EXPECT_NE(written.find("?>a = <?OBJECTREPLACEMENTCHAR"), std::string::npos)
+            << written.substr(0, 2000);
+        EXPECT_NE(written.find("/>b</Story>"), std::string::npos) << written.substr(0, 2000);
+
+        std::string log;
+        for (const auto& file : fs::directory_iterator(run))
+            if (file.path().filename().string().starts_with("app_"))
+                log += ReadWholeFile(file.path());
+        EXPECT_THAT(log,
+                    testing::ContainsRegex(std::string("\\[WARN\\] the formula of frame [0-9]+ is left out "
+                                                       "of the content XML: ") +
+                                           c.logged))
+            << log;
+    }
 }
