@@ -97,6 +97,31 @@ ThreadConverter& Utf16ToWideConverter()
     return converter;
 }
 
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The units with each surrogate that is not half of a pair replaced by U+FFFD, as the UTF-8
+// reader replaces each ill-formed sequence: one damaged unit costs one character, not the text.
+std::u16string PairedOnly(const char16_t* units, std::size_t count)
+{
+    std::u16string paired(units, count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (IsHighSurrogate(paired[i]) && i + 1 < count && IsLowSurrogate(paired[i + 1]))
+            ++i;
+        else if (IsHighSurrogate(paired[i]) || IsLowSurrogate(paired[i]))
+            paired[i] = 0xFFFD;
+    }
+    return paired;
+}
+
 template <class T>
 T ReadNumber(const std::wstring& text, const char* localeName)
 {
@@ -192,8 +217,9 @@ std::wstring Utf16ToWide(const char16_t* units, std::size_t count)
     // Text without surrogates is its own wide form, unit by unit.
     if (std::none_of(units, units + count, [](char16_t unit) { return unit >= 0xD800 && unit < 0xE000; }))
         return std::wstring(units, units + count);
+    const std::u16string paired = PairedOnly(units, count);
     ThreadConverter& converter = Utf16ToWideConverter();
-    if (!converter.Convert(units, count * 2, 4))
+    if (!converter.Convert(paired.data(), count * 2, 4))
         return {};
     const auto& out = converter.Output();
     std::wstring result(out.size() / 4, L'\0');

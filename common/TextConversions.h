@@ -40,6 +40,7 @@ struct Utf16ConversionResult
 };
 
 Utf16ConversionResult WideToUtf16(const wchar_t* text, std::size_t length);
+// A surrogate that is not half of a pair reads as U+FFFD; empty when there is no converter.
 std::wstring Utf16ToWide(const char16_t* units, std::size_t count);
 
 // Numbers through a named locale (callers pass "C"); failures throw std::bad_cast.

@@ -3,14 +3,16 @@
 #include "host/files/WholeFile.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/PlatformServices.h"
+#include "host/kernel/Session.h"
 #include "host/kernel/TextFromBytes.h"
+#include "host/output/JobOptionsText.h"
 #include "host/ui/PdfPresetEditor.h"
 #include "host/ui/UserInterface.h"
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include <fmt/format.h>
 
@@ -18,18 +20,38 @@ namespace host
 {
 namespace
 {
+// The value of a hexadecimal digit; -1 for any other character.
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // A PostScript string: (literal) with backslash escapes, or <hex>, UTF-16BE after a byte-order mark.
-std::wstring DecodeString(const std::string& token)
+std::wstring DecodeString(std::string_view token)
 {
     std::string bytes;
     if (token.size() >= 2 && token.front() == '<')
     {
-        std::string hex;
+        int high = -1; // the first digit of a pair; a digit left alone at the end is dropped
         for (char c : token.substr(1, token.size() - 2))
-            if (std::isxdigit(static_cast<unsigned char>(c)))
-                hex += c;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        {
+            const int digit = HexValue(c);
+            if (digit < 0)
+                continue;
+            if (high < 0)
+                high = digit;
+            else
+            {
+                bytes += static_cast<char>(high * 16 + digit);
+                high = -1;
+            }
+        }
     }
     else
     {
@@ -62,6 +84,26 @@ std::string EncodeString(const std::wstring& text)
     return hex + ">";
 }
 
+// The resolution's digits as a whole number, refused past the largest a preset holds; a long
+// number is quoted by its start.
+int ResolutionOf(std::string_view digits)
+{
+    int value = 0;
+    for (char c : digits)
+    {
+        const int digit = c - '0';
+        if (value > (INT_MAX - digit) / 10)
+        {
+            constexpr std::size_t kQuoted = 24;
+            throw HostError(fmt::format("the resolution {}{} is out of range (at most {})",
+                                        digits.substr(0, kQuoted), digits.size() > kQuoted ? "..." : "",
+                                        INT_MAX));
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 std::vector<PdfPreset> BuiltIns()
 {
     PdfPreset print, smallest;
@@ -90,28 +132,15 @@ PdfPreset PdfPreset::FromJobOptions(const std::wstring& name, const std::string&
     PdfPreset preset;
     preset.name = name;
     preset.userDefined = true;
-    std::smatch m;
-    static const std::regex compress(R"(/CompressPages\s+(true|false))");
-    if (std::regex_search(text, m, compress))
-        preset.compressPages = m[1] == "true";
-    static const std::regex resolution(R"(/ColorImageResolution\s+(\d+))");
-    if (std::regex_search(text, m, resolution))
-        preset.imageResolution = std::stoi(m[1]);
-    // The English description, else the first one.
-    static const std::regex description(R"(/Description\s*<<([\s\S]*?)>>\s)");
-    if (std::regex_search(text, m, description))
-    {
-        const std::string block = m[1];
-        static const std::regex entry(R"(/(\w+)\s*(\((?:\\.|[^\\)])*\)|<[0-9A-Fa-f\s]*>))");
-        for (auto it = std::sregex_iterator(block.begin(), block.end(), entry); it != std::sregex_iterator();
-             ++it)
-        {
-            if (preset.description.empty() || (*it)[1] == "ENU")
-                preset.description = DecodeString((*it)[2]);
-            if ((*it)[1] == "ENU")
-                break;
-        }
-    }
+    const JobOptionsFields fields = FindJobOptionsFields(text);
+    if (fields.compressPages)
+        preset.compressPages = *fields.compressPages;
+    if (!fields.resolutionDigits.empty())
+        preset.imageResolution = ResolutionOf(fields.resolutionDigits);
+    // The English description, else the first one that is not empty.
+    for (const JobOptionsText& entry : fields.descriptions)
+        if (preset.description.empty() || entry.key == "ENU")
+            preset.description = DecodeString(entry.string);
     return preset;
 }
 
@@ -140,11 +169,29 @@ std::vector<PdfPreset> PdfPresetList::GetPresets() const
             preset.file = file;
             presets.push_back(std::move(preset));
         }
-        catch (const HostError&)
+        catch (const HostError& e)
         {
+            ReportLeftOut(file, e.what());
         }
     }
     return presets;
+}
+
+void PdfPresetList::ReportLeftOut(const std::filesystem::path& file, const std::string& reason) const
+{
+    std::error_code ignored;
+    const FileState state{std::filesystem::last_write_time(file, ignored),
+                          std::filesystem::file_size(file, ignored)};
+    {
+        const std::lock_guard lock(reportedMutex_);
+        const auto [known, added] = reported_.try_emplace(file, state);
+        if (!added && known->second == state)
+            return;
+        known->second = state;
+    }
+    if (Session* session = GetExecutionContextSession())
+        session->Log(fmt::format("the PDF preset file {} is left out of the list: {}",
+                                 StringFromUtf8(file.string()).toStdString(), reason));
 }
 
 std::optional<PdfPreset> PdfPresetList::Find(const std::wstring& exactName) const

@@ -9,8 +9,11 @@
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host
@@ -38,7 +41,8 @@ public:
     void SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
     std::filesystem::path GetFolder() const;
 
-    // Built-in presets first, then the folder's files in name order. Unreadable files are left out.
+    // Built-in presets first, then the folder's files in name order. A file whose settings cannot be
+    // read is left out, and the session's log says which and why (once while the file stays as it is).
     std::vector<PdfPreset> GetPresets() const;
     std::optional<PdfPreset> Find(const std::wstring& exactName) const;
     // Writes "<name>.joboptions" into the folder (replacing one of that name). Throws HostError.
@@ -62,6 +66,12 @@ public:
     bool Edit(int index) const;
 
 private:
+    void ReportLeftOut(const std::filesystem::path& file, const std::string& reason) const;
+
     std::filesystem::path folder_;
+    // The files left out of the list as they were when it said so: their write time and size.
+    using FileState = std::pair<std::filesystem::file_time_type, std::uintmax_t>;
+    mutable std::mutex reportedMutex_;
+    mutable std::map<std::filesystem::path, FileState> reported_;
 };
 } // namespace host

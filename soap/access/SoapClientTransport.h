@@ -1,7 +1,9 @@
 #pragma once
 // Transport set-up of a client SOAP context of the content server's service: chunked transfer,
-// deflate-compressed requests, time-outs, attachment streams and TLS that verifies the server.
+// deflate-compressed requests, time-outs, attachment streams, a bound on an HTTP error answer's
+// text and TLS that verifies the server.
 
+#include <cstddef>
 #include <string>
 
 struct soap;
@@ -13,6 +15,9 @@ struct SoapTransportSettings
     int connectTimeoutSeconds = 60;
     int sendTimeoutSeconds = 300;
     int receiveTimeoutSeconds = 300;
+    // The longest text of an HTTP error answer read (the error's detail); one that announces more
+    // fails the call in words.
+    std::size_t maxErrorAnswerBytes = std::size_t{1} << 20;
     // PEM file of trusted certificate authorities; empty: the system's store.
     std::string caFile;
 };

@@ -203,6 +203,21 @@ TEST(NorlaSerializer, OddWideLengthDropsTheLastByteAndZeroCutsNarrowText)
     EXPECT_EQ(reader.Remaining(), 1u) << "all three bytes of the narrow text are consumed";
 }
 
+// A damaged unit of a stored text costs that character only: the text and what follows it read.
+TEST(NorlaSerializer, AWideTextWithALoneSurrogateReadsWithItReplaced)
+{
+    Bytes data =
+        Hex({0x08, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8, 0x41, 0x00, 0x02, 0, 0, 0, 'o', 'k'});
+    NorlaMemSerializer reader(data.data(), data.size(), 0);
+    std::wstring wide;
+    std::string narrow;
+    ASSERT_TRUE(reader.ReadWString(wide));
+    EXPECT_EQ(wide, L"\U0001F600\xFFFD"
+                    L"A");
+    ASSERT_TRUE(reader.ReadString(narrow));
+    EXPECT_EQ(narrow, "ok");
+}
+
 TEST(NorlaSerializer, BoolsAndFailedReadsFollowTheFormat)
 {
     Bytes data = Hex({0x02, 0x01, 0x02, 0x03});

@@ -1,7 +1,9 @@
 #include "common/TextConversions.h"
 
 #include <stdexcept>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <utf8.h>
@@ -55,14 +57,35 @@ TEST(Utf16, SurrogatePairsRoundTripAndInvalidInputFails)
     const wchar_t lone[] = {0xD800};
     EXPECT_EQ(WideToUtf16(lone, 1).status, kUtf16Failed);
 
-    const char16_t loneUnit[] = {0xDC00};
-    EXPECT_EQ(Utf16ToWide(loneUnit, 1), L"");
-
     // Long input grows the thread's buffer.
     std::wstring longText(100000, L'\u00e9');
     auto big = WideToUtf16(longText.data(), longText.size());
     ASSERT_EQ(big.status, kUtf16Ok);
     EXPECT_EQ(Utf16ToWide(big.units, big.count), longText);
+}
+
+// A surrogate that is not half of a pair costs one U+FFFD, the rest reads as it is.
+TEST(Utf16, ALoneSurrogateIsReplacedAndTheRestKept)
+{
+    struct Case
+    {
+        std::u16string units;
+        std::wstring read;
+    };
+    const std::vector<Case> cases = {
+        {{0xD83D, 0xDE00, 0xD800, 0x0041},
+         L"\U0001F600\xFFFD"
+         L"A"},
+        {{0xDC00}, L"\xFFFD"},
+        {{0x0061, 0xD800}, L"a\xFFFD"},
+        {{0xD800, 0xD800, 0xDC00}, L"\xFFFD\U00010000"},
+        {{0xDE00, 0xD83D, 0x0062},
+         L"\xFFFD\xFFFD"
+         L"b"},
+        {{0x00E9, 0xDBFF, 0xDFFF, 0xDFFF}, L"\xE9\U0010FFFF\xFFFD"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf16ToWide(c.units.data(), c.units.size()), c.read) << WideToUtf8(c.read);
 }
 
 TEST(Numbers, ParseWholeTextOnly)

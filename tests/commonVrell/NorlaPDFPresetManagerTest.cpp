@@ -140,3 +140,38 @@ TEST_F(PresetManager, HostPresetsOfferedAreTheUsersOwnTheDefaultFallsBackToTheFi
     EXPECT_TRUE(NorlaPDFPresetManager::ExportToFile(99, Repository() / "none.joboptions"));
     EXPECT_FALSE(NorlaPDFPresetManager::ExportToFile(0, Repository() / "builtin.joboptions"));
 }
+
+// A server preset installed as a check-in installs it: a description of any length is installed
+// (again, as hex) and the list of presets reads it after; settings that cannot be read leave the
+// host's presets as they were, with the error text.
+TEST_F(PresetManager, AServerPresetOfAnyDescriptionInstallsAndOneThatCannotBeReadIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::string settings;
+        bool installs;
+        std::wstring description;
+    };
+    const std::string longText(10000, 'x');
+    const std::vector<Case> cases = {
+        {"a long literal description", "/Description << /ENU (" + longText + ") >>", true,
+         std::wstring(longText.begin(), longText.end()) + L"\nversion:3"},
+        {"a resolution past any number", "/ColorImageResolution 99999999999", false, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Presets().Remove(L"Prensa alta calidad");
+        wire::Put(Model().Presets()[kPress], SDPresetInfo::Content.kPosition,
+                  WireItem::Base64("<<\n" + c.settings + "\n>> setdistillerparams\n"));
+        NorlaPDFPresetManager manager;
+        EXPECT_EQ(manager.InstallPreset(kPress, L"Prensa alta calidad", 3), c.installs);
+        const auto installed = Presets().Find(L"Prensa alta calidad");
+        EXPECT_EQ(installed.has_value(), c.installs);
+        if (installed)
+            EXPECT_EQ(installed->description, c.description);
+        else
+            EXPECT_EQ(manager.GetErrorText(), L"Error leyendo archivo JobOptions del disco.");
+    }
+}

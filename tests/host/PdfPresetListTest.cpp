@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace host;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -140,4 +141,92 @@ TEST_F(PresetList, ThePresetsTextsAreReadWithWhatIsNotUtf8OrUtf16Replaced)
     std::filesystem::rename(folder_ / "presets" / "Ajeno.joboptions",
                             folder_ / "presets" / "Aj\x80\x80no\xC3.joboptions");
     EXPECT_GE(list_.IndexOf(L"Aj\xFFFD\xFFFDno\xFFFD"), 0);
+}
+
+namespace
+{
+std::string JobOptions(const std::string& settings)
+{
+    return "<<\n" + settings + "\n>> setdistillerparams\n";
+}
+} // namespace
+
+// Descriptions of any length, as another program or a server preset installed again (four hex
+// digits a character) writes them, are read; a file whose settings cannot be read is left out of
+// the list, and the log says which and why, once while the file stays as it is.
+TEST_F(PresetList, LongDescriptionsAreReadAndAnUnreadableFileIsLeftOutInWords)
+{
+    std::vector<std::string> log;
+    session_.SetLogListener([&log](const std::string& line) { log.push_back(line); });
+    const fs::path presets = folder_ / "presets";
+    const std::string longText(200000, 'd');
+    WriteWholeFile(presets / "Literal.joboptions", JobOptions("/Description << /ENU (" + longText + ") >>"));
+    WriteWholeFile(presets / "Blanks.joboptions",
+                   JobOptions("/Description <<" + std::string(200000, ' ') + "/ENU (spaced) >>"));
+    PdfPreset server;
+    server.name = L"Server";
+    server.description = std::wstring(50000, L'\xE9');
+    list_.Install(server);
+    WriteWholeFile(presets / "Huge.joboptions", JobOptions("/ColorImageResolution 99999999999"));
+    WriteWholeFile(presets / "Empty.joboptions", "");
+
+    const auto presetsRead = list_.GetPresets();
+    std::vector<std::wstring> names;
+    for (const PdfPreset& preset : presetsRead)
+        names.push_back(preset.name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"[High Quality Print]", L"[Smallest File Size]", L"Blanks",
+                                                L"Literal", L"Mine", L"Server"}));
+    EXPECT_EQ(presetsRead[2].description, L"spaced");
+    EXPECT_EQ(presetsRead[3].description, std::wstring(longText.begin(), longText.end()));
+    EXPECT_EQ(presetsRead[5].description, server.description);
+
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find((presets / "Empty.joboptions").string()), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("no distiller parameters"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find((presets / "Huge.joboptions").string()), std::string::npos) << log[1];
+    EXPECT_NE(log[1].find("resolution 99999999999 is out of range"), std::string::npos) << log[1];
+    list_.Count();
+    EXPECT_EQ(log.size(), 2u) << "said once while the file stays as it is";
+    WriteWholeFile(presets / "Huge.joboptions", JobOptions("/ColorImageResolution 2147483648"));
+    list_.Count();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[2].find("resolution 2147483648 is out of range"), std::string::npos) << log[2];
+}
+
+// The resolution is the whole run of digits, up to the largest a preset holds.
+TEST(PdfPresetText, TheResolutionIsReadWholeAndBounded)
+{
+    struct Case
+    {
+        std::string digits;
+        int read; // -1: refused
+    };
+    const std::vector<Case> cases = {
+        {"300", 300},
+        {"0000000000000000000000150", 150},
+        {"2147483647", 2147483647},
+        {"2147483648", -1},
+        {"99999999999", -1},
+        {std::string(5000, '9'), -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.digits.substr(0, 30));
+        const std::string text = JobOptions("/ColorImageResolution " + c.digits + ".5");
+        if (c.read >= 0)
+        {
+            EXPECT_EQ(PdfPreset::FromJobOptions(L"p", text).imageResolution, c.read);
+            continue;
+        }
+        try
+        {
+            PdfPreset::FromJobOptions(L"p", text);
+            ADD_FAILURE() << "read";
+        }
+        catch (const HostError& e)
+        {
+            // A long number is quoted short.
+            EXPECT_LT(std::string(e.what()).size(), 120u) << e.what();
+        }
+    }
 }

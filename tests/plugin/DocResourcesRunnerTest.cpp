@@ -124,3 +124,49 @@ TEST_F(presets_host, the_menu_action_opens_the_dialog_and_add_sends_a_host_prese
     EXPECT_EQ(image.getHeight(), 300);
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(juce::File(editorShot.string())).isValid());
 }
+
+// A server preset installed again keeps its description as four hex digits a character: one of
+// 10,000 characters is a 40 KB file, listed with the others and sent back whole. A file whose
+// resolution is past any number is left out of the list, and the host's log names it.
+TEST_F(presets_host, a_long_description_is_listed_and_an_unreadable_preset_file_is_left_out_in_words)
+{
+    ServeDemoFixture();
+    home_.WriteSession("server", "[Privileges]\n620=0:0\n");
+    const fs::path folder = home_ / "config" / "tarvo-host" / "PDF Presets";
+    fs::create_directories(folder);
+    host::PdfPreset installed;
+    installed.name = L"Diario";
+    installed.description = std::wstring(10000, L'd') + L"\nversion:4";
+    WriteWholeFile(folder / "Diario.joboptions", installed.ToJobOptions());
+    ASSERT_GT(fs::file_size(folder / "Diario.joboptions"), 40000u);
+    WriteWholeFile(folder / "Roto.joboptions",
+                   "<<\n  /ColorImageResolution 99999999999\n>> setdistillerparams\n");
+    host::PdfPreset plain;
+    plain.name = L"p10";
+    WriteWholeFile(folder / "p10.joboptions", plain.ToJobOptions());
+    StandInServer().ClearRequests();
+
+    // The rows: the server's two presets, then the host's in name order. "Add" makes the row's
+    // preset a server preset, listed in the same row.
+    const ProgramResult run = RunHostScript("action 0x186246\n"
+                                            "ui select presetsTable 2\n"
+                                            "ui press btAdd\n"
+                                            "ui select presetsTable 3\n"
+                                            "ui press btAdd\n"
+                                            "ui press btExit\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const auto sent = RequestsOf(SCSetPresets::kCode);
+    ASSERT_EQ(sent.size(), 2u) << run.out;
+    EXPECT_EQ(wire::Get(sent[0].params, SCSetPresets::Name), L"Diario");
+    EXPECT_EQ(ReadWholeFile(folder / "Diario.joboptions").size(), installed.ToJobOptions().size())
+        << "stamped version 1 in place of 4";
+    std::string description = "/ENU <FEFF";
+    for (int i = 0; i < 10000; ++i)
+        description += "0064";
+    EXPECT_TRUE(Has(wire::Get(sent[0].params, SCSetPresets::Content), description));
+    EXPECT_EQ(wire::Get(sent[1].params, SCSetPresets::Name), L"p10");
+    EXPECT_TRUE(Has(run.err, "host: the PDF preset file " + (folder / "Roto.joboptions").string() +
+                                 " is left out of the list: the resolution 99999999999 is out of range"))
+        << run.err;
+}
