@@ -1,7 +1,9 @@
 #include "host/model/ImageProbe.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <regex>
 
 namespace host
@@ -110,12 +112,35 @@ std::optional<ImageInfo> ProbeEps(const char* data, std::size_t size)
     std::smatch m;
     if (!std::regex_search(head, m, box))
         return std::nullopt;
+    // The file's numbers are read whole: a corner past what a number holds, or a box whose sides
+    // do not fit one, is no box.
+    const auto side = [&m](int low, int high) -> std::optional<int32_t>
+    {
+        int64_t ends[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string digits = m[i == 0 ? low : high].str();
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), ends[i]);
+            if (error != std::errc() || end != digits.data() + digits.size() ||
+                ends[i] < std::numeric_limits<int32_t>::min() ||
+                ends[i] > std::numeric_limits<int32_t>::max())
+                return std::nullopt;
+        }
+        const int64_t length = ends[1] - ends[0];
+        if (length <= 0 || length > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+        return static_cast<int32_t>(length);
+    };
+    const std::optional<int32_t> width = side(1, 3);
+    const std::optional<int32_t> height = side(2, 4);
+    if (!width || !height)
+        return std::nullopt;
     ImageInfo info;
-    info.width = std::stoi(m[3]) - std::stoi(m[1]);
-    info.height = std::stoi(m[4]) - std::stoi(m[2]);
+    info.width = *width;
+    info.height = *height;
     info.channels = 4;
     info.colourKind = 2;
-    return info.width > 0 && info.height > 0 ? std::optional(info) : std::nullopt;
+    return info;
 }
 } // namespace
 

@@ -183,3 +183,52 @@ TEST(Library, FilesOfAnotherKindAreRefused)
     libraries.Close(library);
     EXPECT_EQ(libraries.Open(juce::File((folder / "new.tlib").string())).GetMetadata(L"ID"), L"7");
 }
+
+TEST(PlacedEps, TheBoundingBoxIsReadWholeAndANumberPastItsBoundsIsNoBox)
+{
+    struct Case
+    {
+        const char* box;
+        double width, height; // 0: refused
+    };
+    const Case cases[] = {
+        {"0 0 72 36", 72, 36},
+        {"-10 -20 62 16", 72, 36},
+        {"0 0 2147483647 1", 2147483647.0, 1},
+        {"0 0 99999999999 36", 0, 0},
+        {"-2147483648 0 2147483647 36", 0, 0},
+        {"0 -99999999999999999999999 72 36", 0, 0},
+        {"0 -2147483649 72 36", 0, 0},
+        {"72 0 0 36", 0, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.box);
+        const juce::File eps((folder / "figure.eps").string());
+        eps.replaceWithText(juce::String("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + c.box +
+                            "\nshowpage\n");
+        Document doc(L"doc");
+        const UID frame = doc.CreateFrame(doc.CreateSpread(), doc.CreateLayer(L"L"), {0, 0, 10, 10},
+                                          FrameContent::Unassigned);
+        if (c.width == 0)
+        {
+            try
+            {
+                Links::PlaceFile(doc, frame, eps);
+                ADD_FAILURE() << "placed";
+            }
+            catch (const HostError& e)
+            {
+                EXPECT_NE(std::string(e.what()).find("it is not a readable image"), std::string::npos)
+                    << e.what();
+            }
+            continue;
+        }
+        Links::PlaceFile(doc, frame, eps);
+        const UID graphic = Links::GetGraphic(doc, frame);
+        ASSERT_NE(graphic, kInvalidUID);
+        EXPECT_DOUBLE_EQ(doc.GetBounds(graphic).getWidth(), c.width);
+        EXPECT_DOUBLE_EQ(doc.GetBounds(graphic).getHeight(), c.height);
+    }
+}
