@@ -152,6 +152,36 @@ TEST(Responders, ACopyIsOpenedWithoutAWindowSavedAndClosedBetweenItsSignals)
     EXPECT_EQ(&reread, &doc);
 }
 
+// A copy whose save a responder refuses is no file: the refusal reaches the caller, and nothing is
+// left under the name the copy could not take, whether a file was there before or not.
+TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
+{
+    TempFolder folder;
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    const int refusing = app.GetResponders().Add(
+        DocumentSignal::BeforeSave,
+        [](const SignalData& d)
+        {
+            if (d.document->IsOpenedWithoutWindow())
+                throw HostError("Cannot save " + d.file.getFullPathName().toStdString() + ": refused");
+        });
+    Document& doc = app.NewDocument(L"a");
+    app.SaveDocumentAs(doc, juce::File((folder / "a.tdoc").string()));
+    for (const bool there : {false, true})
+    {
+        SCOPED_TRACE(there ? "a file was there" : "no file was there");
+        const juce::File copyFile((folder / "b.tdoc").string());
+        if (there)
+            copyFile.replaceWithText("an older file");
+        EXPECT_THROW(app.SaveACopy(doc, copyFile), HostError);
+        EXPECT_FALSE(copyFile.exists());
+        EXPECT_EQ(app.GetDocuments(), std::vector<Document*>{&doc}) << "the copy is closed";
+    }
+    app.GetResponders().Remove(refusing);
+}
+
 TEST(Responders, APlugInResponderIsMadePerSignalThroughTheFactoryList)
 {
     FactoryNode* list = nullptr;
