@@ -416,6 +416,7 @@ struct CopyCase
     const char* name;
     bool copiesKeepItemData;
     bool changedOnDisk;
+    bool taken = false; // the question answered with its way out, else cancelled
 };
 
 class ContentSaveACopy : public ContentFolderRunner, public testing::WithParamInterface<CopyCase>
@@ -442,11 +443,12 @@ TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
     ASSERT_NE(frames.photo, host::kInvalidUID);
     const fs::path folder = WriteContentFolder();
     const fs::path go = home_ / "go", copy = home_ / "copia.tdoc";
-    auto host = StartHost(
-        "waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
-        "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n" + "waitfor file " +
-        go.string() + " 60\nchoose \"" + copy.string() + "\"\n" + (c.changedOnDisk ? "answer 2\n" : "") +
-        "menu File:Save a Copy...\nidle 1\nanswer 2\nmenu File:Quit\n");
+    auto host =
+        StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+                  "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n" + "waitfor file " +
+                  go.string() + " 60\nchoose \"" + copy.string() + "\"\n" +
+                  (c.changedOnDisk ? (c.taken ? "answer 1\n" : "answer 2\n") : "") +
+                  "menu File:Save a Copy...\nidle 1\nanswer 2\nmenu File:Quit\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
     ASSERT_TRUE(host->WaitForOutput("4 1 <IMG> \n", std::chrono::seconds(60))) << host->Out();
@@ -473,18 +475,23 @@ TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
                                   " was changed on disk while it was open. To save, take entity 3007 from "
                                   "disk: this host's unsaved changes to entity 3007 are dropped\n"))
         << end.out;
-    EXPECT_FALSE(fs::exists(copy)) << "no file under the name that could not be saved";
     EXPECT_EQ(kept, otherHost);
+    if (c.taken)
+    {
+        EXPECT_TRUE(fs::exists(copy)) << "saved once the entity was taken from disk";
+        return;
+    }
+    EXPECT_FALSE(fs::exists(copy)) << "no file under the name that could not be saved";
     EXPECT_THAT(alerts, HasSubstr(kPageQuestion)) << "the edit is still the page's to save";
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, ContentSaveACopy,
-                         testing::Values(CopyCase{"TagsTakenOff", false, false},
-                                         CopyCase{"TagsKept", true, false},
-                                         CopyCase{"TagsTakenOffChangedOnDisk", false, true},
-                                         CopyCase{"TagsKeptChangedOnDisk", true, true}),
-                         [](const testing::TestParamInfo<CopyCase>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Copies, ContentSaveACopy,
+    testing::Values(CopyCase{"TagsTakenOff", false, false}, CopyCase{"TagsKept", true, false},
+                    CopyCase{"TagsTakenOffChangedOnDisk", false, true},
+                    CopyCase{"TagsKeptChangedOnDisk", true, true},
+                    CopyCase{"TagsTakenOffChangedOnDiskTakenFromDisk", false, true, true}),
+    [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 namespace
 {
