@@ -1,3 +1,4 @@
+#include "host/files/HostFileFormat.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/FactoryList.h"
 #include "host/kernel/HostError.h"
@@ -153,7 +154,8 @@ TEST(Responders, ACopyIsOpenedWithoutAWindowSavedAndClosedBetweenItsSignals)
 }
 
 // A copy whose save a responder refuses is no file: the refusal reaches the caller, and nothing is
-// left under the name the copy could not take, whether a file was there before or not.
+// left under the name the copy could not take, whether a file was there before or not. The
+// document keeps its data, also what it still reads from its file, and saves it.
 TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
 {
     TempFolder folder;
@@ -167,8 +169,15 @@ TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
             if (d.document->IsOpenedWithoutWindow())
                 throw HostError("Cannot save " + d.file.getFullPathName().toStdString() + ": refused");
         });
-    Document& doc = app.NewDocument(L"a");
-    app.SaveDocumentAs(doc, juce::File((folder / "a.tdoc").string()));
+    const juce::File file((folder / "a.tdoc").string());
+    const std::string large(hostfile::kStoredFromSize + 10, 'x');
+    {
+        Document& made = app.NewDocument(L"a");
+        made.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
+        app.SaveDocumentAs(made, file);
+        app.CloseAll();
+    }
+    Document& doc = app.OpenDocument(file);
     for (const bool there : {false, true})
     {
         SCOPED_TRACE(there ? "a file was there" : "no file was there");
@@ -180,6 +189,13 @@ TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
         EXPECT_EQ(app.GetDocuments(), std::vector<Document*>{&doc}) << "the copy is closed";
     }
     app.GetResponders().Remove(refusing);
+    doc.SetObjectName(doc.GetSpreads().front(), L"Otra");
+    app.SaveDocument(doc);
+    app.CloseAll();
+    Document& reread = app.OpenDocument(file);
+    const auto kept = reread.GetBlackBoxData(Database::kRootUID, 7);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->toString().toStdString(), large);
 }
 
 TEST(Responders, APlugInResponderIsMadePerSignalThroughTheFactoryList)
