@@ -277,7 +277,7 @@ bool HostWindowContent::SaveAsking(host::Document& document, const std::function
         catch (const host::RefusalWithWayOut& refusal)
         {
             const int answer = session_.GetUserInterface().Alert({L"Tarvo host",
-                                                                  Utf8ToWide(refusal.what()),
+                                                                  Utf8ToWide(refusal.GetQuestion()),
                                                                   {refusal.GetWayOut(), L"Cancel"},
                                                                   2,
                                                                   host::AlertIcon::Warning});

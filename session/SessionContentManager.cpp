@@ -1,7 +1,6 @@
 // The content manager's content records, each kept with one reference of the manager's own.
 
 #include "session/ContentSaveMark.h"
-#include "session/DocumentEntities.h"
 #include "session/SessionStopPoints.h"
 #include "session/TarvoSession.h"
 
@@ -50,21 +49,44 @@ void HoldTheXmlLibrary(const SessionContentManager* manager)
 }
 
 // What keeps the content of an entity from going into the content folder, in words; whether
-// taking the entity's content from disk lifts it (another program changed it there).
+// taking the entity's content from disk lifts it (another program changed it there, or removed it).
 class ContentRefused : public std::runtime_error
 {
 public:
-    ContentRefused(const std::string& problem, int32_t eiId, bool changedOnDisk)
-        : std::runtime_error(problem), eiId_(eiId), changedOnDisk_(changedOnDisk)
+    enum class OnDisk
+    {
+        Kept,    // as this session last read or wrote it
+        Changed, // another program wrote it
+        Removed  // another program removed it
+    };
+    ContentRefused(const std::string& problem, int32_t eiId, OnDisk onDisk)
+        : std::runtime_error(problem), eiId_(eiId), onDisk_(onDisk)
     {
     }
     int32_t Entity() const { return eiId_; }
-    bool ChangedOnDisk() const { return changedOnDisk_; }
+    OnDisk GetOnDisk() const { return onDisk_; }
 
 private:
     int32_t eiId_;
-    bool changedOnDisk_;
+    OnDisk onDisk_;
 };
+
+// A save refused over an entity another program changed or removed on disk: the step that lifts
+// it, asked about where it is offered (File > Save) and named elsewhere (a check-in's save, an
+// autosave, a script's), and what taking it drops.
+host::RefusalWithWayOut RefusalOverDisk(const std::string& refusal, const ContentRefused& refused,
+                                        std::function<void()> take)
+{
+    const std::string entity = "entity " + std::to_string(refused.Entity());
+    const std::string dropped = refused.GetOnDisk() == ContentRefused::OnDisk::Removed
+                                    ? entity + " is dropped from this host's session, with this host's "
+                                               "unsaved changes to it"
+                                    : "this host's unsaved changes to " + entity + " are dropped";
+    return host::RefusalWithWayOut(
+        refusal + ". To save, take " + entity + " from disk, which File › Save offers: " + dropped,
+        refusal + ". To save, take " + entity + " from disk: " + dropped,
+        L"Take entity " + std::to_wstring(refused.Entity()) + L" from disk", std::move(take));
+}
 
 std::string EntityFile(int32_t eiId, const char* extension)
 {
@@ -332,12 +354,19 @@ ContentSaves::Save SessionContentManager::ComposeSave(const std::map<int32_t, st
         const std::string name = EntityFile(eiId, ".xml");
         const std::string entity = "the content of entity " + std::to_string(eiId);
         if (elsewhere.contains(name))
-            throw ContentRefused(entity + in + " is being saved by another program", eiId, false);
+            throw ContentRefused(entity + in + " is being saved by another program", eiId,
+                                 ContentRefused::OnDisk::Kept);
         const auto known = diskBytes_.find(eiId);
         const std::optional<std::string> read =
             known == diskBytes_.end() ? std::nullopt : std::optional<std::string>(known->second);
-        if (folder_->Read(name) != read)
-            throw ContentRefused(entity + in + " was changed on disk while it was open", eiId, true);
+        const std::optional<std::string> there = folder_->Read(name);
+        if (read && !there)
+            throw ContentRefused(entity + " is no longer in " + folder_->Path().string() +
+                                     ": another program removed it from disk while it was open",
+                                 eiId, ContentRefused::OnDisk::Removed);
+        if (there != read)
+            throw ContentRefused(entity + in + " was changed on disk while it was open", eiId,
+                                 ContentRefused::OnDisk::Changed);
         const ContentRecord& record = *entities_.at({6, eiId});
         save.files.emplace_back(name, text);
         // A pasted or merged entity brings its schema along: the next session edits it under it too.
@@ -361,7 +390,17 @@ void SessionContentManager::NoteStored(const ContentSaves::Save& save,
     editedEIs_.insert(save.edited.begin(), save.edited.end());
 }
 
-void SessionContentManager::PrepareSave(host::Document& document, const std::filesystem::path& file)
+std::set<int32_t> SessionContentManager::EntitiesChangedFor(int32_t docId) const
+{
+    std::set<int32_t> entities;
+    for (const auto& [key, record] : entities_)
+        if (key.first == 6 && record->ChangedDocuments().contains(docId))
+            entities.insert(key.second);
+    return entities;
+}
+
+void SessionContentManager::PrepareSave(host::Document& document, const std::filesystem::path& file,
+                                        const std::set<int32_t>& savedWith)
 {
     SettleOwnSaves();
     // A folder not read yet holds what the session has: nothing of it was edited.
@@ -370,7 +409,7 @@ void SessionContentManager::PrepareSave(host::Document& document, const std::fil
     {
         // The other entities' edits stay with the session, for the documents that hold them.
         std::set<int32_t> entities;
-        for (int32_t eiId : EntitiesHeldBy(document))
+        for (int32_t eiId : savedWith)
             if (entities_.contains({6, eiId}))
                 entities.insert(eiId);
         texts = ChangedContent(entities);
@@ -391,14 +430,13 @@ void SessionContentManager::PrepareSave(host::Document& document, const std::fil
     catch (const ContentRefused& e)
     {
         const std::string refusal = "Cannot save " + file.string() + ": " + e.what();
-        if (!e.ChangedOnDisk())
+        if (e.GetOnDisk() == ContentRefused::OnDisk::Kept)
             throw host::HostError(refusal);
         const int32_t eiId = e.Entity();
-        const std::string entity = "entity " + std::to_string(eiId);
-        throw host::RefusalWithWayOut(
-            refusal + ". To save, take " + entity + " from disk: this host's unsaved changes to " + entity +
-                " are dropped",
-            L"Take entity " + std::to_wstring(eiId) + L" from disk", [this, eiId] { TakeFromDisk(eiId); });
+        host::RefusalWithWayOut refused = RefusalOverDisk(refusal, e, [this, eiId] { TakeFromDisk(eiId); });
+        // A check-in or an autosave tells of its failed save without the reason: the log keeps it.
+        Logger::Instance().LogFormat(Logger::Warn, "{}", refused.what());
+        throw refused;
     }
     catch (const ContentFolderError& e)
     {

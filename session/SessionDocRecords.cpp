@@ -39,6 +39,16 @@ KivraDocRecord* SessionDocRecords::Acquire(const host::UIDRef& document)
     return cached;
 }
 
+void SessionDocRecords::Read(host::Database& database,
+                             const std::function<void(const KivraDocRecord&)>& read) const
+{
+    if (const auto cached = records_.find(&database); cached != records_.end())
+        return read(*cached->second);
+    KivraDocRecord stored({&database, host::Database::kRootUID});
+    Load(stored, database);
+    read(stored);
+}
+
 void SessionDocRecords::Drop(host::Database* database)
 {
     records_.erase(database);

@@ -5,6 +5,7 @@
 
 #include "session/api/KivraDocRecord.h"
 
+#include <functional>
 #include <map>
 
 namespace tarvo::session
@@ -22,6 +23,9 @@ public:
     // The document closes: a record still held is no longer handed out (its holders delete it).
     void Forget(host::Database* database) { Drop(database); }
     bool IsCached(host::Database* database) const { return records_.contains(database); }
+    // The document's record as the plug-in holds it now: the one handed out while there is one,
+    // else the one stored in the document (an empty one without it). Hands out no reference.
+    void Read(host::Database& database, const std::function<void(const KivraDocRecord&)>& read) const;
 
 private:
     std::map<host::Database*, KivraDocRecord*> records_;

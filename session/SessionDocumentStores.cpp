@@ -253,6 +253,14 @@ void SessionDocumentStores::Forget(host::Database* database)
     std::erase_if(copies_, [database](const auto& copy) { return copy.second == database; });
 }
 
+host::Document* SessionDocumentStores::OriginalOf(const std::string& file, const host::Database& copy) const
+{
+    const auto found = copies_.find(file);
+    if (found == copies_.end() || found->second == &copy)
+        return nullptr;
+    return dynamic_cast<host::Document*>(found->second);
+}
+
 void SessionDocumentStores::StoreAnnotations(host::Database& database, const std::string& file)
 {
     WriteChangedLists(database, database);

@@ -15,6 +15,11 @@
 #include <memory>
 #include <string>
 
+namespace host
+{
+class Document;
+}
+
 namespace tarvo::session
 {
 class SessionDocumentStores
@@ -34,6 +39,9 @@ public:
     // Save a Copy of the document to the file starts and ends.
     void CopyStarts(host::Database& database, const std::string& file) { copies_[file] = &database; }
     void CopyEnds(const std::string& file) { copies_.erase(file); }
+    // The open document a copy being saved to the file is of; null when the document is not such
+    // a copy.
+    host::Document* OriginalOf(const std::string& file, const host::Database& copy) const;
 
     struct OpenState
     {

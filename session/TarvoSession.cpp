@@ -1,4 +1,5 @@
 #include "session/TarvoSession.h"
+#include "session/DocumentEntities.h"
 #include "session/SessionFormulaAndNodes.h"
 #include "session/api/SessionInterfaceIDs.h"
 
@@ -83,13 +84,18 @@ void TarvoSession::Register(host::Session& session)
                                                      });
     // A saved document's tags name content nodes: the content is kept with it, as it stands,
     // staged before the document is written and put in place once it was. A copy is saved as a
-    // document of its own, so its save keeps the content too.
+    // document of its own, so its save keeps the content too: what the copy holds and what a save
+    // of its document would keep (opening the copy may have taken its tags and links off).
     const auto prepareSave = [this](const host::SignalData& signal)
     {
         if (signal.document == nullptr)
             return;
-        documentStores_.StoreAnnotations(*signal.document, PathOf(signal.file));
-        contentManager_->PrepareSave(*signal.document, PathOf(signal.file));
+        const std::string file = PathOf(signal.file);
+        documentStores_.StoreAnnotations(*signal.document, file);
+        std::set<int32_t> savedWith = EntitiesSavedWith(*signal.document);
+        if (host::Document* original = documentStores_.OriginalOf(file, *signal.document))
+            savedWith.merge(EntitiesSavedWith(*original));
+        contentManager_->PrepareSave(*signal.document, file, savedWith);
     };
     auto& responders = application.GetResponders();
     saveResponders_[0] = responders.Add(host::DocumentSignal::BeforeSave, prepareSave);
@@ -109,6 +115,15 @@ void TarvoSession::Register(host::Session& session)
     { contentManager_->FinishSave(PathOf(signal.file)); };
     saveResponders_[4] = responders.Add(host::DocumentSignal::AfterSave, finishSave);
     saveResponders_[5] = responders.Add(host::DocumentSignal::AfterSaveAs, finishSave);
+}
+
+std::set<int32_t> TarvoSession::EntitiesSavedWith(host::Document& document) const
+{
+    DocumentBinding binding;
+    data_->Records().Read(document, [&](const KivraDocRecord& record) { binding = DocumentBinding(record); });
+    std::set<int32_t> entities = EntitiesHeldBy(document, binding);
+    entities.merge(contentManager_->EntitiesChangedFor(binding.DocId()));
+    return entities;
 }
 
 void TarvoSession::Unregister()

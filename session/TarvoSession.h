@@ -276,16 +276,21 @@ public:
     bool StoreEIContent(int32_t eiId);
     // Stores every entity's content so; false when any could not be written.
     bool StoreContent();
-    // A document is about to be saved to the file: the content of every entity the document
-    // holds (DocumentEntities.h) that differs from what the content folder holds is staged
-    // there, and the document marked, so that the content goes into place with the document
-    // (FinishSave) or, were the save cut, at the next look at the folder. The session keeps the
-    // edits of other entities for the saves of documents that hold them. Throws host::HostError
-    // ("Cannot save <file>: ...") naming the entity and the folder when its content is being
-    // saved by another program or cannot be written, and host::RefusalWithWayOut when it was
-    // changed on disk since it was read, whose way out is TakeFromDisk: the document is not
-    // saved then.
-    void PrepareSave(host::Document& document, const std::filesystem::path& file);
+    // The entities whose content was changed for the document of that server id (0: for one that
+    // is not the server's), as their records note it.
+    std::set<int32_t> EntitiesChangedFor(int32_t docId) const;
+    // A document is about to be saved to the file: the content of every entity saved with it (the
+    // entities it holds, DocumentEntities.h, and those changed for it) that differs from what the
+    // content folder holds is staged there, and the document marked, so that the content goes
+    // into place with the document (FinishSave) or, were the save cut, at the next look at the
+    // folder. The session keeps the edits of other entities for the saves of documents that hold
+    // them. Throws host::HostError ("Cannot save <file>: ...") naming the entity and the folder
+    // when its content is being saved by another program or cannot be written, and
+    // host::RefusalWithWayOut when it was changed on disk, or removed from it, since it was read,
+    // whose way out is TakeFromDisk (its message names File > Save, where it is offered; its
+    // question asks it), logged: the document is not saved then.
+    void PrepareSave(host::Document& document, const std::filesystem::path& file,
+                     const std::set<int32_t>& savedWith);
     // The entity's content as the content folder holds it now replaces the session's, with its
     // schema (the session's stays when the folder has none) and its last node id; the session's
     // edits of it that the folder lacks are dropped, and an entity the folder no longer holds is
@@ -387,6 +392,10 @@ public:
     SessionSelectionItemsSuite* SelectionItemsSuite() { return selectionItemsSuite_.get(); }
 
 private:
+    // The entities whose content a save of the document keeps: those it holds, read through its
+    // record's links, and those changed for it.
+    std::set<int32_t> EntitiesSavedWith(host::Document& document) const;
+
     SessionSettings settings_;
     std::unique_ptr<SessionLoginData> loginData_;
     std::unique_ptr<SessionPrivileges> privileges_;

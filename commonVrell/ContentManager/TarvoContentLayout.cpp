@@ -135,6 +135,9 @@ void TarvoContentLayout::MarkChangedForFrontDocument(ContentRecord* record)
         return;
     record->ChangedDocuments().insert(front.GetDocId());
     record->SetModified(true);
+    // The edit is unsaved work of the document's: closing or quitting asks about it, and its save
+    // keeps the content.
+    front.GetDatabase()->SetModified(true);
 }
 
 bool TarvoContentLayout::CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName,

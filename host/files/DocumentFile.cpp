@@ -94,10 +94,19 @@ std::optional<mode_t> KeptMode(const std::string& place)
     return existing.st_mode & 0777;
 }
 
+// What becomes of the stored values of a tree written whole into a file: they stand in the new
+// file from then on (its database was saved there), or stay in the file they came from (a copy
+// was written, which may go again without taking them along).
+enum class StoredValues
+{
+    Move,
+    Stay
+};
+
 // The tree written into a new file beside the place and renamed over it; `known` is the file the
 // database was read from at this place, which must still be there unchanged.
 std::shared_ptr<HostFile> WriteWhole(const juce::File& file, FileKind kind, const juce::ValueTree& root,
-                                     HostFile* known)
+                                     HostFile* known, StoredValues stored = StoredValues::Move)
 {
     const std::string target = PathText(file);
     HostFile::RefuseNulInName(target, "save");
@@ -132,7 +141,8 @@ std::shared_ptr<HostFile> WriteWhole(const juce::File& file, FileKind kind, cons
         throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target}));
     }
     std::shared_ptr<HostFile> written = HostFile::Open(target, kind);
-    Relocate(copied, written);
+    if (stored == StoredValues::Move)
+        Relocate(copied, written);
     return written;
 }
 } // namespace
@@ -161,7 +171,7 @@ DocumentFile::Opened DocumentFile::Open(const juce::File& file, FileKind kind)
 std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind kind,
                                               const juce::ValueTree& root)
 {
-    return WriteWhole(file, kind, root, nullptr);
+    return WriteWhole(file, kind, root, nullptr, StoredValues::Stay);
 }
 
 void DocumentFile::Save(Database& database, const juce::File& file, FileKind kind)

@@ -37,8 +37,9 @@ public:
     static Opened Open(const juce::File& file, FileKind kind);
     static juce::ValueTree Read(const juce::File& file, FileKind kind) { return Open(file, kind).root; }
 
-    // The whole tree into a new file that replaces `file`; returns it held open. Throws HostError
-    // when it cannot be written; the old file is then untouched.
+    // The whole tree into a new file that replaces `file`; returns it held open. The tree's stored
+    // values keep reading from the file they came from: the new file may go again. Throws
+    // HostError when it cannot be written; the old file is then untouched.
     static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind,
                                            const juce::ValueTree& root);
 

@@ -117,6 +117,8 @@ void Application::SaveACopy(Document& document, const juce::File& file)
     catch (...)
     {
         CloseDocument(copy);
+        // Not saved as the document is: nothing is left under the name the copy could not take.
+        file.deleteFile();
         throw;
     }
     CloseDocument(copy);

@@ -46,7 +46,7 @@ public:
     // Writes the document to another file and leaves it as it was. Between the signals before and
     // after, the copy is opened without a layout view (so responders hear its open), saved and
     // closed, so what they change in it on opening is in the file. Throws HostError for the
-    // document's own file.
+    // document's own file; a copy whose save fails is removed again before that is thrown.
     void SaveACopy(Document& document, const juce::File& file);
     void CloseDocument(Document& document);
     void CloseAll();

@@ -338,9 +338,11 @@ TEST_F(content_placing, BoxesGoIntoAndOutOfTheCurrentEIAndTheSelectionLosesItsTa
               L"The selected boxes have been correctly removed from the information entity.");
     EXPECT_EQ(KivraPageItem(&D(), box_).GetStoredEIId(), 0);
 
+    D().SetModified(false);
     palette_.FillDocumentId(record_);
     EXPECT_EQ(record_->ChangedDocuments(), std::set<int32_t>{70});
     EXPECT_TRUE(record_->IsModified());
+    EXPECT_TRUE(D().IsModified()) << "the content edit is the front document's unsaved work";
 
     Tag(story_, 0, 10, {6, 40, 2});
     SelectText(0, 4);

@@ -1,3 +1,4 @@
+#include "host/files/HostFileFormat.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/FactoryList.h"
 #include "host/kernel/HostError.h"
@@ -150,6 +151,51 @@ TEST(Responders, ACopyIsOpenedWithoutAWindowSavedAndClosedBetweenItsSignals)
     EXPECT_EQ(copy.GetObjectName(copy.GetSpreads().front()), L"Marked");
     Document& reread = app.OpenDocument(file, false);
     EXPECT_EQ(&reread, &doc);
+}
+
+// A copy whose save a responder refuses is no file: the refusal reaches the caller, and nothing is
+// left under the name the copy could not take, whether a file was there before or not. The
+// document keeps its data, also what it still reads from its file, and saves it.
+TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
+{
+    TempFolder folder;
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    const int refusing = app.GetResponders().Add(
+        DocumentSignal::BeforeSave,
+        [](const SignalData& d)
+        {
+            if (d.document->IsOpenedWithoutWindow())
+                throw HostError("Cannot save " + d.file.getFullPathName().toStdString() + ": refused");
+        });
+    const juce::File file((folder / "a.tdoc").string());
+    const std::string large(hostfile::kStoredFromSize + 10, 'x');
+    {
+        Document& made = app.NewDocument(L"a");
+        made.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
+        app.SaveDocumentAs(made, file);
+        app.CloseAll();
+    }
+    Document& doc = app.OpenDocument(file);
+    for (const bool there : {false, true})
+    {
+        SCOPED_TRACE(there ? "a file was there" : "no file was there");
+        const juce::File copyFile((folder / "b.tdoc").string());
+        if (there)
+            copyFile.replaceWithText("an older file");
+        EXPECT_THROW(app.SaveACopy(doc, copyFile), HostError);
+        EXPECT_FALSE(copyFile.exists());
+        EXPECT_EQ(app.GetDocuments(), std::vector<Document*>{&doc}) << "the copy is closed";
+    }
+    app.GetResponders().Remove(refusing);
+    doc.SetObjectName(doc.GetSpreads().front(), L"Otra");
+    app.SaveDocument(doc);
+    app.CloseAll();
+    Document& reread = app.OpenDocument(file);
+    const auto kept = reread.GetBlackBoxData(Database::kRootUID, 7);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->toString().toStdString(), large);
 }
 
 TEST(Responders, APlugInResponderIsMadePerSignalThroughTheFactoryList)

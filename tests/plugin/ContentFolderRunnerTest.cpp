@@ -6,6 +6,15 @@
 #include "tests/plugin/ContentRunnerFixture.h"
 #include "tests/support/LoopbackHttp.h"
 
+#include "host/kernel/ObjectInterfaces.h"
+#include "host/text/CustomTextAttributes.h"
+#include "session/SessionSelectionItemsSuite.h"
+#include "session/SessionTagUtils.h"
+#include "session/api/KivraDocData.h"
+#include "session/api/SessionInterfaceIDs.h"
+#include "soap/records/DocumentRecords.h"
+#include "soap/records/ServerObjects.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -377,4 +386,319 @@ TEST_F(ContentFolderRunner, ASparseRecordAtStartIsLeftAloneAndLoggedOnce)
     EXPECT_NE(first, std::string::npos) << log.substr(0, 4096);
     EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said once";
     EXPECT_LT(log.size(), 64u * 1024u) << "nothing of it is quoted";
+}
+
+namespace
+{
+// The question File > Close and File > Quit ask about the checked-out page.
+constexpr const char* kPageQuestion =
+    "alert: Tarvo host: Save changes to the document \"EDN 2026-03-03 páginas 1-2\" before closing?\n";
+// A paragraph added to the entity, as its tree shows it.
+constexpr const char* kAddedParagraph = "4 1 <P> \n";
+
+// How the user leaves after a content edit of the page, and whether the edit is then saved.
+struct Leaving
+{
+    const char* name;
+    const char* script;
+    bool saved;
+};
+
+class ContentEditLeaving : public ContentFolderRunner, public testing::WithParamInterface<Leaving>
+{
+};
+} // namespace
+
+// A paragraph added to the page's entity in the content palette is unsaved work of the page: File >
+// Quit and File > Close ask about it (so does the window's close button, which quits), also after
+// a new document was saved meanwhile; answered Save, the entity's file in the content folder holds
+// the paragraph; answered Don't Save, it keeps its bytes.
+TEST_P(ContentEditLeaving, AContentEditIsAskedAboutAndKeptWhenSaved)
+{
+    const Leaving leaving = GetParam();
+    PreparePage(*ServeDemoFixture());
+    const fs::path folder = WriteContentFolder();
+    std::string script = leaving.script;
+    script = std::regex_replace(script, std::regex("NOTAS"), "\"" + (home_ / "notas.tdoc").string() + "\"");
+    auto host = StartHost(std::string("waitfor document 60\n") + kShowEntity +
+                          "content node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\n" + script);
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false);
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    ASSERT_TRUE(Has(end.out, kAddedParagraph)) << end.out;
+
+    const std::string after = end.out.substr(end.out.find(kAddedParagraph));
+    EXPECT_THAT(after, HasSubstr(kPageQuestion)) << "the edit is asked about";
+    EXPECT_FALSE(Has(after.substr(after.find(kPageQuestion) + 1), kPageQuestion)) << "once";
+    const std::string kept = ReadWholeFile(folder / "EI-3007.xml");
+    if (leaving.saved)
+    {
+        EXPECT_THAT(kept, testing::ContainsRegex(R"(<P [^>]*nodeid="4")")) << kept;
+        EXPECT_EQ(ReadWholeFile(folder / "edited.txt"), "3007\n");
+    }
+    else
+        EXPECT_EQ(kept, kContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ContentEditLeaving,
+    testing::Values(
+        Leaving{"QuitSaved", "answer 1\nmenu File:Quit\n", true},
+        Leaving{"QuitNotSaved", "answer 2\nmenu File:Quit\n", false},
+        Leaving{"CloseSaved", "answer 1\nmenu File:Close\nidle 1\nmenu File:Quit\n", true},
+        Leaving{"CloseNotSaved", "answer 2\nmenu File:Close\nidle 1\nmenu File:Quit\n", false},
+        Leaving{"NewDocumentSavedThenQuitSaved",
+                "new Notas\nchoose NOTAS\nmenu File:Save As...\nidle 1\nanswer 1\nmenu File:Quit\n", true}),
+    [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// Save a Copy of the page after a frame was tagged with a new node of the entity: whether the
+// page's copies keep their boxes' data (else opening the copy takes its tags off), and whether
+// another host changed the entity on disk meanwhile.
+struct CopyCase
+{
+    const char* name;
+    bool copiesKeepItemData;
+    bool changedOnDisk;
+    bool taken = false; // the question answered with its way out, else cancelled
+};
+
+class ContentSaveACopy : public ContentFolderRunner, public testing::WithParamInterface<CopyCase>
+{
+};
+} // namespace
+
+// Save a Copy keeps the content as File > Save would: the entity's file holds the new node, which
+// the copy's tag points to where copies keep their boxes' data. With the entity changed on disk by
+// another host, it asks the question File > Save asks; cancelled, no file is left under the copy's
+// name, the other host's content stays and the page's edit is still asked about.
+TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
+{
+    const CopyCase c = GetParam();
+    const Frames frames =
+        PreparePage(*ServeDemoFixture(),
+                    [&](host::Document& doc, const Frames&)
+                    {
+                        if (c.copiesKeepItemData)
+                            host::QueryObjectInterface<KivraDocData>({&doc, host::Database::kRootUID},
+                                                                     tarvo::session::kDocumentDataIID)
+                                ->SetFlagA(true);
+                    });
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    const fs::path go = home_ / "go", copy = home_ / "copia.tdoc";
+    auto host =
+        StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+                  "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n" + "waitfor file " +
+                  go.string() + " 60\nchoose \"" + copy.string() + "\"\n" +
+                  (c.changedOnDisk ? (c.taken ? "answer 1\n" : "answer 2\n") : "") +
+                  "menu File:Save a Copy...\nidle 1\nanswer 2\nmenu File:Quit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    ASSERT_TRUE(host->WaitForOutput("4 1 <IMG> \n", std::chrono::seconds(60))) << host->Out();
+    const std::string otherHost = std::regex_replace(kContent, std::regex("Texto colocado"), "Texto de otro");
+    if (c.changedOnDisk)
+        WriteWholeFile(folder / "EI-3007.xml", otherHost);
+    WriteWholeFile(go, "");
+    const ProgramResult end = host->Finish(false);
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+
+    const std::string alerts = end.out.substr(end.out.find("4 1 <IMG> \n"));
+    const std::string kept = ReadWholeFile(folder / "EI-3007.xml");
+    if (!c.changedOnDisk)
+    {
+        EXPECT_THAT(kept, testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")")) << kept;
+        EXPECT_EQ(ReadWholeFile(folder / "edited.txt"), "3007\n");
+        ASSERT_TRUE(fs::exists(copy)) << end.out;
+        EXPECT_EQ(SavedTag(copy, frames.photo), c.copiesKeepItemData ? 4 : 0);
+        EXPECT_FALSE(Has(alerts, "Cannot save")) << end.out;
+        return;
+    }
+    EXPECT_THAT(alerts, HasSubstr("alert: Tarvo host: Cannot save " + copy.string() +
+                                  ": the content of entity 3007 in " + folder.string() +
+                                  " was changed on disk while it was open. To save, take entity 3007 from "
+                                  "disk: this host's unsaved changes to entity 3007 are dropped\n"))
+        << end.out;
+    EXPECT_EQ(kept, otherHost);
+    if (c.taken)
+    {
+        EXPECT_TRUE(fs::exists(copy)) << "saved once the entity was taken from disk";
+        return;
+    }
+    EXPECT_FALSE(fs::exists(copy)) << "no file under the name that could not be saved";
+    EXPECT_THAT(alerts, HasSubstr(kPageQuestion)) << "the edit is still the page's to save";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, ContentSaveACopy,
+    testing::Values(CopyCase{"TagsTakenOff", false, false}, CopyCase{"TagsKept", true, false},
+                    CopyCase{"TagsTakenOffChangedOnDisk", false, true},
+                    CopyCase{"TagsKeptChangedOnDisk", true, true},
+                    CopyCase{"TagsTakenOffChangedOnDiskTakenFromDisk", false, true, true}),
+    [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// The id under which the server links entity 3007 in document 103, one of its own.
+constexpr int32_t kLinkedId = 9307;
+
+// The server's document 103 links entity 3007 under the id, and the entity names it as the id its
+// boxes carry.
+void LinkTheEntityUnderItsOwnId(ContentModel& model)
+{
+    std::lock_guard<std::mutex> guard(model.Lock());
+    ContentModel::Document* document = model.FindDocument(103);
+    ASSERT_NE(document, nullptr);
+    int linked = 0;
+    for (WireItem& entity : wire::Slot(document->record, SDInfoDoc::EIs.kPosition).items)
+        if (wire::Get(entity, SDInfoEI::EIId) == kEntity)
+        {
+            wire::Set(entity, SDInfoEI::LinkedId, kLinkedId);
+            ++linked;
+        }
+    ASSERT_EQ(linked, 1);
+    std::optional<WireItem> object = model.Store().Find(SOInfEntity::kKind, kEntity);
+    ASSERT_TRUE(object.has_value());
+    wire::Set(*object, SOInfEntity::Item33, kLinkedId);
+    model.Store().Put(SOInfEntity::kKind, kEntity, std::move(*object));
+}
+
+// Every box of the page that carries the entity, or a tag of it, carries the linked id instead.
+void CarryTheLinkedId(host::Document& doc, const juce::ValueTree& node, int& carried)
+{
+    if (const host::UID uid = doc.GetUID(node); uid != host::kInvalidUID)
+    {
+        NorlaPageItemRecord record = tarvo::session::SessionSelectionItemsSuite::LoadBoxRecord(doc, uid);
+        const NorlaPageItemRecord before = record;
+        if (record.eiId == kEntity)
+            record.eiId = kLinkedId;
+        if (record.tagObjectType == 6 && record.tagObjectId == kEntity)
+            record.tagObjectId = kLinkedId;
+        if (!(record == before))
+        {
+            tarvo::session::SessionSelectionItemsSuite::StoreBoxRecord(doc, uid, record);
+            ++carried;
+        }
+        for (const host::CustomRange& range : host::CustomTextAttributes::GetRanges(doc, uid))
+            if (const auto tag = range.attributeClass == tarvo::session::kTagAttributeClass
+                                     ? tarvo::session::SessionTagUtils::TagFromValue(range.value)
+                                     : std::nullopt;
+                tag && tag->objectType == 6 && tag->objectId == kEntity)
+            {
+                std::vector<host::AttributeValue> items = range.value.AsList();
+                items[1] = host::AttributeValue::Int32(kLinkedId);
+                host::CustomTextAttributes::Apply(doc, uid, range.start, range.length, range.attributeClass,
+                                                  host::AttributeValue::List(items));
+                ++carried;
+            }
+    }
+    for (const juce::ValueTree& child : node)
+        CarryTheLinkedId(doc, child, carried);
+}
+
+// Whether another host changed the entity on disk before the page is saved.
+struct LinkedCase
+{
+    const char* name;
+    bool changedOnDisk;
+};
+
+class ContentLinkedEntity : public ContentFolderRunner, public testing::WithParamInterface<LinkedCase>
+{
+};
+} // namespace
+
+// Entity 3007 is linked under an id of its own in the page: its boxes and tags carry 9307. Once the
+// page is checked out, a paragraph is added to the entity while a new document is in front (so the
+// edit is that document's, not the page's), and the page is saved. The page holds the entity by
+// its linked id: its save keeps the paragraph in the entity's file, or, with the entity changed on
+// disk by another host, is refused and asks.
+TEST_P(ContentLinkedEntity, ThePageHoldsTheEntityByItsLinkedId)
+{
+    const LinkedCase c = GetParam();
+    ContentModel& model = *ServeDemoFixture();
+    int carried = 0;
+    const Frames frames = PreparePage(model, [&](host::Document& doc, const Frames&)
+                                      { CarryTheLinkedId(doc, doc.GetRoot(), carried); });
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    ASSERT_GE(carried, 1);
+    LinkTheEntityUnderItsOwnId(model);
+    const fs::path folder = WriteContentFolder();
+    const fs::path go = home_ / "go";
+    // The new document, edited and then closed without saving, leaves the page in front.
+    auto host = StartHost("waitfor document 60\nnew Notas\npalette show Content\nidle 1\n"
+                          "ui set Queries Todas las entidades\nidle 2\nui select TarvoItemsList(6)(0)(1) 14\n"
+                          "idle 1\ncontent node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\n"
+                          "waitfor file " +
+                          go.string() + " 60\nanswer 2\nmenu File:Close\nidle 1\n" +
+                          (c.changedOnDisk ? "answer 2\n" : "") +
+                          "menu File:Save\nidle 1\nanswer 2\nmenu File:Quit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    ASSERT_TRUE(host->WaitForOutput(kAddedParagraph, std::chrono::seconds(60))) << host->Out();
+    const std::string otherHost = std::regex_replace(kContent, std::regex("Texto colocado"), "Texto de otro");
+    if (c.changedOnDisk)
+        WriteWholeFile(folder / "EI-3007.xml", otherHost);
+    WriteWholeFile(go, "");
+    const ProgramResult end = host->Finish(false);
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    ASSERT_TRUE(Has(end.out, kAddedParagraph)) << end.out;
+
+    const fs::path page = SavedPage();
+    const std::string kept = ReadWholeFile(folder / "EI-3007.xml");
+    const std::string refusal =
+        "alert: Tarvo host: Cannot save " + page.string() + ": the content of entity 3007 in " +
+        folder.string() +
+        " was changed on disk while it was open. To save, take entity 3007 from disk: "
+        "this host's unsaved changes to entity 3007 are dropped\n";
+    if (c.changedOnDisk)
+    {
+        EXPECT_THAT(end.out, HasSubstr(refusal));
+        EXPECT_EQ(kept, otherHost);
+        return;
+    }
+    EXPECT_FALSE(Has(end.out, "Cannot save")) << end.out;
+    EXPECT_THAT(kept, testing::ContainsRegex(R"(<P [^>]*nodeid="4")")) << kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Linked, ContentLinkedEntity,
+                         testing::Values(LinkedCase{"Kept", false}, LinkedCase{"ChangedOnDisk", true}),
+                         [](const testing::TestParamInfo<LinkedCase>& info)
+                         { return std::string(info.param.name); });
+
+// Where the refused step is not offered (a check-in's save, a script's save) the refusal names where
+// it is, File › Save: the script's save fails in those words, and the session's log keeps them for
+// the check-in, whose alert says only that the document could not be saved.
+TEST_F(ContentFolderRunner, ARefusalNamesFileSaveWhereItsStepIsNotOffered)
+{
+    PreparePage(*ServeDemoFixture());
+    const fs::path folder = WriteContentFolder();
+    const fs::path go = home_ / "go";
+    auto host = StartHost(std::string("waitfor document 60\n") + kShowEntity +
+                          "content node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\nwaitfor file " +
+                          go.string() + " 60\nmenu Tarvo:Check In:Layout and Content\nidle 3\nsave\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    ASSERT_TRUE(host->WaitForOutput(kAddedParagraph, std::chrono::seconds(60))) << host->Out();
+    WriteWholeFile(folder / "EI-3007.xml",
+                   std::regex_replace(kContent, std::regex("Texto colocado"), "Otro"));
+    WriteWholeFile(go, "");
+    const ProgramResult end = host->Finish(false);
+
+    const std::string told =
+        ": the content of entity 3007 in " + folder.string() +
+        " was changed on disk while it was open. To save, take entity 3007 from disk, which "
+        "File › Save offers: this host's unsaved changes to entity 3007 are dropped";
+    EXPECT_THAT(end.out, HasSubstr("alert: Tarvo: Could not save document\n"));
+    EXPECT_THAT(end.err, testing::ContainsRegex(
+                             "run.script:[0-9]+: save: Cannot save .*" +
+                             std::regex_replace(told, std::regex(R"([.^$|()\[\]{}*+?\\/])"), R"(\$&)")))
+        << end.err;
+    const std::string log = SessionLogOf(folder);
+    std::size_t logged = 0;
+    for (std::size_t at = log.find(told); at != std::string::npos; at = log.find(told, at + 1))
+        ++logged;
+    EXPECT_EQ(logged, 2u) << "the check-in's save and the script's\n" << log;
 }

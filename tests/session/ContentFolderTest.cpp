@@ -11,6 +11,7 @@
 #include "host/text/TextStories.h"
 #include "session/ContentSaveMark.h"
 #include "session/ContentSaves.h"
+#include "session/SessionBlobFrame.h"
 #include "session/SessionSelectionItemsSuite.h"
 #include "session/SessionTagUtils.h"
 #include "session/TarvoSession.h"
@@ -18,6 +19,7 @@
 #include "tests/support/TempFolder.h"
 
 #include "common/Logger.h"
+#include "common/NorlaMemSerializer.h"
 #include "common/NorlaXMLChConv.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -70,8 +72,9 @@ public:
     ~Program() { session_.GetApplication().CloseAll(); }
 
     SessionContentManager& Content() { return tarvo_->ContentManager(); }
-    // Appends an element with a fresh id to the entity's root, as the content palette adds one.
-    int32_t AddNode(int32_t eiId)
+    // Appends an element with a fresh id to the entity's root, as the content palette adds one,
+    // the record noted as changed for the document of that server id when one is given.
+    int32_t AddNode(int32_t eiId, std::optional<int32_t> changedFor = std::nullopt)
     {
         ContentRecord* record = Content().GetContentRecord(6, eiId, 1, 0);
         if (record == nullptr)
@@ -87,8 +90,35 @@ public:
         record->GetDocument()->getDocumentElement()->setAttribute(
             u"lastid", NorlaXMLChConv(std::to_wstring(id)).GetXMLCh());
         record->SetModified(true);
+        if (changedFor)
+            record->ChangedDocuments().insert(*changedFor);
         ReleaseContentRecord(record);
         return id;
+    }
+    // The document's record, stored in it as the plug-in stores it: the server document's id and
+    // the id under which it links each entity (entity, linked id).
+    void Bind(int32_t docId, const std::vector<std::pair<int32_t, int32_t>>& links = {})
+    {
+        NorlaMemSerializer writer(nullptr, 0, 1);
+        writer.WriteInt32(1);     // the payload's version
+        writer.WriteInt32(docId); // then its kind, read-only flag, last ids and version
+        writer.WriteInt32(1);
+        writer.WriteBool(false);
+        for (int i = 0; i < 5; ++i) // last id, last text flow id, version, styles values
+            writer.WriteInt32(0);
+        writer.WriteWString(L"");
+        writer.WriteInt32(0); // check-in value
+        writer.WriteInt32(0); // DAM value
+        writer.WriteInt32(static_cast<int32_t>(links.size()));
+        for (const auto& [eiId, linked] : links)
+        {
+            NorlaDocEiInfo entry(eiId);
+            entry.LinkedId = linked;
+            entry.Write(writer);
+        }
+        WriteFramedPayload(Document(), host::Database::kRootUID, KivraDocRecord::kStorageKey,
+                           KivraDocRecord::kStorageTag, writer.Data(),
+                           static_cast<std::size_t>(writer.Size()));
     }
     // The program's document, made at the first look.
     host::Document& Document()
@@ -97,7 +127,8 @@ public:
             document_ = &session_.GetApplication().NewDocument(L"doc", 1);
         return *document_;
     }
-    // A frame of the entity on the document's page, tagged with the node when one is given.
+    // A frame of the entity (the id its boxes carry) on the document's page, tagged with the node
+    // when one is given.
     host::UID HoldEntity(int32_t eiId, int32_t node = 0)
     {
         host::Document& doc = Document();
@@ -204,13 +235,16 @@ TEST_F(ContentFolderTest, ASaveOverContentChangedOnDiskIsRefused)
         second.SaveAs(folder_ / "dos.tdoc");
         ADD_FAILURE() << "saved over the first program's content";
     }
-    catch (const host::HostError& e)
+    catch (const host::RefusalWithWayOut& e)
     {
-        EXPECT_EQ(std::string(e.what()), "Cannot save " + (folder_ / "dos.tdoc").string() +
-                                             ": the content of entity 12 in " + content_.string() +
-                                             " was changed on disk while it was open. To save, take entity "
-                                             "12 from disk: this host's unsaved changes to entity 12 are "
-                                             "dropped");
+        // Asked where the step is offered; told elsewhere (a check-in, an autosave, a script) with
+        // the place that offers it.
+        const std::string refused =
+            "Cannot save " + (folder_ / "dos.tdoc").string() + ": the content of entity 12 in " +
+            content_.string() + " was changed on disk while it was open. To save, take entity 12 from disk";
+        const std::string dropped = ": this host's unsaved changes to entity 12 are dropped";
+        EXPECT_EQ(e.GetQuestion(), refused + dropped);
+        EXPECT_EQ(std::string(e.what()), refused + ", which File › Save offers" + dropped);
     }
     EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kept);
     EXPECT_FALSE(fs::exists(folder_ / "dos.tdoc")) << "nor is the document saved";
@@ -277,6 +311,108 @@ TEST_F(ContentFolderTest, ASaveKeepsTheContentOfTheEntitiesItsDocumentHoldsOnly)
             << "kept for the save of a document that holds it";
         EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), "12\n");
     }
+}
+
+// A save keeps the content of the entities changed for its document too, though it holds none of
+// them: an edit notes the server id of the document it was made for (0 for one that is not the
+// server's). An edit noted for another document waits for that one's save.
+TEST_F(ContentFolderTest, ASaveKeepsTheContentOfTheEntitiesChangedForItsDocument)
+{
+    struct Changed
+    {
+        const char* name;
+        int32_t docId; // of the document saved; 0: it has no record
+        int32_t changedFor;
+        bool kept;
+    };
+    const Changed cases[] = {
+        {"the server document it was changed for", 103, 103, true},
+        {"a document not the server's, changed for one such", 0, 0, true},
+        {"another server document", 77, 103, false},
+        {"a document not the server's, changed for a server document", 0, 103, false},
+    };
+    for (const Changed& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(content_ / "EI-12.xml", kContent);
+        fs::remove(content_ / "edited.txt");
+        Program program(content_);
+        program.AddNode(12, c.changedFor);
+        if (c.docId != 0)
+            program.Bind(c.docId);
+        program.SaveAs(folder_ / "cambiado.tdoc");
+        EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml").find("<IMG") != std::string::npos, c.kept);
+        EXPECT_EQ(fs::exists(content_ / "edited.txt"), c.kept);
+    }
+}
+
+// Boxes and tags carry an entity's linked id, which the document's record maps to the entity's own
+// id: entity 12 linked under 912 is held by a box, a box's tag or a text's tag carrying 912, and its
+// content is kept with the document; a box carrying the id that another entity is linked under
+// holds that one. A save over entity 12 changed on disk is refused.
+TEST_F(ContentFolderTest, TheIdsOnBoxesAndTagsAreReadThroughTheDocumentsLinks)
+{
+    struct Linked
+    {
+        const char* name;
+        std::function<void(Program&)> hold;
+        std::vector<std::pair<int32_t, int32_t>> links;
+        bool kept;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> linked912 = {{12, 912}};
+    const Linked cases[] = {
+        {"a box carrying the linked id", [](Program& program) { program.HoldEntity(912); }, linked912, true},
+        {"a box tagged with the linked id",
+         [](Program& program)
+         {
+             const host::UID frame = program.HoldEntity(912, 2);
+             NorlaPageItemRecord record =
+                 SessionSelectionItemsSuite::LoadBoxRecord(program.Document(), frame);
+             record.eiId = 30;
+             SessionSelectionItemsSuite::StoreBoxRecord(program.Document(), frame, record);
+         },
+         linked912, true},
+        {"text tagged with the linked id",
+         [](Program& program)
+         {
+             host::Document& doc = program.Document();
+             const host::UID text = host::TextStories::CreateTextFrame(
+                 doc, doc.GetSpreads().front(), doc.GetLayers().front(), {20, 80, 100, 40}, u"Hola");
+             const host::UID story = host::TextStories::GetStory(doc, text);
+             host::CustomTextAttributes::Apply(doc, story, 0, 4, kTagAttributeClass,
+                                               SessionTagUtils::TagValue({6, 912, 2}, L"P"));
+         },
+         linked912, true},
+        {"a box carrying the id entity 13 is linked under",
+         [](Program& program) { program.HoldEntity(12); },
+         {{13, 12}},
+         false},
+    };
+    for (const Linked& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(content_ / "EI-12.xml", kContent);
+        fs::remove(content_ / "edited.txt");
+        Program program(content_);
+        program.AddNode(12);
+        program.Bind(103, c.links);
+        c.hold(program);
+        program.SaveAs(folder_ / "enlazado.tdoc");
+        EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml").find("<IMG") != std::string::npos, c.kept);
+    }
+
+    WriteWholeFile(content_ / "EI-12.xml", kContent);
+    Program first(content_), second(content_);
+    first.AddNode(12);
+    second.AddNode(12);
+    first.HoldEntity(12);
+    first.SaveAs(folder_ / "uno.tdoc");
+    second.Bind(103, linked912);
+    second.HoldEntity(912);
+    const std::string kept = ReadWholeFile(content_ / "EI-12.xml");
+    EXPECT_THROW(second.SaveAs(folder_ / "dos.tdoc"), host::RefusalWithWayOut);
+    EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kept);
+    EXPECT_FALSE(fs::exists(folder_ / "dos.tdoc"));
 }
 
 namespace
@@ -387,8 +523,9 @@ TEST_F(ContentFolderTest, ATagWhoseNodeTheDiskLacksStaysAndNoNodeIsMadeForIt)
 }
 
 // Taking an entity from disk takes what the folder holds: an entity whose file left the folder is
-// dropped, and the save goes through without it; a file that is not XML is refused in words, and
-// the session keeps its content and the save its refusal.
+// dropped (the save's refusal says the folder no longer holds it, and that taking it drops it from
+// the session), and the save goes through without it; a file that is not XML is refused in words,
+// and the session keeps its content and the save its refusal.
 TEST_F(ContentFolderTest, TakingAnEntityFromDiskTakesWhatTheFolderHolds)
 {
     struct DiskCase
@@ -396,10 +533,17 @@ TEST_F(ContentFolderTest, TakingAnEntityFromDiskTakesWhatTheFolderHolds)
         const char* name;
         std::optional<std::string> onDisk; // none: the file is gone
         const char* refused;               // the words when it cannot be taken
+        std::string asked;                 // the words of the save's refusal, after "Cannot save <file>: "
     };
+    const std::string unsaved = ": this host's unsaved changes to entity 12 are dropped";
     const DiskCase cases[] = {
-        {"gone from the folder", std::nullopt, nullptr},
-        {"not XML", std::string("<Doc"), " is not XML"},
+        {"gone from the folder", std::nullopt, nullptr,
+         "the content of entity 12 is no longer in " + content_.string() +
+             ": another program removed it from disk while it was open. To save, take entity 12 from "
+             "disk: entity 12 is dropped from this host's session, with this host's unsaved changes to it"},
+        {"not XML", std::string("<Doc"), " is not XML",
+         "the content of entity 12 in " + content_.string() +
+             " was changed on disk while it was open. To save, take entity 12 from disk" + unsaved},
     };
     for (const DiskCase& c : cases)
     {
@@ -414,6 +558,8 @@ TEST_F(ContentFolderTest, TakingAnEntityFromDiskTakesWhatTheFolderHolds)
             fs::remove(content_ / "EI-12.xml");
         const std::optional<host::RefusalWithWayOut> refusal = RefusalOf(program, folder_ / "a.tdoc");
         ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->GetQuestion(), "Cannot save " + (folder_ / "a.tdoc").string() + ": " + c.asked);
+        EXPECT_EQ(refusal->GetWayOut(), L"Take entity 12 from disk");
         if (c.refused == nullptr)
         {
             refusal->TakeWayOut();
