@@ -1,6 +1,7 @@
 #include "host/kernel/Application.h"
 
 #include "host/files/DocumentFile.h"
+#include "host/files/UndoableReplace.h"
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/text/TextStories.h"
@@ -107,6 +108,9 @@ void Application::SaveACopy(Document& document, const juce::File& file)
     if (file == document.GetFile() || FindDocument(file) != nullptr)
         throw HostError("a copy cannot replace an open document's file");
     Signal(DocumentSignal::BeforeSaveACopy, &document, file);
+    // Not saved as the document is, the copy is no file: the name it could not take holds again
+    // what it held before, or nothing.
+    UndoableReplace replace(file);
     // Written whole, so the document stays bound to its own file with its pending changes.
     DocumentFile::Write(file, FileKind::Document, document.GetRoot());
     Document& copy = OpenDocument(file, false);
@@ -117,8 +121,7 @@ void Application::SaveACopy(Document& document, const juce::File& file)
     catch (...)
     {
         CloseDocument(copy);
-        // Not saved as the document is: nothing is left under the name the copy could not take.
-        file.deleteFile();
+        replace.Undo();
         throw;
     }
     CloseDocument(copy);

@@ -46,7 +46,8 @@ public:
     // Writes the document to another file and leaves it as it was. Between the signals before and
     // after, the copy is opened without a layout view (so responders hear its open), saved and
     // closed, so what they change in it on opening is in the file. Throws HostError for the
-    // document's own file; a copy whose save fails is removed again before that is thrown.
+    // document's own file; a copy whose save fails is undone before that is thrown (the file it
+    // replaced is put back, or the new file removed).
     void SaveACopy(Document& document, const juce::File& file);
     void CloseDocument(Document& document);
     void CloseAll();

@@ -6,9 +6,14 @@
 #include "host/text/TextStories.h"
 #include "tests/support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 using namespace host;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -153,9 +158,10 @@ TEST(Responders, ACopyIsOpenedWithoutAWindowSavedAndClosedBetweenItsSignals)
     EXPECT_EQ(&reread, &doc);
 }
 
-// A copy whose save a responder refuses is no file: the refusal reaches the caller, and nothing is
-// left under the name the copy could not take, whether a file was there before or not. The
-// document keeps its data, also what it still reads from its file, and saves it.
+// A copy whose save a responder refuses is no file: the refusal reaches the caller, and the name
+// the copy could not take holds what it held before: nothing, or the older file (also through a
+// link, which stays a link), with no second name left beside it. The document keeps its data,
+// also what it still reads from its file, and saves it.
 TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
 {
     TempFolder folder;
@@ -178,15 +184,45 @@ TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
         app.CloseAll();
     }
     Document& doc = app.OpenDocument(file);
-    for (const bool there : {false, true})
+    enum class There
     {
-        SCOPED_TRACE(there ? "a file was there" : "no file was there");
-        const juce::File copyFile((folder / "b.tdoc").string());
-        if (there)
-            copyFile.replaceWithText("an older file");
-        EXPECT_THROW(app.SaveACopy(doc, copyFile), HostError);
-        EXPECT_FALSE(copyFile.exists());
+        Nothing,
+        OlderFile,
+        LinkToOlderFile
+    };
+    for (const There there : {There::Nothing, There::OlderFile, There::LinkToOlderFile})
+    {
+        SCOPED_TRACE(static_cast<int>(there));
+        TempFolder copies;
+        const fs::path copyPath = copies / "b.tdoc", target = copies / "elsewhere.tdoc";
+        if (there == There::OlderFile)
+            WriteWholeFile(copyPath, "an older file");
+        if (there == There::LinkToOlderFile)
+        {
+            WriteWholeFile(target, "an older file");
+            fs::create_symlink(target, copyPath);
+        }
+        EXPECT_THROW(app.SaveACopy(doc, juce::File(copyPath.string())), HostError);
         EXPECT_EQ(app.GetDocuments(), std::vector<Document*>{&doc}) << "the copy is closed";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(copies.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        switch (there)
+        {
+        case There::Nothing:
+            EXPECT_TRUE(names.empty()) << testing::PrintToString(names);
+            break;
+        case There::OlderFile:
+            EXPECT_EQ(names, std::vector<std::string>{"b.tdoc"});
+            EXPECT_EQ(ReadWholeFile(copyPath), "an older file");
+            break;
+        case There::LinkToOlderFile:
+            EXPECT_EQ(names, (std::vector<std::string>{"b.tdoc", "elsewhere.tdoc"}));
+            EXPECT_TRUE(fs::is_symlink(copyPath));
+            EXPECT_EQ(ReadWholeFile(target), "an older file");
+            break;
+        }
     }
     app.GetResponders().Remove(refusing);
     doc.SetObjectName(doc.GetSpreads().front(), L"Otra");

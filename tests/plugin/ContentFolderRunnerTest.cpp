@@ -462,7 +462,8 @@ struct CopyCase
     const char* name;
     bool copiesKeepItemData;
     bool changedOnDisk;
-    bool taken = false; // the question answered with its way out, else cancelled
+    bool taken = false;          // the question answered with its way out, else cancelled
+    bool olderCopyThere = false; // the name chosen for the copy holds an older file
 };
 
 class ContentSaveACopy : public ContentFolderRunner, public testing::WithParamInterface<CopyCase>
@@ -472,8 +473,9 @@ class ContentSaveACopy : public ContentFolderRunner, public testing::WithParamIn
 
 // Save a Copy keeps the content as File > Save would: the entity's file holds the new node, which
 // the copy's tag points to where copies keep their boxes' data. With the entity changed on disk by
-// another host, it asks the question File > Save asks; cancelled, no file is left under the copy's
-// name, the other host's content stays and the page's edit is still asked about.
+// another host, it asks the question File > Save asks; cancelled, the copy's name holds what it
+// held before (nothing, or an older file), the other host's content stays and the page's edit is
+// still asked about.
 TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
 {
     const CopyCase c = GetParam();
@@ -489,6 +491,9 @@ TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
     ASSERT_NE(frames.photo, host::kInvalidUID);
     const fs::path folder = WriteContentFolder();
     const fs::path go = home_ / "go", copy = home_ / "copia.tdoc";
+    const std::string older = "an older copy the user chose to replace";
+    if (c.olderCopyThere)
+        WriteWholeFile(copy, older);
     auto host =
         StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
                   "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n" + "waitfor file " +
@@ -527,7 +532,10 @@ TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
         EXPECT_TRUE(fs::exists(copy)) << "saved once the entity was taken from disk";
         return;
     }
-    EXPECT_FALSE(fs::exists(copy)) << "no file under the name that could not be saved";
+    if (c.olderCopyThere)
+        EXPECT_EQ(ReadWholeFile(copy), older) << "what the name held before is there again";
+    else
+        EXPECT_FALSE(fs::exists(copy)) << "no file under the name that could not be saved";
     EXPECT_THAT(alerts, HasSubstr(kPageQuestion)) << "the edit is still the page's to save";
 }
 
@@ -536,7 +544,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CopyCase{"TagsTakenOff", false, false}, CopyCase{"TagsKept", true, false},
                     CopyCase{"TagsTakenOffChangedOnDisk", false, true},
                     CopyCase{"TagsKeptChangedOnDisk", true, true},
-                    CopyCase{"TagsTakenOffChangedOnDiskTakenFromDisk", false, true, true}),
+                    CopyCase{"TagsTakenOffChangedOnDiskTakenFromDisk", false, true, true},
+                    CopyCase{"OverAnOlderFileChangedOnDisk", false, true, false, true}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 namespace
