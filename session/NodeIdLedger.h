@@ -6,6 +6,7 @@
 // cannot be read (or is larger than ContentFolder::kLargestList), which is left alone. Past the
 // largest id none is drawn.
 
+#include "session/ContentEditNotice.h"
 #include "session/ContentFolder.h"
 #include "session/api/ContentRecord.h"
 
@@ -27,7 +28,8 @@ private:
     ContentFolder folder_;
 };
 
-// A content record of the session: the ids of its new nodes are drawn from the ledger.
+// A content record of the session: the ids of its new nodes are drawn from the ledger, and an
+// entity's record that its holders mark modified tells the session of the edit.
 class SessionContentRecord final : public ContentRecord
 {
 public:
@@ -44,7 +46,17 @@ public:
         return ledger_->Draw(GetObjectId(), GetLastNodeId());
     }
 
+    void SetModified(bool modified) override
+    {
+        ContentRecord::SetModified(modified);
+        if (modified && edits_ != nullptr && GetObjectKind() == 6)
+            edits_->Tell(GetObjectId());
+    }
+    // From now on the edits marked are told; the session's own marks before are not edits.
+    void TellEdits(std::shared_ptr<const ContentEditNotice> edits) { edits_ = std::move(edits); }
+
 private:
     std::shared_ptr<const NodeIdLedger> ledger_;
+    std::shared_ptr<const ContentEditNotice> edits_;
 };
 } // namespace tarvo::session

@@ -108,6 +108,7 @@ std::string CannotBeKept(int32_t eiId, const std::filesystem::path& folder, cons
 
 SessionContentManager::~SessionContentManager()
 {
+    edits_->Listen({});
     // A save that never told it ended goes forward or back now, not at another program's look.
     try
     {
@@ -155,6 +156,7 @@ bool SessionContentManager::PutContentEntity(int32_t objectType, int32_t objectI
     auto* record = new SessionContentRecord(objectType, objectId, parser.adoptDocument(), ledger_);
     record->SetLastNodeId(LastIdOf(record->GetDocument()));
     record->SetSchema(std::move(schema), std::move(schemaName));
+    record->TellEdits(edits_);
     auto& kept = entities_[{objectType, objectId}];
     ReleaseContentRecord(kept);
     kept = record;
@@ -174,6 +176,7 @@ void SessionContentManager::AdoptContentEntity(int32_t objectType, int32_t objec
     if (kept != nullptr)
         record->SetSchema(kept->GetSchemaBytes(), kept->GetSchemaName());
     record->SetModified(true);
+    record->TellEdits(edits_);
     ReleaseContentRecord(kept);
     kept = record;
     if (objectType == 6)
@@ -388,15 +391,6 @@ void SessionContentManager::NoteStored(const ContentSaves::Save& save,
         diskBytes_[eiId] = text;
     }
     editedEIs_.insert(save.edited.begin(), save.edited.end());
-}
-
-std::set<int32_t> SessionContentManager::EntitiesChangedFor(int32_t docId) const
-{
-    std::set<int32_t> entities;
-    for (const auto& [key, record] : entities_)
-        if (key.first == 6 && record->ChangedDocuments().contains(docId))
-            entities.insert(key.second);
-    return entities;
 }
 
 void SessionContentManager::PrepareSave(host::Document& document, const std::filesystem::path& file,

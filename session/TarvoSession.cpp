@@ -71,6 +71,14 @@ void TarvoSession::Register(host::Session& session)
     application.GetSelectionManager().AttachInterface(kSelectionItemsSuiteIID, selectionItemsSuite_.get());
     application.GetSelectionManager().AttachInterface(kSelectionSuiteIID, selectionSuite_.get());
     eiClipboard_->Register(session);
+    // An edit of an entity's content is unsaved work of the documents that hold it.
+    contentManager_->Edits().Listen(
+        [this, &application](int32_t eiId)
+        {
+            contentEdits_.Edited(eiId, application,
+                                 [this](host::Document& document, int32_t entity)
+                                 { return EntitiesHeldIn(document).contains(entity); });
+        });
     editWatcher_ = std::make_unique<SessionEditWatcher>(*tagUtils_);
     host::SessionHooks::Of(session).commands.Install(editWatcher_.get());
     closeResponder_ =
@@ -78,6 +86,7 @@ void TarvoSession::Register(host::Session& session)
                                                      [this](const host::SignalData& signal)
                                                      {
                                                          data_->Records().Forget(signal.document);
+                                                         contentEdits_.Forget(signal.document);
                                                          documentStores_.Forget(signal.document);
                                                          // A copy that closes is no longer saved.
                                                          documentStores_.CopyEnds(PathOf(signal.file));
@@ -117,12 +126,17 @@ void TarvoSession::Register(host::Session& session)
     saveResponders_[5] = responders.Add(host::DocumentSignal::AfterSaveAs, finishSave);
 }
 
-std::set<int32_t> TarvoSession::EntitiesSavedWith(host::Document& document) const
+std::set<int32_t> TarvoSession::EntitiesHeldIn(host::Document& document) const
 {
     DocumentBinding binding;
     data_->Records().Read(document, [&](const KivraDocRecord& record) { binding = DocumentBinding(record); });
-    std::set<int32_t> entities = EntitiesHeldBy(document, binding);
-    entities.merge(contentManager_->EntitiesChangedFor(binding.DocId()));
+    return EntitiesHeldBy(document, binding);
+}
+
+std::set<int32_t> TarvoSession::EntitiesSavedWith(host::Document& document) const
+{
+    std::set<int32_t> entities = EntitiesHeldIn(document);
+    entities.merge(contentEdits_.EditedFor(document));
     return entities;
 }
 
@@ -130,6 +144,7 @@ void TarvoSession::Unregister()
 {
     if (session_ != nullptr)
     {
+        contentManager_->Edits().Listen({});
         documentStores_.Unregister(session_->GetObjectInterfaces());
         session_->GetApplication().GetResponders().Remove(closeResponder_);
         for (int responder : saveResponders_)

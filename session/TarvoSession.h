@@ -5,6 +5,7 @@
 
 #include "session/ContentFolder.h"
 #include "session/ContentSaves.h"
+#include "session/DocumentContentEdits.h"
 #include "session/NodeIdLedger.h"
 #include "session/SessionDocRecords.h"
 #include "session/SessionDocumentStores.h"
@@ -267,6 +268,8 @@ public:
     // programs' sessions may keep their content there too (ContentFolder, ContentSaves): the ids
     // of new nodes are drawn from the folder's ledger (NodeIdLedger).
     void SetContentFolder(std::filesystem::path folder);
+    // Hears the edits of entities' content that the records' holders mark.
+    ContentEditNotice& Edits() { return *edits_; }
     // When the entity's content differs from what the content folder holds, writes it there as
     // "EI-<id>.xml", with its schema as "EI-<id>.xsd" unless the folder has that schema already;
     // an edited entity is listed in "edited.txt" from then on, so that the next session counts it
@@ -276,9 +279,6 @@ public:
     bool StoreEIContent(int32_t eiId);
     // Stores every entity's content so; false when any could not be written.
     bool StoreContent();
-    // The entities whose content was changed for the document of that server id (0: for one that
-    // is not the server's), as their records note it.
-    std::set<int32_t> EntitiesChangedFor(int32_t docId) const;
     // A document is about to be saved to the file: the content of every entity saved with it (the
     // entities it holds, DocumentEntities.h, and those changed for it) that differs from what the
     // content folder holds is staged there, and the document marked, so that the content goes
@@ -359,6 +359,7 @@ private:
     std::unique_ptr<ContentFolder> folder_;
     std::unique_ptr<ContentSaves> saves_;
     std::shared_ptr<const NodeIdLedger> ledger_ = std::make_shared<NodeIdLedger>(std::filesystem::path());
+    std::shared_ptr<ContentEditNotice> edits_ = std::make_shared<ContentEditNotice>();
     SessionListeners<Listener> listeners_;
 };
 
@@ -393,8 +394,10 @@ public:
 
 private:
     // The entities whose content a save of the document keeps: those it holds, read through its
-    // record's links, and those changed for it.
+    // record's links, and those edited for it.
     std::set<int32_t> EntitiesSavedWith(host::Document& document) const;
+    // The entities the document holds, read through its record's links.
+    std::set<int32_t> EntitiesHeldIn(host::Document& document) const;
 
     SessionSettings settings_;
     std::unique_ptr<SessionLoginData> loginData_;
@@ -410,6 +413,7 @@ private:
     std::unique_ptr<SessionSelectionSuite> selectionSuite_;
     std::unique_ptr<SessionEditWatcher> editWatcher_;
     SessionDocumentStores documentStores_;
+    DocumentContentEdits contentEdits_;
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;
     int closeResponder_ = 0;

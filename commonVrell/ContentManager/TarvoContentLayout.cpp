@@ -134,10 +134,9 @@ void TarvoContentLayout::MarkChangedForFrontDocument(ContentRecord* record)
     if (!front.AttachToFrontDocument() || record == nullptr)
         return;
     record->ChangedDocuments().insert(front.GetDocId());
+    // The session takes the edit for unsaved work of the documents that hold the entity (of this
+    // one where none does): closing or quitting asks about it, and their saves keep the content.
     record->SetModified(true);
-    // The edit is unsaved work of the document's: closing or quitting asks about it, and its save
-    // keeps the content.
-    front.GetDatabase()->SetModified(true);
 }
 
 bool TarvoContentLayout::CheckNodeType(xercesc::DOMElement* node, const std::wstring& nodeName,

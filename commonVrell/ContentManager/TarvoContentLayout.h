@@ -29,8 +29,8 @@ public:
     void InsertSelectedBoxes() override;
     void RemoveSelectedBoxes() override;
 
-    // The record changed in the front document: the check-in sends it, and the document is
-    // modified.
+    // The record changed in the front document: the check-in sends it, and the session's
+    // documents that hold the entity (or the front one) are modified.
     static void MarkChangedForFrontDocument(ContentRecord* record);
     static bool TagText(xercesc::DOMElement* node, const std::wstring& nodeName, ContentRecord* record);
     // False when the selection is not exactly one box, or the box or the node is refused.

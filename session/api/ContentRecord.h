@@ -75,7 +75,8 @@ public:
     }
 
     bool IsModified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }
+    // A session may follow the edits its holders mark.
+    virtual void SetModified(bool modified) { modified_ = modified; }
     int32_t GetLastNodeId() const { return lastNodeId_; }
     void SetLastNodeId(int32_t id) { lastNodeId_ = id; }
     // The id for the next new node: one above the last; 0 once the last is the largest. A session

@@ -396,12 +396,14 @@ constexpr const char* kPageQuestion =
 // A paragraph added to the entity, as its tree shows it.
 constexpr const char* kAddedParagraph = "4 1 <P> \n";
 
-// How the user leaves after a content edit of the page, and whether the edit is then saved.
+// How the user leaves after a content edit of the page, and whether the edit is then saved; whether
+// the edit was made with a new document in front, the entity chosen among all the server's.
 struct Leaving
 {
     const char* name;
     const char* script;
     bool saved;
+    bool newDocumentInFront = false;
 };
 
 class ContentEditLeaving : public ContentFolderRunner, public testing::WithParamInterface<Leaving>
@@ -412,7 +414,9 @@ class ContentEditLeaving : public ContentFolderRunner, public testing::WithParam
 // A paragraph added to the page's entity in the content palette is unsaved work of the page: File >
 // Quit and File > Close ask about it (so does the window's close button, which quits), also after
 // a new document was saved meanwhile; answered Save, the entity's file in the content folder holds
-// the paragraph; answered Don't Save, it keeps its bytes.
+// the paragraph; answered Don't Save, it keeps its bytes. Made while a new document is in front,
+// the edit is still the page's, which holds the entity, and not the new document's: closing that
+// one asks nothing, and saving it keeps nothing of the entity.
 TEST_P(ContentEditLeaving, AContentEditIsAskedAboutAndKeptWhenSaved)
 {
     const Leaving leaving = GetParam();
@@ -420,7 +424,12 @@ TEST_P(ContentEditLeaving, AContentEditIsAskedAboutAndKeptWhenSaved)
     const fs::path folder = WriteContentFolder();
     std::string script = leaving.script;
     script = std::regex_replace(script, std::regex("NOTAS"), "\"" + (home_ / "notas.tdoc").string() + "\"");
-    auto host = StartHost(std::string("waitfor document 60\n") + kShowEntity +
+    const std::string chooseEntity = leaving.newDocumentInFront
+                                         ? "new Notas\npalette show Content\nidle 1\n"
+                                           "ui set Queries Todas las entidades\nidle 2\n"
+                                           "ui select TarvoItemsList(6)(0)(1) 14\nidle 1\n"
+                                         : kShowEntity;
+    auto host = StartHost("waitfor document 60\n" + chooseEntity +
                           "content node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\n" + script);
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
@@ -431,6 +440,7 @@ TEST_P(ContentEditLeaving, AContentEditIsAskedAboutAndKeptWhenSaved)
     const std::string after = end.out.substr(end.out.find(kAddedParagraph));
     EXPECT_THAT(after, HasSubstr(kPageQuestion)) << "the edit is asked about";
     EXPECT_FALSE(Has(after.substr(after.find(kPageQuestion) + 1), kPageQuestion)) << "once";
+    EXPECT_FALSE(Has(after, "the document \"Notas\"")) << "the new document holds nothing edited";
     const std::string kept = ReadWholeFile(folder / "EI-3007.xml");
     if (leaving.saved)
     {
@@ -449,7 +459,11 @@ INSTANTIATE_TEST_SUITE_P(
         Leaving{"CloseSaved", "answer 1\nmenu File:Close\nidle 1\nmenu File:Quit\n", true},
         Leaving{"CloseNotSaved", "answer 2\nmenu File:Close\nidle 1\nmenu File:Quit\n", false},
         Leaving{"NewDocumentSavedThenQuitSaved",
-                "new Notas\nchoose NOTAS\nmenu File:Save As...\nidle 1\nanswer 1\nmenu File:Quit\n", true}),
+                "new Notas\nchoose NOTAS\nmenu File:Save As...\nidle 1\nanswer 1\nmenu File:Quit\n", true},
+        Leaving{"NewDocumentInFrontClosedThenQuitSaved",
+                "menu File:Close\nidle 1\nanswer 1\nmenu File:Quit\n", true, true},
+        Leaving{"NewDocumentInFrontSavedThenQuitNotSaved",
+                "choose NOTAS\nmenu File:Save As...\nidle 1\nanswer 2\nmenu File:Quit\n", false, true}),
     [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
 
 namespace
@@ -620,10 +634,10 @@ class ContentLinkedEntity : public ContentFolderRunner, public testing::WithPara
 } // namespace
 
 // Entity 3007 is linked under an id of its own in the page: its boxes and tags carry 9307. Once the
-// page is checked out, a paragraph is added to the entity while a new document is in front (so the
-// edit is that document's, not the page's), and the page is saved. The page holds the entity by
-// its linked id: its save keeps the paragraph in the entity's file, or, with the entity changed on
-// disk by another host, is refused and asks.
+// page is checked out, a paragraph is added to the entity while a new document is in front, and the
+// page is saved. The page holds the entity by its linked id: the edit is the page's (the new
+// document closes without a question), and its save keeps the paragraph in the entity's file, or,
+// with the entity changed on disk by another host, is refused and asks.
 TEST_P(ContentLinkedEntity, ThePageHoldsTheEntityByItsLinkedId)
 {
     const LinkedCase c = GetParam();
@@ -636,14 +650,14 @@ TEST_P(ContentLinkedEntity, ThePageHoldsTheEntityByItsLinkedId)
     LinkTheEntityUnderItsOwnId(model);
     const fs::path folder = WriteContentFolder();
     const fs::path go = home_ / "go";
-    // The new document, edited and then closed without saving, leaves the page in front.
-    auto host = StartHost("waitfor document 60\nnew Notas\npalette show Content\nidle 1\n"
-                          "ui set Queries Todas las entidades\nidle 2\nui select TarvoItemsList(6)(0)(1) 14\n"
-                          "idle 1\ncontent node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\n"
-                          "waitfor file " +
-                          go.string() + " 60\nanswer 2\nmenu File:Close\nidle 1\n" +
-                          (c.changedOnDisk ? "answer 2\n" : "") +
-                          "menu File:Save\nidle 1\nanswer 2\nmenu File:Quit\n");
+    // The new document, closed, leaves the page in front.
+    auto host =
+        StartHost("waitfor document 60\nnew Notas\npalette show Content\nidle 1\n"
+                  "ui set Queries Todas las entidades\nidle 2\nui select TarvoItemsList(6)(0)(1) 14\n"
+                  "idle 1\ncontent node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\n"
+                  "waitfor file " +
+                  go.string() + " 60\nmenu File:Close\nidle 1\n" + (c.changedOnDisk ? "answer 2\n" : "") +
+                  "menu File:Save\nidle 1\nanswer 2\nmenu File:Quit\n");
     const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
     ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
     ASSERT_TRUE(host->WaitForOutput(kAddedParagraph, std::chrono::seconds(60))) << host->Out();
@@ -654,6 +668,7 @@ TEST_P(ContentLinkedEntity, ThePageHoldsTheEntityByItsLinkedId)
     const ProgramResult end = host->Finish(false);
     ASSERT_EQ(end.status, 0) << end.out << end.err;
     ASSERT_TRUE(Has(end.out, kAddedParagraph)) << end.out;
+    EXPECT_FALSE(Has(end.out, "the document \"Notas\"")) << end.out;
 
     const fs::path page = SavedPage();
     const std::string kept = ReadWholeFile(folder / "EI-3007.xml");

@@ -11,6 +11,7 @@
 #include "host/text/TextStories.h"
 #include "session/ContentSaveMark.h"
 #include "session/ContentSaves.h"
+#include "session/DocumentEntities.h"
 #include "session/SessionBlobFrame.h"
 #include "session/SessionSelectionItemsSuite.h"
 #include "session/SessionTagUtils.h"
@@ -72,9 +73,9 @@ public:
     ~Program() { session_.GetApplication().CloseAll(); }
 
     SessionContentManager& Content() { return tarvo_->ContentManager(); }
-    // Appends an element with a fresh id to the entity's root, as the content palette adds one,
-    // the record noted as changed for the document of that server id when one is given.
-    int32_t AddNode(int32_t eiId, std::optional<int32_t> changedFor = std::nullopt)
+    // Appends an element with a fresh id to the entity's root, as the content palette adds one:
+    // the record is noted as changed for the front document's server id and marked modified.
+    int32_t AddNode(int32_t eiId)
     {
         ContentRecord* record = Content().GetContentRecord(6, eiId, 1, 0);
         if (record == nullptr)
@@ -89,9 +90,14 @@ public:
         record->GetDocument()->getDocumentElement()->appendChild(node);
         record->GetDocument()->getDocumentElement()->setAttribute(
             u"lastid", NorlaXMLChConv(std::to_wstring(id)).GetXMLCh());
-        record->SetModified(true);
-        if (changedFor)
-            record->ChangedDocuments().insert(*changedFor);
+        if (host::Document* front = session_.GetApplication().GetFrontDocument())
+        {
+            DocumentBinding binding;
+            tarvo_->Data().Records().Read(*front, [&](const KivraDocRecord& bound)
+                                          { binding = DocumentBinding(bound); });
+            record->ChangedDocuments().insert(binding.DocId());
+            record->SetModified(true);
+        }
         ReleaseContentRecord(record);
         return id;
     }
@@ -119,6 +125,11 @@ public:
         WriteFramedPayload(Document(), host::Database::kRootUID, KivraDocRecord::kStorageKey,
                            KivraDocRecord::kStorageTag, writer.Data(),
                            static_cast<std::size_t>(writer.Size()));
+    }
+    // A new document of its own in front.
+    host::Document& NewDocument(const wchar_t* name)
+    {
+        return session_.GetApplication().NewDocument(name, 1);
     }
     // The program's document, made at the first look.
     host::Document& Document()
@@ -160,9 +171,10 @@ public:
         ReleaseContentRecord(record);
         return id;
     }
-    void SaveAs(const fs::path& file)
+    void SaveAs(const fs::path& file) { SaveAs(Document(), file); }
+    void SaveAs(host::Document& document, const fs::path& file)
     {
-        session_.GetApplication().SaveDocumentAs(Document(), juce::File(file.string()));
+        session_.GetApplication().SaveDocumentAs(document, juce::File(file.string()));
     }
     // A new document of its own, holding nothing of any entity, saved to the file.
     void SaveNewDocument(const fs::path& file)
@@ -313,36 +325,53 @@ TEST_F(ContentFolderTest, ASaveKeepsTheContentOfTheEntitiesItsDocumentHoldsOnly)
     }
 }
 
-// A save keeps the content of the entities changed for its document too, though it holds none of
-// them: an edit notes the server id of the document it was made for (0 for one that is not the
-// server's). An edit noted for another document waits for that one's save.
-TEST_F(ContentFolderTest, ASaveKeepsTheContentOfTheEntitiesChangedForItsDocument)
+// An edit of an entity is unsaved work of the open documents that hold it, or of the front one
+// where none does: those are marked modified, and their saves keep the entity's content, no other
+// document's. Documents that are not the server's all have id 0: an edit made for one is not
+// another's.
+TEST_F(ContentFolderTest, AnEditIsTheWorkOfTheDocumentsThatHoldItElseOfTheFrontOne)
 {
-    struct Changed
+    struct Edit
     {
         const char* name;
-        int32_t docId; // of the document saved; 0: it has no record
-        int32_t changedFor;
-        bool kept;
+        bool pageOpen;     // the page is open at the edit (else opened after it)
+        bool pageHolds;    // and holds the entity
+        bool notesInFront; // a second new document is in front at the edit
+        bool pageKeeps;    // the edit is the page's: modified, and its save keeps it
+        bool notesKeep;
     };
-    const Changed cases[] = {
-        {"the server document it was changed for", 103, 103, true},
-        {"a document not the server's, changed for one such", 0, 0, true},
-        {"another server document", 77, 103, false},
-        {"a document not the server's, changed for a server document", 0, 103, false},
+    const Edit cases[] = {
+        {"the front document, holding nothing of it", true, false, false, true, false},
+        {"another new document in front, neither holding it", true, false, true, false, true},
+        {"a document that holds it, another in front", true, true, true, true, false},
+        {"no document open", false, false, false, false, false},
     };
-    for (const Changed& c : cases)
+    for (const Edit& c : cases)
     {
         SCOPED_TRACE(c.name);
         WriteWholeFile(content_ / "EI-12.xml", kContent);
         fs::remove(content_ / "edited.txt");
         Program program(content_);
-        program.AddNode(12, c.changedFor);
-        if (c.docId != 0)
-            program.Bind(c.docId);
-        program.SaveAs(folder_ / "cambiado.tdoc");
-        EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml").find("<IMG") != std::string::npos, c.kept);
-        EXPECT_EQ(fs::exists(content_ / "edited.txt"), c.kept);
+        if (c.pageOpen)
+        {
+            if (c.pageHolds)
+                program.HoldEntity(12);
+            program.Document().SetModified(false);
+        }
+        host::Document* notes = c.notesInFront ? &program.NewDocument(L"Notas") : nullptr;
+        program.AddNode(12);
+        host::Document& page = program.Document();
+        EXPECT_EQ(page.IsModified(), c.pageKeeps);
+        if (notes != nullptr)
+        {
+            EXPECT_EQ(notes->IsModified(), c.notesKeep);
+            program.SaveAs(*notes, folder_ / "notas.tdoc");
+            EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml").find("<IMG") != std::string::npos, c.notesKeep);
+        }
+        program.SaveAs(page, folder_ / "pagina.tdoc");
+        EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml").find("<IMG") != std::string::npos,
+                  c.pageKeeps || c.notesKeep);
+        EXPECT_EQ(fs::exists(content_ / "edited.txt"), c.pageKeeps || c.notesKeep);
     }
 }
 
