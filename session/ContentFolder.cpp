@@ -343,8 +343,11 @@ std::optional<std::string> ContentFolder::SuffixOf(const std::string& name)
 
 bool ContentFolder::IsEarlierBuildsTemporary(const std::string& name)
 {
+    // Earlier builds wrote through JUCE's TemporaryFile: "<stem>_temp<a random 32-bit number in
+    // lower-case hex, without leading zeros>.<extension>". A shorter tail than 8 digits (one such
+    // name in 16) is as likely a name of the user's own ("EI-12_tempcafe.xml"), which stays.
     static const std::regex earlier(
-        R"((EI-([0-9]+)_temp[0-9a-f]{1,16}\.(xml|xsd))|(edited_temp[0-9a-f]{1,16}\.txt))");
+        R"((EI-([0-9]+)_temp[1-9a-f][0-9a-f]{7}\.(xml|xsd))|(edited_temp[1-9a-f][0-9a-f]{7}\.txt))");
     std::smatch match;
     if (!std::regex_match(name, match, earlier))
         return false;

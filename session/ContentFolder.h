@@ -126,7 +126,7 @@ public:
     // The suffix of a temporary's name ("<name>_temp<suffix>"); none for a name that is not one.
     static std::optional<std::string> SuffixOf(const std::string& name);
     // Whether the name is what an earlier build's write of one of the folder's own files left
-    // ("EI-<id>_temp<hex>.xml", "edited_temp<hex>.txt").
+    // ("EI-<id>_temp<8 hex>.xml", "edited_temp<8 hex>.txt").
     static bool IsEarlierBuildsTemporary(const std::string& name);
 
     // An id as the folder's files write it: decimal digits read whole, up to the largest id; none

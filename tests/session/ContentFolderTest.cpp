@@ -856,33 +856,38 @@ class ContentFolderTemporary : public ContentFolderTest, public testing::WithPar
 } // namespace
 
 // Only "<name>_temp<16 hex>" files (and what an earlier build's writes left beside the folder's own
-// files) are removed at a start; a user's file that holds "_temp" stays.
+// files) are removed at a start, each named in the log; a user's file that holds "_temp" stays.
 TEST_P(ContentFolderTemporary, GoesAtTheNextStartOnlyWhenItIsOne)
 {
     const FolderName file = GetParam();
     WriteWholeFile(content_ / file.name, "texto");
+    const ScopedLog log(folder_ / "logs");
     Program next(content_);
     EXPECT_EQ(fs::exists(content_ / file.name), !file.temporary);
     EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kContent);
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, file.name), file.temporary ? 1u : 0u) << text;
+    EXPECT_EQ(Count(text, "content folder " + content_.string() + ": " + file.name + " is removed: "),
+              file.temporary ? 1u : 0u)
+        << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ContentFolderTemporary,
-                         testing::Values(FolderName{"notes_template.txt", false},
-                                         FolderName{"mi_temporal.txt", false},
-                                         FolderName{"EI-12.xml_temp0123", false},
-                                         FolderName{"EI-12.xml_temp0123456789abcdefa", false},
-                                         FolderName{"EI-12.xml_temp0123456789abcdef", true},
-                                         FolderName{"nodeids.txt_tempfedcba9876543210", true},
-                                         FolderName{"EI-12_temp1a2b3c4d.xml", true},
-                                         FolderName{"EI-12_temp5f3a9c.xsd", true},
-                                         FolderName{"edited_temp77.txt", true}),
-                         [](const testing::TestParamInfo<FolderName>& info)
-                         {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, ContentFolderTemporary,
+    testing::Values(FolderName{"notes_template.txt", false}, FolderName{"mi_temporal.txt", false},
+                    FolderName{"EI-12.xml_temp0123", false},
+                    FolderName{"EI-12.xml_temp0123456789abcdefa", false},
+                    FolderName{"EI-12.xml_temp0123456789abcdef", true},
+                    FolderName{"nodeids.txt_tempfedcba9876543210", true},
+                    FolderName{"EI-12_temp1a2b3c4d.xml", true}, FolderName{"EI-12_temp5f3a9c01.xsd", true},
+                    FolderName{"edited_temp77aa0b12.txt", true}, FolderName{"EI-3007_tempcafe.xml", false}),
+    [](const testing::TestParamInfo<FolderName>& info)
+    {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
 
 namespace
 {
@@ -1070,19 +1075,25 @@ INSTANTIATE_TEST_SUITE_P(LongLines, ContentFolderRecord,
                          [](const testing::TestParamInfo<DamagedRecord>& info)
                          { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(EarlierBuilds, ContentFolderTemporary,
-                         testing::Values(FolderName{"EI-12_temp0123456789abcdef.xml", true},
-                                         FolderName{"EI-12_tempfedcba9876543210.xsd", true},
-                                         FolderName{"edited_temp0123456789abcdef.txt", true},
-                                         FolderName{"EI-12_temp0123456789abcdef0.xml", false},
-                                         FolderName{"edited_temp0123456789ABCDEF.txt", false}),
-                         [](const testing::TestParamInfo<FolderName>& info)
-                         {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return name;
-                         });
+// Earlier builds wrote JUCE's temporaries: the number's 8 lower-case hex digits, no leading zero.
+INSTANTIATE_TEST_SUITE_P(
+    EarlierBuilds, ContentFolderTemporary,
+    testing::Values(FolderName{"EI-12_tempffffffff.xml", true}, FolderName{"EI-12_temp10000000.xsd", true},
+                    FolderName{"edited_temp8badf00d.txt", true}, FolderName{"EI-12_temp0badf00d.xml", false},
+                    FolderName{"EI-12_temp8BADF00D.xml", false}, FolderName{"EI-12_temp8badf00.xsd", false},
+                    FolderName{"edited_tempcafe.txt", false},
+                    FolderName{"EI-12_temp0123456789abcdef.xml", false},
+                    FolderName{"EI-12_tempfedcba9876543210.xsd", false},
+                    FolderName{"edited_temp0123456789abcdef.txt", false},
+                    FolderName{"EI-12_temp0123456789abcdef0.xml", false},
+                    FolderName{"edited_temp0123456789ABCDEF.txt", false}),
+    [](const testing::TestParamInfo<FolderName>& info)
+    {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, ContentFolderNodeIds,
