@@ -236,7 +236,7 @@ std::set<int32_t> ContentFolder::ReadEditedList() const
     return listed;
 }
 
-bool ContentFolder::ReadEditedInto(std::set<int32_t>& listed) const
+bool ContentFolder::ReadEditedInto(std::set<int32_t>& listed, std::vector<std::string>* unread) const
 {
     std::optional<std::string> text;
     try
@@ -257,30 +257,26 @@ bool ContentFolder::ReadEditedInto(std::set<int32_t>& listed) const
     }
     if (!text)
         return true;
-    std::optional<std::string_view> refused;
-    std::size_t moreRefused = 0;
+    std::vector<std::string_view> refused;
     for (const std::string_view line : LinesOf(*text))
     {
-        if (const std::optional<int32_t> id = ReadId(line))
+        const std::string_view read = Trimmed(line);
+        if (const std::optional<int32_t> id = ReadId(read))
             listed.insert(*id);
-        else if (!line.empty() && !refused)
-            refused = line;
-        else if (!line.empty())
-            ++moreRefused;
+        else if (!read.empty())
+            refused.push_back(line);
     }
-    // One line of the log a read, however many lines are refused.
-    if (refused)
-        Logger::Instance().LogFormat(
-            Logger::Warn, "content folder: {} lists \"{}\", not an entity{}", kEditedList, Quoted(*refused),
-            moreRefused == 0 ? std::string()
-                             : " (nor are " + std::to_string(moreRefused) + " more of its lines)");
+    LogUnread(kEditedList, refused, "an entity");
+    if (unread != nullptr)
+        unread->assign(refused.begin(), refused.end());
     return true;
 }
 
 void ContentFolder::ListEdited(const std::set<int32_t>& entities) const
 {
     std::set<int32_t> listed;
-    if (!ReadEditedInto(listed))
+    std::vector<std::string> unread;
+    if (!ReadEditedInto(listed, &unread))
         return;
     const std::size_t before = listed.size();
     listed.insert(entities.begin(), entities.end());
@@ -289,6 +285,9 @@ void ContentFolder::ListEdited(const std::set<int32_t>& entities) const
     std::string text;
     for (int32_t entity : listed)
         text += std::to_string(entity) + "\n";
+    // What is not read may be read by another build, or by the user: it stays as it stands.
+    for (const std::string& line : unread)
+        text += line + "\n";
     Replace(kEditedList, text);
 }
 
@@ -298,6 +297,25 @@ void ContentFolder::LeftAlone(const std::string& name, const std::string& why) c
     if (leftAlone_.insert(name).second)
         Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {} is left alone: {}", path_.string(),
                                      Shown(name), why);
+}
+
+void ContentFolder::LogUnread(const std::string& name, const std::vector<std::string_view>& unread,
+                              const std::string& expected) const
+{
+    if (unread.empty())
+        return;
+    // One line of the log however many lines are refused, and that once: every look at the folder
+    // reads the list again.
+    const std::string quoted = Quoted(unread.front());
+    if (!unread_.insert(name + "\n" + quoted).second)
+        return;
+    const std::size_t more = unread.size() - 1;
+    const std::string others = more == 0   ? std::string()
+                               : more == 1 ? " (nor is 1 more of its lines)"
+                                           : " (nor are " + std::to_string(more) + " more of its lines)";
+    Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {} lists \"{}\", not {}{}; {} kept as {}",
+                                 path_.string(), Shown(name), quoted, expected, others,
+                                 more == 0 ? "it is" : "they are", more == 0 ? "it stands" : "they stand");
 }
 
 std::string ContentFolder::NewSuffix()
@@ -325,8 +343,11 @@ std::optional<std::string> ContentFolder::SuffixOf(const std::string& name)
 
 bool ContentFolder::IsEarlierBuildsTemporary(const std::string& name)
 {
+    // Earlier builds wrote through JUCE's TemporaryFile: "<stem>_temp<a random 32-bit number in
+    // lower-case hex, without leading zeros>.<extension>". A shorter tail than 8 digits (one such
+    // name in 16) is as likely a name of the user's own ("EI-12_tempcafe.xml"), which stays.
     static const std::regex earlier(
-        R"((EI-([0-9]+)_temp[0-9a-f]{1,16}\.(xml|xsd))|(edited_temp[0-9a-f]{1,16}\.txt))");
+        R"((EI-([0-9]+)_temp[1-9a-f][0-9a-f]{7}\.(xml|xsd))|(edited_temp[1-9a-f][0-9a-f]{7}\.txt))");
     std::smatch match;
     if (!std::regex_match(name, match, earlier))
         return false;
@@ -389,5 +410,17 @@ std::vector<std::string_view> ContentFolder::LinesOf(std::string_view text)
         at = end + 1;
     }
     return lines;
+}
+
+std::string_view ContentFolder::Trimmed(std::string_view line)
+{
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (line.starts_with(kMark))
+        line.remove_prefix(kMark.size());
+    while (!line.empty() && IsBlank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back()))
+        line.remove_suffix(1);
+    return line;
 }
 } // namespace tarvo::session

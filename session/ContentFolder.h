@@ -8,7 +8,9 @@
 // What the folder holds is outside input (other programs, other builds, sync tools and the user
 // write there): a name is looked at itself, never through a link, and only a regular file is ever
 // read, opened so that a FIFO never holds the reader. The folder's own lists are read only up to a
-// bound far above what they hold, a line may end in "\r\n", and a refused line is quoted in part.
+// bound far above what they hold; a line may begin with a UTF-8 mark, have blanks around its
+// fields and end in "\r\n"; a line that still cannot be read is kept as it stands when its list
+// is written again, and is quoted in part.
 
 #include <cstdint>
 #include <filesystem>
@@ -108,18 +110,23 @@ public:
     // The entities "edited.txt" lists; what is not an id is left out (and logged). A list larger
     // than kLargestList lists none.
     std::set<int32_t> ReadEditedList() const;
-    // Adds the entities to "edited.txt" (written again only when that adds any). A list larger than
-    // kLargestList is left alone (logged). Throws ContentFolderError.
+    // Adds the entities to "edited.txt" (written again only when that adds any, keeping the lines
+    // that are not read). A list larger than kLargestList is left alone (logged). Throws
+    // ContentFolderError.
     void ListEdited(const std::set<int32_t>& entities) const;
     // Logs, once for each file while this object lives, that the file is left alone and why.
     void LeftAlone(const std::string& name, const std::string& why) const;
+    // Logs the lines of one of the folder's lists that are not `expected` in one line, the first
+    // quoted and the others counted; once for each first line while this object lives.
+    void LogUnread(const std::string& name, const std::vector<std::string_view>& unread,
+                   const std::string& expected) const;
 
     // A suffix for a temporary that no other write uses (16 hexadecimal digits).
     static std::string NewSuffix();
     // The suffix of a temporary's name ("<name>_temp<suffix>"); none for a name that is not one.
     static std::optional<std::string> SuffixOf(const std::string& name);
     // Whether the name is what an earlier build's write of one of the folder's own files left
-    // ("EI-<id>_temp<hex>.xml", "edited_temp<hex>.txt").
+    // ("EI-<id>_temp<8 hex>.xml", "edited_temp<8 hex>.txt").
     static bool IsEarlierBuildsTemporary(const std::string& name);
 
     // An id as the folder's files write it: decimal digits read whole, up to the largest id; none
@@ -136,12 +143,19 @@ public:
     static std::string Quoted(std::string_view line);
     // The lines of a list, each without its line end ("\n", or "\r\n" as a sync tool may write it).
     static std::vector<std::string_view> LinesOf(std::string_view text);
+    // A line of a list as it is read: without a leading UTF-8 mark (as some Windows tools write)
+    // and the blanks (spaces, tabs) around it.
+    static std::string_view Trimmed(std::string_view line);
+    // Whether the character is a blank between or around a line's fields.
+    static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 private:
-    // The entities "edited.txt" lists, added to `listed`; false when the list is left alone.
-    bool ReadEditedInto(std::set<int32_t>& listed) const;
+    // The entities "edited.txt" lists, added to `listed`, and the lines that are not read, as they
+    // stand, to `unread` when one is given; false when the list is left alone.
+    bool ReadEditedInto(std::set<int32_t>& listed, std::vector<std::string>* unread = nullptr) const;
 
     std::filesystem::path path_;
     mutable std::set<std::string> leftAlone_; // the files logged as left alone
+    mutable std::set<std::string> unread_;    // the lists' lines logged as not read, as quoted
 };
 } // namespace tarvo::session

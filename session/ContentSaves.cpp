@@ -335,9 +335,16 @@ void ContentSaves::RemoveLeftOvers() const
     for (const std::string& name : names)
     {
         const std::optional<std::string> suffix = ContentFolder::SuffixOf(name);
-        const bool leftOver =
-            suffix ? !saves.contains(*suffix) : ContentFolder::IsEarlierBuildsTemporary(name);
-        if (leftOver && !folder_.Remove(name))
+        const bool earlier = !suffix && ContentFolder::IsEarlierBuildsTemporary(name);
+        const bool leftOver = suffix ? !saves.contains(*suffix) : earlier;
+        if (!leftOver)
+            continue;
+        // What goes is said: the folder is the user's too.
+        if (folder_.Remove(name))
+            Logger::Instance().LogFormat(
+                Logger::Info, "content folder {}: {} is removed: {} cut write left it",
+                folder_.Path().string(), ContentFolder::Shown(name), earlier ? "an earlier build's" : "a");
+        else
             Logger::Instance().LogFormat(Logger::Warn, "content folder: {} cannot be removed",
                                          ContentFolder::Shown(name));
     }

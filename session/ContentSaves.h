@@ -62,7 +62,7 @@ public:
     // The files the saves of other programs are writing now.
     std::set<std::string> FilesInProgressElsewhere() const;
     // Removes every temporary ("<name>_temp<16 hex>", and what an earlier build's writes left)
-    // that no save's record holds: what cut writes left.
+    // that no save's record holds: what cut writes left. Each is named in the log as it goes.
     void RemoveLeftOvers() const;
 
 private:

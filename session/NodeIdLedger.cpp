@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace tarvo::session
 {
@@ -17,21 +19,59 @@ int32_t After(int32_t last)
     return last < kLargestNodeId ? last + 1 : 0;
 }
 
-// The ledger's lines, each read whole: a line that is not "<entity> <last id given>" is left out.
-std::map<int32_t, int32_t> Parse(const std::string& text)
+// The ledger's lines, each read whole.
+struct Ledger
 {
+    // The last id given for each entity: the largest any line records.
     std::map<int32_t, int32_t> given;
+    // The lines that are not "<entity> <last id given>", as they stand.
+    std::vector<std::string_view> unread;
+    // For each entity an unread line may be of, the largest id it may record.
+    std::map<int32_t, int32_t> perhapsGiven;
+};
+
+// An unread line may still record an id given: its leading number is taken for the entity, and
+// every later number for an id given for it. Skipping an id costs nothing; giving one twice does.
+void ReadWhatMayBeGiven(std::string_view line, std::map<int32_t, int32_t>& perhapsGiven)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto at = std::find_if_not(line.begin(), line.end(), isDigit);
+    const std::optional<int32_t> entity = ContentFolder::ReadId(std::string_view(line.begin(), at));
+    if (!entity)
+        return;
+    for (auto from = std::find_if(at, line.end(), isDigit); from != line.end();
+         from = std::find_if(at, line.end(), isDigit))
+    {
+        at = std::find_if_not(from, line.end(), isDigit);
+        const int32_t id = ReadLastNodeId(std::string_view(from, at)).value_or(kLargestNodeId);
+        perhapsGiven[*entity] = std::max(perhapsGiven[*entity], id);
+    }
+}
+
+Ledger Parse(std::string_view text)
+{
+    Ledger ledger;
     for (const std::string_view line : ContentFolder::LinesOf(text))
     {
-        const std::size_t space = line.find(' ');
-        if (space == std::string_view::npos)
+        const std::string_view read = ContentFolder::Trimmed(line);
+        if (read.empty())
             continue;
-        const std::optional<int32_t> entity = ContentFolder::ReadId(line.substr(0, space));
-        const std::optional<int32_t> last = ReadLastNodeId(line.substr(space + 1));
-        if (entity && last)
-            given[*entity] = *last;
+        const auto blank = std::find_if(read.begin(), read.end(), ContentFolder::IsBlank);
+        const std::size_t end = static_cast<std::size_t>(blank - read.begin());
+        std::string_view rest = read.substr(end);
+        while (!rest.empty() && ContentFolder::IsBlank(rest.front()))
+            rest.remove_prefix(1);
+        const std::optional<int32_t> entity = ContentFolder::ReadId(read.substr(0, end));
+        const std::optional<int32_t> last = ReadLastNodeId(rest);
+        if (!entity || !last)
+        {
+            ledger.unread.push_back(line);
+            ReadWhatMayBeGiven(read, ledger.perhapsGiven);
+        }
+        else if (const auto [at, added] = ledger.given.emplace(*entity, *last); !added)
+            at->second = std::max(at->second, *last);
     }
-    return given;
+    return ledger;
 }
 } // namespace
 
@@ -53,14 +93,19 @@ int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
                                            ": new node ids are drawn above each entity's own last one only");
             return After(last);
         }
-        std::map<int32_t, int32_t> given = Parse(read.value_or(std::string()));
-        const int32_t id = After(std::max(given[eiId], last));
+        // Its unread lines are views of what was read.
+        Ledger ledger = Parse(read ? std::string_view(*read) : std::string_view());
+        folder_.LogUnread(kLedger, ledger.unread, "an entity and its last node id");
+        const int32_t id = After(std::max({ledger.given[eiId], ledger.perhapsGiven[eiId], last}));
         if (id == 0)
             return 0;
-        given[eiId] = id;
+        ledger.given[eiId] = id;
         std::string text;
-        for (const auto& [entity, lastGiven] : given)
+        for (const auto& [entity, lastGiven] : ledger.given)
             text += std::to_string(entity) + " " + std::to_string(lastGiven) + "\n";
+        // What is not read may be read by another build, or by the user: it stays as it stands.
+        for (const std::string_view line : ledger.unread)
+            text.append(line).append("\n");
         folder_.Replace(kLedger, text);
         return id;
     }

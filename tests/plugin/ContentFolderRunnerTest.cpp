@@ -197,7 +197,7 @@ TEST_P(ContentFolderCutSave, TheNextStartFindsThePageAndItsContentAgreeing)
     ASSERT_FALSE(page.empty()) << killed.out;
     EXPECT_EQ(SavedTag(page, frames.photo), cut.documentWritten ? 4 : 0);
     // What a write cut in an earlier run left beside the entity's file goes too.
-    WriteWholeFile(folder / "EI-3007_temp5f3a9c.xml", kContent);
+    WriteWholeFile(folder / "EI-3007_temp5f3a9c01.xml", kContent);
     StandInServer().ClearRequests();
     const fs::path done = home_ / "done.tdoc";
     auto second = StartHost("open \"" + page.string() + "\"\n" + kShowEntity +
@@ -386,6 +386,47 @@ TEST_F(ContentFolderRunner, ASparseRecordAtStartIsLeftAloneAndLoggedOnce)
     EXPECT_NE(first, std::string::npos) << log.substr(0, 4096);
     EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said once";
     EXPECT_LT(log.size(), 64u * 1024u) << "nothing of it is quoted";
+}
+
+// A ledger a Windows tool saved (a UTF-8 mark before its first line, CR LF line ends, blanks after
+// a line, a line of the user's own), what an earlier build's cut write left beside the entity's
+// file and a user's file named much like it: a node added in the content palette takes an id above
+// the one the ledger records, the save keeps the ledger's lines, the left-over goes and the user's
+// file stays; the session's log names what went and the line that is not read.
+TEST_F(ContentFolderRunner, ALedgerAWindowsToolSavedIsReadAndKept)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    WriteWholeFile(folder / "nodeids.txt", "\xEF\xBB\xBF"
+                                           "3007 9\r\n2007 5 \r\nnotas de la 3007\r\n");
+    const std::string earlier = "EI-3007_temp5f3a9c01.xml", mine = "EI-3007_tempcafe.xml";
+    WriteWholeFile(folder / earlier, kContent);
+    WriteWholeFile(folder / mine, "mis notas");
+
+    auto host = StartHost(
+        "waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+        "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\nmenu File:Save\nidle 1\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false, std::chrono::seconds(120));
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n10 1 <IMG> \n")) << end.out;
+    EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
+    EXPECT_THAT(ReadWholeFile(folder / "EI-3007.xml"), testing::ContainsRegex(R"(<IMG [^>]*nodeid="10")"))
+        << "the save went through";
+    EXPECT_EQ(ReadWholeFile(folder / "nodeids.txt"), "2007 5\n3007 10\nnotas de la 3007\n");
+    EXPECT_FALSE(fs::exists(folder / earlier));
+    EXPECT_EQ(ReadWholeFile(folder / mine), "mis notas");
+    const std::string log = SessionLogOf(folder);
+    const std::string said = "content folder " + folder.string() + ": ";
+    EXPECT_THAT(log, HasSubstr(said + earlier + " is removed: an earlier build's cut write left it\n"))
+        << log;
+    EXPECT_THAT(log,
+                HasSubstr(said + "nodeids.txt lists \"notas de la 3007\", not an entity and its last node "
+                                 "id; it is kept as it stands\n"))
+        << log;
+    EXPECT_EQ(log.find(mine), std::string::npos) << log;
 }
 
 namespace

@@ -736,6 +736,15 @@ public:
     }
 };
 
+// How often the text is in the log.
+std::size_t Count(const std::string& log, const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
 // Once the bound has passed, opens the FIFOs under the folder for writing (and closes them), as no other
 // program would: a step that waits on one goes on, and its case fails instead of hanging.
 class FifoWatch
@@ -876,33 +885,38 @@ class ContentFolderTemporary : public ContentFolderTest, public testing::WithPar
 } // namespace
 
 // Only "<name>_temp<16 hex>" files (and what an earlier build's writes left beside the folder's own
-// files) are removed at a start; a user's file that holds "_temp" stays.
+// files) are removed at a start, each named in the log; a user's file that holds "_temp" stays.
 TEST_P(ContentFolderTemporary, GoesAtTheNextStartOnlyWhenItIsOne)
 {
     const FolderName file = GetParam();
     WriteWholeFile(content_ / file.name, "texto");
+    const ScopedLog log(folder_ / "logs");
     Program next(content_);
     EXPECT_EQ(fs::exists(content_ / file.name), !file.temporary);
     EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kContent);
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, file.name), file.temporary ? 1u : 0u) << text;
+    EXPECT_EQ(Count(text, "content folder " + content_.string() + ": " + file.name + " is removed: "),
+              file.temporary ? 1u : 0u)
+        << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ContentFolderTemporary,
-                         testing::Values(FolderName{"notes_template.txt", false},
-                                         FolderName{"mi_temporal.txt", false},
-                                         FolderName{"EI-12.xml_temp0123", false},
-                                         FolderName{"EI-12.xml_temp0123456789abcdefa", false},
-                                         FolderName{"EI-12.xml_temp0123456789abcdef", true},
-                                         FolderName{"nodeids.txt_tempfedcba9876543210", true},
-                                         FolderName{"EI-12_temp1a2b3c4d.xml", true},
-                                         FolderName{"EI-12_temp5f3a9c.xsd", true},
-                                         FolderName{"edited_temp77.txt", true}),
-                         [](const testing::TestParamInfo<FolderName>& info)
-                         {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, ContentFolderTemporary,
+    testing::Values(FolderName{"notes_template.txt", false}, FolderName{"mi_temporal.txt", false},
+                    FolderName{"EI-12.xml_temp0123", false},
+                    FolderName{"EI-12.xml_temp0123456789abcdefa", false},
+                    FolderName{"EI-12.xml_temp0123456789abcdef", true},
+                    FolderName{"nodeids.txt_tempfedcba9876543210", true},
+                    FolderName{"EI-12_temp1a2b3c4d.xml", true}, FolderName{"EI-12_temp5f3a9c01.xsd", true},
+                    FolderName{"edited_temp77aa0b12.txt", true}, FolderName{"EI-3007_tempcafe.xml", false}),
+    [](const testing::TestParamInfo<FolderName>& info)
+    {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
 
 namespace
 {
@@ -1059,7 +1073,11 @@ INSTANTIATE_TEST_SUITE_P(
         LastIds{"ledger_at_the_largest", "3", "12 2147483647\n", {0}, "12 2147483647\n"},
         LastIds{"ledger_of_ten_digits", "3", "12 1000000000\n", {1000000001}, "12 1000000001\n"},
         LastIds{"ledger_past_the_largest", "3", "12 9999999999\n", {0}, "12 9999999999\n"},
-        LastIds{"ledger_entity_of_ten_digits", "3", "2000000000 5\n12 7\n", {8}, "12 8\n2000000000 5\n"}),
+        LastIds{"ledger_entity_of_ten_digits", "3", "2000000000 5\n12 7\n", {8}, "12 8\n2000000000 5\n"},
+        LastIds{"ledger_of_one_entity_twice", "3", "12 9\n12 5\n", {10}, "12 10\n"},
+        LastIds{"ledger_of_an_unread_line", "3", "12 9 nueve\n13 4\n", {10}, "12 10\n13 4\n12 9 nueve\n"},
+        LastIds{
+            "ledger_of_an_unread_line_past_the_largest", "3", "12: 99999999999\n", {0}, "12: 99999999999\n"}),
     [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
 
 namespace
@@ -1086,43 +1104,71 @@ INSTANTIATE_TEST_SUITE_P(LongLines, ContentFolderRecord,
                          [](const testing::TestParamInfo<DamagedRecord>& info)
                          { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(EarlierBuilds, ContentFolderTemporary,
-                         testing::Values(FolderName{"EI-12_temp0123456789abcdef.xml", true},
-                                         FolderName{"EI-12_tempfedcba9876543210.xsd", true},
-                                         FolderName{"edited_temp0123456789abcdef.txt", true},
-                                         FolderName{"EI-12_temp0123456789abcdef0.xml", false},
-                                         FolderName{"edited_temp0123456789ABCDEF.txt", false}),
-                         [](const testing::TestParamInfo<FolderName>& info)
-                         {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return name;
-                         });
+// Earlier builds wrote JUCE's temporaries: the number's 8 lower-case hex digits, no leading zero.
+INSTANTIATE_TEST_SUITE_P(
+    EarlierBuilds, ContentFolderTemporary,
+    testing::Values(FolderName{"EI-12_tempffffffff.xml", true}, FolderName{"EI-12_temp10000000.xsd", true},
+                    FolderName{"edited_temp8badf00d.txt", true}, FolderName{"EI-12_temp0badf00d.xml", false},
+                    FolderName{"EI-12_temp8BADF00D.xml", false}, FolderName{"EI-12_temp8badf00.xsd", false},
+                    FolderName{"edited_tempcafe.txt", false},
+                    FolderName{"EI-12_temp0123456789abcdef.xml", false},
+                    FolderName{"EI-12_tempfedcba9876543210.xsd", false},
+                    FolderName{"edited_temp0123456789abcdef.txt", false},
+                    FolderName{"EI-12_temp0123456789abcdef0.xml", false},
+                    FolderName{"edited_temp0123456789ABCDEF.txt", false}),
+    [](const testing::TestParamInfo<FolderName>& info)
+    {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, ContentFolderNodeIds,
-    testing::Values(LastIds{"ledger_of_crlf_lines", "3", "12 7\r\n13 4\r\n", {8}, "12 8\n13 4\n"}),
+    testing::Values(
+        LastIds{"ledger_of_crlf_lines", "3", "12 7\r\n13 4\r\n", {8}, "12 8\n13 4\n"},
+        LastIds{"ledger_of_a_marked_line",
+                "3",
+                "\xEF\xBB\xBF"
+                "12 9\n",
+                {10},
+                "12 10\n"},
+        LastIds{"ledger_of_blanks_around_the_fields", "3", " 12\t 9 \n\t13  4\t\r\n", {10}, "12 10\n13 4\n"},
+        LastIds{"ledger_of_blank_lines", "3", "\n \t\n12 9\n\n", {10}, "12 10\n"}),
     [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
-
-// How often the text is in the log.
-std::size_t Count(const std::string& log, const std::string& text)
-{
-    std::size_t count = 0;
-    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
 } // namespace
 
-// Entities that "edited.txt" lists in lines ending in "\r\n", as a sync tool leaves them, stay
-// edited: the save of another entity lists them again, and the check-ins of this session and of
-// the next send their content.
-TEST_F(ContentFolderTest, EditedEntitiesOfCrLfLinesStayEdited)
+namespace
 {
+// "edited.txt" as a tool may write it, listing entities 12 and 13, and the list after a save of
+// entity 14.
+struct EditedLines
+{
+    const char* name;
+    std::string_view list;
+    std::string_view after;
+};
+
+void PrintTo(const EditedLines& lines, std::ostream* out)
+{
+    *out << lines.name;
+}
+
+class ContentFolderEditedLines : public ContentFolderTest, public testing::WithParamInterface<EditedLines>
+{
+};
+} // namespace
+
+// Entities that "edited.txt" lists in lines as other tools write them (ending in "\r\n", after a
+// UTF-8 mark, with blanks around them) stay edited: the save of another entity lists them again,
+// and the check-ins of this session and of the next send their content.
+TEST_P(ContentFolderEditedLines, StayEdited)
+{
+    const EditedLines lines = GetParam();
     WriteWholeFile(content_ / "EI-13.xml", kContent);
     WriteWholeFile(content_ / "EI-14.xml", kContent);
-    WriteWholeFile(content_ / "edited.txt", "12\r\n13\r\n");
+    WriteWholeFile(content_ / "edited.txt", std::string(lines.list));
     const ScopedEnv user("HOME", folder_.Path().string());
     const std::vector<TarvoContentFile> sent{
         {12, 1, L"EI-12.xml", 1}, {13, 1, L"EI-13.xml", 1}, {14, 1, L"EI-14.xml", 1}};
@@ -1131,13 +1177,113 @@ TEST_F(ContentFolderTest, EditedEntitiesOfCrLfLinesStayEdited)
         program.AddNode(14);
         program.HoldEntity(14);
         program.SaveAs(folder_ / "catorce.tdoc");
-        EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), "12\n13\n14\n");
+        EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), std::string(lines.after));
         EXPECT_EQ(program.Content().GetContentFiles(), sent);
     }
     Program next(content_);
     next.Content().GetLargestObjectId(6);
     EXPECT_EQ(next.Content().GetContentFiles(), sent) << "nor are they dropped at the next start";
 }
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ContentFolderEditedLines,
+                         testing::Values(EditedLines{"crlf_lines", "12\r\n13\r\n", "12\n13\n14\n"},
+                                         EditedLines{"marked_line",
+                                                     "\xEF\xBB\xBF"
+                                                     "12\n13\n"sv,
+                                                     "12\n13\n14\n"},
+                                         EditedLines{"blanks_around", " 12 \n\t13\t\r\n", "12\n13\n14\n"},
+                                         EditedLines{"blank_lines", "\n  \n12\n\t\n13\n\n", "12\n13\n14\n"},
+                                         EditedLines{"unread_line", "12\ndoce y trece\n13\n",
+                                                     "12\n13\n14\ndoce y trece\n"}),
+                         [](const testing::TestParamInfo<EditedLines>& info)
+                         { return std::string(info.param.name); });
+
+namespace
+{
+// A list of the folder with lines that cannot be read (one past what the log quotes), what a
+// program does that writes it twice, the list after, and what the log says of it.
+struct UnreadLines
+{
+    const char* name;
+    const char* file;
+    std::string before;
+    std::function<void(Program&, const fs::path& home)> change;
+    std::string after;
+    std::string said;
+};
+
+void PrintTo(const UnreadLines& list, std::ostream* out)
+{
+    *out << list.name;
+}
+
+class ContentFolderUnreadLines : public ContentFolderTest, public testing::WithParamInterface<UnreadLines>
+{
+};
+
+// A line no list reads, longer than the log quotes, of characters of two bytes each; and as the
+// log quotes it.
+const std::string kUnreadLong = "12 " + []
+{
+    std::string accents;
+    for (int i = 0; i < 100; ++i)
+        accents += "\xC3\xA9";
+    return accents;
+}();
+const std::string kUnreadLongShown = "12 " + []
+{
+    std::string accents;
+    for (int i = 0; i < 58; ++i)
+        accents += "\xC3\xA9";
+    return accents + "\xE2\x80\xA6";
+}();
+// A line of bytes that are no text, and a mark that is not at the line's start.
+const std::string kUnreadBytes(" uno\0\xff\tdos\xEF\xBB\xBF "sv);
+} // namespace
+
+// Lines of the ledger or of "edited.txt" that cannot be read are kept as they stand, byte for
+// byte, when the list is written again, and the log says so once, the first quoted in part.
+TEST_P(ContentFolderUnreadLines, StayAsTheyStandAndAreLoggedOnce)
+{
+    const UnreadLines list = GetParam();
+    WriteWholeFile(content_ / "EI-13.xml", kContent);
+    WriteWholeFile(content_ / "EI-14.xml", kContent);
+    WriteWholeFile(content_ / list.file, list.before);
+    const ScopedLog log(folder_ / "logs");
+    {
+        Program program(content_);
+        list.change(program, folder_.Path());
+    }
+    EXPECT_EQ(ReadWholeFile(content_ / list.file), list.after);
+    const std::string text = log.Text();
+    const std::string folder = "content folder " + content_.string() + ": ";
+    EXPECT_EQ(Count(text, folder + list.file + " lists"), 1u) << text;
+    EXPECT_THAT(text, HasSubstr(folder + list.file + " lists \"" + kUnreadLongShown + "\", not " + list.said +
+                                " (nor is 1 more of its lines); they are kept as they stand\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ContentFolderUnreadLines,
+    testing::Values(UnreadLines{"ledger", "nodeids.txt", kUnreadLong + "\n13 4\n" + kUnreadBytes + "\n",
+                                [](Program& program, const fs::path&)
+                                {
+                                    EXPECT_EQ(program.Draw(12), 4);
+                                    EXPECT_EQ(program.Draw(12), 5);
+                                },
+                                "12 5\n13 4\n" + kUnreadLong + "\n" + kUnreadBytes + "\n",
+                                "an entity and its last node id"},
+                    UnreadLines{"edited_list", "edited.txt", kUnreadLong + "\n12\n" + kUnreadBytes,
+                                [](Program& program, const fs::path& home)
+                                {
+                                    program.AddNode(13);
+                                    program.HoldEntity(13);
+                                    program.SaveAs(home / "uno.tdoc");
+                                    program.AddNode(14);
+                                    program.HoldEntity(14);
+                                    program.SaveAs(home / "uno.tdoc");
+                                },
+                                "12\n13\n14\n" + kUnreadLong + "\n" + kUnreadBytes + "\n", "an entity"}),
+    [](const testing::TestParamInfo<UnreadLines>& info) { return std::string(info.param.name); });
 
 // A save's record this user may not read (another user's) is left alone and logged once, as a
 // foreign record is: saves with changed content go through, and its files stay.
@@ -1255,7 +1401,9 @@ TEST_F(ContentFolderTest, LinesOfTheEditedListThatAreNoEntityAreQuotedInPartInOn
     program.Content().GetLargestObjectId(6);
     const std::string text = log.Text();
     EXPECT_EQ(Count(text, "edited.txt lists"), 1u) << text;
-    EXPECT_THAT(text, HasSubstr("content folder: edited.txt lists \"" +
-                                std::string(ContentFolder::kQuotedBytes, 'x') +
-                                "\xE2\x80\xA6\", not an entity (nor are 2 more of its lines)\n"));
+    EXPECT_THAT(text,
+                HasSubstr("content folder " + content_.string() + ": edited.txt lists \"" +
+                          std::string(ContentFolder::kQuotedBytes, 'x') +
+                          "\xE2\x80\xA6\", not an entity (nor are 2 more of its lines); they are kept as "
+                          "they stand\n"));
 }
