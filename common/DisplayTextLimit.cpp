@@ -10,7 +10,7 @@ std::wstring LimitDisplayText(const std::wstring& text, std::size_t limit)
 {
     if (text.size() <= limit)
         return text;
-    Logger::Instance().LogFormat(Logger::Info, "Shown shortened: {}", WideToUtf8(text));
+    Logger::Instance().LogFormat(Logger::Info, "Shown shortened: {}", LoggedText(text));
     const std::size_t left = text.size() - limit;
     std::wstring more;
     try
@@ -22,4 +22,12 @@ std::wstring LimitDisplayText(const std::wstring& text, std::size_t limit)
         more = fmt::format(L"… {} more characters", left);
     }
     return text.substr(0, limit) + L"\n" + more;
+}
+
+std::string LoggedText(const std::wstring& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return WideToUtf8(text);
+    return WideToUtf8(text.substr(0, limit)) +
+           fmt::format("\xE2\x80\xA6 {} more characters", text.size() - limit);
 }

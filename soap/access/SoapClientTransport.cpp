@@ -1,5 +1,6 @@
 #include "soap/access/SoapClientTransport.h"
 
+#include "common/DisplayTextLimit.h"
 #include "common/Logger.h"
 #include "common/TextConversions.h"
 #include "soap/access/SoapAttachmentStreams.h"
@@ -105,6 +106,6 @@ SoapClientTransport::ProbeResult SoapClientTransport::Probe(KivraSSvrProxy& prox
         return ProbeResult::CertificateRejected;
     if (https)
         Logger::Instance().LogFormat(Logger::Warn, "HTTPS probe of {} failed, using plain HTTP: {}",
-                                     proxy.soap_endpoint, WideToUtf8(FormatSoapFault(&proxy, L"")));
+                                     proxy.soap_endpoint, LoggedText(FormatSoapFault(&proxy, L"")));
     return ProbeResult::Unreachable;
 }

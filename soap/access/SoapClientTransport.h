@@ -15,8 +15,8 @@ struct SoapTransportSettings
     int connectTimeoutSeconds = 60;
     int sendTimeoutSeconds = 300;
     int receiveTimeoutSeconds = 300;
-    // The longest text of an HTTP error answer read (the error's detail); one that announces more
-    // fails the call in words.
+    // The longest text of an HTTP error answer read (the error's detail), as it is decoded; one that
+    // announces more, or goes on past it, fails the call in words.
     std::size_t maxErrorAnswerBytes = std::size_t{1} << 20;
     // PEM file of trusted certificate authorities; empty: the system's store.
     std::string caFile;

@@ -10,24 +10,35 @@ namespace
 {
 const char* const kPluginId = "tarvo-error-answer-limit";
 
+// A text within the bound takes little more than its size on the wire (the sizes of its chunks,
+// gzip's framing). Reading ends past this many times the bound too: a chunk larger than the
+// runtime takes is no text to it, and it reads on past it for as long as the answer goes on.
+constexpr std::size_t kWireBytesPerTextByte = 4;
+
 struct Limit
 {
     std::size_t maxBytes = 0;
-    // The runtime's own reader of the HTTP header, called under ours.
+    // The runtime's own hooks, called under ours.
+    int (*prepareInitRecv)(struct soap*) = nullptr;
+    size_t (*recv)(struct soap*, char*, size_t) = nullptr;
     int (*parse)(struct soap*) = nullptr;
+    int (*prepareRecv)(struct soap*, const char*, size_t) = nullptr;
+    int (*disconnect)(struct soap*) = nullptr;
+    // Of the answer being read: whether its text is an error's, how much of that text came
+    // (decoded, and on the wire), and the HTTP status of one refused as it came (0: none).
+    bool errorText = false;
+    std::size_t textBytes = 0;
+    std::size_t wireBytes = 0;
+    int refusedStatus = 0;
 };
 
-int ParseHeader(struct soap* context)
+Limit* LimitOf(struct soap* context)
 {
-    const Limit* limit = SoapPlugin<Limit>::Of(context, kPluginId);
-    const int result = limit->parse(context);
-    // When reading the header ends in an error while the answer's status is one of HTTP's, the
-    // runtime reads the answer's text next, whole, as the error's detail. A SOAP fault comes with
-    // no error here and is read as any other answer is, element by element.
-    const int status = context->status;
-    const bool textFollows = result != SOAP_OK && result < SOAP_STOP && status >= 200 && status < 600;
-    if (!textFollows || context->length <= limit->maxBytes)
-        return result;
+    return SoapPlugin<Limit>::Of(context, kPluginId);
+}
+
+int RefuseAnnounced(struct soap* context, const Limit& limit, int status)
+{
     // Refused, the answer is taken for no HTTP answer (its status is in the words): the runtime
     // reads none of its text, and the connection, with the rest of it unread, is closed.
     context->status = 0;
@@ -35,14 +46,120 @@ int ParseHeader(struct soap* context)
     const std::string text =
         fmt::format("The server answered with HTTP status {} and an error text of {} bytes, "
                     "more than the {} this client reads of one.",
-                    status, static_cast<unsigned long long>(context->length), limit->maxBytes);
+                    status, static_cast<unsigned long long>(context->length), limit.maxBytes);
     return soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
+}
+
+int BeginAnswer(struct soap* context)
+{
+    Limit* limit = LimitOf(context);
+    limit->errorText = false;
+    limit->textBytes = limit->wireBytes = 0;
+    limit->refusedStatus = 0;
+    return limit->prepareInitRecv != nullptr ? limit->prepareInitRecv(context) : SOAP_OK;
+}
+
+int ParseHeader(struct soap* context)
+{
+    Limit* limit = LimitOf(context);
+    const int result = limit->parse(context);
+    // When reading the header ends in an error while the answer's status is one of HTTP's, the
+    // runtime reads the answer's text next, whole, as the error's detail. A SOAP fault comes with
+    // no error here and is read as any other answer is, element by element.
+    const int status = context->status;
+    const bool textFollows = result != SOAP_OK && result < SOAP_STOP && status >= 200 && status < 600;
+    if (!textFollows)
+        return result;
+    if (context->length > limit->maxBytes)
+        return RefuseAnnounced(context, *limit, status);
+    limit->errorText = true;
+    return result;
+}
+
+// Refused as it comes: the runtime sets the error from the status once it stops reading; the
+// words are put in when the connection is closed.
+void RefuseText(struct soap* context, Limit& limit)
+{
+    limit.refusedStatus = context->status;
+    context->status = SOAP_HTTP_ERROR;
+    context->keep_alive = 0;
+}
+
+size_t Receive(struct soap* context, char* buffer, size_t length)
+{
+    Limit* limit = LimitOf(context);
+    // Nothing more of a refused answer is read: the runtime takes it for the answer's end.
+    if (limit->refusedStatus != 0)
+        return 0;
+    const size_t received = limit->recv(context, buffer, length);
+    if (!limit->errorText)
+        return received;
+    limit->wireBytes += received;
+    if (limit->wireBytes / kWireBytesPerTextByte <= limit->maxBytes)
+        return received;
+    RefuseText(context, *limit);
+    return 0;
+}
+
+// Whether the runtime hands over the answer's text, decoded (not its compressed bytes, which it
+// reads into a buffer of its own).
+bool IsText(const struct soap* context, const char* data)
+{
+    if (context->z_buf != nullptr && data >= context->z_buf && data < context->z_buf + sizeof context->buf)
+        return false;
+    return data >= context->buf && data < context->buf + sizeof context->buf;
+}
+
+// The runtime hands over each piece it reads once it is decoded (de-chunked, inflated), before
+// it takes the piece in: an error's text is counted as it comes, however it is framed.
+int PrepareReceived(struct soap* context, const char* data, size_t length)
+{
+    Limit* limit = LimitOf(context);
+    if (limit->errorText && IsText(context, data))
+    {
+        if (limit->refusedStatus == 0 && length > limit->maxBytes - limit->textBytes)
+            RefuseText(context, *limit);
+        if (limit->refusedStatus != 0)
+        {
+            // Not taken in: the runtime would read on from its buffer.
+            context->bufidx = context->buflen = context->chunkbuflen = 0;
+            return context->error = SOAP_HTTP_ERROR;
+        }
+        limit->textBytes += length;
+    }
+    return limit->prepareRecv != nullptr ? limit->prepareRecv(context, data, length) : SOAP_OK;
+}
+
+// A caller closes the connection at once after a failed answer, when the runtime has set the
+// error's words (its "HTTP Error", with the text read as the detail): they are put right here.
+int Disconnect(struct soap* context)
+{
+    Limit* limit = LimitOf(context);
+    if (limit->refusedStatus != 0 && context->error == SOAP_HTTP_ERROR)
+    {
+        const std::string text = fmt::format("The server answered with HTTP status {} and an error text "
+                                             "longer than the {} bytes this client reads of one.",
+                                             limit->refusedStatus, limit->maxBytes);
+        soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
+        if (const char** detail = soap_faultdetail(context))
+            *detail = nullptr;
+    }
+    limit->refusedStatus = 0;
+    return limit->disconnect != nullptr ? limit->disconnect(context) : SOAP_OK;
 }
 
 void InstallHooks(struct soap* context, Limit& limit)
 {
+    limit.prepareInitRecv = context->fprepareinitrecv;
+    limit.recv = context->frecv;
     limit.parse = context->fparse;
+    limit.prepareRecv = context->fpreparerecv;
+    limit.disconnect = context->fdisconnect;
+    context->fprepareinitrecv = BeginAnswer;
+    context->frecv = Receive;
     context->fparse = ParseHeader;
+    context->fpreparerecv = PrepareReceived;
+    context->fdisconnect = Disconnect;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "soap/errors/TarvoErrorManager.h"
 
+#include "common/DisplayTextLimit.h"
 #include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/NorlaException.h"
@@ -38,7 +39,7 @@ bool TakeAsShown(int32_t code, const std::wstring& message, bool lingering)
     if (TarvoShownErrors::Instance().Begin(code, message, lingering))
         return true;
     Logger::Instance().LogFormat(Logger::Warn, "Error {} not shown again while it is shown: {}", code,
-                                 WideToUtf8(message));
+                                 LoggedText(message));
     return false;
 }
 

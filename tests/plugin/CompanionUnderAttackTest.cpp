@@ -79,7 +79,10 @@ TEST_F(CompanionWithRunner, AWebPageASlowClientAndAHugeFaultTakeNothingFromTheHo
     EXPECT_EQ(failed.status, 1);
     EXPECT_LT(failed.out.size(), 4000u) << failed.out.substr(0, 200);
     EXPECT_TRUE(Contains(host->Out(), "dialog: Tarvo Error")) << host->Out();
-    EXPECT_TRUE(Contains(ReadLogs(home_ / "tarvologs"), huge));
+    // The log keeps a part of it, not a line of its size.
+    const std::string logs = ReadLogs(home_ / "tarvologs");
+    EXPECT_TRUE(Contains(logs, huge.substr(0, 16000)));
+    EXPECT_FALSE(Contains(logs, huge.substr(0, 16385)));
 
     // 300 clients stall after their request line: the host holds at most its cap of them and
     // ends each by its deadline.

@@ -1,6 +1,8 @@
 // A server's HTTP error answer (a status the runtime takes as the error, its text as the detail):
 // one that announces more text than the client reads fails the call in words before anything is
-// allocated for it, through the generated reader and through the reader with a streamed list.
+// allocated for it, and one whose text goes past that as it comes (in chunks, compressed, read to
+// its end) fails in words there, through the generated reader and through the reader with a
+// streamed list; the connection is closed with the rest unread.
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
 
@@ -11,24 +13,31 @@
 #include "common/TextConversions.h"
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fmt/format.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// Answers one request on loopback with the head and text given, then closes.
+// Fills the next piece of an answer's body; false once the body has ended.
+using BodyPieces = std::function<bool(std::string&)>;
+
+// Answers one request on loopback with the head, then the pieces of the body as they come (while
+// the client takes them), then closes.
 class OneAnswerServer
 {
 public:
-    explicit OneAnswerServer(std::string answer) : answer_(std::move(answer))
+    OneAnswerServer(std::string head, BodyPieces body) : head_(std::move(head)), body_(std::move(body))
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -42,18 +51,42 @@ public:
         endpoint_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
         thread_ = std::thread([this] { Serve(); });
     }
-    ~OneAnswerServer()
-    {
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-    }
+    explicit OneAnswerServer(std::string answer) : OneAnswerServer(std::move(answer), {}) {}
+    ~OneAnswerServer() { Finish(); }
     OneAnswerServer(const OneAnswerServer&) = delete;
     OneAnswerServer& operator=(const OneAnswerServer&) = delete;
 
     const std::string& Endpoint() const { return endpoint_; }
 
+    // Once the client is gone: true when it closed the connection before the body ended.
+    bool CutOff()
+    {
+        Finish();
+        return cutOff_;
+    }
+
 private:
+    void Finish()
+    {
+        if (!thread_.joinable())
+            return;
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+
+    static bool SendAll(int client, const std::string& bytes)
+    {
+        for (size_t sent = 0; sent < bytes.size();)
+        {
+            const ssize_t put = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (put <= 0)
+                return false;
+            sent += static_cast<size_t>(put);
+        }
+        return true;
+    }
+
     void Serve()
     {
         const int client = ::accept(listener_, nullptr, nullptr);
@@ -69,20 +102,19 @@ private:
                 break;
             request.append(buffer, static_cast<size_t>(got));
         }
-        for (size_t sent = 0; sent < answer_.size();)
-        {
-            const ssize_t put = ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
-            if (put <= 0)
-                break;
-            sent += static_cast<size_t>(put);
-        }
+        bool sending = SendAll(client, head_);
+        for (std::string piece; sending && body_ && body_(piece); piece.clear())
+            sending = SendAll(client, piece);
+        cutOff_ = !sending;
         ::close(client);
     }
 
-    std::string answer_;
+    std::string head_;
+    BodyPieces body_;
     int listener_ = -1;
     std::string endpoint_;
     std::thread thread_;
+    bool cutOff_ = false;
 };
 
 long VirtualKilobytes()
@@ -120,16 +152,22 @@ std::string NotFound(const std::string& contentLength, const std::string& text)
            "\r\nConnection: close\r\n\r\n" + text;
 }
 
-// One ExecCommand against the server, through the generated reader or with a streamed list; the
-// result and the fault as the user is shown it.
-std::pair<int, std::wstring> Call(const std::string& endpoint, bool streamed)
+struct Answered
+{
+    int result = SOAP_OK;
+    std::wstring fault;  // as the user is shown it
+    bool closed = false; // the client's end of the connection
+};
+
+// One ExecCommand against the server, through the generated reader or with a streamed list.
+Answered Call(const std::string& endpoint, bool streamed)
 {
     norlas__CResponseData* response = nullptr;
     if (!streamed)
     {
         TestClient client(endpoint);
         const int result = client.Exec(ProbeCommand::kCode, WireItem::Array({WireItem::Int(1)}), response);
-        return {result, FormatSoapFault(&client.Proxy(), L"")};
+        return {result, FormatSoapFault(&client.Proxy(), L""), !soap_valid_socket(client.Proxy().socket)};
     }
     KivraSSvrProxyConnect connection(false);
     connection.soap_endpoint = endpoint.c_str();
@@ -138,7 +176,167 @@ std::pair<int, std::wstring> Call(const std::string& endpoint, bool streamed)
     ProbeCommand command;
     const int result = connection.ExecCommand(command.PrepareRequest(), response);
     connection.SetStreamedList(nullptr);
-    return {result, FormatSoapFault(&connection, L"")};
+    return {result, FormatSoapFault(&connection, L""), !soap_valid_socket(connection.socket)};
+}
+
+// An error's text, framed as a server or a proxy may send it.
+enum class Framing
+{
+    Length,      // a Content-Length
+    ToClose,     // no length: the text ends where the server closes
+    Chunks,      // chunks of 8 KiB
+    OneChunk,    // one chunk of 2 GiB, more than the runtime takes
+    Gzip,        // compressed, with a Content-Length
+    GzipChunks,  // compressed, in chunks
+    GzipToClose, // compressed, no length
+};
+
+const char* NameOf(Framing framing)
+{
+    switch (framing)
+    {
+    case Framing::Length:
+        return "a length";
+    case Framing::ToClose:
+        return "read to close";
+    case Framing::Chunks:
+        return "chunks";
+    case Framing::OneChunk:
+        return "one chunk";
+    case Framing::Gzip:
+        return "gzip with a length";
+    case Framing::GzipChunks:
+        return "gzip in chunks";
+    case Framing::GzipToClose:
+        return "gzip read to close";
+    }
+    return "";
+}
+
+// Bytes [at, at + size) of an error's text: "<html>Not here</html>" and then "x"s.
+std::string TextPiece(size_t at, size_t size)
+{
+    static const std::string kStart = "<html>Not here</html>";
+    std::string piece = at < kStart.size() ? kStart.substr(at, size) : std::string();
+    piece.resize(size, 'x');
+    return piece;
+}
+
+std::string Chunk(const std::string& bytes)
+{
+    return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
+}
+
+// The first `total` bytes of the text, compressed with gzip's framing as they are taken.
+class GzipText
+{
+public:
+    explicit GzipText(size_t total) : total_(total)
+    {
+        deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    }
+    ~GzipText() { deflateEnd(&stream_); }
+    GzipText(const GzipText&) = delete;
+    GzipText& operator=(const GzipText&) = delete;
+
+    // The next compressed bytes; false once the stream has ended.
+    bool Next(std::string& out)
+    {
+        if (ended_)
+            return false;
+        std::string text = TextPiece(taken_, std::min<size_t>(total_ - taken_, size_t{1} << 20));
+        taken_ += text.size();
+        stream_.next_in = reinterpret_cast<Bytef*>(text.data());
+        stream_.avail_in = static_cast<uInt>(text.size());
+        const int flush = taken_ == total_ ? Z_FINISH : Z_NO_FLUSH;
+        char buffer[1 << 16];
+        do
+        {
+            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream_.avail_out = sizeof buffer;
+            ended_ = deflate(&stream_, flush) == Z_STREAM_END;
+            out.append(buffer, sizeof buffer - stream_.avail_out);
+        } while (stream_.avail_out == 0);
+        return true;
+    }
+
+private:
+    z_stream stream_{};
+    size_t total_;
+    size_t taken_ = 0;
+    bool ended_ = false;
+};
+
+struct Answer
+{
+    std::string head;
+    BodyPieces body;
+};
+
+// A 404 whose text of `total` bytes comes as framed.
+Answer NotFoundAs(Framing framing, size_t total)
+{
+    const std::string status = "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n";
+    auto text = [total, sent = size_t{0}](size_t most) mutable
+    {
+        std::string piece = TextPiece(sent, std::min(most, total - sent));
+        sent += piece.size();
+        return piece;
+    };
+    const BodyPieces plain = [text](std::string& out) mutable
+    {
+        out = text(size_t{1} << 16);
+        return !out.empty();
+    };
+    switch (framing)
+    {
+    case Framing::Length:
+        return {status + "Content-Length: " + std::to_string(total) + "\r\n\r\n", plain};
+    case Framing::ToClose:
+        return {status + "Connection: close\r\n\r\n", plain};
+    case Framing::Chunks:
+        return {status + "Transfer-Encoding: chunked\r\n\r\n", [text, ended = false](std::string& out) mutable
+                {
+                    if (ended)
+                        return false;
+                    const std::string piece = text(8192);
+                    ended = piece.empty();
+                    out = ended ? "0\r\n\r\n" : Chunk(piece);
+                    return true;
+                }};
+    case Framing::OneChunk:
+        return {status + "Transfer-Encoding: chunked\r\n\r\n80000000\r\n", plain};
+    case Framing::Gzip:
+    {
+        std::string body;
+        GzipText gzip(total);
+        while (gzip.Next(body))
+        {
+        }
+        return {status + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n\r\n",
+                [body, sent = false](std::string& out) mutable
+                {
+                    out = std::exchange(sent, true) ? std::string() : body;
+                    return !out.empty();
+                }};
+    }
+    case Framing::GzipChunks:
+        return {status + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+                [gzip = std::make_shared<GzipText>(total), ended = false](std::string& out) mutable
+                {
+                    if (ended)
+                        return false;
+                    std::string piece;
+                    ended = !gzip->Next(piece);
+                    out = ended ? "0\r\n\r\n" : piece.empty() ? std::string() : Chunk(piece);
+                    return true;
+                }};
+    case Framing::GzipToClose:
+        return {status + "Content-Encoding: gzip\r\nConnection: close\r\n\r\n",
+                [gzip = std::make_shared<GzipText>(total)](std::string& out) { return gzip->Next(out); }};
+    }
+    return {};
 }
 } // namespace
 
@@ -161,31 +359,83 @@ TEST(ErrorAnswer, OneThatAnnouncesMoreThanTheClientReadsFailsInWordsBeforeAnythi
         {
             SCOPED_TRACE(std::string(c.what) + (streamed ? ", streamed" : ""));
             OneAnswerServer server(NotFound(c.contentLength, "<html>Not here</html>"));
-            std::pair<int, std::wstring> answered;
+            Answered answered;
             {
                 const ScopedAddressSpaceHeadroom headroom(1u << 30);
                 answered = Call(server.Endpoint(), streamed);
             }
-            EXPECT_EQ(answered.first, SOAP_HTTP_ERROR) << WideToUtf8(answered.second);
-            EXPECT_NE(answered.second.find(L"The server answered with HTTP status 404 and an error text of " +
-                                           Utf8ToWide(c.announced) +
-                                           L" bytes, more than the 1048576 this client reads of one."),
+            EXPECT_EQ(answered.result, SOAP_HTTP_ERROR) << WideToUtf8(answered.fault);
+            EXPECT_NE(answered.fault.find(L"The server answered with HTTP status 404 and an error text of " +
+                                          Utf8ToWide(c.announced) +
+                                          L" bytes, more than the 1048576 this client reads of one."),
                       std::wstring::npos)
-                << WideToUtf8(answered.second);
+                << WideToUtf8(answered.fault);
+            EXPECT_TRUE(answered.closed);
         }
 }
 
-// Up to the bound, the error's text is its detail, as before.
+// Past the bound as it comes, however it is framed, the text is read no further: the call fails
+// in words, with nothing of the text, and the connection is closed with the rest of it unread.
+// Without a length or chunks, the runtime reads none of a text that is not compressed.
+TEST(ErrorAnswer, OneWhoseTextGoesPastTheBoundAsItComesFailsInWordsWithTheRestUnread)
+{
+    constexpr size_t kBound = size_t{1} << 20;
+    constexpr size_t kEndless = size_t{1} << 30; // far more than the headroom holds
+    struct Case
+    {
+        Framing framing;
+        size_t total;
+        bool read; // false: the runtime reads none of it
+    };
+    const std::vector<Case> cases = {
+        {Framing::Chunks, kEndless, true},     {Framing::Chunks, kBound + 1, true},
+        {Framing::OneChunk, kEndless, true},   {Framing::Gzip, size_t{64} << 20, true},
+        {Framing::GzipChunks, kEndless, true}, {Framing::GzipToClose, kEndless, true},
+        {Framing::ToClose, kEndless, false},
+    };
+    const std::wstring refused = L"\"The server answered with HTTP status 404 and an error text longer than "
+                                 L"the 1048576 bytes this client reads of one.\"\nDetail: [no detail]";
+    for (const bool streamed : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(
+                fmt::format("{}, {} bytes{}", NameOf(c.framing), c.total, streamed ? ", streamed" : ""));
+            const Answer answer = NotFoundAs(c.framing, c.total);
+            OneAnswerServer server(answer.head, answer.body);
+            Answered answered;
+            {
+                const ScopedAddressSpaceHeadroom headroom(64u << 20);
+                answered = Call(server.Endpoint(), streamed);
+            }
+            EXPECT_EQ(answered.result, c.read ? SOAP_HTTP_ERROR : 404) << WideToUtf8(answered.fault);
+            EXPECT_NE(answered.fault.find(c.read ? refused : L"\"HTTP Error\"\nDetail: [no detail]"),
+                      std::wstring::npos)
+                << WideToUtf8(answered.fault.substr(0, 300));
+            EXPECT_TRUE(answered.closed);
+            if (c.total == kEndless)
+            {
+                EXPECT_TRUE(server.CutOff());
+            }
+        }
+}
+
+// Up to the bound, in any framing the runtime reads, the error's text is its detail, as before.
 TEST(ErrorAnswer, OneWithinTheBoundIsTheErrorWithItsText)
 {
-    for (const size_t size : {size_t{21}, size_t{1} << 20})
-    {
-        SCOPED_TRACE(size);
-        const std::string text = "<html>Not here</html>" + std::string(size - 21, 'x');
-        OneAnswerServer server(NotFound(std::to_string(size), text));
-        const auto [result, fault] = Call(server.Endpoint(), true);
-        EXPECT_EQ(result, 404);
-        EXPECT_NE(fault.find(L"\"HTTP Error\"\nDetail: <html>Not here</html>"), std::wstring::npos)
-            << WideToUtf8(fault.substr(0, 300));
-    }
+    for (const Framing framing :
+         {Framing::Length, Framing::Chunks, Framing::Gzip, Framing::GzipChunks, Framing::GzipToClose})
+        for (const size_t size : {size_t{21}, size_t{1} << 20})
+        {
+            SCOPED_TRACE(fmt::format("{}, {} bytes", NameOf(framing), size));
+            const Answer answer = NotFoundAs(framing, size);
+            OneAnswerServer server(answer.head, answer.body);
+            const Answered answered = Call(server.Endpoint(), true);
+            EXPECT_EQ(answered.result, 404);
+            EXPECT_NE(answered.fault.find(L"\"HTTP Error\"\nDetail: <html>Not here</html>"),
+                      std::wstring::npos)
+                << WideToUtf8(answered.fault.substr(0, 300));
+            EXPECT_NE(answered.fault.find(L"</html>" + std::wstring(size - 21, L'x') + L"\n"),
+                      std::wstring::npos);
+            EXPECT_TRUE(answered.closed);
+        }
 }

@@ -312,7 +312,7 @@ TEST(ErrorManager, LogExceptionWritesOneErrorLineWithTheCodeAndShowsNothing)
     EXPECT_TRUE(session.UI().GetRecorded().empty());
 }
 
-TEST(ErrorManager, AHugeTextWithoutSpacesIsShownCappedAndLoggedWhole)
+TEST(ErrorManager, AHugeTextWithoutSpacesIsShownCappedAndLoggedInPart)
 {
     SessionFixture session;
     TempFolder folder;
@@ -330,7 +330,14 @@ TEST(ErrorManager, AHugeTextWithoutSpacesIsShownCappedAndLoggedWhole)
     std::string logged;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         logged += ReadWholeFile(entry.path());
-    EXPECT_NE(logged.find(WideToUtf8(huge)), std::string::npos);
+    // The log keeps the first 16384 characters of each shortened text (the label's, the detail's).
+    EXPECT_NE(logged.find(std::string(16384 - 26, 'x') + "\xE2\x80\xA6 " +
+                          std::to_string(huge.size() + 26 - 16384) + " more characters"),
+              std::string::npos);
+    EXPECT_NE(logged.find(std::string(16384, 'x') + "\xE2\x80\xA6 " + std::to_string(huge.size() - 16384) +
+                          " more characters"),
+              std::string::npos);
+    EXPECT_EQ(logged.find(std::string(16385, 'x')), std::string::npos);
 
     // Laid out and painted with its details open, as the user would see it.
     TarvoErrorDialog dialog(7, huge, {TarvoErrorInfo(1, huge)});
