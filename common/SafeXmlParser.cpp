@@ -150,8 +150,9 @@ const XMLFilePos* BytesReadBy(const SafeXmlParser* parser)
 // Every block of a SafeXmlParser and of the documents it builds comes from the XML library's own
 // manager through this one, which lives as long as the program (a document outlives its
 // parser). While a parse runs on the thread, its parser looks at each block first: the scanner
-// builds an attribute value whole before it hands it over, so only the growth of its buffer
-// shows a value of many references to a long entity before it takes the memory.
+// builds a start tag's attribute values whole, all of them, before it hands the element over, so
+// only the blocks it takes for them show values of many references to a long entity before they
+// take the memory.
 class SafeXmlParseMemory final : public xercesc::MemoryManager
 {
 public:
@@ -167,17 +168,53 @@ public:
     }
     void* allocate(XMLSize_t size) override
     {
-        if (tParsing.parser != nullptr)
-            tParsing.parser->CheckBlock(size);
-        return xercesc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+        SafeXmlParser* parser = tParsing.parser;
+        if (parser != nullptr)
+            parser->CheckBlock(size);
+        void* block = xercesc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+        try
+        {
+            if (parser != nullptr)
+                parser->Hold(block, size);
+        }
+        catch (...)
+        {
+            xercesc::XMLPlatformUtils::fgMemoryManager->deallocate(block);
+            throw;
+        }
+        return block;
     }
-    void deallocate(void* block) override { xercesc::XMLPlatformUtils::fgMemoryManager->deallocate(block); }
+    void deallocate(void* block) override
+    {
+        if (tParsing.parser != nullptr)
+            tParsing.parser->Release(block);
+        xercesc::XMLPlatformUtils::fgMemoryManager->deallocate(block);
+    }
+};
+
+class SafeXmlParser::HandOver
+{
+public:
+    explicit HandOver(SafeXmlParser& parser) : parser_(parser), was_(parser.handingOver_)
+    {
+        parser_.ForgetHeld();
+        // What the tree takes of it here is counted by the event itself.
+        parser_.handingOver_ = true;
+    }
+    ~HandOver() { parser_.handingOver_ = was_; }
+    HandOver(const HandOver&) = delete;
+    HandOver& operator=(const HandOver&) = delete;
+
+private:
+    SafeXmlParser& parser_;
+    bool was_;
 };
 
 SafeXmlParser::SafeXmlParser(XmlDocumentType documentType)
     : XercesDOMParser(nullptr, &SafeXmlParseMemory::Instance()), documentType_(documentType)
 {
     security_.setEntityExpansionLimit(kMaxEntityExpansions);
+    exhausted_.setEntityExpansionLimit(0);
     ApplySettings(*this, security_);
 }
 
@@ -191,6 +228,11 @@ xercesc::DOMDocument* SafeXmlParser::ParseSafely(const xercesc::InputSource& sou
     ThrowingErrorHandler errors;
     const ScopedErrorHandler scoped(*this, errors);
     const CountingSource counted(source);
+    // Nothing of an earlier parse is checked until this one has begun.
+    declaresEntities_ = false;
+    ForgetHeld();
+    expansionPassed_ = false;
+    setSecurityManager(&security_);
     const ScopedParse parsing(*this, counted);
     try
     {
@@ -199,7 +241,7 @@ xercesc::DOMDocument* SafeXmlParser::ParseSafely(const xercesc::InputSource& sou
     catch (const xercesc::SAXParseException& failure)
     {
         throw SafeXmlError("line " + std::to_string(failure.getLineNumber()) + ": " +
-                           Text(failure.getMessage()));
+                           (expansionPassed_ ? ExpansionRefused() : Text(failure.getMessage())));
     }
     catch (const xercesc::OutOfMemoryException&)
     {
@@ -225,6 +267,7 @@ void SafeXmlParser::startElement(const xercesc::XMLElementDecl& element, const u
                                  const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
                                  const XMLSize_t attributeCount, const bool isEmpty, const bool isRoot)
 {
+    const HandOver handOver(*this);
     // Whatever reads the tree later walks it by recursion, and the host stores no deeper tree.
     if (++depth_ > kMaxElementDepth)
         Refuse("elements are nested more than " + std::to_string(kMaxElementDepth) + " levels deep");
@@ -240,18 +283,21 @@ void SafeXmlParser::startElement(const xercesc::XMLElementDecl& element, const u
 void SafeXmlParser::endElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,
                                const bool isRoot, const XMLCh* const prefix)
 {
+    const HandOver handOver(*this);
     --depth_;
     XercesDOMParser::endElement(element, uriId, isRoot, prefix);
 }
 
 void SafeXmlParser::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection)
 {
+    const HandOver handOver(*this);
     Build(length);
     XercesDOMParser::docCharacters(chars, length, cdataSection);
 }
 
 void SafeXmlParser::docComment(const XMLCh* const comment)
 {
+    const HandOver handOver(*this);
     Count(1);
     Build(xercesc::XMLString::stringLen(comment));
     XercesDOMParser::docComment(comment);
@@ -259,6 +305,7 @@ void SafeXmlParser::docComment(const XMLCh* const comment)
 
 void SafeXmlParser::docPI(const XMLCh* const target, const XMLCh* const data)
 {
+    const HandOver handOver(*this);
     Count(1);
     Build(xercesc::XMLString::stringLen(target) + xercesc::XMLString::stringLen(data));
     XercesDOMParser::docPI(target, data);
@@ -280,6 +327,7 @@ void SafeXmlParser::doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh
                                 const XMLCh* const systemId, const bool hasInternalSubset,
                                 const bool hasExternalSubset)
 {
+    const HandOver handOver(*this);
     if (documentType_ == XmlDocumentType::Refused)
         Refuse("a document type declaration, which this format never has");
     XercesDOMParser::doctypeDecl(root, publicId, systemId, hasInternalSubset, hasExternalSubset);
@@ -287,6 +335,7 @@ void SafeXmlParser::doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh
 
 void SafeXmlParser::elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored)
 {
+    const HandOver handOver(*this);
     Count(1);
     XercesDOMParser::elementDecl(decl, isIgnored);
 }
@@ -294,6 +343,7 @@ void SafeXmlParser::elementDecl(const xercesc::DTDElementDecl& decl, const bool 
 void SafeXmlParser::attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attr,
                            const bool ignoring)
 {
+    const HandOver handOver(*this);
     // The tree copies a declared default into every element of that name several times over, four
     // times the weight the node bound reckons: 22 KB of declarations and empty elements built 800 MB
     // within it. Neither content XML nor MathML declares one.
@@ -308,6 +358,7 @@ void SafeXmlParser::attDef(const xercesc::DTDElementDecl& element, const xercesc
 void SafeXmlParser::entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl,
                                const bool isIgnored)
 {
+    const HandOver handOver(*this);
     Count(1);
     declaresEntities_ = true;
     XercesDOMParser::entityDecl(entityDecl, isPEDecl, isIgnored);
@@ -315,6 +366,7 @@ void SafeXmlParser::entityDecl(const xercesc::DTDEntityDecl& entityDecl, const b
 
 void SafeXmlParser::notationDecl(const xercesc::XMLNotationDecl& notDecl, const bool isIgnored)
 {
+    const HandOver handOver(*this);
     Count(1);
     XercesDOMParser::notationDecl(notDecl, isIgnored);
 }
@@ -325,6 +377,7 @@ void SafeXmlParser::resetDocument()
     nodes_ = 0;
     built_ = 0;
     declaresEntities_ = false;
+    ForgetHeld();
     XercesDOMParser::resetDocument();
 }
 
@@ -343,23 +396,79 @@ void SafeXmlParser::Build(XMLSize_t characters)
         RefuseExpansion();
 }
 
+namespace
+{
+// Smaller blocks are the scanner's bookkeeping, a few for each attribute whatever its length;
+// text comes in these once it is long.
+constexpr XMLSize_t kHeldBlock = 4096;
+// Besides text the scanner holds a reader for each entity it is expanding, 160 KB however short
+// the entity: the first megabytes it holds are left for those.
+constexpr XMLSize_t kHeldReaders = 4 << 20;
+} // namespace
+
 void SafeXmlParser::CheckBlock(XMLSize_t bytes)
 {
+    const XMLFilePos* read = BytesReadBy(this);
+    if (!declaresEntities_ || read == nullptr)
+        return;
+    const XMLFilePos room = *read + kMaxExpandedCharacters;
     // A buffer of text doubles as it fills, two bytes a character: this block serves more
     // characters than the bound leaves, with room to spare. Anything else a parse takes in one
-    // block is far smaller than the bytes read. Refused once: what the parse frees and takes as
-    // it ends goes through.
-    const XMLFilePos* read = BytesReadBy(this);
-    if (!declaresEntities_ || read == nullptr || bytes / 8 <= *read + kMaxExpandedCharacters)
+    // block is far smaller than the bytes read.
+    const bool tooLarge = bytes / 8 > room;
+    // What the scanner holds since the last event, this block with it, is what that event
+    // builds: at most twelve bytes for each of its characters (the raw value and the attribute
+    // made of it, each beside a buffer that doubles as it fills), sixteen with room to spare.
+    const XMLSize_t held = heldBytes_ + bytes;
+    if (!expansionPassed_ && !handingOver_ && bytes >= kHeldBlock && held > kHeldReaders &&
+        built_ + (held - kHeldReaders) / 16 > room)
+    {
+        // Refused where the scanner looks for an error, not in the midst of taking a block (the
+        // value it replaces would be left half made): its next entity reference is one too many,
+        // or the event it hands over counts what it built.
+        expansionPassed_ = true;
+        getScanner()->setSecurityManager(&exhausted_);
+    }
+    if (!tooLarge)
         return;
+    // Refused once: what the parse frees and takes as it ends goes through.
     declaresEntities_ = false;
     RefuseExpansion();
 }
 
+void SafeXmlParser::Hold(void* block, XMLSize_t bytes)
+{
+    if (!declaresEntities_ || handingOver_ || bytes < kHeldBlock)
+        return;
+    held_.emplace(block, bytes);
+    heldBytes_ += bytes;
+}
+
+void SafeXmlParser::Release(void* block)
+{
+    // The entity readers the scanner takes and gives back as it expands references count no more.
+    const auto found = held_.find(block);
+    if (found == held_.end())
+        return;
+    heldBytes_ -= found->second;
+    held_.erase(found);
+}
+
+void SafeXmlParser::ForgetHeld()
+{
+    held_.clear();
+    heldBytes_ = 0;
+}
+
+std::string SafeXmlParser::ExpansionRefused()
+{
+    return "its entity references add more than " + std::to_string(kMaxExpandedCharacters) +
+           " characters to the document";
+}
+
 void SafeXmlParser::RefuseExpansion() const
 {
-    Refuse("its entity references add more than " + std::to_string(kMaxExpandedCharacters) +
-           " characters to the document");
+    Refuse(ExpansionRefused());
 }
 
 void SafeXmlParser::Refuse(const std::string& reason) const

@@ -15,6 +15,7 @@
 // std::bad_alloc.
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -96,16 +97,25 @@ protected:
 private:
     // The memory of every parse, which refuses a block only text past the bound would need.
     friend class SafeXmlParseMemory;
+    // Marks an event of the document: what the scanner held until then is handed over to it.
+    class HandOver;
 
     [[noreturn]] void Refuse(const std::string& reason) const;
     void Count(XMLSize_t nodes);
     // Characters built from what was read, checked against the bytes read.
     void Build(XMLSize_t characters);
     [[noreturn]] void RefuseExpansion() const;
+    static std::string ExpansionRefused();
+    // A block the parse is about to take, then taken, then given back.
     void CheckBlock(XMLSize_t bytes);
+    void Hold(void* block, XMLSize_t bytes);
+    void Release(void* block);
+    void ForgetHeld();
 
     XmlDocumentType documentType_;
     xercesc::SecurityManager security_;
+    // Takes the scanner's next entity reference for one too many.
+    xercesc::SecurityManager exhausted_;
     int depth_ = 0;
     XMLSize_t nodeLimit_ = kMaxNodes;
     XMLSize_t nodes_ = 0;
@@ -113,6 +123,14 @@ private:
     // it), and whether it declares entities.
     XMLSize_t built_ = 0;
     bool declaresEntities_ = false;
+    // The blocks of a few kilobytes and more the scanner took since the document's last event and
+    // still holds: what it builds of markup before handing it over (every attribute value of a
+    // start tag, and with namespaces each value's raw text too, before the element).
+    std::unordered_map<void*, XMLSize_t> held_;
+    XMLSize_t heldBytes_ = 0;
+    bool handingOver_ = false;
+    // Whether what it held passed the bound; its next reference is then refused.
+    bool expansionPassed_ = false;
 };
 
 // The entity bound for parsers of other kinds; it lives as long as the program.

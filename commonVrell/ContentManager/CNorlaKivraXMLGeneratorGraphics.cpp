@@ -276,18 +276,28 @@ void CNorlaKivraXMLGenerator::WriteMathContent(const host::UIDRef& frame, DOMEle
     // The formula comes from outside: nothing it names is loaded, and it parses within bounds.
     SafeXmlParser parser(XmlDocumentType::Allowed);
     const MemBufInputSource source(reinterpret_cast<const XMLByte*>(formula.data()), formula.size(), "dummy");
-    const DOMDocument* parsed = nullptr;
+    // The rest of the content is written without it.
+    const auto leaveOut = [&frame](const std::string& why)
+    {
+        Logger::Instance().LogFormat(
+            Logger::Warn, "the formula of frame {} is left out of the content XML: {}", frame.uid, why);
+    };
+    DOMNode* copied = nullptr;
     try
     {
-        parsed = parser.ParseSafely(source);
+        copied = document_->importNode(parser.ParseSafely(source)->getDocumentElement(), true);
     }
     catch (const SafeXmlError& refused)
     {
-        // The rest of the content is written without it.
-        Logger::Instance().LogFormat(Logger::Warn,
-                                     "the formula of frame {} is left out of the content XML: {}", frame.uid,
-                                     refused.what());
+        leaveOut(refused.what());
         return;
     }
-    parent->appendChild(document_->importNode(parsed->getDocumentElement(), true));
+    catch (const DOMException& refused)
+    {
+        // The reader takes names the tree refuses to copy: one with a character past U+FFFF.
+        leaveOut("its MathML cannot be copied into the content XML: " +
+                 WideToUtf8(NorlaXMLChConv(refused.getMessage()).GetWide()));
+        return;
+    }
+    parent->appendChild(copied);
 }

@@ -111,6 +111,20 @@ bool ContentSchema::Load(const std::string& bytes)
     Unload();
     if (bytes.empty())
         return false;
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                   "SCHEMA_BUFFER_ID", false);
+    // The schema reader counts entity expansions only, and builds what they add before anything
+    // counts it: the schema is first read as all XML from outside is, which refuses references
+    // that add more text than its bytes allow before it is built.
+    try
+    {
+        SafeXmlParser(XmlDocumentType::Allowed).ParseSafely(source);
+    }
+    catch (const SafeXmlError& refused)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "content schema not loaded: {}", refused.what());
+        return false;
+    }
     pool_ = new XMLGrammarPoolImpl(XMLPlatformUtils::fgMemoryManager);
     reader_ = new SAX2XMLReaderImpl(XMLPlatformUtils::fgMemoryManager, pool_);
     reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
@@ -128,8 +142,6 @@ bool ContentSchema::Load(const std::string& bytes)
     RefusingResolver resolver;
     reader_->setErrorHandler(&errors);
     reader_->setXMLEntityResolver(&resolver);
-    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
-                                   "SCHEMA_BUFFER_ID", false);
     try
     {
         reader_->loadGrammar(source, Grammar::SchemaGrammarType, true);

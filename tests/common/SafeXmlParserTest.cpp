@@ -39,6 +39,19 @@ std::string Expanded(size_t length, const std::string& each, int count = 999, co
     return xml + "</r>";
 }
 
+// One element of 999 attributes, a hundred to a line, each a reference to an internal entity of
+// 300,000 characters: the scanner takes every value before it hands the element over, and the
+// bound is passed on the first line of them (300 million characters took 600 MB when the
+// element was counted whole, 1.2 GB with namespaces).
+std::string ExpandedAttributesOfOneElement(const std::string& prefix)
+{
+    std::string xml =
+        "<!DOCTYPE r [<!ENTITY e \"" + std::string(300000, 'x') + "\">]><r xmlns:p=\"urn:p\">\n<P";
+    for (int i = 0; i < 999; ++i)
+        xml += (i % 100 == 99 ? "\n " : " ") + prefix + "a" + std::to_string(i) + "=\"&e;\"";
+    return xml + "/></r>";
+}
+
 std::string Nested(int depth)
 {
     std::string xml;
@@ -55,6 +68,7 @@ struct Case
     std::string xml;
     XmlDocumentType documentType;
     std::string error; // empty: parsed
+    bool namespaces = false;
 };
 
 class SafeXmlParsing : public testing::TestWithParam<Case>
@@ -67,6 +81,7 @@ TEST_P(SafeXmlParsing, EndsWithTheReasonOrTheDocument)
 {
     const Case& c = GetParam();
     SafeXmlParser parser(c.documentType);
+    parser.setDoNamespaces(c.namespaces);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(c.xml.data()), c.xml.size(),
                                             "x");
     try
@@ -80,8 +95,10 @@ TEST_P(SafeXmlParsing, EndsWithTheReasonOrTheDocument)
         EXPECT_THAT(e.what(), testing::HasSubstr(c.error));
         EXPECT_NE(c.error, "") << e.what();
     }
-    // The parser reads the next document as if nothing had happened.
-    const std::string plain = "<p>ok</p>";
+    // The parser reads the next document as if nothing had happened, its entities too.
+    const std::string plain = c.documentType == XmlDocumentType::Allowed
+                                  ? "<!DOCTYPE p [<!ENTITY e \"ok\">]><p a=\"&e;\">&e;</p>"
+                                  : "<p>ok</p>";
     const xercesc::MemBufInputSource next(reinterpret_cast<const XMLByte*>(plain.data()), plain.size(), "y");
     EXPECT_NO_THROW(parser.ParseSafely(next));
 }
@@ -119,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "line 1: its entity references add more than 1000000 characters to the document"},
                     Case{"ExpandedAttributes", Expanded(2000, "<P a=\"&e;\"/>"), XmlDocumentType::Allowed,
                          "its entity references add more than 1000000 characters"},
+                    Case{"ExpandedAttributesOfOneElement", ExpandedAttributesOfOneElement(""),
+                         XmlDocumentType::Allowed, "line 2: its entity references add more than 1000000"},
+                    Case{"ExpandedPrefixedAttributesOfOneElement", ExpandedAttributesOfOneElement("p:"),
+                         XmlDocumentType::Allowed, "line 2: its entity references add more than 1000000",
+                         true},
                     Case{"ExpandedComments", Expanded(0, "&e;", 999, "<!--" + std::string(2000, 'x') + "-->"),
                          XmlDocumentType::Allowed, "its entity references add more than 1000000 characters"},
                     Case{"ExpansionsWithinTheBound", Expanded(1000, "&e;"), XmlDocumentType::Allowed, ""},

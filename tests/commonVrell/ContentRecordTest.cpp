@@ -6,7 +6,9 @@
 #include "commonVrell/ContentManager/TarvoContentManagerUtil.h"
 #include "tests/commonVrell/KivraFixture.h"
 
+#include "common/Logger.h"
 #include "common/NorlaXMLChConv.h"
+#include "tests/support/TempFolder.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -15,8 +17,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -285,6 +291,69 @@ TEST(content_record, SchemaImportIsNotFetched)
     pollfd pending{listener, POLLIN, 0};
     EXPECT_EQ(poll(&pending, 1, 0), 0) << "no connection reached the listener";
     close(listener);
+}
+
+// In a death test's child whose address space has 200 MB to spare: loads the schema, says what the
+// log holds and exits 0 when it loaded, 1 when it did not.
+[[noreturn]] void LoadInBoundedAddressSpace(const std::string& bytes, const std::filesystem::path& logs)
+{
+    long mappedKilobytes = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:"))
+            mappedKilobytes = std::stol(line.substr(7));
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(mappedKilobytes) * 1024 + (200 << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    Logger::Instance().SetFolder(logs);
+    ContentSchema schema;
+    const bool loaded = schema.Load(bytes);
+    std::fprintf(stderr, "%s", ReadWholeFile(Logger::Instance().CurrentFile()).c_str());
+    std::fflush(stderr);
+    std::_Exit(loaded ? 0 : 1);
+}
+
+// A schema whose entity references add more than any XML from outside may (999 references to
+// 300,000 characters, in a documentation's text or each the value of an attribute of one element)
+// is not loaded, with a log line that says why, before the schema reader builds what they add
+// (more than a gigabyte, as it reads namespaces); one within the bound loads.
+TEST(content_record, ASchemaWhoseEntitiesAddPastTheBoundIsNotLoaded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TempFolder logs("schema logs");
+    std::string references, attributes;
+    for (int i = 0; i < 999; ++i)
+    {
+        references += "&e;";
+        attributes += " a" + std::to_string(i) + "=\"&e;\"";
+    }
+    const auto schema = [](const std::string& text, const std::string& given)
+    {
+        return "<!DOCTYPE xs:schema [<!ENTITY e \"" + std::string(300000, 'x') + "\">]>" +
+               R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:annotation><xs:documentation)" +
+               given + ">" + text +
+               R"(</xs:documentation></xs:annotation><xs:element name="Doc"/></xs:schema>)";
+    };
+    const char* const refused = "\\[WARN\\] content schema not loaded: line 1: its entity references add "
+                                "more than 1000000 characters to the document";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int status;
+        const char* logged;
+    } cases[] = {
+        {"Text", schema(references, ""), 1, refused},
+        {"AttributesOfOneElement", schema("", attributes), 1, refused},
+        {"WithinTheBound", schema("&e;&e;", ""), 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(LoadInBoundedAddressSpace(c.bytes, logs / c.name), testing::ExitedWithCode(c.status),
+                    c.logged);
+    }
 }
 
 TEST(entity_tree, NodeTypesByName)

@@ -96,6 +96,16 @@ std::string ExpandedEntity(const std::string& head, const std::string& each, con
     return xml + tail;
 }
 
+// One element given 999 attributes, each a reference to the entity: 311 KB whose values were all
+// built before the element was counted, 604 MB.
+std::string ExpandedAttributesOfOneElement()
+{
+    std::string attributes;
+    for (int i = 0; i < 999; ++i)
+        attributes += " a" + std::to_string(i) + "=\"&e;\"";
+    return ExpandedEntity("<Story><P" + attributes, "", "/></Story>");
+}
+
 std::string NestedTables(int depth)
 {
     std::string xml = "<Story>";
@@ -141,6 +151,8 @@ std::vector<Hostile> HostileFiles()
          doctypeRefused, kNotRead},
         {"ExpandedAttributes", ExpandedEntity("<Story>", "<P a=\"&e;\"/>", "</Story>"), expansionRefused,
          doctypeRefused, kNotRead},
+        {"ExpandedAttributesOfOneElement", ExpandedAttributesOfOneElement(), expansionRefused, doctypeRefused,
+         kNotRead},
         {"HugeTable", "<Story>x<?TABLE 1000:1000?><Table/></Story>", "status 0", "merged 1",
          "placed 1 characters"},
         {"HugeIndices",

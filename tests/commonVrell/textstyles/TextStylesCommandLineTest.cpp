@@ -124,9 +124,12 @@ TEST_F(TextStylesCommandLine, AFormulasInternalEntityIsExportedAsItsTextThatTheI
 
 // A formula whose MathML cannot be read within the bounds: one that gives each <mi> 200
 // attributes by default, then has 4,900 of them (its tree took 800 MB each time the story's content
-// was written), and one whose entity of 300,000 characters is referred to 999 times (303 KB that
-// took 34 s and 1.24 GB and wrote 300 MB). The export leaves the formula out in a moment, says so
-// in the log (the tool's, in the folder it runs in) and writes the rest of the story.
+// was written), one whose entity of 300,000 characters is referred to 999 times (303 KB that
+// took 34 s and 1.24 GB and wrote 300 MB), and one whose <mi> has 999 attributes each referring to
+// it (628 MB built before the element was counted); and a formula the content XML cannot hold,
+// an element named with a character past U+FFFF (the export failed whole). The export leaves the
+// formula out in a moment, says so in the log (the tool's, in the folder it runs in) and writes the
+// rest of the story.
 TEST_F(TextStylesCommandLine, AFormulaWhoseMathMLIsRefusedIsLeftOutWithinBoundsAndLogged)
 {
     std::string defaults = "<!DOCTYPE math [<!ATTLIST mi";
@@ -140,6 +143,11 @@ TEST_F(TextStylesCommandLine, AFormulaWhoseMathMLIsRefusedIsLeftOutWithinBoundsA
     for (int i = 0; i < 999; ++i)
         expanded += "&e;";
     expanded += "</mi></math>";
+    std::string attributes = "<!DOCTYPE math [<!ENTITY e \"" + std::string(300000, 'x') + "\">]><math><mi";
+    for (int i = 0; i < 999; ++i)
+        attributes += " a" + std::to_string(i) + "=\"&e;\"";
+    attributes += "/></math>";
+    const std::string pastFFFF = "<math><mi>x</mi><\xF0\x90\x80\x80/></math>";
     struct Case
     {
         const char* name;
@@ -150,6 +158,10 @@ TEST_F(TextStylesCommandLine, AFormulaWhoseMathMLIsRefusedIsLeftOutWithinBoundsA
         {"AttributeDefaults", defaults, "line 1: a default value of the attribute 'a0' of 'mi'"},
         {"EntityExpansions", expanded,
          "line 1: its entity references add more than 1000000 characters to the document"},
+        {"AttributeExpansions", attributes,
+         "line 1: its entity references add more than 1000000 characters to the document"},
+        {"NamePastUFFFF", pastFFFF,
+         "its MathML cannot be copied into the content XML: invalid or illegal XML character"},
     };
     for (const Case& c : cases)
     {
