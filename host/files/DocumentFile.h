@@ -22,6 +22,7 @@ namespace host
 {
 class Database;
 class HostFile;
+class SaveTemporary;
 
 class TARVO_HOST_API DocumentFile
 {
@@ -42,6 +43,27 @@ public:
     // HostError when it cannot be written; the old file is then untouched.
     static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind,
                                            const juce::ValueTree& root);
+
+    // A copy of the tree that is not yet at `file`: written whole into a temporary beside it (where
+    // its links lead) and read from there, for a document bound to `file` whose own save then
+    // writes it there, as to any other file. The name keeps what it holds until then; the
+    // temporary goes with this (cut, at the next open or save of `file`). Throws HostError as
+    // Write, the file then untouched.
+    class Staged
+    {
+    public:
+        Staged(const juce::File& file, FileKind kind, const juce::ValueTree& root);
+        ~Staged();
+        Staged(const Staged&) = delete;
+        Staged& operator=(const Staged&) = delete;
+
+        // The tree read from the temporary, its stored values reading from there.
+        Opened Take() { return std::move(opened_); }
+
+    private:
+        std::unique_ptr<SaveTemporary> temporary_;
+        Opened opened_; // closed before the temporary goes
+    };
 
     // Saves the database to `file` and holds that file open for it; only the changes when it is
     // the file the database was read from or last saved to (unless they would leave it too large

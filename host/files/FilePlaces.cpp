@@ -42,6 +42,15 @@ bool PathNamesAnotherFile(int fd, const std::string& path)
            (open.st_dev != named.st_dev || open.st_ino != named.st_ino);
 }
 
+bool NameOneFile(const std::string& path, const std::string& other)
+{
+    struct stat one
+    {
+    }, two{};
+    return ::stat(path.c_str(), &one) == 0 && ::stat(other.c_str(), &two) == 0 && one.st_dev == two.st_dev &&
+           one.st_ino == two.st_ino;
+}
+
 std::string FollowLinks(const std::string& path)
 {
     std::filesystem::path at(path);

@@ -1,7 +1,7 @@
 #pragma once
 // The few file-system steps the host's writes share: whether a path still names a file held
-// open, where a path's symbolic links lead, making renames last, and the random part of a
-// temporary's name.
+// open, whether two paths name one file, where a path's symbolic links lead, making renames last,
+// and the random part of a temporary's name.
 
 #include <filesystem>
 #include <string>
@@ -19,6 +19,8 @@ enum class Links
 bool PathNamesOpenFile(int fd, const std::string& path, Links links = Links::Followed);
 // Another file stands at the path (a path that names nothing is not another file).
 bool PathNamesAnotherFile(int fd, const std::string& path);
+// Both paths name one file, through their links and linked folders (false when either names none).
+bool NameOneFile(const std::string& path, const std::string& other);
 
 // The file a path names, following symbolic links: where its writes go, so that a link stays a
 // link and its target gets the new contents.
