@@ -175,6 +175,12 @@ std::shared_ptr<HostFile> WriteWhole(const juce::File& file, FileKind kind, cons
     return written;
 }
 
+// SQLite's journal beside a file whose name leaves it no room cannot be made: its changes cannot
+// be written into it.
+bool JournalFits(const std::string& place)
+{
+    return NameFitsWith(place, std::char_traits<char>::length("-journal"));
+}
 } // namespace
 
 DocumentFile::Opened DocumentFile::Open(const juce::File& file, FileKind kind)
@@ -222,8 +228,9 @@ void DocumentFile::Save(Database& database, const juce::File& file, FileKind kin
     const bool itsFile =
         current != nullptr && current->GetPath() == PathText(file) && current->GetKind() == kind;
     // A file deleted under the open document is written whole again: its changes alone would go
-    // into a file no longer at the path. One another program put in its place is refused.
-    if (!itsFile || !current->IsStillAtItsPath())
+    // into a file no longer at the path. One another program put in its place is refused. A file
+    // whose journal cannot be made beside it is written whole too.
+    if (!itsFile || !current->IsStillAtItsPath() || !JournalFits(FollowLinks(current->GetPath())))
     {
         database.SetHostFile(WriteWhole(file, kind, database.GetRoot(), itsFile ? current.get() : nullptr));
         database.ForgetPendingChanges();

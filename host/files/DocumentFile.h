@@ -9,7 +9,8 @@
 // replaces, and through a symbolic link into the file the link names. Either way an interrupted
 // save leaves the last saved state, and what it left beside the file goes at the next open or
 // save; and either way a file another program changed, or put in the document's place, since the
-// document read it is refused.
+// document read it is refused. A file whose name leaves no room for SQLite's journal beside it is
+// always written whole.
 
 #include "host/files/HostFileFormat.h"
 #include "host/kernel/HostTypes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The few file-system steps the host's writes share: whether a path still names a file held
 // open, whether two paths name one file, where a path's symbolic links lead, making renames last,
-// and the random part of a temporary's name.
+// and the name of a temporary beside a file.
 
 #include <filesystem>
 #include <string>
@@ -28,6 +28,14 @@ std::string FollowLinks(const std::string& path);
 
 // Makes the renames and removals in the folder so far last.
 void SyncFolder(const std::filesystem::path& folder);
+
+// What the name of a temporary beside the file (its name, then `added` bytes) starts with: the
+// file's name, or as much of it as leaves room for them within the folder's longest name, cut
+// between UTF-8 characters. The same file always gives the same start, so what a cut write left is
+// found again.
+std::string TemporaryStem(const std::filesystem::path& file, std::size_t added);
+// The file's name with `added` bytes after it fits in its folder.
+bool NameFitsWith(const std::filesystem::path& file, std::size_t added);
 
 // Sixteen random hexadecimal digits, and whether a text is only hexadecimal digits.
 std::string RandomHex();

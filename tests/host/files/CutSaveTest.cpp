@@ -2,12 +2,15 @@
 // temporaries beside the document: the next open of the document, or the next save of one that
 // was open before, removes them and only them. While the save is live (stopped, not yet killed)
 // an open leaves them, and the save, let go on, ends as it would have. A Save a Copy killed at any
-// of its calls leaves the name it replaces holding the older file or the whole copy.
+// of its calls leaves the name it replaces holding the older file or the whole copy, also for a
+// name as long as the folder takes.
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/SavedFiles.h"
 
 #include "host/files/DocumentFile.h"
 #include "host/files/HostFileFormat.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/StressRounds.h"
 #include "tests/support/TempFolder.h"
@@ -208,4 +211,62 @@ TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
             EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
         }
     EXPECT_EQ(held, (std::set<bool>{false, true})) << "cut before the copy stood, and after";
+}
+
+// Names as long as the folder takes (255 bytes), of one-byte and two-byte characters: Save As,
+// Save and Save a Copy take them, and what a copy killed before its rename left beside such a name
+// (the temporaries, named from as much of it as fits) goes at the name's next open.
+TEST(LongNames, SaveSaveAsAndSaveACopyTakeTheLongestNamesAndWhatACutOneLeftGoes)
+{
+    const auto twoBytes = [](const char* character, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+    // A document's name and its copy's.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {std::string(250, 'a') + ".tdoc", std::string(250, 'b') + ".tdoc"},
+        {twoBytes("\xC3\xB1", 125) + ".tdoc", twoBytes("\xC3\xA9", 125) + ".tdoc"},
+        {"a" + twoBytes("\xC3\xB1", 124) + ".tdoc", "b" + twoBytes("\xC3\xB1", 124) + ".tdoc"}};
+    const std::string large(hostfile::kStoredFromSize * 2, 'l');
+    for (const auto& [name, copyName] : names)
+    {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const std::filesystem::path run = folder / "run", file = folder / name, copy = folder / copyName;
+        std::filesystem::create_directories(run);
+        {
+            Session session;
+            ScopedExecutionContext context(session);
+            Application& app = session.GetApplication();
+            Document& doc = app.NewDocument(L"long");
+            doc.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
+            app.SaveDocumentAs(doc, ToFile(file));
+            doc.SetObjectName(doc.GetSpreads().front(), L"Saved");
+            app.SaveDocument(doc);
+            app.SaveACopy(doc, ToFile(copy));
+            app.CloseAll();
+            for (const std::filesystem::path& saved : {file, copy})
+            {
+                Document& read = app.OpenDocument(ToFile(saved), false);
+                EXPECT_EQ(read.GetObjectName(read.GetSpreads().front()), L"Saved");
+                const auto kept = read.GetBlackBoxData(Database::kRootUID, 7);
+                ASSERT_TRUE(kept.has_value());
+                EXPECT_EQ(kept->toString().toStdString(), large);
+            }
+        }
+        const std::vector<std::string> saved = FilesIn(folder.Path());
+        EXPECT_EQ(saved.size(), 3u) << testing::PrintToString(saved);
+
+        const ProgramResult cut =
+            RunChildProgram(CutAtCall("rename:before:" + folder.Path().string() + "/", 1,
+                                      {TARVO_SAVE_CHILD, "copy", file.string(), copy.string()}),
+                            run);
+        ASSERT_NE(cut.err.find("cut: rename"), std::string::npos) << cut.out << cut.err;
+        EXPECT_EQ(FilesIn(folder.Path()).size(), saved.size() + 2) << "the copy's temporary and its save's";
+        OpenAlone(ToFile(copy));
+        EXPECT_EQ(FilesIn(folder.Path()), saved);
+    }
 }
