@@ -1,6 +1,6 @@
 /* A program's file write cut at a chosen instant, for tests: preloaded (LD_PRELOAD) into a program
- * the test runs, it stops or kills the program at the first call of write, fsync or rename on a
- * path that holds the text asked for.
+ * the test runs, it stops or kills the program at the first call (or the Nth) of write, fsync or
+ * rename on a path that holds the text asked for.
  *
  *   TARVO_CUT_AT=CALL:WHEN:TEXT   CALL write, fsync or rename (the source path); WHEN before (the
  *                                 call not made), half (a write: half its bytes written) or after
