@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -47,7 +50,44 @@ int RenameNoReplace(const fs::path& source, const fs::path& target)
     ::unlink(source.c_str());
     return 0;
 }
+
+// The empty file at the path, held, when nobody else holds it and the path still names it: one a
+// writer made and ended with before filling it.
+std::optional<FileLock> TakeLeftEmpty(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened
+    {
+    }, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        opened.st_size == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        return FileLock(fd);
+    ::close(fd);
+    return std::nullopt;
+}
 } // namespace
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FileLock::~FileLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
 
 fs::path NumberedName(const fs::path& wanted, int number)
 {
@@ -90,11 +130,16 @@ std::optional<FreeFile> CreateFreeFile(const fs::path& wanted, const fs::path& o
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
+            // Another writer may have taken it for a left one before the lock: it is theirs then.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return FreeFile{candidate, true, FileLock(fd)};
             ::close(fd);
-            return FreeFile{candidate, true};
+            continue;
         }
         if (errno != EEXIST)
             return std::nullopt;
+        if (std::optional<FileLock> left = TakeLeftEmpty(candidate))
+            return FreeFile{candidate, true, std::move(*left)};
     }
     errno = EEXIST;
     return std::nullopt;

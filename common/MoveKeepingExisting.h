@@ -26,14 +26,31 @@ std::filesystem::path NumberedName(const std::filesystem::path& wanted, int numb
 std::optional<KeptMove> MoveKeepingExisting(const std::filesystem::path& source,
                                             const std::filesystem::path& wanted);
 
+// A lock (flock) on a file, held while the object lives.
+class FileLock
+{
+public:
+    FileLock() = default;
+    explicit FileLock(int fd) : fd_(fd) {}
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock();
+
+private:
+    int fd_ = -1;
+};
+
 struct FreeFile
 {
     std::filesystem::path path;
     bool created = false; // false: the name is that of the file `own` names, nothing was made
+    FileLock hold;        // on the empty file made, until what is written there stands
 };
 
 // Makes an empty file under the first free name of the wanted path's series, created
-// exclusively, so that a file another program makes there meanwhile is never taken for free. A
-// name that already holds the file `own` names (through this path or another) is answered
-// instead, as it is. None when no name is free or the file cannot be made (errno says why).
+// exclusively, so that a file another program makes there meanwhile is never taken for free, and
+// held until the answer goes. An empty file that nobody holds is what a writer ended before its
+// write stood left there: its name is free again. A name that already holds the file `own` names
+// (through this path or another) is answered instead, as it is. None when no name is free or the
+// file cannot be made (errno says why).
 std::optional<FreeFile> CreateFreeFile(const std::filesystem::path& wanted, const std::filesystem::path& own);

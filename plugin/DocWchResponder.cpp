@@ -54,7 +54,9 @@ bool IsLocalMode()
 }
 
 // The document saved under the first free name of the target's series (once the open has
-// returned, as the host's own steps are done), or in its own file when that is the one there.
+// returned, as the host's own steps are done), or in its own file when that is the one there. The
+// empty file that takes the name is held until the save stands: left empty by a host that ended
+// meanwhile, the next keep takes the name again.
 void SaveUnderFreeName(host::Document* document, const fs::path& target, const fs::path& own)
 {
     host::Session* session = host::GetExecutionContextSession();

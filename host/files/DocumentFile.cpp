@@ -103,16 +103,56 @@ enum class StoredValues
     Stay
 };
 
+// The name checked and its folder made: where the file's bytes go (through its links).
+std::string PlaceOf(const juce::File& file)
+{
+    const std::string target = PathText(file);
+    HostFile::RefuseNulInName(target, "save");
+    if (!file.getParentDirectory().createDirectory())
+        throw HostError("Cannot save " + target + ": its folder cannot be made");
+    return FollowLinks(target);
+}
+
+// The whole tree into the temporary, in one transaction; the stored values it copied.
+std::vector<TreeWriter::Copied> WriteInto(const SaveTemporary& temporary, FileKind kind,
+                                          const juce::ValueTree& root)
+{
+    try
+    {
+        // Closed before the rename: SQLite names its journal after the path it opened.
+        const std::shared_ptr<HostFile> fresh = HostFile::Create(temporary.Path(), kind);
+        TreeWriter writer(*fresh);
+        InTransaction(*fresh, "BEGIN IMMEDIATE", [&] { writer.WriteAll(root); });
+        return writer.GetCopied();
+    }
+    catch (const HostError& e)
+    {
+        throw HostError(ProblemOf(e, {temporary.Path()}));
+    }
+}
+
+// The tree as one save left it, never half of two: read in one read transaction.
+DocumentFile::Opened Load(const std::string& path, FileKind kind)
+{
+    DocumentFile::Opened opened{{}, HostFile::Open(path, kind)};
+    try
+    {
+        InTransaction(*opened.file, "BEGIN", [&] { opened.root = TreeLoader::Load(opened.file); });
+    }
+    catch (const HostError& e)
+    {
+        throw HostError(opened.file->Refusal("open", ProblemOf(e, {opened.file->GetPath()})));
+    }
+    return opened;
+}
+
 // The tree written into a new file beside the place and renamed over it; `known` is the file the
 // database was read from at this place, which must still be there unchanged.
 std::shared_ptr<HostFile> WriteWhole(const juce::File& file, FileKind kind, const juce::ValueTree& root,
                                      HostFile* known, StoredValues stored = StoredValues::Move)
 {
     const std::string target = PathText(file);
-    HostFile::RefuseNulInName(target, "save");
-    if (!file.getParentDirectory().createDirectory())
-        throw HostError("Cannot save " + target + ": its folder cannot be made");
-    const std::string place = FollowLinks(target);
+    const std::string place = PlaceOf(file);
     std::vector<TreeWriter::Copied> copied;
     try
     {
@@ -121,18 +161,7 @@ std::shared_ptr<HostFile> WriteWhole(const juce::File& file, FileKind kind, cons
         if (known != nullptr)
             known->CheckUnchanged();
         SaveTemporary temporary(place, KeptMode(place));
-        try
-        {
-            // Closed before the rename: SQLite names its journal after the path it opened.
-            const std::shared_ptr<HostFile> fresh = HostFile::Create(temporary.Path(), kind);
-            TreeWriter writer(*fresh);
-            InTransaction(*fresh, "BEGIN IMMEDIATE", [&] { writer.WriteAll(root); });
-            copied = writer.GetCopied();
-        }
-        catch (const HostError& e)
-        {
-            throw HostError(ProblemOf(e, {temporary.Path()}));
-        }
+        copied = WriteInto(temporary, kind, root);
         PlaceLock lock(place, known);
         temporary.MoveIntoPlace();
     }
@@ -145,22 +174,20 @@ std::shared_ptr<HostFile> WriteWhole(const juce::File& file, FileKind kind, cons
         Relocate(copied, written);
     return written;
 }
+
+// SQLite's journal beside a file whose name leaves it no room cannot be made: its changes cannot
+// be written into it.
+bool JournalFits(const std::string& place)
+{
+    return NameFitsWith(place, std::char_traits<char>::length("-journal"));
+}
 } // namespace
 
 DocumentFile::Opened DocumentFile::Open(const juce::File& file, FileKind kind)
 {
     if (!file.existsAsFile())
         throw HostError("Cannot open " + PathText(file) + ": the file does not exist");
-    Opened opened{{}, HostFile::Open(PathText(file), kind)};
-    try
-    {
-        // One read transaction: the tree as one save left it, never half of two.
-        InTransaction(*opened.file, "BEGIN", [&] { opened.root = TreeLoader::Load(opened.file); });
-    }
-    catch (const HostError& e)
-    {
-        throw HostError(opened.file->Refusal("open", ProblemOf(e, {opened.file->GetPath()})));
-    }
+    Opened opened = Load(PathText(file), kind);
     // What a cut save of this file left beside it: SQLite rolled back what it needed to.
     const std::string place = FollowLinks(opened.file->GetPath());
     SaveTemporary::RemoveLeftovers(place);
@@ -174,14 +201,36 @@ std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind k
     return WriteWhole(file, kind, root, nullptr, StoredValues::Stay);
 }
 
+DocumentFile::Staged::Staged(const juce::File& file, FileKind kind, const juce::ValueTree& root)
+{
+    const std::string target = PathText(file);
+    const std::string place = PlaceOf(file);
+    std::string written;
+    try
+    {
+        SaveTemporary::RemoveLeftovers(place);
+        temporary_ = std::make_unique<SaveTemporary>(place, KeptMode(place));
+        written = temporary_->Path();
+        WriteInto(*temporary_, kind, root);
+        opened_ = Load(written, kind);
+    }
+    catch (const HostError& e)
+    {
+        throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target, written}));
+    }
+}
+
+DocumentFile::Staged::~Staged() = default;
+
 void DocumentFile::Save(Database& database, const juce::File& file, FileKind kind)
 {
     const std::shared_ptr<HostFile>& current = database.GetHostFile();
     const bool itsFile =
         current != nullptr && current->GetPath() == PathText(file) && current->GetKind() == kind;
     // A file deleted under the open document is written whole again: its changes alone would go
-    // into a file no longer at the path. One another program put in its place is refused.
-    if (!itsFile || !current->IsStillAtItsPath())
+    // into a file no longer at the path. One another program put in its place is refused. A file
+    // whose journal cannot be made beside it is written whole too.
+    if (!itsFile || !current->IsStillAtItsPath() || !JournalFits(FollowLinks(current->GetPath())))
     {
         database.SetHostFile(WriteWhole(file, kind, database.GetRoot(), itsFile ? current.get() : nullptr));
         database.ForgetPendingChanges();

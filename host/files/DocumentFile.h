@@ -9,7 +9,8 @@
 // replaces, and through a symbolic link into the file the link names. Either way an interrupted
 // save leaves the last saved state, and what it left beside the file goes at the next open or
 // save; and either way a file another program changed, or put in the document's place, since the
-// document read it is refused.
+// document read it is refused. A file whose name leaves no room for SQLite's journal beside it is
+// always written whole.
 
 #include "host/files/HostFileFormat.h"
 #include "host/kernel/HostTypes.h"
@@ -22,6 +23,7 @@ namespace host
 {
 class Database;
 class HostFile;
+class SaveTemporary;
 
 class TARVO_HOST_API DocumentFile
 {
@@ -42,6 +44,27 @@ public:
     // HostError when it cannot be written; the old file is then untouched.
     static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind,
                                            const juce::ValueTree& root);
+
+    // A copy of the tree that is not yet at `file`: written whole into a temporary beside it (where
+    // its links lead) and read from there, for a document bound to `file` whose own save then
+    // writes it there, as to any other file. The name keeps what it holds until then; the
+    // temporary goes with this (cut, at the next open or save of `file`). Throws HostError as
+    // Write, the file then untouched.
+    class Staged
+    {
+    public:
+        Staged(const juce::File& file, FileKind kind, const juce::ValueTree& root);
+        ~Staged();
+        Staged(const Staged&) = delete;
+        Staged& operator=(const Staged&) = delete;
+
+        // The tree read from the temporary, its stored values reading from there.
+        Opened Take() { return std::move(opened_); }
+
+    private:
+        std::unique_ptr<SaveTemporary> temporary_;
+        Opened opened_; // closed before the temporary goes
+    };
 
     // Saves the database to `file` and holds that file open for it; only the changes when it is
     // the file the database was read from or last saved to (unless they would leave it too large

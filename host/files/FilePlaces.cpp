@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <random>
 
@@ -22,6 +23,14 @@ bool Identities(int fd, const std::string& path, Links links, struct stat& open,
         return false;
     return (links == Links::Followed ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named)) == 0;
 }
+
+// The longest name the file's folder takes.
+std::size_t LongestName(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
 } // namespace
 
 bool PathNamesOpenFile(int fd, const std::string& path, Links links)
@@ -40,6 +49,15 @@ bool PathNamesAnotherFile(int fd, const std::string& path)
     }, named{};
     return Identities(fd, path, Links::Followed, open, named) &&
            (open.st_dev != named.st_dev || open.st_ino != named.st_ino);
+}
+
+bool NameOneFile(const std::string& path, const std::string& other)
+{
+    struct stat one
+    {
+    }, two{};
+    return ::stat(path.c_str(), &one) == 0 && ::stat(other.c_str(), &two) == 0 && one.st_dev == two.st_dev &&
+           one.st_ino == two.st_ino;
 }
 
 std::string FollowLinks(const std::string& path)
@@ -68,6 +86,25 @@ void SyncFolder(const std::filesystem::path& folder)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::string TemporaryStem(const std::filesystem::path& file, std::size_t added)
+{
+    std::string name = file.filename().string();
+    const std::size_t longest = LongestName(file);
+    if (name.size() + added <= longest)
+        return name;
+    std::size_t cut = longest > added ? longest - added : 0;
+    // Not inside a character: its continuation bytes go with it.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    name.resize(cut);
+    return name;
+}
+
+bool NameFitsWith(const std::filesystem::path& file, std::size_t added)
+{
+    return file.filename().string().size() + added <= LongestName(file);
 }
 
 std::string RandomHex()

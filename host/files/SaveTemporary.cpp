@@ -21,6 +21,17 @@ namespace
 constexpr const char* kInfix = ".tmp-";
 constexpr const char* kJournal = "-journal";
 constexpr int kNameAttempts = 8;
+// A temporary's name after what it takes of the document's, with SQLite's journal beside it.
+constexpr std::size_t kAdded =
+    std::char_traits<char>::length(kInfix) + 16 + std::char_traits<char>::length(kJournal);
+
+// Where the temporaries of the place are named from: beside it, from as much of its name as leaves
+// room for the rest of theirs.
+std::string Start(const std::string& place)
+{
+    const std::filesystem::path path(place);
+    return (path.parent_path() / TemporaryStem(path, kAdded)).string() + kInfix;
+}
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -52,7 +63,7 @@ SaveTemporary::SaveTemporary(const std::string& place, std::optional<mode_t> kep
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt)
     {
-        path_ = place + kInfix + RandomHex();
+        path_ = Start(place) + RandomHex();
         const int fd =
             ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, keptMode ? 0600 : 0644);
         if (fd < 0)
@@ -104,7 +115,7 @@ void SaveTemporary::MoveIntoPlace()
 void SaveTemporary::RemoveLeftovers(const std::string& place)
 {
     const std::filesystem::path placePath(place);
-    const std::string prefix = placePath.filename().string() + kInfix;
+    const std::string prefix = std::filesystem::path(Start(place)).filename().string();
     std::vector<std::string> temporaries, journals;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(placePath.parent_path(), ec), end; !ec && it != end;

@@ -1,9 +1,10 @@
 #pragma once
 // The file a whole save writes beside its document before renaming it into place,
-// "<document>.tmp-<16 hex digits>". Its writer holds a lock on it (flock) from the moment it is
-// there until it has been renamed, so that a later open or save of the document tells what a cut
-// save left behind (a temporary nobody holds, and its journal) from one a live save is writing
-// (held), and removes only the former.
+// "<document>.tmp-<16 hex digits>" (of a name too long to take that and its journal's "-journal"
+// within the folder's longest name, as much of it as leaves room for them). Its writer holds a
+// lock on it (flock) from the moment it is there until it has been renamed, so that a later open
+// or save of the document tells what a cut save left behind (a temporary nobody holds, and its
+// journal) from one a live save is writing (held), and removes only the former.
 
 #include <optional>
 #include <string>

@@ -19,6 +19,16 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOurs = ".tmp-";
 constexpr const char* kJuces = "_temp";
+// What our temporary's name adds to what it takes of the file's: a dot before, the infix and the
+// random digits after.
+constexpr std::size_t kOursAdded = 1 + std::char_traits<char>::length(kOurs) + 16;
+
+// What our temporaries of the file are named from (".NAME.tmp-"), of a name as long as the folder
+// takes as much as leaves room for the rest.
+std::string OursStart(const fs::path& file)
+{
+    return "." + TemporaryStem(file, kOursAdded) + kOurs;
+}
 
 class Descriptor
 {
@@ -71,7 +81,7 @@ std::pair<fs::path, int> CreateTemporary(const fs::path& target)
 {
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const fs::path path = target.parent_path() / ("." + target.filename().string() + kOurs + RandomHex());
+        const fs::path path = target.parent_path() / (OursStart(target) + RandomHex());
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -114,7 +124,7 @@ bool WriteAll(int fd, const std::string& bytes)
 
 bool IsTemporaryOf(const fs::path& file, const std::string& name)
 {
-    const std::string ours = "." + file.filename().string() + kOurs;
+    const std::string ours = OursStart(file);
     if (name.size() > ours.size() && name.compare(0, ours.size(), ours) == 0)
         return IsHex(std::string_view(name).substr(ours.size()));
     const std::string stem = file.stem().string() + kJuces;

@@ -19,7 +19,8 @@ namespace host
 // Throws HostError naming the file when it cannot be written; the file is then as it was.
 TARVO_HOST_API void ReplaceWholeFile(const std::filesystem::path& file, const std::string& bytes);
 
-// Whether the name is one a write of the file gives its temporary: ours (".NAME.tmp-HEX") or
-// JUCE's ("STEM_tempHEX.EXT", what the host's writes left before).
+// Whether the name is one a write of the file gives its temporary: ours (".NAME.tmp-HEX", of a
+// name too long for that as much as fits) or JUCE's ("STEM_tempHEX.EXT", what the host's writes
+// left before).
 TARVO_HOST_API bool IsTemporaryOf(const std::filesystem::path& file, const std::string& name);
 } // namespace host

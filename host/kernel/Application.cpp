@@ -1,7 +1,7 @@
 #include "host/kernel/Application.h"
 
 #include "host/files/DocumentFile.h"
-#include "host/files/UndoableReplace.h"
+#include "host/files/FilePlaces.h"
 #include "host/kernel/CommandSequence.h"
 #include "host/kernel/HostError.h"
 #include "host/text/TextStories.h"
@@ -65,10 +65,17 @@ Document& Application::OpenDocument(const juce::File& file, bool withLayoutView)
     }
     Signal(DocumentSignal::BeforeOpen, nullptr, file);
     DocumentFile::Opened read = DocumentFile::Open(file, FileKind::Document);
-    auto document =
-        std::make_unique<Document>(file.getFileNameWithoutExtension().toWideCharPointer(), read.root);
+    Document& opened = AddOpened(file, read.root, std::move(read.file), withLayoutView);
+    Signal(DocumentSignal::AfterOpen, &opened, file);
+    return opened;
+}
+
+Document& Application::AddOpened(const juce::File& file, const juce::ValueTree& root,
+                                 std::shared_ptr<HostFile> read, bool withLayoutView)
+{
+    auto document = std::make_unique<Document>(file.getFileNameWithoutExtension().toWideCharPointer(), root);
     document->SetFile(file);
-    document->SetHostFile(std::move(read.file));
+    document->SetHostFile(std::move(read));
     document->SetModified(false);
     document->State().hasLayoutView = withLayoutView;
     documents_.push_back(std::move(document));
@@ -76,7 +83,6 @@ Document& Application::OpenDocument(const juce::File& file, bool withLayoutView)
     JoinSequence(opened);
     if (withLayoutView)
         SetFrontDocument(&opened);
-    Signal(DocumentSignal::AfterOpen, &opened, file);
     return opened;
 }
 
@@ -105,23 +111,24 @@ void Application::SaveDocumentAs(Document& document, const juce::File& file,
 
 void Application::SaveACopy(Document& document, const juce::File& file)
 {
-    if (file == document.GetFile() || FindDocument(file) != nullptr)
+    if (HoldsOpenDocument(file))
         throw HostError("a copy cannot replace an open document's file");
     Signal(DocumentSignal::BeforeSaveACopy, &document, file);
-    // Not saved as the document is, the copy is no file: the name it could not take holds again
-    // what it held before, or nothing.
-    UndoableReplace replace(file);
-    // Written whole, so the document stays bound to its own file with its pending changes.
-    DocumentFile::Write(file, FileKind::Document, document.GetRoot());
-    Document& copy = OpenDocument(file, false);
+    // Written whole beside the name, so the document stays bound to its own file with its pending
+    // changes, and read from there as the document at the name: only the copy's own save puts it
+    // there. Refused, failing or cut before, it leaves the name holding what it held.
+    DocumentFile::Staged staged(file, FileKind::Document, document.GetRoot());
+    Signal(DocumentSignal::BeforeOpen, nullptr, file);
+    DocumentFile::Opened read = staged.Take();
+    Document& copy = AddOpened(file, read.root, std::move(read.file), false);
     try
     {
+        Signal(DocumentSignal::AfterOpen, &copy, file);
         SaveDocument(copy);
     }
     catch (...)
     {
         CloseDocument(copy);
-        replace.Undo();
         throw;
     }
     CloseDocument(copy);
@@ -201,6 +208,17 @@ void Application::SetFrontDocument(Document* document)
     selection_ = UIDList{front_, {}};
     textSelection_ = {};
     NotifySelection();
+}
+
+bool Application::HoldsOpenDocument(const juce::File& file) const
+{
+    const std::string path = file.getFullPathName().toStdString();
+    return FindDocument(file) != nullptr ||
+           std::any_of(documents_.begin(), documents_.end(),
+                       [&](const auto& d) {
+                           return d->GetFile() != juce::File() &&
+                                  NameOneFile(d->GetFile().getFullPathName().toStdString(), path);
+                       });
 }
 
 Document* Application::FindDocument(const juce::File& file) const

@@ -44,10 +44,11 @@ public:
     void SaveDocumentAs(Document& document, const juce::File& file,
                         std::optional<uint32_t> saveAsSetting = {});
     // Writes the document to another file and leaves it as it was. Between the signals before and
-    // after, the copy is opened without a layout view (so responders hear its open), saved and
-    // closed, so what they change in it on opening is in the file. Throws HostError for the
-    // document's own file; a copy whose save fails is undone before that is thrown (the file it
-    // replaced is put back, or the new file removed).
+    // after, the copy is opened without a layout view (so responders hear its open, of the file),
+    // saved and closed, so what they change in it on opening is in the file. Until its save stands
+    // the copy is read from a temporary beside the file, which keeps what it held: a copy whose
+    // open or save fails leaves it so. Throws HostError for the file of an open document (also
+    // through links and linked folders).
     void SaveACopy(Document& document, const juce::File& file);
     void CloseDocument(Document& document);
     void CloseAll();
@@ -104,6 +105,11 @@ public:
 
 private:
     void Signal(DocumentSignal signal, Document* document, const juce::File& file);
+    // The document read from a file becomes one of the open ones, bound to the file.
+    Document& AddOpened(const juce::File& file, const juce::ValueTree& root, std::shared_ptr<HostFile> read,
+                        bool withLayoutView);
+    // The file, or the one its links lead to, is that of an open document.
+    bool HoldsOpenDocument(const juce::File& file) const;
     void NotifySelection();
     void JoinSequence(Document& document);
 

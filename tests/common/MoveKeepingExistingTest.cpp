@@ -83,3 +83,29 @@ TEST(MoveKeepingExisting, AFreeFileIsMadeBesideWhatIsThereOrTheOwnFileAnswered)
     // A folder that does not exist has no free name.
     EXPECT_FALSE(CreateFreeFile(folder.Path() / "missing" / "x.indd", own));
 }
+
+// An empty file left under the name by a writer that ended before its write stood is no file: the
+// name is free again. One a live writer holds, or one with anything in it, is not.
+TEST(MoveKeepingExisting, AnEmptyFileNobodyHoldsIsTakenAgain)
+{
+    TempFolder folder("tarvo-keep");
+    const fs::path wanted = folder.Path() / "x.indd";
+    std::optional<FreeFile> live = CreateFreeFile(wanted, {});
+    ASSERT_TRUE(live);
+    ASSERT_EQ(live->path, wanted);
+
+    const auto beside = CreateFreeFile(wanted, {});
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->path, folder.Path() / "x-1.indd") << "held by a live writer";
+
+    live.reset();
+    const auto again = CreateFreeFile(wanted, {});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->path, wanted) << "left empty";
+    EXPECT_TRUE(again->created);
+
+    WriteWholeFile(folder.Path() / "y.indd", "x");
+    const auto written = CreateFreeFile(folder.Path() / "y.indd", {});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->path, folder.Path() / "y-1.indd");
+}

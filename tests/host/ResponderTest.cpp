@@ -234,6 +234,41 @@ TEST(Responders, ACopyWhoseSaveIsRefusedLeavesNoFile)
     EXPECT_EQ(kept->toString().toStdString(), large);
 }
 
+// Save a Copy onto the file of an open document is refused whatever name leads there: the file's
+// own, a link to it, or its name through a linked folder; the file keeps its bytes and its open
+// document reads it still.
+TEST(Responders, ACopyOntoAnOpenDocumentsFileIsRefusedWhateverNameLeadsThere)
+{
+    TempFolder folder;
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    fs::create_directories(folder / "real");
+    fs::create_directory_symlink(folder / "real", folder / "linked");
+    const fs::path a = folder / "real" / "a.tdoc", b = folder / "real" / "b.tdoc";
+    Document& doc = app.NewDocument(L"a");
+    app.SaveDocumentAs(doc, juce::File(a.string()));
+    Document& other = app.NewDocument(L"b");
+    app.SaveDocumentAs(other, juce::File(b.string()));
+    fs::create_symlink(a, folder / "link.tdoc");
+    doc.SetObjectName(doc.GetSpreads().front(), L"Unsaved");
+    const std::string bytesOfA = ReadWholeFile(a), bytesOfB = ReadWholeFile(b);
+    for (const fs::path& name :
+         {a, folder / "linked" / "a.tdoc", folder / "link.tdoc", folder / "linked" / "b.tdoc"})
+    {
+        SCOPED_TRACE(name.string());
+        EXPECT_THROW(app.SaveACopy(doc, juce::File(name.string())), HostError);
+        EXPECT_EQ(ReadWholeFile(a), bytesOfA);
+        EXPECT_EQ(ReadWholeFile(b), bytesOfB);
+        EXPECT_EQ(app.GetDocuments(), (std::vector<Document*>{&doc, &other}));
+    }
+    EXPECT_EQ(FilesIn(folder / "real"), (std::vector<std::string>{"a.tdoc", "b.tdoc"}));
+    app.SaveDocument(doc);
+    app.CloseAll();
+    Document& reread = app.OpenDocument(juce::File(a.string()), false);
+    EXPECT_EQ(reread.GetObjectName(reread.GetSpreads().front()), L"Unsaved");
+}
+
 TEST(Responders, APlugInResponderIsMadePerSignalThroughTheFactoryList)
 {
     FactoryNode* list = nullptr;

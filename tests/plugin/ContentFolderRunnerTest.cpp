@@ -512,6 +512,14 @@ namespace
 // Save a Copy of the page after a frame was tagged with a new node of the entity: whether the
 // page's copies keep their boxes' data (else opening the copy takes its tags off), and whether
 // another host changed the entity on disk meanwhile.
+// What the file system refuses the host, stood in for by the cut library.
+enum class Refuses
+{
+    Nothing,
+    Links,       // no hard links (FAT, exFAT, a share)
+    CopysReading // the copy written cannot be read back
+};
+
 struct CopyCase
 {
     const char* name;
@@ -519,6 +527,7 @@ struct CopyCase
     bool changedOnDisk;
     bool taken = false;          // the question answered with its way out, else cancelled
     bool olderCopyThere = false; // the name chosen for the copy holds an older file
+    Refuses refuses = Refuses::Nothing;
 };
 
 class ContentSaveACopy : public ContentFolderRunner, public testing::WithParamInterface<CopyCase>
@@ -529,8 +538,10 @@ class ContentSaveACopy : public ContentFolderRunner, public testing::WithParamIn
 // Save a Copy keeps the content as File > Save would: the entity's file holds the new node, which
 // the copy's tag points to where copies keep their boxes' data. With the entity changed on disk by
 // another host, it asks the question File > Save asks; cancelled, the copy's name holds what it
-// held before (nothing, or an older file), the other host's content stays and the page's edit is
-// still asked about.
+// held before (nothing, or an older file byte for byte, also where no hard link can be made), the
+// other host's content stays and the page's edit is still asked about. A copy that cannot be read
+// back once written is not saved, in words, and leaves the older file so too; nothing is ever
+// left beside the name.
 TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
 {
     const CopyCase c = GetParam();
@@ -549,6 +560,11 @@ TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
     const std::string older = "an older copy the user chose to replace";
     if (c.olderCopyThere)
         WriteWholeFile(copy, older);
+    if (c.refuses == Refuses::Links)
+        hostPrefix_ = {"env", std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_NO_LINKS=1"};
+    if (c.refuses == Refuses::CopysReading)
+        hostPrefix_ = {"env", std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY,
+                       "TARVO_UNREADABLE=copia.tdoc"};
     auto host =
         StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
                   "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n" + "waitfor file " +
@@ -567,6 +583,20 @@ TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
 
     const std::string alerts = end.out.substr(end.out.find("4 1 <IMG> \n"));
     const std::string kept = ReadWholeFile(folder / "EI-3007.xml");
+    std::vector<std::string> besideTheName;
+    for (const std::string& name : FilesIn(home_.Path()))
+        if (name.starts_with("copia.tdoc"))
+            besideTheName.push_back(name);
+    EXPECT_EQ(besideTheName,
+              fs::exists(copy) ? std::vector<std::string>{"copia.tdoc"} : std::vector<std::string>{})
+        << "no second name left";
+    if (c.refuses == Refuses::CopysReading)
+    {
+        EXPECT_THAT(alerts, HasSubstr("alert: Tarvo host: Cannot save " + copy.string() + ": ")) << end.out;
+        EXPECT_EQ(ReadWholeFile(copy), older) << "the older file, byte for byte";
+        EXPECT_THAT(alerts, HasSubstr(kPageQuestion)) << "the edit is still the page's to save";
+        return;
+    }
     if (!c.changedOnDisk)
     {
         EXPECT_THAT(kept, testing::ContainsRegex(R"(<IMG [^>]*nodeid="4")")) << kept;
@@ -596,11 +626,13 @@ TEST_P(ContentSaveACopy, KeepsTheContentOrAsksAsSaveDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, ContentSaveACopy,
-    testing::Values(CopyCase{"TagsTakenOff", false, false}, CopyCase{"TagsKept", true, false},
-                    CopyCase{"TagsTakenOffChangedOnDisk", false, true},
-                    CopyCase{"TagsKeptChangedOnDisk", true, true},
-                    CopyCase{"TagsTakenOffChangedOnDiskTakenFromDisk", false, true, true},
-                    CopyCase{"OverAnOlderFileChangedOnDisk", false, true, false, true}),
+    testing::Values(
+        CopyCase{"TagsTakenOff", false, false}, CopyCase{"TagsKept", true, false},
+        CopyCase{"TagsTakenOffChangedOnDisk", false, true}, CopyCase{"TagsKeptChangedOnDisk", true, true},
+        CopyCase{"TagsTakenOffChangedOnDiskTakenFromDisk", false, true, true},
+        CopyCase{"OverAnOlderFileChangedOnDisk", false, true, false, true},
+        CopyCase{"OverAnOlderFileChangedOnDiskWithoutHardLinks", false, true, false, true, Refuses::Links},
+        CopyCase{"OverAnOlderFileWhoseCopyCannotBeRead", false, false, false, true, Refuses::CopysReading}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 namespace

@@ -117,3 +117,32 @@ TEST_F(CompanionWithRunner, ACheckedOutPageIsKeptInItsOwnFileAndAnOlderCopyGoesB
     EXPECT_EQ(Frames(app, Pages(home_) / "p-1.indd"), (std::vector<std::u16string>{u"copia antigua"}));
     EXPECT_EQ(Names(Pages(home_)), (std::vector<std::string>{"p-1.indd", "p.indd"}));
 }
+
+// The host killed while it keeps a server page (before its save's rename): the next start that
+// opens the page keeps it under its own name again, not beside the empty file the first one left,
+// and the kept file opens; nothing of the cut save is left.
+TEST_F(CompanionWithRunner, APageWhoseKeepWasKilledIsKeptUnderItsNameByTheNextStart)
+{
+    host::Application& app = session_->GetApplication();
+    WritePage(app, home_ / "a" / "x.indd", u"copia a");
+    const fs::path kept = Pages(home_) / "x.indd";
+    const std::string open = "open " + (home_ / "a" / "x.indd").string() + "\nwaitfor document 5\n";
+
+    hostPrefix_ = {"env", std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY,
+                   "TARVO_CUT_AT=rename:before:" + kept.string() + "."};
+    const ProgramResult killed = RunHostScript(open + "idle 2\nquit\n");
+    ASSERT_NE((killed.out + killed.err).find("cut: rename"), std::string::npos) << killed.out << killed.err;
+    ASSERT_EQ(killed.status, -1);
+    ASSERT_EQ(Names(Pages(home_)).size(), 2u) << "the empty file and the cut save's temporary";
+    ASSERT_EQ(fs::file_size(kept), 0u);
+
+    hostPrefix_.clear();
+    const ProgramResult end = RunHostScript(open + "idle 2\nquit\n");
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_EQ(Names(Pages(home_)), std::vector<std::string>{"x.indd"});
+    EXPECT_EQ(Frames(app, kept), (std::vector<std::u16string>{u"copia a"}));
+    const std::string log = ReadLogs(home_);
+    EXPECT_NE(log.find("The document is kept in the repository as " + kept.string() + "\n"),
+              std::string::npos)
+        << log;
+}

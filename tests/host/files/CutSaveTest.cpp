@@ -1,17 +1,25 @@
 // A save cut at a chosen instant (the save child stops itself there, and is killed) leaves
 // temporaries beside the document: the next open of the document, or the next save of one that
 // was open before, removes them and only them. While the save is live (stopped, not yet killed)
-// an open leaves them, and the save, let go on, ends as it would have.
+// an open leaves them, and the save, let go on, ends as it would have. A Save a Copy killed at any
+// of its calls leaves the name it replaces holding the older file or the whole copy, also for a
+// name as long as the folder takes.
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/SavedFiles.h"
 
 #include "host/files/DocumentFile.h"
+#include "host/files/HostFileFormat.h"
+#include "host/kernel/Application.h"
+#include "host/kernel/Session.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/StressRounds.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <set>
 
 using namespace host;
 using namespace savedfiles;
@@ -126,5 +134,139 @@ TEST_F(CutSave, ASaveLetGoOnAfterAnOpenMeanwhileEndsAsItWouldHave)
             EXPECT_EQ(doc->GetProperty(Database::kRootUID, "touched"), juce::var(true));
         std::filesystem::remove(path_);
         SetUp();
+    }
+}
+
+namespace
+{
+// A child run with the cut library preloaded, killed at the Nth call asked for ("rename:before:x");
+// a sanitizer's run time may come after that library.
+std::vector<std::string> CutAtCall(const std::string& call, int nth, const std::vector<std::string>& child)
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> command{
+        "env", std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_CUT_AT=" + call,
+        "TARVO_CUT_NTH=" + std::to_string(nth),
+        "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+            "verify_asan_link_order=0"};
+    command.insert(command.end(), child.begin(), child.end());
+    return command;
+}
+} // namespace
+
+// Save a Copy over an older document killed at each of its writes, syncs and renames in turn: the
+// name holds the older document byte for byte, or the whole copy (its large stored value read
+// back from it), and once the name is opened again nothing else is beside it: the older file is
+// never left under a second name.
+TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
+{
+    TempFolder folder;
+    const std::filesystem::path run = folder / "run", source = folder / "source.tdoc",
+                                copy = folder / "copia.tdoc";
+    std::filesystem::create_directories(run);
+    const std::string large(hostfile::kStoredFromSize * 3, 'c');
+    {
+        Document doc(L"source");
+        doc.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
+        DocumentFile::Save(doc, ToFile(source), FileKind::Document);
+        Document older(L"older");
+        older.SetProperty(Database::kRootUID, "by", "older");
+        DocumentFile::Save(older, ToFile(copy), FileKind::Document);
+    }
+    const std::string olderBytes = ReadWholeFile(copy);
+    // Of the writes and syncs (a few hundred), one in `step` is cut where only a few rounds run.
+    const int step = 16 / StressRounds(16, 1);
+    std::set<bool> held; // whether the name held the older file, at each instant
+    for (const char* call : {"write:half", "fsync:before", "rename:before", "rename:after"})
+        for (int nth = 1;; nth += std::string(call).starts_with("rename") ? 1 : step)
+        {
+            SCOPED_TRACE(std::string(call) + " #" + std::to_string(nth));
+            ASSERT_LT(nth, 2000) << "the copy never ends";
+            std::filesystem::remove(copy);
+            WriteWholeFile(copy, olderBytes);
+            const ProgramResult end =
+                RunChildProgram(CutAtCall(std::string(call) + ":copia.tdoc", nth,
+                                          {TARVO_SAVE_CHILD, "copy", source.string(), copy.string()}),
+                                run);
+            if (end.err.find("cut: ") == std::string::npos)
+            {
+                EXPECT_EQ(end.status, 0) << end.out << end.err;
+                EXPECT_EQ(end.out, "copied\n");
+                break;
+            }
+            ASSERT_EQ(end.status, -1) << "killed\n" << end.out << end.err;
+            const bool older = ReadWholeFile(copy) == olderBytes;
+            held.insert(older);
+            {
+                const auto doc = OpenAlone(ToFile(copy));
+                if (older)
+                    EXPECT_EQ(doc->GetProperty(Database::kRootUID, "by"), juce::var("older"));
+                else
+                {
+                    const auto kept = doc->GetBlackBoxData(Database::kRootUID, 7);
+                    ASSERT_TRUE(kept.has_value());
+                    EXPECT_EQ(kept->toString().toStdString(), large);
+                }
+            }
+            EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
+        }
+    EXPECT_EQ(held, (std::set<bool>{false, true})) << "cut before the copy stood, and after";
+}
+
+// Names as long as the folder takes (255 bytes), of one-byte and two-byte characters: Save As,
+// Save and Save a Copy take them, and what a copy killed before its rename left beside such a name
+// (the temporaries, named from as much of it as fits) goes at the name's next open.
+TEST(LongNames, SaveSaveAsAndSaveACopyTakeTheLongestNamesAndWhatACutOneLeftGoes)
+{
+    const auto twoBytes = [](const char* character, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+    // A document's name and its copy's.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {std::string(250, 'a') + ".tdoc", std::string(250, 'b') + ".tdoc"},
+        {twoBytes("\xC3\xB1", 125) + ".tdoc", twoBytes("\xC3\xA9", 125) + ".tdoc"},
+        {"a" + twoBytes("\xC3\xB1", 124) + ".tdoc", "b" + twoBytes("\xC3\xB1", 124) + ".tdoc"}};
+    const std::string large(hostfile::kStoredFromSize * 2, 'l');
+    for (const auto& [name, copyName] : names)
+    {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const std::filesystem::path run = folder / "run", file = folder / name, copy = folder / copyName;
+        std::filesystem::create_directories(run);
+        {
+            Session session;
+            ScopedExecutionContext context(session);
+            Application& app = session.GetApplication();
+            Document& doc = app.NewDocument(L"long");
+            doc.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
+            app.SaveDocumentAs(doc, ToFile(file));
+            doc.SetObjectName(doc.GetSpreads().front(), L"Saved");
+            app.SaveDocument(doc);
+            app.SaveACopy(doc, ToFile(copy));
+            app.CloseAll();
+            for (const std::filesystem::path& saved : {file, copy})
+            {
+                Document& read = app.OpenDocument(ToFile(saved), false);
+                EXPECT_EQ(read.GetObjectName(read.GetSpreads().front()), L"Saved");
+                const auto kept = read.GetBlackBoxData(Database::kRootUID, 7);
+                ASSERT_TRUE(kept.has_value());
+                EXPECT_EQ(kept->toString().toStdString(), large);
+            }
+        }
+        const std::vector<std::string> saved = FilesIn(folder.Path());
+        EXPECT_EQ(saved.size(), 3u) << testing::PrintToString(saved);
+
+        const ProgramResult cut =
+            RunChildProgram(CutAtCall("rename:before:" + folder.Path().string() + "/", 1,
+                                      {TARVO_SAVE_CHILD, "copy", file.string(), copy.string()}),
+                            run);
+        ASSERT_NE(cut.err.find("cut: rename"), std::string::npos) << cut.out << cut.err;
+        EXPECT_EQ(FilesIn(folder.Path()).size(), saved.size() + 2) << "the copy's temporary and its save's";
+        OpenAlone(ToFile(copy));
+        EXPECT_EQ(FilesIn(folder.Path()), saved);
     }
 }

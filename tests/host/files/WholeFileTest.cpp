@@ -106,3 +106,30 @@ TEST(WholeFile, AWriteThatCannotBeMadeNamesTheFileAndLeavesNothingBehind)
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"tarvo-host"}));
     EXPECT_EQ(ReadWholeFile(folder / "tarvo-host"), "a file");
 }
+
+// A file whose name is as long as the folder takes (a preset named by the user) is written, its
+// temporary named from as much of the name as fits, cut between characters; one a cut write left
+// goes with the next write.
+TEST(WholeFile, ANameAsLongAsTheFolderTakesIsWrittenAndItsLeftTemporaryGoes)
+{
+    const auto accents = [](int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "\xC3\xA9";
+        return text;
+    };
+    TempFolder folder("whole-file");
+    const std::string name = "ab" + accents(121) + ".joboptions"; // 255 bytes
+    const fs::path file = folder / name;
+    host::ReplaceWholeFile(file, "one");
+    EXPECT_EQ(ReadWholeFile(file), "one");
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{name});
+
+    const std::string left = ".ab" + accents(115) + ".tmp-0123456789abcdef";
+    EXPECT_TRUE(host::IsTemporaryOf(file, left));
+    WriteWholeFile(folder / left, "cut");
+    host::ReplaceWholeFile(file, "two");
+    EXPECT_EQ(ReadWholeFile(file), "two");
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{name});
+}

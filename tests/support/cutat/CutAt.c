@@ -1,6 +1,6 @@
 /* A program's file write cut at a chosen instant, for tests: preloaded (LD_PRELOAD) into a program
- * the test runs, it stops or kills the program at the first call of write, fsync or rename on a
- * path that holds the text asked for.
+ * the test runs, it stops or kills the program at the first call (or the Nth) of write, fsync or
+ * rename on a path that holds the text asked for.
  *
  *   TARVO_CUT_AT=CALL:WHEN:TEXT   CALL write, fsync or rename (the source path); WHEN before (the
  *                                 call not made), half (a write: half its bytes written) or after
@@ -10,10 +10,22 @@
  *                                 every later one on such a path fail with ENOSPC, as on a full disk
  *                                 (WHEN is then before: nothing is written)
  *
- * It prints "cut: CALL PATH PID" to standard error first, where the test waits for it. */
+ *   TARVO_CUT_NTH=N               the Nth such call (1 unless set): a test walks every instant
+ *
+ * write stands for pwrite and pwrite64 too, and fsync for fdatasync (SQLite's calls). It prints
+ * "cut: CALL PATH PID" to standard error first, where the test waits for it.
+ *
+ * Two stand-ins for what a file system may refuse, each on its own:
+ *   TARVO_NO_LINKS=1              link and linkat fail with EPERM, as on FAT, exFAT or a share
+ *                                 without hard links
+ *   TARVO_UNREADABLE=TEXT         a SQLite database at a path that holds TEXT cannot be opened for
+ *                                 reading only (EIO), as on a failing disk; "unreadable: PATH" is
+ *                                 printed to standard error */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +35,10 @@
 typedef ssize_t (*WriteCall)(int, const void*, size_t);
 typedef int (*FsyncCall)(int);
 typedef int (*RenameCall)(const char*, const char*);
+typedef ssize_t (*PwriteCall)(int, const void*, size_t, off_t);
+typedef int (*LinkCall)(const char*, const char*);
+typedef int (*LinkatCall)(int, const char*, int, const char*, int);
+typedef int (*OpenCall)(const char*, int, ...);
 
 static char call_[16];
 static char when_[16];
@@ -30,11 +46,22 @@ static char text_[512];
 static int stop_;
 static int full_;
 static int done_;
+static long nth_ = 1;
+static long seen_;
+static int noLinks_;
+static const char* unreadable_;
 
 __attribute__((constructor)) static void ReadRequest(void)
 {
     const char* request = getenv("TARVO_CUT_AT");
     const char* how = getenv("TARVO_CUT_HOW");
+    const char* nth = getenv("TARVO_CUT_NTH");
+    const char* links = getenv("TARVO_NO_LINKS");
+    nth_ = nth != NULL && atol(nth) > 0 ? atol(nth) : 1;
+    noLinks_ = links != NULL && strcmp(links, "1") == 0;
+    unreadable_ = getenv("TARVO_UNREADABLE");
+    if (unreadable_ != NULL && unreadable_[0] == '\0')
+        unreadable_ = NULL;
     stop_ = how != NULL && strcmp(how, "stop") == 0;
     full_ = how != NULL && strcmp(how, "full") == 0;
     if (request == NULL || sscanf(request, "%15[^:]:%15[^:]:%511[^\n]", call_, when_, text_) != 3)
@@ -49,9 +76,12 @@ static WriteCall RealWrite(void)
     return real;
 }
 
+/* A call on a path asked for; before the Nth, each one is counted and let through. */
 static int Asked(const char* call, const char* path)
 {
-    return (!done_ || full_) && strcmp(call_, call) == 0 && path != NULL && strstr(path, text_) != NULL;
+    if (!((!done_ || full_) && strcmp(call_, call) == 0 && path != NULL && strstr(path, text_) != NULL))
+        return 0;
+    return done_ || ++seen_ >= nth_;
 }
 
 static void PathOf(int fd, char* path, size_t size)
@@ -83,39 +113,75 @@ static int Full(const char* call, const char* path)
     return -1;
 }
 
-ssize_t write(int fd, const void* bytes, size_t count)
+/* Whether the write on fd is one asked for, and how it went: a write cut halfway or after it
+ * was made (its result in *result), or none cut (0: the real call goes on). */
+static int CutWrite(int fd, const void* bytes, size_t count, ssize_t (*real)(int, const void*, size_t, void*),
+                    void* context, ssize_t* result)
 {
-    if (call_[0] != '\0' && strcmp(call_, "write") == 0 && (!done_ || full_))
+    if (call_[0] == '\0' || strcmp(call_, "write") != 0 || (done_ && !full_))
+        return 0;
+    char path[512];
+    PathOf(fd, path, sizeof path);
+    if (!Asked("write", path))
+        return 0;
+    if (full_)
     {
-        char path[512];
-        PathOf(fd, path, sizeof path);
-        if (Asked("write", path))
-        {
-            if (full_)
-                return Full("write", path);
-            if (strcmp(when_, "half") == 0 && count > 1)
-            {
-                const ssize_t written = RealWrite()(fd, bytes, count / 2);
-                Cut("write", path);
-                return written;
-            }
-            if (strcmp(when_, "after") == 0)
-            {
-                const ssize_t written = RealWrite()(fd, bytes, count);
-                Cut("write", path);
-                return written;
-            }
-            Cut("write", path);
-        }
+        *result = Full("write", path);
+        return 1;
     }
+    if (strcmp(when_, "half") == 0 && count > 1)
+    {
+        *result = real(fd, bytes, count / 2, context);
+        Cut("write", path);
+        return 1;
+    }
+    if (strcmp(when_, "after") == 0)
+    {
+        *result = real(fd, bytes, count, context);
+        Cut("write", path);
+        return 1;
+    }
+    Cut("write", path);
+    return 0;
+}
+
+static ssize_t PlainWrite(int fd, const void* bytes, size_t count, void* context)
+{
+    (void)context;
     return RealWrite()(fd, bytes, count);
 }
 
-int fsync(int fd)
+ssize_t write(int fd, const void* bytes, size_t count)
 {
-    static FsyncCall real;
+    ssize_t result;
+    if (CutWrite(fd, bytes, count, PlainWrite, NULL, &result))
+        return result;
+    return RealWrite()(fd, bytes, count);
+}
+
+static ssize_t WriteAt(int fd, const void* bytes, size_t count, void* context)
+{
+    static PwriteCall real;
     if (real == NULL)
-        real = (FsyncCall)dlsym(RTLD_NEXT, "fsync");
+        real = (PwriteCall)dlsym(RTLD_NEXT, "pwrite64");
+    return real(fd, bytes, count, *(off_t*)context);
+}
+
+ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset)
+{
+    ssize_t result;
+    if (CutWrite(fd, bytes, count, WriteAt, &offset, &result))
+        return result;
+    return WriteAt(fd, bytes, count, &offset);
+}
+
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset)
+{
+    return pwrite64(fd, bytes, count, offset);
+}
+
+static int CutSync(int fd, FsyncCall real)
+{
     char path[512] = "";
     if (call_[0] != '\0' && strcmp(call_, "fsync") == 0 && (!done_ || full_))
         PathOf(fd, path, sizeof path);
@@ -129,6 +195,22 @@ int fsync(int fd)
     if (strcmp(when_, "after") == 0)
         Cut("fsync", path);
     return result;
+}
+
+int fsync(int fd)
+{
+    static FsyncCall real;
+    if (real == NULL)
+        real = (FsyncCall)dlsym(RTLD_NEXT, "fsync");
+    return CutSync(fd, real);
+}
+
+int fdatasync(int fd)
+{
+    static FsyncCall real;
+    if (real == NULL)
+        real = (FsyncCall)dlsym(RTLD_NEXT, "fdatasync");
+    return CutSync(fd, real);
 }
 
 int rename(const char* source, const char* target)
@@ -146,4 +228,84 @@ int rename(const char* source, const char* target)
     if (strcmp(when_, "after") == 0)
         Cut("rename", source);
     return result;
+}
+
+int link(const char* source, const char* target)
+{
+    static LinkCall real;
+    if (real == NULL)
+        real = (LinkCall)dlsym(RTLD_NEXT, "link");
+    if (noLinks_)
+    {
+        errno = EPERM;
+        return -1;
+    }
+    return real(source, target);
+}
+
+int linkat(int sourceFolder, const char* source, int targetFolder, const char* target, int flags)
+{
+    static LinkatCall real;
+    if (real == NULL)
+        real = (LinkatCall)dlsym(RTLD_NEXT, "linkat");
+    if (noLinks_)
+    {
+        errno = EPERM;
+        return -1;
+    }
+    return real(sourceFolder, source, targetFolder, target, flags);
+}
+
+/* Opened for reading only, a SQLite database at a path asked for fails as a failing disk's. */
+static int Unreadable(OpenCall real, const char* path, int flags)
+{
+    if (unreadable_ == NULL || path == NULL || (flags & O_ACCMODE) != O_RDONLY || strstr(path, unreadable_) == NULL)
+        return 0;
+    const int fd = real(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char head[16] = "";
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    close(fd);
+    if (got != (ssize_t)sizeof head || memcmp(head, "SQLite format 3", sizeof head) != 0)
+        return 0;
+    char line[1024];
+    const int length = snprintf(line, sizeof line, "unreadable: %s\n", path);
+    RealWrite()(2, line, (size_t)(length < (int)sizeof line ? length : (int)sizeof line - 1));
+    return 1;
+}
+
+static int OpenAsked(OpenCall real, const char* path, int flags, va_list arguments)
+{
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;
+    if (Unreadable(real, path, flags))
+    {
+        errno = EIO;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    static OpenCall real;
+    if (real == NULL)
+        real = (OpenCall)dlsym(RTLD_NEXT, "open");
+    const int fd = OpenAsked(real, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    static OpenCall real;
+    if (real == NULL)
+        real = (OpenCall)dlsym(RTLD_NEXT, "open64");
+    const int fd = OpenAsked(real, path, flags, arguments);
+    va_end(arguments);
+    return fd;
 }

@@ -9,11 +9,15 @@
 //                                       document) or whole ("whole": the second large payload
 //                                       of an even generation dropped); prints "saved" should it
 //                                       be let go on to its end
+//   tarvo-save-child copy FILE TARGET   the document opened in a host session and saved as a copy
+//                                       to TARGET; prints "copied"
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/child/SaveCut.h"
 
 #include "host/files/DocumentFile.h"
+#include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
+#include "host/kernel/Session.h"
 
 #include <csignal>
 #include <cstdio>
@@ -49,6 +53,15 @@ int main(int argc, char** argv)
         // Every connection to the document's files goes through the layer, its own first.
         if (mode == "cut" && argc == 5)
             savecut::StopAt(argv[4], file.getFileName().toStdString());
+        if (mode == "copy" && argc == 4)
+        {
+            host::Session session;
+            host::ScopedExecutionContext context(session);
+            host::Application& app = session.GetApplication();
+            app.SaveACopy(app.OpenDocument(file), juce::File(juce::String::fromUTF8(argv[3])));
+            std::printf("copied\n");
+            return 0;
+        }
         auto doc = OpenDocument(file);
         if (mode == "loop")
         {
