@@ -114,24 +114,36 @@ void Application::SaveACopy(Document& document, const juce::File& file)
     if (HoldsOpenDocument(file))
         throw HostError("a copy cannot replace an open document's file");
     Signal(DocumentSignal::BeforeSaveACopy, &document, file);
-    // Written whole beside the name, so the document stays bound to its own file with its pending
-    // changes, and read from there as the document at the name: only the copy's own save puts it
-    // there. Refused, failing or cut before, it leaves the name holding what it held.
-    DocumentFile::Staged staged(file, FileKind::Document, document.GetRoot());
-    Signal(DocumentSignal::BeforeOpen, nullptr, file);
-    DocumentFile::Opened read = staged.Take();
-    Document& copy = AddOpened(file, read.root, std::move(read.file), false);
+    Document* copy = nullptr;
     try
     {
-        Signal(DocumentSignal::AfterOpen, &copy, file);
-        SaveDocument(copy);
+        // Written whole beside the name, so the document stays bound to its own file with its
+        // pending changes, and read from there as the document at the name: only the copy's own
+        // save puts it there. Refused, failing or cut before, it leaves the name holding what it
+        // held.
+        DocumentFile::Staged staged(file, FileKind::Document, document.GetRoot());
+        Signal(DocumentSignal::BeforeOpen, nullptr, file);
+        DocumentFile::Opened read = staged.Take();
+        copy = &AddOpened(file, read.root, std::move(read.file), false);
+        Signal(DocumentSignal::AfterOpen, copy, file);
+        SaveDocument(*copy);
     }
     catch (...)
     {
-        CloseDocument(copy);
+        // The copy's step is over unsaved: what responders noted for it goes, so that a later
+        // open of the file at that name is not taken for the copy.
+        if (copy != nullptr)
+            CloseDocument(*copy);
+        try
+        {
+            Signal(DocumentSignal::AfterSaveACopy, &document, file);
+        }
+        catch (...)
+        {
+        }
         throw;
     }
-    CloseDocument(copy);
+    CloseDocument(*copy);
     Signal(DocumentSignal::AfterSaveACopy, &document, file);
 }
 

@@ -47,8 +47,9 @@ public:
     // after, the copy is opened without a layout view (so responders hear its open, of the file),
     // saved and closed, so what they change in it on opening is in the file. Until its save stands
     // the copy is read from a temporary beside the file, which keeps what it held: a copy whose
-    // open or save fails leaves it so. Throws HostError for the file of an open document (also
-    // through links and linked folders).
+    // open or save fails leaves it so. The signal after ends the step whether or not the copy was
+    // saved (what failed is thrown after it). Throws HostError for the file of an open document
+    // (also through links and linked folders), before any signal.
     void SaveACopy(Document& document, const juce::File& file);
     void CloseDocument(Document& document);
     void CloseAll();

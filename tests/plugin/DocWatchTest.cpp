@@ -21,6 +21,7 @@
 #include "common/TarvoClientConfig.h"
 #include "common/annotations/NorlaAnnotTextShape.h"
 #include "host/kernel/Application.h"
+#include "host/kernel/HostError.h"
 #include "host/kernel/ObjectInterfaces.h"
 
 #include <juce_events/juce_events.h>
@@ -194,6 +195,33 @@ TEST_F(doc_watch, a_noted_file_is_forgotten_after_the_copy_so_a_later_open_detac
     responders.Signal({host::DocumentSignal::AfterOpen, &doc, file});
     EXPECT_EQ(DocId(doc), kServerId);
     EXPECT_EQ(FirstBoxEI(doc), kEI);
+}
+
+// A copy that is not saved (its save refused, its folder a file) leaves nothing noted: the server
+// document later opened from the file at the copy's name keeps its binding and its boxes.
+TEST_F(doc_watch, a_copy_not_saved_leaves_nothing_noted_so_the_file_at_its_name_keeps_its_binding)
+{
+    const juce::File older = SaveDocument("older.tdoc", kServerId);
+    host::Document& doc = App().OpenDocument(SaveDocument("original.tdoc", kServerId));
+    RunPendingMessages();
+    auto& responders = App().GetResponders();
+    const int refuse = responders.Add(host::DocumentSignal::BeforeSave,
+                                      [&](const host::SignalData& signal)
+                                      {
+                                          if (signal.file == older)
+                                              throw host::HostError("refused");
+                                      });
+    for (const juce::File& copy : {older, File("original.tdoc/copy.tdoc")})
+    {
+        SCOPED_TRACE(copy.getFullPathName());
+        EXPECT_THROW(App().SaveACopy(doc, copy), host::HostError);
+        EXPECT_TRUE(DocWchResponder::Noted().fullDetach.empty());
+        EXPECT_TRUE(DocWchResponder::Noted().recordOnlyDetach.empty());
+    }
+    responders.Remove(refuse);
+    host::Document& reopened = App().OpenDocument(older, false);
+    EXPECT_EQ(DocId(reopened), kServerId);
+    EXPECT_EQ(FirstBoxEI(reopened), kEI);
 }
 
 struct ReimportCase
