@@ -7,6 +7,7 @@
 #include "host/kernel/HostError.h"
 #include "host/kernel/PlugInHost.h"
 #include "host/kernel/Session.h"
+#include "host/ui/ComponentDriver.h"
 #include "host/ui/InteractiveFrontEnd.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/XDisplay.h"
@@ -340,5 +341,10 @@ void Runner::Finish(int status)
     status_ = status;
     Print("host: ran " + std::to_string(ticks_) + " idle ticks");
     stopTimer();
+    // A pop-up menu still open closes first, as Escape closes it, while the loop still delivers
+    // its end: its window uses the plug-in's look-and-feel and its end runs the plug-in's code,
+    // neither of which is there after the unload.
+    if (juce::PopupMenu::dismissAllActiveMenus())
+        host::ComponentDriver::DeliverPendingMessages();
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }

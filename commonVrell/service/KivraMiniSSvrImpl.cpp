@@ -10,6 +10,8 @@
 #include "soap/access/SoapFaultText.h"
 #include "soap/errors/TarvoErrorManager.h"
 
+#include "MiniServiceNumberElements.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,6 +46,9 @@ std::string PeerText(const struct soap& context)
 KivraMiniSSvrImpl::KivraMiniSSvrImpl(std::string, int32_t port, int32_t backlog)
     : port_(port), backlog_(backlog), connections_(std::make_shared<MiniSoapConnections>())
 {
+    // As the service's schemas declare them.
+    limits_.numberElements.insert(std::begin(kMiniServiceNumberElements),
+                                  std::end(kMiniServiceNumberElements));
 }
 
 KivraMiniSSvrImpl::~KivraMiniSSvrImpl()

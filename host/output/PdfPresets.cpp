@@ -152,14 +152,25 @@ std::filesystem::path PdfPresetList::GetFolder() const
 std::vector<PdfPreset> PdfPresetList::GetPresets() const
 {
     std::vector<PdfPreset> presets = BuiltIns();
-    std::vector<std::filesystem::path> files;
+    // The folder's files, and among them those whose kind cannot be read (a link to itself, a loop of
+    // links), left out as an unreadable file is; one gone since the folder was read is none of them.
+    std::vector<std::pair<std::filesystem::path, std::error_code>> files;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(GetFolder(), ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".joboptions")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files)
+    for (std::filesystem::directory_iterator it(GetFolder(), ec), end; !ec && it != end; it.increment(ec))
     {
+        std::error_code kind;
+        if (it->path().extension() == ".joboptions" &&
+            (it->is_regular_file(kind) || (kind && kind != std::errc::no_such_file_or_directory)))
+            files.emplace_back(it->path(), kind);
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [file, unreadable] : files)
+    {
+        if (unreadable)
+        {
+            ReportLeftOut(file, "it cannot be read: " + unreadable.message());
+            continue;
+        }
         try
         {
             std::ifstream in(file, std::ios::binary);

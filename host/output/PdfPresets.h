@@ -41,8 +41,9 @@ public:
     void SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
     std::filesystem::path GetFolder() const;
 
-    // Built-in presets first, then the folder's files in name order. A file whose settings cannot be
-    // read is left out, and the session's log says which and why (once while the file stays as it is).
+    // Built-in presets first, then the folder's files in name order. A file that cannot be read (a
+    // link to itself among them) or whose settings cannot be read is left out, and the session's log
+    // says which and why (once while the file stays as it is).
     std::vector<PdfPreset> GetPresets() const;
     std::optional<PdfPreset> Find(const std::wstring& exactName) const;
     // Writes "<name>.joboptions" into the folder (replacing one of that name). Throws HostError.

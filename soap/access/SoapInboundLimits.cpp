@@ -34,6 +34,9 @@ const char* const kUnreadableReference =
 const char* const kUnknownEntity =
     "The request holds an entity reference other than XML's own five (&lt; &gt; &amp; &quot; &apos;), or an "
     "ampersand that begins no reference, which no text of a request may carry.";
+const char* const kPastByteInNumber =
+    "The request holds a character reference past U+00FF in a number or a boolean, which would be read as "
+    "another character (\"&#x131;\" as \"1\") and no number or boolean of a request may carry.";
 const char* const kUpperCaseHex =
     "The request holds a character reference written with an upper-case X (\"&#X\"), which XML does not "
     "read and no text of a request may carry.";
@@ -61,16 +64,25 @@ const char* RefusalOf(uint32_t c)
 // allows, have only digits of its base after "&#" or "&#x", and end within what the runtime
 // reads whole. A named reference it matches without regard to case against the names of HTML's,
 // an unknown one becoming a DEL ("&eacute;" an "É", "&foo;" and "& b;" a DEL the file name then
-// makes "_"): a name must be one of XML's five, as written.
+// makes "_"): a name must be one of XML's five, as written. A number or a boolean it reads into
+// 8-bit text, keeping the low byte of a reference's character ("&#x131;&#x130;&#x130;&#x137;" as
+// "1007", "&#x174;rue" as "true"): there a reference must stay within U+00FF.
 class CharacterReferences
 {
 public:
-    // The refusal the piece earns; null while every reference in it reads as it says.
-    const char* Feed(const char* data, size_t length)
+    // The refusal the piece earns; null while every reference in it reads as it says. `numbers`:
+    // the elements whose values the runtime reads as numbers or booleans.
+    const char* Feed(const char* data, size_t length, const std::set<std::string, std::less<>>& numbers)
     {
         for (size_t i = 0; i < length; ++i)
-            if (const char* refusal = Step(data[i], markup_.Read(data[i])))
+        {
+            const bool reference = markup_.Read(data[i]);
+            if (state_ == State::Text && data[i] == '&' && reference)
+                inNumber_ =
+                    !numbers.empty() && (markup_.IsUnsure() || numbers.contains(markup_.ValueElement()));
+            if (const char* refusal = Step(data[i], reference))
                 return refusal;
+        }
         return nullptr;
     }
 
@@ -81,6 +93,8 @@ private:
     static constexpr uint32_t kBeyond = 0x110000;
     // Longer than any of XML's five names.
     static constexpr size_t kLongestName = 4;
+    // The most of a character the runtime's 8-bit text keeps.
+    static constexpr uint32_t kLargestByte = 0xFF;
 
     enum class State
     {
@@ -136,7 +150,9 @@ private:
                 return refusal;
             if (read_ > kLongestReadWhole)
                 return kUnreadableReference;
-            return upperCase_ ? kUpperCaseHex : nullptr;
+            if (upperCase_)
+                return kUpperCaseHex;
+            return inNumber_ && value_ > kLargestByte ? kPastByteInNumber : nullptr;
         }
         ++read_;
         if ((c == 'x' || c == 'X') && read_ == 2)
@@ -202,6 +218,7 @@ private:
     bool hex_ = false;
     bool upperCase_ = false;
     bool digits_ = false;
+    bool inNumber_ = false; // the reference stands in a number's or a boolean's value
     uint32_t value_ = 0;
     std::string name_;
 };
@@ -443,7 +460,7 @@ const char* JudgeText(Reading& reading, const char* data, size_t length)
 {
     if (!reading.limits.refuseMalformedText)
         return nullptr;
-    if (const char* refusal = reading.references.Feed(data, length))
+    if (const char* refusal = reading.references.Feed(data, length, reading.limits.numberElements))
         return refusal;
     return reading.utf8.Feed(data, length);
 }

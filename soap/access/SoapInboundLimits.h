@@ -6,11 +6,12 @@
 // reference), which would cut the text holding it short, another character XML does not allow,
 // bytes that are not well-formed UTF-8, or where the runtime reads references (not in a CDATA
 // section, a comment or an instruction) a character reference it cannot read whole or that XML
-// does not write, an entity reference other than XML's five or an ampersand that begins none,
+// does not write, an entity reference other than XML's five or an ampersand that begins none, or
+// in the value of an element it reads as a number or a boolean a character reference past U+00FF,
 // which it would read as something other than what was sent (an overlong NUL, "&#x110000;" as
-// U+11000 and "0;", "& b;" as a DEL), is refused unless the service takes binary attachments. A
-// request that breaks a limit, or ends before its envelope does, gets a fault at once that says
-// so.
+// U+11000 and "0;", "& b;" as a DEL, "&#x131;" as "1"), is refused unless the service takes binary
+// attachments. A request that breaks a limit, or ends before its envelope does, gets a fault at
+// once that says so.
 //
 // A plug-in of the SOAP runtime: installed on the listening context, it follows every copy made
 // for a connection.
@@ -19,7 +20,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <set>
 #include <string>
 
 struct SoapInboundLimits
@@ -32,6 +35,11 @@ struct SoapInboundLimits
     // Characters and references that are not XML, bytes that are not UTF-8; off where requests
     // carry binary attachments (DIME), whose bytes are no text.
     bool refuseMalformedText = true;
+    // The elements (without a prefix) whose values the runtime reads as a number or a boolean: it
+    // reads those through its 8-bit text, keeping one byte of a character reference past U+00FF
+    // ("&#x131;" as "1"), so such a reference is refused there; where the reading of markup is
+    // unsure, anywhere (once the service names any).
+    std::set<std::string, std::less<>> numberElements;
     std::chrono::milliseconds stall{std::chrono::seconds(30)};    // longest silence of the client
     std::chrono::milliseconds deadline{std::chrono::seconds(15)}; // for reading one whole request
 };

@@ -92,10 +92,15 @@ void RuntimeMarkup::StepText(unsigned char c)
         StepText(c);
     }
     else if (c == '/')
+    {
         state_ = State::EndTag;
+        valueElement_.clear();
+    }
     else
     {
         state_ = State::TagName;
+        tagName_.clear();
+        valueElement_.clear();
         StepTag(c);
     }
 }
@@ -175,8 +180,8 @@ void RuntimeMarkup::StepTag(unsigned char c)
             state_ = State::AfterEquals;
         else if (IsBlank(c))
             state_ = state_ == State::TagName ? State::InTag : State::AfterAttributeName;
-        else
-            EndOfName(c);
+        else if (!EndOfName(c) && state_ == State::TagName && tagName_.size() <= kLongestName)
+            tagName_ += static_cast<char>(c);
         break;
     case State::InTag:
     case State::AfterAttributeName:
@@ -223,7 +228,12 @@ void RuntimeMarkup::Balance(unsigned char c)
 bool RuntimeMarkup::EndOfName(unsigned char c)
 {
     if (c == '>')
+    {
+        // The start tag's end: its value follows, its name matched without a prefix.
         state_ = State::Text;
+        const size_t colon = tagName_.find(':');
+        valueElement_ = colon == std::string::npos ? tagName_ : tagName_.substr(colon + 1);
+    }
     else if (c == '/')
         state_ = State::TagSlash;
     else if (c == '<')

@@ -12,12 +12,20 @@
 // "/") none is looked for again in the request, every ampersand counting.
 
 #include <cstddef>
+#include <string>
 
 class RuntimeMarkup
 {
 public:
     // Whether the runtime may read an ampersand at this byte as a reference; the byte is read.
     bool Read(char byte);
+
+    // The element whose value the text read last is, as the runtime reads a number's value: the
+    // name of the start tag before it, without its prefix, across the sections that the runtime
+    // passes over, up to the next tag. Empty in a tag and after an end tag or an empty element.
+    const std::string& ValueElement() const { return valueElement_; }
+    // Whether the reading of markup is no longer sure (see above): no element is known then.
+    bool IsUnsure() const { return state_ == State::Unsure; }
 
 private:
     enum class State
@@ -60,8 +68,13 @@ private:
     // leaves the reading unsure), and what follows.
     bool EndOfName(unsigned char c);
 
+    // Longer than any element name a service declares: a longer name is kept as far as this.
+    static constexpr size_t kLongestName = 256;
+
     State state_ = State::Text;
     State sectionIn_ = State::Text; // where the section began: Text or Value
     unsigned char quote_ = '"';
     size_t depth_ = 0;
+    std::string tagName_; // of the start tag being read
+    std::string valueElement_;
 };

@@ -1075,3 +1075,111 @@ TEST_F(MiniService, AmpersandsAreJudgedWhereTheRuntimeReadsReferencesAndOnlyTher
     }
     EXPECT_EQ(names.Get(), expected) << "only requests whose references read as they say reached an order";
 }
+
+namespace
+{
+// A check-out's request with the read-only flag's and the page id's text as it is written there.
+std::string CheckoutRequest(const std::string& readOnly, const std::string& page)
+{
+    return Envelope("<zz:Command><request xsi:type=\"zz:RetirarPagina-Request\"><m-SoloLectura>" + readOnly +
+                    "</m-SoloLectura><m-CheckoutLayout>true</m-CheckoutLayout><m-CheckoutContent>false"
+                    "</m-CheckoutContent><m-AllEis>false</m-AllEis><m-StageId>0</m-StageId><m-Paginas>" +
+                    page + "</m-Paginas></request></zz:Command>");
+}
+
+// The read-only flags and page ids that reached the check-out's order, in the order they came.
+class Checkouts
+{
+public:
+    Checkouts()
+    {
+        executors_.Set(SOAP_TYPE_mkivra__RetirarPagina_Request,
+                       [this](mkivra__Command_Request& request)
+                       {
+                           const auto& checkout = static_cast<mkivra__RetirarPagina_Request&>(request);
+                           const std::lock_guard<std::mutex> held(lock_);
+                           for (int i = 0; i < checkout.__sizePaginas; ++i)
+                               seen_.emplace_back(checkout.m_SoloLectura, checkout.m_Paginas[i]);
+                           return soap_new_mkivra__RetirarPagina_Response(request.soap, -1);
+                       });
+    }
+    std::vector<std::pair<bool, int32_t>> Get() const
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        return seen_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::pair<bool, int32_t>> seen_;
+    ScopedMiniCommandExecutors executors_;
+};
+} // namespace
+
+// The runtime reads a number or a boolean into 8-bit text, keeping one byte of a character
+// reference: "&#x131;&#x130;&#x130;&#x137;" was the page 1007, "&#x174;rue" true. In the value of an
+// element the service's schemas declare a number or a boolean (a request's or the header's), across
+// the comments, instructions and sections the runtime passes over there, a character reference past
+// U+00FF is refused with a 400 that says why and reaches no order, whether the request came plain,
+// compressed or in two chunks cut at any byte of its members; so is one anywhere once the markup
+// could be read otherwise (a value without quotes). References within U+00FF read as they say, one
+// after the value's end is not read, and text takes any character.
+TEST_F(MiniService, ReferencesPastU00FFAreRefusedWhereTheRuntimeReadsANumberOrABoolean)
+{
+    const Checkouts checkouts;
+    const BookNames names;
+    const std::string words = "a character reference past U+00FF in a number or a boolean";
+    const std::string headerRequest =
+        Envelope("<zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>r</m-filename>"
+                 "</request></zz:Command>");
+    const std::string refused[] = {
+        CheckoutRequest("false", "&#x131;&#x130;&#x130;&#x137;"),
+        CheckoutRequest("false", "&#305;007"),
+        CheckoutRequest("&#x174;rue", "1"),
+        CheckoutRequest("false", " &#x131; "),
+        CheckoutRequest("false", "1<!-- c -->&#x130;"),
+        CheckoutRequest("false", "1<?pi?>&#x130;"),
+        CheckoutRequest("false", "<![CDATA[1]]>&#x130;"),
+        CheckoutRequest("false", "&#65536;"),
+        std::string(headerRequest)
+            .insert(headerRequest.find("<env:Body>"),
+                    "<env:Header><h:sessionid xmlns:h=\"http://tempuri.org/h.xsd\">"
+                    "&#x131;</h:sessionid></env:Header>"),
+        BookRequest("r<x a=b/>&#x131;z"),
+    };
+    const auto members = [](const std::string& body)
+    {
+        const size_t start = body.find("<env:Header>") != std::string::npos ? body.find("<env:Header>")
+                                                                            : body.find("<request ");
+        return std::pair(start, body.find("</zz:Command>"));
+    };
+    for (const std::string& body : refused)
+    {
+        SCOPED_TRACE(body);
+        EXPECT_TRUE(RefusedWith(PostSoap(port_, body), words));
+        EXPECT_TRUE(RefusedWith(SendGzipped(port_, body), words)) << "compressed";
+        const auto [start, end] = members(body);
+        for (size_t cut = start; cut <= end; ++cut)
+            EXPECT_TRUE(RefusedWith(SendInTwoChunks(port_, body, cut), words)) << "cut at " << cut - start;
+    }
+    EXPECT_TRUE(checkouts.Get().empty()) << "no refused check-out reached its order";
+    EXPECT_TRUE(names.Get().empty()) << "no refused book reached its order";
+
+    const std::pair<std::string, std::pair<bool, int32_t>> allowed[] = {
+        {CheckoutRequest("&#x74;rue", "&#x31;&#x30;&#x30;&#x37;"), {true, 1007}},
+        {CheckoutRequest("false", "7<x>&#x131;</x>"), {false, 7}},
+    };
+    std::vector<std::pair<bool, int32_t>> expected;
+    for (const auto& [body, read] : allowed)
+    {
+        SCOPED_TRACE(body);
+        for (const HttpReply& reply : {PostSoap(port_, body), SendGzipped(port_, body),
+                                       SendInTwoChunks(port_, body, body.find("&#x"))})
+            EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 ")) << reply.head << reply.body;
+        expected.insert(expected.end(), 3, read);
+    }
+    EXPECT_EQ(checkouts.Get(), expected);
+    const HttpReply text = PostSoap(port_, BookRequest("r&#x131;&#65536;z"));
+    EXPECT_TRUE(text.head.starts_with("HTTP/1.1 200 ")) << text.head << text.body;
+    EXPECT_EQ(names.Get(), std::vector<std::wstring>{L"r\u0131\U00010000z"});
+}

@@ -152,8 +152,9 @@ std::string JobOptions(const std::string& settings)
 } // namespace
 
 // Descriptions of any length, as another program or a server preset installed again (four hex
-// digits a character) writes them, are read; a file whose settings cannot be read is left out of
-// the list, and the log says which and why, once while the file stays as it is.
+// digits a character) writes them, are read; a file that cannot be read (a link to itself) or whose
+// settings cannot be read is left out of the list, and the log says which and why, once while the
+// file stays as it is.
 TEST_F(PresetList, LongDescriptionsAreReadAndAnUnreadableFileIsLeftOutInWords)
 {
     std::vector<std::string> log;
@@ -169,6 +170,7 @@ TEST_F(PresetList, LongDescriptionsAreReadAndAnUnreadableFileIsLeftOutInWords)
     list_.Install(server);
     WriteWholeFile(presets / "Huge.joboptions", JobOptions("/ColorImageResolution 99999999999"));
     WriteWholeFile(presets / "Empty.joboptions", "");
+    fs::create_symlink("loop.joboptions", presets / "loop.joboptions");
 
     const auto presetsRead = list_.GetPresets();
     std::vector<std::wstring> names;
@@ -180,17 +182,23 @@ TEST_F(PresetList, LongDescriptionsAreReadAndAnUnreadableFileIsLeftOutInWords)
     EXPECT_EQ(presetsRead[3].description, std::wstring(longText.begin(), longText.end()));
     EXPECT_EQ(presetsRead[5].description, server.description);
 
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_NE(log[0].find((presets / "Empty.joboptions").string()), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("no distiller parameters"), std::string::npos) << log[0];
     EXPECT_NE(log[1].find((presets / "Huge.joboptions").string()), std::string::npos) << log[1];
     EXPECT_NE(log[1].find("resolution 99999999999 is out of range"), std::string::npos) << log[1];
+    EXPECT_NE(
+        log[2].find((presets / "loop.joboptions").string() + " is left out of the list: it cannot be read"),
+        std::string::npos)
+        << log[2];
     list_.Count();
-    EXPECT_EQ(log.size(), 2u) << "said once while the file stays as it is";
+    EXPECT_EQ(log.size(), 3u) << "said once while the file stays as it is";
+    EXPECT_FALSE(list_.Find(L"loop").has_value());
+    EXPECT_TRUE(list_.Find(L"Server").has_value());
     WriteWholeFile(presets / "Huge.joboptions", JobOptions("/ColorImageResolution 2147483648"));
     list_.Count();
-    ASSERT_EQ(log.size(), 3u);
-    EXPECT_NE(log[2].find("resolution 2147483648 is out of range"), std::string::npos) << log[2];
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_NE(log[3].find("resolution 2147483648 is out of range"), std::string::npos) << log[3];
 }
 
 // The resolution is the whole run of digits, up to the largest a preset holds.

@@ -11,6 +11,7 @@
 #include "host/text/CustomTextAttributes.h"
 #include "host/text/TextStories.h"
 #include "session/api/SessionInterfaceIDs.h"
+#include "soap/Commands/SCCheckOut.h"
 #include "soap/Commands/SCRegisterDocPages.h"
 #include "soap/records/DocumentRecords.h"
 #include "tools/content-server/ContentModel.h"
@@ -85,6 +86,20 @@ std::string BookRequest(const std::string& name)
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:zz=\"urn:dunmark-mini\">"
            "<env:Body><zz:Command><request xsi:type=\"zz:BookInDesign-Request\"><m-filename>" +
            name + "</m-filename></request></zz:Command></env:Body></env:Envelope>";
+}
+
+// The companion's check-out of a page with layout, with the read-only flag's and the page id's
+// text as it is written on the wire.
+std::string CheckoutRequest(const std::string& readOnly, const std::string& page)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+           "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:zz=\"urn:dunmark-mini\">"
+           "<env:Body><zz:Command><request xsi:type=\"zz:RetirarPagina-Request\"><m-SoloLectura>" +
+           readOnly +
+           "</m-SoloLectura><m-CheckoutLayout>true</m-CheckoutLayout><m-CheckoutContent>false"
+           "</m-CheckoutContent><m-AllEis>false</m-AllEis><m-StageId>0</m-StageId><m-Paginas>" +
+           page + "</m-Paginas></request></zz:Command></env:Body></env:Envelope>";
 }
 } // namespace
 
@@ -248,6 +263,37 @@ TEST_F(CompanionOrders, ABookNameIsReadAsXmlWritesItsReferencesAndSections)
     ASSERT_EQ(book.GetContents().size(), 1u);
     EXPECT_EQ(fs::path(book.GetContentFile(book.GetContents().front()).getFullPathName().toStdString()),
               Repository() / "Paginas" / "77" / "Portada.indd");
+}
+
+// A peer's check-out where the runtime reads a number or a boolean into 8-bit text, keeping one
+// byte of each character: "&#x131;&#x130;&#x130;&#x137;" as the page id checked out page 1007, and
+// "&#x174;rue" as the read-only flag read true. Each is refused in words with a 400 and nothing is
+// checked out. A name is text, where such a reference reads as it says: "r&#x131;z" makes the book
+// "r\u0131z".
+TEST_F(CompanionOrders, AReferencePastU00FFInAPageIdOrAFlagIsRefusedInWordsAndChecksNothingOut)
+{
+    auto host = StartHost("");
+    StandInServer().ClearRequests();
+    for (const auto& [readOnly, page] :
+         {std::pair<std::string, std::string>{"false", "&#x131;&#x130;&#x130;&#x137;"},
+          {"&#x174;rue", "1007"}})
+    {
+        SCOPED_TRACE(readOnly + " " + page);
+        const HttpReply reply = PostSoap(port_, CheckoutRequest(readOnly, page));
+        EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 400 ")) << reply.head;
+        EXPECT_THAT(reply.body, testing::HasSubstr("The request holds a character reference past U+00FF in a "
+                                                   "number or a boolean"))
+            << reply.body;
+    }
+    const HttpReply named = PostSoap(port_, BookRequest("r&#x131;z"));
+    EXPECT_TRUE(named.head.starts_with("HTTP/1.1 200 ")) << named.head << named.body;
+    const ProgramResult end = host->Finish(true);
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+
+    for (const RecordedRequest& request : StandInServer().Requests())
+        EXPECT_NE(request.commandType, SCCheckOut::kCode) << "a page was checked out";
+    EXPECT_FALSE(fs::exists(Repository() / "Paginas")) << "no page in the repository";
+    EXPECT_EQ(FilesIn(Repository() / "Temp"), std::vector<std::string>{"r\xC4\xB1z.indb"});
 }
 
 TEST_F(CompanionOrders, ALocalDocumentIsImportedIntoTheServer)

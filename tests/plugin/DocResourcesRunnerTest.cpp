@@ -127,7 +127,8 @@ TEST_F(presets_host, the_menu_action_opens_the_dialog_and_add_sends_a_host_prese
 
 // A server preset installed again keeps its description as four hex digits a character: one of
 // 10,000 characters is a 40 KB file, listed with the others and sent back whole. A file whose
-// resolution is past any number is left out of the list, and the host's log names it.
+// resolution is past any number, and a link to itself, are left out of the list, and the host's log
+// names them; the dialog lists the others without an error.
 TEST_F(presets_host, a_long_description_is_listed_and_an_unreadable_preset_file_is_left_out_in_words)
 {
     ServeDemoFixture();
@@ -144,6 +145,7 @@ TEST_F(presets_host, a_long_description_is_listed_and_an_unreadable_preset_file_
     host::PdfPreset plain;
     plain.name = L"p10";
     WriteWholeFile(folder / "p10.joboptions", plain.ToJobOptions());
+    fs::create_symlink("loop.joboptions", folder / "loop.joboptions");
     StandInServer().ClearRequests();
 
     // The rows: the server's two presets, then the host's in name order. "Add" makes the row's
@@ -169,4 +171,9 @@ TEST_F(presets_host, a_long_description_is_listed_and_an_unreadable_preset_file_
     EXPECT_TRUE(Has(run.err, "host: the PDF preset file " + (folder / "Roto.joboptions").string() +
                                  " is left out of the list: the resolution 99999999999 is out of range"))
         << run.err;
+    EXPECT_TRUE(Has(run.err, "host: the PDF preset file " + (folder / "loop.joboptions").string() +
+                                 " is left out of the list: it cannot be read"))
+        << run.err;
+    EXPECT_FALSE(Has(run.out, "dialog: Tarvo Error")) << run.out;
+    EXPECT_FALSE(Has(run.out, "alert:")) << run.out;
 }

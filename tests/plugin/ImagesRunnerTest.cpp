@@ -207,6 +207,46 @@ TEST_F(ImagesRunner, EndToEndUpdatePlacedImagesNeverReplacesTheUsersFileOfTheBin
     session_->GetApplication().CloseAll();
 }
 
+// The Send Images dialog's batch menu as a user works it: listed and chosen from with a right
+// click on a row's choice, then opened from its button and left open as the host quits. The open
+// menu closes as Escape closes it, and the host ends normally: its window no longer uses the
+// plug-in's look-and-feel at the unload (JUCE asserted there), and its end ran the plug-in's code
+// while it was loaded (the host crashed or hung after the unload).
+TEST_F(ImagesRunner, APopUpMenuListedChosenFromOrLeftOpenLetsTheHostEndNormally)
+{
+    ServeDemoFixture();
+    const auto photo = home_ / "foto.png";
+    {
+        juce::Image image(juce::Image::RGB, 6, 6, true);
+        juce::FileOutputStream out(juce::File(photo.string()));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    const auto file = home_ / "Fotos.tdoc";
+    host::UID frame = host::kInvalidUID;
+    {
+        host::Document& doc = session_->GetApplication().NewDocument(L"Fotos", 1);
+        frame = doc.CreateFrame(doc.GetSpreads()[0], doc.GetLayers()[0], {40, 40, 120, 90},
+                                host::FrameContent::Graphic);
+        session_->GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
+        session_->GetApplication().CloseAll();
+    }
+    const ProgramResult run = RunHostScript("open \"" + file.string() + "\"\nplace " + std::to_string(frame) +
+                                            " \"" + photo.string() +
+                                            "\"\n"
+                                            "menu Tarvo:Images:Send Images to Asset Store\n"
+                                            "ui popup row0.insert\n"
+                                            "ui popup row0.insert Choose \"\\\"ignore all\\\".\"\n"
+                                            "ui dump dialog\n"
+                                            "ui press batchChoice\n"
+                                            "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("popup: Choose \"ignore all\". [enabled]\n")) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("row0.ignore ToggleButtonGroupComp::ChoiceButton")) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("\"Ignore\" on\n")) << run.out;
+    EXPECT_THAT(run.err, testing::Not(HasSubstr("JUCE Assertion failure in juce_LookAndFeel.cpp")))
+        << run.err;
+}
+
 TEST_F(ImagesRunner, EndToEndAfterImagesAreSentTheNextRunsEndQuietlyAlsoAfterARestart)
 {
     ServeDemoFixture();
