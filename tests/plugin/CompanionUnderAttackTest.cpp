@@ -25,18 +25,6 @@ size_t CheckoutsAsked()
         count += request.commandType == SCCheckOut::kCode ? 1 : 0;
     return count;
 }
-
-std::string ReadLogs(const std::filesystem::path& folder)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    {
-        std::ifstream file(entry.path(), std::ios::binary);
-        all.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    return all;
-}
 } // namespace
 
 TEST_F(CompanionWithRunner, AWebPageASlowClientAndAHugeFaultTakeNothingFromTheHost)
@@ -80,7 +68,7 @@ TEST_F(CompanionWithRunner, AWebPageASlowClientAndAHugeFaultTakeNothingFromTheHo
     EXPECT_LT(failed.out.size(), 4000u) << failed.out.substr(0, 200);
     EXPECT_TRUE(Contains(host->Out(), "dialog: Tarvo Error")) << host->Out();
     // The log keeps a part of it, not a line of its size.
-    const std::string logs = ReadLogs(home_ / "tarvologs");
+    const std::string logs = ReadFilesIn(home_ / "tarvologs");
     EXPECT_TRUE(Contains(logs, huge.substr(0, 16000)));
     EXPECT_FALSE(Contains(logs, huge.substr(0, 16385)));
 

@@ -4,6 +4,7 @@
 // error's detail, shown in part. The log keeps a bounded part of what it is given, and the host
 // ends as its script says.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/LoopbackHttp.h"
 
 #include <atomic>
 #include <mutex>
@@ -66,18 +67,6 @@ private:
         }
     }
 
-    static bool Send(int client, const std::string& bytes)
-    {
-        for (size_t sent = 0; sent < bytes.size();)
-        {
-            const ssize_t put = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (put <= 0)
-                return false;
-            sent += static_cast<size_t>(put);
-        }
-        return true;
-    }
-
     void Answer(int client)
     {
         // Whatever comes first is answered, a TLS handshake as well: the host's first call tries
@@ -90,13 +79,13 @@ private:
         }
         ++answered_;
         const std::string chunk = "2000\r\n" + std::string(0x2000, 'x') + "\r\n";
-        bool sending = Send(
+        bool sending = SendAll(
             client, "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
                     "15\r\n<html>Not here</html>\r\n");
         for (size_t sent = 21; sending && (textBytes_ == kWithoutEnd || sent < textBytes_); sent += 0x2000)
-            sending = Send(client, chunk);
+            sending = SendAll(client, chunk);
         if (sending)
-            Send(client, "0\r\n\r\n");
+            SendAll(client, "0\r\n\r\n");
         ::close(client);
     }
 
@@ -108,15 +97,6 @@ private:
     std::vector<std::thread> answers_;
     std::atomic<int> answered_{0};
 };
-
-std::string ReadLogs(const fs::path& folder)
-{
-    std::string all;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        all += ReadWholeFile(entry.path());
-    return all;
-}
 
 std::size_t LongestLine(const std::string& text)
 {
@@ -175,7 +155,7 @@ TEST_F(ErrorAnswerRunner, AProxysErrorTextIsReadUpToTheBoundAndTheLogKeepsABound
         EXPECT_THAT(run.out, HasSubstr(c.shown)) << run.out.substr(0, 4000);
         EXPECT_THAT(run.out, HasSubstr("query: not run"));
         // The text's first 16384 characters at most, with the line's own words.
-        const std::string logs = ReadLogs(home_ / "tarvologs");
+        const std::string logs = ReadFilesIn(home_ / "tarvologs");
         EXPECT_LT(LongestLine(logs), 16384u + 200u);
         if (c.logged.empty())
         {

@@ -19,15 +19,6 @@ fs::path Pages(const HostHome& home)
     return home / "Tarvo-LOCAL" / "ana" / "Paginas" / std::to_string(kPageDoc);
 }
 
-std::string ReadLogs(const HostHome& home)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(home / "tarvologs", ec))
-        all += ReadWholeFile(entry.path());
-    return all;
-}
-
 // A copy of the server's page with one text frame saying `text`.
 void WritePage(host::Application& app, const fs::path& file, const std::u16string& text)
 {
@@ -88,7 +79,7 @@ TEST_F(CompanionWithRunner, ASecondServerPageOfTheSameNameIsKeptBesideTheFirstAn
     EXPECT_EQ(Frames(app, first), (std::vector<std::u16string>{u"copia a", u""}));
     EXPECT_EQ(Frames(app, second), (std::vector<std::u16string>{u"copia b"}));
     EXPECT_EQ(Names(Pages(home_)), (std::vector<std::string>{"x-1.indd", "x.indd"}));
-    const std::string log = ReadLogs(home_);
+    const std::string log = ReadFilesIn(home_ / "tarvologs");
     EXPECT_NE(log.find("The document is kept in the repository as " + second.string() + ": " +
                        first.string() + " holds another file"),
               std::string::npos)
@@ -109,7 +100,7 @@ TEST_F(CompanionWithRunner, ACheckedOutPageIsKeptInItsOwnFileAndAnOlderCopyGoesB
     ASSERT_EQ(end.status, 0) << end.out << end.err;
 
     // Opened itself, the checked-out page was kept where it is; the older copy went beside it.
-    const std::string log = ReadLogs(home_);
+    const std::string log = ReadFilesIn(home_ / "tarvologs");
     EXPECT_NE(log.find("The document is kept in the repository as " + checkedOut.string() + "\n"),
               std::string::npos)
         << log;
@@ -141,7 +132,7 @@ TEST_F(CompanionWithRunner, APageWhoseKeepWasKilledIsKeptUnderItsNameByTheNextSt
     ASSERT_EQ(end.status, 0) << end.out << end.err;
     EXPECT_EQ(Names(Pages(home_)), std::vector<std::string>{"x.indd"});
     EXPECT_EQ(Frames(app, kept), (std::vector<std::u16string>{u"copia a"}));
-    const std::string log = ReadLogs(home_);
+    const std::string log = ReadFilesIn(home_ / "tarvologs");
     EXPECT_NE(log.find("The document is kept in the repository as " + kept.string() + "\n"),
               std::string::npos)
         << log;

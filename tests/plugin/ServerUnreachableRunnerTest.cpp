@@ -13,15 +13,6 @@ using testing::HasSubstr;
 
 namespace
 {
-std::string ReadLogs(const fs::path& folder)
-{
-    std::string all;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        all += ReadWholeFile(entry.path());
-    return all;
-}
-
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -59,7 +50,7 @@ TEST_F(ServerUnreachableRunner, EachPieceOfWorkNamesTheServerOnceAndNeverShowsTh
     EXPECT_EQ(Count(run.out, shown), 3u) << run.out;
     EXPECT_THAT(run.out, testing::Not(HasSubstr("tcp_connect"))) << run.out;
     EXPECT_THAT(run.out, HasSubstr("query: not run")) << run.out;
-    EXPECT_THAT(ReadLogs(home_ / "tarvologs"), HasSubstr("not shown again while it is shown"));
+    EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"), HasSubstr("not shown again while it is shown"));
 }
 
 TEST_F(ServerUnreachableRunner, ACheckInWithTheServerGoneEndsWithItsErrorAndTheReason)

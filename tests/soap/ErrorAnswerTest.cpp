@@ -5,6 +5,7 @@
 // streamed list; the connection is closed with the rest unread.
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
+#include "tests/support/LoopbackHttp.h"
 
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapFaultText.h"
@@ -73,18 +74,6 @@ private:
         ::shutdown(listener_, SHUT_RDWR);
         thread_.join();
         ::close(listener_);
-    }
-
-    static bool SendAll(int client, const std::string& bytes)
-    {
-        for (size_t sent = 0; sent < bytes.size();)
-        {
-            const ssize_t put = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (put <= 0)
-                return false;
-            sent += static_cast<size_t>(put);
-        }
-        return true;
     }
 
     void Serve()

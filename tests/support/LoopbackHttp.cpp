@@ -107,6 +107,18 @@ int ConnectLoopback(uint16_t port)
     return s;
 }
 
+bool SendAll(int socket, const std::string& bytes)
+{
+    for (size_t sent = 0; sent < bytes.size();)
+    {
+        const ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 HttpReply ReadReply(int s)
 {
     HttpReply reply;
@@ -141,13 +153,8 @@ HttpReply SendStreamed(uint16_t port, const std::string& head, const std::functi
             std::string piece = head;
             do
             {
-                for (size_t sent = 0; sent < piece.size();)
-                {
-                    const ssize_t n = ::send(s, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
-                    if (n <= 0)
-                        return;
-                    sent += static_cast<size_t>(n);
-                }
+                if (!SendAll(s, piece))
+                    return;
                 piece.clear();
             } while (next(piece));
             ::shutdown(s, SHUT_WR);

@@ -25,6 +25,8 @@ HttpReply PostSoap(uint16_t port, const std::string& body, const char* sourceAdd
 
 // A socket connected to the port on 127.0.0.1, or -1.
 int ConnectLoopback(uint16_t port);
+// Sends every byte (never raising SIGPIPE); false once the peer is gone.
+bool SendAll(int socket, const std::string& bytes);
 // Reads until the peer closes, closes the socket and splits the reply into head and body.
 HttpReply ReadReply(int socket);
 // Sends the head, then each piece `next` fills while it answers true, and reads the reply at the

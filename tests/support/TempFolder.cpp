@@ -123,6 +123,14 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder)
     return names;
 }
 
+std::string ReadFilesIn(const std::filesystem::path& folder)
+{
+    std::string all;
+    for (const std::string& name : FilesIn(folder))
+        all += ReadWholeFile(folder / name);
+    return all;
+}
+
 void RunAsAUser(const std::function<void()>& work)
 {
     std::thread(

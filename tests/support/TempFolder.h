@@ -80,3 +80,6 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
 // The names of what a folder holds, sorted; empty when it is missing.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+// What the files of a folder hold, one after the other in name order (the logs a program wrote
+// there); empty when it is missing.
+std::string ReadFilesIn(const std::filesystem::path& folder);
