@@ -18,9 +18,7 @@
 #include <string>
 #include <thread>
 
-#include <arpa/inet.h>
 #include <fmt/format.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,16 +38,9 @@ class OneAnswerServer
 public:
     OneAnswerServer(std::string head, BodyPieces body) : head_(std::move(head)), body_(std::move(body))
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 1) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        endpoint_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        uint16_t port = 0;
+        listener_ = ListenLoopback(port, 1);
+        endpoint_ = "http://127.0.0.1:" + std::to_string(port);
         thread_ = std::thread([this] { Serve(); });
     }
     explicit OneAnswerServer(std::string answer) : OneAnswerServer(std::move(answer), {}) {}

@@ -95,6 +95,25 @@ HttpReply SendRaw(uint16_t port, const std::string& bytes, const char* sourceAdd
     return ReadReply(s);
 }
 
+int ListenLoopback(uint16_t& port, int backlog)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener, backlog) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        if (listener >= 0)
+            ::close(listener);
+        throw std::runtime_error("cannot listen on loopback");
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 int ConnectLoopback(uint16_t port)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);

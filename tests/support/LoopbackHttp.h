@@ -23,6 +23,9 @@ HttpReply SendRaw(uint16_t port, const std::string& bytes, const char* sourceAdd
 // A SOAP 1.2 POST of the body.
 HttpReply PostSoap(uint16_t port, const std::string& body, const char* sourceAddress = nullptr);
 
+// A socket listening on a free port of 127.0.0.1, which `port` is set to; throws
+// std::runtime_error when none can be had.
+int ListenLoopback(uint16_t& port, int backlog);
 // A socket connected to the port on 127.0.0.1, or -1.
 int ConnectLoopback(uint16_t port);
 // Sends every byte (never raising SIGPIPE); false once the peer is gone.
