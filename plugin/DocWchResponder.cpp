@@ -3,6 +3,7 @@
 #include "commonVrell/document/KivraBoxSets.h"
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraPageItem.h"
+#include "commonVrell/handles/TarvoDocumentFileOnly.h"
 #include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "plugin/NorlaFactoryList.h"
 #include "plugin/SubsystemSeams.h"
@@ -70,7 +71,12 @@ void SaveUnderFreeName(host::Document* document, const fs::path& target, const f
         return;
     }
     KivraDocument kivra(document, host::Database::kRootUID);
-    if (!kivra.SaveAs(PathToWide(free->path), false))
+    bool saved = false;
+    {
+        const TarvoDocumentFileOnly fileOnly;
+        saved = kivra.SaveAs(PathToWide(free->path), false);
+    }
+    if (!saved)
     {
         Logger::Instance().LogFormat(Logger::Error, "Cannot keep the document in the repository as {}: {}",
                                      free->path.string(), host::GetGlobalErrorMessage());

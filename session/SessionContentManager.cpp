@@ -537,11 +537,10 @@ void SessionContentManager::TakeFromDisk(int32_t eiId)
         throw host::HostError("Cannot take " + entity +
                               " from disk: " + (folder_->Path() / e.GetName()).string() + ": " + e.what());
     }
-    const auto held = entities_.find({6, eiId});
     if (!bytes)
     {
         // Gone from the folder: the session holds none of it either, as a start without it would.
-        if (held != entities_.end())
+        if (const auto held = entities_.find({6, eiId}); held != entities_.end())
         {
             ReleaseContentRecord(held->second);
             entities_.erase(held);
@@ -551,21 +550,109 @@ void SessionContentManager::TakeFromDisk(int32_t eiId)
         diskBytes_.erase(eiId);
     }
     else
-    {
-        // A schema the folder lacks stays as the session had it; a save writes it there.
-        std::string kept = schema                    ? std::move(*schema)
-                           : held != entities_.end() ? held->second->GetSchemaBytes()
-                                                     : std::string();
-        if (!PutContentEntity(6, eiId, *bytes, std::move(kept), L"EI-" + std::to_wstring(eiId) + L".xsd"))
-            throw host::HostError("Cannot take " + entity + " from disk: " +
-                                  (folder_->Path() / EntityFile(eiId, ".xml")).string() + " is not XML");
-        storedContents_[eiId] = givenContents_[eiId];
-        diskBytes_[eiId] = std::move(*bytes);
-    }
+        PutFolderContent(eiId, std::move(*bytes), std::move(schema));
     // What another program saved as edited goes with this session's check-ins too.
     if (listedEdited)
         editedEIs_.insert(eiId);
     Tell([eiId](Listener& listener) { listener.EntityContentChanged(eiId, 0, 0, 0, 0); });
+}
+
+void SessionContentManager::PutFolderContent(int32_t eiId, std::string bytes,
+                                             std::optional<std::string> schema)
+{
+    // A schema the folder lacks stays as the session had it; a save writes it there.
+    const auto held = entities_.find({6, eiId});
+    std::string kept = schema                    ? std::move(*schema)
+                       : held != entities_.end() ? held->second->GetSchemaBytes()
+                                                 : std::string();
+    if (!PutContentEntity(6, eiId, bytes, std::move(kept), L"EI-" + std::to_wstring(eiId) + L".xsd"))
+        throw host::HostError("Cannot take entity " + std::to_string(eiId) + " from disk: " +
+                              (folder_->Path() / EntityFile(eiId, ".xml")).string() + " is not XML");
+    storedContents_[eiId] = givenContents_[eiId];
+    diskBytes_[eiId] = std::move(bytes);
+}
+
+void SessionContentManager::DropEdits(int32_t eiId)
+{
+    LoadPendingFolder();
+    const auto held = entities_.find({6, eiId});
+    if (held == entities_.end())
+        return;
+    const int32_t lastGiven = held->second->GetLastNodeId();
+    std::optional<std::string> bytes, schema;
+    if (folder_ != nullptr)
+    {
+        SettleOwnSaves();
+        try
+        {
+            const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
+            if (lock.Held())
+            {
+                SettleUnderLock();
+                bytes = folder_->Read(EntityFile(eiId, ".xml"));
+                schema = folder_->Read(EntityFile(eiId, ".xsd"));
+            }
+        }
+        catch (const ContentFolderError& e)
+        {
+            Logger::Instance().LogFormat(Logger::Warn, "content folder {}: {} is not read: {}",
+                                         folder_->Path().string(), e.GetName(), e.what());
+        }
+    }
+    const std::string entity = "entity " + std::to_string(eiId);
+    try
+    {
+        if (bytes)
+            PutFolderContent(eiId, std::move(*bytes), std::move(schema));
+        else
+        {
+            // What the folder held as this session last read or wrote it, what a save kept
+            // without a folder, or what the session was given.
+            const auto stored = storedContents_.find(eiId);
+            const auto kept = keptContents_.find(eiId);
+            const auto given = givenContents_.find(eiId);
+            const std::string* back = stored != storedContents_.end() ? &stored->second
+                                      : kept != keptContents_.end()   ? &kept->second
+                                      : given != givenContents_.end() ? &given->second
+                                                                      : nullptr;
+            if (back == nullptr)
+            {
+                Logger::Instance().LogFormat(
+                    Logger::Warn, "the unsaved changes to {} stay: the session has no other content of it",
+                    entity);
+                return;
+            }
+            const std::string text = *back;
+            const std::string givenText = given != givenContents_.end() ? given->second : std::string();
+            const bool wasGiven = given != givenContents_.end();
+            ContentRecord& record = *held->second;
+            if (!PutContentEntity(6, eiId, text, record.GetSchemaBytes(), record.GetSchemaName()))
+                throw host::HostError("the content of " + entity + " it goes back to is not XML");
+            if (wasGiven)
+                givenContents_[eiId] = givenText;
+            else
+                givenContents_.erase(eiId);
+        }
+    }
+    catch (const host::HostError& e)
+    {
+        Logger::Instance().LogFormat(Logger::Warn, "the unsaved changes to {} stay: {}", entity, e.what());
+        return;
+    }
+    // The ids its nodes were given stay given.
+    ContentRecord& now = *entities_.at({6, eiId});
+    now.SetLastNodeId(std::max(now.GetLastNodeId(), lastGiven));
+    Logger::Instance().LogFormat(Logger::Info, "the unsaved changes to {} are dropped", entity);
+    Tell([eiId](Listener& listener) { listener.EntityContentChanged(eiId, 0, 0, 0, 0); });
+}
+
+void SessionContentManager::NoteKept(const std::set<int32_t>& entities)
+{
+    if (folder_ != nullptr)
+        return;
+    for (int32_t eiId : entities)
+        if (const std::optional<std::string> text = ContentText(eiId))
+            keptContents_[eiId] = *text;
 }
 
 void SessionContentManager::LoadPendingFolder()

@@ -71,13 +71,26 @@ void TarvoSession::Register(host::Session& session)
     application.GetSelectionManager().AttachInterface(kSelectionItemsSuiteIID, selectionItemsSuite_.get());
     application.GetSelectionManager().AttachInterface(kSelectionSuiteIID, selectionSuite_.get());
     eiClipboard_->Register(session);
-    // An edit of an entity's content is unsaved work of the documents that hold it.
+    // An edit of an entity's content is unsaved work of the documents that hold it. What a
+    // check-in marks in the entities' content while it runs (its server notices paused) is its own,
+    // kept by its own save, and no edit of the user's.
     contentManager_->Edits().Listen(
         [this, &application](int32_t eiId)
         {
+            if (notices_->IsPaused())
+                return;
             contentEdits_.Edited(eiId, application,
                                  [this](host::Document& document, int32_t entity)
                                  { return EntitiesHeldIn(document).contains(entity); });
+        });
+    // A document opened after an edit of an entity it holds has that edit for its work too. A
+    // document opened only to be read (a copy being saved) is no work of the user's.
+    openResponder_ = application.GetResponders().Add(
+        host::DocumentSignal::AfterOpen,
+        [this](const host::SignalData& signal)
+        {
+            if (signal.document != nullptr && !signal.document->IsOpenedWithoutWindow())
+                contentEdits_.Opened(*signal.document, EntitiesHeldIn(*signal.document));
         });
     editWatcher_ = std::make_unique<SessionEditWatcher>(*tagUtils_);
     host::SessionHooks::Of(session).commands.Install(editWatcher_.get());
@@ -85,26 +98,24 @@ void TarvoSession::Register(host::Session& session)
         session.GetApplication().GetResponders().Add(host::DocumentSignal::BeforeClose,
                                                      [this](const host::SignalData& signal)
                                                      {
+                                                         DropDeclinedEdits(signal.document);
                                                          data_->Records().Forget(signal.document);
-                                                         contentEdits_.Forget(signal.document);
                                                          documentStores_.Forget(signal.document);
                                                          // A copy that closes is no longer saved.
                                                          documentStores_.CopyEnds(PathOf(signal.file));
                                                      });
     // A saved document's tags name content nodes: the content is kept with it, as it stands,
-    // staged before the document is written and put in place once it was. A copy is saved as a
-    // document of its own, so its save keeps the content too: what the copy holds and what a save
-    // of its document would keep (opening the copy may have taken its tags and links off).
+    // staged before the document is written and put in place once it was. The plug-in's keep of
+    // a document in the local repository writes its file only.
     const auto prepareSave = [this](const host::SignalData& signal)
     {
         if (signal.document == nullptr)
             return;
         const std::string file = PathOf(signal.file);
         documentStores_.StoreAnnotations(*signal.document, file);
-        std::set<int32_t> savedWith = EntitiesSavedWith(*signal.document);
-        if (host::Document* original = documentStores_.OriginalOf(file, *signal.document))
-            savedWith.merge(EntitiesSavedWith(*original));
-        contentManager_->PrepareSave(*signal.document, file, savedWith);
+        contentManager_->PrepareSave(*signal.document, file,
+                                     data_->IsKeepingDocumentFile() ? std::set<int32_t>()
+                                                                    : EntitiesSavedWith(signal));
     };
     auto& responders = application.GetResponders();
     saveResponders_[0] = responders.Add(host::DocumentSignal::BeforeSave, prepareSave);
@@ -120,8 +131,23 @@ void TarvoSession::Register(host::Session& session)
     saveResponders_[3] =
         responders.Add(host::DocumentSignal::AfterSaveACopy, [this](const host::SignalData& signal)
                        { documentStores_.CopyEnds(PathOf(signal.file)); });
+    // Saved, the edits of the content kept are saved; a keep leaves the document's unsaved edits
+    // its work, and the document modified.
     const auto finishSave = [this](const host::SignalData& signal)
-    { contentManager_->FinishSave(PathOf(signal.file)); };
+    {
+        contentManager_->FinishSave(PathOf(signal.file));
+        if (signal.document == nullptr)
+            return;
+        if (data_->IsKeepingDocumentFile())
+        {
+            if (contentEdits_.HasUnsavedWork(*signal.document))
+                signal.document->SetModified(true);
+            return;
+        }
+        const std::set<int32_t> kept = EntitiesSavedWith(signal);
+        contentEdits_.Saved(kept);
+        contentManager_->NoteKept(kept);
+    };
     saveResponders_[4] = responders.Add(host::DocumentSignal::AfterSave, finishSave);
     saveResponders_[5] = responders.Add(host::DocumentSignal::AfterSaveAs, finishSave);
 }
@@ -140,6 +166,32 @@ std::set<int32_t> TarvoSession::EntitiesSavedWith(host::Document& document) cons
     return entities;
 }
 
+std::set<int32_t> TarvoSession::EntitiesSavedWith(const host::SignalData& save) const
+{
+    std::set<int32_t> entities = EntitiesSavedWith(*save.document);
+    // A copy is saved as a document of its own, so its save keeps the content too: what the copy
+    // holds and what a save of its document would keep (opening the copy may have taken its tags
+    // and links off).
+    if (host::Document* original = documentStores_.OriginalOf(PathOf(save.file), *save.document))
+        entities.merge(EntitiesSavedWith(*original));
+    return entities;
+}
+
+void TarvoSession::DropDeclinedEdits(host::Document* closing)
+{
+    if (closing == nullptr)
+        return;
+    // Closed unsaved (Don't Save): the edits that were its work alone go, so that no later save,
+    // keep or check-in writes what the user declined.
+    if (!closing->IsModified())
+    {
+        contentEdits_.Forget(closing);
+        return;
+    }
+    for (int32_t eiId : contentEdits_.ClosedUnsaved(closing))
+        contentManager_->DropEdits(eiId);
+}
+
 void TarvoSession::Unregister()
 {
     if (session_ != nullptr)
@@ -147,6 +199,7 @@ void TarvoSession::Unregister()
         contentManager_->Edits().Listen({});
         documentStores_.Unregister(session_->GetObjectInterfaces());
         session_->GetApplication().GetResponders().Remove(closeResponder_);
+        session_->GetApplication().GetResponders().Remove(openResponder_);
         for (int responder : saveResponders_)
             session_->GetApplication().GetResponders().Remove(responder);
         for (host::InterfaceID iid : kSelectionSuites)

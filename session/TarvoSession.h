@@ -38,6 +38,7 @@ class Database;
 class Document;
 class Session;
 class Workspace;
+struct SignalData;
 } // namespace host
 
 namespace tarvo::session
@@ -147,6 +148,8 @@ public:
     void SetOpeningReadOnlyCopy(bool opening) override { openingReadOnlyCopy_ = opening; }
     int32_t GetMergeValue() const override { return mergeValue_; }
     void SetMergeValue(int32_t value) override { mergeValue_ = value; }
+    bool IsKeepingDocumentFile() const override { return keepingDocumentFile_; }
+    void SetKeepingDocumentFile(bool keeping) override { keepingDocumentFile_ = keeping; }
     bool WasLinkRefused() const override { return linkRefused_; }
     void SetLinkRefused(bool refused) override { linkRefused_ = refused; }
     int32_t GetSelectionEI() const override { return selectionEI_; }
@@ -166,6 +169,7 @@ private:
     bool observerSuspended_ = false;
     bool openingReadOnlyCopy_ = false;
     int32_t mergeValue_ = 0;
+    bool keepingDocumentFile_ = false;
     bool linkRefused_ = false;
     int32_t selectionEI_ = 0;
     SessionEIClipboard* clipboard_ = nullptr;
@@ -298,6 +302,15 @@ public:
     // The listeners hear the entity's content changed. Throws host::HostError when the folder's
     // file cannot be read or is not XML, leaving the session's content as it was.
     void TakeFromDisk(int32_t eiId);
+    // The entity's unsaved edits go (the last document whose work they were closed unsaved): its
+    // content is what the content folder holds of it again, or, where the folder holds none or
+    // cannot be read, what the session last read or wrote there, what a save kept without a
+    // folder, or what the session was given; an entity with none of these keeps its content. The
+    // ids its nodes were given stay given. The listeners hear the entity's content changed.
+    void DropEdits(int32_t eiId);
+    // A save of a document kept these entities' content: without a content folder, the session
+    // keeps it as the content their unsaved edits go back to.
+    void NoteKept(const std::set<int32_t>& entities);
     // The document was saved to the file: the content staged for it goes into place.
     void FinishSave(const std::filesystem::path& file);
     // Settles the saves that were cut (forward or back, as their documents say) and removes the
@@ -324,6 +337,8 @@ private:
     // The saves of this session whose document never told it was saved (its save failed): they
     // go forward or back as their documents say.
     void SettleOwnSaves();
+    // The folder's content of the entity, read now, in place of the session's (TakeFromDisk).
+    void PutFolderContent(int32_t eiId, std::string bytes, std::optional<std::string> schema);
     // The content of the entities that differs from what the folder holds.
     std::map<int32_t, std::string> ChangedContent(const std::set<int32_t>& entities) const;
     // Under the folder's lock: a save of the content into the folder, once no other program
@@ -348,6 +363,8 @@ private:
     // The bytes of each entity's file in the content folder as this session last read or wrote
     // them; an entity without any was not there.
     std::map<int32_t, std::string> diskBytes_;
+    // Without a content folder, the content of each entity as the last save that kept it had it.
+    std::map<int32_t, std::string> keptContents_;
     // The entities whose edited content the content folder holds ("edited.txt").
     std::set<int32_t> editedEIs_;
     // The content of the saves begun and not yet in place, by mark.
@@ -396,6 +413,10 @@ private:
     // The entities whose content a save of the document keeps: those it holds, read through its
     // record's links, and those edited for it.
     std::set<int32_t> EntitiesSavedWith(host::Document& document) const;
+    // The same for the document a save signal is about, with its original's when it is a copy.
+    std::set<int32_t> EntitiesSavedWith(const host::SignalData& save) const;
+    // A document closes: when unsaved, the content edits that were its work alone are dropped.
+    void DropDeclinedEdits(host::Document* closing);
     // The entities the document holds, read through its record's links.
     std::set<int32_t> EntitiesHeldIn(host::Document& document) const;
 
@@ -417,6 +438,7 @@ private:
     host::Workspace* workspace_ = nullptr;
     host::Session* session_ = nullptr;
     int closeResponder_ = 0;
+    int openResponder_ = 0;
     int saveResponders_[6] = {};
 };
 } // namespace tarvo::session

@@ -3,6 +3,7 @@
 #include "commonVrell/document/KivraDocument.h"
 #include "commonVrell/document/KivraServerDocument.h"
 #include "commonVrell/document/WorkflowSeams.h"
+#include "commonVrell/handles/TarvoDocumentFileOnly.h"
 #include "commonVrell/orders/TarvoMergeDoc.h"
 #include "commonVrell/repository/KivraOrderAlerts.h"
 
@@ -92,9 +93,15 @@ int32_t KivraCheckoutCompletion::Complete(const KivraServerDocument& server, Kiv
         CheckStyles(server, document);
     }
 
-    // The file on disk carries the check-out state too, not only the document in memory.
+    // The file on disk carries the check-out state too, not only the document in memory; that save
+    // keeps the file only, and no content edit the user has not saved.
     document.SaveRecord();
-    if (!document.Save())
+    bool saved = false;
+    {
+        const TarvoDocumentFileOnly fileOnly;
+        saved = document.Save();
+    }
+    if (!saved)
     {
         problem = TranslateText(L"Error saving document");
         ShowOrderAlert(kAlertWarning, problem);

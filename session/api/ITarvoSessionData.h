@@ -1,8 +1,9 @@
 #pragma once
 // The session plug-in's session data: the cache of document records, the switch that suspends
 // the plug-in's document observers, two marks the workflow orders set around opening a
-// read-only copy and around a merge, and the mark left when a link between elements of
-// different information entities was refused.
+// read-only copy and around a merge, the mark the plug-in sets around keeping a document in the
+// local repository, and the mark left when a link between elements of different information
+// entities was refused.
 
 #include "host/kernel/HostObject.h"
 
@@ -26,6 +27,11 @@ public:
     virtual void SetOpeningReadOnlyCopy(bool opening) = 0;
     virtual int32_t GetMergeValue() const = 0;
     virtual void SetMergeValue(int32_t value) = 0;
+
+    // Set around the plug-in's own save of a document into the local repository: that save keeps
+    // the document's file only, never the content edits the user has not saved.
+    virtual bool IsKeepingDocumentFile() const = 0;
+    virtual void SetKeepingDocumentFile(bool keeping) = 0;
 
     virtual bool WasLinkRefused() const = 0;
     virtual void SetLinkRefused(bool refused) = 0;

@@ -126,7 +126,10 @@ TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNo
     // The new document is saved; the page's save is refused twice in words, naming the entity, the
     // folder and the way out (cancelled by default, then taken), and nothing else is told.
     EXPECT_TRUE(fs::exists(home_ / "notas.tdoc")) << two.out;
-    const std::string refusal = "alert: Tarvo host: Cannot save " + (home_ / "dos.indd").string() +
+    // The copy opened again is a document of its own, kept in the repository beside the first
+    // (its keep writes the page's file only, whatever the entity's content): its saves go there.
+    const fs::path secondCopy = home_ / "Tarvo-LOCAL" / "ana" / "Paginas" / "103" / "dos-1.indd";
+    const std::string refusal = "alert: Tarvo host: Cannot save " + secondCopy.string() +
                                 ": the content of entity 3007 in " + folder.string() +
                                 " was changed on disk while it was open. To save, take entity 3007 from "
                                 "disk: this host's unsaved changes to entity 3007 are dropped\n";
@@ -147,7 +150,7 @@ TEST_F(ContentFolderRunner, TwoHostsOnOneHomeNeitherOverwritesTheOthersContentNo
     EXPECT_FALSE(Has(taken, "5 1 <P>")) << two.out;
     {
         host::Application& app = session_->GetApplication();
-        host::Document& saved = app.OpenDocument(juce::File((home_ / "dos.indd").string()), false);
+        host::Document& saved = app.OpenDocument(juce::File(secondCopy.string()), false);
         EXPECT_EQ(saved.GetObjectName(frames.photo), L"Foto");
         app.CloseAll();
     }
@@ -506,6 +509,114 @@ INSTANTIATE_TEST_SUITE_P(
         Leaving{"NewDocumentInFrontSavedThenQuitNotSaved",
                 "choose NOTAS\nmenu File:Save As...\nidle 1\nanswer 2\nmenu File:Quit\n", false, true}),
     [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// A content edit the user declined, and what the user does after it: whether the page is checked
+// out in the same run (else a run before checks it out, and this one opens its files), the steps,
+// how often File > Quit then asks about a document (each answered Don't Save), and how many
+// questions the run asks in all.
+struct Declining
+{
+    const char* name;
+    bool checkedOutHere;
+    const char* steps;
+    int questionsAtQuit;
+    int questions;
+};
+
+class ContentEditDeclined : public ContentFolderRunner, public testing::WithParamInterface<Declining>
+{
+};
+} // namespace
+
+// Don't Save means it: a paragraph added to the page's entity and declined reaches no file, whether
+// the page is closed and opened again (its open keeps it in the repository), opened after the edit
+// was made with only a new document open, or a second copy of the page is opened after the edit. A
+// page opened after the edit is asked about at File > Quit, and the entity's file and the edited
+// list are as before the edit: no later check-in sends the paragraph.
+TEST_P(ContentEditDeclined, ReachesNoFile)
+{
+    const Declining declining = GetParam();
+    PreparePage(*ServeDemoFixture());
+    const fs::path folder = WriteContentFolder();
+    const fs::path page =
+        home_ / "Tarvo-LOCAL" / "ana" / "Paginas" / "103" / "EDN 2026-03-03 páginas 1-2.indd";
+    if (!declining.checkedOutHere)
+    {
+        auto host = StartHost("waitfor document 60\nquit\n");
+        const ProgramResult checkout =
+            Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+        ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+        const ProgramResult end = host->Finish(false);
+        ASSERT_EQ(end.status, 0) << end.out << end.err;
+        ASSERT_TRUE(fs::exists(page)) << end.out;
+        for (const char* copy : {"a", "b"})
+        {
+            fs::create_directories(home_ / copy);
+            fs::copy_file(page, home_ / copy / "x.indd");
+        }
+    }
+    std::string steps = std::regex_replace(declining.steps, std::regex("PAGE"), "\"" + page.string() + "\"");
+    steps = std::regex_replace(steps, std::regex("HOME"), home_.Path().string());
+    std::string script = steps;
+    for (int i = 0; i < declining.questionsAtQuit; ++i)
+        script += "answer 2\n";
+    script += "menu File:Quit\n";
+    auto host = StartHost(script);
+    if (declining.checkedOutHere)
+    {
+        const ProgramResult checkout =
+            Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+        ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    }
+    const ProgramResult end = host->Finish(false, std::chrono::seconds(120));
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    ASSERT_TRUE(Has(end.out, kAddedParagraph)) << end.out;
+
+    std::size_t asked = 0;
+    for (std::size_t at = end.out.find("Save changes to the document"); at != std::string::npos;
+         at = end.out.find("Save changes to the document", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, static_cast<std::size_t>(declining.questions)) << end.out;
+    if (declining.checkedOutHere)
+        EXPECT_FALSE(Has(end.out.substr(end.out.find(kPageQuestion)), kAddedParagraph))
+            << "the palette shows the entity's file again\n"
+            << end.out;
+    EXPECT_EQ(ReadWholeFile(folder / "EI-3007.xml"), kContent) << end.out;
+    EXPECT_FALSE(fs::exists(folder / "edited.txt")) << ReadWholeFile(folder / "edited.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ContentEditDeclined,
+    testing::Values(
+        // Closed unsaved, the palette shows the entity's file again; opened again, its keep writes
+        // the page only, and nothing is left to ask about.
+        Declining{
+            "ClosedThenOpenedAgain", true,
+            "waitfor document 60\npalette show Content\nidle 1\n"
+            "ui set Queries Entidades del documento\nidle 2\nui select TarvoItemsList(6)(0)(1) 2\nidle 1\n"
+            "content node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\n"
+            "answer 2\nmenu File:Close\nidle 1\nopen PAGE\nidle 2\n"
+            "ui set Queries Entidades del documento\nidle 2\nui select TarvoItemsList(6)(0)(1) 2\nidle 1\n"
+            "content dump\n",
+            0, 1},
+        // The edit is the new document's; the page opened after it has it for its work too.
+        Declining{"PageOpenedAfterAnEditWithANewDocumentOnly", false,
+                  "new Notas\npalette show Content\nidle 1\nui set Queries Todas las entidades\nidle 2\n"
+                  "ui select TarvoItemsList(6)(0)(1) 14\nidle 1\n"
+                  "content node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\nopen PAGE\nidle 2\n"
+                  "content dump\n",
+                  2, 2},
+        // A second copy of the page opened after the edit of the first.
+        Declining{
+            "SecondCopyOpenedAfterTheEdit", false,
+            "open HOME/a/x.indd\nidle 2\npalette show Content\nidle 1\n"
+            "ui set Queries Entidades del documento\nidle 2\nui select TarvoItemsList(6)(0)(1) 2\nidle 1\n"
+            "content node 1\nidle 1\ncontent element P\nidle 1\ncontent dump\n"
+            "open HOME/b/x.indd\nidle 2\ncontent dump\n",
+            2, 2}),
+    [](const testing::TestParamInfo<Declining>& info) { return std::string(info.param.name); });
 
 namespace
 {

@@ -171,6 +171,17 @@ public:
         ReleaseContentRecord(record);
         return id;
     }
+    host::Application& App() { return session_.GetApplication(); }
+    TarvoSession& Tarvo() { return *tarvo_; }
+    // The file opened as a user opens it, in a window of its own.
+    host::Document& Open(const fs::path& file) { return App().OpenDocument(juce::File(file.string())); }
+    // The plug-in's keep of the document in its repository: a save of the file only.
+    void Keep(host::Document& document, const fs::path& file)
+    {
+        tarvo_->Data().SetKeepingDocumentFile(true);
+        SaveAs(document, file);
+        tarvo_->Data().SetKeepingDocumentFile(false);
+    }
     void SaveAs(const fs::path& file) { SaveAs(Document(), file); }
     void SaveAs(host::Document& document, const fs::path& file)
     {
@@ -373,6 +384,135 @@ TEST_F(ContentFolderTest, AnEditIsTheWorkOfTheDocumentsThatHoldItElseOfTheFrontO
                   c.pageKeeps || c.notesKeep);
         EXPECT_EQ(fs::exists(content_ / "edited.txt"), c.pageKeeps || c.notesKeep);
     }
+}
+
+namespace
+{
+// The entities whose content changed, as the content palette hears it.
+class HeardChanges : public ITarvoContentManager::Listener
+{
+public:
+    explicit HeardChanges(SessionContentManager& content) : content_(content) { content_.AddListener(this); }
+    ~HeardChanges() override { content_.RemoveListener(this); }
+    void EntityContentChanged(int32_t eiId, int32_t, int32_t, int32_t, int32_t) override
+    {
+        heard.push_back(eiId);
+    }
+    std::vector<int32_t> heard;
+
+private:
+    SessionContentManager& content_;
+};
+
+// A page that holds entity 12, saved to the file and closed.
+void SavePageHolding12(const fs::path& content, const fs::path& file)
+{
+    Program program(content);
+    program.HoldEntity(12);
+    program.SaveAs(file);
+}
+} // namespace
+
+// An edit declined goes with the last document whose work it was: closed unsaved (Don't Save), the
+// entity's content is what its file holds again, and the palette hears it; no later open, keep or
+// save writes the edit, and the ids it gave stay given. While another open document has the edit
+// for its work, the edit stays; an edit saved before stays saved.
+TEST_F(ContentFolderTest, ADeclinedEditGoesWithTheLastDocumentWhoseWorkItWas)
+{
+    const fs::path page = folder_ / "pagina.tdoc", copy = folder_ / "copia.tdoc";
+    SavePageHolding12(content_, page);
+    fs::copy_file(page, copy);
+    {
+        SCOPED_TRACE("the page closed unsaved, opened again and kept, then quit unsaved");
+        Program program(content_);
+        HeardChanges palette(program.Content());
+        host::Document& first = program.Open(page);
+        EXPECT_EQ(program.AddNode(12), 4);
+        EXPECT_TRUE(first.IsModified());
+        program.App().CloseDocument(first);
+        EXPECT_EQ(program.NodeIds(12), (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(palette.heard, std::vector<int32_t>{12});
+        host::Document& again = program.Open(page);
+        EXPECT_FALSE(again.IsModified()) << "nothing declined is its work";
+        program.Keep(again, folder_ / "guardada.tdoc");
+        EXPECT_EQ(program.AddNode(12), 5) << "the id given stays given";
+        program.App().CloseAll();
+        EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kContent);
+        EXPECT_FALSE(fs::exists(content_ / "edited.txt"));
+    }
+    {
+        SCOPED_TRACE("two copies of the page open, each closed unsaved");
+        Program program(content_);
+        host::Document& a = program.Open(page);
+        const int32_t added = program.AddNode(12);
+        host::Document& b = program.Open(copy);
+        EXPECT_TRUE(b.IsModified()) << "opened after the edit, it has the edit for its work";
+        program.App().CloseDocument(a);
+        EXPECT_EQ(program.NodeIds(12).back(), added) << "still the work of the other copy";
+        program.App().CloseDocument(b);
+        EXPECT_EQ(program.NodeIds(12), (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kContent);
+    }
+    {
+        SCOPED_TRACE("saved, then edited again and closed unsaved");
+        Program program(content_);
+        host::Document& document = program.Open(page);
+        const int32_t saved = program.AddNode(12);
+        program.SaveAs(document, page);
+        program.AddNode(12);
+        program.App().CloseDocument(document);
+        EXPECT_EQ(program.NodeIds(12), (std::vector<int32_t>{1, 2, 3, saved}));
+        EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), "12\n");
+    }
+}
+
+// An open writes nothing the user did not ask for: a new document in front when the edit was made,
+// the page opened after it has the edit for its work (modified, asked about), its keep in the
+// repository writes its file only and leaves it modified, and closing the new document leaves the
+// edit to the page.
+TEST_F(ContentFolderTest, AnOpenAndItsKeepWriteNoUnsavedEdit)
+{
+    const fs::path page = folder_ / "pagina.tdoc", kept = folder_ / "Paginas" / "pagina.indd";
+    SavePageHolding12(content_, page);
+    fs::create_directories(kept.parent_path());
+    Program program(content_);
+    host::Document& notes = program.NewDocument(L"Notas");
+    const int32_t added = program.AddNode(12);
+    EXPECT_TRUE(notes.IsModified());
+    host::Document& opened = program.Open(page);
+    EXPECT_TRUE(opened.IsModified());
+    program.Keep(opened, kept);
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_TRUE(opened.IsModified()) << "its unsaved edit is still to be asked about";
+    EXPECT_EQ(ReadWholeFile(content_ / "EI-12.xml"), kContent);
+    program.App().CloseDocument(notes);
+    EXPECT_EQ(program.NodeIds(12).back(), added);
+    program.SaveAs(opened, kept);
+    EXPECT_THAT(ReadWholeFile(content_ / "EI-12.xml"), HasSubstr(R"(nodeid=")" + std::to_string(added)));
+    EXPECT_FALSE(opened.IsModified());
+}
+
+// What a check-in marks in an entity's content while it runs (its server notices paused) is its own:
+// the other open documents that hold the entity are not made modified by it.
+TEST_F(ContentFolderTest, ACheckInsOwnMarksAreNoEdit)
+{
+    const fs::path page = folder_ / "pagina.tdoc", copy = folder_ / "copia.tdoc";
+    SavePageHolding12(content_, page);
+    fs::copy_file(page, copy);
+    Program program(content_);
+    host::Document& checkedIn = program.Open(page);
+    host::Document& other = program.Open(copy);
+    ContentRecord* record = program.Content().GetContentRecord(6, 12, 1, 0);
+    ASSERT_NE(record, nullptr);
+    program.Tarvo().Notices().SetPause(true);
+    record->SetModified(true);
+    program.Tarvo().Notices().SetPause(false);
+    EXPECT_TRUE(record->IsModified()) << "it goes with the check-in";
+    ReleaseContentRecord(record);
+    EXPECT_FALSE(other.IsModified());
+    EXPECT_FALSE(checkedIn.IsModified());
+    program.AddNode(12);
+    EXPECT_TRUE(other.IsModified()) << "an edit of the user's still is";
 }
 
 // Boxes and tags carry an entity's linked id, which the document's record maps to the entity's own
