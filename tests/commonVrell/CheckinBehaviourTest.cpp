@@ -6,8 +6,12 @@
 #include "tests/commonVrell/CheckinFixture.h"
 #include "tests/support/PdfTestTools.h"
 
+#include "commonVrell/document/NorlaVrellItemData.h"
 #include "commonVrell/document/WorkflowSeams.h"
 #include "commonVrell/orders/checkin/KivraODepositarPagina.h"
+#include "host/text/TextStories.h"
+
+#include <xercesc/dom/DOM.hpp>
 
 #include "common/SCErrorTypes.h"
 #include "soap/Commands/SCCheckIn.h"
@@ -276,6 +280,38 @@ TEST_F(Behaviour, ContentFilesAreListedAndTheOnesOfTheTemporaryFolderUploaded)
                                         {12, 4, L"missing.xml", false},
                                         {13, 5, L"b.xml", true},
                                         {15, 4, L"../Temp/escape.xml", false}}));
+}
+
+// What the check-in marks in an entity's content (an inline picture of the photo's entity in the
+// article's frame) goes with it and is no edit of the user's: another open document that holds the
+// photo's entity is not made modified, so closing it asks nothing.
+TEST_F(Behaviour, ItsMarksInAnEntitysContentMakeNoOtherOpenDocumentModified)
+{
+    CheckOut();
+    ASSERT_TRUE(Tarvo().ContentManager().PutContentEntity(6, kPhoto, "<EI><CONTENT>foto</CONTENT></EI>"));
+    host::Document& page = *hostDoc_;
+    const host::UID frame = AddTextFrame(1, kArticle, u"abcdefgh");
+    NorlaVrellItemData(KivraPageItem(&page, host::TextStories::CreateInlineFrame(
+                                                page, host::TextStories::GetStory(page, frame), 2,
+                                                {0, 0, 10, 10}, host::FrameContent::Graphic)))
+        .SetEIId(kPhoto);
+    host::Document& other = App().NewDocument(L"Otra", 1);
+    NorlaVrellItemData(
+        KivraPageItem(&other, other.CreateFrame(other.GetSpreads().front(), other.GetLayers().front(),
+                                                {20, 20, 80, 40}, host::FrameContent::Graphic)))
+        .SetEIId(kPhoto);
+    App().SaveDocumentAs(other, juce::File((Repository() / "otra.tdoc").string()));
+    App().SetFrontDocument(&page);
+    ASSERT_FALSE(other.IsModified());
+
+    EXPECT_FALSE(RunCheckin({kPage1}, true)->HasError());
+    ContentRecord* photo = Tarvo().ContentManager().GetContentRecord(6, kPhoto, 1, 0);
+    ASSERT_NE(photo, nullptr);
+    const auto* content = static_cast<const xercesc::DOMElement*>(
+        photo->GetDocument()->getElementsByTagName(u"CONTENT")->item(0));
+    EXPECT_TRUE(content->hasAttribute(u"inlineUID")) << "the check-in marked the inline picture in it";
+    ReleaseContentRecord(photo);
+    EXPECT_FALSE(other.IsModified());
 }
 
 TEST_F(Behaviour, AFailedContentUploadStopsBeforeThePdfs)
