@@ -5,6 +5,7 @@
 // streamed list; the connection is closed with the rest unread.
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
+#include "tests/support/FilledText.h"
 #include "tests/support/LoopbackHttp.h"
 
 #include "soap/access/KivraSSvrProxyConnect.h"
@@ -22,12 +23,16 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// What the client reads of an error's text, and more than it ever reads: a server sends such a
+// text for as long as the client takes it.
+constexpr size_t kBound = size_t{1} << 20;
+constexpr size_t kEndless = size_t{16} << 30;
+
 // Fills the next piece of an answer's body; false once the body has ended.
 using BodyPieces = std::function<bool(std::string&)>;
 
@@ -193,13 +198,10 @@ const char* NameOf(Framing framing)
     return "";
 }
 
-// Bytes [at, at + size) of an error's text: "<html>Not here</html>" and then "x"s.
-std::string TextPiece(size_t at, size_t size)
+// An error's text of `total` bytes: "<html>Not here</html>" and then "x"s.
+FilledText NotHereText(size_t total)
 {
-    static const std::string kStart = "<html>Not here</html>";
-    std::string piece = at < kStart.size() ? kStart.substr(at, size) : std::string();
-    piece.resize(size, 'x');
-    return piece;
+    return {"<html>Not here</html>", total - 21, ""};
 }
 
 std::string Chunk(const std::string& bytes)
@@ -207,79 +209,38 @@ std::string Chunk(const std::string& bytes)
     return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
 }
 
-// The first `total` bytes of the text, compressed with gzip's framing as they are taken.
-class GzipText
-{
-public:
-    explicit GzipText(size_t total) : total_(total)
-    {
-        deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    }
-    ~GzipText() { deflateEnd(&stream_); }
-    GzipText(const GzipText&) = delete;
-    GzipText& operator=(const GzipText&) = delete;
-
-    // The next compressed bytes; false once the stream has ended.
-    bool Next(std::string& out)
-    {
-        if (ended_)
-            return false;
-        std::string text = TextPiece(taken_, std::min<size_t>(total_ - taken_, size_t{1} << 20));
-        taken_ += text.size();
-        stream_.next_in = reinterpret_cast<Bytef*>(text.data());
-        stream_.avail_in = static_cast<uInt>(text.size());
-        const int flush = taken_ == total_ ? Z_FINISH : Z_NO_FLUSH;
-        char buffer[1 << 16];
-        do
-        {
-            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream_.avail_out = sizeof buffer;
-            ended_ = deflate(&stream_, flush) == Z_STREAM_END;
-            out.append(buffer, sizeof buffer - stream_.avail_out);
-        } while (stream_.avail_out == 0);
-        return true;
-    }
-
-private:
-    z_stream stream_{};
-    size_t total_;
-    size_t taken_ = 0;
-    bool ended_ = false;
-};
-
 struct Answer
 {
     std::string head;
     BodyPieces body;
 };
 
-// A 404 whose text of `total` bytes comes as framed.
-Answer NotFoundAs(Framing framing, size_t total)
+// The status line and headers given (each ending in CRLF), then the body as framed.
+Answer Framed(const std::string& status, const FilledText& text, Framing framing)
 {
-    const std::string status = "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n";
-    auto text = [total, sent = size_t{0}](size_t most) mutable
+    auto take = [text, sent = size_t{0}](size_t most) mutable
     {
-        std::string piece = TextPiece(sent, std::min(most, total - sent));
+        std::string piece = text.Piece(sent, std::min(most, text.Size() - sent));
         sent += piece.size();
         return piece;
     };
-    const BodyPieces plain = [text](std::string& out) mutable
+    const BodyPieces plain = [take](std::string& out) mutable
     {
-        out = text(size_t{1} << 16);
+        out = take(size_t{1} << 16);
         return !out.empty();
     };
     switch (framing)
     {
     case Framing::Length:
-        return {status + "Content-Length: " + std::to_string(total) + "\r\n\r\n", plain};
+        return {status + "Content-Length: " + std::to_string(text.Size()) + "\r\n\r\n", plain};
     case Framing::ToClose:
         return {status + "Connection: close\r\n\r\n", plain};
     case Framing::Chunks:
-        return {status + "Transfer-Encoding: chunked\r\n\r\n", [text, ended = false](std::string& out) mutable
+        return {status + "Transfer-Encoding: chunked\r\n\r\n", [take, ended = false](std::string& out) mutable
                 {
                     if (ended)
                         return false;
-                    const std::string piece = text(8192);
+                    const std::string piece = take(8192);
                     ended = piece.empty();
                     out = ended ? "0\r\n\r\n" : Chunk(piece);
                     return true;
@@ -289,7 +250,7 @@ Answer NotFoundAs(Framing framing, size_t total)
     case Framing::Gzip:
     {
         std::string body;
-        GzipText gzip(total);
+        GzipFilledText gzip(text);
         while (gzip.Next(body))
         {
         }
@@ -303,7 +264,7 @@ Answer NotFoundAs(Framing framing, size_t total)
     }
     case Framing::GzipChunks:
         return {status + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
-                [gzip = std::make_shared<GzipText>(total), ended = false](std::string& out) mutable
+                [gzip = std::make_shared<GzipFilledText>(text), ended = false](std::string& out) mutable
                 {
                     if (ended)
                         return false;
@@ -314,9 +275,16 @@ Answer NotFoundAs(Framing framing, size_t total)
                 }};
     case Framing::GzipToClose:
         return {status + "Content-Encoding: gzip\r\nConnection: close\r\n\r\n",
-                [gzip = std::make_shared<GzipText>(total)](std::string& out) { return gzip->Next(out); }};
+                [gzip = std::make_shared<GzipFilledText>(text)](std::string& out)
+                { return gzip->Next(out); }};
     }
     return {};
+}
+
+// A 404 whose text of `total` bytes comes as framed.
+Answer NotFoundAs(Framing framing, size_t total)
+{
+    return Framed("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", NotHereText(total), framing);
 }
 } // namespace
 
@@ -359,8 +327,6 @@ TEST(ErrorAnswer, OneThatAnnouncesMoreThanTheClientReadsFailsInWordsBeforeAnythi
 // Without a length or chunks, the runtime reads none of a text that is not compressed.
 TEST(ErrorAnswer, OneWhoseTextGoesPastTheBoundAsItComesFailsInWordsWithTheRestUnread)
 {
-    constexpr size_t kBound = size_t{1} << 20;
-    constexpr size_t kEndless = size_t{1} << 30; // far more than the headroom holds
     struct Case
     {
         Framing framing;
