@@ -2,7 +2,8 @@
 // one that announces more text than the client reads fails the call in words before anything is
 // allocated for it, and one whose text goes past that as it comes (in chunks, compressed, read to
 // its end) fails in words there, through the generated reader and through the reader with a
-// streamed list; the connection is closed with the rest unread.
+// streamed list; the connection is closed with the rest unread. So does a SOAP fault, whatever
+// the answer's status, whose strings together go past that as they come.
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
 #include "tests/support/FilledText.h"
@@ -28,8 +29,8 @@
 
 namespace
 {
-// What the client reads of an error's text, and more than it ever reads: a server sends such a
-// text for as long as the client takes it.
+// What the client reads of an error's text or a fault, and more than it ever reads: a server sends
+// such a text for as long as the client takes it.
 constexpr size_t kBound = size_t{1} << 20;
 constexpr size_t kEndless = size_t{16} << 30;
 
@@ -164,16 +165,17 @@ Answered Call(const std::string& endpoint, bool streamed)
     return {result, FormatSoapFault(&connection, L""), !soap_valid_socket(connection.socket)};
 }
 
-// An error's text, framed as a server or a proxy may send it.
+// An error's text or a fault, framed as a server or a proxy may send it.
 enum class Framing
 {
-    Length,      // a Content-Length
-    ToClose,     // no length: the text ends where the server closes
-    Chunks,      // chunks of 8 KiB
-    OneChunk,    // one chunk of 2 GiB, more than the runtime takes
-    Gzip,        // compressed, with a Content-Length
-    GzipChunks,  // compressed, in chunks
-    GzipToClose, // compressed, no length
+    Length,       // a Content-Length
+    ToClose,      // no length: the text ends where the server closes
+    Chunks,       // chunks of 8 KiB
+    OneChunk,     // one chunk of 2 GiB, more than the runtime takes
+    LargestChunk, // one chunk of 2 GiB less a byte, the most the runtime takes
+    Gzip,         // compressed, with a Content-Length
+    GzipChunks,   // compressed, in chunks
+    GzipToClose,  // compressed, no length
 };
 
 const char* NameOf(Framing framing)
@@ -188,6 +190,8 @@ const char* NameOf(Framing framing)
         return "chunks";
     case Framing::OneChunk:
         return "one chunk";
+    case Framing::LargestChunk:
+        return "the largest chunk";
     case Framing::Gzip:
         return "gzip with a length";
     case Framing::GzipChunks:
@@ -247,6 +251,8 @@ Answer Framed(const std::string& status, const FilledText& text, Framing framing
                 }};
     case Framing::OneChunk:
         return {status + "Transfer-Encoding: chunked\r\n\r\n80000000\r\n", plain};
+    case Framing::LargestChunk:
+        return {status + "Transfer-Encoding: chunked\r\n\r\n7fffffff\r\n", plain};
     case Framing::Gzip:
     {
         std::string body;
@@ -285,6 +291,81 @@ Answer Framed(const std::string& status, const FilledText& text, Framing framing
 Answer NotFoundAs(Framing framing, size_t total)
 {
     return Framed("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", NotHereText(total), framing);
+}
+
+enum class SoapVersion
+{
+    Soap11,
+    Soap12,
+};
+
+// The string of a fault that carries the long text.
+enum class FaultPart
+{
+    Reason,        // faultstring, Reason/Text
+    Code,          // faultcode, Code/Subcode/Value
+    Actor,         // faultactor, Node
+    DetailText,    // detail, Detail: text
+    DetailElement, // detail, Detail: the text of an element in it
+};
+
+const char* NameOf(FaultPart part)
+{
+    switch (part)
+    {
+    case FaultPart::Reason:
+        return "the reason";
+    case FaultPart::Code:
+        return "the code";
+    case FaultPart::Actor:
+        return "the actor";
+    case FaultPart::DetailText:
+        return "the detail";
+    case FaultPart::DetailElement:
+        return "an element of the detail";
+    }
+    return "";
+}
+
+// A fault's envelope whose part holds `size` "x"s. SOAP 1.1's declares its namespace on the Fault
+// element itself, under a prefix of its own.
+FilledText FaultText(SoapVersion version, FaultPart part, size_t size)
+{
+    const std::string marker = "\x01";
+    auto at = [&](FaultPart here, const char* otherwise) { return part == here ? marker : otherwise; };
+    const std::string detail = part == FaultPart::DetailElement
+                                   ? "<e:why xmlns:e=\"urn:example\">" + marker + "</e:why>"
+                                   : at(FaultPart::DetailText, "At step 3.");
+    std::string xml;
+    if (version == SoapVersion::Soap12)
+        xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope "
+              "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:"
+              "Value>env:Receiver</env:Value>" +
+              (part == FaultPart::Code ? "<env:Subcode><env:Value>" + marker + "</env:Value></env:Subcode>"
+                                       : std::string()) +
+              "</env:Code><env:Reason><env:Text xml:lang=\"en\">" +
+              at(FaultPart::Reason, "The service failed.") + "</env:Text></env:Reason><env:Node>" +
+              at(FaultPart::Actor, "urn:service") + "</env:Node><env:Detail>" + detail +
+              "</env:Detail></env:Fault></env:Body></env:Envelope>\n";
+    else
+        xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<s:Envelope "
+              "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><f:Fault "
+              "xmlns:f=\"http://schemas.xmlsoap.org/soap/envelope/\"><faultcode>" +
+              at(FaultPart::Code, "f:Server") + "</faultcode><faultstring>" +
+              at(FaultPart::Reason, "The service failed.") + "</faultstring><faultactor>" +
+              at(FaultPart::Actor, "urn:service") + "</faultactor><detail>" + detail +
+              "</detail></f:Fault></s:Body></s:Envelope>\n";
+    const size_t split = xml.find(marker);
+    return {xml.substr(0, split), size, xml.substr(split + marker.size())};
+}
+
+// A fault of the version answered with the HTTP status, its part holding `size` "x"s, as framed.
+Answer FaultAs(int status, SoapVersion version, FaultPart part, size_t size, Framing framing)
+{
+    const char* reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : "Internal Server Error";
+    const char* type = version == SoapVersion::Soap12 ? "application/soap+xml" : "text/xml";
+    return Framed(fmt::format("HTTP/1.1 {} {}\r\nContent-Type: {}; charset=utf-8\r\n", status, reason, type),
+                  FaultText(version, part, size), framing);
 }
 } // namespace
 
@@ -382,6 +463,84 @@ TEST(ErrorAnswer, OneWithinTheBoundIsTheErrorWithItsText)
                 << WideToUtf8(answered.fault.substr(0, 300));
             EXPECT_NE(answered.fault.find(L"</html>" + std::wstring(size - 21, L'x') + L"\n"),
                       std::wstring::npos);
+            EXPECT_TRUE(answered.closed);
+        }
+}
+
+// A fault, whatever the answer's status (200, 400 or 500), its SOAP version, the string that
+// carries its text and its framing, is read only up to the bound as it is decoded: past it the
+// call fails in words, with nothing of the fault, and the connection is closed with the rest
+// unread. Of a text without end (a gigabyte gzip'd or more) the server sends no more than the
+// client takes.
+TEST(ErrorAnswer, AFaultWhoseTextGoesPastTheBoundFailsInWordsWithTheRestUnread)
+{
+    const std::vector<Framing> framings = {Framing::Length,       Framing::ToClose, Framing::Chunks,
+                                           Framing::LargestChunk, Framing::Gzip,    Framing::GzipChunks,
+                                           Framing::GzipToClose};
+    const int statuses[] = {200, 400, 500};
+    size_t index = 0;
+    for (const Framing framing : framings)
+        for (const SoapVersion version : {SoapVersion::Soap11, SoapVersion::Soap12})
+            for (const FaultPart part : {FaultPart::Reason, FaultPart::Code, FaultPart::Actor,
+                                         FaultPart::DetailText, FaultPart::DetailElement})
+            {
+                const int status = statuses[index % 3];
+                const bool streamed = index % 2 == 1;
+                // Just past the bound, or without end (a gigabyte where the whole is made first).
+                const size_t size = index % 4 == 3             ? kBound + 1
+                                    : framing == Framing::Gzip ? size_t{1} << 30
+                                                               : kEndless;
+                ++index;
+                SCOPED_TRACE(fmt::format("{}, status {}, SOAP 1.{}, {} of {} bytes{}", NameOf(framing),
+                                         status, version == SoapVersion::Soap11 ? 1 : 2, NameOf(part), size,
+                                         streamed ? ", streamed" : ""));
+                const Answer answer = FaultAs(status, version, part, size, framing);
+                OneAnswerServer server(answer.head, answer.body);
+                Answered answered;
+                {
+                    const ScopedAddressSpaceHeadroom headroom(64u << 20);
+                    answered = Call(server.Endpoint(), streamed);
+                }
+                EXPECT_EQ(answered.result, SOAP_HTTP_ERROR) << WideToUtf8(answered.fault.substr(0, 300));
+                EXPECT_EQ(answered.fault, Utf8ToWide(fmt::format(
+                                              "Error 29 fault: detected [no subcode]\n\"The server answered "
+                                              "with HTTP status {} and a SOAP fault whose text is longer "
+                                              "than the 1048576 bytes this client reads of one.\"\nDetail: "
+                                              "[no detail]\n",
+                                              status)))
+                    << WideToUtf8(answered.fault.substr(0, 300));
+                EXPECT_TRUE(answered.closed);
+                if (size == kEndless)
+                {
+                    EXPECT_TRUE(server.CutOff());
+                }
+            }
+}
+
+// A fault within the bound, in every framing, is the error it says, with its text whole.
+TEST(ErrorAnswer, AFaultWithinTheBoundIsTheErrorWithItsText)
+{
+    // The text and the rest of the fault's markup within the bound.
+    constexpr size_t kText = kBound - 1024;
+    const std::wstring text(kText, L'x');
+    size_t index = 0;
+    for (const Framing framing : {Framing::Length, Framing::ToClose, Framing::Chunks, Framing::Gzip,
+                                  Framing::GzipChunks, Framing::GzipToClose})
+        for (const SoapVersion version : {SoapVersion::Soap11, SoapVersion::Soap12})
+        {
+            const bool soap12 = version == SoapVersion::Soap12;
+            const FaultPart part = index++ % 3 == 0 ? FaultPart::DetailText : FaultPart::Reason;
+            SCOPED_TRACE(fmt::format("{}, SOAP 1.{}, {}", NameOf(framing), soap12 ? 2 : 1, NameOf(part)));
+            const Answer answer = FaultAs(500, version, part, kText, framing);
+            OneAnswerServer server(answer.head, answer.body);
+            const Answered answered = Call(server.Endpoint(), index % 2 == 0);
+            EXPECT_EQ(answered.result, SOAP_FAULT);
+            const std::wstring reason = part == FaultPart::Reason ? text : L"The service failed.";
+            const std::wstring detail = part == FaultPart::DetailText ? text : L"At step 3.";
+            EXPECT_EQ(answered.fault, std::wstring(soap12 ? L"SOAP 1.2 fault: SOAP-ENV:Receiver [no subcode]"
+                                                          : L"SOAP 1.1 fault: SOAP-ENV:Server [no subcode]") +
+                                          L"\n\"" + reason + L"\"\nDetail: " + detail + L"\n")
+                << WideToUtf8(answered.fault.substr(0, 300));
             EXPECT_TRUE(answered.closed);
         }
 }
