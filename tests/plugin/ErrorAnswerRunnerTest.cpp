@@ -1,37 +1,58 @@
 // tarvo-host behind a proxy that answers every request with an HTTP error whose text comes in
-// chunks, as a user meets it: of a text without end each call reads no more than the client's
-// bound and ends, the alert saying what the proxy answered; a text within the bound is the
-// error's detail, shown in part. The log keeps a bounded part of what it is given, and the host
-// ends as its script says.
+// chunks, or with a gzip'd SOAP fault of a gigabyte, as a user meets it: of a text without end
+// each call reads no more than the client's bound and ends, the alert saying what the proxy
+// answered; a text within the bound is the error's detail, shown in part. The log keeps a bounded
+// part of what it is given, and the host ends as its script says, in little memory. With its
+// window, the content palette's Refresh clicked while the proxy answers so: the alert says it,
+// and the host and the user's unsaved document live on.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/FilledText.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/Snapshot.h"
 
 #include <atomic>
 #include <mutex>
+#include <regex>
 
+#include <fmt/format.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
+
+// Last: Xlib's macros would rename JUCE's identifiers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 namespace
 {
-// On loopback: every request is answered "404 Not Found" with a text in chunks of 8 KiB,
-// "<html>Not here</html>" and "x"s: of the size given, or for as long as the client takes them.
-class ErrorProxy
+// On loopback: answers every request with an answer made for it, for as long as the client takes
+// it; or, while it forwards, passes each connection on to a server, both ways, until one side
+// closes. Whatever comes first is answered, a TLS handshake as well: the host's first call tries
+// TLS and falls back to plain HTTP when the answer is none.
+class AnsweringProxy
 {
 public:
-    static constexpr size_t kWithoutEnd = 0;
+    // Fills the next piece of an answer's body; false once the body has ended.
+    using Pieces = std::function<bool(std::string&)>;
+    struct Answer
+    {
+        std::string head;
+        Pieces body;
+    };
 
-    explicit ErrorProxy(size_t textBytes) : textBytes_(textBytes)
+    // forwardTo: the port of the server to pass connections on to until AnswerFromNowOn; 0 for none.
+    explicit AnsweringProxy(std::function<Answer()> answer, uint16_t forwardTo = 0)
+        : answer_(std::move(answer)), forwardTo_(forwardTo)
     {
         listener_ = ListenLoopback(port_, 16);
         acceptor_ = std::thread([this] { Accept(); });
     }
-    ~ErrorProxy()
+    ~AnsweringProxy()
     {
         ::shutdown(listener_, SHUT_RDWR);
         acceptor_.join();
@@ -40,11 +61,12 @@ public:
         for (std::thread& answer : answers_)
             answer.join();
     }
-    ErrorProxy(const ErrorProxy&) = delete;
-    ErrorProxy& operator=(const ErrorProxy&) = delete;
+    AnsweringProxy(const AnsweringProxy&) = delete;
+    AnsweringProxy& operator=(const AnsweringProxy&) = delete;
 
     uint16_t Port() const { return port_; }
     int Answered() const { return answered_; }
+    void AnswerFromNowOn() { forwardTo_ = 0; }
 
 private:
     void Accept()
@@ -52,14 +74,15 @@ private:
         for (int client; (client = ::accept(listener_, nullptr, nullptr)) >= 0;)
         {
             const std::lock_guard lock(mutex_);
-            answers_.emplace_back([this, client] { Answer(client); });
+            if (const uint16_t server = forwardTo_)
+                answers_.emplace_back([client, server] { Forward(client, server); });
+            else
+                answers_.emplace_back([this, client] { Reply(client); });
         }
     }
 
-    void Answer(int client)
+    void Reply(int client)
     {
-        // Whatever comes first is answered, a TLS handshake as well: the host's first call tries
-        // TLS and falls back to plain HTTP when the answer is none.
         char buffer[4096];
         if (::recv(client, buffer, sizeof buffer, 0) <= 0)
         {
@@ -67,18 +90,46 @@ private:
             return;
         }
         ++answered_;
-        const std::string chunk = "2000\r\n" + std::string(0x2000, 'x') + "\r\n";
-        bool sending = SendAll(
-            client, "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    "15\r\n<html>Not here</html>\r\n");
-        for (size_t sent = 21; sending && (textBytes_ == kWithoutEnd || sent < textBytes_); sent += 0x2000)
-            sending = SendAll(client, chunk);
-        if (sending)
-            SendAll(client, "0\r\n\r\n");
+        const Answer answer = answer_();
+        bool sending = SendAll(client, answer.head);
+        for (std::string piece; sending && answer.body(piece); piece.clear())
+            sending = SendAll(client, piece);
         ::close(client);
     }
 
-    size_t textBytes_;
+    static void Forward(int client, uint16_t port)
+    {
+        const int server = ConnectLoopback(port);
+        pollfd ends[] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        char buffer[1 << 16];
+        // The server's answer ends the exchange; the client's end of sending is passed on.
+        while (server >= 0 && ::poll(ends, 2, -1) > 0)
+        {
+            if (ends[1].revents != 0)
+            {
+                const ssize_t got = ::recv(server, buffer, sizeof buffer, 0);
+                if (got <= 0 || !SendAll(client, std::string(buffer, static_cast<size_t>(got))))
+                    break;
+            }
+            if (ends[0].revents != 0)
+            {
+                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                {
+                    ::shutdown(server, SHUT_WR);
+                    ends[0].fd = -1;
+                }
+                else if (!SendAll(server, std::string(buffer, static_cast<size_t>(got))))
+                    break;
+            }
+        }
+        if (server >= 0)
+            ::close(server);
+        ::close(client);
+    }
+
+    std::function<Answer()> answer_;
+    std::atomic<uint16_t> forwardTo_;
     int listener_ = -1;
     uint16_t port_ = 0;
     std::thread acceptor_;
@@ -86,6 +137,53 @@ private:
     std::vector<std::thread> answers_;
     std::atomic<int> answered_{0};
 };
+
+constexpr size_t kWithoutEnd = 0;
+
+// "404 Not Found" with a text in chunks of 8 KiB, "<html>Not here</html>" and "x"s: of the size
+// given, or for as long as the client takes them.
+AnsweringProxy::Answer NotFound(size_t textBytes)
+{
+    return {"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "15\r\n<html>Not here</html>\r\n",
+            [textBytes, sent = size_t{21}, ended = false](std::string& out) mutable
+            {
+                if (ended)
+                    return false;
+                ended = textBytes != kWithoutEnd && sent >= textBytes;
+                out = ended ? "0\r\n\r\n" : "2000\r\n" + std::string(0x2000, 'x') + "\r\n";
+                sent += 0x2000;
+                return true;
+            }};
+}
+
+// "500 Internal Server Error" with a SOAP 1.2 fault whose reason is `textBytes` "x"s, gzip'd, in
+// chunks.
+AnsweringProxy::Answer GzipFault(size_t textBytes)
+{
+    const FilledText fault{
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope "
+        "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:Value>env:"
+        "Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">",
+        textBytes, "</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>\n"};
+    return {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+            "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+            [gzip = std::make_shared<GzipFilledText>(fault), ended = false](std::string& out) mutable
+            {
+                if (ended)
+                    return false;
+                std::string piece;
+                ended = !gzip->Next(piece);
+                out = ended ? "0\r\n\r\n" : fmt::format("{:x}\r\n", piece.size()) + piece + "\r\n";
+                return true;
+            }};
+}
+
+// What the user is shown of a fault whose text is longer than the client reads.
+const std::string kFaultRefused =
+    "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n\"The server "
+    "answered with HTTP status 500 and a SOAP fault whose text is longer than the 1048576 bytes this client "
+    "reads of one.\"\nDetail: [no detail]\n";
 
 std::size_t LongestLine(const std::string& text)
 {
@@ -113,7 +211,7 @@ TEST_F(ErrorAnswerRunner, AProxysErrorTextIsReadUpToTheBoundAndTheLogKeepsABound
         std::string logged; // empty: nothing of the text
     };
     const std::vector<Case> cases = {
-        {ErrorProxy::kWithoutEnd,
+        {kWithoutEnd,
          "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n\"The "
          "server "
          "answered with HTTP status 404 and an error text longer than the 1048576 bytes this client reads of "
@@ -133,7 +231,7 @@ TEST_F(ErrorAnswerRunner, AProxysErrorTextIsReadUpToTheBoundAndTheLogKeepsABound
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.textBytes);
-        ErrorProxy proxy(c.textBytes);
+        AnsweringProxy proxy([textBytes = c.textBytes] { return NotFound(textBytes); });
         WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
                        "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy.Port()) +
                            "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
@@ -155,4 +253,115 @@ TEST_F(ErrorAnswerRunner, AProxysErrorTextIsReadUpToTheBoundAndTheLogKeepsABound
             EXPECT_THAT(logs, HasSubstr(c.logged));
         }
     }
+}
+
+// A gigabyte of a fault's reason, gzip'd to a few megabytes, for every call: each reads no more
+// than the bound, the alert says what the proxy answered, and the host ends as its script says,
+// in little memory.
+TEST_F(ErrorAnswerRunner, AProxysFaultOfAGigabyteIsReadUpToTheBoundAndTheHostEndsInLittleMemory)
+{
+    AnsweringProxy proxy([] { return GzipFault(size_t{1} << 30); });
+    WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
+                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy.Port()) +
+                       "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
+    // A host that reads a fault whole is ended by the system long before it fills the machine.
+    hostPrefix_ = {"/bin/sh", "-c", "ulimit -t 60 && ulimit -v 4194304 && exec \"$0\" \"$@\""};
+    const ProgramResult run = RunHostScript("palette show Assets\nidle 5\nquery run 14\nidle 5\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out.substr(0, 4000) << run.err.substr(0, 4000);
+    EXPECT_GT(proxy.Answered(), 0);
+    EXPECT_THAT(run.out, HasSubstr(kFaultRefused)) << run.out.substr(0, 4000);
+    EXPECT_THAT(run.out, HasSubstr("query: not run"));
+    EXPECT_LT(run.peakMegabytes, 250);
+    EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"), testing::Not(HasSubstr("xxxx")));
+}
+
+namespace
+{
+// Where on the screen the component of the dump's root is: its bounds in the root, and the
+// root's window on the screen (what `palettes` says of the palette); its centre.
+std::optional<std::pair<int, int>> CentreOnScreen(const std::string& out, const std::string& palette,
+                                                  const std::string& id)
+{
+    std::smatch window;
+    std::smatch bounds;
+    const std::string dump = out.substr(std::min(out.find("[" + palette + "]\n"), out.size()));
+    if (!std::regex_search(
+            out, window,
+            std::regex("palette: " + palette + R"( shown floating at (-?\d+) (-?\d+) \d+ \d+\n)")) ||
+        !std::regex_search(dump, bounds,
+                           std::regex("\n *" + id + R"( \S+ (-?\d+),(-?\d+),(\d+),(\d+) enabled)")))
+        return std::nullopt;
+    auto number = [](const std::ssub_match& m) { return std::stoi(m.str()); };
+    return std::make_pair(number(window[1]) + number(bounds[1]) + number(bounds[3]) / 2,
+                          number(window[2]) + number(bounds[2]) + number(bounds[4]) / 2);
+}
+
+// A click of the mouse's first button at the point of the screen, as the user's hand makes it:
+// the X server moves the pointer there and sends the press and the release to the window under it.
+bool ClickOnScreen(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    const bool clicked = XTestQueryExtension(display, &event, &error, &major, &minor) &&
+                         XTestFakeMotionEvent(display, -1, x, y, CurrentTime) &&
+                         XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
+                         XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return clicked;
+}
+} // namespace
+
+// With the host's window: a new document with a frame (unsaved work) and the content palette
+// listing the server's entities; then the server's place is taken by a proxy that answers every
+// call with a fault whose reason is 256 MiB, gzip'd, and the user clicks the palette's Refresh.
+// The alert says in words what the server answered, the host goes on, the document is still open
+// and Quit asks about it.
+TEST_F(ErrorAnswerRunner, RefreshClickedWhileAProxyAnswersAHugeFaultIsToldInWordsAndTheWorkStaysOpen)
+{
+    ServeDemoFixture();
+    home_.WriteSession("server", "[Privileges]\nAll=true\n");
+    AnsweringProxy proxy([] { return GzipFault(size_t{256} << 20); }, StandInServer().Port());
+    WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
+                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy.Port()) +
+                       "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
+    const fs::path picture = GalleryFolder() / "error-answer" / "refresh-huge-fault.png";
+    fs::remove(picture);
+    // The script shows where the palette and its button are, and waits for the dialog the click
+    // opens; Quit's question is answered Cancel.
+    WriteWholeFile(home_ / "run.script", "palette show Content\nidle 1\n"
+                                         "ui set Queries Todas las entidades\nidle 2\n"
+                                         "new Nota 1\nframe graphic 1 72 72 144 144\nidle 1\n"
+                                         "ui dump Content\npalettes\nwaitfor dialog 120\n"
+                                         "ui dump dialog\nsnapshot " +
+                                             picture.string() +
+                                             " dialog\nui press btOk\nidle 1\n"
+                                             "answer 3\nmenu File:Quit\nidle 1\nmenus\nquit\n");
+    // With its window, not --headless; a host that reads the fault whole is ended by the system.
+    ChildProgram host({"/bin/sh", "-c", "ulimit -t 120 && ulimit -v 4194304 && exec \"$0\" \"$@\"",
+                       HostProgram(), "--session", (home_ / "s.ini").string(), "--script",
+                       (home_ / "run.script").string()},
+                      home_.Path(), ChildErrors::WithOutput);
+    ASSERT_TRUE(host.WaitForOutput("palette: TextInfo ", std::chrono::seconds(120))) << host.Out();
+    const auto refresh = CentreOnScreen(host.Out(), "Content", "Refresh");
+    ASSERT_TRUE(refresh) << host.Out();
+    EXPECT_THAT(host.Out(), testing::Not(HasSubstr("dialog: Tarvo Error")));
+
+    proxy.AnswerFromNowOn();
+    ASSERT_TRUE(ClickOnScreen(refresh->first, refresh->second));
+    const ProgramResult run = host.Finish(false, std::chrono::seconds(180));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_GE(proxy.Answered(), 1) << run.out;
+    EXPECT_LT(run.peakMegabytes, 250);
+    EXPECT_THAT(run.out, HasSubstr(kFaultRefused)) << run.out;
+    EXPECT_THAT(run.out,
+                HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"))
+        << run.out;
+    EXPECT_THAT(run.out, HasSubstr("File:Close [enabled]")) << run.out;
+    EXPECT_TRUE(fs::exists(picture)) << run.out;
 }

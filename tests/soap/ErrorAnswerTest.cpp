@@ -2,9 +2,11 @@
 // one that announces more text than the client reads fails the call in words before anything is
 // allocated for it, and one whose text goes past that as it comes (in chunks, compressed, read to
 // its end) fails in words there, through the generated reader and through the reader with a
-// streamed list; the connection is closed with the rest unread.
+// streamed list; the connection is closed with the rest unread. So does a SOAP fault, whatever
+// the answer's status, whose strings together go past that as they come.
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
+#include "tests/support/FilledText.h"
 #include "tests/support/LoopbackHttp.h"
 
 #include "soap/access/KivraSSvrProxyConnect.h"
@@ -22,12 +24,16 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// What the client reads of an error's text or a fault, and more than it ever reads: a server sends
+// such a text for as long as the client takes it.
+constexpr size_t kBound = size_t{1} << 20;
+constexpr size_t kEndless = size_t{16} << 30;
+
 // Fills the next piece of an answer's body; false once the body has ended.
 using BodyPieces = std::function<bool(std::string&)>;
 
@@ -159,16 +165,17 @@ Answered Call(const std::string& endpoint, bool streamed)
     return {result, FormatSoapFault(&connection, L""), !soap_valid_socket(connection.socket)};
 }
 
-// An error's text, framed as a server or a proxy may send it.
+// An error's text or a fault, framed as a server or a proxy may send it.
 enum class Framing
 {
-    Length,      // a Content-Length
-    ToClose,     // no length: the text ends where the server closes
-    Chunks,      // chunks of 8 KiB
-    OneChunk,    // one chunk of 2 GiB, more than the runtime takes
-    Gzip,        // compressed, with a Content-Length
-    GzipChunks,  // compressed, in chunks
-    GzipToClose, // compressed, no length
+    Length,       // a Content-Length
+    ToClose,      // no length: the text ends where the server closes
+    Chunks,       // chunks of 8 KiB
+    OneChunk,     // one chunk of 2 GiB, more than the runtime takes
+    LargestChunk, // one chunk of 2 GiB less a byte, the most the runtime takes
+    Gzip,         // compressed, with a Content-Length
+    GzipChunks,   // compressed, in chunks
+    GzipToClose,  // compressed, no length
 };
 
 const char* NameOf(Framing framing)
@@ -183,6 +190,8 @@ const char* NameOf(Framing framing)
         return "chunks";
     case Framing::OneChunk:
         return "one chunk";
+    case Framing::LargestChunk:
+        return "the largest chunk";
     case Framing::Gzip:
         return "gzip with a length";
     case Framing::GzipChunks:
@@ -193,13 +202,10 @@ const char* NameOf(Framing framing)
     return "";
 }
 
-// Bytes [at, at + size) of an error's text: "<html>Not here</html>" and then "x"s.
-std::string TextPiece(size_t at, size_t size)
+// An error's text of `total` bytes: "<html>Not here</html>" and then "x"s.
+FilledText NotHereText(size_t total)
 {
-    static const std::string kStart = "<html>Not here</html>";
-    std::string piece = at < kStart.size() ? kStart.substr(at, size) : std::string();
-    piece.resize(size, 'x');
-    return piece;
+    return {"<html>Not here</html>", total - 21, ""};
 }
 
 std::string Chunk(const std::string& bytes)
@@ -207,89 +213,50 @@ std::string Chunk(const std::string& bytes)
     return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
 }
 
-// The first `total` bytes of the text, compressed with gzip's framing as they are taken.
-class GzipText
-{
-public:
-    explicit GzipText(size_t total) : total_(total)
-    {
-        deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    }
-    ~GzipText() { deflateEnd(&stream_); }
-    GzipText(const GzipText&) = delete;
-    GzipText& operator=(const GzipText&) = delete;
-
-    // The next compressed bytes; false once the stream has ended.
-    bool Next(std::string& out)
-    {
-        if (ended_)
-            return false;
-        std::string text = TextPiece(taken_, std::min<size_t>(total_ - taken_, size_t{1} << 20));
-        taken_ += text.size();
-        stream_.next_in = reinterpret_cast<Bytef*>(text.data());
-        stream_.avail_in = static_cast<uInt>(text.size());
-        const int flush = taken_ == total_ ? Z_FINISH : Z_NO_FLUSH;
-        char buffer[1 << 16];
-        do
-        {
-            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream_.avail_out = sizeof buffer;
-            ended_ = deflate(&stream_, flush) == Z_STREAM_END;
-            out.append(buffer, sizeof buffer - stream_.avail_out);
-        } while (stream_.avail_out == 0);
-        return true;
-    }
-
-private:
-    z_stream stream_{};
-    size_t total_;
-    size_t taken_ = 0;
-    bool ended_ = false;
-};
-
 struct Answer
 {
     std::string head;
     BodyPieces body;
 };
 
-// A 404 whose text of `total` bytes comes as framed.
-Answer NotFoundAs(Framing framing, size_t total)
+// The status line and headers given (each ending in CRLF), then the body as framed.
+Answer Framed(const std::string& status, const FilledText& text, Framing framing)
 {
-    const std::string status = "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n";
-    auto text = [total, sent = size_t{0}](size_t most) mutable
+    auto take = [text, sent = size_t{0}](size_t most) mutable
     {
-        std::string piece = TextPiece(sent, std::min(most, total - sent));
+        std::string piece = text.Piece(sent, std::min(most, text.Size() - sent));
         sent += piece.size();
         return piece;
     };
-    const BodyPieces plain = [text](std::string& out) mutable
+    const BodyPieces plain = [take](std::string& out) mutable
     {
-        out = text(size_t{1} << 16);
+        out = take(size_t{1} << 16);
         return !out.empty();
     };
     switch (framing)
     {
     case Framing::Length:
-        return {status + "Content-Length: " + std::to_string(total) + "\r\n\r\n", plain};
+        return {status + "Content-Length: " + std::to_string(text.Size()) + "\r\n\r\n", plain};
     case Framing::ToClose:
         return {status + "Connection: close\r\n\r\n", plain};
     case Framing::Chunks:
-        return {status + "Transfer-Encoding: chunked\r\n\r\n", [text, ended = false](std::string& out) mutable
+        return {status + "Transfer-Encoding: chunked\r\n\r\n", [take, ended = false](std::string& out) mutable
                 {
                     if (ended)
                         return false;
-                    const std::string piece = text(8192);
+                    const std::string piece = take(8192);
                     ended = piece.empty();
                     out = ended ? "0\r\n\r\n" : Chunk(piece);
                     return true;
                 }};
     case Framing::OneChunk:
         return {status + "Transfer-Encoding: chunked\r\n\r\n80000000\r\n", plain};
+    case Framing::LargestChunk:
+        return {status + "Transfer-Encoding: chunked\r\n\r\n7fffffff\r\n", plain};
     case Framing::Gzip:
     {
         std::string body;
-        GzipText gzip(total);
+        GzipFilledText gzip(text);
         while (gzip.Next(body))
         {
         }
@@ -303,7 +270,7 @@ Answer NotFoundAs(Framing framing, size_t total)
     }
     case Framing::GzipChunks:
         return {status + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
-                [gzip = std::make_shared<GzipText>(total), ended = false](std::string& out) mutable
+                [gzip = std::make_shared<GzipFilledText>(text), ended = false](std::string& out) mutable
                 {
                     if (ended)
                         return false;
@@ -314,9 +281,91 @@ Answer NotFoundAs(Framing framing, size_t total)
                 }};
     case Framing::GzipToClose:
         return {status + "Content-Encoding: gzip\r\nConnection: close\r\n\r\n",
-                [gzip = std::make_shared<GzipText>(total)](std::string& out) { return gzip->Next(out); }};
+                [gzip = std::make_shared<GzipFilledText>(text)](std::string& out)
+                { return gzip->Next(out); }};
     }
     return {};
+}
+
+// A 404 whose text of `total` bytes comes as framed.
+Answer NotFoundAs(Framing framing, size_t total)
+{
+    return Framed("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", NotHereText(total), framing);
+}
+
+enum class SoapVersion
+{
+    Soap11,
+    Soap12,
+};
+
+// The string of a fault that carries the long text.
+enum class FaultPart
+{
+    Reason,        // faultstring, Reason/Text
+    Code,          // faultcode, Code/Subcode/Value
+    Actor,         // faultactor, Node
+    DetailText,    // detail, Detail: text
+    DetailElement, // detail, Detail: the text of an element in it
+};
+
+const char* NameOf(FaultPart part)
+{
+    switch (part)
+    {
+    case FaultPart::Reason:
+        return "the reason";
+    case FaultPart::Code:
+        return "the code";
+    case FaultPart::Actor:
+        return "the actor";
+    case FaultPart::DetailText:
+        return "the detail";
+    case FaultPart::DetailElement:
+        return "an element of the detail";
+    }
+    return "";
+}
+
+// A fault's envelope whose part holds `size` "x"s. SOAP 1.1's declares its namespace on the Fault
+// element itself, under a prefix of its own.
+FilledText FaultText(SoapVersion version, FaultPart part, size_t size)
+{
+    const std::string marker = "\x01";
+    auto at = [&](FaultPart here, const char* otherwise) { return part == here ? marker : otherwise; };
+    const std::string detail = part == FaultPart::DetailElement
+                                   ? "<e:why xmlns:e=\"urn:example\">" + marker + "</e:why>"
+                                   : at(FaultPart::DetailText, "At step 3.");
+    std::string xml;
+    if (version == SoapVersion::Soap12)
+        xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope "
+              "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:"
+              "Value>env:Receiver</env:Value>" +
+              (part == FaultPart::Code ? "<env:Subcode><env:Value>" + marker + "</env:Value></env:Subcode>"
+                                       : std::string()) +
+              "</env:Code><env:Reason><env:Text xml:lang=\"en\">" +
+              at(FaultPart::Reason, "The service failed.") + "</env:Text></env:Reason><env:Node>" +
+              at(FaultPart::Actor, "urn:service") + "</env:Node><env:Detail>" + detail +
+              "</env:Detail></env:Fault></env:Body></env:Envelope>\n";
+    else
+        xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<s:Envelope "
+              "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><f:Fault "
+              "xmlns:f=\"http://schemas.xmlsoap.org/soap/envelope/\"><faultcode>" +
+              at(FaultPart::Code, "f:Server") + "</faultcode><faultstring>" +
+              at(FaultPart::Reason, "The service failed.") + "</faultstring><faultactor>" +
+              at(FaultPart::Actor, "urn:service") + "</faultactor><detail>" + detail +
+              "</detail></f:Fault></s:Body></s:Envelope>\n";
+    const size_t split = xml.find(marker);
+    return {xml.substr(0, split), size, xml.substr(split + marker.size())};
+}
+
+// A fault of the version answered with the HTTP status, its part holding `size` "x"s, as framed.
+Answer FaultAs(int status, SoapVersion version, FaultPart part, size_t size, Framing framing)
+{
+    const char* reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : "Internal Server Error";
+    const char* type = version == SoapVersion::Soap12 ? "application/soap+xml" : "text/xml";
+    return Framed(fmt::format("HTTP/1.1 {} {}\r\nContent-Type: {}; charset=utf-8\r\n", status, reason, type),
+                  FaultText(version, part, size), framing);
 }
 } // namespace
 
@@ -359,8 +408,6 @@ TEST(ErrorAnswer, OneThatAnnouncesMoreThanTheClientReadsFailsInWordsBeforeAnythi
 // Without a length or chunks, the runtime reads none of a text that is not compressed.
 TEST(ErrorAnswer, OneWhoseTextGoesPastTheBoundAsItComesFailsInWordsWithTheRestUnread)
 {
-    constexpr size_t kBound = size_t{1} << 20;
-    constexpr size_t kEndless = size_t{1} << 30; // far more than the headroom holds
     struct Case
     {
         Framing framing;
@@ -416,6 +463,84 @@ TEST(ErrorAnswer, OneWithinTheBoundIsTheErrorWithItsText)
                 << WideToUtf8(answered.fault.substr(0, 300));
             EXPECT_NE(answered.fault.find(L"</html>" + std::wstring(size - 21, L'x') + L"\n"),
                       std::wstring::npos);
+            EXPECT_TRUE(answered.closed);
+        }
+}
+
+// A fault, whatever the answer's status (200, 400 or 500), its SOAP version, the string that
+// carries its text and its framing, is read only up to the bound as it is decoded: past it the
+// call fails in words, with nothing of the fault, and the connection is closed with the rest
+// unread. Of a text without end (a gigabyte gzip'd or more) the server sends no more than the
+// client takes.
+TEST(ErrorAnswer, AFaultWhoseTextGoesPastTheBoundFailsInWordsWithTheRestUnread)
+{
+    const std::vector<Framing> framings = {Framing::Length,       Framing::ToClose, Framing::Chunks,
+                                           Framing::LargestChunk, Framing::Gzip,    Framing::GzipChunks,
+                                           Framing::GzipToClose};
+    const int statuses[] = {200, 400, 500};
+    size_t index = 0;
+    for (const Framing framing : framings)
+        for (const SoapVersion version : {SoapVersion::Soap11, SoapVersion::Soap12})
+            for (const FaultPart part : {FaultPart::Reason, FaultPart::Code, FaultPart::Actor,
+                                         FaultPart::DetailText, FaultPart::DetailElement})
+            {
+                const int status = statuses[index % 3];
+                const bool streamed = index % 2 == 1;
+                // Just past the bound, or without end (a gigabyte where the whole is made first).
+                const size_t size = index % 4 == 3             ? kBound + 1
+                                    : framing == Framing::Gzip ? size_t{1} << 30
+                                                               : kEndless;
+                ++index;
+                SCOPED_TRACE(fmt::format("{}, status {}, SOAP 1.{}, {} of {} bytes{}", NameOf(framing),
+                                         status, version == SoapVersion::Soap11 ? 1 : 2, NameOf(part), size,
+                                         streamed ? ", streamed" : ""));
+                const Answer answer = FaultAs(status, version, part, size, framing);
+                OneAnswerServer server(answer.head, answer.body);
+                Answered answered;
+                {
+                    const ScopedAddressSpaceHeadroom headroom(64u << 20);
+                    answered = Call(server.Endpoint(), streamed);
+                }
+                EXPECT_EQ(answered.result, SOAP_HTTP_ERROR) << WideToUtf8(answered.fault.substr(0, 300));
+                EXPECT_EQ(answered.fault, Utf8ToWide(fmt::format(
+                                              "Error 29 fault: detected [no subcode]\n\"The server answered "
+                                              "with HTTP status {} and a SOAP fault whose text is longer "
+                                              "than the 1048576 bytes this client reads of one.\"\nDetail: "
+                                              "[no detail]\n",
+                                              status)))
+                    << WideToUtf8(answered.fault.substr(0, 300));
+                EXPECT_TRUE(answered.closed);
+                if (size == kEndless)
+                {
+                    EXPECT_TRUE(server.CutOff());
+                }
+            }
+}
+
+// A fault within the bound, in every framing, is the error it says, with its text whole.
+TEST(ErrorAnswer, AFaultWithinTheBoundIsTheErrorWithItsText)
+{
+    // The text and the rest of the fault's markup within the bound.
+    constexpr size_t kText = kBound - 1024;
+    const std::wstring text(kText, L'x');
+    size_t index = 0;
+    for (const Framing framing : {Framing::Length, Framing::ToClose, Framing::Chunks, Framing::Gzip,
+                                  Framing::GzipChunks, Framing::GzipToClose})
+        for (const SoapVersion version : {SoapVersion::Soap11, SoapVersion::Soap12})
+        {
+            const bool soap12 = version == SoapVersion::Soap12;
+            const FaultPart part = index++ % 3 == 0 ? FaultPart::DetailText : FaultPart::Reason;
+            SCOPED_TRACE(fmt::format("{}, SOAP 1.{}, {}", NameOf(framing), soap12 ? 2 : 1, NameOf(part)));
+            const Answer answer = FaultAs(500, version, part, kText, framing);
+            OneAnswerServer server(answer.head, answer.body);
+            const Answered answered = Call(server.Endpoint(), index % 2 == 0);
+            EXPECT_EQ(answered.result, SOAP_FAULT);
+            const std::wstring reason = part == FaultPart::Reason ? text : L"The service failed.";
+            const std::wstring detail = part == FaultPart::DetailText ? text : L"At step 3.";
+            EXPECT_EQ(answered.fault, std::wstring(soap12 ? L"SOAP 1.2 fault: SOAP-ENV:Receiver [no subcode]"
+                                                          : L"SOAP 1.1 fault: SOAP-ENV:Server [no subcode]") +
+                                          L"\n\"" + reason + L"\"\nDetail: " + detail + L"\n")
+                << WideToUtf8(answered.fault.substr(0, 300));
             EXPECT_TRUE(answered.closed);
         }
 }
