@@ -7,6 +7,19 @@
 
 #include <fmt/xchar.h>
 
+namespace
+{
+// Whether the label's text, laid out at its width, goes past its height.
+bool Overflows(const juce::Label& label)
+{
+    const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
+    juce::GlyphArrangement lines;
+    lines.addJustifiedText(label.getFont(), label.getText(), 0.0f, label.getFont().getAscent(),
+                           static_cast<float>(area.getWidth()), juce::Justification::topLeft);
+    return lines.getBoundingBox(0, -1, true).getBottom() > static_cast<float>(area.getHeight());
+}
+} // namespace
+
 TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
                                    const std::vector<TarvoErrorInfo>& details)
     : NorlaJuceDialogComponent(1)
@@ -34,7 +47,8 @@ TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
     addChildComponent(detailsButton_);
     detailsButton_.setWantsKeyboardFocus(false);
     detailsButton_.addListener(this);
-    detailsButton_.setVisible(!details.empty());
+    hasDetails_ = !details.empty();
+    detailsButton_.setVisible(hasDetails_);
 
     setSize(kWidth, kHeight);
 }
@@ -57,6 +71,8 @@ void TarvoErrorDialog::resized()
     const int gap = std::min(10, content.getHeight() - labelHeight);
     detailsBox_.setBounds(content.getX(), content.getY() + labelHeight + gap, content.getWidth(),
                           content.getHeight() - labelHeight - gap);
+    // A message longer than its place is read whole in the details.
+    detailsButton_.setVisible(hasDetails_ || Overflows(label_));
     const auto strip = GetButtonAreaBounds();
     detailsButton_.setBounds(strip.getX(), strip.getY(), std::min(strip.getWidth(), 80), strip.getHeight());
     NorlaJuceDialogComponent::resized();

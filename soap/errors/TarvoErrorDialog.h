@@ -1,6 +1,7 @@
 #pragma once
 // The error dialog: a warning sign, the code with its message, and the details (the message
-// and every detail text) behind a "More Info" button.
+// and every detail text) behind a "More Info" button, there when there are details or the message
+// is longer than its place.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "host/ui/LeakDetector.h"
@@ -31,6 +32,7 @@ private:
     juce::Label label_;
     juce::TextEditor detailsBox_;
     juce::TextButton detailsButton_;
+    bool hasDetails_ = false;
 
     TARVO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvoErrorDialog)
 };

@@ -128,6 +128,25 @@ TEST(ErrorManager, DetailsHoldTheTextsOnlyAndTheButtonUnfoldsThem)
     EXPECT_EQ(dialog.getHeight(), 160);
 }
 
+// A message longer than its place (a server's long fault) is read whole behind "More Info", also
+// without details; one that fits has no such button.
+TEST(ErrorManager, AMessageLongerThanItsPlaceIsReadWholeInTheDetails)
+{
+    const std::wstring message =
+        L"SOAP connection failure\nError 29 fault: detected [no subcode]\n\"The server "
+        L"answered with HTTP status 500 and a SOAP fault whose text is longer than the "
+        L"1048576 bytes this client reads of one.\"\nDetail: [no detail]";
+    TarvoErrorDialog dialog(7, message, {});
+    EXPECT_TRUE(dialog.GetDetailsButton().isVisible());
+    EXPECT_EQ(std::wstring(dialog.GetDetailsBox().getText().toWideCharPointer()), L"7 " + message);
+    auto& button = const_cast<juce::TextButton&>(dialog.GetDetailsButton());
+    dialog.buttonClicked(&button);
+    EXPECT_TRUE(dialog.GetDetailsBox().isVisible());
+
+    TarvoErrorDialog fits(7, L"SOAP connection failure\nword", {});
+    EXPECT_FALSE(fits.GetDetailsButton().isVisible());
+}
+
 // The sign stands whole in its column left of the message, clear of the message and of the
 // buttons below.
 TEST(ErrorManager, TheWarningSignIsPaintedBesideTheMessageWithTheMarkCutOut)
