@@ -10,7 +10,9 @@
 //                                       of an even generation dropped); prints "saved" should it
 //                                       be let go on to its end
 //   tarvo-save-child copy FILE TARGET   the document opened in a host session and saved as a copy
-//                                       to TARGET; prints "copied"
+//                                       to TARGET, which a responder marks as it opens (the root's
+//                                       property "copied"), as the plug-in changes a copy; prints
+//                                       "copied"
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/child/SaveCut.h"
 
@@ -58,6 +60,12 @@ int main(int argc, char** argv)
             host::Session session;
             host::ScopedExecutionContext context(session);
             host::Application& app = session.GetApplication();
+            app.GetResponders().Add(host::DocumentSignal::AfterOpen,
+                                    [](const host::SignalData& d)
+                                    {
+                                        if (d.document->IsOpenedWithoutWindow())
+                                            d.document->SetProperty(host::Database::kRootUID, "copied", true);
+                                    });
             app.SaveACopy(app.OpenDocument(file), juce::File(juce::String::fromUTF8(argv[3])));
             std::printf("copied\n");
             return 0;
