@@ -3,7 +3,8 @@
 // stays), a save killed at a chosen instant (the next open finds the last saved document and
 // nothing left beside it, and leaves another host's save in progress alone), and a document with
 // permissions of its own opened through a symbolic link; a save into a folder the host may not
-// write names the folder; Save a Copy writes the copy once.
+// write names the folder; Save a Copy writes the copy once; names as long as FAT and exFAT take
+// are saved there.
 #include "host/kernel/Session.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/PluginHost.h"
@@ -386,4 +387,32 @@ TEST_F(host_document_file, ASaveACopyWritesTheCopyOnce)
         session.GetApplication().CloseAll();
     }
     EXPECT_EQ(Leftovers(copy), std::vector<std::string>{});
+}
+
+// Names as long as FAT and exFAT take (255 bytes; Linux reports 1530 for them): a document of
+// such a name has its changes saved (no room beside it for SQLite's journal), and is saved as and
+// copied to such names, with no alert and nothing left beside them.
+TEST_F(host_document_file, NamesAsLongAsFatAndExfatTakeAreSavedSavedAsAndCopied)
+{
+    const SharedDocument doc = MakeDocument(shared_ / (std::string(250, 'c') + ".tdoc"));
+    const fs::path savedAs = shared_ / (std::string(250, 'n') + ".tdoc"),
+                   copy = shared_ / (std::string(250, 'k') + ".tdoc");
+    const ProgramResult run = RunChildProgram(
+        Host(first_,
+             "open " + Quoted(doc.file) + "\n" + Edit(doc.a, Way::Changes) + "menu File:Save\nchoose " +
+                 Quoted(savedAs) + "\nmenu File:Save As...\n" + Edit(doc.b, Way::Changes) +
+                 "menu File:Save\nchoose " + Quoted(copy) + "\nmenu File:Save a Copy...\nquit\n",
+             {std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_NAME_MAX=1530"}),
+        first_.Path(), ChildErrors::WithOutput);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Count(run.out, "alert:"), 0u) << run.out;
+    EXPECT_EQ(Saved(doc.file, doc.a), L"Renombrado");
+    EXPECT_EQ(Saved(doc.file, doc.b), L"b");
+    for (const fs::path& file : {savedAs, copy})
+    {
+        EXPECT_EQ(Saved(file, doc.a), L"Renombrado");
+        EXPECT_EQ(Saved(file, doc.b), L"Renombrado");
+    }
+    for (const fs::path& file : {doc.file, savedAs, copy})
+        EXPECT_EQ(Leftovers(file), std::vector<std::string>{});
 }

@@ -25,4 +25,11 @@ std::vector<std::string> CutAtCall(const std::string& call, int nth, const std::
     environment.insert(environment.end(), {"TARVO_CUT_AT=" + call, "TARVO_CUT_NTH=" + std::to_string(nth)});
     return Preloaded(environment, child);
 }
+
+const std::vector<NameLimit>& NameLimits()
+{
+    static const std::vector<NameLimit> limits{{"as this file system reports", {}},
+                                               {"as FAT and exFAT report", {"TARVO_NAME_MAX=1530"}}};
+    return limits;
+}
 } // namespace cutat

@@ -3,7 +3,7 @@
 // was open before, removes them and only them. While the save is live (stopped, not yet killed)
 // an open leaves them, and the save, let go on, ends as it would have. A Save a Copy killed at any
 // of its calls leaves the name it replaces holding the older file or the whole copy, written once
-// beside it, also for a name as long as the folder takes.
+// beside it, also for a name as long as the folder takes (on FAT and exFAT too).
 #include "tests/host/files/CutAtChild.h"
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/SavedFiles.h"
@@ -252,9 +252,10 @@ TEST(SaveACopy, WritesTheCopyOnce)
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
 }
 
-// Names as long as the folder takes (255 bytes), of one-byte and two-byte characters: Save As,
-// Save and Save a Copy take them, and what a copy killed before its rename left beside such a name
-// (its temporary, named from as much of it as fits) goes at the name's next open.
+// Names as long as the folder takes (255 bytes), of one-byte and two-byte characters, on this file
+// system and on FAT or exFAT (which Linux reports as taking 1530 bytes): Save As, Save and Save a
+// Copy take them, and what a copy killed before its rename left beside such a name (its
+// temporary, named from as much of the name as fits) goes at the name's next open.
 TEST(LongNames, SaveSaveAsAndSaveACopyTakeTheLongestNamesAndWhatACutOneLeftGoes)
 {
     const auto twoBytes = [](const char* character, int count)
@@ -269,43 +270,45 @@ TEST(LongNames, SaveSaveAsAndSaveACopyTakeTheLongestNamesAndWhatACutOneLeftGoes)
         {std::string(250, 'a') + ".tdoc", std::string(250, 'b') + ".tdoc"},
         {twoBytes("\xC3\xB1", 125) + ".tdoc", twoBytes("\xC3\xA9", 125) + ".tdoc"},
         {"a" + twoBytes("\xC3\xB1", 124) + ".tdoc", "b" + twoBytes("\xC3\xB1", 124) + ".tdoc"}};
+    // What the save child stores in the document.
     const std::string large(hostfile::kStoredFromSize * 2, 'l');
-    for (const auto& [name, copyName] : names)
-    {
-        SCOPED_TRACE(name);
-        TempFolder folder;
-        const std::filesystem::path run = folder / "run", file = folder / name, copy = folder / copyName;
-        std::filesystem::create_directories(run);
+    for (const cutat::NameLimit& limit : cutat::NameLimits())
+        for (const auto& [name, copyName] : names)
         {
-            Session session;
-            ScopedExecutionContext context(session);
-            Application& app = session.GetApplication();
-            Document& doc = app.NewDocument(L"long");
-            doc.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
-            app.SaveDocumentAs(doc, ToFile(file));
-            doc.SetObjectName(doc.GetSpreads().front(), L"Saved");
-            app.SaveDocument(doc);
-            app.SaveACopy(doc, ToFile(copy));
-            app.CloseAll();
-            for (const std::filesystem::path& saved : {file, copy})
+            SCOPED_TRACE(std::string(limit.name) + ": " + name);
+            TempFolder folder;
+            const std::filesystem::path run = folder / "run", file = folder / name, copy = folder / copyName;
+            std::filesystem::create_directories(run);
+            const ProgramResult saves =
+                RunChildProgram(cutat::Preloaded(limit.environment,
+                                                 {TARVO_SAVE_CHILD, "saves", file.string(), copy.string()}),
+                                run);
+            ASSERT_EQ(saves.status, 0) << saves.out << saves.err;
+            EXPECT_EQ(saves.out, "saved\n");
             {
-                Document& read = app.OpenDocument(ToFile(saved), false);
-                EXPECT_EQ(read.GetObjectName(read.GetSpreads().front()), L"Saved");
-                const auto kept = read.GetBlackBoxData(Database::kRootUID, 7);
-                ASSERT_TRUE(kept.has_value());
-                EXPECT_EQ(kept->toString().toStdString(), large);
+                Session session;
+                ScopedExecutionContext context(session);
+                Application& app = session.GetApplication();
+                for (const std::filesystem::path& saved : {file, copy})
+                {
+                    Document& read = app.OpenDocument(ToFile(saved), false);
+                    EXPECT_EQ(read.GetObjectName(read.GetSpreads().front()), L"Saved");
+                    const auto kept = read.GetBlackBoxData(Database::kRootUID, 7);
+                    ASSERT_TRUE(kept.has_value());
+                    EXPECT_EQ(kept->toString().toStdString(), large);
+                }
             }
-        }
-        const std::vector<std::string> saved = FilesIn(folder.Path());
-        EXPECT_EQ(saved.size(), 3u) << testing::PrintToString(saved);
+            const std::vector<std::string> saved = FilesIn(folder.Path());
+            EXPECT_EQ(saved.size(), 3u) << testing::PrintToString(saved);
 
-        const ProgramResult cut =
-            RunChildProgram(cutat::CutAtCall("rename:before:" + folder.Path().string() + "/", 1,
-                                             {TARVO_SAVE_CHILD, "copy", file.string(), copy.string()}),
-                            run);
-        ASSERT_NE(cut.err.find("cut: rename"), std::string::npos) << cut.out << cut.err;
-        EXPECT_EQ(FilesIn(folder.Path()).size(), saved.size() + 1) << "the copy's temporary, written once";
-        OpenAlone(ToFile(copy));
-        EXPECT_EQ(FilesIn(folder.Path()), saved);
-    }
+            const ProgramResult cut = RunChildProgram(
+                cutat::CutAtCall("rename:before:" + folder.Path().string() + "/", 1,
+                                 {TARVO_SAVE_CHILD, "copy", file.string(), copy.string()}, limit.environment),
+                run);
+            ASSERT_NE(cut.err.find("cut: rename"), std::string::npos) << cut.out << cut.err;
+            EXPECT_EQ(FilesIn(folder.Path()).size(), saved.size() + 1)
+                << "the copy's temporary, written once";
+            OpenAlone(ToFile(copy));
+            EXPECT_EQ(FilesIn(folder.Path()), saved);
+        }
 }

@@ -18,12 +18,15 @@
  *   TARVO_COUNT_WRITES=TEXT       the bytes written to paths that hold TEXT are added up, and
  *                                 "written: N" is printed to standard error as the program exits
  *
- * Two stand-ins for what a file system may refuse, each on its own:
+ * Stand-ins for what a file system may refuse or report, each on its own:
  *   TARVO_NO_LINKS=1              link and linkat fail with EPERM, as on FAT, exFAT or a share
  *                                 without hard links
  *   TARVO_UNREADABLE=TEXT         a SQLite database at a path that holds TEXT cannot be opened for
  *                                 reading only (EIO), as on a failing disk; "unreadable: PATH" is
- *                                 printed to standard error */
+ *                                 printed to standard error
+ *   TARVO_NAME_MAX=N              pathconf and fpathconf report N as the longest name a folder
+ *                                 takes, as Linux's FAT and exFAT report 1530 while they take 255
+ *                                 characters */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -42,6 +45,8 @@ typedef ssize_t (*PwriteCall)(int, const void*, size_t, off_t);
 typedef int (*LinkCall)(const char*, const char*);
 typedef int (*LinkatCall)(int, const char*, int, const char*, int);
 typedef int (*OpenCall)(const char*, int, ...);
+typedef long (*PathconfCall)(const char*, int);
+typedef long (*FpathconfCall)(int, int);
 
 static char call_[16];
 static char when_[16];
@@ -55,6 +60,7 @@ static int noLinks_;
 static const char* unreadable_;
 static const char* counted_;
 static long long written_;
+static long nameMax_;
 
 __attribute__((constructor)) static void ReadRequest(void)
 {
@@ -70,6 +76,8 @@ __attribute__((constructor)) static void ReadRequest(void)
     counted_ = getenv("TARVO_COUNT_WRITES");
     if (counted_ != NULL && counted_[0] == '\0')
         counted_ = NULL;
+    const char* nameMax = getenv("TARVO_NAME_MAX");
+    nameMax_ = nameMax != NULL ? atol(nameMax) : 0;
     stop_ = how != NULL && strcmp(how, "stop") == 0;
     full_ = how != NULL && strcmp(how, "full") == 0;
     if (request == NULL || sscanf(request, "%15[^:]:%15[^:]:%511[^\n]", call_, when_, text_) != 3)
@@ -285,6 +293,26 @@ int linkat(int sourceFolder, const char* source, int targetFolder, const char* t
         return -1;
     }
     return real(sourceFolder, source, targetFolder, target, flags);
+}
+
+long pathconf(const char* path, int name)
+{
+    static PathconfCall real;
+    if (real == NULL)
+        real = (PathconfCall)dlsym(RTLD_NEXT, "pathconf");
+    if (nameMax_ > 0 && name == _PC_NAME_MAX)
+        return nameMax_;
+    return real(path, name);
+}
+
+long fpathconf(int fd, int name)
+{
+    static FpathconfCall real;
+    if (real == NULL)
+        real = (FpathconfCall)dlsym(RTLD_NEXT, "fpathconf");
+    if (nameMax_ > 0 && name == _PC_NAME_MAX)
+        return nameMax_;
+    return real(fd, name);
 }
 
 /* Opened for reading only, a SQLite database at a path asked for fails as a failing disk's. */
