@@ -78,6 +78,37 @@ void Relocate(const std::vector<TreeWriter::Copied>& copied, const std::shared_p
         blob->Relocate(file, payload);
 }
 
+// The database's changes since its last save written into its own file, in one transaction, with
+// `underLock` done first under SQLite's write lock; false, rolled back, where they would leave the
+// file too large for what it holds: it is then written whole.
+template <typename UnderLock>
+bool CommitChanges(HostFile& file, Database& database, TreeWriter& writer, UnderLock&& underLock)
+{
+    SqliteConnection& connection = file.Connection();
+    connection.Execute("BEGIN IMMEDIATE");
+    bool committed = false;
+    try
+    {
+        // Another program's whole save may have taken the path while this one waited.
+        file.CheckUnchanged();
+        underLock();
+        writer.WriteChanges(database, database.GetPendingChanges());
+        committed = !LeavesTooMuchFree(connection);
+        if (committed)
+            connection.Execute("COMMIT");
+        else
+            connection.RollBack();
+    }
+    catch (...)
+    {
+        connection.RollBack();
+        throw;
+    }
+    // A rollback that had written pages puts them back: the file is touched all the same.
+    file.NoteOwnWrite();
+    return committed;
+}
+
 // The permission bits of the file a whole save replaces, which its new file keeps; none for a new
 // document. A file this program may not write is not replaced either.
 std::optional<mode_t> KeptMode(const std::string& place)
@@ -202,14 +233,15 @@ std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind k
 }
 
 DocumentFile::Staged::Staged(const juce::File& file, FileKind kind, const juce::ValueTree& root)
+    : file_(file), kind_(kind)
 {
     const std::string target = PathText(file);
-    const std::string place = PlaceOf(file);
+    place_ = PlaceOf(file);
     std::string written;
     try
     {
-        SaveTemporary::RemoveLeftovers(place);
-        temporary_ = std::make_unique<SaveTemporary>(place, KeptMode(place));
+        SaveTemporary::RemoveLeftovers(place_);
+        temporary_ = std::make_unique<SaveTemporary>(place_, KeptMode(place_));
         written = temporary_->Path();
         WriteInto(*temporary_, kind, root);
         opened_ = Load(written, kind);
@@ -221,6 +253,47 @@ DocumentFile::Staged::Staged(const juce::File& file, FileKind kind, const juce::
 }
 
 DocumentFile::Staged::~Staged() = default;
+
+void DocumentFile::Staged::Save(Database& database)
+{
+    const std::shared_ptr<HostFile> staged = database.GetHostFile();
+    if (staged == nullptr || staged->GetPath() != temporary_->Path() || !staged->IsStillAtItsPath())
+    {
+        DocumentFile::Save(database, file_, kind_);
+        return;
+    }
+    const std::string target = PathText(file_);
+    TreeWriter writer(*staged);
+    bool whole = false;
+    try
+    {
+        // Refused as a whole save refuses a file it may not replace.
+        KeptMode(place_);
+        // Cut in this commit, the temporary is a cut save's, which goes and never takes the name:
+        // it needs no journal on disk, whose pages would be a second copy of what changed beside
+        // it. The temporary's own lock keeps other saves from it: it is not claimed again.
+        staged->Connection().Execute("PRAGMA journal_mode = MEMORY");
+        whole = !CommitChanges(*staged, database, writer, [] {});
+        if (!whole)
+        {
+            PlaceLock lock(place_, nullptr);
+            temporary_->MoveIntoPlace();
+        }
+    }
+    catch (const HostError& e)
+    {
+        throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target, staged->GetPath()}));
+    }
+    if (whole)
+    {
+        database.SetHostFile(WriteWhole(file_, kind_, database.GetRoot(), nullptr));
+        database.ForgetPendingChanges();
+        return;
+    }
+    staged->Renamed(target);
+    Relocate(writer.GetCopied(), staged);
+    database.ForgetPendingChanges();
+}
 
 void DocumentFile::Save(Database& database, const juce::File& file, FileKind kind)
 {
@@ -242,30 +315,14 @@ void DocumentFile::Save(Database& database, const juce::File& file, FileKind kin
     {
         current->CheckUnchanged();
         current->ClaimForWriting();
-        SqliteConnection& connection = current->Connection();
-        connection.Execute("BEGIN IMMEDIATE");
-        try
-        {
-            // Another program's whole save may have taken the path while this one waited.
-            current->CheckUnchanged();
-            // Under the write lock a journal beside the file is a cut save's.
-            const std::string place = FollowLinks(current->GetPath());
-            SaveTemporary::RemoveLeftovers(place);
-            PlaceLock::RemoveJournal(place);
-            writer.WriteChanges(database, database.GetPendingChanges());
-            compact = LeavesTooMuchFree(connection);
-            if (compact)
-                connection.RollBack();
-            else
-                connection.Execute("COMMIT");
-        }
-        catch (...)
-        {
-            connection.RollBack();
-            throw;
-        }
-        // A rollback that had written pages puts them back: the file is touched all the same.
-        current->NoteOwnWrite();
+        compact = !CommitChanges(*current, database, writer,
+                                 [&]
+                                 {
+                                     // Under the write lock a journal beside the file is a cut save's.
+                                     const std::string place = FollowLinks(current->GetPath());
+                                     SaveTemporary::RemoveLeftovers(place);
+                                     PlaceLock::RemoveJournal(place);
+                                 });
     }
     catch (const HostError& e)
     {

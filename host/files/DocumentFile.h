@@ -18,6 +18,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <string>
 
 namespace host
 {
@@ -45,11 +46,11 @@ public:
     static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind,
                                            const juce::ValueTree& root);
 
-    // A copy of the tree that is not yet at `file`: written whole into a temporary beside it (where
-    // its links lead) and read from there, for a document bound to `file` whose own save then
-    // writes it there, as to any other file. The name keeps what it holds until then; the
-    // temporary goes with this (cut, at the next open or save of `file`). Throws HostError as
-    // Write, the file then untouched.
+    // A copy of the tree that is not yet at `file`: written whole, once, into a temporary beside it
+    // (where its links lead) and read from there, for a document bound to `file` whose own save
+    // (Save below) then writes its changes into the temporary and renames it into place. The name
+    // keeps what it holds until then; an unsaved temporary goes with this (cut, at the next open or
+    // save of `file`). Throws HostError as Write, the file then untouched.
     class Staged
     {
     public:
@@ -61,7 +62,17 @@ public:
         // The tree read from the temporary, its stored values reading from there.
         Opened Take() { return std::move(opened_); }
 
+        // Saves the database read from the temporary to the file: its changes since go into the
+        // temporary (unless they would leave it too large for what it holds: then it is written
+        // whole, as any save), which then replaces the file, and it reads from the file from then
+        // on. A database read from elsewhere is saved as DocumentFile::Save saves it. Throws
+        // HostError as Save, the file then untouched.
+        void Save(Database& database);
+
     private:
+        juce::File file_;
+        FileKind kind_;
+        std::string place_;
         std::unique_ptr<SaveTemporary> temporary_;
         Opened opened_; // closed before the temporary goes
     };

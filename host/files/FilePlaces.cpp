@@ -24,12 +24,14 @@ bool Identities(int fd, const std::string& path, Links links, struct stat& open,
     return (links == Links::Followed ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named)) == 0;
 }
 
-// The longest name the file's folder takes.
+// The longest name the file's folder takes, in bytes: never more than 255, which every file system
+// takes. FAT and exFAT report 1530 (255 characters of up to six bytes each) and refuse a name of
+// more than 255 characters all the same.
 std::size_t LongestName(const std::filesystem::path& file)
 {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+    return longest > 0 ? std::min<std::size_t>(static_cast<std::size_t>(longest), NAME_MAX) : NAME_MAX;
 }
 } // namespace
 

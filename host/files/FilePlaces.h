@@ -30,9 +30,9 @@ std::string FollowLinks(const std::string& path);
 void SyncFolder(const std::filesystem::path& folder);
 
 // What the name of a temporary beside the file (its name, then `added` bytes) starts with: the
-// file's name, or as much of it as leaves room for them within the folder's longest name, cut
-// between UTF-8 characters. The same file always gives the same start, so what a cut write left is
-// found again.
+// file's name, or as much of it as leaves room for them within the folder's longest name (255
+// bytes at most, whatever the file system reports), cut between UTF-8 characters. The same file
+// always gives the same start, so what a cut write left is found again.
 std::string TemporaryStem(const std::filesystem::path& file, std::size_t added);
 // The file's name with `added` bytes after it fits in its folder.
 bool NameFitsWith(const std::filesystem::path& file, std::size_t added);

@@ -184,6 +184,25 @@ void HostFile::NoteOwnWrite()
     Remember();
 }
 
+void HostFile::Renamed(const std::string& path)
+{
+    // SQLite names the journal after the path it opened: a connection through the old name would
+    // write it where the next open does not look.
+    std::unique_ptr<SqliteConnection> connection;
+    try
+    {
+        connection = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::OpenExisting);
+        connection->Execute(kSettings);
+    }
+    catch (const HostError& e)
+    {
+        throw HostError("Cannot open " + path + ": " + e.what());
+    }
+    connection_ = std::move(connection);
+    path_ = path;
+    Remember();
+}
+
 void HostFile::CheckUnchanged() const
 {
     struct stat now

@@ -46,6 +46,9 @@ public:
     void ClaimForWriting();
     // After a commit of this program's own: the file as it is now is the one it knows.
     void NoteOwnWrite();
+    // After this program renamed the file to `path`: read and saved there from now on, SQLite's
+    // journal beside it. Throws HostError as Open; the file is then read where it was.
+    void Renamed(const std::string& path);
     // Throws HostError when the file's tables or what it says it holds are not those of a host
     // file of its kind (checked when it is opened, and when a user asks).
     void CheckContents();

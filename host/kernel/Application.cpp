@@ -88,10 +88,15 @@ Document& Application::AddOpened(const juce::File& file, const juce::ValueTree& 
 
 void Application::SaveDocument(Document& document)
 {
+    SaveDocument(document, [&] { DocumentFile::Save(document, document.GetFile(), FileKind::Document); });
+}
+
+void Application::SaveDocument(Document& document, const std::function<void()>& write)
+{
     if (document.GetFile() == juce::File())
         throw HostError("the document has never been saved; it needs a file name");
     Signal(DocumentSignal::BeforeSave, &document, document.GetFile());
-    DocumentFile::Save(document, document.GetFile(), FileKind::Document);
+    write();
     document.SetModified(false);
     Signal(DocumentSignal::AfterSave, &document, document.GetFile());
 }
@@ -119,14 +124,22 @@ void Application::SaveACopy(Document& document, const juce::File& file)
     {
         // Written whole beside the name, so the document stays bound to its own file with its
         // pending changes, and read from there as the document at the name: only the copy's own
-        // save puts it there. Refused, failing or cut before, it leaves the name holding what it
-        // held.
+        // save puts it there, writing what changed since into that file and renaming it, so the
+        // copy is written once. Refused, failing or cut before, it leaves the name holding what
+        // it held.
         DocumentFile::Staged staged(file, FileKind::Document, document.GetRoot());
         Signal(DocumentSignal::BeforeOpen, nullptr, file);
         DocumentFile::Opened read = staged.Take();
         copy = &AddOpened(file, read.root, std::move(read.file), false);
         Signal(DocumentSignal::AfterOpen, copy, file);
-        SaveDocument(*copy);
+        SaveDocument(*copy,
+                     [&]
+                     {
+                         // What responders changed in the copy is no edit to undo: the values its
+                         // undo history held go, so that their bytes stay out of the copy.
+                         copy->GetUndoManager().clearUndoHistory();
+                         staged.Save(*copy);
+                     });
     }
     catch (...)
     {

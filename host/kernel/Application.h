@@ -47,9 +47,10 @@ public:
     // after, the copy is opened without a layout view (so responders hear its open, of the file),
     // saved and closed, so what they change in it on opening is in the file. Until its save stands
     // the copy is read from a temporary beside the file, which keeps what it held: a copy whose
-    // open or save fails leaves it so. The signal after ends the step whether or not the copy was
-    // saved (what failed is thrown after it). Throws HostError for the file of an open document
-    // (also through links and linked folders), before any signal.
+    // open or save fails leaves it so. Its save writes what changed into that temporary and
+    // renames it into place: the copy is written once. The signal after ends the step whether or
+    // not the copy was saved (what failed is thrown after it). Throws HostError for the file of an
+    // open document (also through links and linked folders), before any signal.
     void SaveACopy(Document& document, const juce::File& file);
     void CloseDocument(Document& document);
     void CloseAll();
@@ -106,6 +107,8 @@ public:
 
 private:
     void Signal(DocumentSignal signal, Document* document, const juce::File& file);
+    // Saves the document between its save's signals, `write` writing it to its file.
+    void SaveDocument(Document& document, const std::function<void()>& write);
     // The document read from a file becomes one of the open ones, bound to the file.
     Document& AddOpened(const juce::File& file, const juce::ValueTree& root, std::shared_ptr<HostFile> read,
                         bool withLayoutView);

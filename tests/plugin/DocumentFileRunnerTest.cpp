@@ -3,7 +3,8 @@
 // stays), a save killed at a chosen instant (the next open finds the last saved document and
 // nothing left beside it, and leaves another host's save in progress alone), and a document with
 // permissions of its own opened through a symbolic link; a save into a folder the host may not
-// write names the folder.
+// write names the folder; Save a Copy writes the copy once; names as long as FAT and exFAT take
+// are saved there.
 #include "host/kernel/Session.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/PluginHost.h"
@@ -347,4 +348,71 @@ TEST_F(host_document_file, ASaveIntoAFolderThatCannotBeWrittenNamesTheFolder)
     EXPECT_EQ(Saved(doc.file, doc.b), L"b");
     EXPECT_FALSE(fs::exists(folder / "Nueva.tdoc"));
     EXPECT_EQ(Leftovers(doc.file), std::vector<std::string>{});
+}
+
+// Save a Copy of a document of megabytes (an image's bytes, which the plug-in leaves alone as the
+// copy opens) writes the copy once beside its name, as a user saving to a stick with room for one
+// copy needs: what the host writes there comes to less than twice the copy, which holds the
+// document, and nothing else is left beside it.
+TEST_F(host_document_file, ASaveACopyWritesTheCopyOnce)
+{
+    const fs::path file = shared_ / "Compartida.tdoc", copy = shared_ / "Copia.tdoc";
+    constexpr uint32_t kImageKey = 0x1A6E;
+    const juce::MemoryBlock image(6 << 20, true);
+    {
+        host::Session session;
+        host::ScopedExecutionContext context(session);
+        host::Document& doc = session.GetApplication().NewDocument(L"Compartida", 1);
+        doc.SetBlackBoxData(host::Database::kRootUID, kImageKey, image);
+        session.GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
+        session.GetApplication().CloseAll();
+    }
+    const ProgramResult run = RunChildProgram(
+        Host(first_,
+             "open " + Quoted(file) + "\nchoose " + Quoted(copy) + "\nmenu File:Save a Copy...\nquit\n",
+             {std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_COUNT_WRITES=Copia.tdoc"}),
+        first_.Path(), ChildErrors::WithOutput);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Count(run.out, "alert:"), 0u) << run.out;
+    const std::size_t at = run.out.find("written: ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::uintmax_t written = std::stoull(run.out.substr(at + std::string("written: ").size()));
+    const std::uintmax_t size = fs::file_size(copy);
+    EXPECT_LT(written, 2 * size) << "the copy of " << size << " bytes written twice";
+    {
+        host::Session session;
+        host::ScopedExecutionContext context(session);
+        host::Document& doc = session.GetApplication().OpenDocument(juce::File(copy.string()), false);
+        EXPECT_EQ(doc.GetBlackBoxData(host::Database::kRootUID, kImageKey), std::optional(image));
+        session.GetApplication().CloseAll();
+    }
+    EXPECT_EQ(Leftovers(copy), std::vector<std::string>{});
+}
+
+// Names as long as FAT and exFAT take (255 bytes; Linux reports 1530 for them): a document of
+// such a name has its changes saved (no room beside it for SQLite's journal), and is saved as and
+// copied to such names, with no alert and nothing left beside them.
+TEST_F(host_document_file, NamesAsLongAsFatAndExfatTakeAreSavedSavedAsAndCopied)
+{
+    const SharedDocument doc = MakeDocument(shared_ / (std::string(250, 'c') + ".tdoc"));
+    const fs::path savedAs = shared_ / (std::string(250, 'n') + ".tdoc"),
+                   copy = shared_ / (std::string(250, 'k') + ".tdoc");
+    const ProgramResult run = RunChildProgram(
+        Host(first_,
+             "open " + Quoted(doc.file) + "\n" + Edit(doc.a, Way::Changes) + "menu File:Save\nchoose " +
+                 Quoted(savedAs) + "\nmenu File:Save As...\n" + Edit(doc.b, Way::Changes) +
+                 "menu File:Save\nchoose " + Quoted(copy) + "\nmenu File:Save a Copy...\nquit\n",
+             {std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_NAME_MAX=1530"}),
+        first_.Path(), ChildErrors::WithOutput);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Count(run.out, "alert:"), 0u) << run.out;
+    EXPECT_EQ(Saved(doc.file, doc.a), L"Renombrado");
+    EXPECT_EQ(Saved(doc.file, doc.b), L"b");
+    for (const fs::path& file : {savedAs, copy})
+    {
+        EXPECT_EQ(Saved(file, doc.a), L"Renombrado");
+        EXPECT_EQ(Saved(file, doc.b), L"Renombrado");
+    }
+    for (const fs::path& file : {doc.file, savedAs, copy})
+        EXPECT_EQ(Leftovers(file), std::vector<std::string>{});
 }

@@ -2,8 +2,9 @@
 // temporaries beside the document: the next open of the document, or the next save of one that
 // was open before, removes them and only them. While the save is live (stopped, not yet killed)
 // an open leaves them, and the save, let go on, ends as it would have. A Save a Copy killed at any
-// of its calls leaves the name it replaces holding the older file or the whole copy, also for a
-// name as long as the folder takes.
+// of its calls leaves the name it replaces holding the older file or the whole copy, written once
+// beside it, also for a name as long as the folder takes (on FAT and exFAT too).
+#include "tests/host/files/CutAtChild.h"
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/SavedFiles.h"
 
@@ -18,7 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 using namespace host;
@@ -139,32 +141,34 @@ TEST_F(CutSave, ASaveLetGoOnAfterAnOpenMeanwhileEndsAsItWouldHave)
 
 namespace
 {
-// A child run with the cut library preloaded, killed at the Nth call asked for ("rename:before:x");
-// a sanitizer's run time may come after that library.
-std::vector<std::string> CutAtCall(const std::string& call, int nth, const std::vector<std::string>& child)
+// The files beside the name (the name's own aside) of at least `size` bytes.
+int FilesBesideOfAtLeast(const std::filesystem::path& name, std::uintmax_t size)
 {
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> command{
-        "env", std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_CUT_AT=" + call,
-        "TARVO_CUT_NTH=" + std::to_string(nth),
-        "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
-            "verify_asan_link_order=0"};
-    command.insert(command.end(), child.begin(), child.end());
-    return command;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(name.parent_path()))
+    {
+        const std::string file = entry.path().filename().string();
+        if (file != name.filename().string() && file.starts_with(name.filename().string()) &&
+            entry.file_size() >= size)
+            ++count;
+    }
+    return count;
 }
 } // namespace
 
 // Save a Copy over an older document killed at each of its writes, syncs and renames in turn: the
 // name holds the older document byte for byte, or the whole copy (its large stored value read
-// back from it), and once the name is opened again nothing else is beside it: the older file is
-// never left under a second name.
+// back from it, and what a responder changed in it as it opened), and beside it there is never
+// more than one file the size of the copy's large value (its copy is written once); once the name
+// is opened again nothing else is beside it: the older file is never left under a second name.
 TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
 {
     TempFolder folder;
     const std::filesystem::path run = folder / "run", source = folder / "source.tdoc",
                                 copy = folder / "copia.tdoc";
     std::filesystem::create_directories(run);
-    const std::string large(hostfile::kStoredFromSize * 3, 'c');
+    // Larger than the few pages the copy's own changes journal.
+    const std::string large(hostfile::kStoredFromSize * 8, 'c');
     {
         Document doc(L"source");
         doc.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
@@ -185,8 +189,8 @@ TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
             std::filesystem::remove(copy);
             WriteWholeFile(copy, olderBytes);
             const ProgramResult end =
-                RunChildProgram(CutAtCall(std::string(call) + ":copia.tdoc", nth,
-                                          {TARVO_SAVE_CHILD, "copy", source.string(), copy.string()}),
+                RunChildProgram(cutat::CutAtCall(std::string(call) + ":copia.tdoc", nth,
+                                                 {TARVO_SAVE_CHILD, "copy", source.string(), copy.string()}),
                                 run);
             if (end.err.find("cut: ") == std::string::npos)
             {
@@ -197,6 +201,8 @@ TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
             ASSERT_EQ(end.status, -1) << "killed\n" << end.out << end.err;
             const bool older = ReadWholeFile(copy) == olderBytes;
             held.insert(older);
+            EXPECT_LE(FilesBesideOfAtLeast(copy, large.size()), 1)
+                << testing::PrintToString(FilesIn(folder.Path()));
             {
                 const auto doc = OpenAlone(ToFile(copy));
                 if (older)
@@ -206,6 +212,7 @@ TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
                     const auto kept = doc->GetBlackBoxData(Database::kRootUID, 7);
                     ASSERT_TRUE(kept.has_value());
                     EXPECT_EQ(kept->toString().toStdString(), large);
+                    EXPECT_EQ(doc->GetProperty(Database::kRootUID, "copied"), juce::var(true));
                 }
             }
             EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
@@ -213,9 +220,42 @@ TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
     EXPECT_EQ(held, (std::set<bool>{false, true})) << "cut before the copy stood, and after";
 }
 
-// Names as long as the folder takes (255 bytes), of one-byte and two-byte characters: Save As,
-// Save and Save a Copy take them, and what a copy killed before its rename left beside such a name
-// (the temporaries, named from as much of it as fits) goes at the name's next open.
+// Save a Copy writes the copy once beside the name: what it writes there (the copy, SQLite's
+// journals of its making and of what a responder changed in it as it opened) comes to less than
+// twice the copy, which writing it again for the copy's save took.
+TEST(SaveACopy, WritesTheCopyOnce)
+{
+    TempFolder folder;
+    const std::filesystem::path run = folder / "run", source = folder / "source.tdoc",
+                                copy = folder / "copia.tdoc";
+    std::filesystem::create_directories(run);
+    {
+        Document doc(L"source");
+        generationdoc::Apply(doc, 2);
+        DocumentFile::Save(doc, ToFile(source), FileKind::Document);
+    }
+    const ProgramResult end =
+        RunChildProgram(cutat::Preloaded({"TARVO_COUNT_WRITES=copia.tdoc"},
+                                         {TARVO_SAVE_CHILD, "copy", source.string(), copy.string()}),
+                        run);
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_EQ(end.out, "copied\n");
+    const std::size_t at = end.err.find("written: ");
+    ASSERT_NE(at, std::string::npos) << end.err;
+    const std::uintmax_t written = std::stoull(end.err.substr(at + std::strlen("written: ")));
+    const std::uintmax_t size = std::filesystem::file_size(copy);
+    EXPECT_GE(written, size);
+    EXPECT_LT(written, 2 * size) << "the copy of " << size << " bytes written twice";
+    const auto doc = OpenAlone(ToFile(copy));
+    EXPECT_EQ(generationdoc::Problem(*doc), "");
+    EXPECT_EQ(doc->GetProperty(Database::kRootUID, "copied"), juce::var(true));
+    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
+}
+
+// Names as long as the folder takes (255 bytes), of one-byte and two-byte characters, on this file
+// system and on FAT or exFAT (which Linux reports as taking 1530 bytes): Save As, Save and Save a
+// Copy take them, and what a copy killed before its rename left beside such a name (its
+// temporary, named from as much of the name as fits) goes at the name's next open.
 TEST(LongNames, SaveSaveAsAndSaveACopyTakeTheLongestNamesAndWhatACutOneLeftGoes)
 {
     const auto twoBytes = [](const char* character, int count)
@@ -230,43 +270,45 @@ TEST(LongNames, SaveSaveAsAndSaveACopyTakeTheLongestNamesAndWhatACutOneLeftGoes)
         {std::string(250, 'a') + ".tdoc", std::string(250, 'b') + ".tdoc"},
         {twoBytes("\xC3\xB1", 125) + ".tdoc", twoBytes("\xC3\xA9", 125) + ".tdoc"},
         {"a" + twoBytes("\xC3\xB1", 124) + ".tdoc", "b" + twoBytes("\xC3\xB1", 124) + ".tdoc"}};
+    // What the save child stores in the document.
     const std::string large(hostfile::kStoredFromSize * 2, 'l');
-    for (const auto& [name, copyName] : names)
-    {
-        SCOPED_TRACE(name);
-        TempFolder folder;
-        const std::filesystem::path run = folder / "run", file = folder / name, copy = folder / copyName;
-        std::filesystem::create_directories(run);
+    for (const cutat::NameLimit& limit : cutat::NameLimits())
+        for (const auto& [name, copyName] : names)
         {
-            Session session;
-            ScopedExecutionContext context(session);
-            Application& app = session.GetApplication();
-            Document& doc = app.NewDocument(L"long");
-            doc.SetBlackBoxData(Database::kRootUID, 7, juce::MemoryBlock(large.data(), large.size()));
-            app.SaveDocumentAs(doc, ToFile(file));
-            doc.SetObjectName(doc.GetSpreads().front(), L"Saved");
-            app.SaveDocument(doc);
-            app.SaveACopy(doc, ToFile(copy));
-            app.CloseAll();
-            for (const std::filesystem::path& saved : {file, copy})
+            SCOPED_TRACE(std::string(limit.name) + ": " + name);
+            TempFolder folder;
+            const std::filesystem::path run = folder / "run", file = folder / name, copy = folder / copyName;
+            std::filesystem::create_directories(run);
+            const ProgramResult saves =
+                RunChildProgram(cutat::Preloaded(limit.environment,
+                                                 {TARVO_SAVE_CHILD, "saves", file.string(), copy.string()}),
+                                run);
+            ASSERT_EQ(saves.status, 0) << saves.out << saves.err;
+            EXPECT_EQ(saves.out, "saved\n");
             {
-                Document& read = app.OpenDocument(ToFile(saved), false);
-                EXPECT_EQ(read.GetObjectName(read.GetSpreads().front()), L"Saved");
-                const auto kept = read.GetBlackBoxData(Database::kRootUID, 7);
-                ASSERT_TRUE(kept.has_value());
-                EXPECT_EQ(kept->toString().toStdString(), large);
+                Session session;
+                ScopedExecutionContext context(session);
+                Application& app = session.GetApplication();
+                for (const std::filesystem::path& saved : {file, copy})
+                {
+                    Document& read = app.OpenDocument(ToFile(saved), false);
+                    EXPECT_EQ(read.GetObjectName(read.GetSpreads().front()), L"Saved");
+                    const auto kept = read.GetBlackBoxData(Database::kRootUID, 7);
+                    ASSERT_TRUE(kept.has_value());
+                    EXPECT_EQ(kept->toString().toStdString(), large);
+                }
             }
-        }
-        const std::vector<std::string> saved = FilesIn(folder.Path());
-        EXPECT_EQ(saved.size(), 3u) << testing::PrintToString(saved);
+            const std::vector<std::string> saved = FilesIn(folder.Path());
+            EXPECT_EQ(saved.size(), 3u) << testing::PrintToString(saved);
 
-        const ProgramResult cut =
-            RunChildProgram(CutAtCall("rename:before:" + folder.Path().string() + "/", 1,
-                                      {TARVO_SAVE_CHILD, "copy", file.string(), copy.string()}),
-                            run);
-        ASSERT_NE(cut.err.find("cut: rename"), std::string::npos) << cut.out << cut.err;
-        EXPECT_EQ(FilesIn(folder.Path()).size(), saved.size() + 2) << "the copy's temporary and its save's";
-        OpenAlone(ToFile(copy));
-        EXPECT_EQ(FilesIn(folder.Path()), saved);
-    }
+            const ProgramResult cut = RunChildProgram(
+                cutat::CutAtCall("rename:before:" + folder.Path().string() + "/", 1,
+                                 {TARVO_SAVE_CHILD, "copy", file.string(), copy.string()}, limit.environment),
+                run);
+            ASSERT_NE(cut.err.find("cut: rename"), std::string::npos) << cut.out << cut.err;
+            EXPECT_EQ(FilesIn(folder.Path()).size(), saved.size() + 1)
+                << "the copy's temporary, written once";
+            OpenAlone(ToFile(copy));
+            EXPECT_EQ(FilesIn(folder.Path()), saved);
+        }
 }

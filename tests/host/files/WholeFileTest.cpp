@@ -3,6 +3,8 @@
 // and a write that cannot be made names the file and leaves it as it was.
 #include "host/files/WholeFile.h"
 #include "host/kernel/HostError.h"
+#include "tests/host/files/CutAtChild.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -107,9 +109,10 @@ TEST(WholeFile, AWriteThatCannotBeMadeNamesTheFileAndLeavesNothingBehind)
     EXPECT_EQ(ReadWholeFile(folder / "tarvo-host"), "a file");
 }
 
-// A file whose name is as long as the folder takes (a preset named by the user) is written, its
-// temporary named from as much of the name as fits, cut between characters; one a cut write left
-// goes with the next write.
+// A file whose name is as long as the folder takes (a preset named by the user), on this file
+// system and on FAT or exFAT (which Linux reports as taking 1530 bytes), is written, its temporary
+// named from as much of the name as fits, cut between characters; one a cut write left goes with
+// the next write.
 TEST(WholeFile, ANameAsLongAsTheFolderTakesIsWrittenAndItsLeftTemporaryGoes)
 {
     const auto accents = [](int count)
@@ -119,17 +122,30 @@ TEST(WholeFile, ANameAsLongAsTheFolderTakesIsWrittenAndItsLeftTemporaryGoes)
             text += "\xC3\xA9";
         return text;
     };
-    TempFolder folder("whole-file");
-    const std::string name = "ab" + accents(121) + ".joboptions"; // 255 bytes
-    const fs::path file = folder / name;
-    host::ReplaceWholeFile(file, "one");
-    EXPECT_EQ(ReadWholeFile(file), "one");
-    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{name});
+    for (const cutat::NameLimit& limit : cutat::NameLimits())
+    {
+        SCOPED_TRACE(limit.name);
+        TempFolder folder("whole-file"), run("whole-file-run");
+        const std::string name = "ab" + accents(121) + ".joboptions"; // 255 bytes
+        const fs::path file = folder / name;
+        // Written by a program that takes the folder's longest name as the file system reports it.
+        const auto write = [&](const std::string& text)
+        {
+            const ProgramResult written = RunChildProgram(
+                cutat::Preloaded(limit.environment, {TARVO_SAVE_CHILD, "whole", file.string(), text}),
+                run.Path());
+            EXPECT_EQ(written.status, 0) << written.out << written.err;
+            EXPECT_EQ(written.out, "written\n");
+        };
+        write("one");
+        EXPECT_EQ(ReadWholeFile(file), "one");
+        EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{name});
 
-    const std::string left = ".ab" + accents(115) + ".tmp-0123456789abcdef";
-    EXPECT_TRUE(host::IsTemporaryOf(file, left));
-    WriteWholeFile(folder / left, "cut");
-    host::ReplaceWholeFile(file, "two");
-    EXPECT_EQ(ReadWholeFile(file), "two");
-    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{name});
+        const std::string left = ".ab" + accents(115) + ".tmp-0123456789abcdef";
+        EXPECT_TRUE(host::IsTemporaryOf(file, left));
+        WriteWholeFile(folder / left, "cut");
+        write("two");
+        EXPECT_EQ(ReadWholeFile(file), "two");
+        EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{name});
+    }
 }

@@ -15,12 +15,18 @@
  * write stands for pwrite and pwrite64 too, and fsync for fdatasync (SQLite's calls). It prints
  * "cut: CALL PATH PID" to standard error first, where the test waits for it.
  *
- * Two stand-ins for what a file system may refuse, each on its own:
+ *   TARVO_COUNT_WRITES=TEXT       the bytes written to paths that hold TEXT are added up, and
+ *                                 "written: N" is printed to standard error as the program exits
+ *
+ * Stand-ins for what a file system may refuse or report, each on its own:
  *   TARVO_NO_LINKS=1              link and linkat fail with EPERM, as on FAT, exFAT or a share
  *                                 without hard links
  *   TARVO_UNREADABLE=TEXT         a SQLite database at a path that holds TEXT cannot be opened for
  *                                 reading only (EIO), as on a failing disk; "unreadable: PATH" is
- *                                 printed to standard error */
+ *                                 printed to standard error
+ *   TARVO_NAME_MAX=N              pathconf and fpathconf report N as the longest name a folder
+ *                                 takes, as Linux's FAT and exFAT report 1530 while they take 255
+ *                                 characters */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -39,6 +45,8 @@ typedef ssize_t (*PwriteCall)(int, const void*, size_t, off_t);
 typedef int (*LinkCall)(const char*, const char*);
 typedef int (*LinkatCall)(int, const char*, int, const char*, int);
 typedef int (*OpenCall)(const char*, int, ...);
+typedef long (*PathconfCall)(const char*, int);
+typedef long (*FpathconfCall)(int, int);
 
 static char call_[16];
 static char when_[16];
@@ -50,6 +58,9 @@ static long nth_ = 1;
 static long seen_;
 static int noLinks_;
 static const char* unreadable_;
+static const char* counted_;
+static long long written_;
+static long nameMax_;
 
 __attribute__((constructor)) static void ReadRequest(void)
 {
@@ -62,6 +73,11 @@ __attribute__((constructor)) static void ReadRequest(void)
     unreadable_ = getenv("TARVO_UNREADABLE");
     if (unreadable_ != NULL && unreadable_[0] == '\0')
         unreadable_ = NULL;
+    counted_ = getenv("TARVO_COUNT_WRITES");
+    if (counted_ != NULL && counted_[0] == '\0')
+        counted_ = NULL;
+    const char* nameMax = getenv("TARVO_NAME_MAX");
+    nameMax_ = nameMax != NULL ? atol(nameMax) : 0;
     stop_ = how != NULL && strcmp(how, "stop") == 0;
     full_ = how != NULL && strcmp(how, "full") == 0;
     if (request == NULL || sscanf(request, "%15[^:]:%15[^:]:%511[^\n]", call_, when_, text_) != 3)
@@ -90,6 +106,27 @@ static void PathOf(int fd, char* path, size_t size)
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t length = readlink(link, path, size - 1);
     path[length > 0 ? length : 0] = '\0';
+}
+
+/* The bytes a write on fd wrote, added up when its path holds the text counted. */
+static void Count(int fd, ssize_t written)
+{
+    if (counted_ == NULL || written <= 0)
+        return;
+    char path[512];
+    PathOf(fd, path, sizeof path);
+    if (strstr(path, counted_) != NULL)
+        __atomic_fetch_add(&written_, (long long)written, __ATOMIC_RELAXED);
+}
+
+__attribute__((destructor)) static void PrintCount(void)
+{
+    if (counted_ == NULL)
+        return;
+    char line[64];
+    const int length =
+        snprintf(line, sizeof line, "written: %lld\n", __atomic_load_n(&written_, __ATOMIC_RELAXED));
+    RealWrite()(2, line, (size_t)length);
 }
 
 static void Cut(const char* call, const char* path)
@@ -154,9 +191,10 @@ static ssize_t PlainWrite(int fd, const void* bytes, size_t count, void* context
 ssize_t write(int fd, const void* bytes, size_t count)
 {
     ssize_t result;
-    if (CutWrite(fd, bytes, count, PlainWrite, NULL, &result))
-        return result;
-    return RealWrite()(fd, bytes, count);
+    if (!CutWrite(fd, bytes, count, PlainWrite, NULL, &result))
+        result = RealWrite()(fd, bytes, count);
+    Count(fd, result);
+    return result;
 }
 
 static ssize_t WriteAt(int fd, const void* bytes, size_t count, void* context)
@@ -170,9 +208,10 @@ static ssize_t WriteAt(int fd, const void* bytes, size_t count, void* context)
 ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset)
 {
     ssize_t result;
-    if (CutWrite(fd, bytes, count, WriteAt, &offset, &result))
-        return result;
-    return WriteAt(fd, bytes, count, &offset);
+    if (!CutWrite(fd, bytes, count, WriteAt, &offset, &result))
+        result = WriteAt(fd, bytes, count, &offset);
+    Count(fd, result);
+    return result;
 }
 
 ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset)
@@ -254,6 +293,26 @@ int linkat(int sourceFolder, const char* source, int targetFolder, const char* t
         return -1;
     }
     return real(sourceFolder, source, targetFolder, target, flags);
+}
+
+long pathconf(const char* path, int name)
+{
+    static PathconfCall real;
+    if (real == NULL)
+        real = (PathconfCall)dlsym(RTLD_NEXT, "pathconf");
+    if (nameMax_ > 0 && name == _PC_NAME_MAX)
+        return nameMax_;
+    return real(path, name);
+}
+
+long fpathconf(int fd, int name)
+{
+    static FpathconfCall real;
+    if (real == NULL)
+        real = (FpathconfCall)dlsym(RTLD_NEXT, "fpathconf");
+    if (nameMax_ > 0 && name == _PC_NAME_MAX)
+        return nameMax_;
+    return real(fd, name);
 }
 
 /* Opened for reading only, a SQLite database at a path asked for fails as a failing disk's. */

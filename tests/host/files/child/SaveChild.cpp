@@ -10,11 +10,20 @@
 //                                       of an even generation dropped); prints "saved" should it
 //                                       be let go on to its end
 //   tarvo-save-child copy FILE TARGET   the document opened in a host session and saved as a copy
-//                                       to TARGET; prints "copied"
+//                                       to TARGET, which a responder marks as it opens (the root's
+//                                       property "copied"), as the plug-in changes a copy; prints
+//                                       "copied"
+//   tarvo-save-child saves FILE COPY    in a host session, a new document (a stored value 7 of
+//                                       twice kStoredFromSize bytes 'l') saved as FILE, its first
+//                                       spread named "Saved" and saved, and saved as a copy to COPY;
+//                                       prints "saved"
+//   tarvo-save-child whole FILE TEXT    the file written whole with the text; prints "written"
 #include "tests/host/files/GenerationDocument.h"
 #include "tests/host/files/child/SaveCut.h"
 
 #include "host/files/DocumentFile.h"
+#include "host/files/HostFileFormat.h"
+#include "host/files/WholeFile.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
@@ -58,8 +67,35 @@ int main(int argc, char** argv)
             host::Session session;
             host::ScopedExecutionContext context(session);
             host::Application& app = session.GetApplication();
+            app.GetResponders().Add(host::DocumentSignal::AfterOpen,
+                                    [](const host::SignalData& d)
+                                    {
+                                        if (d.document->IsOpenedWithoutWindow())
+                                            d.document->SetProperty(host::Database::kRootUID, "copied", true);
+                                    });
             app.SaveACopy(app.OpenDocument(file), juce::File(juce::String::fromUTF8(argv[3])));
             std::printf("copied\n");
+            return 0;
+        }
+        if (mode == "saves" && argc == 4)
+        {
+            host::Session session;
+            host::ScopedExecutionContext context(session);
+            host::Application& app = session.GetApplication();
+            host::Document& doc = app.NewDocument(L"long");
+            const std::string value(host::hostfile::kStoredFromSize * 2, 'l');
+            doc.SetBlackBoxData(host::Database::kRootUID, 7, juce::MemoryBlock(value.data(), value.size()));
+            app.SaveDocumentAs(doc, file);
+            doc.SetObjectName(doc.GetSpreads().front(), L"Saved");
+            app.SaveDocument(doc);
+            app.SaveACopy(doc, juce::File(juce::String::fromUTF8(argv[3])));
+            std::printf("saved\n");
+            return 0;
+        }
+        if (mode == "whole" && argc == 4)
+        {
+            host::ReplaceWholeFile(argv[2], argv[3]);
+            std::printf("written\n");
             return 0;
         }
         auto doc = OpenDocument(file);
