@@ -271,8 +271,10 @@ void DocumentFile::Staged::Save(Database& database)
         KeptMode(place_);
         // Cut in this commit, the temporary is a cut save's, which goes and never takes the name:
         // it needs no journal on disk, whose pages would be a second copy of what changed beside
-        // it. The temporary's own lock keeps other saves from it: it is not claimed again.
-        staged->Connection().Execute("PRAGMA journal_mode = MEMORY");
+        // it. The temporary's own lock keeps other saves from it: it is not claimed again. What the
+        // copy's open took out of it (a server's records) is overwritten, not left in its free
+        // pages, whatever SQLite was built to do.
+        staged->Connection().Execute("PRAGMA journal_mode = MEMORY; PRAGMA secure_delete = ON");
         whole = !CommitChanges(*staged, database, writer, [] {});
         if (!whole)
         {

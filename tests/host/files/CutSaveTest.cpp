@@ -252,6 +252,45 @@ TEST(SaveACopy, WritesTheCopyOnce)
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
 }
 
+// What the copy's open takes out of it (as the plug-in takes a server's records off a copy) is not
+// left in the copy's file, neither a small value nor a large one; the document keeps both.
+TEST(SaveACopy, WhatItsOpenTookOutIsNotLeftInTheFile)
+{
+    TempFolder folder;
+    const std::filesystem::path source = folder / "source.tdoc", copy = folder / "copia.tdoc";
+    Session session;
+    ScopedExecutionContext context(session);
+    Application& app = session.GetApplication();
+    Document& doc = app.NewDocument(L"source");
+    generationdoc::Apply(doc, 2);
+    const auto marked = [](const char* mark, std::size_t size)
+    {
+        std::string value;
+        while (value.size() < size)
+            value += mark;
+        return juce::MemoryBlock(value.data(), value.size());
+    };
+    doc.SetBlackBoxData(Database::kRootUID, 21, marked("registro-del-servidor-", 600));
+    doc.SetBlackBoxData(Database::kRootUID, 22, marked("datos-de-las-cajas-", hostfile::kStoredFromSize * 2));
+    app.SaveDocumentAs(doc, ToFile(source));
+    app.GetResponders().Add(DocumentSignal::AfterOpen,
+                            [](const SignalData& signal)
+                            {
+                                if (!signal.document->IsOpenedWithoutWindow())
+                                    return;
+                                signal.document->RemoveBlackBoxData(Database::kRootUID, 21);
+                                signal.document->RemoveBlackBoxData(Database::kRootUID, 22);
+                            });
+    app.SaveACopy(doc, ToFile(copy));
+    const std::string bytes = ReadWholeFile(copy);
+    EXPECT_EQ(bytes.find("registro-del-servidor-"), std::string::npos);
+    EXPECT_EQ(bytes.find("datos-de-las-cajas-"), std::string::npos);
+    const auto reread = OpenAlone(ToFile(copy));
+    EXPECT_EQ(generationdoc::Problem(*reread), "");
+    EXPECT_FALSE(reread->GetBlackBoxData(Database::kRootUID, 21));
+    EXPECT_TRUE(doc.GetBlackBoxData(Database::kRootUID, 22));
+}
+
 // Names as long as the folder takes (255 bytes), of one-byte and two-byte characters, on this file
 // system and on FAT or exFAT (which Linux reports as taking 1530 bytes): Save As, Save and Save a
 // Copy take them, and what a copy killed before its rename left beside such a name (its
