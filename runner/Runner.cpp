@@ -9,6 +9,7 @@
 #include "host/kernel/Session.h"
 #include "host/ui/ComponentDriver.h"
 #include "host/ui/InteractiveFrontEnd.h"
+#include "host/ui/MessageLoop.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/XDisplay.h"
 #include "runner/FormulaPanelStandin.h"
@@ -178,9 +179,10 @@ void Runner::RunUntilFinished()
         });
     startTimer(kIdlePeriodMs);
     // The loop ends when the run finishes, whether or not the quit message posted from inside
-    // a dialog's modal loop reaches this loop.
+    // a dialog's modal loop reaches this loop. What a callback throws is told and the loop goes
+    // on, with every open document still open.
     while (!finished_)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(kIdlePeriodMs);
+        host::DispatchMessages(kIdlePeriodMs);
     stopTimer();
     host::SetIdleCycleRequester(nullptr);
 }
@@ -308,9 +310,9 @@ bool Runner::RunScript()
     {
         outcome = script_->RunUntilIdle(context, scriptIdleTicks_, stop);
     }
-    catch (const std::exception& e)
+    catch (...)
     {
-        std::cerr << "tarvo-host: " << e.what() << std::endl;
+        std::cerr << "tarvo-host: " << Utf8(host::DescribeThrown(std::current_exception())) << std::endl;
         liveDialogsAtRun_.pop_back();
         inScript_ = !outer;
         Finish(1);

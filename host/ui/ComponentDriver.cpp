@@ -4,6 +4,7 @@
 #include "host/kernel/TextFromBytes.h"
 #include "host/ui/ComponentKinds.h"
 #include "host/ui/LayoutView.h"
+#include "host/ui/MessageLoop.h"
 #include "host/ui/Palette.h"
 #include "host/ui/PaletteViews.h"
 #include "host/ui/TableCellTexts.h"
@@ -325,7 +326,7 @@ void ComponentDriver::DeliverPendingMessages()
     juce::MessageManager::callAsync([delivered] { *delivered = true; });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!*delivered && std::chrono::steady_clock::now() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        DispatchMessages(1);
 }
 
 std::vector<std::pair<std::string, juce::Component*>> ComponentDriver::Roots(const std::string& scope) const

@@ -2,6 +2,7 @@
 
 #include "host/ui/AlertIcons.h"
 #include "host/ui/LeakDetector.h"
+#include "host/ui/MessageLoop.h"
 
 #include <cmath>
 
@@ -171,7 +172,7 @@ int InteractiveFrontEnd::Alert(const AlertRequest& request)
             key = juce::KeyPress(juce::KeyPress::escapeKey);
         window.addButton(Text(request.buttons[static_cast<std::size_t>(i)]), i + 1, key);
     }
-    const int result = window.runModalLoop();
+    const int result = RunModalLoop(window);
     // Closed without a button: the last button, as Escape would have chosen.
     return result == 0 ? count : result;
 }
@@ -185,7 +186,8 @@ int InteractiveFrontEnd::RunModal(juce::Component& content, const std::wstring& 
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
-    return options.runModal();
+    // Deleted once dismissed, as LaunchOptions::runModal's window is.
+    return RunModalLoop(*options.launchAsync());
 }
 
 std::optional<juce::File> InteractiveFrontEnd::ChooseFile(const FileRequest& request)

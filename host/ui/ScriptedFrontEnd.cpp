@@ -1,5 +1,7 @@
 #include "host/ui/ScriptedFrontEnd.h"
 
+#include "host/ui/MessageLoop.h"
+
 #include <algorithm>
 
 namespace host
@@ -144,7 +146,7 @@ int ScriptedFrontEnd::RunLive(juce::Component& content, const std::wstring& titl
     // A holder without a window is not on the screen and cannot take the keyboard focus; the
     // driver gives it a window, and the focus, for the moment of each act.
     holder.enterModalState(windowed);
-    const int result = holder.runModalLoop();
+    const int result = RunModalLoop(holder);
     if (windowed)
         holder.removeFromDesktop();
     holder.removeChildComponent(&content);

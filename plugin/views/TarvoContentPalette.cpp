@@ -190,17 +190,21 @@ void TarvoContentPalette::EntityContentChanged(int32_t eiId, int32_t, int32_t, i
 
 void TarvoContentPalette::buttonClicked(juce::Button* button)
 {
-    auto* data = QuerySessionInterface<ITarvoSessionData>(tarvo::session::kSessionDataIID);
-    if (button == copy_.get() && data != nullptr)
-        data->CopyEI();
-    else if (button == paste_.get())
-    {
-        if (data != nullptr)
-            data->PasteEI();
-        RefreshForDocumentQuery();
-    }
-    else if (button == preview_.get())
-        PreviewEI();
+    TellingFailure("A button of the content palette",
+                   [this, button]
+                   {
+                       auto* data = QuerySessionInterface<ITarvoSessionData>(tarvo::session::kSessionDataIID);
+                       if (button == copy_.get() && data != nullptr)
+                           data->CopyEI();
+                       else if (button == paste_.get())
+                       {
+                           if (data != nullptr)
+                               data->PasteEI();
+                           RefreshForDocumentQuery();
+                       }
+                       else if (button == preview_.get())
+                           PreviewEI();
+                   });
 }
 
 void TarvoContentPalette::SetCurrentItem(TarvoItem* item)

@@ -2,6 +2,7 @@
 
 #include "common/MessageCatalog.h"
 #include "plugin/PluginLoginData.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "ui/properties/objects/TarvoObjectProperty.h"
 
@@ -69,5 +70,5 @@ void TarvoObjectPropertyPalette::ObjectKindChanged(const TarvoObjectProperty* ob
 void TarvoObjectPropertyPalette::buttonClicked(juce::Button* button)
 {
     if (button == import_.get() && kind_ != nullptr)
-        kind_->Import();
+        TellingFailure("The library import", [this] { kind_->Import(); });
 }

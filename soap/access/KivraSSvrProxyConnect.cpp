@@ -55,3 +55,19 @@ int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
         return KivraSSvrProxy::recv_ExecCommand(data);
     return ReceiveExecCommandReply(this, streamedList_, data);
 }
+
+void KivraSSvrProxyConnect::Abandon(bool freeAnswers)
+{
+    user = nullptr;
+    streamedList_ = nullptr;
+    soap_force_closesock(this);
+    // Ends a decompression cut short as well.
+    soap_closesock(this);
+    soap_free_temp(this);
+    if (freeAnswers)
+    {
+        destroy();
+        header = nullptr; // its memory went with the rest
+    }
+    error = SOAP_OK;
+}

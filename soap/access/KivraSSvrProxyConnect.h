@@ -26,6 +26,11 @@ public:
 
     int recv_ExecCommand(norlas__CResponseData*& data) override;
 
+    // After an exchange that threw, perhaps in the middle of an answer: the connection is closed
+    // and what the reading left half-built goes, so that the next exchange starts clean. With
+    // `freeAnswers` the memory of every answer the context holds goes too.
+    void Abandon(bool freeAnswers);
+
 private:
     static constexpr int kEndpointSize = 256;
 

@@ -6,6 +6,8 @@
 #include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
 
+#include <exception>
+
 namespace
 {
 constexpr const char* kClientVersion = "6.1.16";
@@ -36,6 +38,35 @@ TarvoServerCall::~TarvoServerCall()
 }
 
 bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bool report)
+{
+    std::exception_ptr thrown;
+    try
+    {
+        const bool done = Exchange(command, context, report);
+        answered_ = answered_ || command.GetResponse() != nullptr;
+        return done;
+    }
+    catch (...)
+    {
+        thrown = std::current_exception();
+    }
+    // Whatever was thrown (memory running out in a huge answer, a list's consumer), the call failed:
+    // the connection may be in the middle of the answer, and is closed and cleared for the next
+    // exchange before the failure is told, with the memory that the answer took.
+    command.SetResponse(nullptr);
+    connection_->Abandon(!answered_);
+    try
+    {
+        TarvoErrorManager::Instance().ReportThrownExchange(command, thrown, report);
+    }
+    catch (...)
+    {
+        // With memory still short the report may fail too: the call failed all the same.
+    }
+    return false;
+}
+
+bool TarvoServerCall::Exchange(SoapCommand& command, SoapUserContext* context, bool report)
 {
     norlas__CRequest* request = command.PrepareRequest();
     const TarvoLoginData& login = TarvoLoginData::Instance();

@@ -13,6 +13,7 @@
 #include "soap/errors/TarvoShownErrors.h"
 
 #include "host/kernel/Session.h"
+#include "host/ui/MessageLoop.h"
 
 #include <fmt/xchar.h>
 
@@ -41,6 +42,24 @@ bool TakeAsShown(int32_t code, const std::wstring& message, bool lingering)
     Logger::Instance().LogFormat(Logger::Warn, "Error {} not shown again while it is shown: {}", code,
                                  LoggedText(message));
     return false;
+}
+
+// What was thrown, as the log keeps it.
+std::string LoggedThrown(const std::exception_ptr& thrown)
+{
+    try
+    {
+        if (thrown)
+            std::rethrow_exception(thrown);
+    }
+    catch (const std::exception& e)
+    {
+        return DescribeException(e);
+    }
+    catch (...)
+    {
+    }
+    return "an exception of unknown kind";
 }
 
 void BringHostToFront()
@@ -130,6 +149,22 @@ void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring
         ShowError(ERR_SOAP, text, {});
 }
 
+void TarvoErrorManager::ReportThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown,
+                                             bool show)
+{
+    std::wstring operation = command.GetCommandName();
+    if (operation.empty())
+        operation = fmt::format(L"operation {}", command.GetOperationCode());
+    Logger::Instance().LogFormat(Logger::Error, "The answer to {} could not be read: {}",
+                                 WideToUtf8(operation), LoggedThrown(thrown));
+    if (show)
+        ShowError(
+            ERR_SOAP,
+            fmt::format(fmt::runtime(TranslateText(L"The server's answer to {} could not be read: {}.")),
+                        operation, host::DescribeThrown(thrown)),
+            {});
+}
+
 void TarvoErrorManager::LogException(const NorlaException& exception)
 {
     const SCErrorTypes code = exception.Code().value_or(ERR_ERROR_INTERNO);
@@ -139,4 +174,31 @@ void TarvoErrorManager::LogException(const NorlaException& exception)
 void ShowErrorWithoutDetails(int32_t code, const std::wstring& text)
 {
     TarvoErrorManager::Instance().ShowError(code, text, {});
+}
+
+void TellingFailure(const char* work, const std::function<void()>& run)
+{
+    std::exception_ptr thrown;
+    try
+    {
+        run();
+        return;
+    }
+    catch (...)
+    {
+        thrown = std::current_exception();
+    }
+    // Told once the exception's unwinding has given back what the work held.
+    try
+    {
+        Logger::Instance().LogFormat(Logger::Error, "{} failed: {}", work, LoggedThrown(thrown));
+        ShowErrorWithoutDetails(
+            ERR_ERROR_INTERNO,
+            fmt::format(fmt::runtime(TranslateText(L"What you asked for was stopped by an error: {}.")),
+                        host::DescribeThrown(thrown)));
+    }
+    catch (...)
+    {
+        // With memory still short the report may fail too: nothing more can be told.
+    }
 }

@@ -6,6 +6,8 @@
 #include "soap/errors/TarvoErrorInfo.h"
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     // The context's fault as error 7; nothing when the context holds no error.
     void FormatSoapFault(struct soap* context, const std::wstring& additional);
     void ShowFault(struct soap* context) { FormatSoapFault(context, {}); }
+    // The command's exchange with the server that threw, in its answer or in the report of it: one
+    // ERROR line with the operation and what was thrown and, when `show`, error 7 saying that the
+    // answer could not be read and why ("out of memory").
+    void ReportThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown, bool show);
     // One ERROR line; nothing is shown.
     static void LogException(const NorlaException& exception);
 
@@ -40,3 +46,8 @@ private:
 };
 
 void ShowErrorWithoutDetails(int32_t code, const std::wstring& text);
+
+// Runs the work of a click, a selection or a timer of the plug-in's panels and dialogs, which may
+// call the server: what it throws is logged and shown as error 36 naming what failed ("out of
+// memory"), and goes no further (into the host's message loop).
+void TellingFailure(const char* work, const std::function<void()>& run);

@@ -8,6 +8,7 @@
 #include "tests/soap/SoapTestSupport.h"
 #include "tests/support/FilledText.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/TempFolder.h"
 
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapFaultText.h"
@@ -15,15 +16,10 @@
 
 #include "common/TextConversions.h"
 
-#include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include <fmt/format.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,104 +29,6 @@ namespace
 // such a text for as long as the client takes it.
 constexpr size_t kBound = size_t{1} << 20;
 constexpr size_t kEndless = size_t{16} << 30;
-
-// Fills the next piece of an answer's body; false once the body has ended.
-using BodyPieces = std::function<bool(std::string&)>;
-
-// Answers one request on loopback with the head, then the pieces of the body as they come (while
-// the client takes them), then closes.
-class OneAnswerServer
-{
-public:
-    OneAnswerServer(std::string head, BodyPieces body) : head_(std::move(head)), body_(std::move(body))
-    {
-        uint16_t port = 0;
-        listener_ = ListenLoopback(port, 1);
-        endpoint_ = "http://127.0.0.1:" + std::to_string(port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    explicit OneAnswerServer(std::string answer) : OneAnswerServer(std::move(answer), {}) {}
-    ~OneAnswerServer() { Finish(); }
-    OneAnswerServer(const OneAnswerServer&) = delete;
-    OneAnswerServer& operator=(const OneAnswerServer&) = delete;
-
-    const std::string& Endpoint() const { return endpoint_; }
-
-    // Once the client is gone: true when it closed the connection before the body ended.
-    bool CutOff()
-    {
-        Finish();
-        return cutOff_;
-    }
-
-private:
-    void Finish()
-    {
-        if (!thread_.joinable())
-            return;
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-    }
-
-    void Serve()
-    {
-        const int client = ::accept(listener_, nullptr, nullptr);
-        if (client < 0)
-            return;
-        // The request, chunked, to its last chunk.
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n0\r\n\r\n") == std::string::npos)
-        {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                break;
-            request.append(buffer, static_cast<size_t>(got));
-        }
-        bool sending = SendAll(client, head_);
-        for (std::string piece; sending && body_ && body_(piece); piece.clear())
-            sending = SendAll(client, piece);
-        cutOff_ = !sending;
-        ::close(client);
-    }
-
-    std::string head_;
-    BodyPieces body_;
-    int listener_ = -1;
-    std::string endpoint_;
-    std::thread thread_;
-    bool cutOff_ = false;
-};
-
-long VirtualKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stol(line.substr(7));
-    return 0;
-}
-
-// While it lives, the process may map at most this much more memory: an allocation of gigabytes
-// fails, as the runtime's would on a machine without them.
-class ScopedAddressSpaceHeadroom
-{
-public:
-    explicit ScopedAddressSpaceHeadroom(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_AS, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = static_cast<rlim_t>(VirtualKilobytes()) * 1024 + bytes;
-        ::setrlimit(RLIMIT_AS, &limited);
-    }
-    ~ScopedAddressSpaceHeadroom() { ::setrlimit(RLIMIT_AS, &old_); }
-    ScopedAddressSpaceHeadroom(const ScopedAddressSpaceHeadroom&) = delete;
-    ScopedAddressSpaceHeadroom& operator=(const ScopedAddressSpaceHeadroom&) = delete;
-
-private:
-    rlimit old_{};
-};
 
 std::string NotFound(const std::string& contentLength, const std::string& text)
 {

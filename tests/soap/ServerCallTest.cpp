@@ -2,11 +2,14 @@
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
 
+#include "common/TextConversions.h"
+#include "soap/Commands/SCGetQueries.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerAccess.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/records/WorkflowRecords.h"
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
 
 #include <condition_variable>
@@ -14,6 +17,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <malloc.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +46,90 @@ bool WaitForCommands(size_t count)
                                         std::chrono::milliseconds(100));
     }
     return true;
+}
+
+// An answer of ExecCommand whose response data holds the members given, "@" standing for a text
+// of so many "x"s, as a server sends it: plain, in pieces as they are taken, or compressed.
+class AnswerWithText
+{
+public:
+    AnswerWithText(const std::string& members, size_t chars, bool gzip)
+    {
+        const std::string start =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+            "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:norlas=\"http://tempuri.org/norlas.xsd\" "
+            "xmlns:nskivra=\"urn:dunmark\"><SOAP-ENV:Body><nskivra:ExecCommandResponse>"
+            "<data xsi:type=\"norlas:CResponseData\"><mCommandType>6</mCommandType>" +
+            members.substr(0, members.find('@'));
+        const std::string end = members.substr(members.find('@') + 1) +
+                                "</data></nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        const std::string status = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n";
+        if (gzip)
+        {
+            body_ = Gzip(start + std::string(chars, 'x') + end);
+            head_ = status + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(body_.size()) +
+                    "\r\n\r\n";
+            return;
+        }
+        head_ = status + "Content-Length: " + std::to_string(start.size() + chars + end.size()) + "\r\n\r\n";
+        pieces_ = [start, end, chars, sent = size_t{0}, ended = false](std::string& out) mutable
+        {
+            if (ended)
+                return false;
+            if (sent == 0)
+                out = start;
+            const size_t piece = std::min(chars - sent, size_t{1} << 20);
+            out.append(piece, 'x');
+            sent += piece;
+            if (sent == chars)
+            {
+                out += end;
+                ended = true;
+            }
+            return true;
+        };
+    }
+
+    const std::string& Head() const { return head_; }
+    BodyPieces Body() const
+    {
+        if (pieces_)
+            return pieces_;
+        return [body = body_, sent = false](std::string& out) mutable
+        {
+            out = std::exchange(sent, true) ? std::string() : body;
+            return !out.empty();
+        };
+    }
+
+private:
+    static std::string Gzip(const std::string& bytes)
+    {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        std::string out(deflateBound(&stream, bytes.size()), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, Z_FINISH);
+        out.resize(stream.total_out);
+        deflateEnd(&stream);
+        return out;
+    }
+
+    std::string head_;
+    std::string body_;
+    BodyPieces pieces_;
+};
+
+// What the process holds of what it allocated, mapped apart or not.
+size_t AllocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 class ServerCallTest : public testing::Test
@@ -341,4 +431,106 @@ TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text.rfind(L"7 SOAP connection failure\n", 0), 0u);
     EXPECT_EQ(TarvoServerAccess::Instance().GetPoolSize(), 0u);
+}
+
+// Whatever the exchange throws, in the answer (memory running out as a record of a list is taken
+// in, as the query lists take theirs; a consumer's exception of any kind) or in the report of it
+// (a server error's text too large to copy), the call fails as a failed call does, told in words,
+// and the connection is cleared, its memory freed: the next call over it, and over the next
+// lease, works.
+TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCallWorks)
+{
+    constexpr size_t kHuge = 20'000'000; // 80 MB as wide characters, each copy of it
+    const std::string list = "<mData xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">7</item>"
+                             "<item xsi:type=\"norlas:array\"><item xsi:type=\"norlas:array\">"
+                             "<item xsi:type=\"xsd:string\">@</item></item></item></mData>";
+    const std::string error = "<mError xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">22</item>"
+                              "<item xsi:type=\"xsd:string\">@</item></mError>";
+    enum class Taker
+    {
+        None,    // the list is not streamed
+        Copies,  // each record's text is copied as it arrives
+        Refuses, // a record is refused with something that is no std::exception
+    };
+    struct Case
+    {
+        const char* what;
+        std::string members;
+        size_t chars;
+        bool gzip;
+        Taker taker;
+        bool report;
+        std::wstring shown; // empty: nothing
+    };
+    const std::wstring outOfMemory =
+        L"7 SOAP connection failure\nThe server's answer to Get queries could not be read: out of memory.";
+    const std::vector<Case> cases = {
+        {"a record too large to copy as it comes", list, kHuge, false, Taker::Copies, true, outOfMemory},
+        {"the same, compressed", list, kHuge, true, Taker::Copies, true, outOfMemory},
+        {"a server error whose text is too large to report", error, kHuge, false, Taker::None, true,
+         outOfMemory},
+        {"a record refused with an int", list, 5, false, Taker::Refuses, true,
+         L"7 SOAP connection failure\nThe server's answer to Get queries could not be read: an error of "
+         L"unknown "
+         L"kind."},
+        {"the same, not reported", list, 5, false, Taker::Refuses, false, L""},
+    };
+    ScriptedReply reply;
+    reply.data = WireItem::Array({WireItem::Int(42)});
+    StandInServer().ScriptReply(ProbeCommand::kCode, reply);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        session.UI().ClearRecorded();
+        const AnswerWithText answer(c.members, c.chars, c.gzip);
+        OneAnswerServer server(answer.Head(), answer.Body());
+        const size_t before = AllocatedBytes();
+        {
+            TarvoServerCall call;
+            ProbeCommand command(SCGetQueries::kCode);
+            size_t copied = 0;
+            if (c.taker != Taker::None)
+                command.StreamList(1,
+                                   [&copied, refuse = c.taker == Taker::Refuses](int, norlas__array* record)
+                                   {
+                                       if (refuse)
+                                           throw 7;
+                                       copied += GetTextItem(record, 0).size();
+                                   });
+            call.GetConnection().soap_endpoint = server.Endpoint().c_str();
+            bool performed = true;
+            {
+                // Room for the answer as the runtime reads it, two copies of the text, not three.
+                const ScopedAddressSpaceHeadroom headroom(
+                    std::max(c.chars * sizeof(wchar_t) * 5 / 2, size_t{64} << 20));
+                performed = call.Perform(command, nullptr, c.report);
+            }
+            EXPECT_FALSE(performed);
+            EXPECT_EQ(copied, 0u);
+            EXPECT_EQ(command.GetResponse(), nullptr);
+            const auto dialogs = session.UI().GetRecorded("dialog");
+            if (c.shown.empty())
+            {
+                EXPECT_TRUE(dialogs.empty());
+            }
+            else
+            {
+                ASSERT_EQ(dialogs.size(), 1u);
+                EXPECT_EQ(dialogs[0].text.substr(0, c.shown.size()), c.shown) << WideToUtf8(dialogs[0].text);
+            }
+            // What the answer took is given back at once, not when the lease ends.
+            EXPECT_LT(AllocatedBytes(), before + (size_t{16} << 20));
+
+            // The same connection, back at the stand-in.
+            call.GetConnection().SetTransport(false);
+            ProbeCommand next;
+            ASSERT_TRUE(call.Perform(next, nullptr, true));
+            EXPECT_EQ(next.GetCount(), 42);
+        }
+        TarvoServerCall call;
+        ProbeCommand again;
+        ASSERT_TRUE(call.Perform(again, nullptr, true));
+        EXPECT_EQ(again.GetCount(), 42);
+        EXPECT_EQ(session.UI().GetRecorded("dialog").size(), c.shown.empty() ? 0u : 1u);
+    }
 }

@@ -40,6 +40,8 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // Its process id (a limit set on it from outside, say).
+    pid_t Pid() const { return pid_; }
     // Started and not yet ended (an ended child is reaped here; Finish still reports it).
     bool Running();
     // Output so far.

@@ -202,3 +202,46 @@ HttpReply PostSoap(uint16_t port, const std::string& body, const char* sourceAdd
             std::to_string(body.size()) + "\r\n\r\n" + body,
         sourceAddress);
 }
+
+OneAnswerServer::OneAnswerServer(std::string head, BodyPieces body)
+    : head_(std::move(head)), body_(std::move(body))
+{
+    uint16_t port = 0;
+    listener_ = ListenLoopback(port, 1);
+    endpoint_ = "http://127.0.0.1:" + std::to_string(port);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+void OneAnswerServer::Finish()
+{
+    if (!thread_.joinable())
+        return;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+}
+
+void OneAnswerServer::Serve()
+{
+    // The thread's first allocation comes before the accept: the memory the system reserves for
+    // it then is not taken from what a test has left the process (ScopedAddressSpaceHeadroom).
+    std::string request;
+    request.reserve(size_t{1} << 16);
+    const int client = ::accept(listener_, nullptr, nullptr);
+    if (client < 0)
+        return;
+    // The request, chunked, to its last chunk.
+    char buffer[4096];
+    while (request.find("\r\n0\r\n\r\n") == std::string::npos)
+    {
+        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        request.append(buffer, static_cast<size_t>(got));
+    }
+    bool sending = SendAll(client, head_);
+    for (std::string piece; sending && body_ && body_(piece); piece.clear())
+        sending = SendAll(client, piece);
+    cutOff_ = !sending;
+    ::close(client);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 // A port on 127.0.0.1 that nothing listens on now.
 uint16_t FreeLoopbackPort();
@@ -35,3 +36,38 @@ HttpReply ReadReply(int socket);
 // Sends the head, then each piece `next` fills while it answers true, and reads the reply at the
 // same time (a server may answer, and close, before the body ends).
 HttpReply SendStreamed(uint16_t port, const std::string& head, const std::function<bool(std::string&)>& next);
+
+// Fills the next piece of an answer's body; false once the body has ended.
+using BodyPieces = std::function<bool(std::string&)>;
+
+// Answers one request on loopback (a chunked one, read to its last chunk) with the head, then the
+// pieces of the body as they come (while the client takes them), then closes.
+class OneAnswerServer
+{
+public:
+    OneAnswerServer(std::string head, BodyPieces body);
+    explicit OneAnswerServer(std::string answer) : OneAnswerServer(std::move(answer), {}) {}
+    ~OneAnswerServer() { Finish(); }
+    OneAnswerServer(const OneAnswerServer&) = delete;
+    OneAnswerServer& operator=(const OneAnswerServer&) = delete;
+
+    const std::string& Endpoint() const { return endpoint_; }
+
+    // Once the client is gone: true when it closed the connection before the body ended.
+    bool CutOff()
+    {
+        Finish();
+        return cutOff_;
+    }
+
+private:
+    void Finish();
+    void Serve();
+
+    std::string head_;
+    BodyPieces body_;
+    int listener_ = -1;
+    std::string endpoint_;
+    std::thread thread_;
+    bool cutOff_ = false;
+};

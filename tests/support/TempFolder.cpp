@@ -79,6 +79,31 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     std::signal(SIGXFSZ, oldHandler_);
 }
 
+long VirtualKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7));
+    return 0;
+}
+
+ScopedAddressSpaceHeadroom::ScopedAddressSpaceHeadroom(std::uint64_t bytes)
+{
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    oldSoft_ = old.rlim_cur;
+    oldHard_ = old.rlim_max;
+    const rlimit limited{static_cast<rlim_t>(VirtualKilobytes()) * 1024 + bytes, old.rlim_max};
+    setrlimit(RLIMIT_AS, &limited);
+}
+
+ScopedAddressSpaceHeadroom::~ScopedAddressSpaceHeadroom()
+{
+    const rlimit old{oldSoft_, oldHard_};
+    setrlimit(RLIMIT_AS, &old);
+}
+
 FileVersion FileVersion::Of(const std::filesystem::path& path)
 {
     struct stat status

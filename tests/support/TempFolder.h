@@ -54,6 +54,24 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+// The process's mapped memory (its address space in use), in kilobytes.
+long VirtualKilobytes();
+
+// While it lives, the process may map at most this much more memory: an allocation past it fails,
+// as it would on a machine without the memory.
+class ScopedAddressSpaceHeadroom
+{
+public:
+    explicit ScopedAddressSpaceHeadroom(std::uint64_t bytes);
+    ~ScopedAddressSpaceHeadroom();
+    ScopedAddressSpaceHeadroom(const ScopedAddressSpaceHeadroom&) = delete;
+    ScopedAddressSpaceHeadroom& operator=(const ScopedAddressSpaceHeadroom&) = delete;
+
+private:
+    std::uint64_t oldSoft_ = 0;
+    std::uint64_t oldHard_ = 0;
+};
+
 // Runs the work on a thread of its own that has given up root's power over file permissions (a
 // thread's capabilities are its own, and the rest of the program keeps them): a file this user may
 // not read or write is so for the work, also where the tests run as root.

@@ -8,6 +8,7 @@
 #include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCGetBinaryInfo.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/lookups/TarvoGlobalData.h"
 #include "soap/session/TarvoPrivileges.h"
 
@@ -194,13 +195,17 @@ void NorlaImportBinaryDialog::comboBoxChanged(juce::ComboBox* combo)
     if (combo != &fileTypeCombo_)
         return;
     stageCombo_.clear(juce::dontSendNotification);
-    for (const TarvoBinaryStageData& stage :
-         TarvoGlobalData::Instance().GetBinaryStages(fileTypeCombo_.getSelectedId()))
-    {
-        stageCombo_.addItem(juce::String(stage.name.c_str()), stage.id);
-        if (stage.isDefault)
-            stageCombo_.setSelectedId(stage.id, juce::dontSendNotification);
-    }
+    TellingFailure("The file type's choice",
+                   [this]
+                   {
+                       for (const TarvoBinaryStageData& stage :
+                            TarvoGlobalData::Instance().GetBinaryStages(fileTypeCombo_.getSelectedId()))
+                       {
+                           stageCombo_.addItem(juce::String(stage.name.c_str()), stage.id);
+                           if (stage.isDefault)
+                               stageCombo_.setSelectedId(stage.id, juce::dontSendNotification);
+                       }
+                   });
 }
 
 void NorlaImportBinaryDialog::filenameComponentChanged(juce::FilenameComponent* chooser)

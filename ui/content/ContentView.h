@@ -11,6 +11,7 @@
 
 #include "commonVrell/ContentManager/ContentSchema.h"
 #include "session/api/ContentRecord.h"
+#include "soap/errors/TarvoErrorManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -142,7 +143,7 @@ private:
     template <class Call>
     void Notify(Call call)
     {
-        listeners_.call(call);
+        TellingFailure("A click in the content view", [&] { listeners_.call(call); });
     }
 
     juce::Label schemaLabel_{"SchemaLabel", {}};

@@ -7,6 +7,7 @@
 #include "commonVrell/ContentManager/ContentRecordAccess.h"
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "commonVrell/document/KivraDocument.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
 
@@ -400,12 +401,16 @@ void TarvoContentMainComp::buttonClicked(juce::Button* button)
 {
     if (operations_ == nullptr)
         return;
-    if (button == unmark_.get())
-        operations_->UnmarkSelection();
-    else if (button == add_.get())
-        operations_->InsertSelectedBoxes();
-    else if (button == remove_.get())
-        operations_->RemoveSelectedBoxes();
+    TellingFailure("A button of the content palette",
+                   [this, button]
+                   {
+                       if (button == unmark_.get())
+                           operations_->UnmarkSelection();
+                       else if (button == add_.get())
+                           operations_->InsertSelectedBoxes();
+                       else if (button == remove_.get())
+                           operations_->RemoveSelectedBoxes();
+                   });
 }
 
 std::wstring TarvoContentMainComp::GetStatus() const

@@ -4,6 +4,7 @@
 #include "soap/Commands/SCGetEITypes.h"
 #include "soap/Commands/SCGetSchemas.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
 
 #include "common/ui/NorlaModalDialogs.h"
@@ -133,9 +134,13 @@ void TarvoCreateEIComponent::comboBoxChanged(juce::ComboBox* box)
     if (box != &typeBox_)
         return;
     schemaBox_.ClearItems(juce::dontSendNotification);
-    if (GetTypeId() != 0)
-        FillSchemas(GetTypeId());
-    UpdateDefaultName();
+    TellingFailure("The entity type's choice",
+                   [this]
+                   {
+                       if (GetTypeId() != 0)
+                           FillSchemas(GetTypeId());
+                       UpdateDefaultName();
+                   });
 }
 
 bool TarvoCreateEIComponent::Validate()

@@ -2,6 +2,7 @@
 
 #include "common/DateUtils.h"
 #include "common/ui/TarvoColourId.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "ui/displays/JuceIcons.h"
 #include "ui/displays/TarvoSortValue.h"
 #include "ui/items/TarvoItem.h"
@@ -67,7 +68,7 @@ void TarvoItemDisplay::ShowMenuThen(juce::PopupMenu menu, const Items& selectedI
     menu.showMenuAsync(juce::PopupMenu::Options(),
                        [then = std::move(then), held = selectedItems](int chosen)
                        {
-                           then(chosen, held);
+                           TellingFailure("A list's menu", [&] { then(chosen, held); });
                            TarvoItem::ReleaseItems(held);
                        });
 }

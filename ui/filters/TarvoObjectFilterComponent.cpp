@@ -4,6 +4,7 @@
 #include "common/ui/NorlaModalDialogs.h"
 #include "common/ui/TarvoColourId.h"
 #include "common/ui/Translated.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
 #include "ui/filters/TarvoChoiseFilterNameDialog.h"
 #include "ui/properties/objects/TarvoObjectProperty.h"
@@ -142,18 +143,22 @@ void TarvoObjectFilterComponent::resized()
 
 void TarvoObjectFilterComponent::buttonClicked(juce::Button* button)
 {
-    if (button == apply_.get())
-    {
-        if (objectProperty_ == nullptr)
-            return;
-        combo_->setSelectedId(0, juce::dontSendNotification);
-        chosenFilterId_ = 0;
-        ApplyFilter();
-    }
-    else if (button == save_.get())
-        SaveFilter(false);
-    else if (button == remove_.get())
-        DeleteSelectedFilter();
+    TellingFailure("A button of the filters",
+                   [this, button]
+                   {
+                       if (button == apply_.get())
+                       {
+                           if (objectProperty_ == nullptr)
+                               return;
+                           combo_->setSelectedId(0, juce::dontSendNotification);
+                           chosenFilterId_ = 0;
+                           ApplyFilter();
+                       }
+                       else if (button == save_.get())
+                           SaveFilter(false);
+                       else if (button == remove_.get())
+                           DeleteSelectedFilter();
+                   });
 }
 
 void TarvoObjectFilterComponent::comboBoxChanged(juce::ComboBox* box)
@@ -161,8 +166,12 @@ void TarvoObjectFilterComponent::comboBoxChanged(juce::ComboBox* box)
     if (box != combo_.get() || combo_->getSelectedId() == 0)
         return;
     chosenFilterId_ = combo_->getSelectedId();
-    store_->LoadIntoEditors(chosenFilterId_, editors_);
-    ApplyFilter();
+    TellingFailure("A filter's choice",
+                   [this]
+                   {
+                       store_->LoadIntoEditors(chosenFilterId_, editors_);
+                       ApplyFilter();
+                   });
 }
 
 void TarvoObjectFilterComponent::SaveFilter(bool asDefault)

@@ -4,6 +4,7 @@
 #include "commonVrell/annotations/NorlaLocalLoginUtils.h"
 #include "soap/Commands/SCGetQueriesBinaryData.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "ui/assets/TarvoBinaryActions.h"
 #include "ui/items/TarvoCurrentSelection.h"
 #include "ui/items/TarvoItem.h"
@@ -135,8 +136,13 @@ void NorlaDAMMainComp::RefreshRequested(const juce::ModifierKeys&)
 
 void NorlaDAMMainComp::buttonClicked(juce::Button* button)
 {
-    if (button == importButton_.get() && DAMShowImportBinaryDialog(0, false, -1))
-        FillQueries();
+    if (button == importButton_.get())
+        TellingFailure("The binary import",
+                       [this]
+                       {
+                           if (DAMShowImportBinaryDialog(0, false, -1))
+                               FillQueries();
+                       });
 }
 
 void NorlaDAMMainComp::comboBoxChanged(juce::ComboBox* combo)

@@ -214,13 +214,13 @@ void TarvoImportComponent::ImportVirtualPaths()
 void TarvoImportComponent::buttonClicked(juce::Button* button)
 {
     if (button == &import_)
-        ImportVirtualPaths();
+        TellingFailure("The virtual-path import", [this] { ImportVirtualPaths(); });
 }
 
 void TarvoImportComponent::comboBoxChanged(juce::ComboBox* combo)
 {
     if (combo == &pathCombo_)
-        OnVirtualPathChanged();
+        TellingFailure("The virtual path's choice", [this] { OnVirtualPathChanged(); });
 }
 
 void TarvoImportComponent::textEditorTextChanged(juce::TextEditor& editor)

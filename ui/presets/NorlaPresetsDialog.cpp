@@ -5,6 +5,7 @@
 #include "commonVrell/orders/NorlaPDFPresetManager.h"
 #include "soap/Commands/SCGetPresets.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/errors/TarvoErrorManager.h"
 
 #include <algorithm>
 #include <set>
@@ -187,9 +188,9 @@ void NorlaPresetsDialog::buttonClicked(juce::Button* button)
             GetOwner()->OnDialogResult(0);
     }
     else if (button == editButton_.get())
-        EditSelected();
+        TellingFailure("The preset's edit", [this] { EditSelected(); });
     else if (button == addButton_.get())
-        AddSelected();
+        TellingFailure("The preset's upload", [this] { AddSelected(); });
 }
 
 void NorlaPresetsDialog::EditSelected()

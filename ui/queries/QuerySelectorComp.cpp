@@ -1,5 +1,7 @@
 #include "ui/queries/QuerySelectorComp.h"
 
+#include "soap/errors/TarvoErrorManager.h"
+
 QuerySelectorComp::QuerySelectorComp()
 {
     comboBox_ = std::make_unique<juce::ComboBox>("Queries");
@@ -39,7 +41,8 @@ void QuerySelectorComp::comboBoxChanged(juce::ComboBox* box)
     const int id = box->getSelectedId();
     selectedQueryId_ = id;
     if (id != 0)
-        listeners_.call([id](QuerySelectorCompListener& l) { l.QuerySelected(id); });
+        TellingFailure("The query's selection", [this, id]
+                       { listeners_.call([id](QuerySelectorCompListener& l) { l.QuerySelected(id); }); });
 }
 
 void QuerySelectorComp::buttonClicked(juce::Button* button)
@@ -47,5 +50,7 @@ void QuerySelectorComp::buttonClicked(juce::Button* button)
     if (button != refreshButton_.get())
         return;
     const juce::ModifierKeys modifiers = refreshButton_->GetLastClickModifiers();
-    listeners_.call([&modifiers](QuerySelectorCompListener& l) { l.RefreshRequested(modifiers); });
+    TellingFailure(
+        "The query's refresh", [&]
+        { listeners_.call([&modifiers](QuerySelectorCompListener& l) { l.RefreshRequested(modifiers); }); });
 }

@@ -1,6 +1,7 @@
 #include "ui/views/NorlaItemsList.h"
 
 #include "common/ui/TarvoColourId.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
 #include "ui/displays/TarvoItemDisplay.h"
 #include "ui/items/TarvoItem.h"
@@ -343,9 +344,13 @@ void NorlaItemsList::RemoveInsertPoint()
 
 void NorlaItemsList::NotifySelectionChanged(TarvoItem* item)
 {
-    const auto listeners = listeners_;
-    for (NorlaItemsListListener* listener : listeners)
-        listener->ItemSelected(item);
+    TellingFailure("A list's selection",
+                   [this, item]
+                   {
+                       const auto listeners = listeners_;
+                       for (NorlaItemsListListener* listener : listeners)
+                           listener->ItemSelected(item);
+                   });
 }
 
 void NorlaItemsList::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected)
@@ -401,23 +406,27 @@ juce::String NorlaItemsList::GetCellText(int row, int columnId) const
 
 void NorlaItemsList::HandleClick(const juce::MouseEvent& event, int selectedCount)
 {
-    if (previewOnClick_)
-    {
-        stopTimer();
-        ClosePreview();
-    }
-    if (event.mods.isPopupMenu())
-    {
-        if (TarvoItemDisplay* display = Display())
-        {
-            Items selected;
-            GetSelectedItems(selected);
-            display->ShowContextMenu(selected);
-        }
-        return;
-    }
-    if (previewOnClick_ && selectedCount == 1)
-        ShowPreview(GetSelectedItem());
+    TellingFailure("A click in a list",
+                   [&]
+                   {
+                       if (previewOnClick_)
+                       {
+                           stopTimer();
+                           ClosePreview();
+                       }
+                       if (event.mods.isPopupMenu())
+                       {
+                           if (TarvoItemDisplay* display = Display())
+                           {
+                               Items selected;
+                               GetSelectedItems(selected);
+                               display->ShowContextMenu(selected);
+                           }
+                           return;
+                       }
+                       if (previewOnClick_ && selectedCount == 1)
+                           ShowPreview(GetSelectedItem());
+                   });
 }
 
 void NorlaItemsList::cellClicked(int row, int columnId, const juce::MouseEvent& event)
@@ -430,9 +439,13 @@ void NorlaItemsList::cellDoubleClicked(int row, int columnId, const juce::MouseE
     if (!juce::isPositiveAndBelow(row, GetItemCount()))
         return;
     TarvoItem* item = items_[static_cast<std::size_t>(row)];
-    const auto listeners = listeners_;
-    for (NorlaItemsListListener* listener : listeners)
-        listener->ItemDoubleClicked(item);
+    TellingFailure("A double click in a list",
+                   [this, item]
+                   {
+                       const auto listeners = listeners_;
+                       for (NorlaItemsListListener* listener : listeners)
+                           listener->ItemDoubleClicked(item);
+                   });
 }
 
 void NorlaItemsList::sortOrderChanged(int columnId, bool forwards)
@@ -606,7 +619,7 @@ void NorlaItemsList::TileClicked(TarvoThumbnailViewComp* tile, const juce::Mouse
         return;
     }
     if (previewOnClick_ && tiles.size() == 1)
-        ShowPreview(tile->GetItem());
+        TellingFailure("A click in a list", [this, tile] { ShowPreview(tile->GetItem()); });
 }
 
 std::wstring NorlaItemsList::GetStatus() const

@@ -1,5 +1,6 @@
 #include "ui/views/TarvoItemsView.h"
 
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/lookups/TarvoGlobalData.h"
 #include "soap/records/TarvoObjectKind.h"
 #include "soap/session/TarvoLoginData.h"
@@ -231,7 +232,7 @@ void TarvoItemsView::currentTabChanged(int newIndex, const juce::String& newName
 {
     juce::TabbedComponent::currentTabChanged(newIndex, newName);
     if (newIndex != -1 && !addingTab_ && persistence_)
-        TarvoDisplayStatusManager::Instance().SaveStatus(*this);
+        TellingFailure("A tab's choice", [this] { TarvoDisplayStatusManager::Instance().SaveStatus(*this); });
 }
 
 void TarvoItemsView::lookAndFeelChanged()

@@ -3,6 +3,7 @@
 #include "soap/Commands/SCSetProperty.h"
 #include "soap/access/TarvoServerCall.h"
 #include "soap/bindings/SoapItemTypes.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/records/QueryRecords.h"
 #include "ui/items/TarvoItem.h"
 #include "ui/items/TarvoUpdateManager.h"
@@ -139,7 +140,7 @@ void TarvoPropertyItemPanel::ShowDeferredLater()
                 return;
             const std::vector<TarvoItem*> items = std::move(*self->deferred_);
             self->deferred_.reset();
-            self->SetItems(items);
+            TellingFailure("The properties' display", [&] { self->SetItems(items); });
             TarvoItem::ReleaseItems(items);
         });
 }
@@ -191,7 +192,7 @@ void TarvoPropertyItemPanel::SaveModified()
 void TarvoPropertyItemPanel::PropertyChanged(TarvoPropertyComponent* editor)
 {
     if (!saving_)
-        SaveProperty(items_, editor);
+        TellingFailure("A property's save", [this, editor] { SaveProperty(items_, editor); });
 }
 
 void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
@@ -233,7 +234,8 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
                     [self]
                     {
                         if (self != nullptr)
-                            self->SetItems(std::vector<TarvoItem*>(self->items_));
+                            TellingFailure("The properties' display",
+                                           [&] { self->SetItems(std::vector<TarvoItem*>(self->items_)); });
                     });
             }
             juce::Component::BailOutChecker checker(this);

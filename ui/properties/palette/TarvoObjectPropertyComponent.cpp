@@ -2,6 +2,7 @@
 
 #include "common/MessageCatalog.h"
 #include "common/ui/TarvoColourId.h"
+#include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
 #include "soap/session/TarvoPrivileges.h"
 #include "ui/items/TarvoItem.h"
@@ -148,9 +149,13 @@ void TarvoObjectPropertyComponent::comboBoxChanged(juce::ComboBox* box)
 {
     if (box != chooser_.get())
         return;
-    itemPanel_->SetItem(nullptr);
-    preview_->SetItem(nullptr, true);
-    KindChanged();
+    TellingFailure("The object kind's choice",
+                   [this]
+                   {
+                       itemPanel_->SetItem(nullptr);
+                       preview_->SetItem(nullptr, true);
+                       KindChanged();
+                   });
 }
 
 void TarvoObjectPropertyComponent::KindChanged()

@@ -1,9 +1,14 @@
-// The query selector strip: layout, listener calls and the refresh click's modifier keys.
+// The query selector strip: layout, listener calls and the refresh click's modifier keys; what a
+// listener's work throws is shown and goes no further.
 #include "tests/ui/queries/QueriesFixture.h"
 
 #include "ui/queries/QuerySelectorComp.h"
 
 #include "host/ui/ComponentDriver.h"
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -63,6 +68,56 @@ TEST_F(query_selector, lays_out_informs_its_listeners_and_passes_the_clicks_modi
     host::ComponentDriver::DeliverPendingMessages();
     ASSERT_EQ(recorder.refreshes.size(), 2u);
     EXPECT_TRUE(recorder.refreshes[1].isShiftDown());
+    driver.RemoveWindow(&selector);
+    selector.removeFromDesktop();
+}
+
+// The work a selection or a refresh starts (a query run, its list made from a huge answer) may
+// throw anything: it is shown as the plug-in's other failures are, and the click returns.
+TEST_F(query_selector, what_its_listeners_work_throws_is_shown_and_goes_no_further)
+{
+    struct Thrower : QuerySelectorCompListener
+    {
+        void QuerySelected(int) override { thrower(); }
+        void RefreshRequested(const juce::ModifierKeys&) override { thrower(); }
+        std::function<void()> thrower;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> thrower;
+        std::wstring shown;
+    };
+    const std::vector<Case> cases = {
+        {"std::bad_alloc", [] { throw std::bad_alloc(); }, L"out of memory"},
+        {"a runtime_error", [] { throw std::runtime_error("the list broke"); }, L"the list broke"},
+        {"an int", [] { throw 7; }, L"an error of unknown kind"},
+    };
+    QuerySelectorComp selector;
+    selector.setBounds(20, 20, 300, 24);
+    selector.GetComboBox().addItem("Uno", 1);
+    selector.GetComboBox().addItem("Doce", 12);
+    Thrower listener;
+    selector.AddListener(&listener);
+    selector.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    selector.setVisible(true);
+    host::ComponentDriver driver(session_.GetPalettes());
+    driver.AddWindow("selector", &selector);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        listener.thrower = c.thrower;
+        ui_->ClearRecorded();
+        driver.Press("Refresh");
+        driver.Set("Queries", "Uno");
+        const auto dialogs = ui_->GetRecorded("dialog");
+        ASSERT_EQ(dialogs.size(), 2u);
+        const std::wstring shown =
+            L"36 Internal error\nWhat you asked for was stopped by an error: " + c.shown + L".";
+        for (const auto& dialog : dialogs)
+            EXPECT_EQ(dialog.text.rfind(shown, 0), 0u) << juce::String(dialog.text.c_str());
+        selector.GetComboBox().setSelectedId(0, juce::dontSendNotification);
+    }
     driver.RemoveWindow(&selector);
     selector.removeFromDesktop();
 }

@@ -1,0 +1,157 @@
+// tarvo-host with the real plug-in, in its window, as a user meets an answer the plug-in cannot
+// take in: the content palette's Refresh, clicked with the mouse, runs the palette's query while
+// the server answers with an entity whose name takes more memory than the host may still have.
+// The host tells the failure in words and lives on, with the document made before still open and
+// asked about at File > Quit.
+#include "tests/support/ChildProgram.h"
+#include "tests/support/PluginHost.h"
+#include "tests/support/Snapshot.h"
+#include "tests/support/StandInServer.h"
+
+#include "soap/records/ServerObjects.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include <sys/resource.h>
+
+// Last: Xlib's macros would rename JUCE's identifiers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+namespace
+{
+// A name of so many characters: each copy of it takes four bytes a character in the host.
+constexpr size_t kHugeName = 20'000'000;
+
+// The child's mapped memory, in bytes.
+rlim_t MappedBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+void LimitAddressSpace(pid_t pid, rlim_t bytes)
+{
+    rlimit limit{};
+    ::prlimit(pid, RLIMIT_AS, nullptr, &limit);
+    limit.rlim_cur = bytes;
+    ::prlimit(pid, RLIMIT_AS, &limit, nullptr);
+}
+
+// A press and release of the first mouse button at the point of the screen, through the X server
+// as a user's hand makes them.
+bool ClickOnScreen(juce::Point<int> at)
+{
+    Display* display = nullptr;
+    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
+        if ((display = XOpenDisplay(nullptr)) == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (display == nullptr)
+        return false;
+    XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+// The middle of the component on the screen: its bounds in its palette (a line of `ui dump`) from
+// where the palette's window is (a line of `palettes`).
+std::optional<juce::Point<int>> ScreenCentre(const std::string& output, const std::string& palette,
+                                             const std::string& id)
+{
+    std::smatch window, component;
+    if (!std::regex_search(
+            output, window,
+            std::regex("palette: " + palette + " shown floating at (-?\\d+) (-?\\d+) \\d+ \\d+")) ||
+        !std::regex_search(output, component,
+                           std::regex("\n *" + id + " \\S+ (-?\\d+),(-?\\d+),(\\d+),(\\d+) ")))
+        return std::nullopt;
+    return juce::Point<int>(std::stoi(window[1]) + std::stoi(component[1]) + std::stoi(component[3]) / 2,
+                            std::stoi(window[2]) + std::stoi(component[2]) + std::stoi(component[4]) / 2);
+}
+
+class ThrowingAnswerRunner : public testing::Test
+{
+protected:
+    ThrowingAnswerRunner()
+    {
+        ServeDemoFixture();
+        home_.WriteConfig();
+        // The content palette's right.
+        home_.WriteSession("server", "[Privileges]\n1084=0:0\n");
+    }
+
+    HostHome home_{"tarvo-throwing"};
+};
+} // namespace
+
+TEST_F(ThrowingAnswerRunner, AListThatCannotBeTakenInIsToldAndTheHostLivesOnWithItsDocument)
+{
+    const fs::path picture = GalleryFolder() / "throwing-answer-refresh.png";
+    fs::remove(picture);
+    // The script waits for the dialog the click opens, looks at it and closes it, then quits
+    // through the menu, where the new document is asked about: kept the first time, left unsaved
+    // the second.
+    WriteWholeFile(home_ / "run.script", "new Nota 1\n"
+                                         "frame graphic 1 20 20 120 80\n"
+                                         "palette show Content\nidle 2\n"
+                                         "ui set Content/Queries Todas las entidades\nidle 2\n"
+                                         "palettes\nui dump Content\n"
+                                         "waitfor dialog 120\n"
+                                         "snapshot " +
+                                             picture.string() +
+                                             " dialog\n"
+                                             "ui dump dialog\n"
+                                             "ui press btOk\nidle 2\n"
+                                             "answer 3\nmenu File:Quit\nmenus\n"
+                                             "answer 2\nmenu File:Quit\n");
+    ChildProgram host(
+        {HostProgram(), "--session", (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
+        home_.Path(), ChildErrors::WithOutput);
+    ASSERT_TRUE(host.WaitForOutput(" Refresh ", std::chrono::seconds(120))) << host.Out();
+    const std::optional<juce::Point<int>> refresh = ScreenCentre(host.Out(), "Content", "Refresh");
+    ASSERT_TRUE(refresh.has_value()) << host.Out();
+
+    // The first entity the query finds gets a name of 20 million characters; the host may map
+    // room for two copies of it as it reads the answer, not for the third the list makes.
+    const int entity = StandInServer().Store().Ids(SOInfEntity::kKind).front();
+    WireItem record = *StandInServer().Store().Find(SOInfEntity::kKind, entity);
+    record.items.at(8) = WireItem::String(std::wstring(kHugeName, L'x'));
+    StandInServer().Store().Put(SOInfEntity::kKind, entity, std::move(record));
+    rlimit unlimited{};
+    ::prlimit(host.Pid(), RLIMIT_AS, nullptr, &unlimited);
+    LimitAddressSpace(host.Pid(), MappedBytes(host.Pid()) + kHugeName * sizeof(wchar_t) * 5 / 2);
+
+    ASSERT_TRUE(ClickOnScreen(*refresh));
+    const bool told = host.WaitForOutput("dialog: Tarvo Error", std::chrono::seconds(120));
+    LimitAddressSpace(host.Pid(), unlimited.rlim_cur);
+    ASSERT_TRUE(told) << host.Out();
+
+    const ProgramResult run = host.Finish(false, std::chrono::seconds(120));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("dialog: Tarvo Error: 7 SOAP connection failure\nThe server's answer to "
+                                   "Execute query could not be read: out of memory."))
+        << run.out;
+    // The dialog as the user sees it.
+    EXPECT_TRUE(fs::exists(picture)) << run.out;
+    EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"),
+                HasSubstr("The answer to Execute query could not be read: exception: std::bad_alloc"));
+    // The document made before is still open, and Quit asks about it: Cancel keeps the host up.
+    EXPECT_THAT(run.out,
+                HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"));
+    EXPECT_THAT(run.out, HasSubstr("File:Close [enabled]")) << run.out;
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("terminate called"))) << run.out;
+}
