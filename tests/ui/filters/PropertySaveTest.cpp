@@ -193,6 +193,39 @@ TEST_F(property_save, AFailedSaveRevertsAndIsShownOnce)
     EXPECT_EQ(shown, 1u);
 }
 
+// What follows a save throws (memory running out as the lists take the change): it is told, and
+// the panel saves the next edit as before.
+TEST_F(property_save, AfterASaveThatThrowsTheNextEditIsSaved)
+{
+    HeldItem library(RecordBuilder(8, 1, 10).Text(5, L"Elementos del diario"));
+    StandInServer().ScriptReply(SCSetProperty::kCode, {});
+    StandInServer().ScriptReply(SCSetProperty::kCode, {});
+    struct Throwing : TarvoPropertyItemPanel::Listener
+    {
+        void ItemPropertiesChanged() override
+        {
+            if (++calls == 1)
+                throw std::bad_alloc();
+        }
+        int calls = 0;
+    } listener;
+    panel_.AddListener(&listener);
+    panel_.SetItem(library.get());
+    TarvoPropertyComponent* name = EditorOf(panel_, "Library.ItemName");
+    ASSERT_NE(name, nullptr);
+    ui_->ClearRecorded();
+    Type(*name, "Cabeceras");
+    name->CommitIfModified();
+    EXPECT_EQ(ui_->GetRecorded("dialog").size(), 1u) << "told";
+    Type(*name, "Portadas");
+    name->CommitIfModified();
+    const auto requests = RequestsOf(SCSetProperty::kCode);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(wire::Get(requests[1].params, SCSetProperty::TextValue), L"Portadas");
+    EXPECT_EQ(listener.calls, 2);
+    panel_.RemoveListener(&listener);
+}
+
 TEST_F(property_save, SavingTheFileTypeRebuildsWithTheNewTypesStages)
 {
     auto binaryRecord = [](int32_t fileType)

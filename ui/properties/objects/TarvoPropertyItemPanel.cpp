@@ -172,14 +172,25 @@ void TarvoPropertyItemPanel::SaveModified()
     const std::vector<juce::Component::SafePointer<TarvoPropertyComponent>> watched(editors.begin(),
                                                                                     editors.end());
     const juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
-    for (const auto& editor : watched)
+    try
     {
-        if (self == nullptr)
-            break;
-        if (editor == nullptr || !editor->IsModified())
-            continue;
-        editor->CommitValue();
-        SaveProperty(items, editor.getComponent());
+        for (const auto& editor : watched)
+        {
+            if (self == nullptr)
+                break;
+            if (editor == nullptr || !editor->IsModified())
+                continue;
+            editor->CommitValue();
+            SaveProperty(items, editor.getComponent());
+        }
+    }
+    catch (...)
+    {
+        // A save that throws ends this one too: the panel saves again at the next edit.
+        TarvoItem::ReleaseItems(items);
+        if (self != nullptr)
+            saving_ = wasSaving;
+        throw;
     }
     TarvoItem::ReleaseItems(items);
     if (self == nullptr)
@@ -201,6 +212,27 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
     // A save started inside another leaves the outer one's flag as it found it.
     const bool wasSaving = saving_;
     saving_ = true;
+    const juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
+    try
+    {
+        SaveEdit(items, editor);
+    }
+    catch (...)
+    {
+        // Told by the caller; the panel saves again at the next edit.
+        if (self != nullptr)
+            saving_ = wasSaving;
+        throw;
+    }
+    if (self == nullptr)
+        return;
+    saving_ = wasSaving;
+    if (!saving_)
+        ShowDeferredLater();
+}
+
+void TarvoPropertyItemPanel::SaveEdit(const std::vector<TarvoItem*>& items, TarvoPropertyComponent* editor)
+{
     const juce::Component::SafePointer<TarvoPropertyItemPanel> self(this);
     const juce::Component::SafePointer<TarvoPropertyComponent> watched(editor);
     if (!items.empty() && editor->IsModified())
@@ -250,7 +282,4 @@ void TarvoPropertyItemPanel::SaveProperty(const std::vector<TarvoItem*>& items,
             watched->CommitValue();
         }
     }
-    saving_ = wasSaving;
-    if (!saving_)
-        ShowDeferredLater();
 }

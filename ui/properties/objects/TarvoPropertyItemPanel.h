@@ -45,6 +45,8 @@ public:
 private:
     void Rebuild();
     void SaveModified();
+    // SaveProperty's exchange and what follows it, under the saving flag.
+    void SaveEdit(const std::vector<TarvoItem*>& items, TarvoPropertyComponent* editor);
     void ReleaseItems();
     // A selection that came during a save, retained, shown after it from the message loop.
     void Defer(const std::vector<TarvoItem*>& items);
