@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -81,40 +82,53 @@ int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
 {
     if (folder_.Path().empty())
         return After(last);
-    try
-    {
-        const ContentFolder::Lock lock(folder_, ContentFolder::Lock::Missing::Made);
-        std::optional<std::string> read;
-        try
-        {
-            read = folder_.Read(kLedger, ContentFolder::kLargestList);
-        }
-        catch (const ContentFolderError& e)
-        {
-            folder_.LeftAlone(kLedger, std::string(e.what()) +
-                                           ": new node ids are drawn above each entity's own last one only");
-            return After(last);
-        }
-        // Its lines and their text are views of what was read.
-        const ContentFolder::List list(read ? std::string_view(*read) : std::string_view());
-        Ledger ledger = Parse(list);
-        folder_.LogUnread(kLedger, ledger.unreadText, "an entity and its last node id");
-        const int32_t id = After(std::max({ledger.given[eiId], ledger.perhapsGiven[eiId], last}));
-        if (id == 0)
-            return 0;
-        ledger.given[eiId] = id;
-        std::string text;
-        for (const auto& [entity, lastGiven] : ledger.given)
-            text += std::to_string(entity) + " " + std::to_string(lastGiven) + "\n";
-        // What is not read may be read by another build, or by the user: it stays as it stands.
-        folder_.Replace(kLedger, list.Written(text, ledger.unread));
-        return id;
-    }
-    catch (const ContentFolderError& e)
+    const auto notKept = [&](const ContentFolderError& e)
     {
         Logger::Instance().LogFormat(Logger::Warn, "node ids of entity {} cannot be kept in {}: {}", eiId,
                                      folder_.Path().string(), e.what());
+    };
+    // A ledger that cannot be written is still read (each write of it is whole), and the id drawn
+    // above what it holds: only its record of the id is missed.
+    std::optional<ContentFolder::Lock> lock;
+    try
+    {
+        lock.emplace(folder_, ContentFolder::Lock::Missing::Made);
+    }
+    catch (const ContentFolderError& e)
+    {
+        notKept(e);
+    }
+    std::optional<std::string> read;
+    try
+    {
+        read = folder_.Read(kLedger, ContentFolder::kLargestList);
+    }
+    catch (const ContentFolderError& e)
+    {
+        folder_.LeftAlone(kLedger, std::string(e.what()) +
+                                       ": new node ids are drawn above each entity's own last one only");
         return After(last);
     }
+    // Its lines and their text are views of what was read.
+    const ContentFolder::List list(read ? std::string_view(*read) : std::string_view());
+    Ledger ledger = Parse(list);
+    folder_.LogUnread(kLedger, ledger.unreadText, "an entity and its last node id");
+    const int32_t id = After(std::max({ledger.given[eiId], ledger.perhapsGiven[eiId], last}));
+    if (id == 0 || !lock)
+        return id;
+    ledger.given[eiId] = id;
+    std::string text;
+    for (const auto& [entity, lastGiven] : ledger.given)
+        text += std::to_string(entity) + " " + std::to_string(lastGiven) + "\n";
+    try
+    {
+        // What is not read may be read by another build, or by the user: it stays as it stands.
+        folder_.Replace(kLedger, list.Written(text, ledger.unread));
+    }
+    catch (const ContentFolderError& e)
+    {
+        notKept(e);
+    }
+    return id;
 }
 } // namespace tarvo::session

@@ -225,13 +225,15 @@ INSTANTIATE_TEST_SUITE_P(Instants, ContentFolderCutSave,
                              return name;
                          });
 
-// A content folder the host cannot write: the save that would keep an added node fails at once,
-// naming the folder and the entity; the check-in after it stops before anything goes up.
+// A content folder the host cannot write: the node added takes an id above the one its ledger
+// records, and the save that would keep it fails at once, naming the folder and the entity; the
+// check-in after it stops before anything goes up.
 TEST_F(ContentFolderRunner, AContentFolderThatCannotBeWrittenFailsTheSaveAndTheCheckInBeforeAnyUpload)
 {
     const Frames frames = PreparePage(*ServeDemoFixture());
     ASSERT_NE(frames.photo, host::kInvalidUID);
     const fs::path folder = WriteContentFolder();
+    WriteWholeFile(folder / "nodeids.txt", "3007 50\n");
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     // Root writes any folder: the host runs without that power, as a user's program does.
@@ -247,10 +249,11 @@ TEST_F(ContentFolderRunner, AContentFolderThatCannotBeWrittenFailsTheSaveAndTheC
     const ProgramResult end = host->Finish(false);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_EQ(end.status, 0) << end.out << end.err;
-    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << end.out;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n51 1 <IMG> \n")) << end.out;
+    EXPECT_EQ(ReadWholeFile(folder / "nodeids.txt"), "3007 50\n");
 
     // The first alert after the node was added is the save's.
-    const auto dumped = end.out.find("4 1 <IMG> \n");
+    const auto dumped = end.out.find("51 1 <IMG> \n");
     const auto alert = end.out.find("alert: ", dumped);
     ASSERT_NE(alert, std::string::npos) << end.out;
     const std::string told = end.out.substr(alert, end.out.find('\n', alert) - alert);

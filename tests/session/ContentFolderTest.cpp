@@ -1480,6 +1480,87 @@ INSTANTIATE_TEST_SUITE_P(
                               "entities edited meanwhile count as edited in this session only"}),
     [](const testing::TestParamInfo<Oversized>& info) { return std::string(info.param.name); });
 
+namespace
+{
+// How the content folder cannot be written while a program works in it (its content read before),
+// and the system's words.
+struct Unwritable
+{
+    const char* name;
+    std::function<void(const fs::path& folder, const std::function<void()>& work)> withFolder;
+    const char* problem;
+};
+
+void PrintTo(const Unwritable& unwritable, std::ostream* out)
+{
+    *out << unwritable.name;
+}
+
+class ContentFolderUnwritable : public ContentFolderTest, public testing::WithParamInterface<Unwritable>
+{
+};
+
+// The work with the folder's permissions set to the mode.
+void WithMode(const fs::path& folder, mode_t mode, const std::function<void()>& work)
+{
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    work();
+    ::chmod(folder.c_str(), 0755);
+}
+} // namespace
+
+// Where the ledger cannot be written (the folder read-only, or not even to be opened, the disk
+// full) a new node still takes an id above every id the ledger records: the ledger stays as it
+// was, and the log says the id is not kept in it.
+TEST_P(ContentFolderUnwritable, StillGivesIdsAboveTheLedgers)
+{
+    const Unwritable unwritable = GetParam();
+    // Larger than a disk too full for it, which still takes the log's few lines.
+    std::string ledger = "13 7\n12 50\n";
+    for (int entity = 100000; entity < 120000; ++entity)
+        ledger += std::to_string(entity) + " 1\n";
+    WriteWholeFile(content_ / "nodeids.txt", ledger);
+    const ScopedLog log(folder_ / "logs");
+    std::vector<int32_t> drawn;
+    RunAsAUser(
+        [&]
+        {
+            Program program(content_);
+            ASSERT_EQ(program.NodeIds(12).size(), 3u);
+            unwritable.withFolder(content_,
+                                  [&]
+                                  {
+                                      drawn.push_back(program.Draw(12));
+                                      drawn.push_back(program.Draw(12));
+                                  });
+        });
+    EXPECT_EQ(drawn, (std::vector<int32_t>{51, 52}));
+    EXPECT_EQ(ReadWholeFile(content_ / "nodeids.txt"), ledger);
+    EXPECT_EQ(FilesIn(content_), (std::vector<std::string>{"EI-12.xml", "nodeids.txt"}));
+    EXPECT_THAT(log.Text(), HasSubstr("node ids of entity 12 cannot be kept in " + content_.string() + ": " +
+                                      unwritable.problem + "\n"))
+        << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ContentFolderUnwritable,
+    testing::Values(Unwritable{"read_only",
+                               [](const fs::path& folder, const std::function<void()>& work)
+                               { WithMode(folder, 0555, work); },
+                               "Permission denied"},
+                    Unwritable{"searchable_only",
+                               [](const fs::path& folder, const std::function<void()>& work)
+                               { WithMode(folder, 0111, work); },
+                               "Permission denied"},
+                    Unwritable{"on_a_full_disk",
+                               [](const fs::path&, const std::function<void()>& work)
+                               {
+                                   const ScopedFileSizeLimit full(64 << 10);
+                                   work();
+                               },
+                               "File too large"}),
+    [](const testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
+
 // Lines of "edited.txt" that are no entity are logged in one line a read, the first of them quoted
 // in part.
 TEST_F(ContentFolderTest, LinesOfTheEditedListThatAreNoEntityAreQuotedInPartInOneLine)
