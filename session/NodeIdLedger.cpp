@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct Ledger
 {
     // The last id given for each entity: the largest any line records.
     std::map<int32_t, int32_t> given;
-    // The lines that are not "<entity> <last id given>", as they stand.
+    // The lines that are not "<entity> <last id given>", as they stand and as text.
     std::vector<std::string_view> unread;
+    std::vector<std::string_view> unreadText;
     // For each entity an unread line may be of, the largest id it may record.
     std::map<int32_t, int32_t> perhapsGiven;
 };
@@ -48,12 +50,12 @@ void ReadWhatMayBeGiven(std::string_view line, std::map<int32_t, int32_t>& perha
     }
 }
 
-Ledger Parse(std::string_view text)
+Ledger Parse(const ContentFolder::List& list)
 {
     Ledger ledger;
-    for (const std::string_view line : ContentFolder::LinesOf(text))
+    for (const ContentFolder::List::Line& line : list.Lines())
     {
-        const std::string_view read = ContentFolder::Trimmed(line);
+        const std::string_view read = ContentFolder::Trimmed(line.text);
         if (read.empty())
             continue;
         const auto blank = std::find_if(read.begin(), read.end(), ContentFolder::IsBlank);
@@ -65,7 +67,8 @@ Ledger Parse(std::string_view text)
         const std::optional<int32_t> last = ReadLastNodeId(rest);
         if (!entity || !last)
         {
-            ledger.unread.push_back(line);
+            ledger.unread.push_back(line.stands);
+            ledger.unreadText.push_back(line.text);
             ReadWhatMayBeGiven(read, ledger.perhapsGiven);
         }
         else if (const auto [at, added] = ledger.given.emplace(*entity, *last); !added)
@@ -79,41 +82,53 @@ int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
 {
     if (folder_.Path().empty())
         return After(last);
-    try
-    {
-        const ContentFolder::Lock lock(folder_, ContentFolder::Lock::Missing::Made);
-        std::optional<std::string> read;
-        try
-        {
-            read = folder_.Read(kLedger, ContentFolder::kLargestList);
-        }
-        catch (const ContentFolderError& e)
-        {
-            folder_.LeftAlone(kLedger, std::string(e.what()) +
-                                           ": new node ids are drawn above each entity's own last one only");
-            return After(last);
-        }
-        // Its unread lines are views of what was read.
-        Ledger ledger = Parse(read ? std::string_view(*read) : std::string_view());
-        folder_.LogUnread(kLedger, ledger.unread, "an entity and its last node id");
-        const int32_t id = After(std::max({ledger.given[eiId], ledger.perhapsGiven[eiId], last}));
-        if (id == 0)
-            return 0;
-        ledger.given[eiId] = id;
-        std::string text;
-        for (const auto& [entity, lastGiven] : ledger.given)
-            text += std::to_string(entity) + " " + std::to_string(lastGiven) + "\n";
-        // What is not read may be read by another build, or by the user: it stays as it stands.
-        for (const std::string_view line : ledger.unread)
-            text.append(line).append("\n");
-        folder_.Replace(kLedger, text);
-        return id;
-    }
-    catch (const ContentFolderError& e)
+    const auto notKept = [&](const ContentFolderError& e)
     {
         Logger::Instance().LogFormat(Logger::Warn, "node ids of entity {} cannot be kept in {}: {}", eiId,
                                      folder_.Path().string(), e.what());
+    };
+    // A ledger that cannot be written is still read (each write of it is whole), and the id drawn
+    // above what it holds: only its record of the id is missed.
+    std::optional<ContentFolder::Lock> lock;
+    try
+    {
+        lock.emplace(folder_, ContentFolder::Lock::Missing::Made);
+    }
+    catch (const ContentFolderError& e)
+    {
+        notKept(e);
+    }
+    std::optional<std::string> read;
+    try
+    {
+        read = folder_.Read(kLedger, ContentFolder::kLargestList);
+    }
+    catch (const ContentFolderError& e)
+    {
+        folder_.LeftAlone(kLedger, std::string(e.what()) +
+                                       ": new node ids are drawn above each entity's own last one only");
         return After(last);
     }
+    // Its lines and their text are views of what was read.
+    const ContentFolder::List list(read ? std::string_view(*read) : std::string_view());
+    Ledger ledger = Parse(list);
+    folder_.LogUnread(kLedger, ledger.unreadText, "an entity and its last node id");
+    const int32_t id = After(std::max({ledger.given[eiId], ledger.perhapsGiven[eiId], last}));
+    if (id == 0 || !lock)
+        return id;
+    ledger.given[eiId] = id;
+    std::string text;
+    for (const auto& [entity, lastGiven] : ledger.given)
+        text += std::to_string(entity) + " " + std::to_string(lastGiven) + "\n";
+    try
+    {
+        // What is not read may be read by another build, or by the user: it stays as it stands.
+        folder_.Replace(kLedger, list.Written(text, ledger.unread));
+    }
+    catch (const ContentFolderError& e)
+    {
+        notKept(e);
+    }
+    return id;
 }
 } // namespace tarvo::session

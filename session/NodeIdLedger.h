@@ -1,8 +1,9 @@
 #pragma once
 // The node ids given for each entity by every session on one content folder, kept in its
 // "nodeids.txt" ("<entity> <last id given>" a line): an id is drawn above the largest any of them
-// gave, so two programs editing one entity never give an id twice. Without a folder, or where the
-// folder cannot be written, an id is drawn above the record's last alone; so too while the ledger
+// gave, so two programs editing one entity never give an id twice. Where the folder cannot be
+// written (nor locked) the ledger is still read and an id drawn above what it holds, unrecorded
+// (logged). Without a folder an id is drawn above the record's last alone; so too while the ledger
 // cannot be read (or is larger than ContentFolder::kLargestList), which is left alone. A line
 // that is not one of its own stays in it as it stands (logged). Past the largest id none is drawn.
 

@@ -5,6 +5,7 @@
 // show what the users see.
 #include "tests/plugin/ContentRunnerFixture.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/Utf16Bytes.h"
 
 #include "host/kernel/ObjectInterfaces.h"
 #include "host/text/CustomTextAttributes.h"
@@ -227,13 +228,15 @@ INSTANTIATE_TEST_SUITE_P(Instants, ContentFolderCutSave,
                              return name;
                          });
 
-// A content folder the host cannot write: the save that would keep an added node fails at once,
-// naming the folder and the entity; the check-in after it stops before anything goes up.
+// A content folder the host cannot write: the node added takes an id above the one its ledger
+// records, and the save that would keep it fails at once, naming the folder and the entity; the
+// check-in after it stops before anything goes up.
 TEST_F(ContentFolderRunner, AContentFolderThatCannotBeWrittenFailsTheSaveAndTheCheckInBeforeAnyUpload)
 {
     const Frames frames = PreparePage(*ServeDemoFixture());
     ASSERT_NE(frames.photo, host::kInvalidUID);
     const fs::path folder = WriteContentFolder();
+    WriteWholeFile(folder / "nodeids.txt", "3007 50\n");
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     // Root writes any folder: the host runs without that power, as a user's program does.
@@ -249,10 +252,11 @@ TEST_F(ContentFolderRunner, AContentFolderThatCannotBeWrittenFailsTheSaveAndTheC
     const ProgramResult end = host->Finish(false);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_EQ(end.status, 0) << end.out << end.err;
-    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n4 1 <IMG> \n")) << end.out;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n51 1 <IMG> \n")) << end.out;
+    EXPECT_EQ(ReadWholeFile(folder / "nodeids.txt"), "3007 50\n");
 
     // The first alert after the node was added is the save's.
-    const auto dumped = end.out.find("4 1 <IMG> \n");
+    const auto dumped = end.out.find("51 1 <IMG> \n");
     const auto alert = end.out.find("alert: ", dumped);
     ASSERT_NE(alert, std::string::npos) << end.out;
     const std::string told = end.out.substr(alert, end.out.find('\n', alert) - alert);
@@ -431,6 +435,60 @@ TEST_F(ContentFolderRunner, ALedgerAWindowsToolSavedIsReadAndKept)
         << log;
     EXPECT_EQ(log.find(mine), std::string::npos) << log;
 }
+
+namespace
+{
+// A ledger as another tool saved it, recording id 9 for entity 3007 (and a line of the user's own),
+// and as the save after a new node of 3007 leaves it.
+struct LedgerForm
+{
+    const char* name;
+    std::string ledger;
+    std::string after;
+};
+
+class ContentLedgerForm : public ContentFolderRunner, public testing::WithParamInterface<LedgerForm>
+{
+};
+} // namespace
+
+// A ledger in UTF-16 (as Windows PowerShell 5's ">" saves it) or with lone CR line ends: a node
+// added in the content palette takes an id above the one the ledger records, the saved content
+// holds it, and the ledger keeps its form (UTF-16 stays so) and the user's line.
+TEST_P(ContentLedgerForm, IsReadAndItsIdsAreNotGivenAgain)
+{
+    const LedgerForm form = GetParam();
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    WriteWholeFile(folder / "nodeids.txt", form.ledger);
+
+    auto host = StartHost(
+        "waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+        "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\nmenu File:Save\nidle 1\nquit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false, std::chrono::seconds(120));
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n10 1 <IMG> \n")) << end.out;
+    EXPECT_FALSE(Has(end.out, "alert:")) << end.out;
+    EXPECT_THAT(ReadWholeFile(folder / "EI-3007.xml"), testing::ContainsRegex(R"(<IMG [^>]*nodeid="10")"))
+        << "the save went through";
+    EXPECT_EQ(ReadWholeFile(folder / "nodeids.txt"), form.after);
+    EXPECT_THAT(
+        SessionLogOf(folder),
+        HasSubstr("content folder " + folder.string() +
+                  ": nodeids.txt lists \"notas de la 3007\", not an entity and its last node id; it is "
+                  "kept as it stands\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ContentLedgerForm,
+    testing::Values(LedgerForm{"Utf16", Utf16(u"2007 5\r\n3007 9\r\nnotas de la 3007\r\n"),
+                               Utf16(u"2007 5\n3007 10\nnotas de la 3007\n")},
+                    LedgerForm{"LoneCarriageReturns", "2007 5\r3007 9\rnotas de la 3007\r",
+                               "2007 5\n3007 10\nnotas de la 3007\n"}),
+    [](const testing::TestParamInfo<LedgerForm>& info) { return std::string(info.param.name); });
 
 namespace
 {

@@ -18,6 +18,7 @@
 #include "session/TarvoSession.h"
 #include "session/api/SessionInterfaceIDs.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Utf16Bytes.h"
 
 #include "common/Logger.h"
 #include "common/NorlaMemSerializer.h"
@@ -1165,9 +1166,9 @@ struct LastIds
 {
     const char* name;
     const char* lastId;
-    const char* ledger;
+    std::string ledger;
     std::vector<int32_t> drawn;
-    const char* ledgerAfter;
+    std::string ledgerAfter;
 };
 
 void PrintTo(const LastIds& ids, std::ostream* out)
@@ -1187,7 +1188,7 @@ TEST_P(ContentFolderNodeIds, AreReadWholeAndNeverPassTheLargest)
     const LastIds ids = GetParam();
     WriteWholeFile(content_ / "EI-12.xml",
                    std::string(R"(<Doc nodeid="1" lastid=")") + ids.lastId + R"("><P nodeid="2"/></Doc>)");
-    if (*ids.ledger != 0)
+    if (!ids.ledger.empty())
         WriteWholeFile(content_ / "nodeids.txt", ids.ledger);
     std::vector<int32_t> drawn;
     {
@@ -1277,6 +1278,47 @@ INSTANTIATE_TEST_SUITE_P(
         LastIds{"ledger_of_blanks_around_the_fields", "3", " 12\t 9 \n\t13  4\t\r\n", {10}, "12 10\n13 4\n"},
         LastIds{"ledger_of_blank_lines", "3", "\n \t\n12 9\n\n", {10}, "12 10\n"}),
     [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
+
+// The ledger as other tools save it: UTF-16 (written again so), lone CR line ends, a mark saved
+// twice or after a blank (written again as plain lines). A line of UTF-16 that is not well-formed,
+// or whose bytes alone would look like digits, records no id of another entity; it is kept as it
+// stands, and the unit cut short at its end stays there.
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ContentFolderNodeIds,
+    testing::Values(
+        LastIds{
+            "ledger_in_utf16_little_endian", "3", Utf16(u"12 9\r\n13 4\r\n"), {10}, Utf16(u"12 10\n13 4\n")},
+        LastIds{"ledger_in_utf16_big_endian",
+                "3",
+                Utf16(u"13 4\r\n12 9\r\n", true),
+                {10},
+                Utf16(u"12 10\n13 4\n", true)},
+        LastIds{
+            "ledger_in_utf16_marked_twice", "3", Utf16(u"\xFEFF 12 9\r13 4"), {10}, Utf16(u"12 10\n13 4\n")},
+        LastIds{"ledger_in_utf16_not_well_formed",
+                "3",
+                Utf16(u"12 9\n\x3231 60\n\xD800"
+                      u"12 61\n13 4") +
+                    "7",
+                {10},
+                Utf16(u"12 10\n\x3231 60\n\xD800"
+                      u"12 61\n13 4") +
+                    "7"},
+        LastIds{"ledger_of_lone_cr_lines", "3", "13 4\r12 9\r", {10}, "12 10\n13 4\n"},
+        LastIds{"ledger_of_mixed_line_ends", "3", "13 4\r\r\n12 9\n\r", {10}, "12 10\n13 4\n"},
+        LastIds{"ledger_of_two_marks",
+                "3",
+                "\xEF\xBB\xBF\xEF\xBB\xBF"
+                "12 9\n",
+                {10},
+                "12 10\n"},
+        LastIds{"ledger_of_a_blank_before_the_mark",
+                "3",
+                " \xEF\xBB\xBF"
+                "12 9\n",
+                {10},
+                "12 10\n"}),
+    [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
 } // namespace
 
 namespace
@@ -1286,8 +1328,8 @@ namespace
 struct EditedLines
 {
     const char* name;
-    std::string_view list;
-    std::string_view after;
+    std::string list;
+    std::string after;
 };
 
 void PrintTo(const EditedLines& lines, std::ostream* out)
@@ -1308,7 +1350,7 @@ TEST_P(ContentFolderEditedLines, StayEdited)
     const EditedLines lines = GetParam();
     WriteWholeFile(content_ / "EI-13.xml", kContent);
     WriteWholeFile(content_ / "EI-14.xml", kContent);
-    WriteWholeFile(content_ / "edited.txt", std::string(lines.list));
+    WriteWholeFile(content_ / "edited.txt", lines.list);
     const ScopedEnv user("HOME", folder_.Path().string());
     const std::vector<TarvoContentFile> sent{
         {12, 1, L"EI-12.xml", 1}, {13, 1, L"EI-13.xml", 1}, {14, 1, L"EI-14.xml", 1}};
@@ -1317,7 +1359,7 @@ TEST_P(ContentFolderEditedLines, StayEdited)
         program.AddNode(14);
         program.HoldEntity(14);
         program.SaveAs(folder_ / "catorce.tdoc");
-        EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), std::string(lines.after));
+        EXPECT_EQ(ReadWholeFile(content_ / "edited.txt"), lines.after);
         EXPECT_EQ(program.Content().GetContentFiles(), sent);
     }
     Program next(content_);
@@ -1329,12 +1371,31 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, ContentFolderEditedLines,
                          testing::Values(EditedLines{"crlf_lines", "12\r\n13\r\n", "12\n13\n14\n"},
                                          EditedLines{"marked_line",
                                                      "\xEF\xBB\xBF"
-                                                     "12\n13\n"sv,
+                                                     "12\n13\n",
                                                      "12\n13\n14\n"},
                                          EditedLines{"blanks_around", " 12 \n\t13\t\r\n", "12\n13\n14\n"},
                                          EditedLines{"blank_lines", "\n  \n12\n\t\n13\n\n", "12\n13\n14\n"},
                                          EditedLines{"unread_line", "12\ndoce y trece\n13\n",
                                                      "12\n13\n14\ndoce y trece\n"}),
+                         [](const testing::TestParamInfo<EditedLines>& info)
+                         { return std::string(info.param.name); });
+
+// "edited.txt" as other tools save it: UTF-16 (written again so), lone CR line ends, a mark saved
+// twice or after a blank (written again as plain lines).
+INSTANTIATE_TEST_SUITE_P(Forms, ContentFolderEditedLines,
+                         testing::Values(EditedLines{"utf16_little_endian", Utf16(u"12\r\n13\r\n"),
+                                                     Utf16(u"12\n13\n14\n")},
+                                         EditedLines{"utf16_big_endian", Utf16(u"12\r\n13\r\n", true),
+                                                     Utf16(u"12\n13\n14\n", true)},
+                                         EditedLines{"lone_cr_lines", "12\r13\r", "12\n13\n14\n"},
+                                         EditedLines{"two_marks",
+                                                     "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                     "12\n13\n",
+                                                     "12\n13\n14\n"},
+                                         EditedLines{"blank_before_the_mark",
+                                                     " \xEF\xBB\xBF"
+                                                     "12\n\t\xEF\xBB\xBF 13\n",
+                                                     "12\n13\n14\n"}),
                          [](const testing::TestParamInfo<EditedLines>& info)
                          { return std::string(info.param.name); });
 
@@ -1379,6 +1440,9 @@ const std::string kUnreadLongShown = "12 " + []
 }();
 // A line of bytes that are no text, and a mark that is not at the line's start.
 const std::string kUnreadBytes(" uno\0\xff\tdos\xEF\xBB\xBF "sv);
+// The long line in UTF-16, and one whose first unit is half of a pair.
+const std::u16string kUnreadLong16 = u"12 " + std::u16string(100, u'\xE9');
+const std::u16string kUnreadHalf16 = u"\xD800 uno";
 } // namespace
 
 // Lines of the ledger or of "edited.txt" that cannot be read are kept as they stand, byte for
@@ -1423,6 +1487,31 @@ INSTANTIATE_TEST_SUITE_P(
                                     program.SaveAs(home / "uno.tdoc");
                                 },
                                 "12\n13\n14\n" + kUnreadLong + "\n" + kUnreadBytes + "\n", "an entity"}),
+    [](const testing::TestParamInfo<UnreadLines>& info) { return std::string(info.param.name); });
+
+// In a list of UTF-16 the lines are quoted as text and kept as their units stand, in UTF-16.
+INSTANTIATE_TEST_SUITE_P(
+    Utf16, ContentFolderUnreadLines,
+    testing::Values(
+        UnreadLines{"ledger", "nodeids.txt", Utf16(kUnreadLong16 + u"\n13 4\n" + kUnreadHalf16 + u"\n"),
+                    [](Program& program, const fs::path&)
+                    {
+                        EXPECT_EQ(program.Draw(12), 4);
+                        EXPECT_EQ(program.Draw(12), 5);
+                    },
+                    Utf16(u"12 5\n13 4\n" + kUnreadLong16 + u"\n" + kUnreadHalf16 + u"\n"),
+                    "an entity and its last node id"},
+        UnreadLines{"edited_list", "edited.txt", Utf16(kUnreadLong16 + u"\r\n12\r\n" + kUnreadHalf16),
+                    [](Program& program, const fs::path& home)
+                    {
+                        program.AddNode(13);
+                        program.HoldEntity(13);
+                        program.SaveAs(home / "uno.tdoc");
+                        program.AddNode(14);
+                        program.HoldEntity(14);
+                        program.SaveAs(home / "uno.tdoc");
+                    },
+                    Utf16(u"12\n13\n14\n" + kUnreadLong16 + u"\n" + kUnreadHalf16 + u"\n"), "an entity"}),
     [](const testing::TestParamInfo<UnreadLines>& info) { return std::string(info.param.name); });
 
 // A save's record this user may not read (another user's) is left alone and logged once, as a
@@ -1530,6 +1619,87 @@ INSTANTIATE_TEST_SUITE_P(
                               "edited.txt is left alone: Is larger than 16777216 bytes (20971520): the "
                               "entities edited meanwhile count as edited in this session only"}),
     [](const testing::TestParamInfo<Oversized>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// How the content folder cannot be written while a program works in it (its content read before),
+// and the system's words.
+struct Unwritable
+{
+    const char* name;
+    std::function<void(const fs::path& folder, const std::function<void()>& work)> withFolder;
+    const char* problem;
+};
+
+void PrintTo(const Unwritable& unwritable, std::ostream* out)
+{
+    *out << unwritable.name;
+}
+
+class ContentFolderUnwritable : public ContentFolderTest, public testing::WithParamInterface<Unwritable>
+{
+};
+
+// The work with the folder's permissions set to the mode.
+void WithMode(const fs::path& folder, mode_t mode, const std::function<void()>& work)
+{
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    work();
+    ::chmod(folder.c_str(), 0755);
+}
+} // namespace
+
+// Where the ledger cannot be written (the folder read-only, or not even to be opened, the disk
+// full) a new node still takes an id above every id the ledger records: the ledger stays as it
+// was, and the log says the id is not kept in it.
+TEST_P(ContentFolderUnwritable, StillGivesIdsAboveTheLedgers)
+{
+    const Unwritable unwritable = GetParam();
+    // Larger than a disk too full for it, which still takes the log's few lines.
+    std::string ledger = "13 7\n12 50\n";
+    for (int entity = 100000; entity < 120000; ++entity)
+        ledger += std::to_string(entity) + " 1\n";
+    WriteWholeFile(content_ / "nodeids.txt", ledger);
+    const ScopedLog log(folder_ / "logs");
+    std::vector<int32_t> drawn;
+    RunAsAUser(
+        [&]
+        {
+            Program program(content_);
+            ASSERT_EQ(program.NodeIds(12).size(), 3u);
+            unwritable.withFolder(content_,
+                                  [&]
+                                  {
+                                      drawn.push_back(program.Draw(12));
+                                      drawn.push_back(program.Draw(12));
+                                  });
+        });
+    EXPECT_EQ(drawn, (std::vector<int32_t>{51, 52}));
+    EXPECT_EQ(ReadWholeFile(content_ / "nodeids.txt"), ledger);
+    EXPECT_EQ(FilesIn(content_), (std::vector<std::string>{"EI-12.xml", "nodeids.txt"}));
+    EXPECT_THAT(log.Text(), HasSubstr("node ids of entity 12 cannot be kept in " + content_.string() + ": " +
+                                      unwritable.problem + "\n"))
+        << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ContentFolderUnwritable,
+    testing::Values(Unwritable{"read_only",
+                               [](const fs::path& folder, const std::function<void()>& work)
+                               { WithMode(folder, 0555, work); },
+                               "Permission denied"},
+                    Unwritable{"searchable_only",
+                               [](const fs::path& folder, const std::function<void()>& work)
+                               { WithMode(folder, 0111, work); },
+                               "Permission denied"},
+                    Unwritable{"on_a_full_disk",
+                               [](const fs::path&, const std::function<void()>& work)
+                               {
+                                   const ScopedFileSizeLimit full(64 << 10);
+                                   work();
+                               },
+                               "File too large"}),
+    [](const testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
 
 // Lines of "edited.txt" that are no entity are logged in one line a read, the first of them quoted
 // in part.
