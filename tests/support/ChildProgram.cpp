@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +21,17 @@ std::atomic<int> counter{0};
 
 // How often a waiting test looks at the child again.
 constexpr auto kLookAgain = std::chrono::milliseconds(5);
+
+// The peak resident memory of the process's own image ("VmHWM", the larger of the high-water mark
+// the system keeps and what is resident now), in kilobytes; 0 when it cannot be read.
+long OwnPeakKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
 } // namespace
 
 ChildProgram::ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
@@ -43,6 +56,11 @@ ChildProgram::ChildProgram(const std::vector<std::string>& arguments, const std:
     if (arguments.empty() || posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (pid_ > 0)
+    {
+        sampling_ = true;
+        sampler_ = std::thread([this] { SamplePeak(); });
+    }
     if (pid_ > 0 && processorLimitSeconds > 0)
     {
         const rlimit limit{static_cast<rlim_t>(processorLimitSeconds),
@@ -55,6 +73,40 @@ ChildProgram::~ChildProgram()
 {
     if (pid_ > 0)
         Finish(true, std::chrono::seconds(10));
+    StopSampling();
+}
+
+void ChildProgram::SamplePeak()
+{
+    // Only while it has not ended: the id of a child not yet reaped is not given to another.
+    while (sampling_)
+    {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid != 0)
+            return;
+        const long now = OwnPeakKilobytes(pid_);
+        if (now > peakKilobytes_)
+            peakKilobytes_ = now;
+        std::this_thread::sleep_for(kLookAgain);
+    }
+}
+
+void ChildProgram::StopSampling()
+{
+    sampling_ = false;
+    if (sampler_.joinable())
+        sampler_.join();
+}
+
+bool ChildProgram::ReapIfEnded(bool block)
+{
+    siginfo_t ended{};
+    if (!block && (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                   ended.si_pid == 0))
+        return false;
+    StopSampling();
+    return ::wait4(pid_, &status_, 0, &usage_) == pid_;
 }
 
 std::string ChildProgram::Out() const
@@ -66,7 +118,7 @@ bool ChildProgram::Running()
 {
     if (pid_ <= 0 || reaped_)
         return false;
-    reaped_ = ::wait4(pid_, &status_, WNOHANG, &usage_) == pid_;
+    reaped_ = ReapIfEnded(false);
     return !reaped_;
 }
 
@@ -119,18 +171,20 @@ ProgramResult ChildProgram::Wait(std::chrono::milliseconds timeout)
     bool done = reaped_;
     while (!done && !(done = !Running()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kLookAgain);
-    int status = status_;
     if (!done)
     {
         ::kill(pid_, SIGKILL);
-        ::wait4(pid_, &status, 0, &usage_);
+        ReapIfEnded(true);
     }
+    const int status = status_;
     pid_ = -1;
     reaped_ = false;
     result.status = done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.processorSeconds = static_cast<double>(usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec) +
                               static_cast<double>(usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
-    result.peakMegabytes = usage_.ru_maxrss / 1024;
+    // A child that ended before a sample was taken has only the system's figure.
+    result.peakMegabytes = (peakKilobytes_ > 0 ? peakKilobytes_.load() : usage_.ru_maxrss) / 1024;
+    peakKilobytes_ = 0;
     result.out = ReadWholeFile(out_);
     if (!err_.empty())
         result.err = ReadWholeFile(err_);

@@ -3,9 +3,11 @@
 // name without a slash is looked up on PATH), this process's environment, standard input from
 // /dev/null, standard output and error kept in files that the test reads as they grow.
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -17,7 +19,7 @@ struct ProgramResult
     std::string out;
     std::string err;             // empty when the errors went with the output
     double processorSeconds = 0; // user and system time the child used
-    long peakMegabytes = 0;      // the child's peak resident memory
+    long peakMegabytes = 0;      // the child's own peak resident memory, from its start
 };
 
 // Where a child's standard error goes.
@@ -61,10 +63,19 @@ public:
 
 private:
     ProgramResult Wait(std::chrono::milliseconds timeout);
+    // Reaps it once it has ended (after its last sample): true then.
+    bool ReapIfEnded(bool block);
+    void SamplePeak();
+    void StopSampling();
 
     pid_t pid_ = -1;
     bool reaped_ = false;
     int status_ = 0;
+    // The peak of the child's own memory, sampled while it runs: the system's figure for a spawned
+    // child (ru_maxrss) starts from the peak of this process at the spawn.
+    std::thread sampler_;
+    std::atomic<bool> sampling_{false};
+    std::atomic<long> peakKilobytes_{0};
     struct rusage usage_
     {
     };
