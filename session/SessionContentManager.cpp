@@ -518,26 +518,17 @@ void SessionContentManager::TakeFromDisk(int32_t eiId)
     if (folder_ == nullptr)
         return;
     SettleOwnSaves();
-    const std::string entity = "entity " + std::to_string(eiId);
-    std::optional<std::string> bytes, schema;
-    bool listedEdited = false;
+    FolderEntity read;
     try
     {
-        const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
-        if (lock.Held())
-        {
-            SettleUnderLock();
-            bytes = folder_->Read(EntityFile(eiId, ".xml"));
-            schema = folder_->Read(EntityFile(eiId, ".xsd"));
-            listedEdited = folder_->ReadEditedList().contains(eiId);
-        }
+        read = ReadFolderEntity(eiId);
     }
     catch (const ContentFolderError& e)
     {
-        throw host::HostError("Cannot take " + entity +
+        throw host::HostError("Cannot take entity " + std::to_string(eiId) +
                               " from disk: " + (folder_->Path() / e.GetName()).string() + ": " + e.what());
     }
-    if (!bytes)
+    if (!read.bytes)
     {
         // Gone from the folder: the session holds none of it either, as a start without it would.
         if (const auto held = entities_.find({6, eiId}); held != entities_.end())
@@ -550,11 +541,25 @@ void SessionContentManager::TakeFromDisk(int32_t eiId)
         diskBytes_.erase(eiId);
     }
     else
-        PutFolderContent(eiId, std::move(*bytes), std::move(schema));
+        PutFolderContent(eiId, std::move(*read.bytes), std::move(read.schema));
     // What another program saved as edited goes with this session's check-ins too.
-    if (listedEdited)
+    if (read.listedEdited)
         editedEIs_.insert(eiId);
     Tell([eiId](Listener& listener) { listener.EntityContentChanged(eiId, 0, 0, 0, 0); });
+}
+
+SessionContentManager::FolderEntity SessionContentManager::ReadFolderEntity(int32_t eiId)
+{
+    FolderEntity read;
+    const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
+    if (lock.Held())
+    {
+        SettleUnderLock();
+        read.bytes = folder_->Read(EntityFile(eiId, ".xml"));
+        read.schema = folder_->Read(EntityFile(eiId, ".xsd"));
+        read.listedEdited = folder_->ReadEditedList().contains(eiId);
+    }
+    return read;
 }
 
 void SessionContentManager::PutFolderContent(int32_t eiId, std::string bytes,
@@ -579,19 +584,13 @@ void SessionContentManager::DropEdits(int32_t eiId)
     if (held == entities_.end())
         return;
     const int32_t lastGiven = held->second->GetLastNodeId();
-    std::optional<std::string> bytes, schema;
+    FolderEntity read;
     if (folder_ != nullptr)
     {
         SettleOwnSaves();
         try
         {
-            const ContentFolder::Lock lock(*folder_, ContentFolder::Lock::Missing::Ignored);
-            if (lock.Held())
-            {
-                SettleUnderLock();
-                bytes = folder_->Read(EntityFile(eiId, ".xml"));
-                schema = folder_->Read(EntityFile(eiId, ".xsd"));
-            }
+            read = ReadFolderEntity(eiId);
         }
         catch (const ContentFolderError& e)
         {
@@ -602,8 +601,8 @@ void SessionContentManager::DropEdits(int32_t eiId)
     const std::string entity = "entity " + std::to_string(eiId);
     try
     {
-        if (bytes)
-            PutFolderContent(eiId, std::move(*bytes), std::move(schema));
+        if (read.bytes)
+            PutFolderContent(eiId, std::move(*read.bytes), std::move(read.schema));
         else
         {
             // What the folder held as this session last read or wrote it, what a save kept

@@ -337,6 +337,15 @@ private:
     // The saves of this session whose document never told it was saved (its save failed): they
     // go forward or back as their documents say.
     void SettleOwnSaves();
+    // The entity's files as the folder holds them now (none where it cannot be looked at), and
+    // whether its edited list names the entity; under the folder's lock, once the cut saves are
+    // settled. Throws ContentFolderError.
+    struct FolderEntity
+    {
+        std::optional<std::string> bytes, schema;
+        bool listedEdited = false;
+    };
+    FolderEntity ReadFolderEntity(int32_t eiId);
     // The folder's content of the entity, read now, in place of the session's (TakeFromDisk).
     void PutFolderContent(int32_t eiId, std::string bytes, std::optional<std::string> schema);
     // The content of the entities that differs from what the folder holds.

@@ -1,23 +1,12 @@
 #include "commonVrell/handles/TarvoDocumentFileOnly.h"
 
-#include "host/kernel/Session.h"
+#include "commonVrell/handles/TarvoSessionInterfaces.h"
 #include "session/api/ITarvoSessionData.h"
 #include "session/api/SessionInterfaceIDs.h"
 
-namespace
-{
-ITarvoSessionData* SessionData()
-{
-    auto* session = host::GetExecutionContextSession();
-    return session != nullptr
-               ? session->GetWorkspace().Query<ITarvoSessionData>(tarvo::session::kSessionDataIID)
-               : nullptr;
-}
-} // namespace
-
 TarvoDocumentFileOnly::TarvoDocumentFileOnly()
 {
-    if (auto* data = SessionData())
+    if (auto* data = QuerySessionInterface<ITarvoSessionData>(tarvo::session::kSessionDataIID))
     {
         previous_ = data->IsKeepingDocumentFile();
         data->SetKeepingDocumentFile(true);
@@ -26,6 +15,6 @@ TarvoDocumentFileOnly::TarvoDocumentFileOnly()
 
 TarvoDocumentFileOnly::~TarvoDocumentFileOnly()
 {
-    if (auto* data = SessionData())
+    if (auto* data = QuerySessionInterface<ITarvoSessionData>(tarvo::session::kSessionDataIID))
         data->SetKeepingDocumentFile(previous_);
 }
