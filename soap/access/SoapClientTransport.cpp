@@ -3,8 +3,8 @@
 #include "common/DisplayTextLimit.h"
 #include "common/Logger.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapAttachmentStreams.h"
-#include "soap/access/SoapErrorAnswerLimit.h"
 #include "soap/access/SoapFaultText.h"
 #include "soapKivraSSvrProxy.h"
 
@@ -64,8 +64,8 @@ void SoapClientTransport::Configure(struct soap* context, const SoapTransportSet
     context->sndbuf = 0;
     context->rcvbuf = 0;
     SoapAttachmentStreams::Install(context);
-    if (!InstallSoapErrorAnswerLimit(context, settings.maxErrorAnswerBytes))
-        Logger::Instance().LogFormat(Logger::Error, "the bound on a server's error answer could not be set");
+    if (!InstallSoapAnswerLimits(context, settings.answerBounds))
+        Logger::Instance().LogFormat(Logger::Error, "the bounds on a server's answer could not be set");
 }
 
 void SoapClientTransport::PrepareRequest(struct soap* context)

@@ -1,9 +1,10 @@
 #pragma once
 // Transport set-up of a client SOAP context of the content server's service: chunked transfer,
-// deflate-compressed requests, time-outs, attachment streams, a bound on the text of an HTTP error
-// answer or a SOAP fault and TLS that verifies the server.
+// deflate-compressed requests, time-outs, attachment streams, bounds on what an answer may cost and
+// TLS that verifies the server.
 
-#include <cstddef>
+#include "soap/access/SoapAnswerLimits.h"
+
 #include <string>
 
 struct soap;
@@ -15,9 +16,9 @@ struct SoapTransportSettings
     int connectTimeoutSeconds = 60;
     int sendTimeoutSeconds = 300;
     int receiveTimeoutSeconds = 300;
-    // The longest text of an HTTP error answer read (the error's detail), or of a SOAP fault, as it
-    // is decoded; one that announces more, or goes on past it, fails the call in words.
-    std::size_t maxErrorAnswerBytes = std::size_t{1} << 20;
+    // What one answer may cost as it is decoded (its error text or fault, its markup, the whole
+    // message) before the call fails in words; the receive time-out bounds its envelope's reading.
+    SoapAnswerBounds answerBounds;
     // PEM file of trusted certificate authorities; empty: the system's store.
     std::string caFile;
 };

@@ -6,138 +6,21 @@
 // window, the content palette's Refresh clicked while the proxy answers so: the alert says it,
 // and the host and the user's unsaved document live on.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/AnsweringProxy.h"
 #include "tests/support/FilledText.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/ScreenClicks.h"
 #include "tests/support/Snapshot.h"
 
-#include <atomic>
-#include <mutex>
-#include <regex>
-
 #include <fmt/format.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gmock/gmock.h>
-
-// Last: Xlib's macros would rename JUCE's identifiers.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 namespace
 {
-// On loopback: answers every request with an answer made for it, for as long as the client takes
-// it; or, while it forwards, passes each connection on to a server, both ways, until one side
-// closes. Whatever comes first is answered, a TLS handshake as well: the host's first call tries
-// TLS and falls back to plain HTTP when the answer is none.
-class AnsweringProxy
-{
-public:
-    // Fills the next piece of an answer's body; false once the body has ended.
-    using Pieces = std::function<bool(std::string&)>;
-    struct Answer
-    {
-        std::string head;
-        Pieces body;
-    };
-
-    // forwardTo: the port of the server to pass connections on to until AnswerFromNowOn; 0 for none.
-    explicit AnsweringProxy(std::function<Answer()> answer, uint16_t forwardTo = 0)
-        : answer_(std::move(answer)), forwardTo_(forwardTo)
-    {
-        listener_ = ListenLoopback(port_, 16);
-        acceptor_ = std::thread([this] { Accept(); });
-    }
-    ~AnsweringProxy()
-    {
-        ::shutdown(listener_, SHUT_RDWR);
-        acceptor_.join();
-        ::close(listener_);
-        // Each answer ends when its client closes (the host has ended by now).
-        for (std::thread& answer : answers_)
-            answer.join();
-    }
-    AnsweringProxy(const AnsweringProxy&) = delete;
-    AnsweringProxy& operator=(const AnsweringProxy&) = delete;
-
-    uint16_t Port() const { return port_; }
-    int Answered() const { return answered_; }
-    void AnswerFromNowOn() { forwardTo_ = 0; }
-
-private:
-    void Accept()
-    {
-        for (int client; (client = ::accept(listener_, nullptr, nullptr)) >= 0;)
-        {
-            const std::lock_guard lock(mutex_);
-            if (const uint16_t server = forwardTo_)
-                answers_.emplace_back([client, server] { Forward(client, server); });
-            else
-                answers_.emplace_back([this, client] { Reply(client); });
-        }
-    }
-
-    void Reply(int client)
-    {
-        char buffer[4096];
-        if (::recv(client, buffer, sizeof buffer, 0) <= 0)
-        {
-            ::close(client);
-            return;
-        }
-        ++answered_;
-        const Answer answer = answer_();
-        bool sending = SendAll(client, answer.head);
-        for (std::string piece; sending && answer.body(piece); piece.clear())
-            sending = SendAll(client, piece);
-        ::close(client);
-    }
-
-    static void Forward(int client, uint16_t port)
-    {
-        const int server = ConnectLoopback(port);
-        pollfd ends[] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-        char buffer[1 << 16];
-        // The server's answer ends the exchange; the client's end of sending is passed on.
-        while (server >= 0 && ::poll(ends, 2, -1) > 0)
-        {
-            if (ends[1].revents != 0)
-            {
-                const ssize_t got = ::recv(server, buffer, sizeof buffer, 0);
-                if (got <= 0 || !SendAll(client, std::string(buffer, static_cast<size_t>(got))))
-                    break;
-            }
-            if (ends[0].revents != 0)
-            {
-                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-                if (got <= 0)
-                {
-                    ::shutdown(server, SHUT_WR);
-                    ends[0].fd = -1;
-                }
-                else if (!SendAll(server, std::string(buffer, static_cast<size_t>(got))))
-                    break;
-            }
-        }
-        if (server >= 0)
-            ::close(server);
-        ::close(client);
-    }
-
-    std::function<Answer()> answer_;
-    std::atomic<uint16_t> forwardTo_;
-    int listener_ = -1;
-    uint16_t port_ = 0;
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<std::thread> answers_;
-    std::atomic<int> answered_{0};
-};
-
 constexpr size_t kWithoutEnd = 0;
 
 // "404 Not Found" with a text in chunks of 8 KiB, "<html>Not here</html>" and "x"s: of the size
@@ -275,48 +158,6 @@ TEST_F(ErrorAnswerRunner, AProxysFaultOfAGigabyteIsReadUpToTheBoundAndTheHostEnd
     EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"), testing::Not(HasSubstr("xxxx")));
 }
 
-namespace
-{
-// Where on the screen the component of the dump's root is: its bounds in the root, and the
-// root's window on the screen (what `palettes` says of the palette); its centre.
-std::optional<std::pair<int, int>> CentreOnScreen(const std::string& out, const std::string& palette,
-                                                  const std::string& id)
-{
-    std::smatch window;
-    std::smatch bounds;
-    const std::string dump = out.substr(std::min(out.find("[" + palette + "]\n"), out.size()));
-    if (!std::regex_search(
-            out, window,
-            std::regex("palette: " + palette + R"( shown floating at (-?\d+) (-?\d+) \d+ \d+\n)")) ||
-        !std::regex_search(dump, bounds,
-                           std::regex("\n *" + id + R"( \S+ (-?\d+),(-?\d+),(\d+),(\d+) enabled)")))
-        return std::nullopt;
-    auto number = [](const std::ssub_match& m) { return std::stoi(m.str()); };
-    return std::make_pair(number(window[1]) + number(bounds[1]) + number(bounds[3]) / 2,
-                          number(window[2]) + number(bounds[2]) + number(bounds[4]) / 2);
-}
-
-// A click of the mouse's first button at the point of the screen, as the user's hand makes it:
-// the X server moves the pointer there and sends the press and the release to the window under it.
-bool ClickOnScreen(int x, int y)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return false;
-    int event = 0;
-    int error = 0;
-    int major = 0;
-    int minor = 0;
-    const bool clicked = XTestQueryExtension(display, &event, &error, &major, &minor) &&
-                         XTestFakeMotionEvent(display, -1, x, y, CurrentTime) &&
-                         XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
-                         XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return clicked;
-}
-} // namespace
-
 // With the host's window: a new document with a frame (unsaved work) and the content palette
 // listing the server's entities; then the server's place is taken by a proxy that answers every
 // call with a fault whose reason is 256 MiB, gzip'd, and the user clicks the palette's Refresh.
@@ -348,7 +189,7 @@ TEST_F(ErrorAnswerRunner, RefreshClickedWhileAProxyAnswersAHugeFaultIsToldInWord
                        (home_ / "run.script").string()},
                       home_.Path(), ChildErrors::WithOutput);
     ASSERT_TRUE(host.WaitForOutput("palette: TextInfo ", std::chrono::seconds(120))) << host.Out();
-    const auto refresh = CentreOnScreen(host.Out(), "Content", "Refresh");
+    const auto refresh = PaletteComponentCentre(host.Out(), "Content", "Refresh");
     ASSERT_TRUE(refresh) << host.Out();
     EXPECT_THAT(host.Out(), testing::Not(HasSubstr("dialog: Tarvo Error")));
 

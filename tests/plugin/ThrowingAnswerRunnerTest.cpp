@@ -28,8 +28,9 @@ using testing::HasSubstr;
 
 namespace
 {
-// A name of so many characters: each copy of it takes four bytes a character in the host.
-constexpr size_t kHugeName = 20'000'000;
+// A name of so many characters, within the bound of one text: each copy of it takes four bytes a
+// character in the host.
+constexpr size_t kHugeName = 16'000'000;
 
 // The child's mapped memory, in bytes.
 rlim_t MappedBytes(pid_t pid)
@@ -125,7 +126,7 @@ TEST_F(ThrowingAnswerRunner, AListThatCannotBeTakenInIsToldAndTheHostLivesOnWith
     const std::optional<juce::Point<int>> refresh = ScreenCentre(host.Out(), "Content", "Refresh");
     ASSERT_TRUE(refresh.has_value()) << host.Out();
 
-    // The first entity the query finds gets a name of 20 million characters; the host may map
+    // The first entity the query finds gets a name of 16 million characters; the host may map
     // room for two copies of it as it reads the answer, not for the third the list makes.
     const int entity = StandInServer().Store().Ids(SOInfEntity::kKind).front();
     WireItem record = *StandInServer().Store().Find(SOInfEntity::kKind, entity);

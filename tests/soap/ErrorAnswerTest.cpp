@@ -7,6 +7,7 @@
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
 #include "tests/support/FilledText.h"
+#include "tests/support/FramedAnswer.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
 
@@ -63,130 +64,14 @@ Answered Call(const std::string& endpoint, bool streamed)
     return {result, FormatSoapFault(&connection, L""), !soap_valid_socket(connection.socket)};
 }
 
-// An error's text or a fault, framed as a server or a proxy may send it.
-enum class Framing
-{
-    Length,       // a Content-Length
-    ToClose,      // no length: the text ends where the server closes
-    Chunks,       // chunks of 8 KiB
-    OneChunk,     // one chunk of 2 GiB, more than the runtime takes
-    LargestChunk, // one chunk of 2 GiB less a byte, the most the runtime takes
-    Gzip,         // compressed, with a Content-Length
-    GzipChunks,   // compressed, in chunks
-    GzipToClose,  // compressed, no length
-};
-
-const char* NameOf(Framing framing)
-{
-    switch (framing)
-    {
-    case Framing::Length:
-        return "a length";
-    case Framing::ToClose:
-        return "read to close";
-    case Framing::Chunks:
-        return "chunks";
-    case Framing::OneChunk:
-        return "one chunk";
-    case Framing::LargestChunk:
-        return "the largest chunk";
-    case Framing::Gzip:
-        return "gzip with a length";
-    case Framing::GzipChunks:
-        return "gzip in chunks";
-    case Framing::GzipToClose:
-        return "gzip read to close";
-    }
-    return "";
-}
-
 // An error's text of `total` bytes: "<html>Not here</html>" and then "x"s.
 FilledText NotHereText(size_t total)
 {
     return {"<html>Not here</html>", total - 21, ""};
 }
 
-std::string Chunk(const std::string& bytes)
-{
-    return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
-}
-
-struct Answer
-{
-    std::string head;
-    BodyPieces body;
-};
-
-// The status line and headers given (each ending in CRLF), then the body as framed.
-Answer Framed(const std::string& status, const FilledText& text, Framing framing)
-{
-    auto take = [text, sent = size_t{0}](size_t most) mutable
-    {
-        std::string piece = text.Piece(sent, std::min(most, text.Size() - sent));
-        sent += piece.size();
-        return piece;
-    };
-    const BodyPieces plain = [take](std::string& out) mutable
-    {
-        out = take(size_t{1} << 16);
-        return !out.empty();
-    };
-    switch (framing)
-    {
-    case Framing::Length:
-        return {status + "Content-Length: " + std::to_string(text.Size()) + "\r\n\r\n", plain};
-    case Framing::ToClose:
-        return {status + "Connection: close\r\n\r\n", plain};
-    case Framing::Chunks:
-        return {status + "Transfer-Encoding: chunked\r\n\r\n", [take, ended = false](std::string& out) mutable
-                {
-                    if (ended)
-                        return false;
-                    const std::string piece = take(8192);
-                    ended = piece.empty();
-                    out = ended ? "0\r\n\r\n" : Chunk(piece);
-                    return true;
-                }};
-    case Framing::OneChunk:
-        return {status + "Transfer-Encoding: chunked\r\n\r\n80000000\r\n", plain};
-    case Framing::LargestChunk:
-        return {status + "Transfer-Encoding: chunked\r\n\r\n7fffffff\r\n", plain};
-    case Framing::Gzip:
-    {
-        std::string body;
-        GzipFilledText gzip(text);
-        while (gzip.Next(body))
-        {
-        }
-        return {status + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\n\r\n",
-                [body, sent = false](std::string& out) mutable
-                {
-                    out = std::exchange(sent, true) ? std::string() : body;
-                    return !out.empty();
-                }};
-    }
-    case Framing::GzipChunks:
-        return {status + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
-                [gzip = std::make_shared<GzipFilledText>(text), ended = false](std::string& out) mutable
-                {
-                    if (ended)
-                        return false;
-                    std::string piece;
-                    ended = !gzip->Next(piece);
-                    out = ended ? "0\r\n\r\n" : piece.empty() ? std::string() : Chunk(piece);
-                    return true;
-                }};
-    case Framing::GzipToClose:
-        return {status + "Content-Encoding: gzip\r\nConnection: close\r\n\r\n",
-                [gzip = std::make_shared<GzipFilledText>(text)](std::string& out)
-                { return gzip->Next(out); }};
-    }
-    return {};
-}
-
 // A 404 whose text of `total` bytes comes as framed.
-Answer NotFoundAs(Framing framing, size_t total)
+FramedAnswer NotFoundAs(Framing framing, size_t total)
 {
     return Framed("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", NotHereText(total), framing);
 }
@@ -258,7 +143,7 @@ FilledText FaultText(SoapVersion version, FaultPart part, size_t size)
 }
 
 // A fault of the version answered with the HTTP status, its part holding `size` "x"s, as framed.
-Answer FaultAs(int status, SoapVersion version, FaultPart part, size_t size, Framing framing)
+FramedAnswer FaultAs(int status, SoapVersion version, FaultPart part, size_t size, Framing framing)
 {
     const char* reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : "Internal Server Error";
     const char* type = version == SoapVersion::Soap12 ? "application/soap+xml" : "text/xml";
@@ -325,7 +210,7 @@ TEST(ErrorAnswer, OneWhoseTextGoesPastTheBoundAsItComesFailsInWordsWithTheRestUn
         {
             SCOPED_TRACE(
                 fmt::format("{}, {} bytes{}", NameOf(c.framing), c.total, streamed ? ", streamed" : ""));
-            const Answer answer = NotFoundAs(c.framing, c.total);
+            const FramedAnswer answer = NotFoundAs(c.framing, c.total);
             OneAnswerServer server(answer.head, answer.body);
             Answered answered;
             {
@@ -352,7 +237,7 @@ TEST(ErrorAnswer, OneWithinTheBoundIsTheErrorWithItsText)
         for (const size_t size : {size_t{21}, size_t{1} << 20})
         {
             SCOPED_TRACE(fmt::format("{}, {} bytes", NameOf(framing), size));
-            const Answer answer = NotFoundAs(framing, size);
+            const FramedAnswer answer = NotFoundAs(framing, size);
             OneAnswerServer server(answer.head, answer.body);
             const Answered answered = Call(server.Endpoint(), true);
             EXPECT_EQ(answered.result, 404);
@@ -392,7 +277,7 @@ TEST(ErrorAnswer, AFaultWhoseTextGoesPastTheBoundFailsInWordsWithTheRestUnread)
                 SCOPED_TRACE(fmt::format("{}, status {}, SOAP 1.{}, {} of {} bytes{}", NameOf(framing),
                                          status, version == SoapVersion::Soap11 ? 1 : 2, NameOf(part), size,
                                          streamed ? ", streamed" : ""));
-                const Answer answer = FaultAs(status, version, part, size, framing);
+                const FramedAnswer answer = FaultAs(status, version, part, size, framing);
                 OneAnswerServer server(answer.head, answer.body);
                 Answered answered;
                 {
@@ -429,7 +314,7 @@ TEST(ErrorAnswer, AFaultWithinTheBoundIsTheErrorWithItsText)
             const bool soap12 = version == SoapVersion::Soap12;
             const FaultPart part = index++ % 3 == 0 ? FaultPart::DetailText : FaultPart::Reason;
             SCOPED_TRACE(fmt::format("{}, SOAP 1.{}, {}", NameOf(framing), soap12 ? 2 : 1, NameOf(part)));
-            const Answer answer = FaultAs(500, version, part, kText, framing);
+            const FramedAnswer answer = FaultAs(500, version, part, kText, framing);
             OneAnswerServer server(answer.head, answer.body);
             const Answered answered = Call(server.Endpoint(), index % 2 == 0);
             EXPECT_EQ(answered.result, SOAP_FAULT);

@@ -440,7 +440,7 @@ TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)
 // lease, works.
 TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCallWorks)
 {
-    constexpr size_t kHuge = 20'000'000; // 80 MB as wide characters, each copy of it
+    constexpr size_t kHuge = 16'000'000; // 64 MB as wide characters, each copy of it; within the text bound
     const std::string list = "<mData xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">7</item>"
                              "<item xsi:type=\"norlas:array\"><item xsi:type=\"norlas:array\">"
                              "<item xsi:type=\"xsd:string\">@</item></item></item></mData>";
@@ -502,7 +502,7 @@ TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCal
             {
                 // Room for the answer as the runtime reads it, two copies of the text, not three.
                 const ScopedAddressSpaceHeadroom headroom(
-                    std::max(c.chars * sizeof(wchar_t) * 5 / 2, size_t{64} << 20));
+                    std::max(c.chars * sizeof(wchar_t) * 7 / 4, size_t{64} << 20));
                 performed = call.Perform(command, nullptr, c.report);
             }
             EXPECT_FALSE(performed);

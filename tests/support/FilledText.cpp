@@ -1,6 +1,8 @@
 #include "tests/support/FilledText.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include <zlib.h>
@@ -38,11 +40,29 @@ std::string FilledText::Piece(size_t at, size_t size) const
     if (at < start.size())
         piece = start.substr(at, size);
     const size_t filled = start.size() + fill;
-    if (piece.size() < size && at + piece.size() < filled)
-        piece.append(std::min(size - piece.size(), filled - (at + piece.size())), 'x');
+    for (size_t from = at + piece.size(); piece.size() < size && from < filled; from = at + piece.size())
+    {
+        // The filler from where the piece takes it up.
+        const size_t phase = (from - start.size()) % filler.size();
+        piece += filler.substr(phase, std::min({size - piece.size(), filled - from, filler.size() - phase}));
+    }
     if (piece.size() < size && at + piece.size() >= filled)
         piece += end.substr(std::min(at + piece.size() - filled, end.size()), size - piece.size());
     return piece;
+}
+
+// A piece of the filler alone, the same for every piece that starts at the same place in the
+// filler, is deflated once.
+std::pair<std::string, unsigned long> GzipFilledText::DeflatedFill(size_t at) const
+{
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, size_t>, std::pair<std::string, uLong>> deflated;
+    const size_t phase = (at - text_.start.size()) % text_.filler.size();
+    const std::lock_guard lock(mutex);
+    auto [known, added] = deflated.try_emplace({text_.filler, phase});
+    if (added)
+        known->second = Deflated(text_.Piece(at, kPiece), false);
+    return known->second;
 }
 
 bool GzipFilledText::Next(std::string& out)
@@ -59,8 +79,7 @@ bool GzipFilledText::Next(std::string& out)
     const bool last = taken_ + size == text_.Size();
     const bool fillOnly = size == kPiece && !last && taken_ >= text_.start.size() &&
                           taken_ + size <= text_.start.size() + text_.fill;
-    static const std::pair<std::string, uLong> kFill = Deflated(std::string(kPiece, 'x'), false);
-    const auto [bytes, crc] = fillOnly ? kFill : Deflated(text_.Piece(taken_, size), last);
+    const auto [bytes, crc] = fillOnly ? DeflatedFill(taken_) : Deflated(text_.Piece(taken_, size), last);
     out += bytes;
     crc_ = crc32_combine(crc_, crc, static_cast<z_off_t>(size));
     taken_ += size;

@@ -1,16 +1,18 @@
 #pragma once
-// A text of any length that a test server sends, made as it is sent: a start, a run of "x"s and
-// an end; plain, or gzip'd a piece at a time, so that a gigabyte of it costs little more to make
-// than to send.
+// A text of any length that a test server sends, made as it is sent: a start, a run of "x"s (or of
+// another filler, repeated) and an end; plain, or gzip'd a piece at a time, so that a gigabyte of
+// it costs little more to make than to send.
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 struct FilledText
 {
     std::string start;
     size_t fill = 0;
     std::string end;
+    std::string filler = "x";
 
     size_t Size() const { return start.size() + fill + end.size(); }
     // Bytes [at, at + size) of it, as far as it goes.
@@ -29,6 +31,8 @@ public:
     bool Next(std::string& out);
 
 private:
+    std::pair<std::string, unsigned long> DeflatedFill(size_t at) const;
+
     FilledText text_;
     size_t taken_ = 0;
     unsigned long crc_ = 0;

@@ -1,0 +1,374 @@
+#include "soap/access/SoapAnswerLimits.h"
+
+#include "soap/access/SoapEnvelopeFraming.h"
+#include "soap/access/SoapPlugin.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+const char* const kPluginId = "tarvo-answer-limits";
+
+// A text within the bound takes little more than its size on the wire (the sizes of its chunks,
+// gzip's framing). Reading ends past this many times the bound too: a chunk larger than the
+// runtime takes is no text to it, and it reads on past it for as long as the answer goes on.
+constexpr std::size_t kWireBytesPerTextByte = 4;
+
+// What of an answer the error bound holds for.
+enum class Text
+{
+    None,
+    Error, // an HTTP error's text, which the runtime reads whole as the error's detail
+    Fault, // a SOAP fault, from its start on: the runtime reads each of its strings whole
+};
+
+// Why an answer was refused as it came.
+enum class Refusal
+{
+    None,
+    ErrorText,
+    Fault,
+    Tag,
+    Attributes,
+    Text,
+    Message,
+    Deadline,
+};
+
+struct Limit
+{
+    SoapAnswerBounds bounds;
+    // The runtime's own hooks, called under ours.
+    int (*prepareInitRecv)(struct soap*) = nullptr;
+    size_t (*recv)(struct soap*, char*, size_t) = nullptr;
+    int (*parse)(struct soap*) = nullptr;
+    int (*prepareRecv)(struct soap*, const char*, size_t) = nullptr;
+    int (*disconnect)(struct soap*) = nullptr;
+    int (*elementBegins)(struct soap*, const char*) = nullptr;
+    // Of the answer being read: what of it the error bound counts, how much of that came
+    // (decoded, and on the wire); whether its header is read; where its envelope is in its body,
+    // and the envelope's markup; the message's decoded bytes; when its envelope must have come
+    // whole (none once it has); what refused it (none: nothing) and the answer's HTTP status then.
+    Text counted = Text::None;
+    std::size_t textBytes = 0;
+    std::size_t wireBytes = 0;
+    bool headerRead = false;
+    std::optional<SoapEnvelopeFraming> framing;
+    std::optional<AnswerMarkupScanner> markup;
+    std::size_t messageBytes = 0;
+    Clock::duration timeout{};
+    std::optional<Clock::time_point> deadline;
+    Refusal refused = Refusal::None;
+    int refusedStatus = 0;
+};
+
+Limit* LimitOf(struct soap* context)
+{
+    return SoapPlugin<Limit>::Of(context, kPluginId);
+}
+
+// The runtime's receive time-out: seconds, or microseconds when negative.
+Clock::duration TimeoutOf(const struct soap* context)
+{
+    if (context->recv_timeout > 0)
+        return std::chrono::seconds(context->recv_timeout);
+    return std::chrono::microseconds(-static_cast<long long>(context->recv_timeout));
+}
+
+int RefuseAnnounced(struct soap* context, const Limit& limit, int status)
+{
+    // Refused, the answer is taken for no HTTP answer (its status is in the words): the runtime
+    // reads none of its text, and the connection, with the rest of it unread, is closed.
+    context->status = 0;
+    context->keep_alive = 0;
+    const std::string text =
+        fmt::format("The server answered with HTTP status {} and an error text of {} bytes, "
+                    "more than the {} this client reads of one.",
+                    status, static_cast<unsigned long long>(context->length), limit.bounds.errorTextBytes);
+    return soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
+}
+
+int BeginAnswer(struct soap* context)
+{
+    Limit* limit = LimitOf(context);
+    limit->counted = Text::None;
+    limit->refused = Refusal::None;
+    limit->textBytes = limit->wireBytes = limit->messageBytes = 0;
+    limit->refusedStatus = 0;
+    limit->headerRead = false;
+    limit->framing.reset();
+    limit->markup.reset();
+    limit->timeout = TimeoutOf(context);
+    limit->deadline.reset();
+    if (limit->timeout > Clock::duration::zero())
+        limit->deadline = Clock::now() + limit->timeout;
+    return limit->prepareInitRecv != nullptr ? limit->prepareInitRecv(context) : SOAP_OK;
+}
+
+int ParseHeader(struct soap* context)
+{
+    Limit* limit = LimitOf(context);
+    const int result = limit->parse(context);
+    limit->headerRead = true;
+    const auto kind = (context->imode & SOAP_ENC_DIME) != 0   ? SoapEnvelopeFraming::Kind::Dime
+                      : (context->imode & SOAP_ENC_MIME) != 0 ? SoapEnvelopeFraming::Kind::Mime
+                                                              : SoapEnvelopeFraming::Kind::Plain;
+    limit->framing.emplace(kind);
+    limit->markup.emplace(limit->bounds.markup);
+    // When reading the header ends in an error while the answer's status is one of HTTP's, the
+    // runtime reads the answer's text next, whole, as the error's detail. A SOAP fault comes with
+    // no error here and is read as any other answer is, element by element.
+    const int status = context->status;
+    const bool textFollows = result != SOAP_OK && result < SOAP_STOP && status >= 200 && status < 600;
+    if (!textFollows)
+        return result;
+    if (context->length > limit->bounds.errorTextBytes)
+        return RefuseAnnounced(context, *limit, status);
+    limit->counted = Text::Error;
+    return result;
+}
+
+// A fault is read as the body's element, with each of its strings whole however long: from its
+// start on, what comes of the answer is counted, and what the runtime has taken in already past
+// the start tag.
+int ElementBegins(struct soap* context, const char* tag)
+{
+    Limit* limit = LimitOf(context);
+    if (limit->counted == Text::None && context->part == SOAP_IN_BODY && context->level == 2 &&
+        soap_match_tag(context, tag, "SOAP-ENV:Fault") == SOAP_OK)
+    {
+        limit->counted = Text::Fault;
+        limit->textBytes = context->buflen - context->bufidx;
+        limit->wireBytes = 0;
+    }
+    return limit->elementBegins != nullptr ? limit->elementBegins(context, tag) : SOAP_OK;
+}
+
+// Refused as it comes: nothing more of the answer is read, and the words are put in when the
+// connection is closed. An error's text: the runtime sets the error from the status once it
+// stops reading. Anything else: the runtime takes it for none, the error being the status or
+// the end of its input.
+void Refuse(struct soap* context, Limit& limit, Refusal why)
+{
+    limit.refused = why;
+    limit.refusedStatus = context->status;
+    if (why == Refusal::ErrorText)
+        context->status = SOAP_HTTP_ERROR;
+    context->keep_alive = 0;
+}
+
+// Whether the envelope is still to come whole by the deadline.
+bool UnderDeadline(const Limit& limit)
+{
+    return limit.deadline.has_value() && !(limit.framing && limit.framing->Ended()) &&
+           !(limit.markup && limit.markup->RootEnded());
+}
+
+// Waits for the next bytes no longer than the runtime's silence allows nor past the deadline.
+size_t ReceiveByTheDeadline(struct soap* context, Limit& limit, char* buffer, size_t length)
+{
+    const Clock::time_point now = Clock::now();
+    if (now >= *limit.deadline)
+    {
+        Refuse(context, limit, Refusal::Deadline);
+        return 0;
+    }
+    const auto wait = std::min(limit.timeout, *limit.deadline - now);
+    const auto micros = std::chrono::ceil<std::chrono::microseconds>(wait).count();
+    const int silence = context->recv_timeout;
+    constexpr long long kMostMicroseconds = 1000LL * 1000 * 1000;
+    context->recv_timeout = micros < kMostMicroseconds
+                                ? -static_cast<int>(std::max<long long>(1, micros))
+                                : static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+    const size_t received = limit.recv(context, buffer, length);
+    context->recv_timeout = silence;
+    if (received == 0 && Clock::now() >= *limit.deadline)
+        Refuse(context, limit, Refusal::Deadline);
+    return received;
+}
+
+size_t Receive(struct soap* context, char* buffer, size_t length)
+{
+    Limit* limit = LimitOf(context);
+    // Nothing more of a refused answer is read: the runtime takes it for the answer's end.
+    if (limit->refused != Refusal::None)
+        return 0;
+    const size_t received = UnderDeadline(*limit) ? ReceiveByTheDeadline(context, *limit, buffer, length)
+                                                  : limit->recv(context, buffer, length);
+    if (limit->counted == Text::None || received == 0)
+        return received;
+    limit->wireBytes += received;
+    if (limit->wireBytes / kWireBytesPerTextByte <= limit->bounds.errorTextBytes)
+        return received;
+    Refuse(context, *limit, limit->counted == Text::Error ? Refusal::ErrorText : Refusal::Fault);
+    return 0;
+}
+
+// Whether the runtime hands over the answer's text, decoded (not its compressed bytes, which it
+// reads into a buffer of its own).
+bool IsText(const struct soap* context, const char* data)
+{
+    if (context->z_buf != nullptr && data >= context->z_buf && data < context->z_buf + sizeof context->buf)
+        return false;
+    return data >= context->buf && data < context->buf + sizeof context->buf;
+}
+
+Refusal RefusalOf(AnswerMarkupScanner::Breach breach)
+{
+    switch (breach)
+    {
+    case AnswerMarkupScanner::Breach::Tag:
+        return Refusal::Tag;
+    case AnswerMarkupScanner::Breach::Attributes:
+        return Refusal::Attributes;
+    case AnswerMarkupScanner::Breach::Text:
+        return Refusal::Text;
+    case AnswerMarkupScanner::Breach::None:
+        break;
+    }
+    return Refusal::None;
+}
+
+// A piece of the body's decoded text: the envelope's markup in it, and what of it the message
+// holds (all of it but a DIME message's attachments, which go to files).
+Refusal JudgeBody(Limit& limit, const char* data, size_t length)
+{
+    Refusal refusal = Refusal::None;
+    size_t envelopeBytes = 0;
+    limit.framing->Feed(data, length,
+                        [&](const char* envelope, size_t size)
+                        {
+                            envelopeBytes += size;
+                            if (refusal == Refusal::None)
+                                refusal = RefusalOf(limit.markup->Feed(envelope, size));
+                        });
+    limit.messageBytes +=
+        limit.framing->GetKind() == SoapEnvelopeFraming::Kind::Dime ? envelopeBytes : length;
+    if (refusal == Refusal::None && limit.messageBytes > limit.bounds.messageBytes)
+        refusal = Refusal::Message;
+    return refusal;
+}
+
+// The runtime hands over each piece it reads once it is decoded (de-chunked, inflated), before
+// it takes the piece in: it is judged as it comes, however it is framed.
+int PrepareReceived(struct soap* context, const char* data, size_t length)
+{
+    Limit* limit = LimitOf(context);
+    if (limit->refused == Refusal::None && limit->headerRead && IsText(context, data))
+    {
+        if (limit->counted != Text::None && limit->textBytes + length > limit->bounds.errorTextBytes)
+            Refuse(context, *limit, limit->counted == Text::Error ? Refusal::ErrorText : Refusal::Fault);
+        else if (limit->counted != Text::Error)
+        {
+            if (const Refusal refusal = JudgeBody(*limit, data, length); refusal != Refusal::None)
+                Refuse(context, *limit, refusal);
+        }
+        if (limit->counted != Text::None)
+            limit->textBytes += length;
+    }
+    if (limit->refused != Refusal::None)
+    {
+        // Not taken in: the runtime would read on from its buffer.
+        context->bufidx = context->buflen = context->chunkbuflen = 0;
+        return context->error = SOAP_HTTP_ERROR;
+    }
+    return limit->prepareRecv != nullptr ? limit->prepareRecv(context, data, length) : SOAP_OK;
+}
+
+std::string WordsOf(Refusal refused, const Limit& limit)
+{
+    const SoapAnswerBounds& bounds = limit.bounds;
+    const int status = limit.refusedStatus;
+    switch (refused)
+    {
+    case Refusal::ErrorText:
+        return fmt::format("The server answered with HTTP status {} and an error text longer than the {} "
+                           "bytes this client reads of one.",
+                           status, bounds.errorTextBytes);
+    case Refusal::Fault:
+        return fmt::format("The server answered with HTTP status {} and a SOAP fault whose text is longer "
+                           "than the {} bytes this client reads of one.",
+                           status, bounds.errorTextBytes);
+    case Refusal::Tag:
+        return fmt::format("The server answered with HTTP status {} and a tag longer than the {} bytes "
+                           "this client reads of one.",
+                           status, bounds.markup.tagBytes);
+    case Refusal::Attributes:
+        return fmt::format("The server answered with HTTP status {} and a start tag with more than the {} "
+                           "attributes this client reads of one.",
+                           status, bounds.markup.attributes);
+    case Refusal::Text:
+        return fmt::format("The server answered with HTTP status {} and a text longer than the {} bytes "
+                           "this client reads of one.",
+                           status, bounds.markup.textBytes);
+    case Refusal::Message:
+        return fmt::format("The server answered with HTTP status {} and a message longer than the {} bytes "
+                           "this client reads of one.",
+                           status, bounds.messageBytes);
+    case Refusal::Deadline:
+        return fmt::format(
+            "The server's answer did not end within the {:g} seconds this client waits for one.",
+            std::chrono::duration<double>(limit.timeout).count());
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
+// A caller closes the connection at once after a failed answer, when the runtime has set the
+// error's words (for an error's text its "HTTP Error", with the text read as the detail; for
+// anything else the answer's status or the end of its input): they are put right here.
+int Disconnect(struct soap* context)
+{
+    Limit* limit = LimitOf(context);
+    const Refusal refused = std::exchange(limit->refused, Refusal::None);
+    const bool told =
+        refused != Refusal::None && (refused != Refusal::ErrorText || context->error == SOAP_HTTP_ERROR);
+    if (told)
+    {
+        // Told as a refused error's text is: a fault's SOAP version would show the words as the
+        // server's code and reason.
+        context->version = 0;
+        const std::string text = WordsOf(refused, *limit);
+        soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
+        if (const char** detail = soap_faultdetail(context))
+            *detail = nullptr;
+    }
+    const int result = limit->disconnect != nullptr ? limit->disconnect(context) : SOAP_OK;
+    // The call fails with the words' error, not with the status the runtime would restore.
+    return told && refused != Refusal::ErrorText && result == SOAP_OK ? SOAP_HTTP_ERROR : result;
+}
+
+void InstallHooks(struct soap* context, Limit& limit)
+{
+    limit.prepareInitRecv = context->fprepareinitrecv;
+    limit.recv = context->frecv;
+    limit.parse = context->fparse;
+    limit.prepareRecv = context->fpreparerecv;
+    limit.disconnect = context->fdisconnect;
+    limit.elementBegins = context->feltbegin;
+    context->fprepareinitrecv = BeginAnswer;
+    context->frecv = Receive;
+    context->fparse = ParseHeader;
+    context->fpreparerecv = PrepareReceived;
+    context->fdisconnect = Disconnect;
+    context->feltbegin = ElementBegins;
+    // The runtime's own bound on a string, behind the count of the markup's texts.
+    context->maxlength = static_cast<long>(limit.bounds.markup.textBytes);
+}
+} // namespace
+
+bool InstallSoapAnswerLimits(struct soap* context, const SoapAnswerBounds& bounds)
+{
+    Limit limit;
+    limit.bounds = bounds;
+    return SoapPlugin<Limit>::Register(context, kPluginId, limit, InstallHooks);
+}

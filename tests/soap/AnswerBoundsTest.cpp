@@ -1,0 +1,426 @@
+// What a server's answer may cost the client, from its first byte, as it is decoded: one tag, the
+// attributes of one start tag, one text and the whole message are bounded, and the envelope must
+// come whole within the receive time-out. Past a bound, in any framing, the call fails in words
+// with the rest of the answer unread, in little memory, and the connection's next call works.
+// Within them answers read as before, attachments streamed to files whatever their size or pace.
+#include "tests/soap/ServerAccessTestSupport.h"
+#include "tests/soap/SoapTestSupport.h"
+#include "tests/support/AnsweringProxy.h"
+#include "tests/support/FilledText.h"
+#include "tests/support/FramedAnswer.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/TempFolder.h"
+
+#include "common/TextConversions.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/SoapFaultText.h"
+#include "soap/access/SoapStreamedList.h"
+#include "soap/access/SoapUserContext.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr size_t kMiB = size_t{1} << 20;
+constexpr size_t kGiB = size_t{1} << 30;
+
+const std::string kEnvelope =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+    "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:norlas=\"http://tempuri.org/norlas.xsd\" xmlns:nskivra=\"urn:dunmark\"";
+const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
+                           "<mCommandType>9101</mCommandType><mData xsi:type=\"norlas:array\">"
+                           "<item xsi:type=\"xsd:int\">42</item><item xsi:type=\"xsd:string\">";
+const std::string kReplyEnd =
+    "</item></mData></data></nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+const std::string kFault =
+    "<SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code><SOAP-ENV:Reason>"
+    "<SOAP-ENV:Text xml:lang=\"en\">The service failed.</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>"
+    "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+
+// The answer of ExecCommand whose label (the second item) is `label`, as the answer's text: its
+// parts before the fill, the fill and the rest.
+FilledText Reply(const std::string& body, size_t fill, const std::string& label, std::string filler = "x")
+{
+    return {kEnvelope + ">" + body + kReply, fill, label + kReplyEnd, std::move(filler)};
+}
+
+std::string StatusLine(int status)
+{
+    return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: application/soap+xml; charset=utf-8\r\n", status,
+                       status == 200 ? "OK" : "Internal Server Error");
+}
+
+// Short attributes, each named apart, to fill one start tag: 1 MiB of them.
+std::string ManyAttributes()
+{
+    std::string attributes;
+    for (int i = 0; attributes.size() < kMiB; ++i)
+        attributes += fmt::format(" a{}=\"\"", i);
+    return attributes;
+}
+
+struct Called
+{
+    int result = SOAP_OK;
+    std::wstring fault;
+    bool closed = false;
+    std::wstring label;
+    bool nextWorks = false; // the same connection's next call, at the stand-in
+};
+
+// One ExecCommand at the endpoint (its list streamed or not), within a bounded address space, then
+// the next one on the same connection at the stand-in.
+Called CallThenNext(const std::string& endpoint, bool streamed, size_t headroom)
+{
+    Called called;
+    KivraSSvrProxyConnect connection(false);
+    connection.soap_endpoint = endpoint.c_str();
+    const SoapStreamedList list(3, [](int, norlas__array*) {});
+    if (streamed)
+        connection.SetStreamedList(&list);
+    {
+        ProbeCommand command;
+        norlas__CResponseData* response = nullptr;
+        const ScopedAddressSpaceHeadroom bounded(headroom);
+        called.result = connection.ExecCommand(command.PrepareRequest(), response);
+        command.SetResponse(response);
+        if (called.result == SOAP_OK)
+            called.label = command.GetLabel();
+        command.SetResponse(nullptr);
+    }
+    called.fault = FormatSoapFault(&connection, L"");
+    called.closed = !soap_valid_socket(connection.socket);
+    connection.SetStreamedList(nullptr);
+    connection.destroy();
+
+    connection.SetTransport(false);
+    ProbeCommand next;
+    norlas__CResponseData* response = nullptr;
+    if (connection.ExecCommand(next.PrepareRequest(), response) == SOAP_OK)
+    {
+        next.SetResponse(response);
+        called.nextWorks = next.GetCount() == 42;
+        next.SetResponse(nullptr);
+    }
+    return called;
+}
+
+std::string Refused(int status, const std::string& what)
+{
+    return fmt::format(
+        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status {} and {} "
+        "this client reads of one.\"\nDetail: [no detail]\n",
+        status, what);
+}
+
+class AnswerBounds : public testing::Test
+{
+protected:
+    AnswerBounds()
+    {
+        ScriptedReply reply;
+        reply.data = WireItem::Array({WireItem::Int(42)});
+        StandInServer().ScriptReply(ProbeCommand::kCode, reply);
+    }
+};
+} // namespace
+
+// Each answer below costs the client a gigabyte or more, or minutes, read whole: past a bound it
+// is read no further, in under 250 MB, and the call fails saying which bound the answer broke.
+TEST_F(AnswerBounds, AnAnswerPastABoundFailsInWordsWithTheRestUnread)
+{
+    const std::string tag = "a tag longer than the 65536 bytes";
+    const std::string text = "a text longer than the 16777216 bytes";
+    struct Case
+    {
+        const char* what;
+        int status;
+        FilledText answer;
+        Framing framing;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {"a fault whose start tag holds an attribute of 1 GiB",
+         500,
+         {kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", kGiB, "\">" + kFault},
+         Framing::GzipChunks,
+         tag},
+        {"a fault's attribute of 256 MiB, with a length",
+         500,
+         {kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", 256 * kMiB, "\">" + kFault},
+         Framing::Gzip,
+         tag},
+        {"a fault's namespace of 256 MiB",
+         500,
+         {kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault xmlns:p=\"", 256 * kMiB, "\">" + kFault},
+         Framing::GzipToClose,
+         tag},
+        {"the Body's attribute of 1 GiB",
+         200,
+         {kEnvelope + "><SOAP-ENV:Body a=\"", kGiB, "\">" + kReply + "x" + kReplyEnd},
+         Framing::GzipChunks,
+         tag},
+        {"the Envelope's attribute of 256 MiB",
+         200,
+         {kEnvelope + " a=\"", 256 * kMiB, "\"><SOAP-ENV:Body>" + kReply + "x" + kReplyEnd},
+         Framing::Gzip,
+         tag},
+        {"a Body of 1 GiB of blanks",
+         200,
+         {kEnvelope + "><SOAP-ENV:Body>", kGiB, kReply + kReplyEnd, " "},
+         Framing::GzipChunks,
+         text},
+        {"1 MiB of short attributes on one start tag",
+         200,
+         {kEnvelope + "><SOAP-ENV:Body" + ManyAttributes(), 0, ">" + kReply + "x" + kReplyEnd},
+         Framing::Gzip,
+         "a start tag with more than the 256 attributes"},
+        {"a label of 700 MiB", 200, Reply("<SOAP-ENV:Body>", 700 * kMiB, ""), Framing::GzipChunks, text},
+        {"a label of 700 MiB, in chunks", 200, Reply("<SOAP-ENV:Body>", 700 * kMiB, ""), Framing::Chunks,
+         text},
+        {"a comment of 300 MiB",
+         200,
+         {kEnvelope + "><SOAP-ENV:Body>" + kReply + "<!--", 300 * kMiB, "-->x" + kReplyEnd},
+         Framing::GzipChunks,
+         "a message longer than the 268435456 bytes"},
+    };
+    bool streamed = false;
+    for (const Case& c : cases)
+    {
+        streamed = !streamed;
+        SCOPED_TRACE(fmt::format("{}, {}{}", c.what, NameOf(c.framing), streamed ? ", streamed" : ""));
+        const FramedAnswer framed = Framed(StatusLine(c.status), c.answer, c.framing);
+        OneAnswerServer server(framed.head, framed.body);
+        const Called called = CallThenNext(server.Endpoint(), streamed, 250 * kMiB);
+        EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+        EXPECT_EQ(WideToUtf8(called.fault), Refused(c.status, c.words));
+        EXPECT_TRUE(called.closed);
+        // Of a plain answer the server could send no more than the client took.
+        if (c.framing == Framing::Chunks)
+        {
+            EXPECT_TRUE(server.CutOff());
+        }
+        EXPECT_TRUE(called.nextWorks);
+    }
+}
+
+// At each bound, in every framing, an answer reads as it did.
+TEST_F(AnswerBounds, AnAnswerWithinTheBoundsReadsAsBefore)
+{
+    struct Case
+    {
+        const char* what;
+        FilledText answer;
+        size_t label;
+    };
+    const std::string tagStart = kEnvelope + "><SOAP-ENV:Body a=\"";
+    // The Body's start tag of 65536 bytes in all, with its "<" and ">".
+    const size_t value = 65536 - std::string("<SOAP-ENV:Body a=\"\">").size();
+    std::string attributes;
+    for (int i = 0; i < 256; ++i)
+        attributes += fmt::format(" a{}=\"{}\"", i, i);
+    const std::vector<Case> cases = {
+        {"a label of 16 MiB", Reply("<SOAP-ENV:Body>", 16 * kMiB, ""), 16 * kMiB},
+        {"a start tag of 64 KiB", {tagStart, value, "\">" + kReply + "x" + kReplyEnd}, 1},
+        {"256 attributes",
+         {kEnvelope + "><SOAP-ENV:Body" + attributes + ">" + kReply, 0, "x" + kReplyEnd},
+         1},
+        {"comments, instructions and CDATA around markup",
+         {kEnvelope + "><!-- a <comment> --><?pi <x>?><SOAP-ENV:Body>" + kReply + "<![CDATA[<a b=\"]]>", 0,
+          "<!----></item><!-- - -->" + kReplyEnd.substr(7)},
+         6},
+    };
+    for (const Framing framing : {Framing::Length, Framing::ToClose, Framing::Chunks, Framing::ByteChunks,
+                                  Framing::Gzip, Framing::GzipChunks, Framing::GzipToClose})
+        for (const Case& c : cases)
+        {
+            if (framing == Framing::ByteChunks && c.answer.Size() > kMiB)
+                continue;
+            SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
+            const FramedAnswer framed = Framed(StatusLine(200), c.answer, framing);
+            OneAnswerServer server(framed.head, framed.body);
+            const Called called = CallThenNext(server.Endpoint(), framing == Framing::Chunks, 250 * kMiB);
+            EXPECT_EQ(called.result, SOAP_OK) << WideToUtf8(called.fault);
+            EXPECT_EQ(called.label.size(), c.label);
+            EXPECT_TRUE(called.nextWorks);
+        }
+}
+
+namespace
+{
+// A body that never ends: after `first`, `piece` every `pause`, for a minute at most (a client
+// that waited for more would read on until then).
+BodyPieces WithoutEnd(std::string first, std::string piece, std::chrono::milliseconds pause)
+{
+    return [first, piece, pause, begun = false,
+            until = std::chrono::steady_clock::now() + std::chrono::minutes(1)](std::string& out) mutable
+    {
+        if (!std::exchange(begun, true))
+        {
+            out = first;
+            return true;
+        }
+        std::this_thread::sleep_for(pause);
+        out = piece;
+        return std::chrono::steady_clock::now() < until;
+    };
+}
+
+std::string DeadlinePassed(int seconds)
+{
+    return fmt::format(
+        "Error 29 fault: detected [no subcode]\n\"The server's answer did not end within the {} "
+        "seconds this client waits for one.\"\nDetail: [no detail]\n",
+        seconds);
+}
+
+// Letters, as a text that does not compress.
+std::string Letters(size_t size)
+{
+    std::string letters(size, 'a');
+    uint32_t state = 7;
+    for (char& c : letters)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>('a' + (state >> 16) % 26);
+    }
+    return letters;
+}
+} // namespace
+
+// An answer that goes on without end, however it trickles (blanks, comments, an error's text, its
+// header), holds the call no longer than the receive time-out, the longest silence being shorter.
+TEST_F(AnswerBounds, AnAnswerWithoutEndEndsAtTheReceiveTimeout)
+{
+    using std::chrono::milliseconds;
+    const std::string status = StatusLine(200) + "Transfer-Encoding: chunked\r\n\r\n";
+    auto chunk = [](const std::string& bytes)
+    { return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n"; };
+    struct Case
+    {
+        const char* what;
+        std::string head;
+        BodyPieces body;
+    };
+    const std::vector<Case> cases = {
+        {"blanks in the Body, a KiB every 10 ms", status,
+         WithoutEnd(chunk(kEnvelope + "><SOAP-ENV:Body>"), chunk(std::string(1024, ' ')), milliseconds(10))},
+        {"comments in the Body, 64 KiB every 10 ms", status,
+         WithoutEnd(chunk(kEnvelope + "><SOAP-ENV:Body>"),
+                    chunk("<!--" + std::string(65536 - 7, ' ') + "-->"), milliseconds(10))},
+        {"an error's text, a byte every 100 ms",
+         "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n",
+         WithoutEnd(chunk("<html>"), chunk("x"), milliseconds(100))},
+        {"its header, a line every 100 ms", "HTTP/1.1 200 OK\r\n",
+         WithoutEnd("Content-Type: application/soap+xml\r\n", "X-More: yes\r\n", milliseconds(100))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OneAnswerServer server(c.head, c.body);
+        const Called called = CallThenNext(server.Endpoint(), false, 250 * kMiB);
+        EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+        EXPECT_EQ(WideToUtf8(called.fault), DeadlinePassed(kTestReceiveTimeout));
+        EXPECT_TRUE(called.closed);
+        EXPECT_TRUE(server.CutOff());
+        EXPECT_TRUE(called.nextWorks);
+    }
+}
+
+namespace
+{
+class AnswerAttachments : public testing::Test
+{
+protected:
+    AnswerAttachments() { server_.Start(); }
+
+    // The server answers with the data given and one attached file of these bytes.
+    void Serve(const WireItem& data, const std::string& bytes)
+    {
+        const auto source = files_ / "source.bin";
+        WriteWholeFile(source, bytes);
+        ScriptedReply reply;
+        reply.data = WireItem::Array({data, WireItem::AttachedFile(source, L"page.indd", "PaginaInDesign")});
+        server_.ScriptReply(kDownload, reply);
+    }
+
+    // The answer through a proxy that passes it on at a pace, with the bounds and receive
+    // time-out given; the file saved, or the words of the failure.
+    std::string Download(const SoapAnswerBounds& bounds, int timeoutSeconds, ProxyPace pace)
+    {
+        AnsweringProxy proxy([] { return AnsweringProxy::Answer{}; }, server_.Port(), pace);
+        SoapTransportSettings settings;
+        settings.answerBounds = bounds;
+        settings.receiveTimeoutSeconds = timeoutSeconds;
+        TestClient client(fmt::format("http://127.0.0.1:{}", proxy.Port()), settings);
+        SoapUserContext transfer;
+        transfer.SetTargetFolder(PathToWide(target_.Path()));
+        norlas__CResponseData* response = nullptr;
+        if (client.Exec(kDownload, WireItem::Array({WireItem::Int(1)}), response, &transfer) != SOAP_OK)
+            return WideToUtf8(FormatSoapFault(&client.Proxy(), L""));
+        return ReadWholeFile(target_.Path() / "page.indd");
+    }
+
+    static constexpr int32_t kDownload = 160;
+    TempFolder files_{"tarvo-answer-files"};
+    TempFolder target_{"tarvo-answer-target"};
+    ContentServer server_{{}};
+};
+} // namespace
+
+// A DIME attachment goes to its file as it comes: neither its size nor its bytes (markup that
+// would break every bound) count in the message, and it may take longer than the receive time-out
+// as long as no silence does. Its envelope is bounded, and must come whole in time.
+TEST_F(AnswerAttachments, AreStreamedToFilesOutsideTheMessagesBoundsAndDeadline)
+{
+    // A start tag without end, with more attributes and text than the bounds take.
+    const std::string markup = "<a" + std::string(size_t{3} << 20, '=') + std::string(size_t{1} << 20, ' ');
+    SoapAnswerBounds small;
+    small.messageBytes = size_t{1} << 20;
+    small.markup.textBytes = size_t{512} << 10;
+
+    Serve(WireItem::Int(7), markup);
+    EXPECT_EQ(Download(small, 30, {}), markup);
+    // 64 KiB every 100 ms: more than 6 s for the file, which the time-out of 1 s does not end.
+    EXPECT_EQ(Download(small, 1, {65536, std::chrono::milliseconds(100)}), markup);
+
+    // An envelope past the message's bound, or not whole in time.
+    Serve(WireItem::String(Utf8ToWide(Letters(size_t{400} << 10))), "bytes");
+    small.messageBytes = size_t{256} << 10;
+    EXPECT_EQ(Download(small, 30, {}), Refused(200, "a message longer than the 262144 bytes"));
+    small.messageBytes = size_t{1} << 20;
+    EXPECT_EQ(Download(small, 1, {16384, std::chrono::milliseconds(100)}), DeadlinePassed(1));
+}
+
+// A MIME answer's first part, after its headers, is the envelope: a header that looks like a tag
+// is none, and an attachment after the envelope is no markup.
+TEST_F(AnswerBounds, AMimeAnswersEnvelopeIsItsFirstPart)
+{
+    const std::string envelope = kEnvelope + "><SOAP-ENV:Body>" + kReply + "x" + kReplyEnd;
+    const std::string body =
+        "--part\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+        "Content-ID: <root>\r\n\r\n" +
+        envelope + "\r\n--part\r\nContent-Type: application/octet-stream\r\nContent-ID: <more>\r\n\r\n<a" +
+        std::string(size_t{100} << 10, '=') + "\r\n--part--\r\n";
+    for (const Framing framing : {Framing::Length, Framing::Chunks, Framing::GzipChunks})
+    {
+        SCOPED_TRACE(NameOf(framing));
+        const FramedAnswer framed =
+            Framed("HTTP/1.1 200 OK\r\nContent-Type: multipart/related; boundary=\"part\"; "
+                   "type=\"application/soap+xml\"; start=\"<root>\"\r\n",
+                   {body, 0, ""}, framing);
+        OneAnswerServer server(framed.head, framed.body);
+        const Called called = CallThenNext(server.Endpoint(), false, 250 * kMiB);
+        EXPECT_EQ(called.result, SOAP_OK) << WideToUtf8(called.fault);
+        EXPECT_EQ(called.label, L"x");
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A proxy on loopback in a server's place: answers every request with an answer made for it, for
+// as long as the client takes it; or, while it forwards, passes each connection on to a server,
+// both ways, until one side closes (the server's bytes at a pace when one is set). Whatever comes
+// first is answered, a TLS handshake as well: a client's first call that tries TLS falls back to
+// plain HTTP when the answer is none.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A forwarding proxy passes the server's bytes on in pieces of at most `bytes`, each after a pause.
+struct ProxyPace
+{
+    std::size_t bytes = 0; // 0: as they come
+    std::chrono::milliseconds pause{0};
+};
+
+class AnsweringProxy
+{
+public:
+    // Fills the next piece of an answer's body; false once the body has ended.
+    using Pieces = std::function<bool(std::string&)>;
+    struct Answer
+    {
+        std::string head;
+        Pieces body;
+    };
+    using Pace = ProxyPace;
+
+    // forwardTo: the port of the server to pass connections on to until AnswerFromNowOn; 0 for none.
+    explicit AnsweringProxy(std::function<Answer()> answer, uint16_t forwardTo = 0, Pace pace = {});
+    ~AnsweringProxy();
+    AnsweringProxy(const AnsweringProxy&) = delete;
+    AnsweringProxy& operator=(const AnsweringProxy&) = delete;
+
+    uint16_t Port() const { return port_; }
+    int Answered() const { return answered_; }
+    // Connections passed on so far are closed: a client's next request comes on a new one.
+    void AnswerFromNowOn();
+    void ForwardFromNowOn(uint16_t port) { forwardTo_ = port; }
+
+private:
+    void Accept();
+    void Reply(int client);
+    void Forward(int client, uint16_t port, Pace pace);
+
+    std::function<Answer()> answer_;
+    std::atomic<uint16_t> forwardTo_;
+    Pace pace_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<std::thread> answers_;
+    std::atomic<int> answered_{0};
+    std::vector<int> forwarded_; // the clients' ends of the connections passed on now
+};
