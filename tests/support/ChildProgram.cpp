@@ -2,6 +2,7 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -31,6 +33,33 @@ long OwnPeakKilobytes(pid_t pid)
         if (line.rfind("VmHWM:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return 0;
+}
+
+// This process's peak resident memory in kilobytes: as /proc shows it (VmHWM, counted exactly) or as
+// the system's figures count it (RUSAGE_SELF, from per-processor counts not all added in yet, and
+// from what this process inherited), the larger.
+long ThisProcessPeakKilobytes()
+{
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    return std::max(OwnPeakKilobytes(::getpid()), self.ru_maxrss);
+}
+
+// The child's peak, in kilobytes, from its samples and the system's figure once it ended (ru_maxrss:
+// the largest peak of its images and of the programs it waited for). That figure starts from what
+// the child inherits at its exec: posix_spawn (glibc: clone with CLONE_VM and CLONE_VFORK) runs the
+// child in this process's memory until then, so the exec records this process's peak at that
+// instant; a fork and exec would record the child's copy of this process's resident memory, no more.
+// Either is at most this process's peak read once the spawn has returned, after the exec (a peak only
+// grows). A system's figure above that is the child's own and at least its true peak (but for the
+// few pages a processor may not have added in yet): taken, it may over-report (a program the child
+// waited for) but never under-report. One at or below it may be only the inherited one, and the
+// samples stand: they can miss what the child takes in its last moments, but only up to this
+// process's own peak, so a child that breaks a bound above that never passes it. Without a sample,
+// the system's figure.
+long PeakKilobytes(long sampled, long system, long ownAtSpawn)
+{
+    return system > ownAtSpawn || sampled == 0 ? std::max(sampled, system) : sampled;
 }
 } // namespace
 
@@ -58,6 +87,10 @@ ChildProgram::ChildProgram(const std::vector<std::string>& arguments, const std:
     posix_spawn_file_actions_destroy(&actions);
     if (pid_ > 0)
     {
+        ownPeakAtSpawnKilobytes_ = ThisProcessPeakKilobytes();
+        // A first sample now, not left to the sampler's start: only a child that ends within moments
+        // of its exec goes without one.
+        peakKilobytes_ = OwnPeakKilobytes(pid_);
         sampling_ = true;
         sampler_ = std::thread([this] { SamplePeak(); });
     }
@@ -182,8 +215,7 @@ ProgramResult ChildProgram::Wait(std::chrono::milliseconds timeout)
     result.status = done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.processorSeconds = static_cast<double>(usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec) +
                               static_cast<double>(usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
-    // A child that ended before a sample was taken has only the system's figure.
-    result.peakMegabytes = (peakKilobytes_ > 0 ? peakKilobytes_.load() : usage_.ru_maxrss) / 1024;
+    result.peakMegabytes = PeakKilobytes(peakKilobytes_, usage_.ru_maxrss, ownPeakAtSpawnKilobytes_) / 1024;
     peakKilobytes_ = 0;
     result.out = ReadWholeFile(out_);
     if (!err_.empty())

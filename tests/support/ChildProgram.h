@@ -1,7 +1,9 @@
 #pragma once
 // Programs of the build run by tests as a user would run them: an argument vector (no shell; a
 // name without a slash is looked up on PATH), this process's environment, standard input from
-// /dev/null, standard output and error kept in files that the test reads as they grow.
+// /dev/null, standard output and error kept in files that the test reads as they grow. Their end
+// reports the processor time and peak memory they used, for the tests that bound them: a peak above
+// the test program's own at the spawn is never under-reported (ChildProgram.cpp says why).
 
 #include <atomic>
 #include <chrono>
@@ -19,7 +21,10 @@ struct ProgramResult
     std::string out;
     std::string err;             // empty when the errors went with the output
     double processorSeconds = 0; // user and system time the child used
-    long peakMegabytes = 0;      // the child's own peak resident memory, from its start
+    // The child's peak resident memory from its start. Above the test program's own peak at the
+    // spawn, the system's figure: never less, and a program the child ran and waited for counts
+    // too. Otherwise as sampled while the child ran, which may miss its last moments.
+    long peakMegabytes = 0;
 };
 
 // Where a child's standard error goes.
@@ -72,10 +77,12 @@ private:
     bool reaped_ = false;
     int status_ = 0;
     // The peak of the child's own memory, sampled while it runs: the system's figure for a spawned
-    // child (ru_maxrss) starts from the peak of this process at the spawn.
+    // child (ru_maxrss) starts from the peak of this process at the spawn, which is kept to tell
+    // the child's own figure from the inherited one.
     std::thread sampler_;
     std::atomic<bool> sampling_{false};
     std::atomic<long> peakKilobytes_{0};
+    long ownPeakAtSpawnKilobytes_ = 0;
     struct rusage usage_
     {
     };

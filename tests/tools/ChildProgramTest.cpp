@@ -1,13 +1,17 @@
 // The tests' child programs as the tests lean on them: output read as it comes, a wait that ends
 // when the child does, a stop by signal, standard error apart or in the output's order, a program
-// found on PATH.
+// found on PATH, the peak memory a child used.
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -53,6 +57,50 @@ TEST(ChildProgram, ErrorsGoApartOrWithTheOutputInTheOrderWritten)
     const ProgramResult merged = RunChildProgram(command, folder.Path(), ChildErrors::WithOutput);
     EXPECT_EQ(merged.out, "a\nb\nc\n");
     EXPECT_EQ(merged.err, "");
+}
+
+// A child that takes its memory as it exits, sooner than a sample of it can come: by itself, or as
+// a program it runs and waits for.
+TEST(ChildProgram, APeakTakenAsTheChildEndsIsReported)
+{
+    TempFolder folder;
+    // More than this program has ever held: a child's peak below that may go unseen (ChildProgram.h).
+    rusage own{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &own), 0);
+    const long megabytes = own.ru_maxrss / 1024 + 200;
+    const std::string burst = TARVO_MEMORY_BURST;
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> command;
+    } cases[] = {
+        {"its own", {burst, std::to_string(megabytes)}},
+        {"a program it waited for",
+         {"sh", "-c", "\"$0\" \"$1\" && echo ran", burst, std::to_string(megabytes)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ProgramResult run = RunChildProgram(c.command, folder.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_GE(run.peakMegabytes, megabytes);
+    }
+}
+
+// The system's figure for a child starts from this program's own peak at the spawn: a child that
+// stays small is reported small however much this program held before.
+TEST(ChildProgram, ASmallChildOfAProgramThatHeldMuchIsReportedSmall)
+{
+    TempFolder folder;
+    constexpr size_t kHeld = size_t{300} << 20;
+    void* block = ::mmap(nullptr, kHeld, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 1, kHeld);
+    ::munmap(block, kHeld);
+    ChildProgram child({"sh", "-c", "echo ready; exec sleep 60"}, folder.Path());
+    ASSERT_TRUE(child.WaitForOutput("ready\n", 20s)) << child.Out();
+    const ProgramResult stopped = child.Stop(SIGTERM);
+    EXPECT_LT(stopped.peakMegabytes, 50);
 }
 
 TEST(ChildProgram, AProgramThatIsNotThereDoesNotStart)
