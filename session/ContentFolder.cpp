@@ -233,7 +233,7 @@ std::set<int32_t> ContentFolder::ReadEditedList() const
 {
     std::set<int32_t> listed;
     if (const std::optional<std::string> bytes = ReadEditedBytes())
-        ReadEditedLines(List(*bytes), listed);
+        ReadEditedLines(ContentFolderList(*bytes), listed);
     return listed;
 }
 
@@ -257,11 +257,12 @@ std::optional<std::string> ContentFolder::ReadEditedBytes() const
     }
 }
 
-std::vector<std::string_view> ContentFolder::ReadEditedLines(const List& list,
-                                                             std::set<int32_t>& listed) const
+std::vector<ContentFolderList::Line> ContentFolder::ReadEditedLines(const ContentFolderList& list,
+                                                                    std::set<int32_t>& listed) const
 {
-    std::vector<std::string_view> refused, unread;
-    for (const List::Line& line : list.Lines())
+    std::vector<std::string_view> refused;
+    std::vector<ContentFolderList::Line> unread;
+    for (const ContentFolderList::Line& line : list.Lines())
     {
         const std::string_view read = Trimmed(line.text);
         if (const std::optional<int32_t> id = ReadId(read))
@@ -269,7 +270,7 @@ std::vector<std::string_view> ContentFolder::ReadEditedLines(const List& list,
         else if (!read.empty())
         {
             refused.push_back(line.text);
-            unread.push_back(line.stands);
+            unread.push_back(line);
         }
     }
     LogUnread(kEditedList, refused, "an entity");
@@ -281,9 +282,9 @@ void ContentFolder::ListEdited(const std::set<int32_t>& entities) const
     const std::optional<std::string> bytes = ReadEditedBytes();
     if (!bytes)
         return;
-    const List list(*bytes);
+    const ContentFolderList list(*bytes);
     std::set<int32_t> listed;
-    const std::vector<std::string_view> unread = ReadEditedLines(list, listed);
+    const std::vector<ContentFolderList::Line> unread = ReadEditedLines(list, listed);
     const std::size_t before = listed.size();
     listed.insert(entities.begin(), entities.end());
     if (listed.size() == before && KindOf(kEditedList) != Kind::Missing)
@@ -399,107 +400,6 @@ std::string ContentFolder::Quoted(std::string_view line)
     while (cut + 3 > kQuotedBytes && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
         --cut;
     return Shown(line.substr(0, cut)) + "\xE2\x80\xA6"; // …
-}
-
-ContentFolder::List::List(std::string_view bytes)
-{
-    const bool bigEndian = bytes.starts_with("\xFE\xFF");
-    if (!bigEndian && !bytes.starts_with("\xFF\xFE"))
-    {
-        for (const std::string_view line : LinesOf(bytes))
-            lines_.push_back({line, line});
-        return;
-    }
-    form_ = bigEndian ? Form::Utf16BigEndian : Form::Utf16LittleEndian;
-    bytes.remove_prefix(2);
-    const auto unitAt = [&](std::size_t at)
-    {
-        const auto first = static_cast<unsigned char>(bytes[at]);
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
-        return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    };
-    // Each line's place in text_, made views of once text_ has all of them.
-    std::vector<std::pair<std::size_t, std::size_t>> read;
-    std::vector<std::string_view> stands;
-    std::u16string units;
-    const auto addLine = [&](std::size_t from, std::size_t to)
-    {
-        const std::string_view line = bytes.substr(from, to - from);
-        units.clear();
-        for (std::size_t at = from; at + 1 < to; at += 2)
-            units += unitAt(at);
-        std::wstring wide = Utf16ToWide(units.data(), units.size());
-        // Without a converter nothing of the line is read; it is kept.
-        if (wide.empty() && !units.empty())
-            wide = L"\xFFFD";
-        if (line.size() % 2 != 0)
-            wide += L'\xFFFD';
-        const std::size_t start = text_.size();
-        text_ += WideToUtf8(wide);
-        read.emplace_back(start, text_.size() - start);
-        stands.push_back(line);
-    };
-    std::size_t from = 0;
-    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
-    {
-        const char16_t unit = unitAt(at);
-        if (unit != u'\n' && unit != u'\r')
-            continue;
-        addLine(from, at);
-        if (unit == u'\r' && at + 3 < bytes.size() && unitAt(at + 2) == u'\n')
-            at += 2;
-        from = at + 2;
-    }
-    if (from < bytes.size())
-        addLine(from, bytes.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        lines_.push_back({std::string_view(text_).substr(read[i].first, read[i].second), stands[i]});
-}
-
-std::string ContentFolder::List::Written(std::string_view lines,
-                                         const std::vector<std::string_view>& kept) const
-{
-    if (form_ == Form::Utf8)
-    {
-        std::string bytes(lines);
-        for (const std::string_view line : kept)
-            bytes.append(line).append("\n");
-        return bytes;
-    }
-    const bool bigEndian = form_ == Form::Utf16BigEndian;
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    const auto put = [&](char c)
-    {
-        bytes += bigEndian ? '\0' : c;
-        bytes += bigEndian ? c : '\0';
-    };
-    for (const char c : lines)
-        put(c);
-    // A line that ends in a unit cut short is the list's last: it stays last, without a line end
-    // after it, so that every unit before it keeps its place.
-    std::string_view cut;
-    for (const std::string_view line : kept)
-        if (line.size() % 2 != 0)
-            cut = line;
-        else
-        {
-            bytes.append(line);
-            put('\n');
-        }
-    bytes.append(cut);
-    return bytes;
-}
-
-std::vector<std::string_view> ContentFolder::LinesOf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at < text.size();)
-    {
-        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        lines.push_back(text.substr(at, end - at));
-        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
 }
 
 std::string_view ContentFolder::Trimmed(std::string_view line)

@@ -8,10 +8,11 @@
 // What the folder holds is outside input (other programs, other builds, sync tools and the user
 // write there): a name is looked at itself, never through a link, and only a regular file is ever
 // read, opened so that a FIFO never holds the reader. The folder's own lists are read only up to a
-// bound far above what they hold, as UTF-8 or as UTF-16 after its mark (a list in UTF-16 is
-// written again so); a line may begin with UTF-8 marks and blanks, have blanks around its fields
-// and end in "\n", "\r\n" or "\r"; a line that still cannot be read is kept as it stands when its
-// list is written again, and is quoted in part.
+// bound far above what they hold, each line in its own form (ContentFolderList); a line may begin
+// with UTF-8 marks and blanks and have blanks around its fields; a line that still cannot be read
+// is kept as it stands when its list is written again, and is quoted in part.
+
+#include "session/ContentFolderList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -142,45 +143,6 @@ public:
     // A line refused, for a message: its first kQuotedBytes shown so, "…" where it is cut.
     static constexpr std::size_t kQuotedBytes = 120;
     static std::string Quoted(std::string_view line);
-    // One of the folder's lists as read from its bytes, which it views (they outlive it): UTF-8, or
-    // UTF-16 after its mark in either byte order (as Windows PowerShell 5's ">" and Notepad's
-    // "Unicode" save a file), its lines split by LinesOf's line ends.
-    class List
-    {
-    public:
-        struct Line
-        {
-            std::string_view text;   // UTF-8, what is read and quoted
-            std::string_view stands; // the line's bytes in the list, what is kept when it is not read
-        };
-
-        // UTF-16 becomes text through the checked converter: what is not well-formed in it (half of
-        // a pair, a unit cut short) reads as U+FFFD, never as other characters.
-        explicit List(std::string_view bytes);
-        List(const List&) = delete;
-        List& operator=(const List&) = delete;
-
-        // Without their line ends.
-        const std::vector<Line>& Lines() const { return lines_; }
-        // The list written again in the form it was read in (UTF-16 after its mark, in its byte
-        // order, stays so): `lines`, ASCII, each ended by "\n"; then the lines kept as they stand.
-        std::string Written(std::string_view lines, const std::vector<std::string_view>& kept) const;
-
-    private:
-        enum class Form
-        {
-            Utf8,
-            Utf16LittleEndian,
-            Utf16BigEndian
-        };
-        Form form_ = Form::Utf8;
-        std::string text_; // a UTF-16 list's lines as UTF-8, one after the other
-        std::vector<Line> lines_;
-    };
-
-    // The lines of a list, each without its line end: "\n", "\r\n" as a sync tool may write it, or
-    // "\r" alone as old Mac tools do.
-    static std::vector<std::string_view> LinesOf(std::string_view text);
     // A line of a list as it is read: without the UTF-8 marks (as some Windows tools write, once or
     // again at each save) and blanks (spaces, tabs) it begins with, nor the blanks it ends with.
     static std::string_view Trimmed(std::string_view line);
@@ -191,9 +153,9 @@ private:
     // The bytes of "edited.txt": empty when it is missing or cannot be read (logged), none when it is
     // left alone (logged).
     std::optional<std::string> ReadEditedBytes() const;
-    // The entities the list lists, added to `listed`; the lines that are not read (logged), as they
-    // stand.
-    std::vector<std::string_view> ReadEditedLines(const List& list, std::set<int32_t>& listed) const;
+    // The entities the list lists, added to `listed`; the lines that are not read (logged).
+    std::vector<ContentFolderList::Line> ReadEditedLines(const ContentFolderList& list,
+                                                         std::set<int32_t>& listed) const;
 
     std::filesystem::path path_;
     mutable std::set<std::string> leftAlone_; // the files logged as left alone

@@ -25,8 +25,8 @@ struct Ledger
 {
     // The last id given for each entity: the largest any line records.
     std::map<int32_t, int32_t> given;
-    // The lines that are not "<entity> <last id given>", as they stand and as text.
-    std::vector<std::string_view> unread;
+    // The lines that are not "<entity> <last id given>", and their text.
+    std::vector<ContentFolderList::Line> unread;
     std::vector<std::string_view> unreadText;
     // For each entity an unread line may be of, the largest id it may record.
     std::map<int32_t, int32_t> perhapsGiven;
@@ -50,10 +50,10 @@ void ReadWhatMayBeGiven(std::string_view line, std::map<int32_t, int32_t>& perha
     }
 }
 
-Ledger Parse(const ContentFolder::List& list)
+Ledger Parse(const ContentFolderList& list)
 {
     Ledger ledger;
-    for (const ContentFolder::List::Line& line : list.Lines())
+    for (const ContentFolderList::Line& line : list.Lines())
     {
         const std::string_view read = ContentFolder::Trimmed(line.text);
         if (read.empty())
@@ -67,7 +67,7 @@ Ledger Parse(const ContentFolder::List& list)
         const std::optional<int32_t> last = ReadLastNodeId(rest);
         if (!entity || !last)
         {
-            ledger.unread.push_back(line.stands);
+            ledger.unread.push_back(line);
             ledger.unreadText.push_back(line.text);
             ReadWhatMayBeGiven(read, ledger.perhapsGiven);
         }
@@ -110,7 +110,7 @@ int32_t NodeIdLedger::Draw(int32_t eiId, int32_t last) const
         return After(last);
     }
     // Its lines and their text are views of what was read.
-    const ContentFolder::List list(read ? std::string_view(*read) : std::string_view());
+    const ContentFolderList list(read ? std::string_view(*read) : std::string_view());
     Ledger ledger = Parse(list);
     folder_.LogUnread(kLedger, ledger.unreadText, "an entity and its last node id");
     const int32_t id = After(std::max({ledger.given[eiId], ledger.perhapsGiven[eiId], last}));

@@ -490,6 +490,50 @@ INSTANTIATE_TEST_SUITE_P(
                                "2007 5\n3007 10\nnotas de la 3007\n"}),
     [](const testing::TestParamInfo<LedgerForm>& info) { return std::string(info.param.name); });
 
+// The ledger and the edited list the plug-in wrote in UTF-8, with lines Windows PowerShell 5's ">>"
+// appended in UTF-16: a line recording 9 for entity 3007 without a mark, then one recording 20 and a
+// line of the user's own after a mark; 3007 listed edited in a line without a mark. A node added in
+// the content palette takes 21, and the ledger keeps the user's line in UTF-16 after its mark; the
+// edit declined, the next start's check-in still sends the entity's content, as the list says.
+TEST_F(ContentFolderRunner, LedgersWithLinesAppendedInUtf16AreReadLineByLine)
+{
+    const Frames frames = PreparePage(*ServeDemoFixture());
+    ASSERT_NE(frames.photo, host::kInvalidUID);
+    const fs::path folder = WriteContentFolder();
+    WriteWholeFile(folder / "nodeids.txt", "2007 5\n3007 5\n" + Utf16Units(u"3007 9\r\n") +
+                                               Utf16(u"3007 20\r\nnotas de la 3007\r\n"));
+    const std::string edited = "2007\n" + Utf16Units(u"3007\r\n");
+    WriteWholeFile(folder / "edited.txt", edited);
+
+    auto host =
+        StartHost("waitfor document 60\nselect " + std::to_string(frames.photo) + "\nidle 1\n" + kShowEntity +
+                  "content node 1\nidle 1\ncontent element IMG\nidle 1\ncontent dump\n"
+                  "answer 2\nmenu File:Quit\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const ProgramResult end = host->Finish(false, std::chrono::seconds(120));
+    ASSERT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_TRUE(Has(end.out, "3 1 <P> Texto colocado\n21 1 <IMG> \n")) << end.out;
+    EXPECT_EQ(ReadWholeFile(folder / "nodeids.txt"), "2007 5\n3007 21\n" + Utf16(u"notas de la 3007\n"));
+    EXPECT_EQ(ReadWholeFile(folder / "edited.txt"), edited) << "nothing saved";
+    EXPECT_EQ(ReadWholeFile(folder / "EI-3007.xml"), kContent);
+
+    const fs::path page = SavedPage();
+    ASSERT_FALSE(page.empty()) << end.out;
+    StandInServer().ClearRequests();
+    const fs::path done = home_ / "done.tdoc";
+    auto next = StartHost("open \"" + page.string() +
+                          "\"\nmenu Tarvo:Check In:Layout and Content\nnew Hecho\nsaveas " + done.string() +
+                          "\nclose\n");
+    const bool finished = WaitForFile(done, std::chrono::seconds(60));
+    const ProgramResult checkedIn = next->Finish(true);
+    ASSERT_TRUE(finished) << checkedIn.out << checkedIn.err;
+    EXPECT_FALSE(Has(checkedIn.out, "alert:")) << checkedIn.out;
+    const std::string sent = ContentOfTheCheckIn(checkedIn.out);
+    EXPECT_THAT(sent, HasSubstr("Texto colocado"));
+    EXPECT_THAT(sent, testing::Not(HasSubstr("<IMG")));
+}
+
 namespace
 {
 // The question File > Close and File > Quit ask about the checked-out page.

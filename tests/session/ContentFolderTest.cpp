@@ -1319,6 +1319,59 @@ INSTANTIATE_TEST_SUITE_P(
                 {10},
                 "12 10\n"}),
     [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
+
+// The ledger with lines in other forms than its first, as Windows tools append them: Windows
+// PowerShell 5's ">>" appends UTF-16 (with its mark or without) to what the plug-in wrote in UTF-8,
+// cmd's "echo >>" appends UTF-8 to what PowerShell or Notepad wrote in UTF-16, concatenated files
+// hold a mark mid-file. Each line is read in its own form; the ledger is written again in the form
+// of its start (UTF-16 with its mark), and a line not read stays in its own form after its mark.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ContentFolderNodeIds,
+    testing::Values(
+        LastIds{
+            "utf8_and_a_utf16_line", "3", "13 4\n12 5\n" + Utf16Units(u"12 9\r\n"), {10}, "12 10\n13 4\n"},
+        LastIds{"utf8_and_a_marked_utf16_line",
+                "3",
+                "12 5\n" + Utf16(u"12 9\r\n13 4\r\n"),
+                {10},
+                "12 10\n13 4\n"},
+        LastIds{"utf16_without_a_mark", "3", Utf16Units(u"12 9\r\n13 4\r\n"), {10}, Utf16(u"12 10\n13 4\n")},
+        LastIds{"utf16_and_a_utf8_line",
+                "3",
+                Utf16(u"13 4\r\n12 5\r\n") + "12 9\r\n",
+                {10},
+                Utf16(u"12 10\n13 4\n")},
+        LastIds{"utf16_and_a_mark_of_the_other_order",
+                "3",
+                Utf16(u"12 5\r\n") + Utf16(u"12 9\r\n13 4\r\n", true),
+                {10},
+                Utf16(u"12 10\n13 4\n")},
+        LastIds{"utf16_big_endian_without_a_mark",
+                "3",
+                Utf16Units(u"13 4\r\n12 9\r\n", true),
+                {10},
+                Utf16(u"12 10\n13 4\n", true)},
+        LastIds{"utf16_big_endian_and_a_little_endian_line",
+                "3",
+                Utf16(u"12 5\r\n", true) + Utf16Units(u"12 9\r\n"),
+                {10},
+                Utf16(u"12 10\n", true)},
+        LastIds{"utf16_after_utf8_of_odd_length",
+                "3",
+                Utf16(u"13 4\r\n") + "12 5\n" + Utf16Units(u"12 9\r\n"),
+                {10},
+                Utf16(u"12 10\n13 4\n")},
+        LastIds{"utf8_and_an_unread_utf16_line",
+                "3",
+                "12 5\n" + Utf16Units(u"12 9 nueve\r\n"),
+                {10},
+                "12 10\n" + Utf16(u"12 9 nueve\n")},
+        LastIds{"utf16_and_an_unread_utf8_line",
+                "3",
+                Utf16(u"12 5\r\n") + "12 9 nueve\r\n",
+                {10},
+                Utf16(u"12 10\n") + "\xEF\xBB\xBF" + "12 9 nueve\n"}),
+    [](const testing::TestParamInfo<LastIds>& info) { return std::string(info.param.name); });
 } // namespace
 
 namespace
@@ -1398,6 +1451,22 @@ INSTANTIATE_TEST_SUITE_P(Forms, ContentFolderEditedLines,
                                                      "12\n13\n14\n"}),
                          [](const testing::TestParamInfo<EditedLines>& info)
                          { return std::string(info.param.name); });
+
+// "edited.txt" with lines in other forms than its first, as Windows tools append them (written
+// again in the form of its start).
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ContentFolderEditedLines,
+    testing::Values(EditedLines{"utf8_and_a_utf16_line", "12\n" + Utf16Units(u"13\r\n"), "12\n13\n14\n"},
+                    EditedLines{"utf8_and_a_marked_utf16_line", "12\n" + Utf16(u"13\r\n"), "12\n13\n14\n"},
+                    EditedLines{"utf16_without_a_mark", Utf16Units(u"12\r\n13\r\n"), Utf16(u"12\n13\n14\n")},
+                    EditedLines{"utf16_and_a_utf8_line", Utf16(u"12\r\n") + "13\r\n", Utf16(u"12\n13\n14\n")},
+                    EditedLines{"utf16_and_a_mark_of_the_other_order",
+                                Utf16(u"12\r\n") + Utf16(u"13\r\n", true), Utf16(u"12\n13\n14\n")},
+                    EditedLines{"utf16_big_endian_and_a_little_endian_line",
+                                Utf16(u"12\r\n", true) + Utf16Units(u"13\r\n"), Utf16(u"12\n13\n14\n", true)},
+                    EditedLines{"utf16_after_utf8_of_odd_length",
+                                Utf16(u"12\r\n") + "13\n" + Utf16Units(u"12\r\n"), Utf16(u"12\n13\n14\n")}),
+    [](const testing::TestParamInfo<EditedLines>& info) { return std::string(info.param.name); });
 
 namespace
 {
@@ -1512,6 +1581,35 @@ INSTANTIATE_TEST_SUITE_P(
                         program.SaveAs(home / "uno.tdoc");
                     },
                     Utf16(u"12\n13\n14\n" + kUnreadLong16 + u"\n" + kUnreadHalf16 + u"\n"), "an entity"}),
+    [](const testing::TestParamInfo<UnreadLines>& info) { return std::string(info.param.name); });
+
+// In a list of lines in several forms each line is quoted as text and kept as it stands in its own
+// form, after its mark where the line before it is in another.
+INSTANTIATE_TEST_SUITE_P(
+    Mixed, ContentFolderUnreadLines,
+    testing::Values(UnreadLines{"ledger", "nodeids.txt",
+                                kUnreadLong + "\n" + Utf16Units(u"13 4\r\n") + Utf16(kUnreadHalf16 + u"\r\n"),
+                                [](Program& program, const fs::path&)
+                                {
+                                    EXPECT_EQ(program.Draw(12), 4);
+                                    EXPECT_EQ(program.Draw(12), 5);
+                                },
+                                "12 5\n13 4\n" + kUnreadLong + "\n" + Utf16(kUnreadHalf16 + u"\n"),
+                                "an entity and its last node id"},
+                    UnreadLines{"edited_list", "edited.txt",
+                                Utf16(kUnreadLong16 + u"\r\n") + "12\r\n\xEF\xBB\xBF" + kUnreadBytes,
+                                [](Program& program, const fs::path& home)
+                                {
+                                    program.AddNode(13);
+                                    program.HoldEntity(13);
+                                    program.SaveAs(home / "uno.tdoc");
+                                    program.AddNode(14);
+                                    program.HoldEntity(14);
+                                    program.SaveAs(home / "uno.tdoc");
+                                },
+                                Utf16(u"12\n13\n14\n" + kUnreadLong16 + u"\n") + "\xEF\xBB\xBF" +
+                                    kUnreadBytes + "\n",
+                                "an entity"}),
     [](const testing::TestParamInfo<UnreadLines>& info) { return std::string(info.param.name); });
 
 // A save's record this user may not read (another user's) is left alone and logged once, as a
