@@ -151,10 +151,15 @@ std::vector<TreeWriter::Copied> WriteInto(const SaveTemporary& temporary, FileKi
     try
     {
         // Closed before the rename: SQLite names its journal after the path it opened.
-        const std::shared_ptr<HostFile> fresh = HostFile::Create(temporary.Path(), kind);
-        TreeWriter writer(*fresh);
-        InTransaction(*fresh, "BEGIN IMMEDIATE", [&] { writer.WriteAll(root); });
-        return writer.GetCopied();
+        std::vector<TreeWriter::Copied> copied;
+        HostFile::Create(temporary.Path(), kind,
+                         [&](HostFile& fresh)
+                         {
+                             TreeWriter writer(fresh);
+                             writer.WriteAll(root);
+                             copied = writer.GetCopied();
+                         });
+        return copied;
     }
     catch (const HostError& e)
     {
