@@ -151,10 +151,15 @@ std::vector<TreeWriter::Copied> WriteInto(const SaveTemporary& temporary, FileKi
     try
     {
         // Closed before the rename: SQLite names its journal after the path it opened.
-        const std::shared_ptr<HostFile> fresh = HostFile::Create(temporary.Path(), kind);
-        TreeWriter writer(*fresh);
-        InTransaction(*fresh, "BEGIN IMMEDIATE", [&] { writer.WriteAll(root); });
-        return writer.GetCopied();
+        std::vector<TreeWriter::Copied> copied;
+        HostFile::Create(temporary.Path(), kind,
+                         [&](HostFile& fresh)
+                         {
+                             TreeWriter writer(fresh);
+                             writer.WriteAll(root);
+                             copied = writer.GetCopied();
+                         });
+        return copied;
     }
     catch (const HostError& e)
     {
@@ -232,23 +237,18 @@ std::shared_ptr<HostFile> DocumentFile::Write(const juce::File& file, FileKind k
     return WriteWhole(file, kind, root, nullptr, StoredValues::Stay);
 }
 
-DocumentFile::Staged::Staged(const juce::File& file, FileKind kind, const juce::ValueTree& root)
-    : file_(file), kind_(kind)
+DocumentFile::Staged::Staged(const juce::File& file, FileKind kind) : file_(file), kind_(kind)
 {
     const std::string target = PathText(file);
     place_ = PlaceOf(file);
-    std::string written;
     try
     {
         SaveTemporary::RemoveLeftovers(place_);
         temporary_ = std::make_unique<SaveTemporary>(place_, KeptMode(place_));
-        written = temporary_->Path();
-        WriteInto(*temporary_, kind, root);
-        opened_ = Load(written, kind);
     }
     catch (const HostError& e)
     {
-        throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target, written}));
+        throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target}));
     }
 }
 
@@ -256,44 +256,25 @@ DocumentFile::Staged::~Staged() = default;
 
 void DocumentFile::Staged::Save(Database& database)
 {
-    const std::shared_ptr<HostFile> staged = database.GetHostFile();
-    if (staged == nullptr || staged->GetPath() != temporary_->Path() || !staged->IsStillAtItsPath())
-    {
-        DocumentFile::Save(database, file_, kind_);
-        return;
-    }
     const std::string target = PathText(file_);
-    TreeWriter writer(*staged);
-    bool whole = false;
+    std::shared_ptr<HostFile> written;
     try
     {
         // Refused as a whole save refuses a file it may not replace.
         KeptMode(place_);
-        // Cut in this commit, the temporary is a cut save's, which goes and never takes the name:
-        // it needs no journal on disk, whose pages would be a second copy of what changed beside
-        // it. The temporary's own lock keeps other saves from it: it is not claimed again. What the
-        // copy's open took out of it (a server's records) is overwritten, not left in its free
-        // pages, whatever SQLite was built to do.
-        staged->Connection().Execute("PRAGMA journal_mode = MEMORY; PRAGMA secure_delete = ON");
-        whole = !CommitChanges(*staged, database, writer, [] {});
-        if (!whole)
-        {
-            PlaceLock lock(place_, nullptr);
-            temporary_->MoveIntoPlace();
-        }
+        // The stored values stay where they stand: the copy shares them with its document.
+        WriteInto(*temporary_, kind_, database.GetRoot());
+        // A copy that cannot be read back leaves the name as it was.
+        written = HostFile::Open(temporary_->Path(), kind_);
+        PlaceLock lock(place_, nullptr);
+        temporary_->MoveIntoPlace();
     }
     catch (const HostError& e)
     {
-        throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target, staged->GetPath()}));
+        throw HostError("Cannot save " + target + ": " + ProblemOf(e, {target, temporary_->Path()}));
     }
-    if (whole)
-    {
-        database.SetHostFile(WriteWhole(file_, kind_, database.GetRoot(), nullptr));
-        database.ForgetPendingChanges();
-        return;
-    }
-    staged->Renamed(target);
-    Relocate(writer.GetCopied(), staged);
+    written->Renamed(target);
+    database.SetHostFile(std::move(written));
     database.ForgetPendingChanges();
 }
 

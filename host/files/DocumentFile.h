@@ -46,27 +46,25 @@ public:
     static std::shared_ptr<HostFile> Write(const juce::File& file, FileKind kind,
                                            const juce::ValueTree& root);
 
-    // A copy of the tree that is not yet at `file`: written whole, once, into a temporary beside it
-    // (where its links lead) and read from there, for a document bound to `file` whose own save
-    // (Save below) then writes its changes into the temporary and renames it into place. The name
-    // keeps what it holds until then; an unsaved temporary goes with this (cut, at the next open or
-    // save of `file`). Throws HostError as Write, the file then untouched.
+    // The place of a copy that is not yet at `file` (Save a Copy): a temporary made beside the name
+    // (where its links lead) at once, so that a name that cannot be written is refused before the
+    // copy opens. The copy opens from its document's tree, not from a file: what its open changes
+    // costs no write, and what its open takes out never reaches a file. Its save (Save below) then
+    // writes it whole, once, into the temporary and renames that into place. The name keeps what
+    // it holds until then; an unsaved temporary goes with this (cut, at the next open or save of
+    // `file`). Throws HostError as Write, the file then untouched.
     class Staged
     {
     public:
-        Staged(const juce::File& file, FileKind kind, const juce::ValueTree& root);
+        Staged(const juce::File& file, FileKind kind);
         ~Staged();
         Staged(const Staged&) = delete;
         Staged& operator=(const Staged&) = delete;
 
-        // The tree read from the temporary, its stored values reading from there.
-        Opened Take() { return std::move(opened_); }
-
-        // Saves the database read from the temporary to the file: its changes since go into the
-        // temporary (unless they would leave it too large for what it holds: then it is written
-        // whole, as any save), which then replaces the file, and it reads from the file from then
-        // on. A database read from elsewhere is saved as DocumentFile::Save saves it. Throws
-        // HostError as Save, the file then untouched.
+        // Writes the database's tree into the temporary, reads that back and renames it into place;
+        // the database is bound to the file from then on, its stored values reading from the files
+        // they stand in (its document's, which the copy shares). Throws HostError as Save, the file
+        // then untouched.
         void Save(Database& database);
 
     private:
@@ -74,7 +72,6 @@ public:
         FileKind kind_;
         std::string place_;
         std::unique_ptr<SaveTemporary> temporary_;
-        Opened opened_; // closed before the temporary goes
     };
 
     // Saves the database to `file` and holds that file open for it; only the changes when it is

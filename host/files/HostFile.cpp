@@ -117,7 +117,8 @@ std::shared_ptr<HostFile> HostFile::Open(const std::string& path, FileKind kind)
     return file;
 }
 
-std::shared_ptr<HostFile> HostFile::Create(const std::string& path, FileKind kind)
+std::shared_ptr<HostFile> HostFile::Create(const std::string& path, FileKind kind,
+                                           const std::function<void(HostFile&)>& fill)
 {
     RefuseNulInName(path, "save");
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -132,18 +133,30 @@ std::shared_ptr<HostFile> HostFile::Create(const std::string& path, FileKind kin
         if (::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode) || made.st_size != 0)
             throw HostError("it is not a new, empty file");
         file->connection_ = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::Create);
-        file->connection_->Execute(kNewFileSettings);
-        file->connection_->Execute(kSettings);
-        file->connection_->Execute(("PRAGMA application_id = " + std::to_string(hostfile::kApplicationId) +
-                                    "; PRAGMA user_version = " + std::to_string(hostfile::kFormatVersion) +
-                                    ";")
-                                       .c_str());
-        file->connection_->Execute(hostfile::kSchema);
-        SqliteStatement(*file->connection_, "INSERT INTO host_file (program, format, kind) VALUES (?, ?, ?)")
-            .Bind(1, std::string(hostfile::kProgram))
-            .Bind(2, int64_t{hostfile::kFormatVersion})
-            .Bind(3, static_cast<int64_t>(kind))
-            .Run();
+        SqliteConnection& connection = *file->connection_;
+        connection.Execute(kNewFileSettings);
+        connection.Execute(kSettings);
+        connection.Execute("BEGIN IMMEDIATE");
+        try
+        {
+            connection.Execute(("PRAGMA application_id = " + std::to_string(hostfile::kApplicationId) +
+                                "; PRAGMA user_version = " + std::to_string(hostfile::kFormatVersion) + ";")
+                                   .c_str());
+            connection.Execute(hostfile::kSchema);
+            SqliteStatement(connection, "INSERT INTO host_file (program, format, kind) VALUES (?, ?, ?)")
+                .Bind(1, std::string(hostfile::kProgram))
+                .Bind(2, int64_t{hostfile::kFormatVersion})
+                .Bind(3, static_cast<int64_t>(kind))
+                .Run();
+            if (fill)
+                fill(*file);
+            connection.Execute("COMMIT");
+        }
+        catch (...)
+        {
+            connection.RollBack();
+            throw;
+        }
         file->Remember();
     }
     catch (const HostError& e)

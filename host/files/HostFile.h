@@ -22,8 +22,11 @@ class TARVO_HOST_API HostFile
 public:
     // Throws HostError naming the file and what is wrong with it.
     static std::shared_ptr<HostFile> Open(const std::string& path, FileKind kind);
-    // A new host file of the kind in the empty file at the path (a temporary made for it).
-    static std::shared_ptr<HostFile> Create(const std::string& path, FileKind kind);
+    // A new host file of the kind in the empty file at the path (a temporary made for it), its
+    // tables made and `fill` run on it in one transaction: nothing of a file that was empty is
+    // journaled, so it is written once.
+    static std::shared_ptr<HostFile> Create(const std::string& path, FileKind kind,
+                                            const std::function<void(HostFile&)>& fill = {});
     // Throws HostError ("Cannot <verb> <name>: ...") for a name with a NUL, which the system would
     // take shortened, as another file.
     static void RefuseNulInName(const std::string& path, const char* verb);

@@ -122,24 +122,16 @@ void Application::SaveACopy(Document& document, const juce::File& file)
     Document* copy = nullptr;
     try
     {
-        // Written whole beside the name, so the document stays bound to its own file with its
-        // pending changes, and read from there as the document at the name: only the copy's own
-        // save puts it there, writing what changed since into that file and renaming it, so the
-        // copy is written once. Refused, failing or cut before, it leaves the name holding what
-        // it held.
-        DocumentFile::Staged staged(file, FileKind::Document, document.GetRoot());
+        // The copy opens from the document's tree as the document at the name, so the document
+        // stays bound to its own file with its pending changes; only the copy's own save writes
+        // it, whole and once, with what responders changed in it as it opened, beside the name,
+        // and renames it there. Refused, failing or cut before, it leaves the name holding what it
+        // held.
+        DocumentFile::Staged staged(file, FileKind::Document);
         Signal(DocumentSignal::BeforeOpen, nullptr, file);
-        DocumentFile::Opened read = staged.Take();
-        copy = &AddOpened(file, read.root, std::move(read.file), false);
+        copy = &AddOpened(file, document.GetRoot().createCopy(), nullptr, false);
         Signal(DocumentSignal::AfterOpen, copy, file);
-        SaveDocument(*copy,
-                     [&]
-                     {
-                         // What responders changed in the copy is no edit to undo: the values its
-                         // undo history held go, so that their bytes stay out of the copy.
-                         copy->GetUndoManager().clearUndoHistory();
-                         staged.Save(*copy);
-                     });
+        SaveDocument(*copy, [&] { staged.Save(*copy); });
     }
     catch (...)
     {

@@ -45,12 +45,12 @@ public:
                         std::optional<uint32_t> saveAsSetting = {});
     // Writes the document to another file and leaves it as it was. Between the signals before and
     // after, the copy is opened without a layout view (so responders hear its open, of the file),
-    // saved and closed, so what they change in it on opening is in the file. Until its save stands
-    // the copy is read from a temporary beside the file, which keeps what it held: a copy whose
-    // open or save fails leaves it so. Its save writes what changed into that temporary and
-    // renames it into place: the copy is written once. The signal after ends the step whether or
-    // not the copy was saved (what failed is thrown after it). Throws HostError for the file of an
-    // open document (also through links and linked folders), before any signal.
+    // saved and closed, so what they change in it on opening is in the file. The copy opens from
+    // the document's tree, and its save writes it whole into a temporary beside the file and
+    // renames that into place: the copy is written once, and the file keeps what it held until
+    // then, so a copy whose open or save fails leaves it so. The signal after ends the step
+    // whether or not the copy was saved (what failed is thrown after it). Throws HostError for the
+    // file of an open document (also through links and linked folders), before any signal.
     void SaveACopy(Document& document, const juce::File& file);
     void CloseDocument(Document& document);
     void CloseAll();

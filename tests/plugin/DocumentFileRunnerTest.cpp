@@ -3,9 +3,11 @@
 // stays), a save killed at a chosen instant (the next open finds the last saved document and
 // nothing left beside it, and leaves another host's save in progress alone), and a document with
 // permissions of its own opened through a symbolic link; a save into a folder the host may not
-// write names the folder; Save a Copy writes the copy once; names as long as FAT and exFAT take
-// are saved there.
+// write names the folder; Save a Copy writes the copy once, also of large stories; names as long
+// as FAT and exFAT take are saved there.
 #include "host/kernel/Session.h"
+#include "host/model/Links.h"
+#include "host/text/TextStories.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/PluginHost.h"
 #include "tests/support/TempFolder.h"
@@ -350,43 +352,121 @@ TEST_F(host_document_file, ASaveIntoAFolderThatCannotBeWrittenNamesTheFolder)
     EXPECT_EQ(Leftovers(doc.file), std::vector<std::string>{});
 }
 
-// Save a Copy of a document of megabytes (an image's bytes, which the plug-in leaves alone as the
-// copy opens) writes the copy once beside its name, as a user saving to a stick with room for one
-// copy needs: what the host writes there comes to less than twice the copy, which holds the
-// document, and nothing else is left beside it.
+namespace
+{
+constexpr uint32_t kImageKey = 0x1A6E;
+
+// A text of megabytes, as a long story has.
+std::string LongText(char first)
+{
+    std::string text(4 << 20, ' ');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i % 7 != 6)
+            text[i] = static_cast<char>(first + i % 23);
+    return text;
+}
+
+const char kStoryStarts[] = {'a', 'b', 'c'};
+
+// A document of megabytes the user copies in tarvo-host, with what the copy must hold.
+struct LargeDocument
+{
+    const char* name;
+    // Makes it in the new document, with text files in the folder to place.
+    void (*make)(host::Document& doc, const fs::path& folder);
+    const char* edit; // the user's edit before Save a Copy, script lines
+    // What is wrong with the copy; empty when it holds the document.
+    std::string (*problem)(host::Document& copy);
+};
+
+const LargeDocument kLargeDocuments[] = {
+    // An image's bytes, which the plug-in leaves alone as the copy opens.
+    {"an image's bytes",
+     [](host::Document& doc, const fs::path&)
+     { doc.SetBlackBoxData(host::Database::kRootUID, kImageKey, juce::MemoryBlock(6 << 20, true)); },
+     "",
+     [](host::Document& copy)
+     {
+         return copy.GetBlackBoxData(host::Database::kRootUID, kImageKey) == juce::MemoryBlock(6 << 20, true)
+                    ? std::string()
+                    : std::string("the image is not in the copy");
+     }},
+    // Frames with text files of megabytes placed in them, and one frame added: the plug-in sets
+    // each story's content lock in the copy before it is saved, a small change to a large object.
+    {"stories of megabytes placed, a frame added",
+     [](host::Document& doc, const fs::path& folder)
+     {
+         const host::UID spread = doc.GetParent(doc.GetAllPages().front());
+         for (std::size_t i = 0; i < std::size(kStoryStarts); ++i)
+         {
+             const host::UID frame = doc.CreateFrame(spread, doc.GetLayers().front(),
+                                                     {20, 20 + 120.0 * static_cast<double>(i), 200, 100},
+                                                     host::FrameContent::Text);
+             const fs::path text = folder / ("story-" + std::to_string(i) + ".txt");
+             WriteWholeFile(text, LongText(kStoryStarts[i]));
+             host::Links::PlaceFile(doc, frame, juce::File(text.string()));
+         }
+     },
+     "frame text 1 300 20 100 100\n",
+     [](host::Document& copy)
+     {
+         if (copy.GetPageItems(copy.GetParent(copy.GetAllPages().front())).size() != 4)
+             return std::string("the copy has not the three frames and the one added");
+         std::vector<std::u16string> texts, placed;
+         for (const host::UID story : host::TextStories::GetStories(copy))
+             texts.push_back(host::TextStories::GetText(copy, story));
+         for (const char first : kStoryStarts)
+         {
+             const std::string text = LongText(first);
+             placed.emplace_back(text.begin(), text.end());
+         }
+         std::sort(texts.begin(), texts.end());
+         return texts == placed ? std::string() : std::string("the copy's stories are not those placed");
+     }},
+};
+} // namespace
+
+// Save a Copy of a document of megabytes writes the copy once beside its name, as a user saving
+// to a stick with room for one copy needs: what the host writes there, SQLite's journal included,
+// comes to no more than a tenth over the copy, which holds the document and the user's edit, also
+// where the copy's open changes each of its large stories; nothing else is left beside it.
 TEST_F(host_document_file, ASaveACopyWritesTheCopyOnce)
 {
-    const fs::path file = shared_ / "Compartida.tdoc", copy = shared_ / "Copia.tdoc";
-    constexpr uint32_t kImageKey = 0x1A6E;
-    const juce::MemoryBlock image(6 << 20, true);
+    for (const LargeDocument& large : kLargeDocuments)
     {
-        host::Session session;
-        host::ScopedExecutionContext context(session);
-        host::Document& doc = session.GetApplication().NewDocument(L"Compartida", 1);
-        doc.SetBlackBoxData(host::Database::kRootUID, kImageKey, image);
-        session.GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
-        session.GetApplication().CloseAll();
+        SCOPED_TRACE(large.name);
+        TempFolder folder{"tarvo-copy"};
+        const fs::path file = folder / "Compartida.tdoc", copy = folder / "Copia.tdoc";
+        {
+            host::Session session;
+            host::ScopedExecutionContext context(session);
+            host::Document& doc = session.GetApplication().NewDocument(L"Compartida", 1);
+            large.make(doc, folder.Path());
+            session.GetApplication().SaveDocumentAs(doc, juce::File(file.string()));
+            session.GetApplication().CloseAll();
+        }
+        const ProgramResult run = RunChildProgram(
+            Host(first_,
+                 "open " + Quoted(file) + "\n" + large.edit + "choose " + Quoted(copy) +
+                     "\nmenu File:Save a Copy...\nquit\n",
+                 {std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_COUNT_WRITES=Copia.tdoc"}),
+            first_.Path(), ChildErrors::WithOutput);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(Count(run.out, "alert:"), 0u) << run.out;
+        const std::size_t at = run.out.find("written: ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::uintmax_t written = std::stoull(run.out.substr(at + std::string("written: ").size()));
+        const std::uintmax_t size = fs::file_size(copy);
+        EXPECT_LE(written, size + size / 10) << "the copy of " << size << " bytes, " << written << " written";
+        {
+            host::Session session;
+            host::ScopedExecutionContext context(session);
+            host::Document& doc = session.GetApplication().OpenDocument(juce::File(copy.string()), false);
+            EXPECT_EQ(large.problem(doc), "");
+            session.GetApplication().CloseAll();
+        }
+        EXPECT_EQ(Leftovers(copy), std::vector<std::string>{});
     }
-    const ProgramResult run = RunChildProgram(
-        Host(first_,
-             "open " + Quoted(file) + "\nchoose " + Quoted(copy) + "\nmenu File:Save a Copy...\nquit\n",
-             {std::string("LD_PRELOAD=") + TARVO_CUT_AT_LIBRARY, "TARVO_COUNT_WRITES=Copia.tdoc"}),
-        first_.Path(), ChildErrors::WithOutput);
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(Count(run.out, "alert:"), 0u) << run.out;
-    const std::size_t at = run.out.find("written: ");
-    ASSERT_NE(at, std::string::npos) << run.out;
-    const std::uintmax_t written = std::stoull(run.out.substr(at + std::string("written: ").size()));
-    const std::uintmax_t size = fs::file_size(copy);
-    EXPECT_LT(written, 2 * size) << "the copy of " << size << " bytes written twice";
-    {
-        host::Session session;
-        host::ScopedExecutionContext context(session);
-        host::Document& doc = session.GetApplication().OpenDocument(juce::File(copy.string()), false);
-        EXPECT_EQ(doc.GetBlackBoxData(host::Database::kRootUID, kImageKey), std::optional(image));
-        session.GetApplication().CloseAll();
-    }
-    EXPECT_EQ(Leftovers(copy), std::vector<std::string>{});
 }
 
 // Names as long as FAT and exFAT take (255 bytes; Linux reports 1530 for them): a document of

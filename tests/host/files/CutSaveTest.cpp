@@ -12,12 +12,15 @@
 #include "host/files/HostFileFormat.h"
 #include "host/kernel/Application.h"
 #include "host/kernel/Session.h"
+#include "host/model/PageItems.h"
+#include "host/text/TextStories.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/StressRounds.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -220,36 +223,118 @@ TEST(CutSaveACopy, TheNameHoldsTheOlderFileOrTheWholeCopyAtEveryInstant)
     EXPECT_EQ(held, (std::set<bool>{false, true})) << "cut before the copy stood, and after";
 }
 
-// Save a Copy writes the copy once beside the name: what it writes there (the copy, SQLite's
-// journals of its making and of what a responder changed in it as it opened) comes to less than
-// twice the copy, which writing it again for the copy's save took.
+namespace
+{
+// Text of megabytes, as a long story placed in a frame holds.
+std::u16string LongText(char16_t first)
+{
+    std::u16string text(2 << 20, u' ');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i % 7 != 6)
+            text[i] = static_cast<char16_t>(first + i % 23);
+    return text;
+}
+
+const char16_t kStoryStarts[] = {u'a', u'b', u'c'};
+
+// Three text frames, each with a story of megabytes.
+void MakeStories(Document& doc)
+{
+    doc.CreateLayer(L"Layer");
+    doc.CreateSpread();
+    for (std::size_t i = 0; i < std::size(kStoryStarts); ++i)
+        TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
+                                     {20, 20 + 120.0 * static_cast<double>(i), 200, 100},
+                                     LongText(kStoryStarts[i]));
+}
+
+// The stories made, the text frame the document had added before it was copied, and every story's
+// content locked as the copy opened.
+std::string StoriesProblem(const Document& copy)
+{
+    std::vector<std::u16string> texts;
+    for (const UID story : TextStories::GetStories(copy))
+    {
+        if (PageItems::GetContentLocks(copy, story) != std::pair(true, true))
+            return "a story's content is not locked";
+        texts.push_back(TextStories::GetText(copy, story));
+    }
+    std::vector<std::u16string> made{u""};
+    for (const char16_t first : kStoryStarts)
+        made.push_back(LongText(first));
+    std::sort(texts.begin(), texts.end());
+    std::sort(made.begin(), made.end());
+    return texts == made ? "" : "the stories are not those made, with the frame added";
+}
+
+// The spare payload, which the copy's open took out of it, is not there; the rest is.
+std::string DroppedProblem(const Document& copy)
+{
+    if (copy.GetBlackBoxData(Database::kRootUID, generationdoc::kSpareKey))
+        return "the spare payload is in the copy";
+    if (copy.GetBlackBoxData(Database::kRootUID, generationdoc::kBulkKey) !=
+        generationdoc::Payload(2, generationdoc::kBulkSize))
+        return "the large payload is not in the copy";
+    return "";
+}
+
+struct CopyCase
+{
+    const char* name;
+    void (*make)(Document&);
+    const char* open; // what the copy's open does besides marking it (tarvo-save-child copy)
+    std::string (*problem)(const Document& copy);
+};
+
+const CopyCase kCopies[] = {
+    {"a document of large payloads, marked as it opens", [](Document& doc) { generationdoc::Apply(doc, 2); },
+     "", [](const Document& copy) { return generationdoc::Problem(copy); }},
+    // Each story's row holds its text: its lock changed wrote the text again.
+    {"stories of megabytes, a frame added, each story's content locked as it opens", MakeStories, "locks",
+     StoriesProblem},
+    // Half the copy taken out: more than a megabyte and a tenth of it, which a save of its changes
+    // leaves to a whole new file.
+    {"half of it taken out as it opens", [](Document& doc) { generationdoc::Apply(doc, 2); }, "drops",
+     DroppedProblem},
+};
+} // namespace
+
+// Save a Copy writes the copy once beside the name: what it writes there, SQLite's journal
+// included, comes to no more than a tenth over the copy's size, whatever the copy's open changed
+// in it (a small property of objects of megabytes, or much taken out of it). Writing it, then its
+// open's changes into it (the objects rewritten, what they freed overwritten), or then again
+// whole into a second temporary, took more.
 TEST(SaveACopy, WritesTheCopyOnce)
 {
-    TempFolder folder;
-    const std::filesystem::path run = folder / "run", source = folder / "source.tdoc",
-                                copy = folder / "copia.tdoc";
-    std::filesystem::create_directories(run);
+    for (const CopyCase& c : kCopies)
     {
-        Document doc(L"source");
-        generationdoc::Apply(doc, 2);
-        DocumentFile::Save(doc, ToFile(source), FileKind::Document);
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::filesystem::path run = folder / "run", source = folder / "source.tdoc",
+                                    copy = folder / "copia.tdoc";
+        std::filesystem::create_directories(run);
+        {
+            Document doc(L"source");
+            c.make(doc);
+            DocumentFile::Save(doc, ToFile(source), FileKind::Document);
+        }
+        const ProgramResult end = RunChildProgram(
+            cutat::Preloaded({"TARVO_COUNT_WRITES=copia.tdoc"},
+                             {TARVO_SAVE_CHILD, "copy", source.string(), copy.string(), c.open}),
+            run);
+        ASSERT_EQ(end.status, 0) << end.out << end.err;
+        EXPECT_EQ(end.out, "copied\n");
+        const std::size_t at = end.err.find("written: ");
+        ASSERT_NE(at, std::string::npos) << end.err;
+        const std::uintmax_t written = std::stoull(end.err.substr(at + std::strlen("written: ")));
+        const std::uintmax_t size = std::filesystem::file_size(copy);
+        EXPECT_GE(written, size);
+        EXPECT_LE(written, size + size / 10) << "the copy of " << size << " bytes, " << written << " written";
+        const auto doc = OpenAlone(ToFile(copy));
+        EXPECT_EQ(c.problem(*doc), "");
+        EXPECT_EQ(doc->GetProperty(Database::kRootUID, "copied"), juce::var(true));
+        EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
     }
-    const ProgramResult end =
-        RunChildProgram(cutat::Preloaded({"TARVO_COUNT_WRITES=copia.tdoc"},
-                                         {TARVO_SAVE_CHILD, "copy", source.string(), copy.string()}),
-                        run);
-    ASSERT_EQ(end.status, 0) << end.out << end.err;
-    EXPECT_EQ(end.out, "copied\n");
-    const std::size_t at = end.err.find("written: ");
-    ASSERT_NE(at, std::string::npos) << end.err;
-    const std::uintmax_t written = std::stoull(end.err.substr(at + std::strlen("written: ")));
-    const std::uintmax_t size = std::filesystem::file_size(copy);
-    EXPECT_GE(written, size);
-    EXPECT_LT(written, 2 * size) << "the copy of " << size << " bytes written twice";
-    const auto doc = OpenAlone(ToFile(copy));
-    EXPECT_EQ(generationdoc::Problem(*doc), "");
-    EXPECT_EQ(doc->GetProperty(Database::kRootUID, "copied"), juce::var(true));
-    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"copia.tdoc", "run", "source.tdoc"}));
 }
 
 // What the copy's open takes out of it (as the plug-in takes a server's records off a copy) is not

@@ -9,10 +9,14 @@
 //                                       document) or whole ("whole": the second large payload
 //                                       of an even generation dropped); prints "saved" should it
 //                                       be let go on to its end
-//   tarvo-save-child copy FILE TARGET   the document opened in a host session and saved as a copy
-//                                       to TARGET, which a responder marks as it opens (the root's
-//                                       property "copied"), as the plug-in changes a copy; prints
-//                                       "copied"
+//   tarvo-save-child copy FILE TARGET [OPEN]  the document opened in a host session and saved as a
+//                                       copy to TARGET, which a responder marks as it opens (the
+//                                       root's property "copied"), as the plug-in changes a copy;
+//                                       OPEN "locks": a text frame is added to the document first, and
+//                                       the copy's open also locks every story's content, as the
+//                                       plug-in's pass over a copy's boxes does; "drops": the copy's
+//                                       open also takes the document's spare payload
+//                                       (GenerationDocument.h) out of it; prints "copied"
 //   tarvo-save-child saves FILE COPY    in a host session, a new document (a stored value 7 of
 //                                       twice kStoredFromSize bytes 'l') saved as FILE, its first
 //                                       spread named "Saved" and saved, and saved as a copy to COPY;
@@ -27,6 +31,8 @@
 #include "host/kernel/Application.h"
 #include "host/kernel/HostError.h"
 #include "host/kernel/Session.h"
+#include "host/model/PageItems.h"
+#include "host/text/TextStories.h"
 
 #include <csignal>
 #include <cstdio>
@@ -62,18 +68,33 @@ int main(int argc, char** argv)
         // Every connection to the document's files goes through the layer, its own first.
         if (mode == "cut" && argc == 5)
             savecut::StopAt(argv[4], file.getFileName().toStdString());
-        if (mode == "copy" && argc == 4)
+        if (mode == "copy" && (argc == 4 || argc == 5))
         {
+            const std::string open = argc == 5 ? argv[4] : "";
+            if (open != "" && open != "locks" && open != "drops")
+                return 2;
             host::Session session;
             host::ScopedExecutionContext context(session);
             host::Application& app = session.GetApplication();
             app.GetResponders().Add(host::DocumentSignal::AfterOpen,
-                                    [](const host::SignalData& d)
+                                    [&open](const host::SignalData& d)
                                     {
-                                        if (d.document->IsOpenedWithoutWindow())
-                                            d.document->SetProperty(host::Database::kRootUID, "copied", true);
+                                        host::Document& copy = *d.document;
+                                        if (!copy.IsOpenedWithoutWindow())
+                                            return;
+                                        copy.SetProperty(host::Database::kRootUID, "copied", true);
+                                        if (open == "locks")
+                                            for (const host::UID story : host::TextStories::GetStories(copy))
+                                                host::PageItems::SetContentLocks(copy, story, true, true);
+                                        if (open == "drops")
+                                            copy.RemoveBlackBoxData(host::Database::kRootUID,
+                                                                    generationdoc::kSpareKey);
                                     });
-            app.SaveACopy(app.OpenDocument(file), juce::File(juce::String::fromUTF8(argv[3])));
+            host::Document& doc = app.OpenDocument(file);
+            if (open == "locks")
+                host::TextStories::CreateTextFrame(doc, doc.GetSpreads().front(), doc.GetLayers().front(),
+                                                   {300, 20, 100, 100});
+            app.SaveACopy(doc, juce::File(juce::String::fromUTF8(argv[3])));
             std::printf("copied\n");
             return 0;
         }
