@@ -138,15 +138,19 @@ void TarvoErrorManager::ShowServerErrors(const SoapCommand& command)
 
 void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring& additional)
 {
-    const std::wstring text = ::FormatSoapFault(context, additional);
-    if (text.empty())
+    ShowFailure(CopySoapFailure(context, additional));
+}
+
+void TarvoErrorManager::ShowFailure(const SoapFailure& failure)
+{
+    if (!failure.Failed())
         return;
     // The runtime's fault says little to a user when there was no connection to the server, or
     // it broke off: the dialog names the address, and the fault stays in its details.
-    if (const std::wstring plain = ConnectionFaultText(context); !plain.empty())
-        Show(ERR_SOAP, plain, {TarvoErrorInfo(ERR_SOAP, text)}, true);
+    if (!failure.connectionText.empty())
+        Show(ERR_SOAP, failure.connectionText, {TarvoErrorInfo(ERR_SOAP, failure.text)}, true);
     else
-        ShowError(ERR_SOAP, text, {});
+        ShowError(ERR_SOAP, failure.text, {});
 }
 
 void TarvoErrorManager::ReportThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown,
