@@ -40,6 +40,7 @@ TarvoServerCall::~TarvoServerCall()
 bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bool report)
 {
     failure_ = {};
+    thrown_ = nullptr;
     connection_->BeginExchange();
     std::exception_ptr thrown;
     try
@@ -55,6 +56,7 @@ bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bo
     // exchange before the failure is told, with the memory that the answer took.
     command.SetResponse(nullptr);
     connection_->Abandon();
+    thrown_ = thrown;
     try
     {
         TarvoErrorManager::Instance().ReportThrownExchange(command, thrown, report);
@@ -103,4 +105,29 @@ bool TarvoServerCall::Exchange(SoapCommand& command, SoapUserContext* context, b
         TarvoErrorManager::Instance().ShowServerErrors(command);
     connection_->KeepExchange();
     return !command.HasError();
+}
+
+void TarvoServerCall::TellFailure(const SoapCommand& command)
+{
+    TarvoErrorManager& errors = TarvoErrorManager::Instance();
+    try
+    {
+        if (thrown_)
+            errors.ShowThrownExchange(command, thrown_);
+        else if (failure_.Failed())
+            errors.ShowFailure(failure_);
+        else
+            errors.ShowServerErrors(command);
+    }
+    catch (...)
+    {
+        // With memory short the telling may fail too: that is told as an answer not read.
+        try
+        {
+            errors.ReportThrownExchange(command, std::current_exception(), true);
+        }
+        catch (...)
+        {
+        }
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "soap/access/SoapFaultText.h"
 
+#include <exception>
+
 class KivraSSvrProxyConnect;
 class SoapCommand;
 class SoapUserContext;
@@ -30,6 +32,10 @@ public:
     // Why the last exchange failed, when it brought no answer (the runtime's error or a fault);
     // empty otherwise.
     const SoapFailure& GetFailure() const { return failure_; }
+    // Shows why the last Perform of the command failed, as `report` would have, for a caller that
+    // first lets go of what it made of the answer: what was thrown, the runtime's failure, or the
+    // server's error in the answer.
+    void TellFailure(const SoapCommand& command);
 
     KivraSSvrProxyConnect& GetConnection() const { return *connection_; }
 
@@ -38,4 +44,5 @@ private:
 
     KivraSSvrProxyConnect* connection_;
     SoapFailure failure_;
+    std::exception_ptr thrown_;
 };

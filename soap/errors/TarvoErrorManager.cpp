@@ -62,6 +62,15 @@ std::string LoggedThrown(const std::exception_ptr& thrown)
     return "an exception of unknown kind";
 }
 
+// The operation's display name, else its code.
+std::wstring OperationName(const SoapCommand& command)
+{
+    std::wstring operation = command.GetCommandName();
+    if (operation.empty())
+        operation = fmt::format(L"operation {}", command.GetOperationCode());
+    return operation;
+}
+
 void BringHostToFront()
 {
     if (auto* session = host::GetExecutionContextSession())
@@ -156,17 +165,18 @@ void TarvoErrorManager::ShowFailure(const SoapFailure& failure)
 void TarvoErrorManager::ReportThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown,
                                              bool show)
 {
-    std::wstring operation = command.GetCommandName();
-    if (operation.empty())
-        operation = fmt::format(L"operation {}", command.GetOperationCode());
     Logger::Instance().LogFormat(Logger::Error, "The answer to {} could not be read: {}",
-                                 WideToUtf8(operation), LoggedThrown(thrown));
+                                 WideToUtf8(OperationName(command)), LoggedThrown(thrown));
     if (show)
-        ShowError(
-            ERR_SOAP,
-            fmt::format(fmt::runtime(TranslateText(L"The server's answer to {} could not be read: {}.")),
-                        operation, host::DescribeThrown(thrown)),
-            {});
+        ShowThrownExchange(command, thrown);
+}
+
+void TarvoErrorManager::ShowThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown)
+{
+    ShowError(ERR_SOAP,
+              fmt::format(fmt::runtime(TranslateText(L"The server's answer to {} could not be read: {}.")),
+                          OperationName(command), host::DescribeThrown(thrown)),
+              {});
 }
 
 void TarvoErrorManager::LogException(const NorlaException& exception)

@@ -38,6 +38,8 @@ public:
     // ERROR line with the operation and what was thrown and, when `show`, error 7 saying that the
     // answer could not be read and why ("out of memory").
     void ReportThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown, bool show);
+    // Error 7 alone, as ReportThrownExchange shows it.
+    void ShowThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown);
     // One ERROR line; nothing is shown.
     static void LogException(const NorlaException& exception);
 
