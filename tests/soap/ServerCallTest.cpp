@@ -688,7 +688,7 @@ TEST_F(ServerCallTest, AFailedExchangeIsToldOnlyOnceWhatItReadIsFreedAndTheNextC
             ASSERT_EQ(dialogs.size(), 1u);
             EXPECT_EQ(dialogs[0].text.rfind(c.shown, 0), 0u) << WideToUtf8(dialogs[0].text);
             EXPECT_TRUE(call.GetFailure().Failed());
-            EXPECT_EQ(call.GetFailure().text.empty(), false);
+            EXPECT_FALSE(call.GetFailure().text.empty());
             ASSERT_TRUE(told.has_value());
             EXPECT_EQ(*told, before);
             EXPECT_EQ(ContextHolding::Of(call.GetConnection()), before);
@@ -706,7 +706,7 @@ TEST_F(ServerCallTest, AFailedExchangeIsToldOnlyOnceWhatItReadIsFreedAndTheNextC
         }
 }
 
-// The answer of a query whose record carries ten binaries of 15 MiB (a value may be 16 MiB at most),
+// The answer of a query whose record carries ten binaries of 15 MiB (under the 16 MiB a value may be),
 // which only the runtime holds (no string of the plug-in's is made of them). Three binaries and most
 // of the fourth have come (and been read) when the process may map only 16 MiB more: the runtime
 // runs out of memory, and the exchange fails with its words ("Out of memory"). When that is told,
