@@ -4,8 +4,6 @@
 #include "plugin/UILanguage.h"
 
 #include "soap/Commands/SCGetSchemasTrans.h"
-#include "soap/access/KivraSSvrProxyConnect.h"
-#include "soap/access/SoapFaultText.h"
 #include "soap/access/TarvoServerCall.h"
 
 #include "common/Logger.h"
@@ -20,7 +18,7 @@ bool FetchSchemaTranslations()
     SCGetSchemasTrans command;
     command.Set(SCGetSchemasTrans::Language, GetUILanguageCode());
     if (!call.Perform(command, nullptr, true))
-        return !IsServerUnreachable(&call.GetConnection());
+        return !call.GetFailure().ServerUnreachable();
     const auto catalogue = command.Get(SCGetSchemasTrans::Catalogue);
     if (catalogue.data() != nullptr && !catalogue.empty())
         MessageCatalog::BindMemoryCatalog("xsd", catalogue.data(), catalogue.size());

@@ -1,8 +1,6 @@
 #include "commonVrell/repository/KivraOrderAlerts.h"
 
-#include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapCommand.h"
-#include "soap/access/SoapFaultText.h"
 #include "soap/access/TarvoServerCall.h"
 
 #include "common/MessageCatalog.h"
@@ -20,7 +18,8 @@ KivraCallError DescribeFailedCall(const SoapCommand& command, TarvoServerCall& c
         return {command.GetErrorCode(), command.GetErrorText()};
     // A connection that could not be made or broke off is said so, naming the server; the
     // runtime's fault (a receive timeout's text, say) would tell a user nothing more.
-    if (std::wstring plain = ConnectionFaultText(&call.GetConnection()); !plain.empty())
-        return {ERR_SOAP, std::move(plain)};
-    return {ERR_SOAP, FormatSoapFault(&call.GetConnection(), L"")};
+    const SoapFailure& failure = call.GetFailure();
+    if (!failure.connectionText.empty())
+        return {ERR_SOAP, failure.connectionText};
+    return {ERR_SOAP, failure.text};
 }

@@ -56,7 +56,22 @@ int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
     return ReceiveExecCommandReply(this, streamedList_, data);
 }
 
-void KivraSSvrProxyConnect::Abandon(bool freeAnswers)
+void KivraSSvrProxyConnect::BeginExchange()
+{
+    earlierHeader_ = header;
+    earlier_.HoldApart(this);
+    exchanging_ = true;
+}
+
+void KivraSSvrProxyConnect::KeepExchange()
+{
+    if (!exchanging_)
+        return;
+    earlier_.GiveBack(this);
+    exchanging_ = false;
+}
+
+void KivraSSvrProxyConnect::Abandon()
 {
     user = nullptr;
     streamedList_ = nullptr;
@@ -64,10 +79,15 @@ void KivraSSvrProxyConnect::Abandon(bool freeAnswers)
     // Ends a decompression cut short as well.
     soap_closesock(this);
     soap_free_temp(this);
-    if (freeAnswers)
+    if (exchanging_)
     {
+        // The context manages only what the exchange took: its answer, its fault, a header it
+        // made or read.
         destroy();
-        header = nullptr; // its memory went with the rest
+        fault = nullptr;
+        header = earlierHeader_;
+        earlier_.GiveBack(this);
+        exchanging_ = false;
     }
     error = SOAP_OK;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A configured client connection to the content server's service: chunked, deflate-compressed
 // requests, attachments streamed to and from files, time-outs from the client configuration, and
-// TLS that verifies the server, at the endpoint made from HOST.Host and HOST.Port.
+// TLS that verifies the server, at the endpoint made from HOST.Host and HOST.Port. What one
+// exchange reads is kept apart from the earlier answers, so that a failed exchange gives it all back.
 
+#include "soap/access/SoapExchangeMemory.h"
 #include "soapKivraSSvrProxy.h"
 
 #include <string>
@@ -26,10 +28,16 @@ public:
 
     int recv_ExecCommand(norlas__CResponseData*& data) override;
 
-    // After an exchange that threw, perhaps in the middle of an answer: the connection is closed
-    // and what the reading left half-built goes, so that the next exchange starts clean. With
-    // `freeAnswers` the memory of every answer the context holds goes too.
-    void Abandon(bool freeAnswers);
+    // One exchange's memory: from BeginExchange on, what the context held before (earlier answers,
+    // the header) is held apart, and the exchange ends with KeepExchange or Abandon.
+    void BeginExchange();
+    // The exchange's answer stays, beside the earlier ones, for the caller to read.
+    void KeepExchange();
+    // After an exchange that failed, perhaps in the middle of an answer: the connection is closed
+    // and everything the exchange read or left half-built is freed, so that the next exchange
+    // starts clean and the host has the memory it had before; earlier answers stay. Outside an
+    // exchange it only closes the connection.
+    void Abandon();
 
 private:
     static constexpr int kEndpointSize = 256;
@@ -39,4 +47,8 @@ private:
     int port_ = 0;
     int useHttps_ = 0;
     const SoapStreamedList* streamedList_ = nullptr;
+    SoapExchangeMemory earlier_;
+    bool exchanging_ = false;
+    // The header of the earlier exchanges, held apart with them.
+    SOAP_ENV__Header* earlierHeader_ = nullptr;
 };

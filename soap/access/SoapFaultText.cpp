@@ -84,3 +84,19 @@ std::wstring ConnectionFaultText(struct soap* context)
             AddressOf(context));
     return {};
 }
+
+bool SoapFailure::ServerUnreachable() const
+{
+    return error == SOAP_TCP_ERROR;
+}
+
+SoapFailure CopySoapFailure(struct soap* context, const std::wstring& additional)
+{
+    SoapFailure failure;
+    failure.text = FormatSoapFault(context, additional);
+    if (failure.text.empty())
+        return {};
+    failure.error = context != nullptr && !soap_check_state(context) ? context->error : SOAP_ERR;
+    failure.connectionText = ConnectionFaultText(context);
+    return failure;
+}

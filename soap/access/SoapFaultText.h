@@ -1,5 +1,6 @@
 #pragma once
-// The text of a SOAP transport fault, as the error display shows it.
+// The text of a SOAP transport fault, as the error display shows it, and a copy of it that outlives
+// the context's memory.
 
 #include <string>
 
@@ -22,3 +23,18 @@ bool IsConnectionLost(struct soap* context);
 // address: "The server HOST:PORT cannot be reached." or "The connection to the server HOST:PORT
 // was lost before it answered." (translated); empty for any other failure.
 std::wstring ConnectionFaultText(struct soap* context);
+
+// What a failed exchange says, copied out of its context: the fault's text and memory live in the
+// context, which is closed and cleared before the failure is told.
+struct SoapFailure
+{
+    int error = 0;               // the runtime's error code; 0 (SOAP_OK) for none
+    std::wstring text;           // FormatSoapFault's
+    std::wstring connectionText; // ConnectionFaultText's: empty unless no connection was had or kept
+
+    bool Failed() const { return error != 0; }
+    bool ServerUnreachable() const;
+};
+
+// The context's failure, its text with the additional information; empty when it holds no error.
+SoapFailure CopySoapFailure(struct soap* context, const std::wstring& additional = {});

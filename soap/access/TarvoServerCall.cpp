@@ -39,12 +39,13 @@ TarvoServerCall::~TarvoServerCall()
 
 bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bool report)
 {
+    failure_ = {};
+    thrown_ = nullptr;
+    connection_->BeginExchange();
     std::exception_ptr thrown;
     try
     {
-        const bool done = Exchange(command, context, report);
-        answered_ = answered_ || command.GetResponse() != nullptr;
-        return done;
+        return Exchange(command, context, report);
     }
     catch (...)
     {
@@ -54,7 +55,8 @@ bool TarvoServerCall::Perform(SoapCommand& command, SoapUserContext* context, bo
     // the connection may be in the middle of the answer, and is closed and cleared for the next
     // exchange before the failure is told, with the memory that the answer took.
     command.SetResponse(nullptr);
-    connection_->Abandon(!answered_);
+    connection_->Abandon();
+    thrown_ = thrown;
     try
     {
         TarvoErrorManager::Instance().ReportThrownExchange(command, thrown, report);
@@ -89,14 +91,43 @@ bool TarvoServerCall::Exchange(SoapCommand& command, SoapUserContext* context, b
     connection_->user = nullptr;
     if (result != SOAP_OK)
     {
+        // The fault's words live in the memory that goes with the failed answer: copied first, and
+        // told once that memory is free again.
+        failure_ = CopySoapFailure(connection_);
+        connection_->Abandon();
         if (report)
-            TarvoErrorManager::Instance().ShowFault(connection_);
+            TarvoErrorManager::Instance().ShowFailure(failure_);
         return false;
     }
     command.SetResponse(response);
-    if (!command.HasError())
-        return true;
-    if (report)
+    // A server's error comes in a whole answer, which the caller reads.
+    if (command.HasError() && report)
         TarvoErrorManager::Instance().ShowServerErrors(command);
-    return false;
+    connection_->KeepExchange();
+    return !command.HasError();
+}
+
+void TarvoServerCall::TellFailure(const SoapCommand& command)
+{
+    TarvoErrorManager& errors = TarvoErrorManager::Instance();
+    try
+    {
+        if (thrown_)
+            errors.ShowThrownExchange(command, thrown_);
+        else if (failure_.Failed())
+            errors.ShowFailure(failure_);
+        else
+            errors.ShowServerErrors(command);
+    }
+    catch (...)
+    {
+        // With memory short the telling may fail too: that is told as an answer not read.
+        try
+        {
+            errors.ReportThrownExchange(command, std::current_exception(), true);
+        }
+        catch (...)
+        {
+        }
+    }
 }

@@ -62,6 +62,15 @@ std::string LoggedThrown(const std::exception_ptr& thrown)
     return "an exception of unknown kind";
 }
 
+// The operation's display name, else its code.
+std::wstring OperationName(const SoapCommand& command)
+{
+    std::wstring operation = command.GetCommandName();
+    if (operation.empty())
+        operation = fmt::format(L"operation {}", command.GetOperationCode());
+    return operation;
+}
+
 void BringHostToFront()
 {
     if (auto* session = host::GetExecutionContextSession())
@@ -138,31 +147,36 @@ void TarvoErrorManager::ShowServerErrors(const SoapCommand& command)
 
 void TarvoErrorManager::FormatSoapFault(struct soap* context, const std::wstring& additional)
 {
-    const std::wstring text = ::FormatSoapFault(context, additional);
-    if (text.empty())
+    ShowFailure(CopySoapFailure(context, additional));
+}
+
+void TarvoErrorManager::ShowFailure(const SoapFailure& failure)
+{
+    if (!failure.Failed())
         return;
     // The runtime's fault says little to a user when there was no connection to the server, or
     // it broke off: the dialog names the address, and the fault stays in its details.
-    if (const std::wstring plain = ConnectionFaultText(context); !plain.empty())
-        Show(ERR_SOAP, plain, {TarvoErrorInfo(ERR_SOAP, text)}, true);
+    if (!failure.connectionText.empty())
+        Show(ERR_SOAP, failure.connectionText, {TarvoErrorInfo(ERR_SOAP, failure.text)}, true);
     else
-        ShowError(ERR_SOAP, text, {});
+        ShowError(ERR_SOAP, failure.text, {});
 }
 
 void TarvoErrorManager::ReportThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown,
                                              bool show)
 {
-    std::wstring operation = command.GetCommandName();
-    if (operation.empty())
-        operation = fmt::format(L"operation {}", command.GetOperationCode());
     Logger::Instance().LogFormat(Logger::Error, "The answer to {} could not be read: {}",
-                                 WideToUtf8(operation), LoggedThrown(thrown));
+                                 WideToUtf8(OperationName(command)), LoggedThrown(thrown));
     if (show)
-        ShowError(
-            ERR_SOAP,
-            fmt::format(fmt::runtime(TranslateText(L"The server's answer to {} could not be read: {}.")),
-                        operation, host::DescribeThrown(thrown)),
-            {});
+        ShowThrownExchange(command, thrown);
+}
+
+void TarvoErrorManager::ShowThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown)
+{
+    ShowError(ERR_SOAP,
+              fmt::format(fmt::runtime(TranslateText(L"The server's answer to {} could not be read: {}.")),
+                          OperationName(command), host::DescribeThrown(thrown)),
+              {});
 }
 
 void TarvoErrorManager::LogException(const NorlaException& exception)

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct soap;
+struct SoapFailure;
 class NorlaException;
 class SoapCommand;
 
@@ -31,10 +32,14 @@ public:
     // The context's fault as error 7; nothing when the context holds no error.
     void FormatSoapFault(struct soap* context, const std::wstring& additional);
     void ShowFault(struct soap* context) { FormatSoapFault(context, {}); }
+    // The same, of a failure copied out of its context; nothing when it is empty.
+    void ShowFailure(const SoapFailure& failure);
     // The command's exchange with the server that threw, in its answer or in the report of it: one
     // ERROR line with the operation and what was thrown and, when `show`, error 7 saying that the
     // answer could not be read and why ("out of memory").
     void ReportThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown, bool show);
+    // Error 7 alone, as ReportThrownExchange shows it.
+    void ShowThrownExchange(const SoapCommand& command, const std::exception_ptr& thrown);
     // One ERROR line; nothing is shown.
     static void LogException(const NorlaException& exception);
 

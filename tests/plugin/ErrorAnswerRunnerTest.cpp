@@ -4,13 +4,17 @@
 // answered; a text within the bound is the error's detail, shown in part. The log keeps a bounded
 // part of what it is given, and the host ends as its script says, in little memory. With its
 // window, the content palette's Refresh clicked while the proxy answers so: the alert says it,
-// and the host and the user's unsaved document live on.
+// and the host and the user's unsaved document live on. Likewise when the proxy answers the
+// Refresh with a query's answer larger than the memory the host has left.
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/AnsweringProxy.h"
 #include "tests/support/FilledText.h"
+#include "tests/support/LargeValuesAnswer.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/ScreenClicks.h"
 #include "tests/support/Snapshot.h"
+
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -205,4 +209,101 @@ TEST_F(ErrorAnswerRunner, RefreshClickedWhileAProxyAnswersAHugeFaultIsToldInWord
         << run.out;
     EXPECT_THAT(run.out, HasSubstr("File:Close [enabled]")) << run.out;
     EXPECT_TRUE(fs::exists(picture)) << run.out;
+}
+
+namespace
+{
+// The process's mapped memory, in bytes.
+rlim_t MappedBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+} // namespace
+
+// With the host's window, unsaved work and the content palette; then the proxy answers the
+// palette's Refresh with the query's one record carrying 25 names of 8 MiB, 200 MiB of text that
+// the host would hold as wide characters twice over. Once four names and all but the last 2 MiB of
+// the fifth have been read, the host may map hardly more than it has then (1 MiB): the SOAP runtime
+// runs out of memory taking in the rest of the fifth name (its own pieces and copy of it come
+// before the plug-in's string), with next to nothing left. The dialog tells it in words, laid out once the
+// memory the answer took is given back; the next query, relayed to the stand-in server again, works under the
+// same bound, and Quit asks about the document and saves it.
+TEST_F(ErrorAnswerRunner, AnAnswerLargerThanTheMemoryLeftIsToldInWordsAndTheHostGoesOnAndSaves)
+{
+    constexpr size_t kName = size_t{8} << 20;
+    constexpr size_t kUnread = size_t{2} << 20;
+    constexpr rlim_t kHeadroom = rlim_t{1} << 20;
+    ServeDemoFixture();
+    home_.WriteSession("server", "[Privileges]\nAll=true\n");
+    const LargeValuesAnswer names(LargeValuesAnswer::Kind::Names, 25, kName);
+    std::atomic<pid_t> hostPid{0};
+    std::atomic<bool> bounded{false};
+    std::unique_ptr<AnsweringProxy> proxy;
+    proxy = std::make_unique<AnsweringProxy>(
+        [&]
+        {
+            return AnsweringProxy::Answer{
+                names.Head(),
+                names.Body({4, kName - kUnread,
+                            [&]
+                            {
+                                if (!WaitUntilReadFromPort(proxy->Port(), std::chrono::seconds(120)))
+                                    return;
+                                rlimit limit{};
+                                ::prlimit(hostPid, RLIMIT_AS, nullptr, &limit);
+                                limit.rlim_cur = MappedBytes(hostPid) + kHeadroom;
+                                bounded = ::prlimit(hostPid, RLIMIT_AS, &limit, nullptr) == 0;
+                            }})};
+        },
+        StandInServer().Port());
+    WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
+                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy->Port()) +
+                       "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
+    const fs::path picture = GalleryFolder() / "error-answer" / "refresh-out-of-memory.png";
+    fs::remove(picture);
+    const fs::path saved = home_ / "Nota.tdoc";
+    // The script shows where the palette and its button are and waits for the dialog the click
+    // opens; once it is closed, a query runs and Quit saves the document.
+    WriteWholeFile(home_ / "run.script", "palette show Content\nidle 1\n"
+                                         "ui set Queries Todas las entidades\nidle 2\n"
+                                         "new Nota 1\nframe graphic 1 72 72 144 144\nidle 1\n"
+                                         "ui dump Content\npalettes\nwaitfor dialog 300\n"
+                                         "ui dump dialog\nsnapshot " +
+                                             picture.string() +
+                                             " dialog\nui press btOk\nidle 1\n"
+                                             "query run 14\n"
+                                             "answer 1\nchoose " +
+                                             saved.string() + "\nmenu File:Quit\n");
+    ChildProgram host(
+        {HostProgram(), "--session", (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
+        home_.Path(), ChildErrors::WithOutput, 300);
+    hostPid = host.Pid();
+    ASSERT_TRUE(host.WaitForOutput("palette: TextInfo ", std::chrono::seconds(120))) << host.Out();
+    const auto refresh = PaletteComponentCentre(host.Out(), "Content", "Refresh");
+    ASSERT_TRUE(refresh) << host.Out();
+
+    proxy->AnswerTheNextOne();
+    ASSERT_TRUE(ClickOnScreen(refresh->first, refresh->second));
+    const ProgramResult run = host.Finish(false, std::chrono::seconds(300));
+    EXPECT_TRUE(bounded) << run.out;
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(proxy->Answered(), 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("dialog: Tarvo Error: 7 SOAP connection failure\nSOAP 1.2 fault: "
+                                   "SOAP-ENV:Sender [no subcode]\n\"Out of memory\""))
+        << run.out;
+    // The dialog as the script saw it: its text, in words.
+    const std::string dump = run.out.substr(std::min(run.out.find("[dialog]"), run.out.size()));
+    EXPECT_THAT(dump, HasSubstr("Out of memory")) << run.out;
+    EXPECT_TRUE(fs::exists(picture)) << run.out;
+    // The next query, and the save at Quit.
+    EXPECT_THAT(run.out, testing::ContainsRegex("query: total [1-9]")) << run.out;
+    EXPECT_THAT(run.out,
+                HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"))
+        << run.out;
+    EXPECT_TRUE(fs::exists(saved)) << run.out;
+    EXPECT_GT(fs::exists(saved) ? fs::file_size(saved) : 0, 0u);
 }

@@ -77,8 +77,8 @@ struct Called
     bool nextWorks = false; // the same connection's next call, at the stand-in
 };
 
-// One ExecCommand at the endpoint (its list streamed or not), within a bounded address space, then
-// the next one on the same connection at the stand-in.
+// One ExecCommand at the endpoint (its list streamed or not), read within a bounded address space,
+// then the next one on the same connection at the stand-in.
 Called CallThenNext(const std::string& endpoint, bool streamed, size_t headroom)
 {
     Called called;
@@ -90,8 +90,10 @@ Called CallThenNext(const std::string& endpoint, bool streamed, size_t headroom)
     {
         ProbeCommand command;
         norlas__CResponseData* response = nullptr;
-        const ScopedAddressSpaceHeadroom bounded(headroom);
-        called.result = connection.ExecCommand(command.PrepareRequest(), response);
+        {
+            const ScopedAddressSpaceHeadroom bounded(headroom);
+            called.result = connection.ExecCommand(command.PrepareRequest(), response);
+        }
         command.SetResponse(response);
         if (called.result == SOAP_OK)
             called.label = command.GetLabel();

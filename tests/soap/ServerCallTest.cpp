@@ -3,12 +3,15 @@
 #include "tests/soap/SoapTestSupport.h"
 
 #include "common/TextConversions.h"
+#include "soap/Commands/SCExecuteQuery.h"
 #include "soap/Commands/SCGetQueries.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/access/TarvoServerAccess.h"
 #include "soap/access/TarvoServerCall.h"
+#include "soap/errors/TarvoShownErrors.h"
 #include "soap/records/WorkflowRecords.h"
+#include "tests/support/LargeValuesAnswer.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
 
@@ -136,9 +139,12 @@ class ServerCallTest : public testing::Test
 {
 protected:
     void SetUp() override { StandInServer().ClearRequests(); }
-    void TearDown() override
+    void TearDown() override { ClearScripts(); }
+
+    static void ClearScripts()
     {
-        for (int32_t code : {ProbeCommand::kCode, kFailing, kFaulting, kBlocking, kDownload, kHanging})
+        for (int32_t code :
+             {ProbeCommand::kCode, kFailing, kFaulting, kBlocking, kDownload, kHanging, kEarlier})
             StandInServer().ClearScript(code);
     }
 
@@ -147,6 +153,7 @@ protected:
     static constexpr int32_t kBlocking = 9104;
     static constexpr int32_t kDownload = 9105;
     static constexpr int32_t kHanging = 9106;
+    static constexpr int32_t kEarlier = 9107;
 
     SessionFixture session;
 };
@@ -440,7 +447,7 @@ TEST_F(ServerCallTest, AServerThatNeverAnswersTimesOutAndTheCallFails)
 // lease, works.
 TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCallWorks)
 {
-    constexpr size_t kHuge = 16'000'000; // 64 MB as wide characters, each copy of it; within the text bound
+    constexpr size_t kHuge = 16'000'000; // within the bound of one text; 64 MB as wide characters
     const std::string list = "<mData xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">7</item>"
                              "<item xsi:type=\"norlas:array\"><item xsi:type=\"norlas:array\">"
                              "<item xsi:type=\"xsd:string\">@</item></item></item></mData>";
@@ -449,7 +456,7 @@ TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCal
     enum class Taker
     {
         None,    // the list is not streamed
-        Copies,  // each record's text is copied as it arrives
+        Copies,  // each record's text is kept as it arrives, many times over: more than the memory left
         Refuses, // a record is refused with something that is no std::exception
     };
     struct Case
@@ -495,14 +502,18 @@ TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCal
                                    {
                                        if (refuse)
                                            throw 7;
-                                       copied += GetTextItem(record, 0).size();
+                                       std::vector<std::wstring> kept;
+                                       for (int i = 0; i < 64; ++i)
+                                           kept.push_back(GetTextItem(record, 0));
+                                       copied += kept.size();
                                    });
             call.GetConnection().soap_endpoint = server.Endpoint().c_str();
             bool performed = true;
             {
-                // Room for the answer as the runtime reads it, two copies of the text, not three.
-                const ScopedAddressSpaceHeadroom headroom(
-                    std::max(c.chars * sizeof(wchar_t) * 7 / 4, size_t{64} << 20));
+                // Room for the answer as the runtime reads it (twice its text as it takes the text
+                // in), and for a report of a server's error; not for what a taker keeps.
+                const ScopedAddressSpaceHeadroom headroom(std::max(
+                    c.chars * sizeof(wchar_t) * (c.taker == Taker::Copies ? 6 : 5) / 2, size_t{64} << 20));
                 performed = call.Perform(command, nullptr, c.report);
             }
             EXPECT_FALSE(performed);
@@ -532,5 +543,245 @@ TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCal
         ASSERT_TRUE(call.Perform(again, nullptr, true));
         EXPECT_EQ(again.GetCount(), 42);
         EXPECT_EQ(session.UI().GetRecorded("dialog").size(), c.shown.empty() ? 0u : 1u);
+    }
+}
+
+namespace
+{
+// What the context of a call holds: its newest allocation and its class instances.
+struct ContextHolding
+{
+    const void* newest = nullptr;
+    int instances = 0;
+
+    static ContextHolding Of(const struct soap& context)
+    {
+        ContextHolding holding{context.alist, 0};
+        for (const soap_clist* entry = context.clist; entry != nullptr; entry = entry->next)
+            ++holding.instances;
+        return holding;
+    }
+    bool operator==(const ContextHolding&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ContextHolding& holding)
+{
+    return out << "newest allocation " << holding.newest << ", " << holding.instances << " instances";
+}
+
+// A first exchange of the lease, whose answer its caller still reads after the failed one.
+class EarlierAnswer
+{
+public:
+    EarlierAnswer(TarvoServerCall& call, int32_t code)
+    {
+        ScriptedReply reply;
+        reply.data = WireItem::Array({WireItem::Int(42), WireItem::String(L"Página doce")});
+        StandInServer().ScriptReply(code, reply);
+        command_ = std::make_unique<ProbeCommand>(code);
+        answered_ = call.Perform(*command_, nullptr, true);
+    }
+
+    bool Answered() const { return answered_; }
+    bool StillReadable() const
+    {
+        return command_->GetCount() == 42 && command_->GetLabel() == L"Página doce";
+    }
+
+private:
+    std::unique_ptr<ProbeCommand> command_;
+    bool answered_ = false;
+};
+} // namespace
+
+// However an exchange fails without an answer (the server's fault, a connection that ends, an
+// attachment cut off, a proxy's HTTP error), its words are kept and it is told only once the
+// connection is closed and everything the exchange read is freed: at the telling the context holds
+// what it held before the exchange, an earlier answer of the lease among it, which is still read
+// afterwards. The next call over the lease works.
+TEST_F(ServerCallTest, AFailedExchangeIsToldOnlyOnceWhatItReadIsFreedAndTheNextCallWorks)
+{
+    TempFolder folder;
+    const auto source = folder / "server-copy.indd";
+    WriteWholeFile(source, PatternBytes(4 << 20, 5));
+    std::filesystem::create_directories(folder / "target");
+    const std::string down = "<html><body>The service is down for maintenance.</body></html>";
+    const std::string proxyAnswer =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/html\r\nContent-Length: " +
+        std::to_string(down.size()) + "\r\n\r\n" + down;
+    const std::wstring lost = L"7 SOAP connection failure\nThe connection to the server 127.0.0.1:" +
+                              std::to_wstring(StandInServer().Port()) + L" was lost before it answered.";
+    struct Case
+    {
+        const char* what;
+        int32_t code;
+        std::function<void()> arrange;
+        bool proxied;       // answered by a proxy in the stand-in server's place
+        std::wstring shown; // how the dialog's text begins
+    };
+    const std::vector<Case> cases = {
+        {"a fault of the server's", kFaulting,
+         []
+         {
+             ScriptedFault fault;
+             fault.subcode = "nskivra:Busy";
+             fault.reason = "Server too busy";
+             fault.detail = "<reason>" + std::string(200000, 'm') + "</reason>";
+             StandInServer().ScriptFault(kFaulting, fault);
+         },
+         false,
+         L"7 SOAP connection failure\nSOAP 1.2 fault: SOAP-ENV:Receiver [nskivra:Busy]\n\"Server too busy\""},
+        {"a connection that ends without an answer", kFailing,
+         []
+         {
+             ScriptedFault fault;
+             fault.kind = ScriptedFault::Kind::CloseConnection;
+             StandInServer().ScriptFault(kFailing, fault);
+         },
+         false, lost},
+        {"an attachment cut off", kDownload,
+         [&source]
+         {
+             ScriptedReply reply;
+             reply.data = WireItem::Array({WireItem::AttachedFile(source, L"p12.indd", "PaginaInDesign")});
+             StandInServer().ScriptReply(kDownload, reply);
+             ScriptedFault cut;
+             cut.kind = ScriptedFault::Kind::CutAttachments;
+             cut.cutAfterBytes = 1 << 20;
+             StandInServer().ScriptFault(kDownload, cut);
+         },
+         false, lost},
+        {"a proxy's HTTP error", ProbeCommand::kCode, [] {}, true,
+         L"7 SOAP connection failure\nError 503 fault: detected [no subcode]\n\"HTTP Error\""},
+    };
+    ScriptedReply next;
+    next.data = WireItem::Array({WireItem::Int(42)});
+    for (const Case& c : cases)
+        for (const bool earlier : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (earlier ? ", after an earlier answer" : ""));
+            session.UI().ClearRecorded();
+            // Each round is a session of its own: a lost connection's error is shown again.
+            TarvoShownErrors::Instance().Clear();
+            ClearScripts();
+            c.arrange();
+            TarvoServerCall call;
+            std::optional<EarlierAnswer> answer;
+            if (earlier)
+            {
+                answer.emplace(call, kEarlier);
+                ASSERT_TRUE(answer->Answered());
+            }
+            const ContextHolding before = ContextHolding::Of(call.GetConnection());
+            std::optional<ContextHolding> told;
+            session.UI().QueueDialogAnswer(
+                [&](juce::Component&)
+                {
+                    told = ContextHolding::Of(call.GetConnection());
+                    return 0;
+                });
+            ProbeCommand command(c.code);
+            SoapUserContext transfer;
+            transfer.SetTargetFolder((folder / "target").wstring());
+            std::optional<OneAnswerServer> proxy;
+            if (c.proxied)
+                call.GetConnection().soap_endpoint = proxy.emplace(proxyAnswer).Endpoint().c_str();
+            EXPECT_FALSE(call.Perform(command, &transfer, true));
+            EXPECT_EQ(command.GetResponse(), nullptr);
+            const auto dialogs = session.UI().GetRecorded("dialog");
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(dialogs[0].text.rfind(c.shown, 0), 0u) << WideToUtf8(dialogs[0].text);
+            EXPECT_TRUE(call.GetFailure().Failed());
+            EXPECT_FALSE(call.GetFailure().text.empty());
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(*told, before);
+            EXPECT_EQ(ContextHolding::Of(call.GetConnection()), before);
+            if (answer)
+                EXPECT_TRUE(answer->StillReadable());
+
+            call.GetConnection().SetTransport(false);
+            StandInServer().ScriptReply(ProbeCommand::kCode, next);
+            ProbeCommand again;
+            ASSERT_TRUE(call.Perform(again, nullptr, true));
+            EXPECT_EQ(again.GetCount(), 42);
+            EXPECT_FALSE(call.GetFailure().Failed());
+            if (answer)
+                EXPECT_TRUE(answer->StillReadable());
+        }
+}
+
+// The answer of a query whose record carries 18 binaries of 10 MiB (14 MiB of base64, under the 16 MiB
+// of text a value may be; 240 MiB in all, under the 256 MiB of a message),
+// which only the runtime holds (no string of the plug-in's is made of them). Three binaries and most
+// of the fourth have come (and been read) when the process may map only 16 MiB more: the runtime
+// runs out of memory, and the exchange fails with its words ("Out of memory"). When that is told,
+// what the exchange read is free again, an earlier answer of the lease is still there, and the
+// next call works.
+TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceItsMemoryIsFree)
+{
+    const LargeValuesAnswer answer(LargeValuesAnswer::Kind::Binaries, 18, (size_t{10} << 20) + 2);
+    ScriptedReply next;
+    next.data = WireItem::Array({WireItem::Int(42)});
+    for (const bool earlier : {false, true})
+    {
+        SCOPED_TRACE(earlier ? "after an earlier answer" : "the lease's first exchange");
+        session.UI().ClearRecorded();
+        TarvoServerCall call;
+        std::optional<EarlierAnswer> answered;
+        if (earlier)
+        {
+            answered.emplace(call, kEarlier);
+            ASSERT_TRUE(answered->Answered());
+        }
+        const size_t before = AllocatedBytes();
+        std::optional<size_t> allocatedWhenTold;
+        session.UI().QueueDialogAnswer(
+            [&](juce::Component&)
+            {
+                allocatedWhenTold = AllocatedBytes();
+                return 0;
+            });
+
+        std::optional<ScopedAddressSpaceHeadroom> bound;
+        uint16_t port = 0;
+        bool allRead = false;
+        OneAnswerServer server(answer.Head(), answer.Body({3, answer.WireSize() * 3 / 4,
+                                                           [&]
+                                                           {
+                                                               allRead = WaitUntilReadFromPort(
+                                                                   port, std::chrono::seconds(60));
+                                                               bound.emplace(size_t{16} << 20);
+                                                           }}));
+        port = static_cast<uint16_t>(std::stoi(server.Endpoint().substr(server.Endpoint().rfind(':') + 1)));
+        call.GetConnection().soap_endpoint = server.Endpoint().c_str();
+        ProbeCommand command(SCExecuteQuery::kCode);
+        const bool performed = call.Perform(command, nullptr, true);
+        server.CutOff();
+        bound.reset();
+
+        EXPECT_TRUE(allRead);
+        EXPECT_FALSE(performed);
+        EXPECT_EQ(command.GetResponse(), nullptr);
+        EXPECT_EQ(call.GetFailure().error, SOAP_EOM);
+        const auto dialogs = session.UI().GetRecorded("dialog");
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].text.rfind(L"7 SOAP connection failure\nSOAP 1.2 fault: SOAP-ENV:Sender [no "
+                                        L"subcode]\n\"Out of memory\"",
+                                        0),
+                  0u)
+            << WideToUtf8(dialogs[0].text);
+        // Three binaries and more were held; at the telling none is.
+        ASSERT_TRUE(allocatedWhenTold.has_value());
+        EXPECT_LT(*allocatedWhenTold, before + (size_t{8} << 20));
+        if (answered)
+            EXPECT_TRUE(answered->StillReadable());
+
+        call.GetConnection().SetTransport(false);
+        StandInServer().ScriptReply(ProbeCommand::kCode, next);
+        ProbeCommand again;
+        ASSERT_TRUE(call.Perform(again, nullptr, true));
+        EXPECT_EQ(again.GetCount(), 42);
+        if (answered)
+            EXPECT_TRUE(answered->StillReadable());
     }
 }

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 AnsweringProxy::AnsweringProxy(std::function<Answer()> answer, uint16_t forwardTo, Pace pace)
-    : answer_(std::move(answer)), forwardTo_(forwardTo), pace_(pace)
+    : answer_(std::move(answer)), forwardTo_(forwardTo), answering_(forwardTo == 0 ? kEvery : 0), pace_(pace)
 {
     listener_ = ListenLoopback(port_, 16);
     acceptor_ = std::thread([this] { Accept(); });
@@ -30,7 +30,10 @@ void AnsweringProxy::Accept()
     for (int client; (client = ::accept(listener_, nullptr, nullptr)) >= 0;)
     {
         const std::lock_guard lock(mutex_);
-        if (const uint16_t server = forwardTo_)
+        const int answering = answering_;
+        if (answering > 0)
+            answering_ = answering - 1;
+        if (const uint16_t server = forwardTo_; answering == 0 && server != 0)
         {
             forwarded_.push_back(client);
             answers_.emplace_back([this, client, server, pace = pace_] { Forward(client, server, pace); });
@@ -59,9 +62,15 @@ void AnsweringProxy::Reply(int client)
 void AnsweringProxy::AnswerFromNowOn()
 {
     const std::lock_guard lock(mutex_);
-    forwardTo_ = 0;
+    answering_ = kEvery;
     for (const int client : forwarded_)
         ::shutdown(client, SHUT_RDWR);
+}
+
+void AnsweringProxy::ForwardFromNowOn(uint16_t port)
+{
+    forwardTo_ = port;
+    answering_ = 0;
 }
 
 void AnsweringProxy::Forward(int client, uint16_t port, Pace pace)

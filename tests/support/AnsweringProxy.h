@@ -44,15 +44,21 @@ public:
     int Answered() const { return answered_; }
     // Connections passed on so far are closed: a client's next request comes on a new one.
     void AnswerFromNowOn();
-    void ForwardFromNowOn(uint16_t port) { forwardTo_ = port; }
+    // Answers the next connection, then passes them on again.
+    void AnswerTheNextOne() { answering_ = 1; }
+    void ForwardFromNowOn(uint16_t port);
 
 private:
     void Accept();
     void Reply(int client);
     void Forward(int client, uint16_t port, Pace pace);
 
+    // How many connections are answered before they are passed on again; all of them.
+    static constexpr int kEvery = -1;
+
     std::function<Answer()> answer_;
     std::atomic<uint16_t> forwardTo_;
+    std::atomic<int> answering_;
     Pace pace_;
     int listener_ = -1;
     uint16_t port_ = 0;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -39,6 +40,40 @@ uint16_t FirstEphemeralPort()
     return range >> first && first > 0 && first <= 65535 ? static_cast<uint16_t>(first) : 32768;
 }
 } // namespace
+
+bool WaitUntilReadFromPort(uint16_t port, std::chrono::seconds limit)
+{
+    // A line of /proc/net/tcp: "sl local rem st tx_queue:rx_queue ...", addresses as HEX:PORT.
+    const auto portOf = [](const std::string& address)
+    { return static_cast<uint16_t>(std::stoul(address.substr(address.find(':') + 1), nullptr, 16)); };
+    const auto unread = [&]
+    {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line))
+        {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;
+            if (state != "01") // established
+                continue;
+            const unsigned long sending = std::stoul(queues.substr(0, queues.find(':')), nullptr, 16);
+            const unsigned long received = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+            if ((portOf(local) == port && sending != 0) || (portOf(remote) == port && received != 0))
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (unread())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 uint16_t FreeLoopbackPort()
 {

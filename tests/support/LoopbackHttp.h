@@ -2,6 +2,7 @@
 // Plain HTTP over loopback for tests of the local services: a free port, and a POST written and
 // read by hand, as a client of another make would.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,11 @@ HttpReply ReadReply(int socket);
 // Sends the head, then each piece `next` fills while it answers true, and reads the reply at the
 // same time (a server may answer, and close, before the body ends).
 HttpReply SendStreamed(uint16_t port, const std::string& head, const std::function<bool(std::string&)>& next);
+
+// Waits until every byte sent from the port of 127.0.0.1, over each of its connections, has been
+// read by the program at the other end, as the system's table of TCP connections shows: none waits
+// in the sender's queue nor in the receiver's. False after the limit.
+bool WaitUntilReadFromPort(uint16_t port, std::chrono::seconds limit);
 
 // Fills the next piece of an answer's body; false once the body has ended.
 using BodyPieces = std::function<bool(std::string&)>;

@@ -1,6 +1,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <alloca.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -88,8 +89,23 @@ long VirtualKilobytes()
     return 0;
 }
 
+namespace
+{
+// The calling thread's stack grown now by as much as a test's calls below its frame may take. The
+// main thread's stack grows as it is touched, and what it grows by counts against the bound: where
+// another thread took the headroom first (a malloc arena of its own reserves 64 MiB), a deeper call
+// would end the program by SIGSEGV instead of an allocation failing.
+[[gnu::noinline]] void GrowStack(std::size_t bytes)
+{
+    volatile char* below = static_cast<volatile char*>(alloca(bytes));
+    for (std::size_t at = 0; at < bytes; at += 4096)
+        below[at] = 0;
+}
+} // namespace
+
 ScopedAddressSpaceHeadroom::ScopedAddressSpaceHeadroom(std::uint64_t bytes)
 {
+    GrowStack(std::size_t{2} << 20);
     rlimit old{};
     getrlimit(RLIMIT_AS, &old);
     oldSoft_ = old.rlim_cur;

@@ -58,7 +58,8 @@ private:
 long VirtualKilobytes();
 
 // While it lives, the process may map at most this much more memory: an allocation past it fails,
-// as it would on a machine without the memory.
+// as it would on a machine without the memory. The calling thread's stack is grown by 2 MiB first,
+// outside the bound.
 class ScopedAddressSpaceHeadroom
 {
 public:

@@ -164,7 +164,7 @@ int32_t TarvoQueryExecuter::Execute(int32_t queryId, TarvoQueryExecuterListener&
                            made.emplace_back(index, item);
                    });
     TarvoServerCall call;
-    const bool answered = call.Perform(command, nullptr, true);
+    const bool answered = call.Perform(command, nullptr, false);
     const auto release = [&made]
     {
         for (const auto& [index, item] : made)
@@ -172,7 +172,9 @@ int32_t TarvoQueryExecuter::Execute(int32_t queryId, TarvoQueryExecuterListener&
     };
     if (!answered)
     {
+        // What the records became goes before the failure is told.
         release();
+        call.TellFailure(command);
         return 0;
     }
     const int32_t total = command.Get(SCExecuteQuery::Total);

@@ -14,8 +14,6 @@
 
 #include "common/SCErrorTypes.h"
 #include "session/api/ITarvoContentManager.h"
-#include "soap/access/KivraSSvrProxyConnect.h"
-#include "soap/access/SoapFaultText.h"
 #include "soap/session/TarvoLoginData.h"
 
 #include "common/FileUtils.h"
@@ -50,18 +48,19 @@ void KivraCheckinRun::SetCallError(const SoapCommand& command)
         order.SetError(command.GetErrorCode(), command.GetErrorText());
         return;
     }
-    if (const std::wstring plain = ConnectionFaultText(&call.GetConnection()); !plain.empty())
+    const SoapFailure& failure = call.GetFailure();
+    if (!failure.connectionText.empty())
     {
-        order.SetError(ERR_SOAP, plain);
+        order.SetError(ERR_SOAP, failure.connectionText);
         return;
     }
-    const std::wstring fault = FormatSoapFault(&call.GetConnection(), {});
-    order.SetError(ERR_SOAP, fault.empty() ? TranslateText(L"No answer from the server") : fault);
+    order.SetError(ERR_SOAP,
+                   failure.text.empty() ? TranslateText(L"No answer from the server") : failure.text);
 }
 
 void KivraCheckinRun::SetFailedStepError(int32_t code)
 {
-    if (const std::wstring plain = ConnectionFaultText(&call.GetConnection()); !plain.empty())
+    if (const std::wstring& plain = call.GetFailure().connectionText; !plain.empty())
         order.SetError(code, plain);
     else
         order.SetErrorCode(code);

@@ -1,4 +1,5 @@
 // Query execution against the stand-in server's demo queries, checked on its request log.
+#include "tests/support/TempFolder.h"
 #include "tests/ui/queries/QueriesFixture.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
@@ -183,6 +184,59 @@ TEST_F(query_executer, records_of_a_failed_answer_reach_no_listener_and_leave_no
     EXPECT_EQ(left, nullptr);
     if (left != nullptr)
         left->Release();
+}
+
+// However a run fails after its records have become items (the server's error in the answer, an
+// attachment the answer cannot place), the items are let go before the failure is told: when the
+// error shows, no item of the answer is left.
+TEST_F(query_executer, what_a_failed_answer_made_is_let_go_before_the_failure_is_told)
+{
+    constexpr int32_t kUnseenId = 987655;
+    TempFolder folder;
+    const auto file = folder / "preview.jpg";
+    WriteWholeFile(file, std::string(4096, 'j'));
+    const WireItem records = WireItem::Array(
+        {WireItem::Array({WireItem::Int(6), WireItem::Int(kUnseenId), WireItem::String(L"")})});
+    struct Case
+    {
+        const char* what;
+        ScriptedReply reply;
+        std::wstring shown; // how the dialog's text begins
+    };
+    std::vector<Case> cases(2);
+    cases[0].what = "the server's error";
+    cases[0].reply.data = WireItem::Array({WireItem::Array({}), WireItem::Int(1), records});
+    cases[0].reply.error = std::make_pair(36, std::wstring(L"Broken"));
+    cases[0].shown = L"36 ";
+    cases[1].what = "an attachment with nowhere to go";
+    cases[1].reply.data = WireItem::Array({WireItem::Array({}), WireItem::Int(1), records,
+                                           WireItem::AttachedFile(file, L"preview.jpg", "Imagen")});
+    cases[1].shown = L"7 SOAP connection failure\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ui_->ClearRecorded();
+        StandInServer().ScriptReply(SCExecuteQuery::kCode, c.reply);
+        std::optional<bool> itemLeft;
+        ui_->QueueDialogAnswer(
+            [&itemLeft](juce::Component&)
+            {
+                TarvoItem* left = TarvoCacheItems::Instance().Find(kUnseenId, 6);
+                itemLeft = left != nullptr;
+                if (left != nullptr)
+                    left->Release();
+                return 0;
+            });
+        CollectingListener listener;
+        EXPECT_EQ(TarvoQueryExecuter(5).Execute(kAllEntities, listener, 0, true), 0);
+        StandInServer().ClearScript(SCExecuteQuery::kCode);
+        const auto dialogs = ui_->GetRecorded("dialog");
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].text.rfind(c.shown, 0), 0u) << WideToUtf8(dialogs[0].text);
+        ASSERT_TRUE(itemLeft.has_value());
+        EXPECT_FALSE(*itemLeft);
+        EXPECT_EQ(listener.finished, 0);
+    }
 }
 
 // The items reach the listener in the answer's order.
