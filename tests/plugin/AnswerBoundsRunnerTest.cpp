@@ -4,11 +4,10 @@
 // answers on again the same query works. An answer without end ends at HOST.ReceiveTimeout: in
 // the window too, where the user clicked Refresh, and the unsaved document is then asked about
 // and saved at Quit.
-#include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/plugin/ProxyRunnerFixture.h"
+#include "tests/support/AnswerEnvelopes.h"
 #include "tests/support/AnswerXml.h"
-#include "tests/support/AnsweringProxy.h"
 #include "tests/support/FramedAnswer.h"
-#include "tests/support/ScreenClicks.h"
 #include "tests/support/Snapshot.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
@@ -27,25 +26,11 @@ namespace
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kGiB = size_t{1} << 30;
 
-const std::string kEnvelope =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
-    "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:norlas=\"http://tempuri.org/norlas.xsd\" xmlns:nskivra=\"urn:dunmark\"";
+// The rest of an answer to a query, from the Body's content on: no records.
 const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
                            "<mCommandType>6</mCommandType><mData xsi:type=\"norlas:array\">"
                            "<item xsi:type=\"xsd:int\">0</item></mData></data></nskivra:ExecCommandResponse>"
                            "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
-const std::string kFault =
-    "<SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code><SOAP-ENV:Reason>"
-    "<SOAP-ENV:Text xml:lang=\"en\">The service failed.</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>"
-    "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
-
-std::string StatusLine(int status)
-{
-    return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: application/soap+xml; charset=utf-8\r\n", status,
-                       status == 200 ? "OK" : "Internal Server Error");
-}
 
 // What the user is shown of an answer refused as it came.
 std::string Refused(int status, const std::string& what)
@@ -94,65 +79,54 @@ std::string CaseName(const testing::TestParamInfo<HostileAnswer>& info)
 const std::string kTag = "a tag longer than the 65536 bytes";
 const std::string kText = "a text longer than the 16777216 bytes";
 
-std::string ManyAttributes()
-{
-    std::string attributes;
-    for (int i = 0; attributes.size() < kMiB; ++i)
-        attributes += fmt::format(" a{}=\"\"", i);
-    return attributes;
-}
-
 const HostileAnswer kHostileAnswers[] = {
     {"FaultAttributeOfAGigabyte", 500,
-     [] {
-         return FilledText{kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", kGiB, "\">" + kFault};
+     []
+     {
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", kGiB,
+                           "\">" + kFaultAfterItsTag};
      },
      kTag},
     {"FaultAttributeOf256MiB", 500,
-     [] {
-         return FilledText{kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", 256 * kMiB, "\">" + kFault};
+     []
+     {
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", 256 * kMiB,
+                           "\">" + kFaultAfterItsTag};
      },
      kTag},
     {"FaultNamespaceOf256MiB", 500,
-     [] {
-         return FilledText{kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault xmlns:p=\"", 256 * kMiB,
-                           "\">" + kFault};
+     []
+     {
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body><SOAP-ENV:Fault xmlns:p=\"", 256 * kMiB,
+                           "\">" + kFaultAfterItsTag};
      },
      kTag},
     {"BodyAttributeOfAGigabyte", 200,
      [] {
-         return FilledText{kEnvelope + "><SOAP-ENV:Body a=\"", kGiB, "\">" + kReply};
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body a=\"", kGiB, "\">" + kReply};
      },
      kTag},
     {"EnvelopeAttributeOf256MiB", 200,
      [] {
-         return FilledText{kEnvelope + " a=\"", 256 * kMiB, "\"><SOAP-ENV:Body>" + kReply};
+         return FilledText{kEnvelopeOpen + " a=\"", 256 * kMiB, "\"><SOAP-ENV:Body>" + kReply};
      },
      kTag},
     {"BodyOfAGigabyteOfBlanks", 200,
      [] {
-         return FilledText{kEnvelope + "><SOAP-ENV:Body>", kGiB, kReply, " "};
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body>", kGiB, kReply, " "};
      },
      kText},
     {"AMebibyteOfAttributesOnOneTag", 200,
      [] {
-         return FilledText{kEnvelope + "><SOAP-ENV:Body" + ManyAttributes(), 0, ">" + kReply};
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body" + ShortAttributes(kMiB), 0, ">" + kReply};
      },
      "a start tag with more than the 256 attributes"},
     {"QueryAnswerWhoseFirstNameIs700MiB", 200, [] { return QueryAnswerWithAHugeName(700 * kMiB); }, kText},
 };
 
-class AnswerBoundsRunner : public CompanionWithRunner, public testing::WithParamInterface<HostileAnswer>
+class AnswerBoundsRunner : public ProxyRunner, public testing::WithParamInterface<HostileAnswer>
 {
 protected:
-    // The client configuration that points at the proxy, with the lines given.
-    void PointAt(const AnsweringProxy& proxy, const std::string& more = {})
-    {
-        WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy.Port()) +
-                           "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n" + more);
-    }
-
     static AnsweringProxy::Answer AsProxyAnswer(FramedAnswer framed)
     {
         return {std::move(framed.head), std::move(framed.body)};
@@ -167,27 +141,14 @@ TEST_P(AnswerBoundsRunner, AQueryAnsweredPastABoundIsToldInWordsAndTheNextQueryW
     ServeDemoFixture();
     const HostileAnswer& hostile = GetParam();
     AnsweringProxy proxy(
-        [&hostile]
-        { return AsProxyAnswer(Framed(StatusLine(hostile.status), hostile.answer(), Framing::GzipChunks)); },
+        [&hostile] {
+            return AsProxyAnswer(
+                Framed(SoapStatusLines(hostile.status), hostile.answer(), Framing::GzipChunks));
+        },
         StandInServer().Port());
-    PointAt(proxy);
-    // The error dialogs of the query's two calls are answered as they open, so that the script goes
-    // on after the query, not inside a dialog.
-    WriteWholeFile(
-        home_ / "run.script",
-        fmt::format("query run 15\nwaitfor file {0}/hostile 120\ndialog 1\ndialog 1\nquery run 15\n"
-                    "waitfor file {0}/relay 120\nquery run 15\nquit\n",
-                    home_.Path().string()));
-    // A host that read such an answer whole would be ended by the system long before it filled the
-    // machine.
-    ChildProgram host(HostCommand(), home_.Path(), ChildErrors::WithOutput, 120);
-    ASSERT_TRUE(host.WaitForOutput("query: total", std::chrono::seconds(120))) << host.Out();
-    proxy.AnswerFromNowOn();
-    WriteWholeFile(home_ / "hostile", "");
-    const bool refused = host.WaitForOutput("query: not run", std::chrono::seconds(120));
-    proxy.ForwardFromNowOn(StandInServer().Port());
-    WriteWholeFile(home_ / "relay", "");
-    const ProgramResult run = host.Finish(false, std::chrono::seconds(120));
+    home_.WriteConfig({}, proxy.Port());
+    bool refused = false;
+    const ProgramResult run = QueryThroughTheProxy(proxy, std::chrono::seconds(120), refused);
     ASSERT_TRUE(refused) << run.out;
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_GT(proxy.Answered(), 0);
@@ -212,7 +173,8 @@ AnsweringProxy::Answer WithoutEnd(std::string piece, std::chrono::milliseconds p
 {
     auto chunk = [](const std::string& bytes)
     { return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n"; };
-    return {StatusLine(200) + "Transfer-Encoding: chunked\r\n\r\n" + chunk(kEnvelope + "><SOAP-ENV:Body>"),
+    return {SoapStatusLines(200) + "Transfer-Encoding: chunked\r\n\r\n" +
+                chunk(kEnvelopeOpen + "><SOAP-ENV:Body>"),
             [piece = chunk(piece), pause](std::string& out)
             {
                 std::this_thread::sleep_for(pause);
@@ -255,22 +217,9 @@ TEST_F(AnswerWithoutEndRunner, AQueryWhoseAnswerNeverEndsEndsAtTheReceiveTimeout
     {
         SCOPED_TRACE(c.what);
         AnsweringProxy proxy([&c] { return WithoutEnd(c.piece, c.pause); }, StandInServer().Port());
-        PointAt(proxy, "ReceiveTimeout=5\n");
-        fs::remove(home_ / "hostile");
-        fs::remove(home_ / "relay");
-        WriteWholeFile(
-            home_ / "run.script",
-            fmt::format("query run 15\nwaitfor file {0}/hostile 120\ndialog 1\ndialog 1\nquery run 15\n"
-                        "waitfor file {0}/relay 120\nquery run 15\nquit\n",
-                        home_.Path().string()));
-        ChildProgram host(HostCommand(), home_.Path(), ChildErrors::WithOutput, 120);
-        ASSERT_TRUE(host.WaitForOutput("query: total", std::chrono::seconds(120))) << host.Out();
-        proxy.AnswerFromNowOn();
-        WriteWholeFile(home_ / "hostile", "");
-        const bool ended = host.WaitForOutput("query: not run", std::chrono::seconds(60));
-        proxy.ForwardFromNowOn(StandInServer().Port());
-        WriteWholeFile(home_ / "relay", "");
-        const ProgramResult run = host.Finish(false, std::chrono::seconds(120));
+        home_.WriteConfig("ReceiveTimeout=5\n", proxy.Port());
+        bool ended = false;
+        const ProgramResult run = QueryThroughTheProxy(proxy, std::chrono::seconds(60), ended);
         ASSERT_TRUE(ended) << run.out;
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_THAT(run.out, HasSubstr(kNoEnd)) << run.out;
@@ -289,29 +238,20 @@ TEST_F(AnswerWithoutEndRunner, AQueryWhoseAnswerNeverEndsEndsAtTheReceiveTimeout
 TEST_F(AnswerWithoutEndRunner, RefreshClickedWhileAnAnswerNeverEndsIsToldAndTheDocumentIsSavedAtQuit)
 {
     ServeDemoFixture();
-    home_.WriteSession("server", "[Privileges]\nAll=true\n");
     AnsweringProxy proxy([] { return WithoutEnd(Comments(), std::chrono::milliseconds(10)); },
                          StandInServer().Port());
-    PointAt(proxy, "ReceiveTimeout=5\n");
+    home_.WriteConfig("ReceiveTimeout=5\n", proxy.Port());
     const fs::path saved = home_ / "Nota.tdoc";
     const fs::path picture = GalleryFolder() / "answer-bounds" / "refresh-answer-without-end.png";
     fs::remove(picture);
-    // The script shows where the palette and its button are, and waits for the dialog the click
-    // opens; Quit's question is answered Save, and the file chooser with the file's name.
-    WriteWholeFile(home_ / "run.script", "palette show Content\nidle 1\n"
-                                         "ui set Queries Todas las entidades\nidle 2\n"
-                                         "new Nota 1\nframe graphic 1 72 72 144 144\nidle 1\n"
-                                         "ui dump Content\npalettes\nwaitfor dialog 120\n"
-                                         "ui dump dialog\nsnapshot " +
-                                             picture.string() +
-                                             " dialog\nui press btOk\nidle 1\n"
-                                             "answer 1\nchoose " +
-                                             saved.string() + "\nmenu File:Quit\n");
-    ChildProgram host(
-        {HostProgram(), "--session", (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
-        home_.Path(), ChildErrors::WithOutput, 120);
-    ASSERT_TRUE(host.WaitForOutput("palette: TextInfo ", std::chrono::seconds(120))) << host.Out();
-    const auto refresh = PaletteComponentCentre(host.Out(), "Content", "Refresh");
+    // The script waits for the dialog the click opens; Quit's question is answered Save, and the
+    // file chooser with the file's name.
+    const WindowedHost started = StartAtTheContentPalette(
+        "waitfor dialog 120\nui dump dialog\nsnapshot " + picture.string() +
+            " dialog\nui press btOk\nidle 1\nanswer 1\nchoose " + saved.string() + "\nmenu File:Quit\n",
+        {}, 120);
+    ChildProgram& host = *started.host;
+    const auto& refresh = started.refresh;
     ASSERT_TRUE(refresh) << host.Out();
     EXPECT_THAT(host.Out(), testing::Not(HasSubstr("dialog: Tarvo Error")));
 

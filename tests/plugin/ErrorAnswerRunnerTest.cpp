@@ -6,15 +6,11 @@
 // window, the content palette's Refresh clicked while the proxy answers so: the alert says it,
 // and the host and the user's unsaved document live on. Likewise when the proxy answers the
 // Refresh with a query's answer larger than the memory the host has left.
-#include "tests/plugin/CompanionRunnerFixture.h"
-#include "tests/support/AnsweringProxy.h"
+#include "tests/plugin/ProxyRunnerFixture.h"
 #include "tests/support/FilledText.h"
 #include "tests/support/LargeValuesAnswer.h"
 #include "tests/support/LoopbackHttp.h"
-#include "tests/support/ScreenClicks.h"
 #include "tests/support/Snapshot.h"
-
-#include <fstream>
 
 #include <fmt/format.h>
 
@@ -84,7 +80,7 @@ std::size_t LongestLine(const std::string& text)
     return longest;
 }
 
-class ErrorAnswerRunner : public CompanionWithRunner
+class ErrorAnswerRunner : public ProxyRunner
 {
 };
 } // namespace
@@ -119,9 +115,7 @@ TEST_F(ErrorAnswerRunner, AProxysErrorTextIsReadUpToTheBoundAndTheLogKeepsABound
     {
         SCOPED_TRACE(c.textBytes);
         AnsweringProxy proxy([textBytes = c.textBytes] { return NotFound(textBytes); });
-        WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                       "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy.Port()) +
-                           "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
+        home_.WriteConfig({}, proxy.Port());
         fs::remove_all(home_ / "tarvologs");
         const ProgramResult run = RunHostScript("palette show Assets\nidle 5\nquery run 14\nidle 5\nquit\n");
         ASSERT_EQ(run.status, 0) << run.out.substr(0, 4000) << run.err.substr(0, 4000);
@@ -148,9 +142,7 @@ TEST_F(ErrorAnswerRunner, AProxysErrorTextIsReadUpToTheBoundAndTheLogKeepsABound
 TEST_F(ErrorAnswerRunner, AProxysFaultOfAGigabyteIsReadUpToTheBoundAndTheHostEndsInLittleMemory)
 {
     AnsweringProxy proxy([] { return GzipFault(size_t{1} << 30); });
-    WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy.Port()) +
-                       "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
+    home_.WriteConfig({}, proxy.Port());
     // A host that reads a fault whole is ended by the system long before it fills the machine.
     hostPrefix_ = {"/bin/sh", "-c", "ulimit -t 60 && ulimit -v 4194304 && exec \"$0\" \"$@\""};
     const ProgramResult run = RunHostScript("palette show Assets\nidle 5\nquery run 14\nidle 5\nquit\n");
@@ -170,30 +162,18 @@ TEST_F(ErrorAnswerRunner, AProxysFaultOfAGigabyteIsReadUpToTheBoundAndTheHostEnd
 TEST_F(ErrorAnswerRunner, RefreshClickedWhileAProxyAnswersAHugeFaultIsToldInWordsAndTheWorkStaysOpen)
 {
     ServeDemoFixture();
-    home_.WriteSession("server", "[Privileges]\nAll=true\n");
     AnsweringProxy proxy([] { return GzipFault(size_t{256} << 20); }, StandInServer().Port());
-    WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy.Port()) +
-                       "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
+    home_.WriteConfig({}, proxy.Port());
     const fs::path picture = GalleryFolder() / "error-answer" / "refresh-huge-fault.png";
     fs::remove(picture);
-    // The script shows where the palette and its button are, and waits for the dialog the click
-    // opens; Quit's question is answered Cancel.
-    WriteWholeFile(home_ / "run.script", "palette show Content\nidle 1\n"
-                                         "ui set Queries Todas las entidades\nidle 2\n"
-                                         "new Nota 1\nframe graphic 1 72 72 144 144\nidle 1\n"
-                                         "ui dump Content\npalettes\nwaitfor dialog 120\n"
-                                         "ui dump dialog\nsnapshot " +
-                                             picture.string() +
-                                             " dialog\nui press btOk\nidle 1\n"
-                                             "answer 3\nmenu File:Quit\nidle 1\nmenus\nquit\n");
-    // With its window, not --headless; a host that reads the fault whole is ended by the system.
-    ChildProgram host({"/bin/sh", "-c", "ulimit -t 120 && ulimit -v 4194304 && exec \"$0\" \"$@\"",
-                       HostProgram(), "--session", (home_ / "s.ini").string(), "--script",
-                       (home_ / "run.script").string()},
-                      home_.Path(), ChildErrors::WithOutput);
-    ASSERT_TRUE(host.WaitForOutput("palette: TextInfo ", std::chrono::seconds(120))) << host.Out();
-    const auto refresh = PaletteComponentCentre(host.Out(), "Content", "Refresh");
+    // The script waits for the dialog the click opens; Quit's question is answered Cancel. A host
+    // that reads the fault whole is ended by the system.
+    const WindowedHost started = StartAtTheContentPalette(
+        "waitfor dialog 120\nui dump dialog\nsnapshot " + picture.string() +
+            " dialog\nui press btOk\nidle 1\nanswer 3\nmenu File:Quit\nidle 1\nmenus\nquit\n",
+        {"/bin/sh", "-c", "ulimit -t 120 && ulimit -v 4194304 && exec \"$0\" \"$@\""});
+    ChildProgram& host = *started.host;
+    const auto& refresh = started.refresh;
     ASSERT_TRUE(refresh) << host.Out();
     EXPECT_THAT(host.Out(), testing::Not(HasSubstr("dialog: Tarvo Error")));
 
@@ -211,19 +191,6 @@ TEST_F(ErrorAnswerRunner, RefreshClickedWhileAProxyAnswersAHugeFaultIsToldInWord
     EXPECT_TRUE(fs::exists(picture)) << run.out;
 }
 
-namespace
-{
-// The process's mapped memory, in bytes.
-rlim_t MappedBytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
-    return 0;
-}
-} // namespace
-
 // With the host's window, unsaved work and the content palette; then the proxy answers the
 // palette's Refresh with the query's one record carrying 25 names of 8 MiB, 200 MiB of text that
 // the host would hold as wide characters twice over. Once four names and all but the last 2 MiB of
@@ -238,7 +205,6 @@ TEST_F(ErrorAnswerRunner, AnAnswerLargerThanTheMemoryLeftIsToldInWordsAndTheHost
     constexpr size_t kUnread = size_t{2} << 20;
     constexpr rlim_t kHeadroom = rlim_t{1} << 20;
     ServeDemoFixture();
-    home_.WriteSession("server", "[Privileges]\nAll=true\n");
     const LargeValuesAnswer names(LargeValuesAnswer::Kind::Names, 25, kName);
     std::atomic<pid_t> hostPid{0};
     std::atomic<bool> bounded{false};
@@ -253,37 +219,25 @@ TEST_F(ErrorAnswerRunner, AnAnswerLargerThanTheMemoryLeftIsToldInWordsAndTheHost
                             {
                                 if (!WaitUntilReadFromPort(proxy->Port(), std::chrono::seconds(120)))
                                     return;
-                                rlimit limit{};
-                                ::prlimit(hostPid, RLIMIT_AS, nullptr, &limit);
-                                limit.rlim_cur = MappedBytes(hostPid) + kHeadroom;
-                                bounded = ::prlimit(hostPid, RLIMIT_AS, &limit, nullptr) == 0;
+                                bounded = LimitAddressSpaceOf(hostPid, MappedBytesOf(hostPid) + kHeadroom);
                             }})};
         },
         StandInServer().Port());
-    WriteWholeFile(home_ / "config" / "TarvoClient.cfg",
-                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(proxy->Port()) +
-                       "\nLocalPort1=" + std::to_string(home_.LocalPort()) + "\n");
+    home_.WriteConfig({}, proxy->Port());
     const fs::path picture = GalleryFolder() / "error-answer" / "refresh-out-of-memory.png";
     fs::remove(picture);
     const fs::path saved = home_ / "Nota.tdoc";
-    // The script shows where the palette and its button are and waits for the dialog the click
-    // opens; once it is closed, a query runs and Quit saves the document.
-    WriteWholeFile(home_ / "run.script", "palette show Content\nidle 1\n"
-                                         "ui set Queries Todas las entidades\nidle 2\n"
-                                         "new Nota 1\nframe graphic 1 72 72 144 144\nidle 1\n"
-                                         "ui dump Content\npalettes\nwaitfor dialog 300\n"
-                                         "ui dump dialog\nsnapshot " +
-                                             picture.string() +
-                                             " dialog\nui press btOk\nidle 1\n"
-                                             "query run 14\n"
-                                             "answer 1\nchoose " +
-                                             saved.string() + "\nmenu File:Quit\n");
-    ChildProgram host(
-        {HostProgram(), "--session", (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
-        home_.Path(), ChildErrors::WithOutput, 300);
+    // The script waits for the dialog the click opens; once it is closed, a query runs and Quit
+    // saves the document.
+    const WindowedHost started =
+        StartAtTheContentPalette("waitfor dialog 300\nui dump dialog\nsnapshot " + picture.string() +
+                                     " dialog\nui press btOk\nidle 1\n"
+                                     "query run 14\nanswer 1\nchoose " +
+                                     saved.string() + "\nmenu File:Quit\n",
+                                 {}, 300);
+    ChildProgram& host = *started.host;
     hostPid = host.Pid();
-    ASSERT_TRUE(host.WaitForOutput("palette: TextInfo ", std::chrono::seconds(120))) << host.Out();
-    const auto refresh = PaletteComponentCentre(host.Out(), "Content", "Refresh");
+    const auto& refresh = started.refresh;
     ASSERT_TRUE(refresh) << host.Out();
 
     proxy->AnswerTheNextOne();

@@ -5,6 +5,7 @@
 // asked about at File > Quit.
 #include "tests/support/ChildProgram.h"
 #include "tests/support/PluginHost.h"
+#include "tests/support/ScreenClicks.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/StandInServer.h"
 
@@ -13,15 +14,8 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
-#include <fstream>
-#include <regex>
-#include <thread>
 
 #include <sys/resource.h>
-
-// Last: Xlib's macros would rename JUCE's identifiers.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -31,58 +25,6 @@ namespace
 // A name of so many characters, within the bound of one text: each copy of it takes four bytes a
 // character in the host.
 constexpr size_t kHugeName = 16'000'000;
-
-// The child's mapped memory, in bytes.
-rlim_t MappedBytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
-    return 0;
-}
-
-void LimitAddressSpace(pid_t pid, rlim_t bytes)
-{
-    rlimit limit{};
-    ::prlimit(pid, RLIMIT_AS, nullptr, &limit);
-    limit.rlim_cur = bytes;
-    ::prlimit(pid, RLIMIT_AS, &limit, nullptr);
-}
-
-// A press and release of the first mouse button at the point of the screen, through the X server
-// as a user's hand makes them.
-bool ClickOnScreen(juce::Point<int> at)
-{
-    Display* display = nullptr;
-    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt)
-        if ((display = XOpenDisplay(nullptr)) == nullptr)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (display == nullptr)
-        return false;
-    XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
-}
-
-// The middle of the component on the screen: its bounds in its palette (a line of `ui dump`) from
-// where the palette's window is (a line of `palettes`).
-std::optional<juce::Point<int>> ScreenCentre(const std::string& output, const std::string& palette,
-                                             const std::string& id)
-{
-    std::smatch window, component;
-    if (!std::regex_search(
-            output, window,
-            std::regex("palette: " + palette + " shown floating at (-?\\d+) (-?\\d+) \\d+ \\d+")) ||
-        !std::regex_search(output, component,
-                           std::regex("\n *" + id + " \\S+ (-?\\d+),(-?\\d+),(\\d+),(\\d+) ")))
-        return std::nullopt;
-    return juce::Point<int>(std::stoi(window[1]) + std::stoi(component[1]) + std::stoi(component[3]) / 2,
-                            std::stoi(window[2]) + std::stoi(component[2]) + std::stoi(component[4]) / 2);
-}
 
 class ThrowingAnswerRunner : public testing::Test
 {
@@ -123,7 +65,7 @@ TEST_F(ThrowingAnswerRunner, AListThatCannotBeTakenInIsToldAndTheHostLivesOnWith
         {HostProgram(), "--session", (home_ / "s.ini").string(), "--script", (home_ / "run.script").string()},
         home_.Path(), ChildErrors::WithOutput);
     ASSERT_TRUE(host.WaitForOutput(" Refresh ", std::chrono::seconds(120))) << host.Out();
-    const std::optional<juce::Point<int>> refresh = ScreenCentre(host.Out(), "Content", "Refresh");
+    const auto refresh = PaletteComponentCentre(host.Out(), "Content", "Refresh");
     ASSERT_TRUE(refresh.has_value()) << host.Out();
 
     // The first entity the query finds gets a name of 16 million characters; the host may map
@@ -132,13 +74,12 @@ TEST_F(ThrowingAnswerRunner, AListThatCannotBeTakenInIsToldAndTheHostLivesOnWith
     WireItem record = *StandInServer().Store().Find(SOInfEntity::kKind, entity);
     record.items.at(8) = WireItem::String(std::wstring(kHugeName, L'x'));
     StandInServer().Store().Put(SOInfEntity::kKind, entity, std::move(record));
-    rlimit unlimited{};
-    ::prlimit(host.Pid(), RLIMIT_AS, nullptr, &unlimited);
-    LimitAddressSpace(host.Pid(), MappedBytes(host.Pid()) + kHugeName * sizeof(wchar_t) * 5 / 2);
+    ASSERT_TRUE(
+        LimitAddressSpaceOf(host.Pid(), MappedBytesOf(host.Pid()) + kHugeName * sizeof(wchar_t) * 5 / 2));
 
-    ASSERT_TRUE(ClickOnScreen(*refresh));
+    ASSERT_TRUE(ClickOnScreen(refresh->first, refresh->second));
     const bool told = host.WaitForOutput("dialog: Tarvo Error", std::chrono::seconds(120));
-    LimitAddressSpace(host.Pid(), unlimited.rlim_cur);
+    LimitAddressSpaceOf(host.Pid(), RLIM_INFINITY);
     ASSERT_TRUE(told) << host.Out();
 
     const ProgramResult run = host.Finish(false, std::chrono::seconds(120));

@@ -5,6 +5,7 @@
 // Within them answers read as before, attachments streamed to files whatever their size or pace.
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
+#include "tests/support/AnswerEnvelopes.h"
 #include "tests/support/AnsweringProxy.h"
 #include "tests/support/FilledText.h"
 #include "tests/support/FramedAnswer.h"
@@ -31,41 +32,17 @@ namespace
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kGiB = size_t{1} << 30;
 
-const std::string kEnvelope =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
-    "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:norlas=\"http://tempuri.org/norlas.xsd\" xmlns:nskivra=\"urn:dunmark\"";
 const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
                            "<mCommandType>9101</mCommandType><mData xsi:type=\"norlas:array\">"
                            "<item xsi:type=\"xsd:int\">42</item><item xsi:type=\"xsd:string\">";
 const std::string kReplyEnd =
     "</item></mData></data></nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
-const std::string kFault =
-    "<SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code><SOAP-ENV:Reason>"
-    "<SOAP-ENV:Text xml:lang=\"en\">The service failed.</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>"
-    "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
 
 // The answer of ExecCommand whose label (the second item) is `label`, as the answer's text: its
 // parts before the fill, the fill and the rest.
 FilledText Reply(const std::string& body, size_t fill, const std::string& label, std::string filler = "x")
 {
-    return {kEnvelope + ">" + body + kReply, fill, label + kReplyEnd, std::move(filler)};
-}
-
-std::string StatusLine(int status)
-{
-    return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: application/soap+xml; charset=utf-8\r\n", status,
-                       status == 200 ? "OK" : "Internal Server Error");
-}
-
-// Short attributes, each named apart, to fill one start tag: 1 MiB of them.
-std::string ManyAttributes()
-{
-    std::string attributes;
-    for (int i = 0; attributes.size() < kMiB; ++i)
-        attributes += fmt::format(" a{}=\"\"", i);
-    return attributes;
+    return {kEnvelopeOpen + ">" + body + kReply, fill, label + kReplyEnd, std::move(filler)};
 }
 
 struct Called
@@ -153,37 +130,38 @@ TEST_F(AnswerBounds, AnAnswerPastABoundFailsInWordsWithTheRestUnread)
     const std::vector<Case> cases = {
         {"a fault whose start tag holds an attribute of 1 GiB",
          500,
-         {kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", kGiB, "\">" + kFault},
+         {kEnvelopeOpen + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", kGiB, "\">" + kFaultAfterItsTag},
          Framing::GzipChunks,
          tag},
         {"a fault's attribute of 256 MiB, with a length",
          500,
-         {kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", 256 * kMiB, "\">" + kFault},
+         {kEnvelopeOpen + "><SOAP-ENV:Body><SOAP-ENV:Fault a=\"", 256 * kMiB, "\">" + kFaultAfterItsTag},
          Framing::Gzip,
          tag},
         {"a fault's namespace of 256 MiB",
          500,
-         {kEnvelope + "><SOAP-ENV:Body><SOAP-ENV:Fault xmlns:p=\"", 256 * kMiB, "\">" + kFault},
+         {kEnvelopeOpen + "><SOAP-ENV:Body><SOAP-ENV:Fault xmlns:p=\"", 256 * kMiB,
+          "\">" + kFaultAfterItsTag},
          Framing::GzipToClose,
          tag},
         {"the Body's attribute of 1 GiB",
          200,
-         {kEnvelope + "><SOAP-ENV:Body a=\"", kGiB, "\">" + kReply + "x" + kReplyEnd},
+         {kEnvelopeOpen + "><SOAP-ENV:Body a=\"", kGiB, "\">" + kReply + "x" + kReplyEnd},
          Framing::GzipChunks,
          tag},
         {"the Envelope's attribute of 256 MiB",
          200,
-         {kEnvelope + " a=\"", 256 * kMiB, "\"><SOAP-ENV:Body>" + kReply + "x" + kReplyEnd},
+         {kEnvelopeOpen + " a=\"", 256 * kMiB, "\"><SOAP-ENV:Body>" + kReply + "x" + kReplyEnd},
          Framing::Gzip,
          tag},
         {"a Body of 1 GiB of blanks",
          200,
-         {kEnvelope + "><SOAP-ENV:Body>", kGiB, kReply + kReplyEnd, " "},
+         {kEnvelopeOpen + "><SOAP-ENV:Body>", kGiB, kReply + kReplyEnd, " "},
          Framing::GzipChunks,
          text},
         {"1 MiB of short attributes on one start tag",
          200,
-         {kEnvelope + "><SOAP-ENV:Body" + ManyAttributes(), 0, ">" + kReply + "x" + kReplyEnd},
+         {kEnvelopeOpen + "><SOAP-ENV:Body" + ShortAttributes(kMiB), 0, ">" + kReply + "x" + kReplyEnd},
          Framing::Gzip,
          "a start tag with more than the 256 attributes"},
         {"a label of 700 MiB", 200, Reply("<SOAP-ENV:Body>", 700 * kMiB, ""), Framing::GzipChunks, text},
@@ -191,7 +169,7 @@ TEST_F(AnswerBounds, AnAnswerPastABoundFailsInWordsWithTheRestUnread)
          text},
         {"a comment of 300 MiB",
          200,
-         {kEnvelope + "><SOAP-ENV:Body>" + kReply + "<!--", 300 * kMiB, "-->x" + kReplyEnd},
+         {kEnvelopeOpen + "><SOAP-ENV:Body>" + kReply + "<!--", 300 * kMiB, "-->x" + kReplyEnd},
          Framing::GzipChunks,
          "a message longer than the 268435456 bytes"},
     };
@@ -200,7 +178,7 @@ TEST_F(AnswerBounds, AnAnswerPastABoundFailsInWordsWithTheRestUnread)
     {
         streamed = !streamed;
         SCOPED_TRACE(fmt::format("{}, {}{}", c.what, NameOf(c.framing), streamed ? ", streamed" : ""));
-        const FramedAnswer framed = Framed(StatusLine(c.status), c.answer, c.framing);
+        const FramedAnswer framed = Framed(SoapStatusLines(c.status), c.answer, c.framing);
         OneAnswerServer server(framed.head, framed.body);
         const Called called = CallThenNext(server.Endpoint(), streamed, 250 * kMiB);
         EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
@@ -224,7 +202,7 @@ TEST_F(AnswerBounds, AnAnswerWithinTheBoundsReadsAsBefore)
         FilledText answer;
         size_t label;
     };
-    const std::string tagStart = kEnvelope + "><SOAP-ENV:Body a=\"";
+    const std::string tagStart = kEnvelopeOpen + "><SOAP-ENV:Body a=\"";
     // The Body's start tag of 65536 bytes in all, with its "<" and ">".
     const size_t value = 65536 - std::string("<SOAP-ENV:Body a=\"\">").size();
     std::string attributes;
@@ -234,11 +212,11 @@ TEST_F(AnswerBounds, AnAnswerWithinTheBoundsReadsAsBefore)
         {"a label of 16 MiB", Reply("<SOAP-ENV:Body>", 16 * kMiB, ""), 16 * kMiB},
         {"a start tag of 64 KiB", {tagStart, value, "\">" + kReply + "x" + kReplyEnd}, 1},
         {"256 attributes",
-         {kEnvelope + "><SOAP-ENV:Body" + attributes + ">" + kReply, 0, "x" + kReplyEnd},
+         {kEnvelopeOpen + "><SOAP-ENV:Body" + attributes + ">" + kReply, 0, "x" + kReplyEnd},
          1},
         {"comments, instructions and CDATA around markup",
-         {kEnvelope + "><!-- a <comment> --><?pi <x>?><SOAP-ENV:Body>" + kReply + "<![CDATA[<a b=\"]]>", 0,
-          "<!----></item><!-- - -->" + kReplyEnd.substr(7)},
+         {kEnvelopeOpen + "><!-- a <comment> --><?pi <x>?><SOAP-ENV:Body>" + kReply + "<![CDATA[<a b=\"]]>",
+          0, "<!----></item><!-- - -->" + kReplyEnd.substr(7)},
          6},
     };
     for (const Framing framing : {Framing::Length, Framing::ToClose, Framing::Chunks, Framing::ByteChunks,
@@ -248,7 +226,7 @@ TEST_F(AnswerBounds, AnAnswerWithinTheBoundsReadsAsBefore)
             if (framing == Framing::ByteChunks && c.answer.Size() > kMiB)
                 continue;
             SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
-            const FramedAnswer framed = Framed(StatusLine(200), c.answer, framing);
+            const FramedAnswer framed = Framed(SoapStatusLines(200), c.answer, framing);
             OneAnswerServer server(framed.head, framed.body);
             const Called called = CallThenNext(server.Endpoint(), framing == Framing::Chunks, 250 * kMiB);
             EXPECT_EQ(called.result, SOAP_OK) << WideToUtf8(called.fault);
@@ -304,7 +282,7 @@ std::string Letters(size_t size)
 TEST_F(AnswerBounds, AnAnswerWithoutEndEndsAtTheReceiveTimeout)
 {
     using std::chrono::milliseconds;
-    const std::string status = StatusLine(200) + "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string status = SoapStatusLines(200) + "Transfer-Encoding: chunked\r\n\r\n";
     auto chunk = [](const std::string& bytes)
     { return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n"; };
     struct Case
@@ -315,9 +293,10 @@ TEST_F(AnswerBounds, AnAnswerWithoutEndEndsAtTheReceiveTimeout)
     };
     const std::vector<Case> cases = {
         {"blanks in the Body, a KiB every 10 ms", status,
-         WithoutEnd(chunk(kEnvelope + "><SOAP-ENV:Body>"), chunk(std::string(1024, ' ')), milliseconds(10))},
+         WithoutEnd(chunk(kEnvelopeOpen + "><SOAP-ENV:Body>"), chunk(std::string(1024, ' ')),
+                    milliseconds(10))},
         {"comments in the Body, 64 KiB every 10 ms", status,
-         WithoutEnd(chunk(kEnvelope + "><SOAP-ENV:Body>"),
+         WithoutEnd(chunk(kEnvelopeOpen + "><SOAP-ENV:Body>"),
                     chunk("<!--" + std::string(65536 - 7, ' ') + "-->"), milliseconds(10))},
         {"an error's text, a byte every 100 ms",
          "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n",
@@ -407,7 +386,7 @@ TEST_F(AnswerAttachments, AreStreamedToFilesOutsideTheMessagesBoundsAndDeadline)
 // is none, and an attachment after the envelope is no markup.
 TEST_F(AnswerBounds, AMimeAnswersEnvelopeIsItsFirstPart)
 {
-    const std::string envelope = kEnvelope + "><SOAP-ENV:Body>" + kReply + "x" + kReplyEnd;
+    const std::string envelope = kEnvelopeOpen + "><SOAP-ENV:Body>" + kReply + "x" + kReplyEnd;
     const std::string body =
         "--part\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
         "Content-ID: <root>\r\n\r\n" +

@@ -239,3 +239,21 @@ std::vector<std::string> LinesStartingWith(const std::string& text, const std::s
             lines.push_back(line);
     return lines;
 }
+
+rlim_t MappedBytesOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+bool LimitAddressSpaceOf(pid_t pid, rlim_t bytes)
+{
+    rlimit limit{};
+    if (::prlimit(pid, RLIMIT_AS, nullptr, &limit) != 0)
+        return false;
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    return ::prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0;
+}

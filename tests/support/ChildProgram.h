@@ -95,3 +95,9 @@ ProgramResult RunChildProgram(const std::vector<std::string>& arguments, const s
 
 // The lines of a program's output that start with the prefix (every line without one).
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix = {});
+
+// A running process's mapped memory (its address space in use), in bytes; 0 when it is gone.
+rlim_t MappedBytesOf(pid_t pid);
+// From now on the process may map at most so many bytes (its soft limit; RLIM_INFINITY for no
+// bound): an allocation past it fails, as on a machine without the memory. False when refused.
+bool LimitAddressSpaceOf(pid_t pid, rlim_t bytes);

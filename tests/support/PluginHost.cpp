@@ -56,11 +56,12 @@ HostHome::HostHome(const std::string& prefix)
     std::filesystem::create_directories(folder_ / "config");
 }
 
-void HostHome::WriteConfig(const std::string& moreHostLines) const
+void HostHome::WriteConfig(const std::string& moreHostLines, uint16_t port) const
 {
-    WriteWholeFile(folder_ / "config" / "TarvoClient.cfg",
-                   "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(StandInServer().Port()) +
-                       "\nLocalPort1=" + std::to_string(localPort_) + "\n" + moreHostLines);
+    WriteWholeFile(
+        folder_ / "config" / "TarvoClient.cfg",
+        "[HOST]\nHost=127.0.0.1\nPort=" + std::to_string(port != 0 ? port : StandInServer().Port()) +
+            "\nLocalPort1=" + std::to_string(localPort_) + "\n" + moreHostLines);
 }
 
 std::filesystem::path HostHome::WriteSession(const std::string& mode, const std::string& more) const

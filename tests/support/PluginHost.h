@@ -44,8 +44,9 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
     uint16_t LocalPort() const { return localPort_; }
 
-    // config/TarvoClient.cfg: the server and the local port, then the further [HOST] lines.
-    void WriteConfig(const std::string& moreHostLines = {}) const;
+    // config/TarvoClient.cfg: the server (the stand-in, or what listens on the port given: a proxy in
+    // its place) and the local port, then the further [HOST] lines.
+    void WriteConfig(const std::string& moreHostLines = {}, uint16_t port = 0) const;
     // s.ini: user 7 ("ana") in session 4711 in the mode, then the further lines (sections of
     // their own); the file.
     std::filesystem::path WriteSession(const std::string& mode = "server",

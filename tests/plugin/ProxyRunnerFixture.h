@@ -1,0 +1,78 @@
+#pragma once
+// tarvo-host whose server is a proxy (tests/support/AnsweringProxy.h) that passes the stand-in
+// server's answers on or answers in its place, as a user meets such a server: headless, a stored
+// query run while the proxy passes answers on, then while it answers, then again; or with the
+// host's window, a user's unsaved work at the content palette, whose Refresh the test clicks.
+
+#include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/support/AnsweringProxy.h"
+#include "tests/support/ScreenClicks.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class ProxyRunner : public CompanionWithRunner
+{
+protected:
+    // Headless, with the configuration pointing at the proxy: query 15 passed on to the stand-in,
+    // then with the proxy answering (the error dialogs of its two calls answered as they open, so
+    // that the script goes on after the query, not inside a dialog), then passed on again. `told`:
+    // whether the query in the proxy's hands ended, not run, within the limit.
+    ProgramResult QueryThroughTheProxy(AnsweringProxy& proxy, std::chrono::seconds limit, bool& told)
+    {
+        std::filesystem::remove(home_ / "answer");
+        std::filesystem::remove(home_ / "relay");
+        WriteWholeFile(
+            home_ / "run.script",
+            fmt::format("query run 15\nwaitfor file {0}/answer 120\ndialog 1\ndialog 1\nquery run 15\n"
+                        "waitfor file {0}/relay 120\nquery run 15\nquit\n",
+                        home_.Path().string()));
+        // A host that read an answer without bounds would be ended by the system long before it
+        // filled the machine.
+        ChildProgram host(HostCommand(), home_.Path(), ChildErrors::WithOutput, 120);
+        told = false;
+        if (!host.WaitForOutput("query: total", std::chrono::seconds(120)))
+            return host.Finish(true);
+        proxy.AnswerFromNowOn();
+        WriteWholeFile(home_ / "answer", "");
+        told = host.WaitForOutput("query: not run", limit);
+        proxy.ForwardFromNowOn(StandInServer().Port());
+        WriteWholeFile(home_ / "relay", "");
+        return host.Finish(false, std::chrono::seconds(120));
+    }
+
+    struct WindowedHost
+    {
+        std::unique_ptr<ChildProgram> host;
+        std::optional<std::pair<int, int>> refresh; // the content palette's Refresh on the screen
+    };
+
+    // tarvo-host with its window (not --headless), behind the prefix: the content palette lists the
+    // server's entities, a new document "Nota" holds a frame (unsaved work), and the script goes on
+    // with `rest`. Returned once the palettes are up.
+    WindowedHost StartAtTheContentPalette(const std::string& rest,
+                                          const std::vector<std::string>& prefix = {},
+                                          int processorSeconds = 0)
+    {
+        home_.WriteSession("server", "[Privileges]\nAll=true\n");
+        WriteWholeFile(home_ / "run.script", "palette show Content\nidle 1\n"
+                                             "ui set Queries Todas las entidades\nidle 2\n"
+                                             "new Nota 1\nframe graphic 1 72 72 144 144\nidle 1\n"
+                                             "ui dump Content\npalettes\n" +
+                                                 rest);
+        std::vector<std::string> command = prefix;
+        for (const std::string& argument :
+             {HostProgram(), std::string("--session"), (home_ / "s.ini").string(), std::string("--script"),
+              (home_ / "run.script").string()})
+            command.push_back(argument);
+        WindowedHost started{
+            std::make_unique<ChildProgram>(command, home_.Path(), ChildErrors::WithOutput, processorSeconds),
+            {}};
+        if (started.host->WaitForOutput("palette: TextInfo ", std::chrono::seconds(120)))
+            started.refresh = PaletteComponentCentre(started.host->Out(), "Content", "Refresh");
+        return started;
+    }
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Pieces of a server's SOAP 1.2 answer that tests put together around a part made huge (an
+// attribute, a text, the attributes of one tag).
+
+#include <cstddef>
+#include <string>
+
+#include <fmt/format.h>
+
+// The Envelope's start tag with its namespaces declared, without its ">".
+inline const std::string kEnvelopeOpen =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+    "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:norlas=\"http://tempuri.org/norlas.xsd\" xmlns:nskivra=\"urn:dunmark\"";
+
+// A fault's content after its start tag, to the envelope's end.
+inline const std::string kFaultAfterItsTag =
+    "<SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code><SOAP-ENV:Reason>"
+    "<SOAP-ENV:Text xml:lang=\"en\">The service failed.</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>"
+    "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+
+// The status line of such an answer and its content type (each line ended).
+inline std::string SoapStatusLines(int status)
+{
+    return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: application/soap+xml; charset=utf-8\r\n", status,
+                       status == 200 ? "OK" : "Internal Server Error");
+}
+
+// Short attributes, each named apart, so many bytes of them.
+inline std::string ShortAttributes(std::size_t bytes)
+{
+    std::string attributes;
+    for (int i = 0; attributes.size() < bytes; ++i)
+        attributes += fmt::format(" a{}=\"\"", i);
+    return attributes;
+}
