@@ -212,15 +212,6 @@ size_t Receive(struct soap* context, char* buffer, size_t length)
     return 0;
 }
 
-// Whether the runtime hands over the answer's text, decoded (not its compressed bytes, which it
-// reads into a buffer of its own).
-bool IsText(const struct soap* context, const char* data)
-{
-    if (context->z_buf != nullptr && data >= context->z_buf && data < context->z_buf + sizeof context->buf)
-        return false;
-    return data >= context->buf && data < context->buf + sizeof context->buf;
-}
-
 Refusal RefusalOf(AnswerMarkupScanner::Breach breach)
 {
     switch (breach)
@@ -262,7 +253,7 @@ Refusal JudgeBody(Limit& limit, const char* data, size_t length)
 int PrepareReceived(struct soap* context, const char* data, size_t length)
 {
     Limit* limit = LimitOf(context);
-    if (limit->refused == Refusal::None && limit->headerRead && IsText(context, data))
+    if (limit->refused == Refusal::None && limit->headerRead && IsDecodedText(context, data))
     {
         if (limit->counted != Text::None && limit->textBytes + length > limit->bounds.errorTextBytes)
             Refuse(context, *limit, limit->counted == Text::Error ? Refusal::ErrorText : Refusal::Fault);

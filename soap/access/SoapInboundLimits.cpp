@@ -442,19 +442,6 @@ Reading* ReadingOf(struct soap* context)
     return SoapPlugin<Reading>::Of(context, kPluginId);
 }
 
-// The runtime hands over what it reads as it comes: the HTTP header and the body, and a
-// compressed body once more inflated. Only the request's text is looked into for characters
-// and references that are not XML and bytes that are not UTF-8: the body read into the runtime's text buffer
-// (not its buffer of compressed bytes) once the header is known. What of the body came with the header is
-// handed over again once the header is read (without the sizes of its chunks, when it came in chunks).
-bool IsText(const struct soap* context, const char* data)
-{
-    // The compressed bytes are read into a buffer of the text buffer's size.
-    if (context->z_buf != nullptr && data >= context->z_buf && data < context->z_buf + sizeof context->buf)
-        return false;
-    return data >= context->buf && data < context->buf + sizeof context->buf;
-}
-
 // The refusal the next piece of the request's text earns; null when it may be read.
 const char* JudgeText(Reading& reading, const char* data, size_t length)
 {
@@ -548,7 +535,9 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
         reading->refusal = kTooLarge;
     else if (!reading->attributes.Feed(data, length, reading->limits.maxAttributesPerElement))
         reading->refusal = kTooManyAttributes;
-    else if (reading->headerRead && IsText(context, data))
+    // Only the request's text, decoded, once the header is known, is looked into for characters and
+    // references that are not XML and bytes that are not UTF-8.
+    else if (reading->headerRead && IsDecodedText(context, data))
     {
         if (const char* reason = JudgeText(*reading, data, length))
             reading->refusal = reason;

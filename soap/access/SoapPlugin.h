@@ -58,3 +58,14 @@ private:
         plugin->data = nullptr;
     }
 };
+
+// Whether a piece the runtime hands to a plug-in's fpreparerecv is the message's text, decoded
+// (de-chunked, inflated) into the context's buffer, rather than compressed bytes, which it reads
+// into a buffer of their own of the same size. The HTTP header comes in the same buffer: what of
+// the body came with it is handed over again once the header is read.
+inline bool IsDecodedText(const struct soap* context, const char* data)
+{
+    if (context->z_buf != nullptr && data >= context->z_buf && data < context->z_buf + sizeof context->buf)
+        return false;
+    return data >= context->buf && data < context->buf + sizeof context->buf;
+}
