@@ -1,109 +1,237 @@
 #include "soap/access/AnswerMarkupScanner.h"
 
+#include "soap/access/SoapRuntimePattern.h"
+
+#include <cstring>
+
+namespace
+{
+// What the runtime keeps of an attribute's name, and of the XML declaration it looks into.
+constexpr std::size_t kKeptNameBytes = 1023;
+constexpr std::size_t kKeptDeclarationBytes = 63;
+// Longer than any reference XML knows ("&#x0010FFFF;"); the runtime reads at most seven bytes.
+constexpr std::size_t kLongestReference = 16;
+
+bool IsBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsNameStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameByte(unsigned char c)
+{
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+bool IsReferenceByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#';
+}
+
+} // namespace
+
 AnswerMarkupScanner::Breach AnswerMarkupScanner::Feed(const char* data, std::size_t length)
 {
     for (std::size_t i = 0; i < length && breach_ == Breach::None && state_ != State::AfterRoot; ++i)
-        Step(data[i]);
+        Step(static_cast<unsigned char>(data[i]));
     return breach_;
 }
 
-void AnswerMarkupScanner::Step(char c)
+void AnswerMarkupScanner::Step(unsigned char c)
 {
+    if (c < 0x20 && !IsBlank(c))
+        return Refuse("a control character");
+    if (!Utf8(c))
+        return;
+    if (inTag_ && ++tag_ > bounds_.tagBytes)
+    {
+        breach_ = Breach::Tag;
+        return;
+    }
     switch (state_)
     {
+    case State::Start:
+    case State::Prolog:
     case State::Text:
-        if (c == '<')
-            state_ = State::AfterLt;
-        else
-            CountText(1);
-        return;
-    case State::AfterLt:
-        if (c == '!')
-        {
-            state_ = State::Bang;
-            return;
-        }
-        if (c == '?')
-        {
-            state_ = State::Instruction;
-            return;
-        }
-        // A tag: the text before it has ended.
-        text_ = 0;
-        tag_ = 1;
-        attributes_ = 0;
-        last_ = 0;
-        state_ = c == '/' ? State::EndTag : State::StartTag;
-        StepTag(c);
-        return;
-    case State::StartTag:
-    case State::Value:
-    case State::EndTag:
-        StepTag(c);
-        return;
-    default:
+        StepText(c);
+        break;
+    case State::Lt:
+        StepLt(c);
+        break;
+    case State::Bang:
+    case State::BangDash:
+    case State::Comment:
+    case State::CommentDash:
+    case State::CommentDashes:
         StepSection(c);
-        return;
+        break;
+    case State::CdataOpen:
+    case State::Cdata:
+    case State::CdataBracket:
+    case State::CdataBrackets:
+        StepCdata(c);
+        break;
+    case State::Declaration:
+    case State::DeclarationMark:
+        StepDeclaration(c);
+        break;
+    case State::StartName:
+    case State::InTag:
+    case State::AttributeName:
+    case State::AfterAttributeName:
+    case State::AfterEquals:
+    case State::Value:
+    case State::AfterValue:
+    case State::EmptySlash:
+        StepStartTag(c);
+        break;
+    case State::EndName:
+    case State::AfterEndName:
+        StepEndTag(c);
+        break;
+    case State::Reference:
+        StepReference(c);
+        break;
+    case State::AfterRoot:
+        break;
     }
+    previous_ = c;
 }
 
-void AnswerMarkupScanner::StepTag(char c)
+// UTF-8 as the runtime decodes it takes the bytes after a lead byte whatever they are: each must
+// continue it. Latin-1 is read byte by byte, but where the runtime looks for an element it takes
+// a UTF-8 byte order mark for one, and reads UTF-8 from there on.
+bool AnswerMarkupScanner::Utf8(unsigned char c)
 {
-    CountTag();
-    if (breach_ != Breach::None)
-        return;
-    if (state_ == State::Value)
+    if (latin_)
     {
-        if (c == quote_)
-            state_ = State::StartTag;
-        return;
+        if (previous_ == 0xEF && c == 0xBB)
+            Refuse("bytes that read as a byte order mark");
+        return breach_ == Breach::None;
     }
-    if (state_ == State::EndTag)
+    if (continuation_ > 0)
     {
-        if (c != '>')
+        if ((c & 0xC0) != 0x80)
+            Refuse("bytes that are not UTF-8");
+        --continuation_;
+    }
+    else if (c >= 0x80)
+    {
+        if (c >= 0xC2 && c <= 0xDF)
+            continuation_ = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            continuation_ = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            continuation_ = 3;
+        else
+            Refuse("bytes that are not UTF-8");
+    }
+    return breach_ == Breach::None;
+}
+
+void AnswerMarkupScanner::StepText(unsigned char c)
+{
+    if (state_ == State::Start && (step_ > 0 || (c == 0xEF && text_ == 0)))
+    {
+        // A byte order mark, first of all.
+        static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+        if (step_ < 3)
+        {
+            if (c != kMark[step_])
+                return Refuse("text outside the root element");
+            ++step_;
             return;
-        if (depth_ > 0)
-            --depth_;
-        state_ = rootBegun_ && depth_ == 0 ? State::AfterRoot : State::Text;
+        }
+    }
+    if (c == '<')
+    {
+        ltFrom_ = state_;
+        state_ = State::Lt;
         return;
     }
-    if (c == '"' || c == '\'')
+    if (state_ != State::Text)
     {
-        quote_ = c;
-        state_ = State::Value;
+        if (!IsBlank(c))
+            return Refuse("text outside the root element");
+        return CountText(1);
     }
-    else if (c == '=' && ++attributes_ > bounds_.attributes)
-        breach_ = Breach::Attributes;
-    else if (c == '>')
-        EndStartTag();
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-        last_ = c;
+    if (c == '&')
+    {
+        referenceFrom_ = State::Text;
+        state_ = State::Reference;
+        step_ = 0;
+    }
+    else if (c == '>' && previous_ == '/')
+        return Refuse("\"/>\" in a text");
+    CountText(1);
 }
 
-void AnswerMarkupScanner::EndStartTag()
+void AnswerMarkupScanner::StepLt(unsigned char c)
 {
-    // An empty element ("/>") opens nothing.
-    if (last_ != '/')
+    if (c == '!')
+        state_ = State::Bang;
+    else if (c == '?')
     {
-        ++depth_;
-        rootBegun_ = true;
-        state_ = State::Text;
-        return;
+        if (ltFrom_ != State::Start)
+            return Refuse("a processing instruction");
+        declaration_.clear();
+        BeginTag(State::Declaration);
     }
-    state_ = depth_ == 0 ? State::AfterRoot : State::Text;
+    else if (c == '/')
+    {
+        if (depth_ == 0)
+            return Refuse("an end tag with no element open");
+        step_ = 0;
+        BeginTag(State::EndName);
+    }
+    else if (IsNameStart(c))
+    {
+        attributes_ = 0;
+        blank_ = false;
+        BeginTag(State::StartName);
+    }
+    else if (IsBlank(c))
+        Refuse("a blank after \"<\"");
+    else
+        Refuse("a \"<\" that begins no tag, comment or CDATA section");
 }
 
-// Comments, instructions, declarations and CDATA sections; only a section's content is text.
-void AnswerMarkupScanner::StepSection(char c)
+void AnswerMarkupScanner::BeginTag(State state)
+{
+    state_ = state;
+    inTag_ = true;
+    tag_ = 2; // the "<" and this byte
+    text_ = 0;
+    if (tag_ > bounds_.tagBytes)
+        breach_ = Breach::Tag;
+}
+
+// Comments; "<!" opens nothing else the runtime and XML read alike but a CDATA section.
+void AnswerMarkupScanner::StepSection(unsigned char c)
 {
     switch (state_)
     {
     case State::Bang:
-        state_ = c == '-' ? State::BangDash : c == '[' ? State::CdataOpen : State::Declaration;
-        declarationDepth_ = 1;
+        if (c == '-')
+            state_ = State::BangDash;
+        else if (c != '[')
+            Refuse("a document type or other declaration");
+        else if (depth_ == 0)
+            Refuse("a CDATA section outside the root element");
+        else
+        {
+            state_ = State::CdataOpen;
+            step_ = 0;
+        }
         return;
     case State::BangDash:
-        state_ = c == '-' ? State::Comment : State::Declaration;
+        if (c != '-')
+            return Refuse("a malformed comment");
+        state_ = State::Comment;
         return;
     case State::Comment:
         if (c == '-')
@@ -113,46 +241,45 @@ void AnswerMarkupScanner::StepSection(char c)
         state_ = c == '-' ? State::CommentDashes : State::Comment;
         return;
     case State::CommentDashes:
-        if (c == '>')
-            state_ = State::Text;
-        else if (c != '-')
-            state_ = State::Comment;
+        if (c != '>')
+            return Refuse("\"--\" inside a comment");
+        state_ = TextState();
         return;
-    case State::Instruction:
-        if (c == '?')
-            state_ = State::InstructionMark;
+    default:
         return;
-    case State::InstructionMark:
-        if (c == '>')
-            state_ = State::Text;
-        else if (c != '?')
-            state_ = State::Instruction;
-        return;
-    case State::Declaration:
-        if (c == '<')
-            ++declarationDepth_;
-        else if (c == '>' && --declarationDepth_ == 0)
-            state_ = State::Text;
-        return;
-    case State::CdataOpen: // "CDATA[": the section opens at the next "["
-        if (c == '[')
+    }
+}
+
+void AnswerMarkupScanner::StepCdata(unsigned char c)
+{
+    switch (state_)
+    {
+    case State::CdataOpen:
+    {
+        static const char kOpen[] = "CDATA[";
+        if (c != static_cast<unsigned char>(kOpen[step_]))
+            return Refuse("a malformed CDATA section");
+        if (++step_ == std::strlen(kOpen))
             state_ = State::Cdata;
         return;
+    }
     case State::Cdata:
         if (c == ']')
             state_ = State::CdataBracket;
+        else if (c == '>' && previous_ == '/')
+            Refuse("\"/>\" in a CDATA section");
         else
             CountText(1);
         return;
     case State::CdataBracket:
         if (c == ']')
-            state_ = State::CdataBrackets;
-        else
         {
-            CountText(2);
-            state_ = State::Cdata;
+            state_ = State::CdataBrackets;
+            return;
         }
-        return;
+        CountText(1);
+        state_ = State::Cdata;
+        return StepCdata(c);
     case State::CdataBrackets:
         if (c == '>')
             state_ = State::Text;
@@ -160,8 +287,9 @@ void AnswerMarkupScanner::StepSection(char c)
             CountText(1);
         else
         {
-            CountText(3);
+            CountText(2);
             state_ = State::Cdata;
+            StepCdata(c);
         }
         return;
     default:
@@ -169,15 +297,224 @@ void AnswerMarkupScanner::StepSection(char c)
     }
 }
 
+void AnswerMarkupScanner::StepDeclaration(unsigned char c)
+{
+    if (state_ == State::DeclarationMark)
+    {
+        if (c != '>')
+            return Refuse("a malformed XML declaration");
+        return EndDeclaration();
+    }
+    if (c == '?')
+        state_ = State::DeclarationMark;
+    else if (c == '<' || c == '>')
+        Refuse("a malformed XML declaration");
+    else if (declaration_.size() < kKeptDeclarationBytes)
+        declaration_ += IsBlank(c) ? ' ' : static_cast<char>(c);
+}
+
+// Only the XML declaration is no processing instruction; the encoding it names is read as the
+// runtime reads it, from what the runtime keeps of it.
+void AnswerMarkupScanner::EndDeclaration()
+{
+    inTag_ = false;
+    state_ = State::Prolog;
+    if (declaration_.compare(0, 4, "xml ") != 0)
+        return Refuse("a processing instruction");
+    const std::size_t at = declaration_.find(" encoding=");
+    if (at == std::string::npos || at + 10 >= declaration_.size())
+        return;
+    const char* name = declaration_.c_str() + at + 11;
+    if (MatchesRuntimePattern(name, "iso-8859-*") || MatchesRuntimePattern(name, "latin*"))
+        latin_ = true;
+    else if (MatchesRuntimePattern(name, "utf-8*"))
+        latin_ = false;
+}
+
+void AnswerMarkupScanner::StepStartTag(unsigned char c)
+{
+    const bool quote = c == '"' || c == '\'';
+    switch (state_)
+    {
+    case State::StartName:
+        if (IsBlank(c))
+        {
+            state_ = State::InTag;
+            blank_ = true;
+        }
+        else if (c == '>')
+            EndStartTag(false);
+        else if (c == '/')
+            state_ = State::EmptySlash;
+        else if (!IsNameByte(c))
+            Refuse("a character that no name holds");
+        return;
+    case State::InTag:
+        if (IsBlank(c))
+            blank_ = true;
+        else if (c == '>')
+            EndStartTag(false);
+        else if (c == '/')
+            state_ = State::EmptySlash;
+        else if (quote)
+            Refuse("a quote in an attribute's name");
+        else if (!IsNameStart(c))
+            Refuse("a character that no name holds");
+        else if (!blank_)
+            Refuse("attributes not set apart by blanks");
+        else
+            BeginAttributeName(c);
+        return;
+    case State::AttributeName:
+        if (c == '=' || IsBlank(c))
+        {
+            EndAttributeName();
+            state_ = c == '=' ? State::AfterEquals : State::AfterAttributeName;
+        }
+        else if (c == '>' || c == '/')
+            Refuse("an attribute without a value");
+        else if (quote)
+            Refuse("a quote in an attribute's name");
+        else if (!IsNameByte(c))
+            Refuse("a character that no name holds");
+        else if (name_.size() < kKeptNameBytes)
+            name_ += static_cast<char>(c);
+        return;
+    case State::AfterAttributeName:
+        if (c == '=')
+            state_ = State::AfterEquals;
+        else if (!IsBlank(c))
+            Refuse("an attribute without a value");
+        return;
+    case State::AfterEquals:
+        if (quote)
+        {
+            quote_ = c;
+            state_ = State::Value;
+        }
+        else if (!IsBlank(c))
+            Refuse("an attribute value without quotes");
+        return;
+    case State::Value:
+        if (c == quote_)
+        {
+            state_ = State::AfterValue;
+            blank_ = false;
+        }
+        else if (c == '<')
+            Refuse("\"<\" in an attribute value");
+        else if (c == '>' && previous_ == '/')
+            Refuse("\"/>\" in an attribute value");
+        else if (c == '&')
+        {
+            referenceFrom_ = State::Value;
+            state_ = State::Reference;
+            step_ = 0;
+        }
+        return;
+    case State::AfterValue:
+        if (IsBlank(c))
+        {
+            state_ = State::InTag;
+            blank_ = true;
+        }
+        else if (c == '>')
+            EndStartTag(false);
+        else if (c == '/')
+            state_ = State::EmptySlash;
+        else
+            Refuse("attributes not set apart by blanks");
+        return;
+    case State::EmptySlash:
+        if (c != '>')
+            return Refuse("a \"/\" in a tag that does not end it");
+        EndStartTag(true);
+        return;
+    default:
+        return;
+    }
+}
+
+void AnswerMarkupScanner::BeginAttributeName(unsigned char c)
+{
+    state_ = State::AttributeName;
+    name_.assign(1, static_cast<char>(c));
+    if (++attributes_ > bounds_.attributes)
+        breach_ = Breach::Attributes;
+}
+
+void AnswerMarkupScanner::EndAttributeName()
+{
+    if (names_.insert(name_).second && names_.size() > bounds_.attributeNames)
+        breach_ = Breach::AttributeNames;
+}
+
+void AnswerMarkupScanner::EndStartTag(bool empty)
+{
+    inTag_ = false;
+    ++totals_.elements;
+    totals_.startTagBytes += tag_;
+    if (!empty)
+    {
+        ++depth_;
+        state_ = State::Text;
+        return;
+    }
+    state_ = depth_ == 0 ? State::AfterRoot : State::Text;
+}
+
+void AnswerMarkupScanner::StepEndTag(unsigned char c)
+{
+    if (state_ == State::EndName)
+    {
+        const bool first = step_++ == 0;
+        if (c == '>' && !first)
+            EndEndTag();
+        else if (IsBlank(c) && !first)
+            state_ = State::AfterEndName;
+        else if (first ? !IsNameStart(c) : !IsNameByte(c))
+            Refuse("a character that no name holds");
+        return;
+    }
+    if (c == '>')
+        EndEndTag();
+    else if (!IsBlank(c))
+        Refuse("a character that no name holds");
+}
+
+void AnswerMarkupScanner::EndEndTag()
+{
+    inTag_ = false;
+    --depth_;
+    state_ = depth_ == 0 ? State::AfterRoot : State::Text;
+}
+
+void AnswerMarkupScanner::StepReference(unsigned char c)
+{
+    if (referenceFrom_ == State::Text)
+        CountText(1);
+    if (c == ';' && step_ > 0)
+    {
+        state_ = referenceFrom_;
+        return;
+    }
+    if (!IsReferenceByte(c) || ++step_ > kLongestReference)
+        Refuse("an ampersand that begins no reference");
+}
+
 void AnswerMarkupScanner::CountText(std::size_t bytes)
 {
     text_ += bytes;
+    if (depth_ > 0)
+        totals_.textBytes += bytes;
     if (text_ > bounds_.textBytes)
         breach_ = Breach::Text;
 }
 
-void AnswerMarkupScanner::CountTag()
+void AnswerMarkupScanner::Refuse(const char* what)
 {
-    if (++tag_ > bounds_.tagBytes)
-        breach_ = Breach::Tag;
+    if (breach_ != Breach::None)
+        return;
+    breach_ = Breach::Markup;
+    unreadable_ = what;
 }

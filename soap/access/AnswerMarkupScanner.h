@@ -1,20 +1,38 @@
 #pragma once
-// Follows the markup of a server's answer as its bytes arrive, decoded, before the SOAP runtime
-// takes them in, and tells when a piece of it goes past what the runtime may be given to hold:
-// a start or end tag longer than the bound (the runtime keeps a tag's attributes, each value
-// whole, and grows its buffer by doubling), a start tag with more attributes than the bound (it
-// looks each new one up in the tag's list so far), or a text longer than the bound between two
-// tags (a string, or the blanks the runtime gathers before an element). Comments and processing
-// instructions the runtime passes over inside a text without ending it, so they neither count
-// nor end the text; a CDATA section's content is text. Reading ends with the root element:
-// what follows (attachments) is no markup.
+// Reads the markup of a server's answer as its bytes arrive, decoded, before the SOAP runtime
+// takes them in, and tells when a piece of it goes past what the runtime may be given to hold: a
+// start or end tag longer than the bound (the runtime keeps a tag's attributes, each value whole),
+// a start tag with more attributes than the bound, more distinct attribute names in the message
+// than the bound (the runtime keeps one list of every name it met and looks each new one up in
+// it), or a text longer than the bound between two tags (a string, or the blanks the runtime
+// gathers before an element). Comments the runtime passes over inside a text without ending it,
+// so they neither count nor end the text; a CDATA section's content is text.
+//
+// The runtime reads markup its own way, not XML's: it passes over blanks after "<", ends a comment
+// at its first "--" and any other "<!" or "<?" section at the ">" that balances it, reads a quote
+// in an attribute's name as part of the name, a value without quotes up to a blank, sections and
+// references inside quoted values, seven bytes after an ampersand whatever they are, and the bytes
+// after a UTF-8 lead byte whatever they are. So only the markup on which both readings agree is
+// read: an XML declaration at the start, elements whose attributes are names with quoted values,
+// texts with well-formed references, well-formed comments, CDATA sections, UTF-8 (or Latin-1 when
+// the declaration names it). Anything else is refused as markup this client does not read: SOAP
+// forbids document type declarations and processing instructions in a message, and no server
+// writes the rest. "/>" stands only at the end of an empty element's tag, where the runtime's
+// skipping of elements it does not know takes it for one.
+//
+// Reading ends with the root element: what follows (attachments, the rest of the body) is no
+// markup.
 
 #include <cstddef>
+#include <string>
+#include <unordered_set>
 
 struct AnswerMarkupBounds
 {
     std::size_t tagBytes = std::size_t{64} << 10;
     std::size_t attributes = 256;
+    // Distinct attribute names (namespace declarations among them) in one message.
+    std::size_t attributeNames = 4096;
     std::size_t textBytes = std::size_t{16} << 20;
 };
 
@@ -26,7 +44,17 @@ public:
         None,
         Tag,
         Attributes,
+        AttributeNames,
         Text,
+        Markup, // markup the runtime would read otherwise: Unreadable() says which
+    };
+
+    // What has been read so far, by what each costs the reader once it is taken in.
+    struct Totals
+    {
+        std::size_t elements = 0;
+        std::size_t startTagBytes = 0;
+        std::size_t textBytes = 0; // within the root element, CDATA sections' included
     };
 
     explicit AnswerMarkupScanner(const AnswerMarkupBounds& bounds) : bounds_(bounds) {}
@@ -35,46 +63,82 @@ public:
     Breach Feed(const char* data, std::size_t length);
     // Whether the root element has ended: nothing after it is read.
     bool RootEnded() const { return state_ == State::AfterRoot; }
+    // For Breach::Markup: what was refused, in words ("a processing instruction").
+    const char* Unreadable() const { return unreadable_; }
+    const Totals& GetTotals() const { return totals_; }
 
 private:
     enum class State
     {
+        Start, // nothing yet but a byte order mark and blanks: the XML declaration may come
+        Prolog,
         Text,
-        AfterLt,
-        StartTag,
-        Value, // a quoted attribute value
-        EndTag,
+        AfterRoot,
+        Lt, // after "<"
         Bang,
         BangDash,
         Comment,
         CommentDash,
         CommentDashes,
-        Instruction,
-        InstructionMark,
-        Declaration, // up to the ">" that balances
-        CdataOpen,
+        CdataOpen, // within "<![CDATA["
         Cdata,
         CdataBracket,
         CdataBrackets,
-        AfterRoot,
+        Declaration, // "<?xml ... ?>"
+        DeclarationMark,
+        StartName,
+        InTag,
+        AttributeName,
+        AfterAttributeName,
+        AfterEquals,
+        Value,
+        AfterValue,
+        EmptySlash,
+        EndName,
+        AfterEndName,
+        Reference, // after "&", in a text or a value
     };
 
-    void Step(char c);
-    void StepTag(char c);
-    void StepSection(char c);
+    void Step(unsigned char c);
+    bool Utf8(unsigned char c);
+    void StepText(unsigned char c);
+    void StepLt(unsigned char c);
+    void StepSection(unsigned char c);
+    void StepCdata(unsigned char c);
+    void StepDeclaration(unsigned char c);
+    void StepStartTag(unsigned char c);
+    void StepEndTag(unsigned char c);
+    void StepReference(unsigned char c);
+    // The state a text returns to after a comment: the root's text or the prolog.
+    State TextState() const { return depth_ > 0 ? State::Text : State::Prolog; }
+    void BeginTag(State state);
+    void EndEndTag();
+    void BeginAttributeName(unsigned char c);
+    void EndAttributeName();
+    void EndStartTag(bool empty);
+    void EndDeclaration();
     void CountText(std::size_t bytes);
-    void CountTag();
-    void EndStartTag();
+    void Refuse(const char* what);
 
     AnswerMarkupBounds bounds_;
-    State state_ = State::Text;
+    State state_ = State::Start;
+    State referenceFrom_ = State::Text;
     Breach breach_ = Breach::None;
+    const char* unreadable_ = "";
+    Totals totals_;
     std::size_t text_ = 0;
     std::size_t tag_ = 0;
+    bool inTag_ = false; // its bytes count as a tag's
+    State ltFrom_ = State::Text;
     std::size_t attributes_ = 0;
     std::size_t depth_ = 0;
-    std::size_t declarationDepth_ = 0;
-    char quote_ = '"';
-    char last_ = 0; // the last byte of the tag outside a value
-    bool rootBegun_ = false;
+    std::size_t step_ = 0; // within "CDATA[", the byte order mark or a reference
+    unsigned char quote_ = '"';
+    unsigned char previous_ = 0;
+    bool blank_ = false;           // a blank came since the tag's name or last value
+    bool latin_ = false;           // the declaration named ISO-8859 or Latin: bytes are characters
+    std::size_t continuation_ = 0; // UTF-8 bytes still owed to the last lead byte
+    std::string name_;             // the attribute's name, as far as the runtime keeps it
+    std::string declaration_;      // what the runtime keeps of the declaration
+    std::unordered_set<std::string> names_;
 };

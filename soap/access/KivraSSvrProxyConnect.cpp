@@ -18,6 +18,8 @@ SoapTransportSettings TransportSettings(const TarvoClientConfig& config)
     settings.sendTimeoutSeconds = config.GetSendTimeout();
     settings.receiveTimeoutSeconds = config.GetReceiveTimeout();
     settings.caFile = WideToPath(config.GetCAFile()).string();
+    settings.answerBounds.receiveTimeoutSetting =
+        fmt::format("HOST.ReceiveTimeout in {}", config.Path().string());
     return settings;
 }
 } // namespace

@@ -34,14 +34,25 @@ enum class Text
 enum class Refusal
 {
     None,
+    NoStatusLine,
+    Header,
     ErrorText,
     Fault,
     Tag,
     Attributes,
+    AttributeNames,
     Text,
+    Markup,
+    Framing,
+    DimeRecord,
     Message,
+    Held,
     Deadline,
 };
+
+// How every answer begins.
+constexpr char kStatusLineStart[] = "HTTP/";
+constexpr std::size_t kStatusLineStartBytes = sizeof kStatusLineStart - 1;
 
 struct Limit
 {
@@ -53,10 +64,13 @@ struct Limit
     int (*prepareRecv)(struct soap*, const char*, size_t) = nullptr;
     int (*disconnect)(struct soap*) = nullptr;
     int (*elementBegins)(struct soap*, const char*) = nullptr;
-    // Of the answer being read: what of it the error bound counts, how much of that came
-    // (decoded, and on the wire); whether its header is read; where its envelope is in its body,
-    // and the envelope's markup; the message's decoded bytes; when its envelope must have come
-    // whole (none once it has); what refused it (none: nothing) and the answer's HTTP status then.
+    // Of the answer being read: how much of its status line's start came, and of its header on the
+    // wire; what of it the error bound counts, how much of that came (decoded, and on the wire);
+    // whether its header is read; where its envelope is in its body, and the envelope's markup;
+    // the message's decoded bytes; when it must have come whole; what refused it (none: nothing),
+    // the answer's HTTP status then and the words of the markup or framing refused.
+    std::size_t statusLineBytes = 0;
+    std::size_t headerWireBytes = 0;
     Text counted = Text::None;
     std::size_t textBytes = 0;
     std::size_t wireBytes = 0;
@@ -64,10 +78,12 @@ struct Limit
     std::optional<SoapEnvelopeFraming> framing;
     std::optional<AnswerMarkupScanner> markup;
     std::size_t messageBytes = 0;
+    std::size_t keptBytes = 0;
     Clock::duration timeout{};
     std::optional<Clock::time_point> deadline;
     Refusal refused = Refusal::None;
     int refusedStatus = 0;
+    std::string unreadable;
 };
 
 Limit* LimitOf(struct soap* context)
@@ -99,9 +115,11 @@ int RefuseAnnounced(struct soap* context, const Limit& limit, int status)
 int BeginAnswer(struct soap* context)
 {
     Limit* limit = LimitOf(context);
+    limit->statusLineBytes = limit->headerWireBytes = 0;
     limit->counted = Text::None;
     limit->refused = Refusal::None;
-    limit->textBytes = limit->wireBytes = limit->messageBytes = 0;
+    limit->unreadable.clear();
+    limit->textBytes = limit->wireBytes = limit->messageBytes = limit->keptBytes = 0;
     limit->refusedStatus = 0;
     limit->headerRead = false;
     limit->framing.reset();
@@ -121,7 +139,9 @@ int ParseHeader(struct soap* context)
     const auto kind = (context->imode & SOAP_ENC_DIME) != 0   ? SoapEnvelopeFraming::Kind::Dime
                       : (context->imode & SOAP_ENC_MIME) != 0 ? SoapEnvelopeFraming::Kind::Mime
                                                               : SoapEnvelopeFraming::Kind::Plain;
-    limit->framing.emplace(kind);
+    limit->framing.emplace(kind, kind == SoapEnvelopeFraming::Kind::Mime && context->mime.start != nullptr
+                                     ? std::string(context->mime.start)
+                                     : std::string());
     limit->markup.emplace(limit->bounds.markup);
     // When reading the header ends in an error while the answer's status is one of HTTP's, the
     // runtime reads the answer's text next, whole, as the error's detail. A SOAP fault comes with
@@ -165,11 +185,27 @@ void Refuse(struct soap* context, Limit& limit, Refusal why)
     context->keep_alive = 0;
 }
 
-// Whether the envelope is still to come whole by the deadline.
+// Whether the answer is still to come whole by the deadline: all of it but the DIME attachments
+// after a whole envelope, which go to files.
 bool UnderDeadline(const Limit& limit)
 {
-    return limit.deadline.has_value() && !(limit.framing && limit.framing->Ended()) &&
-           !(limit.markup && limit.markup->RootEnded());
+    const bool attachments = limit.framing && limit.framing->GetKind() == SoapEnvelopeFraming::Kind::Dime &&
+                             limit.framing->Ended() && limit.markup && limit.markup->RootEnded();
+    return limit.deadline.has_value() && !attachments;
+}
+
+// Before the header is read: the answer begins with an HTTP status line, and its header is no
+// longer than the bound.
+bool BeginsAsAnswer(struct soap* context, Limit& limit, const char* buffer, size_t received)
+{
+    for (size_t i = 0; i < received && limit.statusLineBytes < kStatusLineStartBytes; ++i)
+        if (buffer[i] != kStatusLineStart[limit.statusLineBytes++])
+        {
+            Refuse(context, limit, Refusal::NoStatusLine);
+            return false;
+        }
+    limit.headerWireBytes += received;
+    return true;
 }
 
 // Waits for the next bytes no longer than the runtime's silence allows nor past the deadline.
@@ -198,11 +234,16 @@ size_t ReceiveByTheDeadline(struct soap* context, Limit& limit, char* buffer, si
 size_t Receive(struct soap* context, char* buffer, size_t length)
 {
     Limit* limit = LimitOf(context);
+    if (limit->refused == Refusal::None && !limit->headerRead &&
+        limit->headerWireBytes >= limit->bounds.headerBytes)
+        Refuse(context, *limit, Refusal::Header);
     // Nothing more of a refused answer is read: the runtime takes it for the answer's end.
     if (limit->refused != Refusal::None)
         return 0;
     const size_t received = UnderDeadline(*limit) ? ReceiveByTheDeadline(context, *limit, buffer, length)
                                                   : limit->recv(context, buffer, length);
+    if (!limit->headerRead && !BeginsAsAnswer(context, *limit, buffer, received))
+        return 0;
     if (limit->counted == Text::None || received == 0)
         return received;
     limit->wireBytes += received;
@@ -220,12 +261,25 @@ Refusal RefusalOf(AnswerMarkupScanner::Breach breach)
         return Refusal::Tag;
     case AnswerMarkupScanner::Breach::Attributes:
         return Refusal::Attributes;
+    case AnswerMarkupScanner::Breach::AttributeNames:
+        return Refusal::AttributeNames;
     case AnswerMarkupScanner::Breach::Text:
         return Refusal::Text;
+    case AnswerMarkupScanner::Breach::Markup:
+        return Refusal::Markup;
     case AnswerMarkupScanner::Breach::None:
         break;
     }
     return Refusal::None;
+}
+
+// What the message makes the client hold once read, as far as it came.
+std::size_t HeldBy(const Limit& limit)
+{
+    const AnswerHoldingCosts& costs = limit.bounds.costs;
+    const AnswerMarkupScanner::Totals& totals = limit.markup->GetTotals();
+    return costs.perElement * totals.elements + costs.perStartTagByte * totals.startTagBytes +
+           costs.perTextByte * totals.textBytes + limit.keptBytes;
 }
 
 // A piece of the body's decoded text: the envelope's markup in it, and what of it the message
@@ -234,17 +288,37 @@ Refusal JudgeBody(Limit& limit, const char* data, size_t length)
 {
     Refusal refusal = Refusal::None;
     size_t envelopeBytes = 0;
-    limit.framing->Feed(data, length,
-                        [&](const char* envelope, size_t size)
-                        {
-                            envelopeBytes += size;
-                            if (refusal == Refusal::None)
-                                refusal = RefusalOf(limit.markup->Feed(envelope, size));
-                        });
-    limit.messageBytes +=
-        limit.framing->GetKind() == SoapEnvelopeFraming::Kind::Dime ? envelopeBytes : length;
+    SoapEnvelopeFraming& framing = *limit.framing;
+    AnswerMarkupScanner& markup = *limit.markup;
+    const bool dime = framing.GetKind() == SoapEnvelopeFraming::Kind::Dime;
+    const size_t heldBefore = framing.HeldBytes();
+    framing.Feed(data, length,
+                 [&](const char* envelope, size_t size)
+                 {
+                     envelopeBytes += size;
+                     if (refusal == Refusal::None)
+                         refusal = RefusalOf(markup.Feed(envelope, size));
+                 });
+    // Beside the envelope the runtime keeps a DIME record's fields and a MIME message's parts.
+    const size_t kept = dime ? framing.HeldBytes() - heldBefore
+                        : framing.GetKind() == SoapEnvelopeFraming::Kind::Mime ? length
+                                                                               : 0;
+    limit.keptBytes += kept;
+    limit.messageBytes += dime ? envelopeBytes + kept : length;
+    if (refusal == Refusal::Markup)
+        limit.unreadable = markup.Unreadable();
+    else if (refusal == Refusal::None && !framing.Unreadable().empty())
+    {
+        refusal = Refusal::Framing;
+        limit.unreadable = framing.Unreadable();
+    }
+    // The runtime reads the envelope's text on past the DIME record that should end it.
+    else if (refusal == Refusal::None && dime && framing.Ended() && !markup.RootEnded())
+        refusal = Refusal::DimeRecord;
     if (refusal == Refusal::None && limit.messageBytes > limit.bounds.messageBytes)
         refusal = Refusal::Message;
+    if (refusal == Refusal::None && HeldBy(limit) > limit.bounds.heldBytes)
+        refusal = Refusal::Held;
     return refusal;
 }
 
@@ -253,6 +327,11 @@ Refusal JudgeBody(Limit& limit, const char* data, size_t length)
 int PrepareReceived(struct soap* context, const char* data, size_t length)
 {
     Limit* limit = LimitOf(context);
+    // A piece decoded from what was received before (an inflated stream) is taken in by the
+    // deadline too.
+    if (limit->refused == Refusal::None && limit->headerRead && UnderDeadline(*limit) &&
+        Clock::now() >= *limit->deadline)
+        Refuse(context, *limit, Refusal::Deadline);
     if (limit->refused == Refusal::None && limit->headerRead && IsDecodedText(context, data))
     {
         if (limit->counted != Text::None && limit->textBytes + length > limit->bounds.errorTextBytes)
@@ -280,6 +359,12 @@ std::string WordsOf(Refusal refused, const Limit& limit)
     const int status = limit.refusedStatus;
     switch (refused)
     {
+    case Refusal::NoStatusLine:
+        return "The server's answer did not begin with an HTTP status line.";
+    case Refusal::Header:
+        return fmt::format("The server answered with an HTTP header longer than the {} bytes this client "
+                           "reads of one.",
+                           bounds.headerBytes);
     case Refusal::ErrorText:
         return fmt::format("The server answered with HTTP status {} and an error text longer than the {} "
                            "bytes this client reads of one.",
@@ -296,18 +381,42 @@ std::string WordsOf(Refusal refused, const Limit& limit)
         return fmt::format("The server answered with HTTP status {} and a start tag with more than the {} "
                            "attributes this client reads of one.",
                            status, bounds.markup.attributes);
+    case Refusal::AttributeNames:
+        return fmt::format("The server answered with HTTP status {} and a message with more than the {} "
+                           "attribute names this client reads of one.",
+                           status, bounds.markup.attributeNames);
     case Refusal::Text:
         return fmt::format("The server answered with HTTP status {} and a text longer than the {} bytes "
                            "this client reads of one.",
                            status, bounds.markup.textBytes);
+    case Refusal::Markup:
+        return fmt::format("The server answered with HTTP status {} and markup this client does not read: "
+                           "{}.",
+                           status, limit.unreadable);
+    case Refusal::Framing:
+        return fmt::format(
+            "The server answered with HTTP status {} and a {} message this client does not "
+            "read: {}.",
+            status,
+            limit.framing && limit.framing->GetKind() == SoapEnvelopeFraming::Kind::Mime ? "MIME" : "DIME",
+            limit.unreadable);
+    case Refusal::DimeRecord:
+        return fmt::format("The server answered with HTTP status {} and a DIME record that ends before the "
+                           "envelope it holds does.",
+                           status);
     case Refusal::Message:
         return fmt::format("The server answered with HTTP status {} and a message longer than the {} bytes "
                            "this client reads of one.",
                            status, bounds.messageBytes);
+    case Refusal::Held:
+        return fmt::format("The server answered with HTTP status {} and a message that would take more than "
+                           "the {} bytes of memory this client gives one.",
+                           status, bounds.heldBytes);
     case Refusal::Deadline:
         return fmt::format(
-            "The server's answer did not end within the {:g} seconds this client waits for one.",
-            std::chrono::duration<double>(limit.timeout).count());
+            "The server's answer did not end within the {:g} seconds this client waits for one{}.",
+            std::chrono::duration<double>(limit.timeout).count(),
+            bounds.receiveTimeoutSetting.empty() ? std::string() : " (" + bounds.receiveTimeoutSetting + ")");
     case Refusal::None:
         break;
     }

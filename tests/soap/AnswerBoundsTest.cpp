@@ -12,6 +12,7 @@
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempFolder.h"
 
+#include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
 #include "soap/access/SoapFaultText.h"
@@ -214,9 +215,9 @@ TEST_F(AnswerBounds, AnAnswerWithinTheBoundsReadsAsBefore)
         {"256 attributes",
          {kEnvelopeOpen + "><SOAP-ENV:Body" + attributes + ">" + kReply, 0, "x" + kReplyEnd},
          1},
-        {"comments, instructions and CDATA around markup",
-         {kEnvelopeOpen + "><!-- a <comment> --><?pi <x>?><SOAP-ENV:Body>" + kReply + "<![CDATA[<a b=\"]]>",
-          0, "<!----></item><!-- - -->" + kReplyEnd.substr(7)},
+        {"comments and CDATA around markup",
+         {kEnvelopeOpen + "><!-- a <comment> --><SOAP-ENV:Body>" + kReply + "<![CDATA[<a b=\"]]>", 0,
+          "<!----></item><!-- - -->" + kReplyEnd.substr(7)},
          6},
     };
     for (const Framing framing : {Framing::Length, Framing::ToClose, Framing::Chunks, Framing::ByteChunks,
@@ -255,12 +256,16 @@ BodyPieces WithoutEnd(std::string first, std::string piece, std::chrono::millise
     };
 }
 
-std::string DeadlinePassed(int seconds)
+// The words of an answer that did not end in time, naming where the time is set (unless the
+// client's settings did not say).
+std::string DeadlinePassed(int seconds, bool named = true)
 {
     return fmt::format(
         "Error 29 fault: detected [no subcode]\n\"The server's answer did not end within the {} "
-        "seconds this client waits for one.\"\nDetail: [no detail]\n",
-        seconds);
+        "seconds this client waits for one{}.\"\nDetail: [no detail]\n",
+        seconds,
+        named ? fmt::format(" (HOST.ReceiveTimeout in {})", TarvoClientConfig::Instance().Path().string())
+              : "");
 }
 
 // Letters, as a text that does not compress.
@@ -379,7 +384,7 @@ TEST_F(AnswerAttachments, AreStreamedToFilesOutsideTheMessagesBoundsAndDeadline)
     small.messageBytes = size_t{256} << 10;
     EXPECT_EQ(Download(small, 30, {}), Refused(200, "a message longer than the 262144 bytes"));
     small.messageBytes = size_t{1} << 20;
-    EXPECT_EQ(Download(small, 1, {16384, std::chrono::milliseconds(100)}), DeadlinePassed(1));
+    EXPECT_EQ(Download(small, 1, {16384, std::chrono::milliseconds(100)}), DeadlinePassed(1, false));
 }
 
 // A MIME answer's first part, after its headers, is the envelope: a header that looks like a tag

@@ -710,16 +710,16 @@ TEST_F(ServerCallTest, AFailedExchangeIsToldOnlyOnceWhatItReadIsFreedAndTheNextC
         }
 }
 
-// The answer of a query whose record carries 18 binaries of 10 MiB (14 MiB of base64, under the 16 MiB
-// of text a value may be; 240 MiB in all, under the 256 MiB of a message),
-// which only the runtime holds (no string of the plug-in's is made of them). Three binaries and most
-// of the fourth have come (and been read) when the process may map only 16 MiB more: the runtime
-// runs out of memory, and the exchange fails with its words ("Out of memory"). When that is told,
-// what the exchange read is free again, an earlier answer of the lease is still there, and the
-// next call works.
+// The answer of a query whose record carries 40 names of 1 MiB (480 MiB of what the client may
+// hold once it has read them, under its 512 MiB), each of which the runtime takes in as wide
+// characters twice (its own copy, then the string). Most of the first name has come (and been
+// read) when the process may map only 16 MiB more: the runtime runs out of memory taking in the
+// rest, and the exchange fails with its words ("Out of memory"). When that is told, what the
+// exchange read is free again, an earlier answer of the lease is still there, and the next call
+// works.
 TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceItsMemoryIsFree)
 {
-    const LargeValuesAnswer answer(LargeValuesAnswer::Kind::Binaries, 18, (size_t{10} << 20) + 2);
+    const LargeValuesAnswer answer(LargeValuesAnswer::Kind::Names, 40, size_t{1} << 20);
     ScriptedReply next;
     next.data = WireItem::Array({WireItem::Int(42)});
     for (const bool earlier : {false, true})
@@ -745,7 +745,7 @@ TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceIts
         std::optional<ScopedAddressSpaceHeadroom> bound;
         uint16_t port = 0;
         bool allRead = false;
-        OneAnswerServer server(answer.Head(), answer.Body({3, answer.WireSize() * 3 / 4,
+        OneAnswerServer server(answer.Head(), answer.Body({0, answer.WireSize() * 3 / 4,
                                                            [&]
                                                            {
                                                                allRead = WaitUntilReadFromPort(
@@ -770,7 +770,7 @@ TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceIts
                                         0),
                   0u)
             << WideToUtf8(dialogs[0].text);
-        // Three binaries and more were held; at the telling none is.
+        // Names were held; at the telling none is.
         ASSERT_TRUE(allocatedWhenTold.has_value());
         EXPECT_LT(*allocatedWhenTold, before + (size_t{8} << 20));
         if (answered)
