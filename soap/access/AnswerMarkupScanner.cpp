@@ -193,6 +193,8 @@ void AnswerMarkupScanner::StepLt(unsigned char c)
         attributes_ = 0;
         blank_ = false;
         BeginTag(State::StartName);
+        // At each start tag the runtime walks its list of names twice.
+        Look(2 * names_.size());
     }
     else if (IsBlank(c))
         Refuse("a blank after \"<\"");
@@ -443,10 +445,20 @@ void AnswerMarkupScanner::BeginAttributeName(unsigned char c)
         breach_ = Breach::Attributes;
 }
 
+// The runtime looks a name up from the head of its list, and adds a new one at its end.
 void AnswerMarkupScanner::EndAttributeName()
 {
-    if (names_.insert(name_).second && names_.size() > bounds_.attributeNames)
+    const auto [name, added] = names_.try_emplace(name_, names_.size());
+    Look(added ? names_.size() - 1 : name->second + 1);
+    if (added && names_.size() > bounds_.attributeNames)
         breach_ = Breach::AttributeNames;
+}
+
+void AnswerMarkupScanner::Look(std::size_t steps)
+{
+    lookups_ += steps;
+    if (lookups_ > bounds_.nameLookups && breach_ == Breach::None)
+        breach_ = Breach::NameLookups;
 }
 
 void AnswerMarkupScanner::EndStartTag(bool empty)

@@ -4,7 +4,8 @@
 // start or end tag longer than the bound (the runtime keeps a tag's attributes, each value whole),
 // a start tag with more attributes than the bound, more distinct attribute names in the message
 // than the bound (the runtime keeps one list of every name it met and looks each new one up in
-// it), or a text longer than the bound between two tags (a string, or the blanks the runtime
+// it, and walks the whole list at every start tag: the comparisons are bounded too), or a text
+// longer than the bound between two tags (a string, or the blanks the runtime
 // gathers before an element). Comments the runtime passes over inside a text without ending it,
 // so they neither count nor end the text; a CDATA section's content is text.
 //
@@ -25,14 +26,16 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 struct AnswerMarkupBounds
 {
     std::size_t tagBytes = std::size_t{64} << 10;
     std::size_t attributes = 256;
-    // Distinct attribute names (namespace declarations among them) in one message.
+    // Distinct attribute names (namespace declarations among them) in one message, and the steps
+    // the runtime takes along its list of them in one message.
     std::size_t attributeNames = 4096;
+    std::size_t nameLookups = std::size_t{1} << 28;
     std::size_t textBytes = std::size_t{16} << 20;
 };
 
@@ -45,6 +48,7 @@ public:
         Tag,
         Attributes,
         AttributeNames,
+        NameLookups,
         Text,
         Markup, // markup the runtime would read otherwise: Unreadable() says which
     };
@@ -114,6 +118,7 @@ private:
     void BeginTag(State state);
     void EndEndTag();
     void BeginAttributeName(unsigned char c);
+    void Look(std::size_t steps);
     void EndAttributeName();
     void EndStartTag(bool empty);
     void EndDeclaration();
@@ -140,5 +145,7 @@ private:
     std::size_t continuation_ = 0; // UTF-8 bytes still owed to the last lead byte
     std::string name_;             // the attribute's name, as far as the runtime keeps it
     std::string declaration_;      // what the runtime keeps of the declaration
-    std::unordered_set<std::string> names_;
+    // Each attribute name met, with its place in the runtime's list; the steps taken along it.
+    std::unordered_map<std::string, std::size_t> names_;
+    std::size_t lookups_ = 0;
 };

@@ -41,6 +41,7 @@ enum class Refusal
     Tag,
     Attributes,
     AttributeNames,
+    NameLookups,
     Text,
     Markup,
     Framing,
@@ -263,6 +264,8 @@ Refusal RefusalOf(AnswerMarkupScanner::Breach breach)
         return Refusal::Attributes;
     case AnswerMarkupScanner::Breach::AttributeNames:
         return Refusal::AttributeNames;
+    case AnswerMarkupScanner::Breach::NameLookups:
+        return Refusal::NameLookups;
     case AnswerMarkupScanner::Breach::Text:
         return Refusal::Text;
     case AnswerMarkupScanner::Breach::Markup:
@@ -385,6 +388,10 @@ std::string WordsOf(Refusal refused, const Limit& limit)
         return fmt::format("The server answered with HTTP status {} and a message with more than the {} "
                            "attribute names this client reads of one.",
                            status, bounds.markup.attributeNames);
+    case Refusal::NameLookups:
+        return fmt::format("The server answered with HTTP status {} and a message whose attribute names this "
+                           "client would look up in more than the {} steps it takes for one.",
+                           status, bounds.markup.nameLookups);
     case Refusal::Text:
         return fmt::format("The server answered with HTTP status {} and a text longer than the {} bytes "
                            "this client reads of one.",

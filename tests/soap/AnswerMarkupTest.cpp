@@ -46,8 +46,10 @@ TEST(AnswerMarkup, TagsAttributesAndTextsAreCountedAsTheRuntimeReadsThem)
         Breach breach;
         bool rootEnded;
     };
-    // Tags of at most 16 bytes, 2 attributes, 3 attribute names in all, texts of 4 bytes.
-    const AnswerMarkupBounds bounds{16, 2, 3, 4};
+    // Tags of at most 16 bytes, 2 attributes, 3 attribute names in all looked up in 12 steps, texts
+    // of 4 bytes.
+    const AnswerMarkupBounds bounds{
+        .tagBytes = 16, .attributes = 2, .attributeNames = 3, .nameLookups = 12, .textBytes = 4};
     const std::vector<Case> cases = {
         {"within every bound, what follows the root unread", "<a><b>1234</b></a><" + std::string(99, 'x'),
          Breach::None, true},
@@ -58,8 +60,11 @@ TEST(AnswerMarkup, TagsAttributesAndTextsAreCountedAsTheRuntimeReadsThem)
         {"two attributes, an equals sign in a value", "<a x='=' y=\"=\"/>", Breach::None, true},
         {"three attributes", "<a x='' y='' z=''/>", Breach::Attributes, false},
         {"three names in the message", "<a x=''><b y=''/><b z='' x=''/></a>", Breach::None, true},
-        {"four names in the message", "<a x=''><b y=''/><b z=''/><b w=''/></a>", Breach::AttributeNames,
-         false},
+        {"four names in the message", "<a x='' y=''><b z='' w=''/></a>", Breach::AttributeNames, false},
+        // At each start tag the runtime walks its list of names twice (0, 2, 4, 4 steps), and goes
+        // along it to each name (x new: 0, y new: 1, y again: 2).
+        {"eleven steps along the names", "<a x=''><b y=''/><c/><c/></a>", Breach::None, true},
+        {"thirteen steps", "<a x=''><b y=''/><c/><d y=''/></a>", Breach::NameLookups, false},
         {"a text of 5 bytes", "<a>12345</a>", Breach::Text, false},
         {"a reference counts its bytes", "<a>&amp;</a>", Breach::Text, false},
         {"blanks before an element", "<a>     <b/></a>", Breach::Text, false},
