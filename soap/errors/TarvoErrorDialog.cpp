@@ -7,18 +7,7 @@
 
 #include <fmt/xchar.h>
 
-namespace
-{
-// Whether the label's text, laid out at its width, goes past its height.
-bool Overflows(const juce::Label& label)
-{
-    const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
-    juce::GlyphArrangement lines;
-    lines.addJustifiedText(label.getFont(), label.getText(), 0.0f, label.getFont().getAscent(),
-                           static_cast<float>(area.getWidth()), juce::Justification::topLeft);
-    return lines.getBoundingBox(0, -1, true).getBottom() > static_cast<float>(area.getHeight());
-}
-} // namespace
+#include <algorithm>
 
 TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
                                    const std::vector<TarvoErrorInfo>& details)
@@ -50,7 +39,12 @@ TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
     hasDetails_ = !details.empty();
     detailsButton_.setVisible(hasDetails_);
 
+    // As tall as the message, within bounds: the place of a label laid out in a dialog of the
+    // smallest size, and the dialog grown by what the message needs more.
     setSize(kWidth, kHeight);
+    const int needed = label_.TextHeight(LabelWidth(GetContentBounds().getWidth()));
+    labelHeight_ = std::clamp(needed, kLabelHeight, kMostLabelHeight);
+    setSize(kWidth, kHeight + labelHeight_ - kLabelHeight);
 }
 
 void TarvoErrorDialog::paint(juce::Graphics& g)
@@ -65,14 +59,13 @@ void TarvoErrorDialog::paint(juce::Graphics& g)
 void TarvoErrorDialog::resized()
 {
     const auto content = GetContentBounds();
-    const int labelHeight = std::min(content.getHeight(), 100);
-    label_.setBounds(content.getX() + kSignArea, content.getY(),
-                     std::max(content.getWidth() - 2 * kSignArea, 0), labelHeight);
+    const int labelHeight = std::min(content.getHeight(), labelHeight_);
+    label_.setBounds(content.getX() + kSignArea, content.getY(), LabelWidth(content.getWidth()), labelHeight);
     const int gap = std::min(10, content.getHeight() - labelHeight);
     detailsBox_.setBounds(content.getX(), content.getY() + labelHeight + gap, content.getWidth(),
                           content.getHeight() - labelHeight - gap);
     // A message longer than its place is read whole in the details.
-    detailsButton_.setVisible(hasDetails_ || Overflows(label_));
+    detailsButton_.setVisible(hasDetails_ || label_.TextHeight(label_.getWidth()) > label_.getHeight());
     const auto strip = GetButtonAreaBounds();
     detailsButton_.setBounds(strip.getX(), strip.getY(), std::min(strip.getWidth(), 80), strip.getHeight());
     NorlaJuceDialogComponent::resized();
@@ -88,5 +81,6 @@ void TarvoErrorDialog::buttonClicked(juce::Button* button)
     const bool show = !detailsBox_.isVisible();
     detailsBox_.setVisible(show);
     detailsButton_.setButtonText(Translated(show ? L"Less Info" : L"More Info"));
-    setSize(kWidth, show ? kExpandedHeight : kHeight);
+    const int folded = kHeight + labelHeight_ - kLabelHeight;
+    setSize(kWidth, show ? folded + kDetailsHeight : folded);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The error dialog: a warning sign, the code with its message, and the details (the message
 // and every detail text) behind a "More Info" button, there when there are details or the message
-// is longer than its place.
+// is longer than its place. The dialog grows to show a long message whole, up to a height that
+// leaves it on any screen.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
+#include "common/ui/WrappedTextLabel.h"
 #include "host/ui/LeakDetector.h"
 #include "soap/errors/TarvoErrorInfo.h"
 
@@ -25,11 +27,18 @@ public:
 private:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 160;
-    static constexpr int kExpandedHeight = 350;
+    // The details unfolded add this much.
+    static constexpr int kDetailsHeight = 190;
+    // The message's place: as tall as its text, from this to the most.
+    static constexpr int kLabelHeight = 100;
+    static constexpr int kMostLabelHeight = 400;
     // The sign's column left of the message, as wide as an alert's.
     static constexpr int kSignArea = 80;
 
-    juce::Label label_;
+    int LabelWidth(int contentWidth) const { return std::max(contentWidth - 2 * kSignArea, 0); }
+
+    WrappedTextLabel label_;
+    int labelHeight_ = kLabelHeight;
     juce::TextEditor detailsBox_;
     juce::TextButton detailsButton_;
     bool hasDetails_ = false;

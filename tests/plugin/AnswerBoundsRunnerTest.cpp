@@ -183,9 +183,15 @@ AnsweringProxy::Answer WithoutEnd(std::string piece, std::chrono::milliseconds p
             }};
 }
 
-const std::string kNoEnd =
-    "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n"
-    "\"The server's answer did not end within the 5 seconds this client waits for one.\"\n";
+// What the user is shown of an answer that did not end in 5 seconds: where the time is set too.
+std::string NoEnd(const fs::path& home)
+{
+    return fmt::format(
+        "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n"
+        "\"The server's answer did not end within the 5 seconds this client waits for one "
+        "(HOST.ReceiveTimeout in {}).\"\n",
+        (home / "config" / "TarvoClient.cfg").string());
+}
 
 std::string Comments()
 {
@@ -222,7 +228,7 @@ TEST_F(AnswerWithoutEndRunner, AQueryWhoseAnswerNeverEndsEndsAtTheReceiveTimeout
         const ProgramResult run = QueryThroughTheProxy(proxy, std::chrono::seconds(60), ended);
         ASSERT_TRUE(ended) << run.out;
         ASSERT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_THAT(run.out, HasSubstr(kNoEnd)) << run.out;
+        EXPECT_THAT(run.out, HasSubstr(NoEnd(home_.Path()))) << run.out;
         const std::vector<std::string> totals = LinesStartingWith(run.out, "query: ");
         ASSERT_EQ(totals.size(), 3u) << run.out;
         EXPECT_EQ(totals[1], "query: not run");
@@ -263,7 +269,7 @@ TEST_F(AnswerWithoutEndRunner, RefreshClickedWhileAnAnswerNeverEndsIsToldAndTheD
     const ProgramResult run = host.Finish(false, std::chrono::seconds(120));
     ASSERT_TRUE(told) << run.out;
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr(kNoEnd)) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(NoEnd(home_.Path()))) << run.out;
     EXPECT_THAT(run.out,
                 HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"))
         << run.out;

@@ -128,23 +128,45 @@ TEST(ErrorManager, DetailsHoldTheTextsOnlyAndTheButtonUnfoldsThem)
     EXPECT_EQ(dialog.getHeight(), 160);
 }
 
-// A message longer than its place (a server's long fault) is read whole behind "More Info", also
-// without details; one that fits has no such button.
-TEST(ErrorManager, AMessageLongerThanItsPlaceIsReadWholeInTheDetails)
+// A message longer than the dialog's smallest place grows the dialog until it shows the message
+// whole, its last line too, and a word longer than a line (a path) broken where the line ends; one
+// longer than the most the dialog grows to is read whole behind "More Info", also without
+// details. One that fits has no such button.
+TEST(ErrorManager, ALongMessageGrowsTheDialogAndOnePastItsMostIsReadWholeInTheDetails)
 {
     const std::wstring message =
-        L"SOAP connection failure\nError 29 fault: detected [no subcode]\n\"The server "
-        L"answered with HTTP status 500 and a SOAP fault whose text is longer than the "
-        L"1048576 bytes this client reads of one.\"\nDetail: [no detail]";
-    TarvoErrorDialog dialog(7, message, {});
-    EXPECT_TRUE(dialog.GetDetailsButton().isVisible());
-    EXPECT_EQ(std::wstring(dialog.GetDetailsBox().getText().toWideCharPointer()), L"7 " + message);
-    auto& button = const_cast<juce::TextButton&>(dialog.GetDetailsButton());
-    dialog.buttonClicked(&button);
-    EXPECT_TRUE(dialog.GetDetailsBox().isVisible());
+        L"SOAP connection failure\nError 29 fault: detected [no subcode]\n\"The server's answer did not end "
+        L"within the 5 seconds this client waits for one (HOST.ReceiveTimeout in "
+        L"/tmp/tarvo-companion-aAo2xN/config/TarvoClient.cfg).\"\nDetail: [no detail]";
+    TarvoErrorDialog grown(7, message, {});
+    const auto& label = dynamic_cast<const WrappedTextLabel&>(grown.GetLabel());
+    EXPECT_GT(grown.getHeight(), 160);
+    EXPECT_LE(label.TextHeight(label.getWidth()), label.getHeight());
+    EXPECT_LE(label.getBottom(), grown.GetDetailsButton().getY());
+    EXPECT_FALSE(grown.GetDetailsButton().isVisible());
+    // The path's line break inside the word: no line is wider than the label.
+    juce::GlyphArrangement lines;
+    lines.addJustifiedText(
+        label.getFont(), label.getText(), 0, 0,
+        static_cast<float>(label.getBorderSize().subtractedFrom(label.getLocalBounds()).getWidth()),
+        juce::Justification::topLeft);
+    EXPECT_LE(lines.getBoundingBox(0, -1, true).getRight(), static_cast<float>(label.getWidth()));
+
+    std::wstring longer;
+    for (int i = 0; i < 40; ++i)
+        longer += L"A line of a long fault\n";
+    TarvoErrorDialog most(7, longer, {});
+    EXPECT_TRUE(most.GetDetailsButton().isVisible());
+    EXPECT_EQ(most.getHeight(), 460);
+    EXPECT_EQ(std::wstring(most.GetDetailsBox().getText().toWideCharPointer()), L"7 " + longer);
+    auto& button = const_cast<juce::TextButton&>(most.GetDetailsButton());
+    most.buttonClicked(&button);
+    EXPECT_TRUE(most.GetDetailsBox().isVisible());
+    EXPECT_EQ(most.getHeight(), 650);
 
     TarvoErrorDialog fits(7, L"SOAP connection failure\nword", {});
     EXPECT_FALSE(fits.GetDetailsButton().isVisible());
+    EXPECT_EQ(fits.getHeight(), 160);
 }
 
 // The sign stands whole in its column left of the message, clear of the message and of the
