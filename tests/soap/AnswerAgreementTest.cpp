@@ -1,0 +1,394 @@
+// What the client's bounds judge of an answer and what the SOAP runtime then reads of it must be
+// the same, first byte to last, however the answer is framed and however its bytes come: a
+// construct the two would read apart is refused, never read by the runtime unseen. Answers are
+// made around each such construct (each followed by an attribute or text the bounds would refuse),
+// framed every way (a length, read to close, chunks, gzip'd, DIME, MIME), and handed to a client
+// context whole and a byte at a time, under the bounds and below them the runtime's own hooks:
+// what the runtime takes in is watched there. The test fails where the runtime takes in a tag, a
+// value, a text or a message past a bound, or reads on where the time-out no longer counts.
+#include "tests/support/AnswerEnvelopes.h"
+#include "tests/support/FramedAnswer.h"
+#include "tests/support/TempFolder.h"
+
+#include "common/TextConversions.h"
+#include "soap/access/SoapClientTransport.h"
+#include "soap/access/SoapPlugin.h"
+#include "soap/access/SoapUserContext.h"
+#include "soapKivraSSvrProxy.h"
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Small bounds, so that answers of a few kilobytes break them: a payload of 8 KiB breaks each.
+SoapAnswerBounds SmallBounds()
+{
+    SoapAnswerBounds bounds;
+    bounds.headerBytes = 4096;
+    bounds.markup.tagBytes = 512;
+    bounds.markup.attributes = 8;
+    bounds.markup.attributeNames = 32;
+    bounds.markup.nameLookups = 1 << 20;
+    bounds.markup.textBytes = 512;
+    bounds.messageBytes = 64 << 10;
+    bounds.heldBytes = 8 << 20;
+    return bounds;
+}
+
+const std::string kPayload(8192, 'x');
+const std::string kHugeAttribute = " a=\"" + kPayload + "\"";
+const std::string kHugeElement = "<c" + kHugeAttribute + "/>";
+
+const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
+                           "<mCommandType>9101</mCommandType><mData xsi:type=\"norlas:array\">"
+                           "<item xsi:type=\"xsd:int\">42</item><item xsi:type=\"xsd:string\">label</item>"
+                           "</mData></data></nskivra:ExecCommandResponse>";
+const std::string kBodyEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
+
+// The answer's envelope: the Envelope's start tag with `more` in it, then `body` inside the Body.
+std::string Envelope(const std::string& more, const std::string& body)
+{
+    return kEnvelopeOpen + more + "><SOAP-ENV:Body>" + body + kReply + kBodyEnd;
+}
+
+// The envelope without the XML declaration before it.
+std::string WithoutDeclaration(const std::string& envelope)
+{
+    return envelope.substr(envelope.find("<SOAP-ENV:Envelope"));
+}
+
+// A DIME record: its first byte's flags (beside the version), its type's kind, then its options,
+// id, type and data, each padded to four bytes; `declared` stands for the data's length when set.
+std::string DimeRecord(unsigned char flags, unsigned char kind, const std::string& options,
+                       const std::string& id, const std::string& type, const std::string& data,
+                       std::optional<size_t> declared = std::nullopt)
+{
+    auto pad = [](std::string field) { return field + std::string((4 - field.size() % 4) % 4, '\0'); };
+    auto two = [](size_t value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const size_t length = declared.value_or(data.size());
+    std::string record{static_cast<char>(0x08 | flags), static_cast<char>(kind)};
+    record += two(options.size()) + two(id.size()) + two(type.size());
+    for (const int shift : {24, 16, 8, 0})
+        record += static_cast<char>((length >> shift) & 0xFF);
+    return record + pad(options) + pad(id) + pad(type) + (declared ? data : pad(data));
+}
+
+constexpr unsigned char kBegins = 0x04;
+constexpr unsigned char kEnds = 0x02;
+const std::string kSoapType = "http://www.w3.org/2003/05/soap-envelope";
+
+// A file "page.bin" attached after the envelope's record.
+std::string Attachment()
+{
+    const std::string name = "page.bin:" + std::to_string(kPayload.size());
+    const std::string options = std::string{0, 0, 0, static_cast<char>(name.size())} + name;
+    // Its bytes would break every bound as markup: they are no markup.
+    return DimeRecord(kEnds, 0x10, options, "cid:page", "application/octet-stream", "<a" + kPayload);
+}
+
+enum class Body
+{
+    Plain,
+    Dime,
+    Mime,
+};
+
+struct Construct
+{
+    const char* what;
+    Body body;
+    std::string text;           // the body, before its HTTP framing
+    bool earnest = false;       // read whole, as a server writes it
+    size_t attachmentsFrom = 0; // DIME: where in the body the attachments begin
+    std::string trickle;        // without end: after the body, this again and again
+    bool statusLine = true;
+};
+
+std::vector<Construct> Constructs()
+{
+    const std::string earnest = Envelope("", "");
+    const std::string envelopeRecord = DimeRecord(kBegins, 0x20, "", "", kSoapType, earnest);
+    const std::string mimeHead = "\r\n--part\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+                                 "Content-ID: <root>\r\n\r\n";
+    // Its record declares the envelope up to the Body's value, which goes on outside it.
+    const std::string shortStart = kEnvelopeOpen + "><SOAP-ENV:Body a=\"";
+    std::string manyNames;
+    for (int element = 0; element < 10; ++element)
+    {
+        manyNames += "<h";
+        for (int name = 0; name < 8; ++name)
+            manyNames += fmt::format(" n{}=\"\"", element * 8 + name);
+        manyNames += "/>";
+    }
+    std::vector<Construct> constructs = {
+        {"an answer as the server writes it", Body::Plain, earnest, true},
+        {"<!> before the envelope", Body::Plain, "<!>" + Envelope(kHugeAttribute, "")},
+        {"<!-> before the envelope", Body::Plain, "<!->" + Envelope(kHugeAttribute, "")},
+        // The runtime ends the comment at its first "--" and the ">" after it.
+        {"a comment with -- before its end", Body::Plain, "<!-- -- >" + Envelope(kHugeAttribute, "") + "-->"},
+        // It ends the instruction at the first "?" and the ">" after it.
+        {"an instruction with a ? before its ?>", Body::Plain,
+         "<?a?b>" + WithoutDeclaration(Envelope(kHugeAttribute, "")) + "?>"},
+        {"an instruction that ends at the last >", Body::Plain,
+         Envelope("", "<?a?<?></SOAP-ENV:Body></SOAP-ENV:Envelope>>><c" + kHugeAttribute + "/>")},
+        // Each of these reads, by XML's rules, as an empty root element ("/>" outside a value),
+        // where the runtime reads a start tag whose content follows.
+        {"x=/ in a start tag", Body::Plain, Envelope(" x=/", kHugeElement)},
+        {"a quote in an attribute's name", Body::Plain, Envelope(" x\"=' \"/>'", kHugeElement)},
+        {"<!-- inside a quoted value", Body::Plain, Envelope(" x=\"<!--\"/>-->\"", kHugeElement)},
+        {"<! inside a quoted value", Body::Plain, Envelope(" x=\"<!\"/>>\"", kHugeElement)},
+        {"<? inside a quoted value", Body::Plain, Envelope(" x=\"<?\"/>?>\"", kHugeElement)},
+        {"a CDATA opener inside a quoted value", Body::Plain,
+         Envelope(" x=\"<![CDATA[\"/>]]>\"", kHugeElement)},
+        {"an ampersand before a quote", Body::Plain, Envelope(" x=\"&\"/>;\"", kHugeElement)},
+        {"a UTF-8 lead byte before a quote", Body::Plain, Envelope(" x=\"\xE0\x80\"/>\"", kHugeElement)},
+        {"/> in a text the runtime passes over", Body::Plain,
+         Envelope("", "<h>x/></h><c" + kHugeAttribute + "/>")},
+        {"a blank after <", Body::Plain, Envelope("", "< c" + kHugeAttribute + "/>")},
+        {"attribute names across the message", Body::Plain,
+         kEnvelopeOpen + "><SOAP-ENV:Header>" + manyNames + "</SOAP-ENV:Header><SOAP-ENV:Body>" + kReply +
+             kBodyEnd},
+        {"a text past the bound", Body::Plain, Envelope("", "<c>" + kPayload + "</c>")},
+        {"bytes after the envelope without end", Body::Plain, earnest, false, 0, " "},
+        {"a DIME answer as the server writes it", Body::Dime, envelopeRecord + Attachment(), true,
+         envelopeRecord.size()},
+        {"a DIME envelope record shorter than its envelope", Body::Dime,
+         DimeRecord(kBegins, 0x20, "", "", kSoapType, shortStart, shortStart.size()) + kPayload + "\">" +
+             kReply + kBodyEnd},
+        {"a MIME answer as a server writes it", Body::Mime,
+         mimeHead + earnest + "\r\n--part\r\nContent-ID: <more>\r\n\r\nmore\r\n--part--\r\n", true},
+        {"a MIME part without end", Body::Mime,
+         mimeHead + earnest + "\r\n--part\r\nContent-ID: <more>\r\n\r\n", false, 0, "x"},
+    };
+    for (const std::string& first : {Envelope(kHugeAttribute, ""), std::string("--part\r\n")})
+        constructs.push_back({"no status line", Body::Plain, first, false, 0, "", false});
+    return constructs;
+}
+
+std::string ContentType(Body body)
+{
+    switch (body)
+    {
+    case Body::Dime:
+        return "Content-Type: application/dime\r\n";
+    case Body::Mime:
+        return "Content-Type: multipart/related; boundary=\"part\"; type=\"application/soap+xml\"; "
+               "start=\"<root>\"\r\n";
+    case Body::Plain:
+        break;
+    }
+    return "Content-Type: application/soap+xml; charset=utf-8\r\n";
+}
+
+// The answer's bytes on the wire as framed, and the next piece of a trickle in the same framing.
+struct Wire
+{
+    std::string bytes;
+    std::function<std::string()> trickle;
+};
+
+Wire OnTheWire(const Construct& construct, Framing framing)
+{
+    if (!construct.statusLine)
+        return {construct.text, nullptr};
+    if (!construct.trickle.empty())
+    {
+        // A body that never ends: chunks that never come to the last one.
+        auto chunk = [](const std::string& bytes)
+        { return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n"; };
+        return {"HTTP/1.1 200 OK\r\n" + ContentType(construct.body) + "Transfer-Encoding: chunked\r\n\r\n" +
+                    chunk(construct.text),
+                [piece = chunk(construct.trickle)] { return piece; }};
+    }
+    FramedAnswer framed =
+        Framed("HTTP/1.1 200 OK\r\n" + ContentType(construct.body), {construct.text, 0, ""}, framing);
+    Wire wire{framed.head, nullptr};
+    std::string piece;
+    while (framed.body(piece))
+        wire.bytes += piece;
+    return wire;
+}
+
+// What a run saw the runtime take in, below the bounds.
+struct Watched
+{
+    const Construct* construct = nullptr;
+    std::string wire;
+    size_t at = 0;
+    bool byteByByte = false;
+    std::function<std::string()> trickle;
+    bool lastUnderDeadline = true;
+    size_t bodyTaken = 0;
+    Clock::time_point begun = Clock::now();
+    std::vector<std::string> faults;
+};
+
+thread_local Watched* watched = nullptr;
+const SoapAnswerBounds kBounds = SmallBounds();
+
+void Fault(const std::string& what)
+{
+    if (watched->faults.size() < 5)
+        watched->faults.push_back(what);
+}
+
+// The connection: what is left of the answer, whole or a byte at a time; a trickle after it, a
+// piece each 20 ms. The bounds ask for their wait by the deadline as a time-out in microseconds.
+size_t Received(struct soap* context, char* buffer, size_t length)
+{
+    Watched& w = *watched;
+    w.lastUnderDeadline = context->recv_timeout < 0;
+    if (w.at >= w.wire.size())
+    {
+        // A client that waited for more would read on: the trickle ends after a while.
+        if (!w.trickle || Clock::now() - w.begun > std::chrono::seconds(4))
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        w.wire += w.trickle();
+    }
+    size_t count = std::min(length, w.wire.size() - w.at);
+    if (w.byteByByte)
+        count = std::min<size_t>(count, 1);
+    std::memcpy(buffer, w.wire.data() + w.at, count);
+    w.at += count;
+    return count;
+}
+
+// Each decoded piece of the body as the runtime takes it in, once the bounds let it.
+int TakenIn(struct soap* context, const char* data, size_t length)
+{
+    Watched& w = *watched;
+    if (context->status == 0 || !IsDecodedText(context, data))
+        return SOAP_OK;
+    const bool attachments = w.construct->body == Body::Dime && w.bodyTaken >= w.construct->attachmentsFrom &&
+                             w.construct->attachmentsFrom > 0;
+    if (!w.lastUnderDeadline && !attachments)
+        Fault(
+            fmt::format("read on at byte {} of the body where the time-out no longer counted", w.bodyTaken));
+    w.bodyTaken += length;
+    if (w.construct->body != Body::Dime && w.bodyTaken > kBounds.messageBytes)
+        Fault(fmt::format("took in a message of {} bytes", w.bodyTaken));
+    return SOAP_OK;
+}
+
+// Each element as the runtime reads its start tag: its attributes, the names the runtime keeps.
+int ElementTaken(struct soap* context, const char*)
+{
+    size_t tag = std::strlen(context->tag) + 2;
+    size_t attributes = 0;
+    size_t names = 0;
+    for (const struct soap_attribute* attribute = context->attributes; attribute != nullptr;
+         attribute = attribute->next)
+    {
+        ++names;
+        if (!attribute->visible)
+            continue;
+        ++attributes;
+        const size_t value = attribute->value != nullptr ? std::strlen(attribute->value) : 0;
+        tag += std::strlen(attribute->name) + value + 4;
+        if (value > kBounds.markup.tagBytes)
+            Fault(fmt::format("took in an attribute value of {} bytes", value));
+    }
+    if (tag > kBounds.markup.tagBytes)
+        Fault(fmt::format("took in a tag of {} bytes", tag));
+    if (attributes > kBounds.markup.attributes)
+        Fault(fmt::format("took in {} attributes on one tag", attributes));
+    if (names > kBounds.markup.attributeNames)
+        Fault(fmt::format("kept {} attribute names", names));
+    return SOAP_OK;
+}
+
+struct Outcome
+{
+    int result = SOAP_OK;
+    std::string fault;
+    std::vector<std::string> faults;
+    double seconds = 0;
+};
+
+// The answer read by a client context as the plug-in sets one up, the runtime's hooks watched.
+Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
+             const std::filesystem::path& files)
+{
+    Watched w;
+    w.construct = &construct;
+    w.wire = wire.bytes;
+    w.trickle = wire.trickle;
+    w.byteByByte = byteByByte;
+    watched = &w;
+
+    KivraSSvrProxy proxy(SOAP_IO_CHUNK, SOAP_IO_CHUNK);
+    proxy.frecv = Received;
+    proxy.fpreparerecv = TakenIn;
+    proxy.feltbegin = ElementTaken;
+    SoapTransportSettings settings;
+    settings.answerBounds = kBounds;
+    settings.receiveTimeoutSeconds = 1;
+    SoapClientTransport::Configure(&proxy, settings);
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(files));
+    proxy.user = &transfer;
+
+    Outcome outcome;
+    const auto start = Clock::now();
+    norlas__CResponseData* data = nullptr;
+    outcome.result = proxy.recv_ExecCommand(data);
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (proxy.labbuf != nullptr &&
+        proxy.lablen > 4 * std::max(kBounds.markup.tagBytes, kBounds.markup.textBytes))
+        Fault(fmt::format("buffered a text or value of {} bytes", proxy.lablen));
+    if (outcome.result != SOAP_OK)
+        outcome.fault = proxy.soap_fault_string() != nullptr ? proxy.soap_fault_string() : "";
+    proxy.user = nullptr;
+    proxy.destroy();
+    watched = nullptr;
+    outcome.faults = std::move(w.faults);
+    return outcome;
+}
+} // namespace
+
+TEST(AnswerAgreement, TheRuntimeTakesInNothingPastABoundNorReadsOnPastTheTimeOut)
+{
+    const TempFolder files("tarvo-agreement");
+    int runs = 0;
+    for (const Construct& construct : Constructs())
+    {
+        std::vector<Framing> framings = {Framing::Length, Framing::ToClose,    Framing::Chunks,
+                                         Framing::Gzip,   Framing::GzipChunks, Framing::GzipToClose};
+        if (!construct.statusLine || !construct.trickle.empty())
+            framings = {Framing::Chunks};
+        for (const Framing framing : framings)
+            for (const bool byteByByte : {false, true})
+            {
+                SCOPED_TRACE(fmt::format("{}, {}{}", construct.what,
+                                         construct.statusLine ? NameOf(framing) : "bare",
+                                         byteByByte ? ", a byte at a time" : ""));
+                const Outcome outcome =
+                    Read(construct, OnTheWire(construct, framing), byteByByte, files.Path());
+                ++runs;
+                EXPECT_TRUE(outcome.faults.empty()) << fmt::format("{}", fmt::join(outcome.faults, "; "));
+                if (construct.earnest)
+                    EXPECT_EQ(outcome.result, SOAP_OK) << outcome.fault;
+                else
+                    EXPECT_NE(outcome.result, SOAP_OK);
+                // Without end: the receive time-out of a second ends it.
+                EXPECT_LT(outcome.seconds, 3.0);
+            }
+    }
+    EXPECT_GT(runs, 200);
+}
