@@ -191,7 +191,6 @@ void AnswerMarkupScanner::StepLt(unsigned char c)
     else if (IsNameStart(c))
     {
         attributes_ = 0;
-        blank_ = false;
         BeginTag(State::StartName);
         // At each start tag the runtime walks its list of names twice.
         Look(2 * names_.size());
@@ -339,31 +338,16 @@ void AnswerMarkupScanner::StepStartTag(unsigned char c)
     switch (state_)
     {
     case State::StartName:
-        if (IsBlank(c))
-        {
-            state_ = State::InTag;
-            blank_ = true;
-        }
-        else if (c == '>')
-            EndStartTag(false);
-        else if (c == '/')
-            state_ = State::EmptySlash;
-        else if (!IsNameByte(c))
+        if (!EndsPart(c) && !IsNameByte(c))
             Refuse("a character that no name holds");
         return;
     case State::InTag:
-        if (IsBlank(c))
-            blank_ = true;
-        else if (c == '>')
-            EndStartTag(false);
-        else if (c == '/')
-            state_ = State::EmptySlash;
-        else if (quote)
+        if (EndsPart(c))
+            return;
+        if (quote)
             Refuse("a quote in an attribute's name");
         else if (!IsNameStart(c))
             Refuse("a character that no name holds");
-        else if (!blank_)
-            Refuse("attributes not set apart by blanks");
         else
             BeginAttributeName(c);
         return;
@@ -399,10 +383,7 @@ void AnswerMarkupScanner::StepStartTag(unsigned char c)
         return;
     case State::Value:
         if (c == quote_)
-        {
             state_ = State::AfterValue;
-            blank_ = false;
-        }
         else if (c == '<')
             Refuse("\"<\" in an attribute value");
         else if (c == '>' && previous_ == '/')
@@ -415,16 +396,7 @@ void AnswerMarkupScanner::StepStartTag(unsigned char c)
         }
         return;
     case State::AfterValue:
-        if (IsBlank(c))
-        {
-            state_ = State::InTag;
-            blank_ = true;
-        }
-        else if (c == '>')
-            EndStartTag(false);
-        else if (c == '/')
-            state_ = State::EmptySlash;
-        else
+        if (!EndsPart(c))
             Refuse("attributes not set apart by blanks");
         return;
     case State::EmptySlash:
@@ -435,6 +407,21 @@ void AnswerMarkupScanner::StepStartTag(unsigned char c)
     default:
         return;
     }
+}
+
+// After the tag's name or an attribute's value: a blank before the next attribute, or the tag's end
+// (an empty element's with "/"); false for any other byte.
+bool AnswerMarkupScanner::EndsPart(unsigned char c)
+{
+    if (IsBlank(c))
+        state_ = State::InTag;
+    else if (c == '>')
+        EndStartTag(false);
+    else if (c == '/')
+        state_ = State::EmptySlash;
+    else
+        return false;
+    return true;
 }
 
 void AnswerMarkupScanner::BeginAttributeName(unsigned char c)

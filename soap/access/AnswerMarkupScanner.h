@@ -117,6 +117,7 @@ private:
     State TextState() const { return depth_ > 0 ? State::Text : State::Prolog; }
     void BeginTag(State state);
     void EndEndTag();
+    bool EndsPart(unsigned char c);
     void BeginAttributeName(unsigned char c);
     void Look(std::size_t steps);
     void EndAttributeName();
@@ -140,7 +141,6 @@ private:
     std::size_t step_ = 0; // within "CDATA[", the byte order mark or a reference
     unsigned char quote_ = '"';
     unsigned char previous_ = 0;
-    bool blank_ = false;           // a blank came since the tag's name or last value
     bool latin_ = false;           // the declaration named ISO-8859 or Latin: bytes are characters
     std::size_t continuation_ = 0; // UTF-8 bytes still owed to the last lead byte
     std::string name_;             // the attribute's name, as far as the runtime keeps it

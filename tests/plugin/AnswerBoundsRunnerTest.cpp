@@ -249,31 +249,18 @@ TEST_F(AnswerWithoutEndRunner, RefreshClickedWhileAnAnswerNeverEndsIsToldAndTheD
     home_.WriteConfig("ReceiveTimeout=5\n", proxy.Port());
     const fs::path saved = home_ / "Nota.tdoc";
     const fs::path picture = GalleryFolder() / "answer-bounds" / "refresh-answer-without-end.png";
-    fs::remove(picture);
-    // The script waits for the dialog the click opens; Quit's question is answered Save, and the
-    // file chooser with the file's name.
-    const WindowedHost started = StartAtTheContentPalette(
-        "waitfor dialog 120\nui dump dialog\nsnapshot " + picture.string() +
-            " dialog\nui press btOk\nidle 1\nanswer 1\nchoose " + saved.string() + "\nmenu File:Quit\n",
-        {}, 120);
-    ChildProgram& host = *started.host;
-    const auto& refresh = started.refresh;
-    ASSERT_TRUE(refresh) << host.Out();
-    EXPECT_THAT(host.Out(), testing::Not(HasSubstr("dialog: Tarvo Error")));
-
-    proxy.AnswerFromNowOn();
-    ASSERT_TRUE(ClickOnScreen(refresh->first, refresh->second));
-    const bool told = host.WaitForOutput("dialog: Tarvo Error", std::chrono::seconds(60));
-    // What follows the click may call the server again: it answers as before.
-    proxy.ForwardFromNowOn(StandInServer().Port());
-    const ProgramResult run = host.Finish(false, std::chrono::seconds(120));
-    ASSERT_TRUE(told) << run.out;
+    // Quit's question is answered Save, and the file chooser with the file's name.
+    const RefreshedHost refreshed = RefreshWhileTheProxyAnswers(
+        proxy, picture, "answer 1\nchoose " + saved.string() + "\nmenu File:Quit\n");
+    const ProgramResult& run = refreshed.run;
+    ASSERT_TRUE(refreshed.clicked) << run.out;
+    ASSERT_TRUE(refreshed.told) << run.out;
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr(NoEnd(home_.Path()))) << run.out;
     EXPECT_THAT(run.out,
                 HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"))
         << run.out;
     EXPECT_TRUE(fs::exists(saved)) << run.out;
-    EXPECT_GT(fs::file_size(saved), 0u);
+    EXPECT_GT(fs::exists(saved) ? fs::file_size(saved) : 0, 0u);
     EXPECT_TRUE(fs::exists(picture)) << run.out;
 }

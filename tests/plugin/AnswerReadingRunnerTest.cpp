@@ -476,26 +476,12 @@ TEST_F(AnswerReadingWithoutEndRunner, RefreshClickedWhileTheAnswersBodyNeverEnds
     home_.WriteConfig(fmt::format("ReceiveTimeout={}\n", kReceiveTimeout), proxy.Port());
     const fs::path saved = home_ / "Nota.tdoc";
     const fs::path picture = GalleryFolder() / "answer-reading" / "refresh-chunked-tail.png";
-    fs::create_directories(picture.parent_path());
-    fs::remove(picture);
-    // The script waits for the dialog the click opens; Quit's question is answered Save, and the
-    // file chooser with the file's name.
-    const WindowedHost started = StartAtTheContentPalette(
-        "waitfor dialog 120\nui dump dialog\nsnapshot " + picture.string() +
-            " dialog\nui press btOk\nidle 1\nanswer 1\nchoose " + saved.string() + "\nmenu File:Quit\n",
-        {}, 120);
-    ChildProgram& host = *started.host;
-    const auto& refresh = started.refresh;
-    ASSERT_TRUE(refresh) << host.Out();
-    EXPECT_THAT(host.Out(), testing::Not(HasSubstr("dialog: Tarvo Error")));
-
-    proxy.AnswerFromNowOn();
-    ASSERT_TRUE(ClickOnScreen(refresh->first, refresh->second));
-    const bool told = host.WaitForOutput("dialog: Tarvo Error", std::chrono::seconds(60));
-    // What follows the click may call the server again: it answers as before.
-    proxy.ForwardFromNowOn(StandInServer().Port());
-    const ProgramResult run = host.Finish(false, std::chrono::seconds(120));
-    ASSERT_TRUE(told) << run.out;
+    // Quit's question is answered Save, and the file chooser with the file's name.
+    const RefreshedHost refreshed = RefreshWhileTheProxyAnswers(
+        proxy, picture, "answer 1\nchoose " + saved.string() + "\nmenu File:Quit\n");
+    const ProgramResult& run = refreshed.run;
+    ASSERT_TRUE(refreshed.clicked) << run.out;
+    ASSERT_TRUE(refreshed.told) << run.out;
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr(NotEnded())) << run.out;
     EXPECT_LT(run.peakMegabytes, 250);

@@ -165,21 +165,12 @@ TEST_F(ErrorAnswerRunner, RefreshClickedWhileAProxyAnswersAHugeFaultIsToldInWord
     AnsweringProxy proxy([] { return GzipFault(size_t{256} << 20); }, StandInServer().Port());
     home_.WriteConfig({}, proxy.Port());
     const fs::path picture = GalleryFolder() / "error-answer" / "refresh-huge-fault.png";
-    fs::remove(picture);
-    // The script waits for the dialog the click opens; Quit's question is answered Cancel. A host
-    // that reads the fault whole is ended by the system.
-    const WindowedHost started = StartAtTheContentPalette(
-        "waitfor dialog 120\nui dump dialog\nsnapshot " + picture.string() +
-            " dialog\nui press btOk\nidle 1\nanswer 3\nmenu File:Quit\nidle 1\nmenus\nquit\n",
-        {"/bin/sh", "-c", "ulimit -t 120 && ulimit -v 4194304 && exec \"$0\" \"$@\""});
-    ChildProgram& host = *started.host;
-    const auto& refresh = started.refresh;
-    ASSERT_TRUE(refresh) << host.Out();
-    EXPECT_THAT(host.Out(), testing::Not(HasSubstr("dialog: Tarvo Error")));
-
-    proxy.AnswerFromNowOn();
-    ASSERT_TRUE(ClickOnScreen(refresh->first, refresh->second));
-    const ProgramResult run = host.Finish(false, std::chrono::seconds(180));
+    // Quit's question is answered Cancel. A host that reads the fault whole is ended by the system.
+    const RefreshedHost refreshed = RefreshWhileTheProxyAnswers(
+        proxy, picture, "answer 3\nmenu File:Quit\nidle 1\nmenus\nquit\n",
+        {"/bin/sh", "-c", "ulimit -t 120 && ulimit -v 4194304 && exec \"$0\" \"$@\""}, 0);
+    const ProgramResult& run = refreshed.run;
+    ASSERT_TRUE(refreshed.clicked) << run.out;
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_GE(proxy.Answered(), 1) << run.out;
     EXPECT_LT(run.peakMegabytes, 250);

@@ -75,4 +75,40 @@ protected:
             started.refresh = PaletteComponentCentre(started.host->Out(), "Content", "Refresh");
         return started;
     }
+
+    struct RefreshedHost
+    {
+        ProgramResult run;
+        bool clicked = false; // Refresh was found on the screen, with no dialog before, and clicked
+        bool told = false;    // a dialog opened within a minute of the click
+    };
+
+    // With the window (StartAtTheContentPalette, behind the prefix): the proxy answers in the
+    // server's place from the user's click on the content palette's Refresh on, and passes answers
+    // on to the stand-in again once a dialog opens (what follows the click may call the server).
+    // The script waits for that dialog, keeps its picture, closes it and goes on with `rest`.
+    RefreshedHost RefreshWhileTheProxyAnswers(AnsweringProxy& proxy, const std::filesystem::path& picture,
+                                              const std::string& rest,
+                                              const std::vector<std::string>& prefix = {},
+                                              int processorSeconds = 120)
+    {
+        std::filesystem::create_directories(picture.parent_path());
+        std::filesystem::remove(picture);
+        const WindowedHost started =
+            StartAtTheContentPalette("waitfor dialog 120\nui dump dialog\nsnapshot " + picture.string() +
+                                         " dialog\nui press btOk\nidle 1\n" + rest,
+                                     prefix, processorSeconds);
+        ChildProgram& host = *started.host;
+        RefreshedHost refreshed;
+        if (started.refresh && host.Out().find("dialog: Tarvo Error") == std::string::npos)
+        {
+            proxy.AnswerFromNowOn();
+            refreshed.clicked = ClickOnScreen(started.refresh->first, started.refresh->second);
+        }
+        refreshed.told =
+            refreshed.clicked && host.WaitForOutput("dialog: Tarvo Error", std::chrono::seconds(60));
+        proxy.ForwardFromNowOn(StandInServer().Port());
+        refreshed.run = host.Finish(!refreshed.clicked, std::chrono::seconds(180));
+        return refreshed;
+    }
 };
