@@ -26,12 +26,6 @@ namespace
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kGiB = size_t{1} << 30;
 
-// The rest of an answer to a query, from the Body's content on: no records.
-const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
-                           "<mCommandType>6</mCommandType><mData xsi:type=\"norlas:array\">"
-                           "<item xsi:type=\"xsd:int\">0</item></mData></data></nskivra:ExecCommandResponse>"
-                           "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
-
 // What the user is shown of an answer refused as it came.
 std::string Refused(int status, const std::string& what)
 {
@@ -44,21 +38,9 @@ std::string Refused(int status, const std::string& what)
 // The stand-in's answer to the query, the name of its first record made `size` "x"s.
 FilledText QueryAnswerWithAHugeName(size_t size)
 {
-    const std::vector<int> entities = StandInServer().Store().Ids(6);
-    std::vector<WireItem> ids, records;
-    for (size_t i = 0; i < std::min<size_t>(entities.size(), 5); ++i)
-    {
-        ids.push_back(WireItem::Array(
-            {WireItem::Int(entities[i]), WireItem::Int(6), WireItem::Empty(), WireItem::Int(14)}));
-        records.push_back(*StandInServer().Store().Find(6, entities[i]));
-    }
     const std::wstring marker = L"FILLED-HERE";
-    records.front().items.at(8) = WireItem::String(marker);
-    const size_t count = records.size();
     const std::string xml =
-        ExecCommandAnswerXml(SCExecuteQuery::kCode, WireItem::Array({WireItem::Array(std::move(ids)),
-                                                                     WireItem::Int(static_cast<int>(count)),
-                                                                     WireItem::Array(std::move(records))}));
+        StandInQueryAnswerXml([&marker](WireItem& record) { record.items.at(8) = WireItem::String(marker); });
     const size_t at = xml.find("FILLED-HERE");
     return {xml.substr(0, at), size, xml.substr(at + marker.size())};
 }
@@ -103,22 +85,23 @@ const HostileAnswer kHostileAnswers[] = {
      kTag},
     {"BodyAttributeOfAGigabyte", 200,
      [] {
-         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body a=\"", kGiB, "\">" + kReply};
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body a=\"", kGiB, "\">" + kEmptyQueryReply};
      },
      kTag},
     {"EnvelopeAttributeOf256MiB", 200,
      [] {
-         return FilledText{kEnvelopeOpen + " a=\"", 256 * kMiB, "\"><SOAP-ENV:Body>" + kReply};
+         return FilledText{kEnvelopeOpen + " a=\"", 256 * kMiB, "\"><SOAP-ENV:Body>" + kEmptyQueryReply};
      },
      kTag},
     {"BodyOfAGigabyteOfBlanks", 200,
      [] {
-         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body>", kGiB, kReply, " "};
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body>", kGiB, kEmptyQueryReply, " "};
      },
      kText},
     {"AMebibyteOfAttributesOnOneTag", 200,
      [] {
-         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body" + ShortAttributes(kMiB), 0, ">" + kReply};
+         return FilledText{kEnvelopeOpen + "><SOAP-ENV:Body" + ShortAttributes(kMiB), 0,
+                           ">" + kEmptyQueryReply};
      },
      "a start tag with more than the 256 attributes"},
     {"QueryAnswerWhoseFirstNameIs700MiB", 200, [] { return QueryAnswerWithAHugeName(700 * kMiB); }, kText},
@@ -153,12 +136,7 @@ TEST_P(AnswerBoundsRunner, AQueryAnsweredPastABoundIsToldInWordsAndTheNextQueryW
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_GT(proxy.Answered(), 0);
     EXPECT_THAT(run.out, HasSubstr(Refused(hostile.status, hostile.words))) << run.out;
-    // Before and after, the same answer.
-    const std::vector<std::string> totals = LinesStartingWith(run.out, "query: ");
-    ASSERT_EQ(totals.size(), 3u) << run.out;
-    EXPECT_EQ(totals[1], "query: not run");
-    EXPECT_EQ(totals[2], totals[0]);
-    EXPECT_NE(totals[0], "query: not run");
+    ExpectTheSameQueryBeforeAndAfter(run);
     EXPECT_LT(run.peakMegabytes, 250);
     EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"), testing::Not(HasSubstr("xxxxxxxx")));
 }
@@ -171,11 +149,9 @@ namespace
 // long as the client takes it).
 AnsweringProxy::Answer WithoutEnd(std::string piece, std::chrono::milliseconds pause)
 {
-    auto chunk = [](const std::string& bytes)
-    { return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n"; };
     return {SoapStatusLines(200) + "Transfer-Encoding: chunked\r\n\r\n" +
-                chunk(kEnvelopeOpen + "><SOAP-ENV:Body>"),
-            [piece = chunk(piece), pause](std::string& out)
+                HttpChunk(kEnvelopeOpen + "><SOAP-ENV:Body>"),
+            [piece = HttpChunk(piece), pause](std::string& out)
             {
                 std::this_thread::sleep_for(pause);
                 out = piece;
@@ -229,10 +205,7 @@ TEST_F(AnswerWithoutEndRunner, AQueryWhoseAnswerNeverEndsEndsAtTheReceiveTimeout
         ASSERT_TRUE(ended) << run.out;
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_THAT(run.out, HasSubstr(NoEnd(home_.Path()))) << run.out;
-        const std::vector<std::string> totals = LinesStartingWith(run.out, "query: ");
-        ASSERT_EQ(totals.size(), 3u) << run.out;
-        EXPECT_EQ(totals[1], "query: not run");
-        EXPECT_EQ(totals[2], totals[0]);
+        ExpectTheSameQueryBeforeAndAfter(run);
         EXPECT_LT(run.peakMegabytes, 250);
     }
 }
@@ -247,20 +220,6 @@ TEST_F(AnswerWithoutEndRunner, RefreshClickedWhileAnAnswerNeverEndsIsToldAndTheD
     AnsweringProxy proxy([] { return WithoutEnd(Comments(), std::chrono::milliseconds(10)); },
                          StandInServer().Port());
     home_.WriteConfig("ReceiveTimeout=5\n", proxy.Port());
-    const fs::path saved = home_ / "Nota.tdoc";
     const fs::path picture = GalleryFolder() / "answer-bounds" / "refresh-answer-without-end.png";
-    // Quit's question is answered Save, and the file chooser with the file's name.
-    const RefreshedHost refreshed = RefreshWhileTheProxyAnswers(
-        proxy, picture, "answer 1\nchoose " + saved.string() + "\nmenu File:Quit\n");
-    const ProgramResult& run = refreshed.run;
-    ASSERT_TRUE(refreshed.clicked) << run.out;
-    ASSERT_TRUE(refreshed.told) << run.out;
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr(NoEnd(home_.Path()))) << run.out;
-    EXPECT_THAT(run.out,
-                HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"))
-        << run.out;
-    EXPECT_TRUE(fs::exists(saved)) << run.out;
-    EXPECT_GT(fs::exists(saved) ? fs::file_size(saved) : 0, 0u);
-    EXPECT_TRUE(fs::exists(picture)) << run.out;
+    ExpectToldAndSavedAtQuit(proxy, picture, NoEnd(home_.Path()));
 }

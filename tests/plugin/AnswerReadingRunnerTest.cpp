@@ -39,17 +39,6 @@ namespace
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kGiB = size_t{1} << 30;
 
-// The rest of an answer to a query, from the Body's content on: no records.
-const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
-                           "<mCommandType>6</mCommandType><mData xsi:type=\"norlas:array\">"
-                           "<item xsi:type=\"xsd:int\">0</item></mData></data></nskivra:ExecCommandResponse>"
-                           "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
-
-std::string Chunk(const std::string& bytes)
-{
-    return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
-}
-
 // What the user is shown of an answer refused with the words given.
 std::string Told(const std::string& words)
 {
@@ -62,34 +51,13 @@ std::string Status200(const std::string& what)
     return "The server answered with HTTP status 200 and " + what;
 }
 
-// The stand-in's answer to the query: the first five entities of kind 6, the first record as
-// `alter` leaves it.
-std::string QueryAnswerXml(const std::function<void(WireItem&)>& alter = {})
-{
-    const std::vector<int> entities = StandInServer().Store().Ids(6);
-    std::vector<WireItem> ids, records;
-    for (size_t i = 0; i < std::min<size_t>(entities.size(), 5); ++i)
-    {
-        ids.push_back(WireItem::Array(
-            {WireItem::Int(entities[i]), WireItem::Int(6), WireItem::Empty(), WireItem::Int(14)}));
-        records.push_back(*StandInServer().Store().Find(6, entities[i]));
-    }
-    if (alter)
-        alter(records.front());
-    const size_t count = records.size();
-    return ExecCommandAnswerXml(
-        SCExecuteQuery::kCode,
-        WireItem::Array({WireItem::Array(std::move(ids)), WireItem::Int(static_cast<int>(count)),
-                         WireItem::Array(std::move(records))}));
-}
-
 // The answer's head with `first` in its first chunk, then a chunk of `piece` every `pause`, never
 // the last chunk (for as long as the client takes them).
 AnsweringProxy::Answer ChunksWithoutEnd(const std::string& head, const std::string& first,
                                         const std::string& piece, std::chrono::milliseconds pause)
 {
-    return {head + "Transfer-Encoding: chunked\r\n\r\n" + Chunk(first),
-            [piece = Chunk(piece), pause](std::string& out)
+    return {head + "Transfer-Encoding: chunked\r\n\r\n" + HttpChunk(first),
+            [piece = HttpChunk(piece), pause](std::string& out)
             {
                 std::this_thread::sleep_for(pause);
                 out = piece;
@@ -106,8 +74,8 @@ AnsweringProxy::Answer AsProxyAnswer(FramedAnswer framed)
 AnsweringProxy::Answer GzipStreamAlone()
 {
     return {{},
-            [gzip = std::make_shared<GzipFilledText>(
-                 FilledText{kEnvelopeOpen + " a=\"", kGiB, "\"><SOAP-ENV:Body>" + kReply})](std::string& out)
+            [gzip = std::make_shared<GzipFilledText>(FilledText{
+                 kEnvelopeOpen + " a=\"", kGiB, "\"><SOAP-ENV:Body>" + kEmptyQueryReply})](std::string& out)
             { return gzip->Next(out); }};
 }
 
@@ -118,7 +86,7 @@ AnsweringProxy::Answer DeclarationBeforeTheEnvelope()
     return AsProxyAnswer(
         Framed(SoapStatusLines(200),
                FilledText{kEnvelopeOpen.substr(0, root) + "<!>" + kEnvelopeOpen.substr(root) + " a=\"",
-                          200 * kMiB, "\"><SOAP-ENV:Body>" + kReply},
+                          200 * kMiB, "\"><SOAP-ENV:Body>" + kEmptyQueryReply},
                Framing::GzipChunks));
 }
 
@@ -139,7 +107,7 @@ AnsweringProxy::Answer DimeRecordEndingInTheEnvelope()
         record += static_cast<char>((data.size() >> shift) & 0xFF);
     record += type + std::string((4 - type.size() % 4) % 4, '\0') + data;
     return AsProxyAnswer(Framed("HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\n",
-                                FilledText{record, kGiB, "\">" + kReply}, Framing::GzipChunks));
+                                FilledText{record, kGiB, "\">" + kEmptyQueryReply}, Framing::GzipChunks));
 }
 
 // The query's answer with a SOAP header before its Body: a mebibyte of elements, each with 200
@@ -155,7 +123,7 @@ AnsweringProxy::Answer AttributeNamesInAHeader()
         header += "></h>";
     }
     header += "</SOAP-ENV:Header>";
-    std::string xml = QueryAnswerXml();
+    std::string xml = StandInQueryAnswerXml();
     xml.insert(xml.find("<SOAP-ENV:Body"), header);
     return AsProxyAnswer(Framed(SoapStatusLines(200), FilledText{xml, 0, ""}, Framing::Chunks));
 }
@@ -165,7 +133,7 @@ AnsweringProxy::Answer AttributeNamesInAHeader()
 AnsweringProxy::Answer TenStringsOf15MiB()
 {
     constexpr int kStrings = 10;
-    const std::string xml = QueryAnswerXml(
+    const std::string xml = StandInQueryAnswerXml(
         [](WireItem& record)
         {
             int made = 0;
@@ -202,7 +170,7 @@ AnsweringProxy::Answer TenStringsOf15MiB()
             const std::string piece =
                 parts[part].Piece(at, std::min(size_t{1} << 16, parts[part].Size() - at));
             at += piece.size();
-            out = Chunk(piece);
+            out = HttpChunk(piece);
             return true;
         }};
 }
@@ -318,12 +286,7 @@ TEST_P(AnswerReadingRunner, AnAnswerReadOtherwiseThanItIsJudgedIsRefusedInWordsA
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_GT(proxy.Answered(), 0);
     EXPECT_THAT(run.out, HasSubstr(Told(refused.words))) << run.out;
-    // Before and after, the same answer.
-    const std::vector<std::string> totals = LinesStartingWith(run.out, "query: ");
-    ASSERT_EQ(totals.size(), 3u) << run.out;
-    EXPECT_EQ(totals[1], "query: not run");
-    EXPECT_EQ(totals[2], totals[0]);
-    EXPECT_NE(totals[0], "query: not run");
+    ExpectTheSameQueryBeforeAndAfter(run);
     EXPECT_LT(run.peakMegabytes, refused.mostMegabytes);
     for (const double seconds : times.Seconds())
         EXPECT_LT(seconds, refused.mostSeconds);
@@ -340,7 +303,7 @@ constexpr int kReceiveTimeout = 10;
 // The query's answer whole, in a chunk; then a chunk of a blank every second.
 AnsweringProxy::Answer ChunkedTail()
 {
-    return ChunksWithoutEnd(SoapStatusLines(200), QueryAnswerXml(), " ", std::chrono::seconds(1));
+    return ChunksWithoutEnd(SoapStatusLines(200), StandInQueryAnswerXml(), " ", std::chrono::seconds(1));
 }
 
 // A gzip stream that is never finished: what is given is deflated and flushed to a byte boundary.
@@ -378,11 +341,11 @@ AnsweringProxy::Answer GzipChunkedTail()
 {
     auto gzip = std::make_shared<GzipWithoutEnd>();
     return {SoapStatusLines(200) + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                Chunk(gzip->Flushed(QueryAnswerXml())),
+                HttpChunk(gzip->Flushed(StandInQueryAnswerXml())),
             [gzip](std::string& out)
             {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
-                out = Chunk(gzip->Flushed(" "));
+                out = HttpChunk(gzip->Flushed(" "));
                 return true;
             }};
 }
@@ -396,7 +359,7 @@ AnsweringProxy::Answer MimeAttachmentWithoutEnd()
         "type=\"application/soap+xml\"; "
         "start=\"<root>\"\r\n",
         "--part\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-ID: <root>\r\n\r\n" +
-            QueryAnswerXml() +
+            StandInQueryAnswerXml() +
             "\r\n--part\r\nContent-Type: application/octet-stream\r\nContent-ID: <more>\r\n\r\n",
         "x", std::chrono::seconds(1));
 }
@@ -445,11 +408,7 @@ TEST_P(AnswerReadingWithoutEndRunner, AnAnswerWhoseBodyNeverEndsEndsAtTheReceive
     ASSERT_TRUE(ended) << run.out;
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr(NotEnded())) << run.out;
-    const std::vector<std::string> totals = LinesStartingWith(run.out, "query: ");
-    ASSERT_EQ(totals.size(), 3u) << run.out;
-    EXPECT_EQ(totals[1], "query: not run");
-    EXPECT_EQ(totals[2], totals[0]);
-    EXPECT_NE(totals[0], "query: not run");
+    ExpectTheSameQueryBeforeAndAfter(run);
     EXPECT_LT(run.peakMegabytes, 250);
     // Each answer was taken until the time-out, and not much longer.
     const std::vector<double> seconds = times.Seconds();
@@ -474,21 +433,6 @@ TEST_F(AnswerReadingWithoutEndRunner, RefreshClickedWhileTheAnswersBodyNeverEnds
     ServeDemoFixture();
     AnsweringProxy proxy(ChunkedTail, StandInServer().Port());
     home_.WriteConfig(fmt::format("ReceiveTimeout={}\n", kReceiveTimeout), proxy.Port());
-    const fs::path saved = home_ / "Nota.tdoc";
     const fs::path picture = GalleryFolder() / "answer-reading" / "refresh-chunked-tail.png";
-    // Quit's question is answered Save, and the file chooser with the file's name.
-    const RefreshedHost refreshed = RefreshWhileTheProxyAnswers(
-        proxy, picture, "answer 1\nchoose " + saved.string() + "\nmenu File:Quit\n");
-    const ProgramResult& run = refreshed.run;
-    ASSERT_TRUE(refreshed.clicked) << run.out;
-    ASSERT_TRUE(refreshed.told) << run.out;
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr(NotEnded())) << run.out;
-    EXPECT_LT(run.peakMegabytes, 250);
-    EXPECT_THAT(run.out,
-                HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"))
-        << run.out;
-    EXPECT_TRUE(fs::exists(saved)) << run.out;
-    EXPECT_GT(fs::exists(saved) ? fs::file_size(saved) : 0, 0u);
-    EXPECT_TRUE(fs::exists(picture)) << run.out;
+    ExpectToldAndSavedAtQuit(proxy, picture, NotEnded());
 }

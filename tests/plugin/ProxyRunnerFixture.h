@@ -44,6 +44,17 @@ protected:
         return host.Finish(false, std::chrono::seconds(120));
     }
 
+    // Of QueryThroughTheProxy: the query worked before the proxy answered, was not run while it
+    // answered, and gave the same answer after.
+    static void ExpectTheSameQueryBeforeAndAfter(const ProgramResult& run)
+    {
+        const std::vector<std::string> totals = LinesStartingWith(run.out, "query: ");
+        ASSERT_EQ(totals.size(), 3u) << run.out;
+        EXPECT_NE(totals[0], "query: not run");
+        EXPECT_EQ(totals[1], "query: not run");
+        EXPECT_EQ(totals[2], totals[0]);
+    }
+
     struct WindowedHost
     {
         std::unique_ptr<ChildProgram> host;
@@ -110,5 +121,27 @@ protected:
         proxy.ForwardFromNowOn(StandInServer().Port());
         refreshed.run = host.Finish(!refreshed.clicked, std::chrono::seconds(180));
         return refreshed;
+    }
+
+    // RefreshWhileTheProxyAnswers, Quit's question then answered Save and the file chooser with
+    // the document's name: the dialog says `words`, the host stays small, and the unsaved document
+    // is saved.
+    void ExpectToldAndSavedAtQuit(AnsweringProxy& proxy, const std::filesystem::path& picture,
+                                  const std::string& words)
+    {
+        const std::filesystem::path saved = home_ / "Nota.tdoc";
+        const RefreshedHost refreshed = RefreshWhileTheProxyAnswers(
+            proxy, picture, "answer 1\nchoose " + saved.string() + "\nmenu File:Quit\n");
+        const ProgramResult& run = refreshed.run;
+        ASSERT_TRUE(refreshed.clicked) << run.out;
+        ASSERT_TRUE(refreshed.told) << run.out;
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find(words), std::string::npos) << run.out;
+        EXPECT_LT(run.peakMegabytes, 250);
+        EXPECT_NE(run.out.find("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_GT(std::filesystem::exists(saved) ? std::filesystem::file_size(saved) : 0, 0u) << run.out;
+        EXPECT_TRUE(std::filesystem::exists(picture)) << run.out;
     }
 };

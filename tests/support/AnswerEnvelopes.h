@@ -20,6 +20,18 @@ inline const std::string kFaultAfterItsTag =
     "<SOAP-ENV:Text xml:lang=\"en\">The service failed.</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>"
     "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
 
+// The rest of an answer to a query, from the Body's content on: no records.
+inline const std::string kEmptyQueryReply =
+    "<nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\"><mCommandType>6</mCommandType>"
+    "<mData xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">0</item></mData></data>"
+    "</nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+
+// The bytes as one chunk of an HTTP body.
+inline std::string HttpChunk(const std::string& bytes)
+{
+    return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
+}
+
 // The status line of such an answer and its content type (each line ended).
 inline std::string SoapStatusLines(int status)
 {

@@ -1,5 +1,8 @@
 #include "tests/support/AnswerXml.h"
 
+#include "tests/support/StandInServer.h"
+
+#include "soap/Commands/SCExecuteQuery.h"
 #include "soap/bindings/SoapBindings.h"
 
 #include <sstream>
@@ -29,4 +32,22 @@ std::string ExecCommandAnswerXml(int32_t commandType, const WireItem& data)
     soap_end(context);
     soap_free(context);
     return out.str();
+}
+
+std::string StandInQueryAnswerXml(const std::function<void(WireItem& firstRecord)>& alter)
+{
+    const std::vector<int> entities = StandInServer().Store().Ids(6);
+    std::vector<WireItem> ids, records;
+    for (size_t i = 0; i < std::min<size_t>(entities.size(), 5); ++i)
+    {
+        ids.push_back(WireItem::Array(
+            {WireItem::Int(entities[i]), WireItem::Int(6), WireItem::Empty(), WireItem::Int(14)}));
+        records.push_back(*StandInServer().Store().Find(6, entities[i]));
+    }
+    if (alter && !records.empty())
+        alter(records.front());
+    const auto count = static_cast<int>(records.size());
+    return ExecCommandAnswerXml(SCExecuteQuery::kCode,
+                                WireItem::Array({WireItem::Array(std::move(ids)), WireItem::Int(count),
+                                                 WireItem::Array(std::move(records))}));
 }

@@ -5,7 +5,12 @@
 #include "tools/content-server/WireItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The envelope whose response data holds `data`, for the command given.
 std::string ExecCommandAnswerXml(int32_t commandType, const WireItem& data);
+
+// The stand-in server's answer to a stored query that finds the first five entities of kind 6, the
+// first record as `alter` leaves it.
+std::string StandInQueryAnswerXml(const std::function<void(WireItem& firstRecord)>& alter = {});
