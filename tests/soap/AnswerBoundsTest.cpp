@@ -194,6 +194,63 @@ TEST_F(AnswerBounds, AnAnswerPastABoundFailsInWordsWithTheRestUnread)
     }
 }
 
+// An answer that is no HTTP answer (the runtime would read markup, a gzip stream, DIME or MIME
+// without a header, and judge none of it), or whose header goes on past its bound, fails in words
+// with the rest unread, and the connection's next call works.
+TEST_F(AnswerBounds, AnAnswerWithoutAStatusLineOrPastItsHeadersBoundIsRefusedInWords)
+{
+    const std::string noStatusLine =
+        "Error 29 fault: detected [no subcode]\n\"The server's answer did not begin with an HTTP status "
+        "line.\"\nDetail: [no detail]\n";
+    const std::string longHeader =
+        "Error 29 fault: detected [no subcode]\n\"The server answered with an HTTP header longer than the "
+        "65536 bytes this client reads of one.\"\nDetail: [no detail]\n";
+    // An envelope whose start tag holds a gigabyte, as a server would send its body.
+    const FilledText envelope{kEnvelopeOpen + " a=\"", kGiB, "\"><SOAP-ENV:Body>" + kReply + "x" + kReplyEnd};
+    struct Case
+    {
+        const char* what;
+        std::string head;
+        BodyPieces body;
+        std::string words;
+    };
+    auto pieces = [](const FilledText& text)
+    {
+        return [text, at = size_t{0}](std::string& out) mutable
+        {
+            out = text.Piece(at, std::min(size_t{1} << 16, text.Size() - at));
+            at += out.size();
+            return !out.empty();
+        };
+    };
+    auto gzip = [](const FilledText& text) {
+        return [stream = std::make_shared<GzipFilledText>(text)](std::string& out)
+        { return stream->Next(out); };
+    };
+    const std::vector<Case> cases = {
+        {"markup", "", pieces(envelope), noStatusLine},
+        {"a gzip stream", "", gzip(envelope), noStatusLine},
+        {"DIME", "", pieces({std::string{0x0C, 0x20, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0}, kGiB, ""}),
+         noStatusLine},
+        {"MIME", "", pieces({"--part\r\nContent-Type: text/xml\r\n\r\n", kGiB, ""}), noStatusLine},
+        {"blanks, then a status line", "\r\n", pieces({"HTTP/1.1 200 OK\r\n", kGiB, "", " "}), noStatusLine},
+        // Lines of 40 bytes: the runtime reads each into a buffer of its own, and keeps what some say.
+        {"header lines without end", "HTTP/1.1 200 OK\r\n",
+         pieces({"", kGiB, "", "Content-Type: text/xml; charset=utf-8\r\n"}), longHeader},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OneAnswerServer server(c.head, c.body);
+        const Called called = CallThenNext(server.Endpoint(), false, 250 * kMiB);
+        EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+        EXPECT_EQ(WideToUtf8(called.fault), c.words);
+        EXPECT_TRUE(called.closed);
+        EXPECT_TRUE(server.CutOff());
+        EXPECT_TRUE(called.nextWorks);
+    }
+}
+
 // At each bound, in every framing, an answer reads as it did.
 TEST_F(AnswerBounds, AnAnswerWithinTheBoundsReadsAsBefore)
 {
