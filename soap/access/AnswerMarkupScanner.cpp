@@ -1,14 +1,11 @@
 #include "soap/access/AnswerMarkupScanner.h"
 
-#include "soap/access/SoapRuntimePattern.h"
-
 #include <cstring>
 
 namespace
 {
 // What the runtime keeps of an attribute's name, and of the XML declaration it looks into.
 constexpr std::size_t kKeptNameBytes = 1023;
-constexpr std::size_t kKeptDeclarationBytes = 63;
 // Longer than any reference XML knows ("&#x0010FFFF;"); the runtime reads at most seven bytes.
 constexpr std::size_t kLongestReference = 16;
 
@@ -45,8 +42,8 @@ void AnswerMarkupScanner::Step(unsigned char c)
 {
     if (c < 0x20 && !IsBlank(c))
         return Refuse("a control character");
-    if (!Utf8(c))
-        return;
+    if (const char* unreadable = characters_.Read(c))
+        return Refuse(unreadable);
     if (inTag_ && ++tag_ > bounds_.tagBytes)
     {
         breach_ = Breach::Tag;
@@ -100,37 +97,6 @@ void AnswerMarkupScanner::Step(unsigned char c)
         break;
     }
     previous_ = c;
-}
-
-// UTF-8 as the runtime decodes it takes the bytes after a lead byte whatever they are: each must
-// continue it. Latin-1 is read byte by byte, but where the runtime looks for an element it takes
-// a UTF-8 byte order mark for one, and reads UTF-8 from there on.
-bool AnswerMarkupScanner::Utf8(unsigned char c)
-{
-    if (latin_)
-    {
-        if (previous_ == 0xEF && c == 0xBB)
-            Refuse("bytes that read as a byte order mark");
-        return breach_ == Breach::None;
-    }
-    if (continuation_ > 0)
-    {
-        if ((c & 0xC0) != 0x80)
-            Refuse("bytes that are not UTF-8");
-        --continuation_;
-    }
-    else if (c >= 0x80)
-    {
-        if (c >= 0xC2 && c <= 0xDF)
-            continuation_ = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            continuation_ = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            continuation_ = 3;
-        else
-            Refuse("bytes that are not UTF-8");
-    }
-    return breach_ == Breach::None;
 }
 
 void AnswerMarkupScanner::StepText(unsigned char c)
@@ -310,26 +276,19 @@ void AnswerMarkupScanner::StepDeclaration(unsigned char c)
         state_ = State::DeclarationMark;
     else if (c == '<' || c == '>')
         Refuse("a malformed XML declaration");
-    else if (declaration_.size() < kKeptDeclarationBytes)
+    else if (declaration_.size() < AnswerCharacterForm::kKeptDeclarationBytes)
         declaration_ += IsBlank(c) ? ' ' : static_cast<char>(c);
 }
 
-// Only the XML declaration is no processing instruction; the encoding it names is read as the
-// runtime reads it, from what the runtime keeps of it.
+// Only the XML declaration is no processing instruction; the encoding it may name is read as the
+// runtime reads it.
 void AnswerMarkupScanner::EndDeclaration()
 {
     inTag_ = false;
     state_ = State::Prolog;
     if (declaration_.compare(0, 4, "xml ") != 0)
         return Refuse("a processing instruction");
-    const std::size_t at = declaration_.find(" encoding=");
-    if (at == std::string::npos || at + 10 >= declaration_.size())
-        return;
-    const char* name = declaration_.c_str() + at + 11;
-    if (MatchesRuntimePattern(name, "iso-8859-*") || MatchesRuntimePattern(name, "latin*"))
-        latin_ = true;
-    else if (MatchesRuntimePattern(name, "utf-8*"))
-        latin_ = false;
+    characters_.Declare(declaration_);
 }
 
 void AnswerMarkupScanner::StepStartTag(unsigned char c)

@@ -24,6 +24,8 @@
 // Reading ends with the root element: what follows (attachments, the rest of the body) is no
 // markup.
 
+#include "soap/access/AnswerCharacterForm.h"
+
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -104,7 +106,6 @@ private:
     };
 
     void Step(unsigned char c);
-    bool Utf8(unsigned char c);
     void StepText(unsigned char c);
     void StepLt(unsigned char c);
     void StepSection(unsigned char c);
@@ -141,10 +142,9 @@ private:
     std::size_t step_ = 0; // within "CDATA[", the byte order mark or a reference
     unsigned char quote_ = '"';
     unsigned char previous_ = 0;
-    bool latin_ = false;           // the declaration named ISO-8859 or Latin: bytes are characters
-    std::size_t continuation_ = 0; // UTF-8 bytes still owed to the last lead byte
-    std::string name_;             // the attribute's name, as far as the runtime keeps it
-    std::string declaration_;      // what the runtime keeps of the declaration
+    AnswerCharacterForm characters_;
+    std::string name_;        // the attribute's name, as far as the runtime keeps it
+    std::string declaration_; // what the runtime keeps of the declaration
     // Each attribute name met, with its place in the runtime's list; the steps taken along it.
     std::unordered_map<std::string, std::size_t> names_;
     std::size_t lookups_ = 0;

@@ -1,5 +1,6 @@
 #include "soap/access/SoapAnswerLimits.h"
 
+#include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
 
@@ -30,27 +31,6 @@ enum class Text
     Fault, // a SOAP fault, from its start on: the runtime reads each of its strings whole
 };
 
-// Why an answer was refused as it came.
-enum class Refusal
-{
-    None,
-    NoStatusLine,
-    Header,
-    ErrorText,
-    Fault,
-    Tag,
-    Attributes,
-    AttributeNames,
-    NameLookups,
-    Text,
-    Markup,
-    Framing,
-    DimeRecord,
-    Message,
-    Held,
-    Deadline,
-};
-
 // How every answer begins.
 constexpr char kStatusLineStart[] = "HTTP/";
 constexpr std::size_t kStatusLineStartBytes = sizeof kStatusLineStart - 1;
@@ -68,7 +48,8 @@ struct Limit
     // Of the answer being read: how much of its status line's start came, and of its header on the
     // wire; what of it the error bound counts, how much of that came (decoded, and on the wire);
     // whether its header is read; where its envelope is in its body, and the envelope's markup;
-    // the message's decoded bytes; when it must have come whole; what refused it (none: nothing),
+    // the message's decoded bytes, and what of them the runtime keeps beside the envelope; when it
+    // must have come whole; what refused it (none: nothing),
     // the answer's HTTP status then and the words of the markup or framing refused.
     std::size_t statusLineBytes = 0;
     std::size_t headerWireBytes = 0;
@@ -82,7 +63,7 @@ struct Limit
     std::size_t keptBytes = 0;
     Clock::duration timeout{};
     std::optional<Clock::time_point> deadline;
-    Refusal refused = Refusal::None;
+    AnswerRefusal refused = AnswerRefusal::None;
     int refusedStatus = 0;
     std::string unreadable;
 };
@@ -118,7 +99,7 @@ int BeginAnswer(struct soap* context)
     Limit* limit = LimitOf(context);
     limit->statusLineBytes = limit->headerWireBytes = 0;
     limit->counted = Text::None;
-    limit->refused = Refusal::None;
+    limit->refused = AnswerRefusal::None;
     limit->unreadable.clear();
     limit->textBytes = limit->wireBytes = limit->messageBytes = limit->keptBytes = 0;
     limit->refusedStatus = 0;
@@ -177,11 +158,11 @@ int ElementBegins(struct soap* context, const char* tag)
 // connection is closed. An error's text: the runtime sets the error from the status once it
 // stops reading. Anything else: the runtime takes it for none, the error being the status or
 // the end of its input.
-void Refuse(struct soap* context, Limit& limit, Refusal why)
+void Refuse(struct soap* context, Limit& limit, AnswerRefusal why)
 {
     limit.refused = why;
     limit.refusedStatus = context->status;
-    if (why == Refusal::ErrorText)
+    if (why == AnswerRefusal::ErrorText)
         context->status = SOAP_HTTP_ERROR;
     context->keep_alive = 0;
 }
@@ -202,7 +183,7 @@ bool BeginsAsAnswer(struct soap* context, Limit& limit, const char* buffer, size
     for (size_t i = 0; i < received && limit.statusLineBytes < kStatusLineStartBytes; ++i)
         if (buffer[i] != kStatusLineStart[limit.statusLineBytes++])
         {
-            Refuse(context, limit, Refusal::NoStatusLine);
+            Refuse(context, limit, AnswerRefusal::NoStatusLine);
             return false;
         }
     limit.headerWireBytes += received;
@@ -215,7 +196,7 @@ size_t ReceiveByTheDeadline(struct soap* context, Limit& limit, char* buffer, si
     const Clock::time_point now = Clock::now();
     if (now >= *limit.deadline)
     {
-        Refuse(context, limit, Refusal::Deadline);
+        Refuse(context, limit, AnswerRefusal::Deadline);
         return 0;
     }
     const auto wait = std::min(limit.timeout, *limit.deadline - now);
@@ -228,18 +209,18 @@ size_t ReceiveByTheDeadline(struct soap* context, Limit& limit, char* buffer, si
     const size_t received = limit.recv(context, buffer, length);
     context->recv_timeout = silence;
     if (received == 0 && Clock::now() >= *limit.deadline)
-        Refuse(context, limit, Refusal::Deadline);
+        Refuse(context, limit, AnswerRefusal::Deadline);
     return received;
 }
 
 size_t Receive(struct soap* context, char* buffer, size_t length)
 {
     Limit* limit = LimitOf(context);
-    if (limit->refused == Refusal::None && !limit->headerRead &&
+    if (limit->refused == AnswerRefusal::None && !limit->headerRead &&
         limit->headerWireBytes >= limit->bounds.headerBytes)
-        Refuse(context, *limit, Refusal::Header);
+        Refuse(context, *limit, AnswerRefusal::Header);
     // Nothing more of a refused answer is read: the runtime takes it for the answer's end.
-    if (limit->refused != Refusal::None)
+    if (limit->refused != AnswerRefusal::None)
         return 0;
     const size_t received = UnderDeadline(*limit) ? ReceiveByTheDeadline(context, *limit, buffer, length)
                                                   : limit->recv(context, buffer, length);
@@ -250,30 +231,30 @@ size_t Receive(struct soap* context, char* buffer, size_t length)
     limit->wireBytes += received;
     if (limit->wireBytes / kWireBytesPerTextByte <= limit->bounds.errorTextBytes)
         return received;
-    Refuse(context, *limit, limit->counted == Text::Error ? Refusal::ErrorText : Refusal::Fault);
+    Refuse(context, *limit, limit->counted == Text::Error ? AnswerRefusal::ErrorText : AnswerRefusal::Fault);
     return 0;
 }
 
-Refusal RefusalOf(AnswerMarkupScanner::Breach breach)
+AnswerRefusal RefusalOf(AnswerMarkupScanner::Breach breach)
 {
     switch (breach)
     {
     case AnswerMarkupScanner::Breach::Tag:
-        return Refusal::Tag;
+        return AnswerRefusal::Tag;
     case AnswerMarkupScanner::Breach::Attributes:
-        return Refusal::Attributes;
+        return AnswerRefusal::Attributes;
     case AnswerMarkupScanner::Breach::AttributeNames:
-        return Refusal::AttributeNames;
+        return AnswerRefusal::AttributeNames;
     case AnswerMarkupScanner::Breach::NameLookups:
-        return Refusal::NameLookups;
+        return AnswerRefusal::NameLookups;
     case AnswerMarkupScanner::Breach::Text:
-        return Refusal::Text;
+        return AnswerRefusal::Text;
     case AnswerMarkupScanner::Breach::Markup:
-        return Refusal::Markup;
+        return AnswerRefusal::Markup;
     case AnswerMarkupScanner::Breach::None:
         break;
     }
-    return Refusal::None;
+    return AnswerRefusal::None;
 }
 
 // What the message makes the client hold once read, as far as it came.
@@ -287,9 +268,9 @@ std::size_t HeldBy(const Limit& limit)
 
 // A piece of the body's decoded text: the envelope's markup in it, and what of it the message
 // holds (all of it but a DIME message's attachments, which go to files).
-Refusal JudgeBody(Limit& limit, const char* data, size_t length)
+AnswerRefusal JudgeBody(Limit& limit, const char* data, size_t length)
 {
-    Refusal refusal = Refusal::None;
+    AnswerRefusal refusal = AnswerRefusal::None;
     size_t envelopeBytes = 0;
     SoapEnvelopeFraming& framing = *limit.framing;
     AnswerMarkupScanner& markup = *limit.markup;
@@ -299,7 +280,7 @@ Refusal JudgeBody(Limit& limit, const char* data, size_t length)
                  [&](const char* envelope, size_t size)
                  {
                      envelopeBytes += size;
-                     if (refusal == Refusal::None)
+                     if (refusal == AnswerRefusal::None)
                          refusal = RefusalOf(markup.Feed(envelope, size));
                  });
     // Beside the envelope the runtime keeps a DIME record's fields and a MIME message's parts.
@@ -308,20 +289,20 @@ Refusal JudgeBody(Limit& limit, const char* data, size_t length)
                                                                                : 0;
     limit.keptBytes += kept;
     limit.messageBytes += dime ? envelopeBytes + kept : length;
-    if (refusal == Refusal::Markup)
+    if (refusal == AnswerRefusal::Markup)
         limit.unreadable = markup.Unreadable();
-    else if (refusal == Refusal::None && !framing.Unreadable().empty())
+    else if (refusal == AnswerRefusal::None && !framing.Unreadable().empty())
     {
-        refusal = Refusal::Framing;
+        refusal = AnswerRefusal::Framing;
         limit.unreadable = framing.Unreadable();
     }
     // The runtime reads the envelope's text on past the DIME record that should end it.
-    else if (refusal == Refusal::None && dime && framing.Ended() && !markup.RootEnded())
-        refusal = Refusal::DimeRecord;
-    if (refusal == Refusal::None && limit.messageBytes > limit.bounds.messageBytes)
-        refusal = Refusal::Message;
-    if (refusal == Refusal::None && HeldBy(limit) > limit.bounds.heldBytes)
-        refusal = Refusal::Held;
+    else if (refusal == AnswerRefusal::None && dime && framing.Ended() && !markup.RootEnded())
+        refusal = AnswerRefusal::DimeRecord;
+    if (refusal == AnswerRefusal::None && limit.messageBytes > limit.bounds.messageBytes)
+        refusal = AnswerRefusal::Message;
+    if (refusal == AnswerRefusal::None && HeldBy(limit) > limit.bounds.heldBytes)
+        refusal = AnswerRefusal::Held;
     return refusal;
 }
 
@@ -332,22 +313,23 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
     Limit* limit = LimitOf(context);
     // A piece decoded from what was received before (an inflated stream) is taken in by the
     // deadline too.
-    if (limit->refused == Refusal::None && limit->headerRead && UnderDeadline(*limit) &&
+    if (limit->refused == AnswerRefusal::None && limit->headerRead && UnderDeadline(*limit) &&
         Clock::now() >= *limit->deadline)
-        Refuse(context, *limit, Refusal::Deadline);
-    if (limit->refused == Refusal::None && limit->headerRead && IsDecodedText(context, data))
+        Refuse(context, *limit, AnswerRefusal::Deadline);
+    if (limit->refused == AnswerRefusal::None && limit->headerRead && IsDecodedText(context, data))
     {
         if (limit->counted != Text::None && limit->textBytes + length > limit->bounds.errorTextBytes)
-            Refuse(context, *limit, limit->counted == Text::Error ? Refusal::ErrorText : Refusal::Fault);
+            Refuse(context, *limit,
+                   limit->counted == Text::Error ? AnswerRefusal::ErrorText : AnswerRefusal::Fault);
         else if (limit->counted != Text::Error)
         {
-            if (const Refusal refusal = JudgeBody(*limit, data, length); refusal != Refusal::None)
+            if (const AnswerRefusal refusal = JudgeBody(*limit, data, length); refusal != AnswerRefusal::None)
                 Refuse(context, *limit, refusal);
         }
         if (limit->counted != Text::None)
             limit->textBytes += length;
     }
-    if (limit->refused != Refusal::None)
+    if (limit->refused != AnswerRefusal::None)
     {
         // Not taken in: the runtime would read on from its buffer.
         context->bufidx = context->buflen = context->chunkbuflen = 0;
@@ -356,102 +338,32 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
     return limit->prepareRecv != nullptr ? limit->prepareRecv(context, data, length) : SOAP_OK;
 }
 
-std::string WordsOf(Refusal refused, const Limit& limit)
-{
-    const SoapAnswerBounds& bounds = limit.bounds;
-    const int status = limit.refusedStatus;
-    switch (refused)
-    {
-    case Refusal::NoStatusLine:
-        return "The server's answer did not begin with an HTTP status line.";
-    case Refusal::Header:
-        return fmt::format("The server answered with an HTTP header longer than the {} bytes this client "
-                           "reads of one.",
-                           bounds.headerBytes);
-    case Refusal::ErrorText:
-        return fmt::format("The server answered with HTTP status {} and an error text longer than the {} "
-                           "bytes this client reads of one.",
-                           status, bounds.errorTextBytes);
-    case Refusal::Fault:
-        return fmt::format("The server answered with HTTP status {} and a SOAP fault whose text is longer "
-                           "than the {} bytes this client reads of one.",
-                           status, bounds.errorTextBytes);
-    case Refusal::Tag:
-        return fmt::format("The server answered with HTTP status {} and a tag longer than the {} bytes "
-                           "this client reads of one.",
-                           status, bounds.markup.tagBytes);
-    case Refusal::Attributes:
-        return fmt::format("The server answered with HTTP status {} and a start tag with more than the {} "
-                           "attributes this client reads of one.",
-                           status, bounds.markup.attributes);
-    case Refusal::AttributeNames:
-        return fmt::format("The server answered with HTTP status {} and a message with more than the {} "
-                           "attribute names this client reads of one.",
-                           status, bounds.markup.attributeNames);
-    case Refusal::NameLookups:
-        return fmt::format("The server answered with HTTP status {} and a message whose attribute names this "
-                           "client would look up in more than the {} steps it takes for one.",
-                           status, bounds.markup.nameLookups);
-    case Refusal::Text:
-        return fmt::format("The server answered with HTTP status {} and a text longer than the {} bytes "
-                           "this client reads of one.",
-                           status, bounds.markup.textBytes);
-    case Refusal::Markup:
-        return fmt::format("The server answered with HTTP status {} and markup this client does not read: "
-                           "{}.",
-                           status, limit.unreadable);
-    case Refusal::Framing:
-        return fmt::format(
-            "The server answered with HTTP status {} and a {} message this client does not "
-            "read: {}.",
-            status,
-            limit.framing && limit.framing->GetKind() == SoapEnvelopeFraming::Kind::Mime ? "MIME" : "DIME",
-            limit.unreadable);
-    case Refusal::DimeRecord:
-        return fmt::format("The server answered with HTTP status {} and a DIME record that ends before the "
-                           "envelope it holds does.",
-                           status);
-    case Refusal::Message:
-        return fmt::format("The server answered with HTTP status {} and a message longer than the {} bytes "
-                           "this client reads of one.",
-                           status, bounds.messageBytes);
-    case Refusal::Held:
-        return fmt::format("The server answered with HTTP status {} and a message that would take more than "
-                           "the {} bytes of memory this client gives one.",
-                           status, bounds.heldBytes);
-    case Refusal::Deadline:
-        return fmt::format(
-            "The server's answer did not end within the {:g} seconds this client waits for one{}.",
-            std::chrono::duration<double>(limit.timeout).count(),
-            bounds.receiveTimeoutSetting.empty() ? std::string() : " (" + bounds.receiveTimeoutSetting + ")");
-    case Refusal::None:
-        break;
-    }
-    return {};
-}
-
 // A caller closes the connection at once after a failed answer, when the runtime has set the
 // error's words (for an error's text its "HTTP Error", with the text read as the detail; for
 // anything else the answer's status or the end of its input): they are put right here.
 int Disconnect(struct soap* context)
 {
     Limit* limit = LimitOf(context);
-    const Refusal refused = std::exchange(limit->refused, Refusal::None);
-    const bool told =
-        refused != Refusal::None && (refused != Refusal::ErrorText || context->error == SOAP_HTTP_ERROR);
+    const AnswerRefusal refused = std::exchange(limit->refused, AnswerRefusal::None);
+    const bool told = refused != AnswerRefusal::None &&
+                      (refused != AnswerRefusal::ErrorText || context->error == SOAP_HTTP_ERROR);
     if (told)
     {
         // Told as a refused error's text is: a fault's SOAP version would show the words as the
         // server's code and reason.
         context->version = 0;
-        const std::string text = WordsOf(refused, *limit);
+        const std::string text =
+            WordsOf({refused, limit->refusedStatus, limit->unreadable,
+                     limit->framing && limit->framing->GetKind() == SoapEnvelopeFraming::Kind::Mime,
+                     std::chrono::duration<double>(limit->timeout).count()},
+                    limit->bounds);
         soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
         if (const char** detail = soap_faultdetail(context))
             *detail = nullptr;
     }
     const int result = limit->disconnect != nullptr ? limit->disconnect(context) : SOAP_OK;
     // The call fails with the words' error, not with the status the runtime would restore.
-    return told && refused != Refusal::ErrorText && result == SOAP_OK ? SOAP_HTTP_ERROR : result;
+    return told && refused != AnswerRefusal::ErrorText && result == SOAP_OK ? SOAP_HTTP_ERROR : result;
 }
 
 void InstallHooks(struct soap* context, Limit& limit)

@@ -711,12 +711,12 @@ TEST_F(ServerCallTest, AFailedExchangeIsToldOnlyOnceWhatItReadIsFreedAndTheNextC
 }
 
 // The answer of a query whose record carries 40 names of 1 MiB (480 MiB of what the client may
-// hold once it has read them, under its 512 MiB), each of which the runtime takes in as wide
-// characters twice (its own copy, then the string). Most of the first name has come (and been
-// read) when the process may map only 16 MiB more: the runtime runs out of memory taking in the
-// rest, and the exchange fails with its words ("Out of memory"). When that is told, what the
-// exchange read is free again, an earlier answer of the lease is still there, and the next call
-// works.
+// hold once it has read them, under its 512 MiB), each of which is taken in as wide characters
+// twice (the runtime's copy, then the string made of it): 320 MiB, more than any heap keeps free
+// from earlier work. Most of the first name has come (and been read) when the process may map only
+// 16 MiB more: memory runs out taking in the rest, in the runtime ("Out of memory") or in the
+// string it makes, and the exchange fails saying so in words. When that is told, what the exchange
+// read is free again, an earlier answer of the lease is still there, and the next call works.
 TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceItsMemoryIsFree)
 {
     const LargeValuesAnswer answer(LargeValuesAnswer::Kind::Names, 40, size_t{1} << 20);
@@ -762,14 +762,18 @@ TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceIts
         EXPECT_TRUE(allRead);
         EXPECT_FALSE(performed);
         EXPECT_EQ(command.GetResponse(), nullptr);
-        EXPECT_EQ(call.GetFailure().error, SOAP_EOM);
         const auto dialogs = session.UI().GetRecorded("dialog");
         ASSERT_EQ(dialogs.size(), 1u);
-        EXPECT_EQ(dialogs[0].text.rfind(L"7 SOAP connection failure\nSOAP 1.2 fault: SOAP-ENV:Sender [no "
-                                        L"subcode]\n\"Out of memory\"",
-                                        0),
-                  0u)
-            << WideToUtf8(dialogs[0].text);
+        const bool inTheRuntime =
+            call.GetFailure().error == SOAP_EOM &&
+            dialogs[0].text.rfind(L"7 SOAP connection failure\nSOAP 1.2 fault: SOAP-ENV:Sender [no subcode]\n"
+                                  L"\"Out of memory\"",
+                                  0) == 0;
+        const bool inItsString =
+            dialogs[0].text.rfind(L"7 SOAP connection failure\nThe server's answer to Execute "
+                                  L"query could not be read: out of memory.",
+                                  0) == 0;
+        EXPECT_TRUE(inTheRuntime || inItsString) << WideToUtf8(dialogs[0].text);
         // Names were held; at the telling none is.
         ASSERT_TRUE(allocatedWhenTold.has_value());
         EXPECT_LT(*allocatedWhenTold, before + (size_t{8} << 20));

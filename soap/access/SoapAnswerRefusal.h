@@ -1,0 +1,38 @@
+#pragma once
+// Why the client refused a server's answer as it came, and the words that tell the user so.
+
+#include "soap/access/SoapAnswerLimits.h"
+
+#include <string>
+
+enum class AnswerRefusal
+{
+    None,
+    NoStatusLine,
+    Header,
+    ErrorText,
+    Fault,
+    Tag,
+    Attributes,
+    AttributeNames,
+    NameLookups,
+    Text,
+    Markup,
+    Framing,
+    DimeRecord,
+    Message,
+    Held,
+    Deadline,
+};
+
+struct RefusedAnswer
+{
+    AnswerRefusal why = AnswerRefusal::None;
+    int status = 0;         // the answer's HTTP status
+    std::string unreadable; // the markup or framing refused, in words
+    bool mime = false;      // a MIME message, not a DIME one
+    double timeoutSeconds = 0;
+};
+
+// The words that say so; empty for None.
+std::string WordsOf(const RefusedAnswer& refused, const SoapAnswerBounds& bounds);
