@@ -4,7 +4,7 @@
 
 namespace
 {
-// What the runtime keeps of an attribute's name, and of the XML declaration it looks into.
+// What the runtime keeps of an attribute's name.
 constexpr std::size_t kKeptNameBytes = 1023;
 // Longer than any reference XML knows ("&#x0010FFFF;"); the runtime reads at most seven bytes.
 constexpr std::size_t kLongestReference = 16;
@@ -28,7 +28,6 @@ bool IsReferenceByte(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#';
 }
-
 } // namespace
 
 AnswerMarkupScanner::Breach AnswerMarkupScanner::Feed(const char* data, std::size_t length)

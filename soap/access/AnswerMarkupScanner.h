@@ -5,9 +5,9 @@
 // a start tag with more attributes than the bound, more distinct attribute names in the message
 // than the bound (the runtime keeps one list of every name it met and looks each new one up in
 // it, and walks the whole list at every start tag: the comparisons are bounded too), or a text
-// longer than the bound between two tags (a string, or the blanks the runtime
-// gathers before an element). Comments the runtime passes over inside a text without ending it,
-// so they neither count nor end the text; a CDATA section's content is text.
+// longer than the bound between two tags (a string, or the blanks the runtime gathers before an
+// element). Comments the runtime passes over inside a text without ending it, so they neither
+// count nor end the text; a CDATA section's content is text.
 //
 // The runtime reads markup its own way, not XML's: it passes over blanks after "<", ends a comment
 // at its first "--" and any other "<!" or "<?" section at the ">" that balances it, reads a quote

@@ -49,8 +49,7 @@ struct Limit
     // wire; what of it the error bound counts, how much of that came (decoded, and on the wire);
     // whether its header is read; where its envelope is in its body, and the envelope's markup;
     // the message's decoded bytes, and what of them the runtime keeps beside the envelope; when it
-    // must have come whole; what refused it (none: nothing),
-    // the answer's HTTP status then and the words of the markup or framing refused.
+    // must have come whole; what refused it (none: nothing), with the answer's HTTP status then.
     std::size_t statusLineBytes = 0;
     std::size_t headerWireBytes = 0;
     Text counted = Text::None;
@@ -63,9 +62,7 @@ struct Limit
     std::size_t keptBytes = 0;
     Clock::duration timeout{};
     std::optional<Clock::time_point> deadline;
-    AnswerRefusal refused = AnswerRefusal::None;
-    int refusedStatus = 0;
-    std::string unreadable;
+    RefusedAnswer refused;
 };
 
 Limit* LimitOf(struct soap* context)
@@ -99,10 +96,8 @@ int BeginAnswer(struct soap* context)
     Limit* limit = LimitOf(context);
     limit->statusLineBytes = limit->headerWireBytes = 0;
     limit->counted = Text::None;
-    limit->refused = AnswerRefusal::None;
-    limit->unreadable.clear();
+    limit->refused = {};
     limit->textBytes = limit->wireBytes = limit->messageBytes = limit->keptBytes = 0;
-    limit->refusedStatus = 0;
     limit->headerRead = false;
     limit->framing.reset();
     limit->markup.reset();
@@ -160,8 +155,8 @@ int ElementBegins(struct soap* context, const char* tag)
 // the end of its input.
 void Refuse(struct soap* context, Limit& limit, AnswerRefusal why)
 {
-    limit.refused = why;
-    limit.refusedStatus = context->status;
+    limit.refused.why = why;
+    limit.refused.status = context->status;
     if (why == AnswerRefusal::ErrorText)
         context->status = SOAP_HTTP_ERROR;
     context->keep_alive = 0;
@@ -176,8 +171,8 @@ bool UnderDeadline(const Limit& limit)
     return limit.deadline.has_value() && !attachments;
 }
 
-// Before the header is read: the answer begins with an HTTP status line, and its header is no
-// longer than the bound.
+// Before the header is read: whether the answer begins with an HTTP status line; its header's
+// bytes are counted for their bound.
 bool BeginsAsAnswer(struct soap* context, Limit& limit, const char* buffer, size_t received)
 {
     for (size_t i = 0; i < received && limit.statusLineBytes < kStatusLineStartBytes; ++i)
@@ -216,11 +211,11 @@ size_t ReceiveByTheDeadline(struct soap* context, Limit& limit, char* buffer, si
 size_t Receive(struct soap* context, char* buffer, size_t length)
 {
     Limit* limit = LimitOf(context);
-    if (limit->refused == AnswerRefusal::None && !limit->headerRead &&
+    if (limit->refused.why == AnswerRefusal::None && !limit->headerRead &&
         limit->headerWireBytes >= limit->bounds.headerBytes)
         Refuse(context, *limit, AnswerRefusal::Header);
     // Nothing more of a refused answer is read: the runtime takes it for the answer's end.
-    if (limit->refused != AnswerRefusal::None)
+    if (limit->refused.why != AnswerRefusal::None)
         return 0;
     const size_t received = UnderDeadline(*limit) ? ReceiveByTheDeadline(context, *limit, buffer, length)
                                                   : limit->recv(context, buffer, length);
@@ -290,11 +285,11 @@ AnswerRefusal JudgeBody(Limit& limit, const char* data, size_t length)
     limit.keptBytes += kept;
     limit.messageBytes += dime ? envelopeBytes + kept : length;
     if (refusal == AnswerRefusal::Markup)
-        limit.unreadable = markup.Unreadable();
+        limit.refused.unreadable = markup.Unreadable();
     else if (refusal == AnswerRefusal::None && !framing.Unreadable().empty())
     {
         refusal = AnswerRefusal::Framing;
-        limit.unreadable = framing.Unreadable();
+        limit.refused.unreadable = framing.Unreadable();
     }
     // The runtime reads the envelope's text on past the DIME record that should end it.
     else if (refusal == AnswerRefusal::None && dime && framing.Ended() && !markup.RootEnded())
@@ -313,10 +308,10 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
     Limit* limit = LimitOf(context);
     // A piece decoded from what was received before (an inflated stream) is taken in by the
     // deadline too.
-    if (limit->refused == AnswerRefusal::None && limit->headerRead && UnderDeadline(*limit) &&
+    if (limit->refused.why == AnswerRefusal::None && limit->headerRead && UnderDeadline(*limit) &&
         Clock::now() >= *limit->deadline)
         Refuse(context, *limit, AnswerRefusal::Deadline);
-    if (limit->refused == AnswerRefusal::None && limit->headerRead && IsDecodedText(context, data))
+    if (limit->refused.why == AnswerRefusal::None && limit->headerRead && IsDecodedText(context, data))
     {
         if (limit->counted != Text::None && limit->textBytes + length > limit->bounds.errorTextBytes)
             Refuse(context, *limit,
@@ -329,7 +324,7 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
         if (limit->counted != Text::None)
             limit->textBytes += length;
     }
-    if (limit->refused != AnswerRefusal::None)
+    if (limit->refused.why != AnswerRefusal::None)
     {
         // Not taken in: the runtime would read on from its buffer.
         context->bufidx = context->buflen = context->chunkbuflen = 0;
@@ -344,26 +339,24 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
 int Disconnect(struct soap* context)
 {
     Limit* limit = LimitOf(context);
-    const AnswerRefusal refused = std::exchange(limit->refused, AnswerRefusal::None);
-    const bool told = refused != AnswerRefusal::None &&
-                      (refused != AnswerRefusal::ErrorText || context->error == SOAP_HTTP_ERROR);
+    RefusedAnswer refused = std::exchange(limit->refused, {});
+    const bool told = refused.why != AnswerRefusal::None &&
+                      (refused.why != AnswerRefusal::ErrorText || context->error == SOAP_HTTP_ERROR);
     if (told)
     {
         // Told as a refused error's text is: a fault's SOAP version would show the words as the
         // server's code and reason.
         context->version = 0;
-        const std::string text =
-            WordsOf({refused, limit->refusedStatus, limit->unreadable,
-                     limit->framing && limit->framing->GetKind() == SoapEnvelopeFraming::Kind::Mime,
-                     std::chrono::duration<double>(limit->timeout).count()},
-                    limit->bounds);
+        refused.mime = limit->framing && limit->framing->GetKind() == SoapEnvelopeFraming::Kind::Mime;
+        refused.timeoutSeconds = std::chrono::duration<double>(limit->timeout).count();
+        const std::string text = WordsOf(refused, limit->bounds);
         soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
         if (const char** detail = soap_faultdetail(context))
             *detail = nullptr;
     }
     const int result = limit->disconnect != nullptr ? limit->disconnect(context) : SOAP_OK;
     // The call fails with the words' error, not with the status the runtime would restore.
-    return told && refused != AnswerRefusal::ErrorText && result == SOAP_OK ? SOAP_HTTP_ERROR : result;
+    return told && refused.why != AnswerRefusal::ErrorText && result == SOAP_OK ? SOAP_HTTP_ERROR : result;
 }
 
 void InstallHooks(struct soap* context, Limit& limit)

@@ -115,7 +115,7 @@ struct Construct
     std::string text;           // the body, before its HTTP framing
     bool earnest = false;       // read whole, as a server writes it
     size_t attachmentsFrom = 0; // DIME: where in the body the attachments begin
-    std::string trickle;        // without end: after the body, this again and again
+    std::string trickle{};      // without end: after the body, this again and again
     bool statusLine = true;
 };
 
@@ -209,11 +209,9 @@ Wire OnTheWire(const Construct& construct, Framing framing)
     if (!construct.trickle.empty())
     {
         // A body that never ends: chunks that never come to the last one.
-        auto chunk = [](const std::string& bytes)
-        { return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n"; };
         return {"HTTP/1.1 200 OK\r\n" + ContentType(construct.body) + "Transfer-Encoding: chunked\r\n\r\n" +
-                    chunk(construct.text),
-                [piece = chunk(construct.trickle)] { return piece; }};
+                    HttpChunk(construct.text),
+                [piece = HttpChunk(construct.trickle)] { return piece; }};
     }
     FramedAnswer framed =
         Framed("HTTP/1.1 200 OK\r\n" + ContentType(construct.body), {construct.text, 0, ""}, framing);

@@ -26,12 +26,6 @@ inline const std::string kEmptyQueryReply =
     "<mData xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">0</item></mData></data>"
     "</nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
 
-// The bytes as one chunk of an HTTP body.
-inline std::string HttpChunk(const std::string& bytes)
-{
-    return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
-}
-
 // The status line of such an answer and its content type (each line ended).
 inline std::string SoapStatusLines(int status)
 {

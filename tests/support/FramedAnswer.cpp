@@ -6,13 +6,10 @@
 
 #include <fmt/format.h>
 
-namespace
-{
-std::string Chunk(const std::string& bytes)
+std::string HttpChunk(const std::string& bytes)
 {
     return fmt::format("{:x}\r\n", bytes.size()) + bytes + "\r\n";
 }
-} // namespace
 
 const char* NameOf(Framing framing)
 {
@@ -70,7 +67,7 @@ FramedAnswer Framed(const std::string& status, const FilledText& text, Framing f
                         return false;
                     const std::string piece = take(size);
                     ended = piece.empty();
-                    out = ended ? "0\r\n\r\n" : Chunk(piece);
+                    out = ended ? "0\r\n\r\n" : HttpChunk(piece);
                     return true;
                 }};
     case Framing::OneChunk:
@@ -100,7 +97,7 @@ FramedAnswer Framed(const std::string& status, const FilledText& text, Framing f
                         return false;
                     std::string piece;
                     ended = !gzip->Next(piece);
-                    out = ended ? "0\r\n\r\n" : piece.empty() ? std::string() : Chunk(piece);
+                    out = ended ? "0\r\n\r\n" : piece.empty() ? std::string() : HttpChunk(piece);
                     return true;
                 }};
     case Framing::GzipToClose:

@@ -28,5 +28,8 @@ struct FramedAnswer
     BodyPieces body;
 };
 
+// The bytes as one chunk of an HTTP body.
+std::string HttpChunk(const std::string& bytes);
+
 // The status line and headers given (each ending in CRLF), then the body as framed.
 FramedAnswer Framed(const std::string& status, const FilledText& text, Framing framing);
