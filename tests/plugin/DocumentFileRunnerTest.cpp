@@ -242,6 +242,7 @@ TEST_F(host_document_file, ASaveKilledAtAChosenInstantLeavesNothingTheNextOpenKe
             first_.Path(), ChildErrors::WithOutput);
         ASSERT_TRUE(saving.WaitForOutput(std::string("cut: ") + cut.instant, std::chrono::seconds(120)))
             << saving.Out();
+        ASSERT_TRUE(saving.WaitUntilStopped(std::chrono::seconds(120))) << saving.Out();
         ASSERT_EQ(Leftovers(doc.file), cut.left);
         saving.Stop(SIGKILL);
 
@@ -268,6 +269,8 @@ TEST_F(host_document_file, AnOpenLeavesAnotherHostsSaveInProgressAlone)
              CutAt("temporary-written", doc.file)),
         first_.Path(), ChildErrors::WithOutput);
     ASSERT_TRUE(saving.WaitForOutput("cut: temporary-written", std::chrono::seconds(120))) << saving.Out();
+    // Said, not yet done: a SIGCONT that came before the stop itself would leave it stopped.
+    ASSERT_TRUE(saving.WaitUntilStopped(std::chrono::seconds(120))) << saving.Out();
     const std::vector<std::string> inProgress = Leftovers(doc.file);
     ASSERT_FALSE(inProgress.empty());
 

@@ -577,18 +577,19 @@ TEST_F(host_window_palettes, TwoHostsLeaveThePalettesOfTheOneThatQuitLastWhole)
 
         ChildProgram& last = *hosts[c.quitsLast.name];
         ChildProgram& earlier = *hosts[c.quitsFirst.name];
-        pid_t stopped = -1;
-        if (!c.stopLastAt.empty())
+        const bool stopped = !c.stopLastAt.empty();
+        if (stopped)
         {
             WriteWholeFile(home_ / c.quitsLast.name, "");
             ASSERT_TRUE(last.WaitForOutput("cut: ", std::chrono::seconds(120))) << last.Out();
-            stopped = CutProcess(last.Out());
-            ASSERT_GT(stopped, 0) << last.Out();
+            ASSERT_EQ(CutProcess(last.Out()), last.Pid()) << last.Out();
+            // Said, not yet done: a SIGCONT that came before the stop itself would leave it stopped.
+            ASSERT_TRUE(last.WaitUntilStopped(std::chrono::seconds(120))) << last.Out();
         }
         WriteWholeFile(home_ / c.quitsFirst.name, "");
         const ProgramResult firstRun = earlier.Finish(false);
         ASSERT_EQ(firstRun.status, 0) << firstRun.out;
-        if (stopped > 0)
+        if (stopped)
         {
             const std::string between = ReadWholeFile(PalettesFile());
             EXPECT_TRUE(Has(between, c.quitsFirst.shown == textInfo
@@ -596,7 +597,7 @@ TEST_F(host_window_palettes, TwoHostsLeaveThePalettesOfTheOneThatQuitLastWhole)
                                          : "name=\"Assets\" shown=\"1\" docked=\"1\""))
                 << between;
             EXPECT_EQ(FilesIn(PalettesFolder()).size(), 2u) << "the stopped host's temporary stays";
-            ::kill(stopped, SIGCONT);
+            last.Signal(SIGCONT);
         }
         else
         {

@@ -195,6 +195,25 @@ void ChildProgram::Signal(int signal)
         ::kill(pid_, signal);
 }
 
+bool ChildProgram::WaitUntilStopped(std::chrono::milliseconds limit)
+{
+    if (pid_ <= 0 || reaped_)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;)
+    {
+        // Left to be reported again (WNOWAIT): an end is reaped where the child's figures are taken.
+        siginfo_t state{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &state, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0)
+            return false;
+        if (state.si_pid != 0)
+            return state.si_code == CLD_STOPPED;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kLookAgain);
+    }
+}
+
 ProgramResult ChildProgram::Wait(std::chrono::milliseconds timeout)
 {
     ProgramResult result;

@@ -65,6 +65,10 @@ public:
     ProgramResult Stop(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Sends the signal (SIGSTOP, SIGCONT) and goes on.
     void Signal(int signal);
+    // Waits until it is stopped by a signal (its own SIGSTOP, say): true once it is; false when it
+    // ended or the limit passed. What it printed before stopping does not say it has stopped, and a
+    // SIGCONT sent before the stop is lost: the child would then stay stopped.
+    bool WaitUntilStopped(std::chrono::milliseconds limit);
 
 private:
     ProgramResult Wait(std::chrono::milliseconds timeout);

@@ -1,6 +1,6 @@
 // The tests' child programs as the tests lean on them: output read as it comes, a wait that ends
-// when the child does, a stop by signal, standard error apart or in the output's order, a program
-// found on PATH, the peak memory a child used.
+// when the child does, a stop by signal, a wait until a child has stopped itself, standard error
+// apart or in the output's order, a program found on PATH, the peak memory a child used.
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,6 +44,27 @@ TEST(ChildProgram, AWaitForOutputThatCannotComeEndsWithTheChild)
     const ProgramResult ended = child.Finish(false);
     EXPECT_EQ(ended.status, 3);
     EXPECT_EQ(ended.err, "refused\n");
+}
+
+// A child that says it stops and then stops itself: the wait ends once it is stopped, so that a
+// SIGCONT sent then lets it go on; one that ends instead ends the wait.
+TEST(ChildProgram, AWaitUntilStoppedEndsOnceTheChildIsStoppedOrHasEnded)
+{
+    TempFolder folder;
+    ChildProgram child({"sh", "-c", "echo stopping; kill -STOP $$; echo went on"}, folder.Path());
+    ASSERT_TRUE(child.WaitForOutput("stopping\n", 20s)) << child.Out();
+    ASSERT_TRUE(child.WaitUntilStopped(20s));
+    EXPECT_TRUE(child.Running());
+    child.Signal(SIGCONT);
+    const ProgramResult went = child.Finish(false, 20s);
+    EXPECT_EQ(went.status, 0);
+    EXPECT_EQ(went.out, "stopping\nwent on\n");
+
+    ChildProgram ending({"sh", "-c", "exit 3"}, folder.Path());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ending.WaitUntilStopped(60s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_EQ(ending.Finish(false).status, 3);
 }
 
 TEST(ChildProgram, ErrorsGoApartOrWithTheOutputInTheOrderWritten)

@@ -85,6 +85,7 @@ TEST_F(CutSave, TheNextOpenOrSaveRemovesWhatACutSaveLeftAndOnlyThat)
             ChildProgram child({TARVO_SAVE_CHILD, "cut", path_, cut.way, cut.instant}, run_);
             ASSERT_TRUE(child.WaitForOutput(std::string("cut: ") + cut.instant, std::chrono::seconds(60)))
                 << child.Out();
+            ASSERT_TRUE(child.WaitUntilStopped(std::chrono::seconds(60))) << child.Out();
             ASSERT_EQ(Left(), cut.left);
             if (cut.openWhileLive)
             {
@@ -126,6 +127,8 @@ TEST_F(CutSave, ASaveLetGoOnAfterAnOpenMeanwhileEndsAsItWouldHave)
         ChildProgram child({TARVO_SAVE_CHILD, "cut", path_, cut.way, cut.instant}, run_);
         ASSERT_TRUE(child.WaitForOutput(std::string("cut: ") + cut.instant, std::chrono::seconds(60)))
             << child.Out();
+        // Said, not yet done: a SIGCONT that came before the stop itself would leave it stopped.
+        ASSERT_TRUE(child.WaitUntilStopped(std::chrono::seconds(60))) << child.Out();
         OpenAlone(file_);
         child.Signal(SIGCONT);
         const ProgramResult end = child.Finish(false);

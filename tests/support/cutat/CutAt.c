@@ -13,7 +13,8 @@
  *   TARVO_CUT_NTH=N               the Nth such call (1 unless set): a test walks every instant
  *
  * write stands for pwrite and pwrite64 too, and fsync for fdatasync (SQLite's calls). It prints
- * "cut: CALL PATH PID" to standard error first, where the test waits for it.
+ * "cut: CALL PATH PID" to standard error first, where the test waits for it; a test that stops the
+ * program waits for the stop itself too (a SIGCONT that comes before it is lost).
  *
  *   TARVO_COUNT_WRITES=TEXT       the bytes written to paths that hold TEXT are added up, and
  *                                 "written: N" is printed to standard error as the program exits

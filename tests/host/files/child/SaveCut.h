@@ -2,8 +2,9 @@
 // A stop at a chosen instant of a save of one document: SQLite reaches its files through a layer
 // over its own that, at that instant, prints "cut: INSTANT" and stops the program (SIGSTOP), so
 // that a test sees what the save has left so far, with the save still live, and then kills it
-// there (or lets it go on). Linked into the save child; loaded into tarvo-host (LD_PRELOAD) with
-// TARVO_SAVE_CUT="INSTANT DOCUMENT-NAME" (SaveCutPreload.cpp).
+// there (or lets it go on: once the program is stopped, as the print comes first). Linked into the
+// save child; loaded into tarvo-host (LD_PRELOAD) with TARVO_SAVE_CUT="INSTANT DOCUMENT-NAME"
+// (SaveCutPreload.cpp).
 //
 //   temporary-written   a whole save's new file gets a page past its first megabyte
 //   temporary-journal   the new file's journal gets its first bytes
