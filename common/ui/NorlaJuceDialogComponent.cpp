@@ -2,6 +2,27 @@
 
 #include "common/ui/Translated.h"
 
+namespace
+{
+// A window manager's title bar, over a window whose frame the system has not told (yet).
+constexpr int kUntoldTitleBar = 30;
+
+juce::BorderSize<int> FrameOf(const juce::Component& window)
+{
+    if (auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+    return {kUntoldTitleBar, 0, 0, 0};
+}
+
+const juce::Displays::Display* DisplayOf(const juce::Component& window)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    return window.isOnDesktop() ? displays.getDisplayForRect(window.getScreenBounds())
+                                : displays.getPrimaryDisplay();
+}
+} // namespace
+
 void NorlaJuceDialogManager::OnDialogResult(int result)
 {
     reported_ = result;
@@ -69,6 +90,24 @@ void NorlaJuceDialogComponent::resized()
     }
     if (okButton_ != nullptr)
         okButton_->setBounds(right - kButtonWidth, top, kButtonWidth, kButtonHeight);
+}
+
+juce::Rectangle<int> NorlaJuceDialogComponent::GetScreenRoom() const
+{
+    const juce::Component& window = *getTopLevelComponent();
+    const auto* display = DisplayOf(window);
+    return display != nullptr ? FrameOf(window).subtractedFrom(display->userArea) : juce::Rectangle<int>();
+}
+
+void NorlaJuceDialogComponent::KeepWindowOnScreen()
+{
+    juce::Component& window = *getTopLevelComponent();
+    const auto* display = window.isOnDesktop() ? DisplayOf(window) : nullptr;
+    if (display == nullptr)
+        return;
+    const auto frame = FrameOf(window);
+    const auto framed = frame.addedTo(window.getBounds()).constrainedWithin(display->userArea);
+    window.setTopLeftPosition(framed.getX() + frame.getLeft(), framed.getY() + frame.getTop());
 }
 
 void NorlaJuceDialogComponent::buttonClicked(juce::Button* button)

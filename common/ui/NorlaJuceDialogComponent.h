@@ -36,6 +36,13 @@ protected:
     juce::TextButton* GetOkButton() const { return okButton_.get(); }
     juce::TextButton* GetCancelButton() const { return cancelButton_.get(); }
 
+    // Where the dialog may stand on the screen: the user area of the display its window is on (of
+    // the main display before it has a window), less the window's frame; empty without a display.
+    juce::Rectangle<int> GetScreenRoom() const;
+    // Moves the dialog's window, with its frame, inside the user area of its display as far as it
+    // fits there: a window that follows its dialog's growth keeps its top and goes down.
+    void KeepWindowOnScreen();
+
 private:
     static constexpr int kMargin = 10;
     static constexpr int kButtonWidth = 80;

@@ -44,7 +44,13 @@ TarvoErrorDialog::TarvoErrorDialog(int32_t code, const std::wstring& message,
     setSize(kWidth, kHeight);
     const int needed = label_.TextHeight(LabelWidth(GetContentBounds().getWidth()));
     labelHeight_ = std::clamp(needed, kLabelHeight, kMostLabelHeight);
-    setSize(kWidth, kHeight + labelHeight_ - kLabelHeight);
+    setSize(kWidth, FittedHeight(kHeight + labelHeight_ - kLabelHeight));
+}
+
+int TarvoErrorDialog::FittedHeight(int height) const
+{
+    const auto room = GetScreenRoom();
+    return room.isEmpty() ? height : std::min(height, std::max(room.getHeight(), kHeight));
 }
 
 void TarvoErrorDialog::paint(juce::Graphics& g)
@@ -59,9 +65,10 @@ void TarvoErrorDialog::paint(juce::Graphics& g)
 void TarvoErrorDialog::resized()
 {
     const auto content = GetContentBounds();
-    const int labelHeight = std::min(content.getHeight(), labelHeight_);
+    const int leastDetails = detailsBox_.isVisible() ? kGap + kLeastDetailsHeight : 0;
+    const int labelHeight = std::clamp(content.getHeight() - leastDetails, 0, labelHeight_);
     label_.setBounds(content.getX() + kSignArea, content.getY(), LabelWidth(content.getWidth()), labelHeight);
-    const int gap = std::min(10, content.getHeight() - labelHeight);
+    const int gap = std::min(kGap, content.getHeight() - labelHeight);
     detailsBox_.setBounds(content.getX(), content.getY() + labelHeight + gap, content.getWidth(),
                           content.getHeight() - labelHeight - gap);
     // A message longer than its place is read whole in the details.
@@ -82,5 +89,6 @@ void TarvoErrorDialog::buttonClicked(juce::Button* button)
     detailsBox_.setVisible(show);
     detailsButton_.setButtonText(Translated(show ? L"Less Info" : L"More Info"));
     const int folded = kHeight + labelHeight_ - kLabelHeight;
-    setSize(kWidth, show ? folded + kDetailsHeight : folded);
+    setSize(kWidth, FittedHeight(show ? folded + kDetailsHeight : folded));
+    KeepWindowOnScreen();
 }

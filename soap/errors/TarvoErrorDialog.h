@@ -2,7 +2,8 @@
 // The error dialog: a warning sign, the code with its message, and the details (the message
 // and every detail text) behind a "More Info" button, there when there are details or the message
 // is longer than its place. The dialog grows to show a long message whole, up to a height that
-// leaves it on any screen.
+// leaves it on any screen, and never past the screen it is on: unfolded, it stays inside that
+// screen, the details scrolling in what is left and the message giving up what they need.
 
 #include "common/ui/NorlaJuceDialogComponent.h"
 #include "common/ui/WrappedTextLabel.h"
@@ -27,8 +28,12 @@ public:
 private:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 160;
-    // The details unfolded add this much.
+    // The details unfolded add this much; on a screen without room for it they keep the least,
+    // and the message gives up what they need.
     static constexpr int kDetailsHeight = 190;
+    static constexpr int kLeastDetailsHeight = 100;
+    // Between the message and the details.
+    static constexpr int kGap = 10;
     // The message's place: as tall as its text, from this to the most.
     static constexpr int kLabelHeight = 100;
     static constexpr int kMostLabelHeight = 400;
@@ -36,6 +41,8 @@ private:
     static constexpr int kSignArea = 80;
 
     int LabelWidth(int contentWidth) const { return std::max(contentWidth - 2 * kSignArea, 0); }
+    // The height asked for, no taller than the room on the screen (never below the smallest).
+    int FittedHeight(int height) const;
 
     WrappedTextLabel label_;
     int labelHeight_ = kLabelHeight;

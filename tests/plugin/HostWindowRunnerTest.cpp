@@ -8,6 +8,7 @@
 #include "host/ui/XDisplay.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/OwnScreen.h"
 #include "tests/support/PluginHost.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
@@ -618,27 +619,6 @@ TEST_F(host_window_palettes, TwoHostsLeaveThePalettesOfTheOneThatQuitLastWhole)
 
 namespace
 {
-// A virtual screen of the size asked for, of the test's own, named by DISPLAY while it lives.
-class OwnScreen
-{
-public:
-    explicit OwnScreen(const std::string& size)
-        : folder_("screen"),
-          server_({"Xvfb", "-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"},
-                  folder_.Path())
-    {
-        const std::string line = server_.FirstLine(std::chrono::seconds(30));
-        if (!line.empty() && line.back() == '\n')
-            display_.emplace("DISPLAY", ":" + line.substr(0, line.size() - 1));
-    }
-    bool Started() const { return display_.has_value(); }
-
-private:
-    TempFolder folder_;
-    ChildProgram server_;
-    std::optional<ScopedEnv> display_;
-};
-
 // A component's bounds in its root from its `ui dump` line, "  ID Class X,Y,W,H ...".
 juce::Rectangle<int> DumpedBounds(const std::string& output, const std::string& id)
 {

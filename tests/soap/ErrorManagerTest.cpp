@@ -13,10 +13,15 @@
 #include "soap/errors/TarvoErrorDialog.h"
 #include "soap/errors/TarvoErrorManager.h"
 #include "soap/errors/TarvoShownErrors.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/OwnScreen.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ScopedTarvoLookAndFeel.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -57,6 +62,51 @@ void AnswerErrorDialog(host::ScriptedFrontEnd& ui, DialogState& state)
             state.bounds = dialog.getBounds();
             return 1;
         });
+}
+
+// Where tarvo-error-dialog-child saw the dialog and its parts on the screen.
+struct ShownOnScreen
+{
+    juce::Rectangle<int> area;
+    juce::Rectangle<int> window;
+    std::map<std::string, juce::Rectangle<int>> buttons;
+    juce::Rectangle<int> message;
+    juce::Rectangle<int> details;
+    int detailsTextHeight = 0;
+    juce::Rectangle<int> lastCharacter;
+};
+
+// Its lines, "WHAT X Y W H [REST]".
+ShownOnScreen ReadShownOnScreen(const std::string& out)
+{
+    ShownOnScreen shown;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        std::string what, rest;
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!(fields >> what >> x >> y >> w >> h))
+            continue;
+        std::getline(fields >> std::ws, rest);
+        const juce::Rectangle<int> bounds(x, y, w, h);
+        if (what == "area")
+            shown.area = bounds;
+        else if (what == "window")
+            shown.window = bounds;
+        else if (what == "button")
+            shown.buttons[rest] = bounds;
+        else if (what == "message")
+            shown.message = bounds;
+        else if (what == "details")
+        {
+            shown.details = bounds;
+            shown.detailsTextHeight = std::atoi(rest.c_str());
+        }
+        else if (what == "last")
+            shown.lastCharacter = bounds;
+    }
+    return shown;
 }
 } // namespace
 
@@ -167,6 +217,51 @@ TEST(ErrorManager, ALongMessageGrowsTheDialogAndOnePastItsMostIsReadWholeInTheDe
     TarvoErrorDialog fits(7, L"SOAP connection failure\nword", {});
     EXPECT_FALSE(fits.GetDetailsButton().isVisible());
     EXPECT_EQ(fits.getHeight(), 160);
+}
+
+// On a laptop's screen and on smaller ones, the dialog of a long message with long details in a
+// window, unfolded with a click on More Info, stays on the screen with its buttons, and its
+// details, taller than their box, scroll to their last line inside it; the message stands above
+// them, on the smallest screen in less than the most it has elsewhere.
+TEST(ErrorManager, UnfoldedOnASmallScreenTheDialogKeepsItsButtonsOnItAndTheDetailsScroll)
+{
+    struct Screen
+    {
+        std::string size;
+        bool messageShrinks; // from the most it grows to, 400
+    };
+    for (const auto& [size, messageShrinks] :
+         {Screen{"1366x768", false}, Screen{"1024x600", false}, Screen{"800x480", true}})
+    {
+        SCOPED_TRACE(size);
+        const OwnScreen screen(size);
+        ASSERT_TRUE(screen.Started());
+        TempFolder folder;
+        const std::filesystem::path picture = GalleryFolder() / ("error-dialog-unfolded-" + size + ".png");
+        ChildProgram child({TARVO_ERROR_DIALOG_CHILD, picture.string()}, folder.Path());
+        const ProgramResult run = child.Finish(false, std::chrono::seconds(120));
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const ShownOnScreen shown = ReadShownOnScreen(run.out);
+        EXPECT_EQ(shown.area,
+                  juce::Rectangle<int>(std::stoi(size), std::stoi(size.substr(size.find('x') + 1))))
+            << "the whole screen, no panel on it\n"
+            << run.out;
+        EXPECT_TRUE(shown.area.contains(shown.window)) << run.out;
+        EXPECT_EQ(shown.buttons.size(), 2u) << run.out;
+        for (const char* button : {"Ok", "Less Info"})
+        {
+            ASSERT_TRUE(shown.buttons.contains(button)) << button << "\n" << run.out;
+            EXPECT_TRUE(shown.area.contains(shown.buttons.at(button))) << button << "\n" << run.out;
+        }
+        EXPECT_TRUE(shown.area.contains(shown.message)) << run.out;
+        EXPECT_LE(shown.message.getBottom(), shown.details.getY()) << run.out;
+        EXPECT_EQ(shown.message.getHeight() < 400, messageShrinks) << run.out;
+        EXPECT_TRUE(shown.area.contains(shown.details)) << run.out;
+        EXPECT_GE(shown.details.getHeight(), 100) << "a few lines at least\n" << run.out;
+        EXPECT_GT(shown.detailsTextHeight, shown.details.getHeight()) << "they scroll\n" << run.out;
+        EXPECT_TRUE(shown.details.contains(shown.lastCharacter)) << run.out;
+        EXPECT_TRUE(std::filesystem::is_regular_file(picture)) << run.out;
+    }
 }
 
 // The sign stands whole in its column left of the message, clear of the message and of the
