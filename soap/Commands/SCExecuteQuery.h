@@ -5,6 +5,8 @@
 #include "soap/records/AssetRecords.h"
 #include "soap/records/QueryRecords.h"
 
+#include <fmt/format.h>
+
 class SCExecuteQuery : public SoapOperationOf<SCExecuteQuery>
 {
 public:
@@ -28,6 +30,18 @@ public:
     static constexpr Param<BoolField<9>> Item9{};
     // The user id first.
     static constexpr Param<ListField<10, SDQueryParameter>> Parameters{};
+
+    // A page too large for the client is asked for in smaller ones.
+    std::string LargeAnswerAdvice() const override
+    {
+        const int32_t pageSize = GetIntItem(Params(), PageSize.kPosition);
+        if (pageSize <= 0)
+            return "The query asked for all its records in one page (PageSize=0 in the session's login "
+                   "settings): a PageSize such as 50 asks for them a page at a time.";
+        return fmt::format("The query asked for pages of {} records (PageSize={} in the session's login "
+                           "settings): a smaller PageSize asks for fewer at a time.",
+                           pageSize, pageSize);
+    }
 
     // Results.
     static constexpr Result<ListField<0, SDObject>> Objects{};

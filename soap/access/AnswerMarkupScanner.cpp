@@ -1,13 +1,15 @@
 #include "soap/access/AnswerMarkupScanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
 // What the runtime keeps of an attribute's name.
 constexpr std::size_t kKeptNameBytes = 1023;
-// Longer than any reference XML knows ("&#x0010FFFF;"); the runtime reads at most seven bytes.
-constexpr std::size_t kLongestReference = 16;
+// The runtime reads at most seven bytes after an ampersand, the ";" among them: a longer reference
+// it would read in part and take the rest for text ("&#x1F600;" as the character and ";").
+constexpr std::size_t kLongestReference = 6;
 
 bool IsBlank(unsigned char c)
 {
@@ -95,7 +97,6 @@ void AnswerMarkupScanner::Step(unsigned char c)
     case State::AfterRoot:
         break;
     }
-    previous_ = c;
 }
 
 void AnswerMarkupScanner::StepText(unsigned char c)
@@ -130,8 +131,6 @@ void AnswerMarkupScanner::StepText(unsigned char c)
         state_ = State::Reference;
         step_ = 0;
     }
-    else if (c == '>' && previous_ == '/')
-        return Refuse("\"/>\" in a text");
     CountText(1);
 }
 
@@ -157,8 +156,9 @@ void AnswerMarkupScanner::StepLt(unsigned char c)
     {
         attributes_ = 0;
         BeginTag(State::StartName);
-        // At each start tag the runtime walks its list of names twice.
-        Look(2 * names_.size());
+        // At each start tag the runtime walks its list of names to hide them.
+        namedInTag_.assign(names_.size(), false);
+        Look(names_.size());
     }
     else if (IsBlank(c))
         Refuse("a blank after \"<\"");
@@ -232,8 +232,6 @@ void AnswerMarkupScanner::StepCdata(unsigned char c)
     case State::Cdata:
         if (c == ']')
             state_ = State::CdataBracket;
-        else if (c == '>' && previous_ == '/')
-            Refuse("\"/>\" in a CDATA section");
         else
             CountText(1);
         return;
@@ -344,8 +342,6 @@ void AnswerMarkupScanner::StepStartTag(unsigned char c)
             state_ = State::AfterValue;
         else if (c == '<')
             Refuse("\"<\" in an attribute value");
-        else if (c == '>' && previous_ == '/')
-            Refuse("\"/>\" in an attribute value");
         else if (c == '&')
         {
             referenceFrom_ = State::Value;
@@ -393,10 +389,27 @@ void AnswerMarkupScanner::BeginAttributeName(unsigned char c)
 // The runtime looks a name up from the head of its list, and adds a new one at its end.
 void AnswerMarkupScanner::EndAttributeName()
 {
-    const auto [name, added] = names_.try_emplace(name_, names_.size());
-    Look(added ? names_.size() - 1 : name->second + 1);
-    if (added && names_.size() > bounds_.attributeNames)
-        breach_ = Breach::AttributeNames;
+    const auto name = std::find(names_.begin(), names_.end(), name_);
+    Look(name != names_.end() ? static_cast<std::size_t>(name - names_.begin()) + 1 : names_.size());
+    if (name != names_.end())
+    {
+        namedInTag_[static_cast<std::size_t>(name - names_.begin())] = true;
+        return;
+    }
+    names_.push_back(name_);
+    namedInTag_.push_back(true);
+}
+
+// Once a start tag is read the runtime walks its list again, to take what the attributes say; the
+// client then lets it keep only this tag's names, in the order of the list.
+void AnswerMarkupScanner::KeepTagNames()
+{
+    Look(names_.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (namedInTag_[i])
+            names_[kept++] = std::move(names_[i]);
+    names_.resize(kept);
 }
 
 void AnswerMarkupScanner::Look(std::size_t steps)
@@ -409,8 +422,7 @@ void AnswerMarkupScanner::Look(std::size_t steps)
 void AnswerMarkupScanner::EndStartTag(bool empty)
 {
     inTag_ = false;
-    ++totals_.elements;
-    totals_.startTagBytes += tag_;
+    KeepTagNames();
     if (!empty)
     {
         ++depth_;
@@ -455,15 +467,16 @@ void AnswerMarkupScanner::StepReference(unsigned char c)
         state_ = referenceFrom_;
         return;
     }
-    if (!IsReferenceByte(c) || ++step_ > kLongestReference)
+    if (!IsReferenceByte(c))
         Refuse("an ampersand that begins no reference");
+    else if (++step_ > kLongestReference)
+        Refuse("a reference of more than six characters between \"&\" and \";\", which this client "
+               "does not read whole (as \"&#x1F600;\" for a character past U+FFFF)");
 }
 
 void AnswerMarkupScanner::CountText(std::size_t bytes)
 {
     text_ += bytes;
-    if (depth_ > 0)
-        totals_.textBytes += bytes;
     if (text_ > bounds_.textBytes)
         breach_ = Breach::Text;
 }

@@ -2,12 +2,15 @@
 // Reads the markup of a server's answer as its bytes arrive, decoded, before the SOAP runtime
 // takes them in, and tells when a piece of it goes past what the runtime may be given to hold: a
 // start or end tag longer than the bound (the runtime keeps a tag's attributes, each value whole),
-// a start tag with more attributes than the bound, more distinct attribute names in the message
-// than the bound (the runtime keeps one list of every name it met and looks each new one up in
-// it, and walks the whole list at every start tag: the comparisons are bounded too), or a text
-// longer than the bound between two tags (a string, or the blanks the runtime gathers before an
-// element). Comments the runtime passes over inside a text without ending it, so they neither
-// count nor end the text; a CDATA section's content is text.
+// a start tag with more attributes than the bound, or a text longer than the bound between two
+// tags (a string, or the blanks the runtime gathers before an element). Comments the runtime
+// passes over inside a text without ending it, so they neither count nor end the text; a CDATA
+// section's content is text.
+//
+// The runtime keeps one list of the attribute names it met, walks it at every start tag and looks
+// each name up in it; the client lets it keep only the names of the last start tag (the rest are
+// dropped as each start tag has been read), and counts the steps the runtime takes along that list
+// against a bound of its own.
 //
 // The runtime reads markup its own way, not XML's: it passes over blanks after "<", ends a comment
 // at its first "--" and any other "<!" or "<?" section at the ">" that balances it, reads a quote
@@ -15,11 +18,13 @@
 // references inside quoted values, seven bytes after an ampersand whatever they are, and the bytes
 // after a UTF-8 lead byte whatever they are. So only the markup on which both readings agree is
 // read: an XML declaration at the start, elements whose attributes are names with quoted values,
-// texts with well-formed references, well-formed comments, CDATA sections, UTF-8 (or Latin-1 when
-// the declaration names it). Anything else is refused as markup this client does not read: SOAP
-// forbids document type declarations and processing instructions in a message, and no server
-// writes the rest. "/>" stands only at the end of an empty element's tag, where the runtime's
-// skipping of elements it does not know takes it for one.
+// texts with well-formed references that the runtime reads whole, well-formed comments, CDATA
+// sections, UTF-8 (or Latin-1 when the declaration names it). Anything else is refused as markup
+// this client does not read: SOAP forbids document type declarations and processing instructions
+// in a message, and no server writes the rest. A ">" after a "/" in a text, a CDATA section or a
+// value is XML's and is read; where the runtime would take it for an empty element's end (in what
+// it passes over, or in a value holding elements) the client's reading of the runtime's end tags
+// tells it (SoapAnswerLimits).
 //
 // Reading ends with the root element: what follows (attachments, the rest of the body) is no
 // markup.
@@ -28,15 +33,13 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 struct AnswerMarkupBounds
 {
     std::size_t tagBytes = std::size_t{64} << 10;
     std::size_t attributes = 256;
-    // Distinct attribute names (namespace declarations among them) in one message, and the steps
-    // the runtime takes along its list of them in one message.
-    std::size_t attributeNames = 4096;
+    // The steps the runtime takes along its list of attribute names in one message.
     std::size_t nameLookups = std::size_t{1} << 28;
     std::size_t textBytes = std::size_t{16} << 20;
 };
@@ -49,18 +52,9 @@ public:
         None,
         Tag,
         Attributes,
-        AttributeNames,
         NameLookups,
         Text,
         Markup, // markup the runtime would read otherwise: Unreadable() says which
-    };
-
-    // What has been read so far, by what each costs the reader once it is taken in.
-    struct Totals
-    {
-        std::size_t elements = 0;
-        std::size_t startTagBytes = 0;
-        std::size_t textBytes = 0; // within the root element, CDATA sections' included
     };
 
     explicit AnswerMarkupScanner(const AnswerMarkupBounds& bounds) : bounds_(bounds) {}
@@ -71,7 +65,6 @@ public:
     bool RootEnded() const { return state_ == State::AfterRoot; }
     // For Breach::Markup: what was refused, in words ("a processing instruction").
     const char* Unreadable() const { return unreadable_; }
-    const Totals& GetTotals() const { return totals_; }
 
 private:
     enum class State
@@ -122,6 +115,7 @@ private:
     void BeginAttributeName(unsigned char c);
     void Look(std::size_t steps);
     void EndAttributeName();
+    void KeepTagNames();
     void EndStartTag(bool empty);
     void EndDeclaration();
     void CountText(std::size_t bytes);
@@ -132,7 +126,6 @@ private:
     State referenceFrom_ = State::Text;
     Breach breach_ = Breach::None;
     const char* unreadable_ = "";
-    Totals totals_;
     std::size_t text_ = 0;
     std::size_t tag_ = 0;
     bool inTag_ = false; // its bytes count as a tag's
@@ -141,11 +134,12 @@ private:
     std::size_t depth_ = 0;
     std::size_t step_ = 0; // within "CDATA[", the byte order mark or a reference
     unsigned char quote_ = '"';
-    unsigned char previous_ = 0;
     AnswerCharacterForm characters_;
     std::string name_;        // the attribute's name, as far as the runtime keeps it
     std::string declaration_; // what the runtime keeps of the declaration
-    // Each attribute name met, with its place in the runtime's list; the steps taken along it.
-    std::unordered_map<std::string, std::size_t> names_;
+    // The runtime's list of attribute names as the current start tag's reading goes, the last
+    // start tag's names first; which of them this tag has; the steps taken along the list.
+    std::vector<std::string> names_;
+    std::vector<bool> namedInTag_;
     std::size_t lookups_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapResponseReader.h"
 
@@ -53,9 +54,16 @@ void KivraSSvrProxyConnect::SetTransport(bool useHttps)
 
 int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
 {
-    if (streamedList_ == nullptr)
-        return KivraSSvrProxy::recv_ExecCommand(data);
-    return ReceiveExecCommandReply(this, streamedList_, data);
+    const int result = streamedList_ == nullptr ? KivraSSvrProxy::recv_ExecCommand(data)
+                                                : ReceiveExecCommandReply(this, streamedList_, data);
+    if (result != SOAP_OK || data == nullptr)
+        return result;
+    if (const int judged = JudgeAnswerItems(this, *data); judged != SOAP_OK)
+    {
+        data = nullptr;
+        return judged;
+    }
+    return SOAP_OK;
 }
 
 void KivraSSvrProxyConnect::BeginExchange()

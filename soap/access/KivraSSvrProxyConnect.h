@@ -26,6 +26,7 @@ public:
     // The list of the response's data that the next exchanges stream; null for none.
     void SetStreamedList(const SoapStreamedList* list) { streamedList_ = list; }
 
+    // The reply read (its list streamed), then its items judged before anything is built of them.
     int recv_ExecCommand(norlas__CResponseData*& data) override;
 
     // One exchange's memory: from BeginExchange on, what the context held before (earlier answers,

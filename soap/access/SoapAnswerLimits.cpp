@@ -1,11 +1,14 @@
 #include "soap/access/SoapAnswerLimits.h"
 
+#include "common/ProcessMemory.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +26,15 @@ const char* const kPluginId = "tarvo-answer-limits";
 // runtime takes is no text to it, and it reads on past it for as long as the answer goes on.
 constexpr std::size_t kWireBytesPerTextByte = 4;
 
+// How much of the body is decoded between two readings of what the process holds (the runtime
+// makes at most some ten times a piece's size of it before the next is read): at least this, and
+// as much as is decoded in twenty times the time the last reading took, so that readings in a heap
+// of many free blocks, which take longer, cost the reading of an answer little; but never more
+// than a share of the bound, so that it is not passed by more than a share.
+constexpr std::size_t kHeldReadEvery = std::size_t{16} << 10;
+constexpr int kHeldReadPause = 20;
+constexpr std::size_t kHeldReadsInTheBound = 64;
+
 // What of an answer the error bound holds for.
 enum class Text
 {
@@ -30,6 +42,14 @@ enum class Text
     Error, // an HTTP error's text, which the runtime reads whole as the error's detail
     Fault, // a SOAP fault, from its start on: the runtime reads each of its strings whole
 };
+
+// What the runtime's soap_get returns for the markup's delimiters, beside the characters of a text
+// (its source keeps the names to itself).
+constexpr soap_wchar kLt = -2;    // "<"
+constexpr soap_wchar kEndLt = -3; // "</"
+constexpr soap_wchar kGt = -4;    // ">"
+constexpr soap_wchar kQuote = -5; // '"'
+constexpr soap_wchar kApos = -6;  // "'"
 
 // How every answer begins.
 constexpr char kStatusLineStart[] = "HTTP/";
@@ -45,11 +65,17 @@ struct Limit
     int (*prepareRecv)(struct soap*, const char*, size_t) = nullptr;
     int (*disconnect)(struct soap*) = nullptr;
     int (*elementBegins)(struct soap*, const char*) = nullptr;
+    int (*elementEnds)(struct soap*, const char*, const char*) = nullptr;
+    int (*ignore)(struct soap*, const char*) = nullptr;
+    // Of the call: what a user may do when its answer takes too much memory.
+    std::string advice;
     // Of the answer being read: how much of its status line's start came, and of its header on the
     // wire; what of it the error bound counts, how much of that came (decoded, and on the wire);
     // whether its header is read; where its envelope is in its body, and the envelope's markup;
-    // the message's decoded bytes, and what of them the runtime keeps beside the envelope; when it
-    // must have come whole; what refused it (none: nothing), with the answer's HTTP status then.
+    // the message's decoded bytes, and what of them the runtime keeps beside the envelope; what the
+    // process held when it began, and the bytes decoded since that was last compared; whether an
+    // attachment is being streamed into a file; when it must have come whole, and since when the
+    // time stopped counting; what refused it (none: nothing), with the answer's HTTP status then.
     std::size_t statusLineBytes = 0;
     std::size_t headerWireBytes = 0;
     Text counted = Text::None;
@@ -60,8 +86,13 @@ struct Limit
     std::optional<AnswerMarkupScanner> markup;
     std::size_t messageBytes = 0;
     std::size_t keptBytes = 0;
+    std::size_t heldAtBegin = 0;
+    std::size_t unmeasuredBytes = 0;
+    Clock::time_point nextHeldReading{};
+    bool streaming = false;
     Clock::duration timeout{};
     std::optional<Clock::time_point> deadline;
+    std::optional<Clock::time_point> pausedSince;
     RefusedAnswer refused;
 };
 
@@ -101,8 +132,13 @@ int BeginAnswer(struct soap* context)
     limit->headerRead = false;
     limit->framing.reset();
     limit->markup.reset();
+    limit->heldAtBegin = AllocatedBytes();
+    limit->unmeasuredBytes = 0;
+    limit->nextHeldReading = {};
+    limit->streaming = false;
     limit->timeout = TimeoutOf(context);
     limit->deadline.reset();
+    limit->pausedSince.reset();
     if (limit->timeout > Clock::duration::zero())
         limit->deadline = Clock::now() + limit->timeout;
     return limit->prepareInitRecv != nullptr ? limit->prepareInitRecv(context) : SOAP_OK;
@@ -133,22 +169,6 @@ int ParseHeader(struct soap* context)
     return result;
 }
 
-// A fault is read as the body's element, with each of its strings whole however long: from its
-// start on, what comes of the answer is counted, and what the runtime has taken in already past
-// the start tag.
-int ElementBegins(struct soap* context, const char* tag)
-{
-    Limit* limit = LimitOf(context);
-    if (limit->counted == Text::None && context->part == SOAP_IN_BODY && context->level == 2 &&
-        soap_match_tag(context, tag, "SOAP-ENV:Fault") == SOAP_OK)
-    {
-        limit->counted = Text::Fault;
-        limit->textBytes = context->buflen - context->bufidx;
-        limit->wireBytes = 0;
-    }
-    return limit->elementBegins != nullptr ? limit->elementBegins(context, tag) : SOAP_OK;
-}
-
 // Refused as it comes: nothing more of the answer is read, and the words are put in when the
 // connection is closed. An error's text: the runtime sets the error from the status once it
 // stops reading. Anything else: the runtime takes it for none, the error being the status or
@@ -162,13 +182,151 @@ void Refuse(struct soap* context, Limit& limit, AnswerRefusal why)
     context->keep_alive = 0;
 }
 
-// Whether the answer is still to come whole by the deadline: all of it but the DIME attachments
-// after a whole envelope, which go to files.
+// The runtime keeps every attribute name it met in one list, walks it at each start tag and looks
+// each name of the tag up in it: kept whole, a list that grows with every name declared afresh
+// makes the reading of a message quadratic in its names. Once a start tag is read only its own
+// names (the visible ones) are needed: the others are dropped.
+void KeepOnlyTheTagsAttributes(struct soap* context)
+{
+    struct soap_attribute** at = &context->attributes;
+    while (*at != nullptr)
+    {
+        struct soap_attribute* attribute = *at;
+        if (attribute->visible)
+        {
+            at = &attribute->next;
+            continue;
+        }
+        *at = attribute->next;
+        std::free(attribute->value);
+        std::free(attribute);
+    }
+}
+
+// A fault is read as the body's element, with each of its strings whole however long: from its
+// start on, what comes of the answer is counted, and what the runtime has taken in already past
+// the start tag.
+int ElementBegins(struct soap* context, const char* tag)
+{
+    Limit* limit = LimitOf(context);
+    if (limit->counted == Text::None && context->part == SOAP_IN_BODY && context->level == 2 &&
+        soap_match_tag(context, tag, "SOAP-ENV:Fault") == SOAP_OK)
+    {
+        limit->counted = Text::Fault;
+        limit->textBytes = context->buflen - context->bufidx;
+        limit->wireBytes = 0;
+    }
+    const int result = limit->elementBegins != nullptr ? limit->elementBegins(context, tag) : SOAP_OK;
+    KeepOnlyTheTagsAttributes(context);
+    return result;
+}
+
+const char* LocalName(const char* tag)
+{
+    const char* colon = std::strrchr(tag, ':');
+    return colon != nullptr ? colon + 1 : tag;
+}
+
+// Where the runtime read past what it does not read whole (the rest of a value that holds
+// elements, a string's elements), a "/>" in a text there ends an element to it: the end tag it
+// reads next is another element's than the one it reads, and it has lost its place. Refused.
+int ElementEnds(struct soap* context, const char* tag, const char* expected)
+{
+    Limit* limit = LimitOf(context);
+    if (limit->elementEnds != nullptr)
+        if (const int result = limit->elementEnds(context, tag, expected); result != SOAP_OK)
+            return result;
+    if (expected == nullptr || *expected == '\0' || std::strchr(expected, '*') != nullptr ||
+        std::strcmp(expected, "-") == 0 || std::strcmp(LocalName(tag), LocalName(expected)) == 0 ||
+        limit->refused.why != AnswerRefusal::None)
+        return SOAP_OK;
+    Refuse(context, *limit, AnswerRefusal::Markup);
+    limit->refused.unreadable = fmt::format(
+        "an end tag \"</{:.64}>\" where the end of \"{:.64}\" was due, as a \"/>\" in a text makes "
+        "one where the runtime passes over elements",
+        tag, expected);
+    return context->error = SOAP_SYNTAX_ERROR;
+}
+
+// An element the runtime does not read is passed over as XML reads it, up to its end tag, which
+// the runtime's own passing over then reads at once: it would take a "/" before a ">" in a text
+// or a CDATA section for an empty element's end. What the runtime checks before it would pass
+// over the element is checked here, as a hook of this kind stops it from doing so.
+int PassOver(struct soap* context, const char* tag)
+{
+    Limit* limit = LimitOf(context);
+    if (context->mustUnderstand && !context->other)
+        return context->error = SOAP_MUSTUNDERSTAND;
+    if ((context->mode & SOAP_XML_STRICT) != 0 && context->part != SOAP_IN_HEADER)
+        return context->error = SOAP_TAG_MISMATCH;
+    if (limit->ignore != nullptr)
+        if (const int result = limit->ignore(context, tag); result != SOAP_OK)
+            return result;
+    if (!context->body)
+        return SOAP_OK;
+    std::size_t depth = 0;
+    bool inTag = false;
+    bool endTag = false;
+    bool slash = false;
+    soap_wchar quote = 0;
+    soap_wchar c = 0;
+    for (;;)
+    {
+        c = soap_get(context);
+        if (static_cast<int>(c) == EOF)
+            return context->error = SOAP_EOF;
+        if (inTag)
+        {
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == kQuote || c == kApos)
+                quote = c;
+            else if (c == kGt)
+            {
+                inTag = false;
+                if (endTag)
+                    --depth;
+                else if (!slash)
+                    ++depth;
+            }
+            slash = quote == 0 && c == '/';
+            continue;
+        }
+        if (c == kLt || c == kEndLt)
+        {
+            if (c == kEndLt && depth == 0)
+                break;
+            inTag = true;
+            endTag = c == kEndLt;
+            slash = false;
+        }
+    }
+    soap_unget(context, c);
+    return SOAP_OK;
+}
+
+// Whether the answer is still to come whole by the deadline: all of it but the data of a DIME
+// attachment while it is streamed into a file.
 bool UnderDeadline(const Limit& limit)
 {
-    const bool attachments = limit.framing && limit.framing->GetKind() == SoapEnvelopeFraming::Kind::Dime &&
-                             limit.framing->Ended() && limit.markup && limit.markup->RootEnded();
-    return limit.deadline.has_value() && !attachments;
+    const bool streamed = limit.streaming && limit.framing && limit.framing->InAttachmentData();
+    return limit.deadline.has_value() && !streamed;
+}
+
+// The time an attachment took to stream into a file is not the answer's: the deadline moves on by
+// it once the answer is under the deadline again.
+void KeepTheDeadline(Limit& limit)
+{
+    if (!limit.deadline)
+        return;
+    const bool under = UnderDeadline(limit);
+    if (!under && !limit.pausedSince)
+        limit.pausedSince = Clock::now();
+    else if (under && limit.pausedSince)
+    {
+        *limit.deadline += Clock::now() - *limit.pausedSince;
+        limit.pausedSince.reset();
+    }
 }
 
 // Before the header is read: whether the answer begins with an HTTP status line; its header's
@@ -217,6 +375,7 @@ size_t Receive(struct soap* context, char* buffer, size_t length)
     // Nothing more of a refused answer is read: the runtime takes it for the answer's end.
     if (limit->refused.why != AnswerRefusal::None)
         return 0;
+    KeepTheDeadline(*limit);
     const size_t received = UnderDeadline(*limit) ? ReceiveByTheDeadline(context, *limit, buffer, length)
                                                   : limit->recv(context, buffer, length);
     if (!limit->headerRead && !BeginsAsAnswer(context, *limit, buffer, received))
@@ -238,8 +397,6 @@ AnswerRefusal RefusalOf(AnswerMarkupScanner::Breach breach)
         return AnswerRefusal::Tag;
     case AnswerMarkupScanner::Breach::Attributes:
         return AnswerRefusal::Attributes;
-    case AnswerMarkupScanner::Breach::AttributeNames:
-        return AnswerRefusal::AttributeNames;
     case AnswerMarkupScanner::Breach::NameLookups:
         return AnswerRefusal::NameLookups;
     case AnswerMarkupScanner::Breach::Text:
@@ -252,13 +409,26 @@ AnswerRefusal RefusalOf(AnswerMarkupScanner::Breach breach)
     return AnswerRefusal::None;
 }
 
-// What the message makes the client hold once read, as far as it came.
-std::size_t HeldBy(const Limit& limit)
+std::size_t Growth(const Limit& limit)
 {
-    const AnswerHoldingCosts& costs = limit.bounds.costs;
-    const AnswerMarkupScanner::Totals& totals = limit.markup->GetTotals();
-    return costs.perElement * totals.elements + costs.perStartTagByte * totals.startTagBytes +
-           costs.perTextByte * totals.textBytes + limit.keptBytes;
+    const std::size_t held = AllocatedBytes();
+    return held > limit.heldAtBegin ? held - limit.heldAtBegin : 0;
+}
+
+// What the client holds by now, read every so many decoded bytes: the runtime's reading of the
+// pieces before, and what a streamed list's consumer made of them.
+bool HoldsTooMuch(Limit& limit, size_t length)
+{
+    limit.unmeasuredBytes += length;
+    if (limit.unmeasuredBytes < kHeldReadEvery)
+        return false;
+    const Clock::time_point now = Clock::now();
+    if (now < limit.nextHeldReading && limit.unmeasuredBytes < limit.bounds.heldBytes / kHeldReadsInTheBound)
+        return false;
+    limit.unmeasuredBytes = 0;
+    const std::size_t growth = Growth(limit);
+    limit.nextHeldReading = Clock::now() + kHeldReadPause * (Clock::now() - now);
+    return growth > limit.bounds.heldBytes;
 }
 
 // A piece of the body's decoded text: the envelope's markup in it, and what of it the message
@@ -296,7 +466,7 @@ AnswerRefusal JudgeBody(Limit& limit, const char* data, size_t length)
         refusal = AnswerRefusal::DimeRecord;
     if (refusal == AnswerRefusal::None && limit.messageBytes > limit.bounds.messageBytes)
         refusal = AnswerRefusal::Message;
-    if (refusal == AnswerRefusal::None && HeldBy(limit) > limit.bounds.heldBytes)
+    if (refusal == AnswerRefusal::None && HoldsTooMuch(limit, length))
         refusal = AnswerRefusal::Held;
     return refusal;
 }
@@ -333,6 +503,20 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
     return limit->prepareRecv != nullptr ? limit->prepareRecv(context, data, length) : SOAP_OK;
 }
 
+// Puts the refusal's words in as the call's error: as a refused error's text is told, for a
+// fault's SOAP version would show them as the server's code and reason.
+void SetWords(struct soap* context, Limit& limit, RefusedAnswer refused)
+{
+    context->version = 0;
+    refused.mime = limit.framing && limit.framing->GetKind() == SoapEnvelopeFraming::Kind::Mime;
+    refused.timeoutSeconds = std::chrono::duration<double>(limit.timeout).count();
+    refused.advice = limit.advice;
+    const std::string text = WordsOf(refused, limit.bounds);
+    soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
+    if (const char** detail = soap_faultdetail(context))
+        *detail = nullptr;
+}
+
 // A caller closes the connection at once after a failed answer, when the runtime has set the
 // error's words (for an error's text its "HTTP Error", with the text read as the detail; for
 // anything else the answer's status or the end of its input): they are put right here.
@@ -340,20 +524,16 @@ int Disconnect(struct soap* context)
 {
     Limit* limit = LimitOf(context);
     RefusedAnswer refused = std::exchange(limit->refused, {});
+    // The runtime's own bound on the nesting of elements.
+    if (refused.why == AnswerRefusal::None && context->error == SOAP_LEVEL)
+    {
+        refused.why = AnswerRefusal::Depth;
+        refused.status = context->status;
+    }
     const bool told = refused.why != AnswerRefusal::None &&
                       (refused.why != AnswerRefusal::ErrorText || context->error == SOAP_HTTP_ERROR);
     if (told)
-    {
-        // Told as a refused error's text is: a fault's SOAP version would show the words as the
-        // server's code and reason.
-        context->version = 0;
-        refused.mime = limit->framing && limit->framing->GetKind() == SoapEnvelopeFraming::Kind::Mime;
-        refused.timeoutSeconds = std::chrono::duration<double>(limit->timeout).count();
-        const std::string text = WordsOf(refused, limit->bounds);
-        soap_set_receiver_error(context, soap_strdup(context, text.c_str()), nullptr, SOAP_HTTP_ERROR);
-        if (const char** detail = soap_faultdetail(context))
-            *detail = nullptr;
-    }
+        SetWords(context, *limit, refused);
     const int result = limit->disconnect != nullptr ? limit->disconnect(context) : SOAP_OK;
     // The call fails with the words' error, not with the status the runtime would restore.
     return told && refused.why != AnswerRefusal::ErrorText && result == SOAP_OK ? SOAP_HTTP_ERROR : result;
@@ -367,14 +547,20 @@ void InstallHooks(struct soap* context, Limit& limit)
     limit.prepareRecv = context->fpreparerecv;
     limit.disconnect = context->fdisconnect;
     limit.elementBegins = context->feltbegin;
+    limit.elementEnds = context->feltendin;
+    limit.ignore = context->fignore;
     context->fprepareinitrecv = BeginAnswer;
     context->frecv = Receive;
     context->fparse = ParseHeader;
     context->fpreparerecv = PrepareReceived;
     context->fdisconnect = Disconnect;
     context->feltbegin = ElementBegins;
-    // The runtime's own bound on a string, behind the count of the markup's texts.
+    context->feltendin = ElementEnds;
+    context->fignore = PassOver;
+    // The runtime's own bounds on a string and on the nesting of elements, behind the count of the
+    // markup's texts.
     context->maxlength = static_cast<long>(limit.bounds.markup.textBytes);
+    context->maxlevel = static_cast<unsigned int>(limit.bounds.depth);
 }
 } // namespace
 
@@ -383,4 +569,43 @@ bool InstallSoapAnswerLimits(struct soap* context, const SoapAnswerBounds& bound
     Limit limit;
     limit.bounds = bounds;
     return SoapPlugin<Limit>::Register(context, kPluginId, limit, InstallHooks);
+}
+
+const SoapAnswerBounds* SoapAnswerBoundsOf(struct soap* context)
+{
+    const Limit* limit = LimitOf(context);
+    return limit != nullptr ? &limit->bounds : nullptr;
+}
+
+void SetLargeAnswerAdvice(struct soap* context, std::string advice)
+{
+    if (Limit* limit = LimitOf(context))
+        limit->advice = std::move(advice);
+}
+
+void NoteAttachmentStreaming(struct soap* context, bool streaming)
+{
+    if (Limit* limit = LimitOf(context))
+    {
+        limit->streaming = streaming;
+        KeepTheDeadline(*limit);
+    }
+}
+
+std::size_t AnswerHeldGrowth(struct soap* context)
+{
+    const Limit* limit = LimitOf(context);
+    return limit != nullptr ? Growth(*limit) : 0;
+}
+
+int RefuseReadAnswer(struct soap* context, AnswerRefusal why)
+{
+    Limit* limit = LimitOf(context);
+    if (limit == nullptr)
+        return soap_set_receiver_error(context, "The server's answer is refused.", nullptr, SOAP_HTTP_ERROR);
+    RefusedAnswer refused;
+    refused.why = why;
+    refused.status = context->status;
+    SetWords(context, *limit, refused);
+    return context->error = SOAP_HTTP_ERROR;
 }

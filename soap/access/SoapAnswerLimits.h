@@ -14,19 +14,29 @@
 //   strings (reason, code, actor, detail) whole: from the fault's start on, once what comes of it
 //   goes past the error bound.
 // - The markup of every answer as it is decoded and as the runtime reads it (AnswerMarkupScanner):
-//   one tag, the attributes of one start tag, the attribute names of the message, one text; and
-//   markup the runtime would read otherwise than the scanner is refused. The envelope is found as
+//   one tag, the attributes of one start tag, the steps the runtime takes along its list of
+//   attribute names, one text; and markup the runtime would read otherwise than the scanner is
+//   refused. The runtime keeps only the last start tag's attribute names: the rest are dropped as
+//   each start tag has been read, so that names declared afresh on every element (a prefix
+//   numbered anew each time) cost it no more than the same names would. The envelope is found as
 //   the runtime finds it (SoapEnvelopeFraming): a DIME record of the envelope that ends before its
 //   root element does is refused, and so is a framing the two would read apart.
+// - Where the runtime reads past what it does not read whole (an element it does not know, the
+//   rest of a value that holds elements), it would take a ">" after a "/" in a text for an empty
+//   element's end and lose its place: an element it does not know is passed over as XML reads it,
+//   and an end tag that ends another element than the one the runtime reads is refused. Values
+//   nested deeper than the depth bound are refused.
 // - The message as it is decoded: the envelope and what the runtime keeps in memory beside it
 //   (MIME parts, DIME records' fields); DIME attachments, which are streamed to files, are not in
-//   it. And what the message will make the client hold once read, counted from its elements, the
-//   bytes of their start tags and their texts (a text's character becomes a wide character in
-//   the runtime, then a string, then the item made of it).
+//   it. And the memory the client comes to hold as it reads the answer, as its allocator has
+//   handed it out (AllocatedBytes), whoever takes it: the runtime, what a streamed list's consumer
+//   builds of its entries.
 // - Time: the answer must be read whole, to its last byte (the last chunk, the end of the gzip
 //   stream, the last MIME part), once the context's receive time-out has passed since it was
-//   first waited for (the runtime's own time-out is only the longest silence). Only a DIME
-//   attachment streamed to a file after its envelope keeps the silence rule alone.
+//   first waited for (the runtime's own time-out is only the longest silence). Only the bytes of
+//   a DIME attachment while they are streamed into a file keep the silence rule alone: the time
+//   they take does not count, while the records' headers and fields, the envelope, anything after
+//   the message's last record and every record of a call that streams nothing to a file do.
 //
 // Past any of these the call fails saying so in words, and the connection, with the rest of the
 // answer unread, is closed.
@@ -39,14 +49,7 @@
 #include <string>
 
 struct soap;
-
-// What the client holds of a message once it has read it, per part of it.
-struct AnswerHoldingCosts
-{
-    std::size_t perElement = 128;
-    std::size_t perStartTagByte = 2;
-    std::size_t perTextByte = 12;
-};
+enum class AnswerRefusal;
 
 struct SoapAnswerBounds
 {
@@ -57,9 +60,10 @@ struct SoapAnswerBounds
     AnswerMarkupBounds markup;
     // The decoded message, attachments streamed to files aside.
     std::size_t messageBytes = std::size_t{256} << 20;
-    // What the message makes the client hold once read.
-    std::size_t heldBytes = std::size_t{512} << 20;
-    AnswerHoldingCosts costs;
+    // What the client comes to hold while it reads one answer and builds what it makes of it.
+    std::size_t heldBytes = std::size_t{384} << 20;
+    // How deep values may nest, as elements and through references.
+    std::size_t depth = 128;
     // Where the receive time-out is set, for the words of an answer that did not end in it
     // ("HOST.ReceiveTimeout in ..."); empty: not said.
     std::string receiveTimeoutSetting;
@@ -67,3 +71,22 @@ struct SoapAnswerBounds
 
 // False when the runtime refused the plug-in.
 bool InstallSoapAnswerLimits(struct soap* context, const SoapAnswerBounds& bounds);
+
+// The context's bounds; null when the plug-in is not installed.
+const SoapAnswerBounds* SoapAnswerBoundsOf(struct soap* context);
+
+// What a user may do when the next answers are refused for the memory they take, said after the
+// words of such a refusal; empty for nothing.
+void SetLargeAnswerAdvice(struct soap* context, std::string advice);
+
+// Between a DIME attachment's being opened to be streamed into a file and its close: only then
+// does the answer keep the silence rule alone.
+void NoteAttachmentStreaming(struct soap* context, bool streaming);
+
+// How much more the process holds than when the answer being read began.
+std::size_t AnswerHeldGrowth(struct soap* context);
+
+// Fails a call whose answer was read whole but is refused for what it holds (a value that holds
+// itself, values nested too deep, what it would make the client hold), in the words a refusal as
+// it came would have: sets the context's error and returns it.
+int RefuseReadAnswer(struct soap* context, AnswerRefusal why);

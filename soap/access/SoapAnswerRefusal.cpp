@@ -29,10 +29,6 @@ std::string WordsOf(const RefusedAnswer& refused, const SoapAnswerBounds& bounds
         return fmt::format("The server answered with HTTP status {} and a start tag with more than the {} "
                            "attributes this client reads of one.",
                            status, bounds.markup.attributes);
-    case AnswerRefusal::AttributeNames:
-        return fmt::format("The server answered with HTTP status {} and a message with more than the {} "
-                           "attribute names this client reads of one.",
-                           status, bounds.markup.attributeNames);
     case AnswerRefusal::NameLookups:
         return fmt::format("The server answered with HTTP status {} and a message whose attribute names this "
                            "client would look up in more than the {} steps it takes for one.",
@@ -59,8 +55,16 @@ std::string WordsOf(const RefusedAnswer& refused, const SoapAnswerBounds& bounds
                            status, bounds.messageBytes);
     case AnswerRefusal::Held:
         return fmt::format("The server answered with HTTP status {} and a message that would take more than "
-                           "the {} bytes of memory this client gives one.",
-                           status, bounds.heldBytes);
+                           "the {} bytes of memory this client gives one.{}",
+                           status, bounds.heldBytes, refused.advice.empty() ? "" : " " + refused.advice);
+    case AnswerRefusal::Cycle:
+        return fmt::format("The server answered with HTTP status {} and a value that holds itself through a "
+                           "reference, which this client does not read.",
+                           status);
+    case AnswerRefusal::Depth:
+        return fmt::format("The server answered with HTTP status {} and values nested deeper than the {} "
+                           "levels this client reads.",
+                           status, bounds.depth);
     case AnswerRefusal::Deadline:
         return fmt::format(
             "The server's answer did not end within the {:g} seconds this client waits for one{}.",

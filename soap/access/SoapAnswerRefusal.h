@@ -14,7 +14,6 @@ enum class AnswerRefusal
     Fault,
     Tag,
     Attributes,
-    AttributeNames,
     NameLookups,
     Text,
     Markup,
@@ -22,6 +21,8 @@ enum class AnswerRefusal
     DimeRecord,
     Message,
     Held,
+    Cycle,
+    Depth,
     Deadline,
 };
 
@@ -32,6 +33,7 @@ struct RefusedAnswer
     std::string unreadable; // the markup or framing refused, in words
     bool mime = false;      // a MIME message, not a DIME one
     double timeoutSeconds = 0;
+    std::string advice; // for Held: what the user may do, said after the words
 };
 
 // The words that say so; empty for None.

@@ -3,6 +3,7 @@
 #include "common/MoveKeepingExisting.h"
 #include "common/SafePathComponent.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/bindings/SoapBindings.h"
 #include "soap/bindings/SoapFileRef.h"
@@ -162,6 +163,7 @@ void* SoapAttachmentStreams::WriteOpen(struct soap* context, const char* id, con
     }
     ref->transfer = file.get();
     owner->openFiles_.push_back(file.release());
+    NoteAttachmentStreaming(context, true);
     return ref;
 }
 
@@ -193,6 +195,7 @@ void SoapAttachmentStreams::WriteClose(struct soap* context, void* handle)
 {
     SoapFileRef* ref = AsSoapFileRef(handle);
     auto* file = ref != nullptr ? static_cast<SoapIncomingFile*>(ref->transfer) : nullptr;
+    NoteAttachmentStreaming(context, false);
     if (file == nullptr)
         return;
     ref->transfer = nullptr;

@@ -22,6 +22,9 @@ public:
 
     // The operation's display name.
     virtual std::wstring GetCommandName() const;
+    // What a user may do when the answer is refused for the memory it would take (ask for less of
+    // it, say), said after the refusal's words; empty for nothing.
+    virtual std::string LargeAnswerAdvice() const { return {}; }
 
     int32_t GetOperationCode() const { return operationCode_; }
     norlas__CRequest* GetRequest() const { return request_; }

@@ -41,6 +41,11 @@ public:
     // Whether the framing has ended the envelope (a DIME record without a continuation); the end
     // of the other kinds is the end of their root element.
     bool Ended() const { return envelopeEnded_; }
+    // Whether the next bytes are an attachment's data: a DIME record's after the envelope's.
+    bool InAttachmentData() const
+    {
+        return kind_ == Kind::Dime && envelopeEnded_ && state_ == State::Payload && left_ > 0;
+    }
     // The framing the runtime would read otherwise, in words; empty while there is none.
     const std::string& Unreadable() const { return unreadable_; }
     // The DIME records' headers and fields read so far.

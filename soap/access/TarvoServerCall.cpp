@@ -1,5 +1,6 @@
 #include "soap/access/TarvoServerCall.h"
 
+#include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapCommand.h"
 #include "soap/access/TarvoServerAccess.h"
@@ -82,6 +83,7 @@ bool TarvoServerCall::Exchange(SoapCommand& command, SoapUserContext* context, b
 
     connection_->user = context;
     SoapClientTransport::PrepareRequest(connection_);
+    SetLargeAnswerAdvice(connection_, command.LargeAnswerAdvice());
     norlas__CResponseData* response = nullptr;
     int result = SOAP_OK;
     {

@@ -4,16 +4,22 @@
 // made around each such construct (each followed by an attribute or text the bounds would refuse),
 // framed every way (a length, read to close, chunks, gzip'd, DIME, MIME), and handed to a client
 // context whole and a byte at a time, under the bounds and below them the runtime's own hooks:
-// what the runtime takes in is watched there. The test fails where the runtime takes in a tag, a
-// value, a text or a message past a bound, or reads on where the time-out no longer counts.
+// what the runtime takes in is watched there, and what the process holds as it reads and once it
+// has built the answer's data (every item copied, as the plug-in's records copy them). The test
+// fails where the runtime takes in a tag, a value, a text or a message past a bound, reads on where
+// the time-out no longer counts, or the client comes to hold more than its bound, references and
+// elements inside strings included.
 #include "tests/support/AnswerEnvelopes.h"
 #include "tests/support/FramedAnswer.h"
 #include "tests/support/TempFolder.h"
 
+#include "common/ProcessMemory.h"
 #include "common/TextConversions.h"
+#include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapPlugin.h"
 #include "soap/access/SoapUserContext.h"
+#include "soap/records/NorlasItemAccess.h"
 #include "soapKivraSSvrProxy.h"
 
 #include <chrono>
@@ -40,13 +46,27 @@ SoapAnswerBounds SmallBounds()
     bounds.headerBytes = 4096;
     bounds.markup.tagBytes = 512;
     bounds.markup.attributes = 8;
-    bounds.markup.attributeNames = 32;
     bounds.markup.nameLookups = 1 << 20;
     bounds.markup.textBytes = 512;
     bounds.messageBytes = 64 << 10;
     bounds.heldBytes = 8 << 20;
     return bounds;
 }
+
+// For what the client holds: messages of up to 8 MiB, texts of 64 KiB, 4 MiB held.
+SoapAnswerBounds HoldingBounds()
+{
+    SoapAnswerBounds bounds = SmallBounds();
+    bounds.markup.tagBytes = 64 << 10;
+    bounds.markup.textBytes = 64 << 10;
+    bounds.messageBytes = 8 << 20;
+    bounds.heldBytes = 4 << 20;
+    return bounds;
+}
+
+// What the process may come to hold past the bound before it is read again: what the runtime makes
+// of a piece or two.
+constexpr size_t kHeldSlack = size_t{2} << 20;
 
 const std::string kPayload(8192, 'x');
 const std::string kHugeAttribute = " a=\"" + kPayload + "\"";
@@ -57,6 +77,13 @@ const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas
                            "<item xsi:type=\"xsd:int\">42</item><item xsi:type=\"xsd:string\">label</item>"
                            "</mData></data></nskivra:ExecCommandResponse>";
 const std::string kBodyEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
+const std::string kEncoding = " xmlns:SOAP-ENC=\"http://www.w3.org/2003/05/soap-encoding\"";
+
+// The reply with these items after its own.
+std::string ReplyWith(const std::string& items)
+{
+    return kReply.substr(0, kReply.find("</mData>")) + items + kReply.substr(kReply.find("</mData>"));
+}
 
 // The answer's envelope: the Envelope's start tag with `more` in it, then `body` inside the Body.
 std::string Envelope(const std::string& more, const std::string& body)
@@ -117,7 +144,38 @@ struct Construct
     size_t attachmentsFrom = 0; // DIME: where in the body the attachments begin
     std::string trickle{};      // without end: after the body, this again and again
     bool statusLine = true;
+    SoapAnswerBounds bounds = SmallBounds();
 };
+
+// Arrays `levels` deep, each holding the next twice, then a string.
+std::string Doubling(int levels)
+{
+    std::string values;
+    for (int level = 0; level < levels; ++level)
+        values +=
+            fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"a{}\"/>"
+                        "<item SOAP-ENC:ref=\"a{}\"/></item>",
+                        level, level + 1, level + 1);
+    return values + fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"xsd:string\">leaf</item>", levels);
+}
+
+// `count` strings, each of elements and blanks that the runtime reads into it, `size` bytes each.
+std::string ElementsInStrings(int count, size_t size)
+{
+    const std::string piece = "<b></b" + std::string(200, ' ') + ">";
+    std::string text;
+    while (text.size() + piece.size() <= size)
+        text += piece;
+    std::string items;
+    for (int i = 0; i < count; ++i)
+        items += "<item xsi:type=\"xsd:string\">" + text + "</item>";
+    return items;
+}
+
+// The same envelope as a plain body, in a DIME record and as a MIME message's first part: each a
+// construct of its own.
+void InEveryBody(std::vector<Construct>& constructs, const char* what, const std::string& envelope,
+                 bool earnest, const SoapAnswerBounds& bounds);
 
 std::vector<Construct> Constructs()
 {
@@ -162,7 +220,8 @@ std::vector<Construct> Constructs()
         {"a blank after <", Body::Plain, Envelope("", "< c" + kHugeAttribute + "/>")},
         {"attribute names across the message", Body::Plain,
          kEnvelopeOpen + "><SOAP-ENV:Header>" + manyNames + "</SOAP-ENV:Header><SOAP-ENV:Body>" + kReply +
-             kBodyEnd},
+             kBodyEnd,
+         true},
         {"a text past the bound", Body::Plain, Envelope("", "<c>" + kPayload + "</c>")},
         {"bytes after the envelope without end", Body::Plain, earnest, false, 0, " "},
         {"a DIME answer as the server writes it", Body::Dime, envelopeRecord + Attachment(), true,
@@ -177,7 +236,37 @@ std::vector<Construct> Constructs()
     };
     for (const std::string& first : {Envelope(kHugeAttribute, ""), std::string("--part\r\n")})
         constructs.push_back({"no status line", Body::Plain, first, false, 0, "", false});
+    const std::string referring = kEnvelopeOpen + kEncoding + "><SOAP-ENV:Body>";
+    InEveryBody(constructs, "values referred to along a million paths",
+                referring + ReplyWith(Doubling(20)) + kBodyEnd, false, HoldingBounds());
+    InEveryBody(
+        constructs, "an array that holds itself",
+        referring +
+            ReplyWith("<item SOAP-ENC:id=\"c\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"c\"/></item>") +
+            kBodyEnd,
+        false, HoldingBounds());
+    InEveryBody(constructs, "values referred to along a thousand paths",
+                referring + ReplyWith(Doubling(10)) + kBodyEnd, true, HoldingBounds());
+    InEveryBody(constructs, "elements inside strings, past what the client may hold",
+                kEnvelopeOpen + "><SOAP-ENV:Body>" + ReplyWith(ElementsInStrings(120, 60000)) + kBodyEnd,
+                false, HoldingBounds());
+    InEveryBody(constructs, "elements inside strings, within what the client may hold",
+                kEnvelopeOpen + "><SOAP-ENV:Body>" + ReplyWith(ElementsInStrings(4, 60000)) + kBodyEnd, true,
+                HoldingBounds());
     return constructs;
+}
+
+void InEveryBody(std::vector<Construct>& constructs, const char* what, const std::string& envelope,
+                 bool earnest, const SoapAnswerBounds& bounds)
+{
+    const std::string record = DimeRecord(kBegins | kEnds, 0x20, "", "", kSoapType, envelope);
+    constructs.push_back({what, Body::Plain, envelope, earnest, 0, "", true, bounds});
+    constructs.push_back({what, Body::Dime, record, earnest, record.size(), "", true, bounds});
+    constructs.push_back(
+        {what, Body::Mime,
+         "--part\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-ID: <root>\r\n\r\n" +
+             envelope + "\r\n--part--\r\n",
+         earnest, 0, "", true, bounds});
 }
 
 std::string ContentType(Body body)
@@ -232,12 +321,13 @@ struct Watched
     std::function<std::string()> trickle;
     bool lastUnderDeadline = true;
     size_t bodyTaken = 0;
+    size_t heldAtBegin = 0;
+    size_t mostHeld = 0;
     Clock::time_point begun = Clock::now();
     std::vector<std::string> faults;
 };
 
 thread_local Watched* watched = nullptr;
-const SoapAnswerBounds kBounds = SmallBounds();
 
 void Fault(const std::string& what)
 {
@@ -279,14 +369,18 @@ int TakenIn(struct soap* context, const char* data, size_t length)
         Fault(
             fmt::format("read on at byte {} of the body where the time-out no longer counted", w.bodyTaken));
     w.bodyTaken += length;
-    if (w.construct->body != Body::Dime && w.bodyTaken > kBounds.messageBytes)
+    const SoapAnswerBounds& bounds = w.construct->bounds;
+    if (w.construct->body != Body::Dime && w.bodyTaken > bounds.messageBytes)
         Fault(fmt::format("took in a message of {} bytes", w.bodyTaken));
+    const size_t held = AllocatedBytes();
+    w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
     return SOAP_OK;
 }
 
 // Each element as the runtime reads its start tag: its attributes, the names the runtime keeps.
 int ElementTaken(struct soap* context, const char*)
 {
+    const SoapAnswerBounds& kBounds = watched->construct->bounds;
     size_t tag = std::strlen(context->tag) + 2;
     size_t attributes = 0;
     size_t names = 0;
@@ -306,7 +400,8 @@ int ElementTaken(struct soap* context, const char*)
         Fault(fmt::format("took in a tag of {} bytes", tag));
     if (attributes > kBounds.markup.attributes)
         Fault(fmt::format("took in {} attributes on one tag", attributes));
-    if (names > kBounds.markup.attributeNames)
+    // The runtime keeps the names of the last start tag and this one's.
+    if (names > 2 * kBounds.markup.attributes)
         Fault(fmt::format("kept {} attribute names", names));
     return SOAP_OK;
 }
@@ -335,7 +430,7 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     proxy.fpreparerecv = TakenIn;
     proxy.feltbegin = ElementTaken;
     SoapTransportSettings settings;
-    settings.answerBounds = kBounds;
+    settings.answerBounds = construct.bounds;
     settings.receiveTimeoutSeconds = 1;
     SoapClientTransport::Configure(&proxy, settings);
     SoapUserContext transfer;
@@ -343,13 +438,28 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     proxy.user = &transfer;
 
     Outcome outcome;
+    w.heldAtBegin = AllocatedBytes();
     const auto start = Clock::now();
     norlas__CResponseData* data = nullptr;
     outcome.result = proxy.recv_ExecCommand(data);
+    // As the plug-in's connection reads a reply.
+    if (outcome.result == SOAP_OK && data != nullptr)
+        outcome.result = JudgeAnswerItems(&proxy, *data);
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const SoapAnswerBounds& bounds = construct.bounds;
     if (proxy.labbuf != nullptr &&
-        proxy.lablen > 4 * std::max(kBounds.markup.tagBytes, kBounds.markup.textBytes))
+        proxy.lablen > 4 * std::max(bounds.markup.tagBytes, bounds.markup.textBytes))
         Fault(fmt::format("buffered a text or value of {} bytes", proxy.lablen));
+    // What the plug-in builds of a data it reads: every item copied.
+    if (outcome.result == SOAP_OK && data != nullptr)
+        if (norlas__array* copy = CopyArray(data->mData, nullptr))
+        {
+            const size_t held = AllocatedBytes();
+            w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
+            FreeItem(copy);
+        }
+    if (w.mostHeld > bounds.heldBytes + kHeldSlack)
+        Fault(fmt::format("held {} bytes", w.mostHeld));
     if (outcome.result != SOAP_OK)
         outcome.fault = proxy.soap_fault_string() != nullptr ? proxy.soap_fault_string() : "";
     proxy.user = nullptr;

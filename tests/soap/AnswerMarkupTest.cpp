@@ -18,7 +18,6 @@ struct Scanned
     Breach breach = Breach::None;
     bool rootEnded = false;
     std::string unreadable;
-    AnswerMarkupScanner::Totals totals;
 };
 
 Scanned Scan(const std::string& markup, const AnswerMarkupBounds& bounds, bool byteByByte)
@@ -32,7 +31,6 @@ Scanned Scan(const std::string& markup, const AnswerMarkupBounds& bounds, bool b
         scanned.breach = scanner.Feed(markup.data(), markup.size());
     scanned.rootEnded = scanner.RootEnded();
     scanned.unreadable = scanner.Unreadable();
-    scanned.totals = scanner.GetTotals();
     return scanned;
 }
 } // namespace
@@ -46,10 +44,9 @@ TEST(AnswerMarkup, TagsAttributesAndTextsAreCountedAsTheRuntimeReadsThem)
         Breach breach;
         bool rootEnded;
     };
-    // Tags of at most 16 bytes, 2 attributes, 3 attribute names in all looked up in 12 steps, texts
-    // of 4 bytes.
-    const AnswerMarkupBounds bounds{
-        .tagBytes = 16, .attributes = 2, .attributeNames = 3, .nameLookups = 12, .textBytes = 4};
+    // Tags of at most 16 bytes, 2 attributes, attribute names looked up in 12 steps, texts of 4
+    // bytes.
+    const AnswerMarkupBounds bounds{.tagBytes = 16, .attributes = 2, .nameLookups = 12, .textBytes = 4};
     const std::vector<Case> cases = {
         {"within every bound, what follows the root unread", "<a><b>1234</b></a><" + std::string(99, 'x'),
          Breach::None, true},
@@ -59,12 +56,12 @@ TEST(AnswerMarkup, TagsAttributesAndTextsAreCountedAsTheRuntimeReadsThem)
         {"an end tag of 17 bytes", "<a></a             >", Breach::Tag, false},
         {"two attributes, an equals sign in a value", "<a x='=' y=\"=\"/>", Breach::None, true},
         {"three attributes", "<a x='' y='' z=''/>", Breach::Attributes, false},
-        {"three names in the message", "<a x=''><b y=''/><b z='' x=''/></a>", Breach::None, true},
-        {"four names in the message", "<a x='' y=''><b z='' w=''/></a>", Breach::AttributeNames, false},
-        // At each start tag the runtime walks its list of names twice (0, 2, 4, 4 steps), and goes
-        // along it to each name (x new: 0, y new: 1, y again: 2).
-        {"eleven steps along the names", "<a x=''><b y=''/><c/><c/></a>", Breach::None, true},
-        {"thirteen steps", "<a x=''><b y=''/><c/><d y=''/></a>", Breach::NameLookups, false},
+        // The runtime keeps only the names of the last start tag: at each start tag it walks them,
+        // goes along them to each name of the tag (to their end for a new one), and walks them
+        // with the tag's new names again (a: 0+0+1, b: 1+1+2, c: 1+1, d: 0+0+1, e: 1+1+1+2).
+        {"eight steps, names declared afresh on each tag", "<a x=''><b y=''/><c/><d y=''/></a>", Breach::None,
+         true},
+        {"thirteen steps", "<a x=''><b y=''/><c/><d y=''/><e x='' y=''/></a>", Breach::NameLookups, false},
         {"a text of 5 bytes", "<a>12345</a>", Breach::Text, false},
         {"a reference counts its bytes", "<a>&amp;</a>", Breach::Text, false},
         {"blanks before an element", "<a>     <b/></a>", Breach::Text, false},
@@ -134,9 +131,12 @@ TEST(AnswerMarkup, MarkupTheRuntimeReadsItsOwnWayIsRefused)
         {"a Latin-1 byte order mark", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xEF\xBB\xBF</a>",
          "bytes that read as a byte order mark"},
         {"a control character", "<a>\x01</a>", "a control character"},
-        {"/> in a text", "<a>x/></a>", "\"/>\" in a text"},
-        {"/> in a value", "<a x=\"/>\"/>", "\"/>\" in an attribute value"},
-        {"/> in a CDATA section", "<a><![CDATA[/>]]></a>", "\"/>\" in a CDATA section"},
+        {"a reference the runtime reads in part", "<a>&#x1F600;</a>",
+         "a reference of more than six characters between \"&\" and \";\", which this client does not read "
+         "whole (as \"&#x1F600;\" for a character past U+FFFF)"},
+        {"a reference with leading zeros", "<a x=\"&#x00041;\"/>",
+         "a reference of more than six characters between \"&\" and \";\", which this client does not read "
+         "whole (as \"&#x1F600;\" for a character past U+FFFF)"},
         {"a / in a tag that does not end it", "<a/ x>", "a \"/\" in a tag that does not end it"},
         {"attributes not set apart", "<a x=\"1\"y=\"2\"/>", "attributes not set apart by blanks"},
         {"text before the root", "x<a/>", "text outside the root element"},
@@ -164,6 +164,9 @@ TEST(AnswerMarkup, MarkupBothReadAlikeIsRead)
         "&apos;</b>"
         "<!-- c - d --><![CDATA[<x y='>']]><c/><d /></e:E >\r\n",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9 \xFF</a>",
+        // ">" after "/" is XML's in a text, a CDATA section and a value; references the runtime
+        // reads whole.
+        "<a x=\"/>\">Pie &lt;br/> foto<![CDATA[Pie <br/> foto]]>&#65535;&#x0041;&eacute;</a>",
     };
     for (const std::string& answer : answers)
         for (const bool byteByByte : {false, true})
@@ -173,9 +176,6 @@ TEST(AnswerMarkup, MarkupBothReadAlikeIsRead)
             EXPECT_EQ(scanned.breach, Breach::None) << scanned.unreadable;
             EXPECT_TRUE(scanned.rootEnded);
         }
-    const Scanned counted = Scan(answers[0], AnswerMarkupBounds{}, false);
-    EXPECT_EQ(counted.totals.elements, 4u);
-    EXPECT_EQ(counted.totals.textBytes, 44u);
 }
 
 namespace

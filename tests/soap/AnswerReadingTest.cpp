@@ -1,0 +1,527 @@
+// What the client makes of an answer the runtime reads, beyond its markup's bounds:
+//
+// - the graph its references make: a value that holds itself, values nested too deep (as elements
+//   or through references), and references whose values the plug-in would build once for every
+//   path to them, past what the client gives an answer, are refused in words;
+// - what the client really holds as it reads (a string's elements the runtime reads into it, tags
+//   and blanks and all), refused past its bound, within a bounded address space;
+// - what servers write that the runtime reads right: ">" after "/" in a text or a CDATA section,
+//   elements passed over that hold one, names declared afresh on every element; and what it would
+//   read otherwise, refused: a "/>" inside a value's elements, a reference it reads in part.
+// Each call's connection works for the next call.
+#include "tests/soap/ServerAccessTestSupport.h"
+#include "tests/support/AnswerEnvelopes.h"
+#include "tests/support/FilledText.h"
+#include "tests/support/FramedAnswer.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/TempFolder.h"
+
+#include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
+#include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/SoapAnswerLimits.h"
+#include "soap/access/SoapFaultText.h"
+#include "soap/access/SoapStreamedList.h"
+#include "soap/access/SoapUserContext.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr size_t kMiB = size_t{1} << 20;
+
+const std::string kEncoding = " xmlns:SOAP-ENC=\"http://www.w3.org/2003/05/soap-encoding\"";
+
+// The answer of ExecCommand whose data holds the count 42, the label and what follows.
+std::string Answer(const std::string& label, const std::string& more = {})
+{
+    return kEnvelopeOpen + kEncoding +
+           "><SOAP-ENV:Body><nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
+           "<mCommandType>9101</mCommandType><mData xsi:type=\"norlas:array\"><item "
+           "xsi:type=\"xsd:int\">42</item>" +
+           label + more +
+           "</mData></data></nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+}
+
+std::string Label(const std::string& text)
+{
+    return "<item xsi:type=\"xsd:string\">" + text + "</item>";
+}
+
+struct Called
+{
+    int result = SOAP_OK;
+    std::string fault;
+    std::wstring label;
+    int listed = 0; // the records of the list after the label, streamed
+    bool nextWorks = false;
+    double seconds = 0;
+};
+
+// One ExecCommand at the endpoint, its list at position 3 streamed, read within a bounded
+// address space and with the advice given for an answer that takes too much memory, its
+// attachments saved in the folder given; then the next one on the same connection at the
+// stand-in.
+Called CallThenNext(const std::string& endpoint, size_t headroom, const std::string& advice = {},
+                    const std::filesystem::path& files = {})
+{
+    Called called;
+    KivraSSvrProxyConnect connection(false);
+    connection.soap_endpoint = endpoint.c_str();
+    SoapUserContext transfer;
+    transfer.SetTargetFolder(PathToWide(files));
+    connection.user = files.empty() ? nullptr : &transfer;
+    const SoapStreamedList list(3, [&called](int, norlas__array*) { ++called.listed; });
+    connection.SetStreamedList(&list);
+    SetLargeAnswerAdvice(&connection, advice);
+    {
+        ProbeCommand command;
+        norlas__CResponseData* response = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const ScopedAddressSpaceHeadroom bounded(headroom);
+            called.result = connection.ExecCommand(command.PrepareRequest(), response);
+        }
+        called.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        command.SetResponse(response);
+        if (called.result == SOAP_OK)
+            called.label = command.GetLabel();
+        command.SetResponse(nullptr);
+    }
+    called.fault = WideToUtf8(FormatSoapFault(&connection, L""));
+    connection.user = nullptr;
+    connection.SetStreamedList(nullptr);
+    SetLargeAnswerAdvice(&connection, {});
+    connection.destroy();
+
+    connection.SetTransport(false);
+    ProbeCommand next;
+    norlas__CResponseData* response = nullptr;
+    if (connection.ExecCommand(next.PrepareRequest(), response) == SOAP_OK)
+    {
+        next.SetResponse(response);
+        called.nextWorks = next.GetCount() == 42;
+        next.SetResponse(nullptr);
+    }
+    return called;
+}
+
+Called Serve(const FilledText& answer, Framing framing, size_t headroom = 250 * kMiB,
+             const std::string& advice = {})
+{
+    const FramedAnswer framed = Framed(SoapStatusLines(200), answer, framing);
+    OneAnswerServer server(framed.head, framed.body);
+    return CallThenNext(server.Endpoint(), headroom, advice);
+}
+
+std::string Refused(const std::string& what)
+{
+    return fmt::format(
+        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status 200 and {}\"\n"
+        "Detail: [no detail]\n",
+        what);
+}
+
+const std::string kHeld =
+    "a message that would take more than the 402653184 bytes of memory this client gives one.";
+
+class AnswerReading : public testing::Test
+{
+protected:
+    AnswerReading()
+    {
+        ScriptedReply reply;
+        reply.data = WireItem::Array({WireItem::Int(42)});
+        StandInServer().ScriptReply(ProbeCommand::kCode, reply);
+    }
+};
+
+// Arrays `levels` deep, each holding the next twice, the last a string.
+std::string Doubling(int levels)
+{
+    std::string values;
+    for (int level = 0; level < levels; ++level)
+        values +=
+            fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"a{}\"/>"
+                        "<item SOAP-ENC:ref=\"a{}\"/></item>",
+                        level, level + 1, level + 1);
+    return values + fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"xsd:string\">leaf</item>", levels);
+}
+
+// `rows` records whose names refer to one string of `size` characters, the string after them.
+FilledText RowsOfOneString(int rows, size_t size)
+{
+    std::string list = "<item xsi:type=\"norlas:array\">";
+    for (int row = 0; row < rows; ++row)
+        list += "<item xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">1</item><item "
+                "SOAP-ENC:ref=\"s\"/></item>";
+    list += "</item>";
+    const std::string answer =
+        Answer(Label("x"), list + "<item SOAP-ENC:id=\"s\" xsi:type=\"xsd:string\">@</item>");
+    const size_t at = answer.find('@');
+    return {answer.substr(0, at), size, answer.substr(at + 1)};
+}
+
+// Arrays nested `levels` deep as elements, or as a chain of references.
+std::string Nested(int levels)
+{
+    std::string values;
+    for (int level = 0; level < levels; ++level)
+        values += "<item xsi:type=\"norlas:array\">";
+    for (int level = 0; level < levels; ++level)
+        values += "</item>";
+    return values;
+}
+
+std::string Chained(int levels)
+{
+    std::string values;
+    for (int level = 0; level < levels; ++level)
+        values += fmt::format(
+            "<item SOAP-ENC:id=\"c{}\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"c{}\"/></item>", level,
+            level + 1);
+    return values + fmt::format("<item SOAP-ENC:id=\"c{}\" xsi:type=\"xsd:int\">0</item>", levels);
+}
+} // namespace
+
+// References make a graph of the answer's values: each is refused before anything is built of it,
+// in little memory, where building it would not end, would go too deep or would copy a value once
+// for every path to it past the client's bound; a value reached a few times is read.
+TEST_F(AnswerReading, ReferencesThatLoopNestOrFanOutPastTheBoundsAreRefusedInWords)
+{
+    struct Case
+    {
+        const char* what;
+        FilledText answer;
+        std::string words; // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"an array that holds itself",
+         {Answer(Label("x"),
+                 "<item SOAP-ENC:id=\"c1\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"c1\"/></item>"),
+          0, ""},
+         "a value that holds itself through a reference, which this client does not read."},
+        {"two arrays that hold each other",
+         {Answer(Label("x"),
+                 "<item SOAP-ENC:ref=\"p\"/><item SOAP-ENC:id=\"p\" xsi:type=\"norlas:array\">"
+                 "<item SOAP-ENC:ref=\"q\"/></item><item SOAP-ENC:id=\"q\" xsi:type=\"norlas:array\">"
+                 "<item SOAP-ENC:ref=\"p\"/></item>"),
+          0, ""},
+         "a value that holds itself through a reference, which this client does not read."},
+        {"arrays 24 deep, each holding the next twice", {Answer(Label("x"), Doubling(24)), 0, ""}, kHeld},
+        {"arrays 10 deep, each holding the next twice", {Answer(Label("x"), Doubling(10)), 0, ""}, ""},
+        {"50 rows whose names are one string of 4 MiB", RowsOfOneString(50, 4 * kMiB), kHeld},
+        {"5 rows whose names are one string of 4 MiB", RowsOfOneString(5, 4 * kMiB), ""},
+        {"arrays nested 200 deep",
+         {Answer(Label("x"), Nested(200)), 0, ""},
+         "values nested deeper than the 128 levels this client reads."},
+        {"arrays nested 100 deep", {Answer(Label("x"), Nested(100)), 0, ""}, ""},
+        {"a chain of 200 references",
+         {Answer(Label("x"), Chained(200)), 0, ""},
+         "values nested deeper than the 128 levels this client reads."},
+    };
+    for (const Case& c : cases)
+        for (const Framing framing : {Framing::Chunks, Framing::GzipToClose})
+        {
+            SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
+            const Called called = Serve(c.answer, framing);
+            if (c.words.empty())
+            {
+                EXPECT_EQ(called.result, SOAP_OK) << called.fault;
+                EXPECT_EQ(called.label, L"x");
+            }
+            else
+            {
+                EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+                EXPECT_EQ(called.fault, Refused(c.words));
+            }
+            EXPECT_TRUE(called.nextWorks);
+        }
+}
+
+namespace
+{
+// The answer's body, each "@" in it replaced by `filler` over and over, `size` bytes of it, made
+// as it is sent.
+BodyPieces Filled(const std::string& answer, const std::string& filler, size_t size)
+{
+    std::vector<std::string> parts;
+    for (size_t from = 0;;)
+    {
+        const size_t at = answer.find('@', from);
+        parts.push_back(answer.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos)
+            break;
+        from = at + 1;
+    }
+    const size_t fill = size / filler.size() * filler.size();
+    return [parts, filler, fill, part = size_t{0}, filled = fill](std::string& out) mutable
+    {
+        out.clear();
+        if (filled < fill)
+        {
+            while (out.size() < (size_t{1} << 16) && filled < fill)
+            {
+                out += filler;
+                filled += filler.size();
+            }
+            return true;
+        }
+        if (part == parts.size())
+            return false;
+        out = parts[part++];
+        filled = part < parts.size() ? 0 : fill;
+        return true;
+    };
+}
+} // namespace
+
+// The runtime reads a string's elements into it, tags and blanks and all: ten labels of 15 MiB of
+// them, which would take gigabytes once read, are refused for what the client holds by then, in
+// the words given, within an address space of 600 MiB more than the test's own.
+TEST_F(AnswerReading, WhatTheClientHoldsAsItReadsIsBounded)
+{
+    std::string more;
+    for (int i = 0; i < 9; ++i)
+        more += Label("@");
+    OneAnswerServer server(
+        SoapStatusLines(200) + "Connection: close\r\n\r\n",
+        Filled(Answer(Label("@"), more), "<b></b" + std::string(65000, ' ') + ">", 15 * kMiB));
+    const Called called = CallThenNext(server.Endpoint(), 600 * kMiB, "Ask for less.");
+    EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+    EXPECT_EQ(called.fault, Refused(kHeld + " Ask for less."));
+    EXPECT_TRUE(server.CutOff());
+    EXPECT_TRUE(called.nextWorks);
+}
+
+namespace
+{
+// A page of records whose every typed item declares a prefix of its own, numbered anew, as stacks
+// of other makers write rpc/encoded answers.
+std::string RecordsWithNumberedPrefixes(int records, int items)
+{
+    std::string list = "<item xsi:type=\"norlas:array\">";
+    for (int record = 0, prefix = 0; record < records; ++record)
+    {
+        list += fmt::format("<item xsi:type=\"ns{0}:array\" xmlns:ns{0}=\"http://tempuri.org/norlas.xsd\">",
+                            ++prefix);
+        for (int item = 0; item < items; ++item, ++prefix)
+            list += fmt::format(
+                "<item xsi:type=\"ns{0}:string\" xmlns:ns{0}=\"http://www.w3.org/2001/XMLSchema\">v{0}"
+                "</item>",
+                prefix);
+        list += "</item>";
+    }
+    return list + "</item>";
+}
+} // namespace
+
+// What servers write that the runtime reads as it is meant, in every framing, whole and a byte at a
+// time: the label as sent.
+TEST_F(AnswerReading, WhatServersWriteIsReadAsSent)
+{
+    struct Case
+    {
+        const char* what;
+        std::string answer;
+        std::wstring label;
+    };
+    const std::vector<Case> cases = {
+        {"\"/>\" in a text", Answer(Label("Pie &lt;br/> foto")), L"Pie <br/> foto"},
+        {"\"/>\" in a CDATA section", Answer(Label("<![CDATA[Pie <br/> foto]]>")), L"Pie <br/> foto"},
+        {"a layout kept as a string",
+         Answer(Label("&lt;ITEMSVIEW ActiveItemType=\"6\" ActiveObjFuncType=\"0\"/>")),
+         L"<ITEMSVIEW ActiveItemType=\"6\" ActiveObjFuncType=\"0\"/>"},
+        {"elements passed over that hold \"/>\" in texts and CDATA sections",
+         Answer(Label("x"), "<mMore><a>b/>c<![CDATA[/>]]><d e=\"/>\"/></a><f/>/></mMore>"), L"x"},
+        {"references the runtime reads whole",
+         Answer(Label("&#65535;&#x41;&#x00E9;&eacute;\xF0\x9F\x98\x80")),
+         L"\uFFFF"
+         L"A"
+         L"\u00E9\u00C9"
+         L"\U0001F600"},
+        {"200 records of 45 items, each with a prefix of its own",
+         Answer(Label("x"), RecordsWithNumberedPrefixes(200, 45)), L"x"},
+    };
+    for (const Case& c : cases)
+        for (const Framing framing : {Framing::Length, Framing::ByteChunks, Framing::GzipChunks})
+        {
+            if (framing == Framing::ByteChunks && c.answer.size() > 100000)
+                continue;
+            SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
+            const Called called = Serve({c.answer, 0, ""}, framing);
+            EXPECT_EQ(called.result, SOAP_OK) << called.fault;
+            EXPECT_EQ(called.label, c.label);
+            EXPECT_TRUE(called.nextWorks);
+        }
+    // A page of 1,000 such records, streamed: the runtime's work on their names grows with the page.
+    const Called page = Serve({Answer(Label("x"), "<item xsi:type=\"xsd:boolean\">true</item>" +
+                                                      RecordsWithNumberedPrefixes(1000, 45)),
+                               0, ""},
+                              Framing::GzipChunks);
+    EXPECT_EQ(page.result, SOAP_OK) << page.fault;
+    EXPECT_EQ(page.listed, 1000);
+    EXPECT_LT(page.seconds, 10.0);
+}
+
+// What the runtime would read otherwise than it was sent is refused in words: a ">" after "/" in
+// an element inside a value, where the runtime takes it for an empty element's end and loses its
+// place; a reference longer than it reads whole.
+TEST_F(AnswerReading, WhatTheRuntimeWouldReadOtherwiseIsRefusedInWords)
+{
+    const std::string longReference =
+        "markup this client does not read: a reference of more than six characters between \"&\" and \";\", "
+        "which this client does not read whole (as \"&#x1F600;\" for a character past U+FFFF).";
+    struct Case
+    {
+        const char* what;
+        std::string answer;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {"\"/>\" in an element inside a string", Answer(Label("a<b>c/>d</b>e")),
+         "markup this client does not read: an end tag \"</b>\" where the end of \"item\" was due, as a "
+         "\"/>\" "
+         "in a text makes one where the runtime passes over elements."},
+        {"\"/>\" in an element inside a number", Answer("<item xsi:type=\"xsd:int\">4<b>c/>d</b></item>"),
+         "markup this client does not read: an end tag \"</b>\" where the end of \"item\" was due, as a "
+         "\"/>\" "
+         "in a text makes one where the runtime passes over elements."},
+        {"a character past U+FFFF as a hexadecimal reference", Answer(Label("&#x1F600;")), longReference},
+        {"a character past U+FFFF as a decimal reference", Answer(Label("&#128512;")), longReference},
+        {"the last character as a reference", Answer(Label("&#x10FFFF;")), longReference},
+        {"leading zeros in a value",
+         Answer(Label("x"), "<item xsi:type=\"xsd:string\" a=\"&#x00041;\">y</item>"), longReference},
+    };
+    for (const Case& c : cases)
+        for (const Framing framing : {Framing::Length, Framing::ByteChunks, Framing::GzipChunks})
+        {
+            SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
+            const Called called = Serve({c.answer, 0, ""}, framing);
+            EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+            EXPECT_EQ(called.fault, Refused(c.words));
+            EXPECT_TRUE(called.nextWorks);
+        }
+}
+
+namespace
+{
+// A DIME record: its flags beside the version, its type's kind, then its options, id, type and
+// data, each padded to four bytes.
+std::string DimeRecord(unsigned char flags, unsigned char kind, const std::string& options,
+                       const std::string& id, const std::string& type, const std::string& data)
+{
+    auto pad = [](std::string field) { return field + std::string((4 - field.size() % 4) % 4, '\0'); };
+    auto two = [](size_t value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    std::string record{static_cast<char>(0x08 | flags), static_cast<char>(kind)};
+    record += two(options.size()) + two(id.size()) + two(type.size());
+    for (const int shift : {24, 16, 8, 0})
+        record += static_cast<char>((data.size() >> shift) & 0xFF);
+    return record + pad(options) + pad(id) + pad(type) + pad(data);
+}
+
+constexpr unsigned char kFirstRecord = 0x04;
+constexpr unsigned char kLastRecord = 0x02;
+
+// The envelope's record, of the answer with the label.
+std::string EnvelopeRecord(unsigned char flags = kFirstRecord)
+{
+    return DimeRecord(flags, 0x20, "", "", "http://www.w3.org/2003/05/soap-envelope", Answer(Label("x")));
+}
+
+// A file "page.bin" of these bytes, the message's last record.
+std::string FileRecord(const std::string& bytes)
+{
+    const std::string name = "page.bin:" + std::to_string(bytes.size());
+    return DimeRecord(kLastRecord, 0x10, std::string{0, 0, 0, static_cast<char>(name.size())} + name,
+                      "cid:page", "application/octet-stream", bytes);
+}
+
+// In chunks: `whole`, then `trickle` a byte at a time, every 200 ms, over and over for a minute at
+// most, or once and then the last chunk.
+BodyPieces Trickling(const std::string& whole, const std::string& trickle, bool again = true)
+{
+    return [whole, trickle, again, sent = std::optional<size_t>(),
+            until = std::chrono::steady_clock::now() + std::chrono::minutes(1)](std::string& out) mutable
+    {
+        if (!sent)
+        {
+            sent = 0;
+            out = HttpChunk(whole);
+            return true;
+        }
+        if (!again && *sent > trickle.size())
+            return false;
+        if (!again && *sent == trickle.size())
+        {
+            ++*sent;
+            out = "0\r\n\r\n";
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        out = HttpChunk(std::string(1, trickle[*sent % trickle.size()]));
+        ++*sent;
+        return std::chrono::steady_clock::now() < until;
+    };
+}
+} // namespace
+
+// Of a DIME answer only an attachment's bytes, while they are streamed into a file, may take longer
+// than the receive time-out: a tail after the message's last record, or a record's header that
+// trickles, ends the call at the time-out in words, and the next call works; a file whose bytes
+// trickle for longer arrives whole.
+TEST_F(AnswerReading, OfADimeAnswerOnlyAFilesBytesMayTakeLongerThanTheTimeOut)
+{
+    const TempFolder files("tarvo-dime-tail");
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string deadline = fmt::format(
+        "Error 29 fault: detected [no subcode]\n\"The server's answer did not end within the {} seconds "
+        "this client waits for one (HOST.ReceiveTimeout in {}).\"\nDetail: [no detail]\n",
+        kTestReceiveTimeout, TarvoClientConfig::Instance().Path().string());
+    struct Case
+    {
+        const char* what;
+        BodyPieces body;
+        bool read;
+    };
+    // The file's record whole but for its last bytes, which trickle: 5 s of them.
+    const std::string file = FileRecord(std::string(4096, 'p') + std::string(24, 'q'));
+    std::vector<Case> cases;
+    cases.push_back({"blanks after the message's last record",
+                     Trickling(EnvelopeRecord() + FileRecord("bytes"), " "), false});
+    cases.push_back({"the id of the record after the envelope's, a byte at a time",
+                     Trickling(EnvelopeRecord() + file.substr(0, 16), "cid:page"), false});
+    cases.push_back(
+        {"the file's bytes, a byte at a time",
+         Trickling(EnvelopeRecord() + file.substr(0, file.size() - 24), file.substr(file.size() - 24), false),
+         true});
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OneAnswerServer server(head, std::move(c.body));
+        const Called called = CallThenNext(server.Endpoint(), 250 * kMiB, {}, files.Path());
+        if (c.read)
+        {
+            EXPECT_EQ(called.result, SOAP_OK) << called.fault;
+            EXPECT_GT(called.seconds, kTestReceiveTimeout);
+        }
+        else
+        {
+            EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+            EXPECT_EQ(called.fault, deadline);
+            EXPECT_LT(called.seconds, kTestReceiveTimeout + 2);
+        }
+        EXPECT_TRUE(called.nextWorks);
+    }
+}
