@@ -55,13 +55,16 @@ struct Called
     bool nextWorks = false; // the same connection's next call, at the stand-in
 };
 
-// One ExecCommand at the endpoint (its list streamed or not), read within a bounded address space,
-// then the next one on the same connection at the stand-in.
-Called CallThenNext(const std::string& endpoint, bool streamed, size_t headroom)
+// One ExecCommand at the endpoint (its list streamed or not), read within a bounded address space
+// and, when given, a receive time-out of its own, then the next one on the same connection at the
+// stand-in.
+Called CallThenNext(const std::string& endpoint, bool streamed, size_t headroom, int receiveTimeout = 0)
 {
     Called called;
     KivraSSvrProxyConnect connection(false);
     connection.soap_endpoint = endpoint.c_str();
+    if (receiveTimeout > 0)
+        connection.recv_timeout = receiveTimeout;
     const SoapStreamedList list(3, [](int, norlas__array*) {});
     if (streamed)
         connection.SetStreamedList(&list);
@@ -181,7 +184,9 @@ TEST_F(AnswerBounds, AnAnswerPastABoundFailsInWordsWithTheRestUnread)
         SCOPED_TRACE(fmt::format("{}, {}{}", c.what, NameOf(c.framing), streamed ? ", streamed" : ""));
         const FramedAnswer framed = Framed(SoapStatusLines(c.status), c.answer, c.framing);
         OneAnswerServer server(framed.head, framed.body);
-        const Called called = CallThenNext(server.Endpoint(), streamed, 250 * kMiB);
+        // Reading up to a bound takes seconds of hundreds of megabytes, longer on a loaded machine:
+        // not the time-out of the tests' configuration, which is not what is tested here.
+        const Called called = CallThenNext(server.Endpoint(), streamed, 250 * kMiB, 120);
         EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
         EXPECT_EQ(WideToUtf8(called.fault), Refused(c.status, c.words));
         EXPECT_TRUE(called.closed);

@@ -69,13 +69,15 @@ struct Called
 // One ExecCommand at the endpoint, its list at position 3 streamed, read within a bounded
 // address space and with the advice given for an answer that takes too much memory, its
 // attachments saved in the folder given; then the next one on the same connection at the
-// stand-in.
+// stand-in. Reading up to a bound takes seconds, longer on a loaded machine: unless a test is of
+// the time-out, the call has a minute.
 Called CallThenNext(const std::string& endpoint, size_t headroom, const std::string& advice = {},
-                    const std::filesystem::path& files = {})
+                    const std::filesystem::path& files = {}, int receiveTimeout = 60)
 {
     Called called;
     KivraSSvrProxyConnect connection(false);
     connection.soap_endpoint = endpoint.c_str();
+    connection.recv_timeout = receiveTimeout;
     SoapUserContext transfer;
     transfer.SetTargetFolder(PathToWide(files));
     connection.user = files.empty() ? nullptr : &transfer;
@@ -510,7 +512,8 @@ TEST_F(AnswerReading, OfADimeAnswerOnlyAFilesBytesMayTakeLongerThanTheTimeOut)
     {
         SCOPED_TRACE(c.what);
         OneAnswerServer server(head, std::move(c.body));
-        const Called called = CallThenNext(server.Endpoint(), 250 * kMiB, {}, files.Path());
+        const Called called =
+            CallThenNext(server.Endpoint(), 250 * kMiB, {}, files.Path(), kTestReceiveTimeout);
         if (c.read)
         {
             EXPECT_EQ(called.result, SOAP_OK) << called.fault;
