@@ -3,7 +3,8 @@
 // items as the graph the runtime made of them (AnswerItemGraph). Data holding an item that holds
 // itself, or nesting deeper than the context's bound, is refused; so is data whose references
 // would have the plug-in build copies of a value, one for every path to it, past what the client
-// gives an answer, counted with what it holds already (AnswerHeldGrowth).
+// gives an answer, counted with what it holds already (AnswerHeldGrowth). Judged once the reply is
+// read, while the context still holds the table of the values the message named.
 
 struct soap;
 class norlas__CResponseData;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -50,7 +51,7 @@ const norlas__array* ListOf(const xsd__anyType* item)
 class Walk
 {
 public:
-    explicit Walk(std::size_t depth) : depth_(depth) {}
+    Walk(std::size_t depth, const std::unordered_set<const void*>& named) : depth_(depth), named_(named) {}
 
     // Adds the graph below `root` (a list or null) to the result.
     void From(const norlas__array* root)
@@ -94,22 +95,28 @@ private:
 
     bool Ended() const { return result_.holdsItself || result_.tooDeep; }
 
-    // What reaching the item costs: its bytes through every path below it, known once it was
-    // walked; an item first met is walked (0 is returned now, its cost is added as it closes).
+    // What reaching the item costs: its bytes through every path below it, known once a named
+    // item was walked; an item first met is walked (0 is returned now for a list, its cost is
+    // added as it closes). An item the message does not name has only the one path to it.
     std::size_t Enter(const xsd__anyType* item)
     {
-        const auto [seen, first] = seen_.try_emplace(item);
-        if (!first)
+        const bool named = named_.count(item) != 0;
+        if (named)
         {
-            if (seen->second.open)
-                result_.holdsItself = true;
-            return seen->second.reached;
+            const auto [seen, first] = seen_.try_emplace(item);
+            if (!first)
+            {
+                if (seen->second.open)
+                    result_.holdsItself = true;
+                return seen->second.reached;
+            }
         }
         const std::size_t own = OwnBytes(item);
         result_.itemBytes = SaturatingSum(result_.itemBytes, own);
         if (ListOf(item) == nullptr)
         {
-            seen->second = {false, own};
+            if (named)
+                seen_[item] = {false, own};
             return own;
         }
         if (path_.size() >= depth_)
@@ -125,7 +132,8 @@ private:
     {
         const Step step = path_.back();
         path_.pop_back();
-        seen_[step.item] = {false, step.reached};
+        if (const auto seen = seen_.find(step.item); seen != seen_.end())
+            seen->second = {false, step.reached};
         if (!path_.empty())
             path_.back().reached = SaturatingSum(path_.back().reached, step.reached);
         else
@@ -133,15 +141,17 @@ private:
     }
 
     std::size_t depth_;
+    const std::unordered_set<const void*>& named_;
     AnswerItemGraph result_;
     std::vector<Step> path_;
     std::unordered_map<const xsd__anyType*, Seen> seen_;
 };
 } // namespace
 
-AnswerItemGraph AnswerItemGraph::Of(const norlas__CResponseData& data, std::size_t depth)
+AnswerItemGraph AnswerItemGraph::Of(const norlas__CResponseData& data, std::size_t depth,
+                                    const std::unordered_set<const void*>& named)
 {
-    Walk walk(depth);
+    Walk walk(depth, named);
     for (const norlas__array* root :
          {data.mData, data.mUpdateGroup, data.mError, data.mWarnings, data.mInfo, data.mStatus})
         walk.From(root);

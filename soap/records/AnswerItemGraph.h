@@ -4,9 +4,11 @@
 // refers to it, or hold itself. What the plug-in builds of the data follows every path (each
 // record copies what it reaches), so before anything is built the graph is walked once, each
 // item once, without recursion: whether an item holds itself, how deep the lists nest, and how
-// much building every path would take against what the items themselves take.
+// much building every path would take against what the items themselves take. Only an item the
+// message names (an id) can be referred to: only those are remembered as they are walked.
 
 #include <cstddef>
+#include <unordered_set>
 
 class norlas__CResponseData;
 
@@ -18,7 +20,8 @@ struct AnswerItemGraph
     std::size_t itemBytes = 0;
     std::size_t reachedBytes = 0;
 
-    // The graph of the data's lists; walking ends at the first item that holds itself or lies
-    // deeper than `depth` lists.
-    static AnswerItemGraph Of(const norlas__CResponseData& data, std::size_t depth);
+    // The graph of the data's lists, `named` the items the message names; walking ends at the first
+    // item that holds itself or lies deeper than `depth` lists.
+    static AnswerItemGraph Of(const norlas__CResponseData& data, std::size_t depth,
+                              const std::unordered_set<const void*>& named);
 };
