@@ -3,10 +3,105 @@
 #include "tests/support/LoopbackHttp.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <sstream>
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
+
+namespace
+{
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The chunks of an HTTP body joined; nullopt when it is not well chunked.
+std::optional<std::string> Unchunked(const std::string& body)
+{
+    std::string joined;
+    for (size_t at = 0;;)
+    {
+        const size_t line = body.find("\r\n", at);
+        if (line == std::string::npos)
+            return std::nullopt;
+        const size_t size = std::strtoul(body.substr(at, line - at).c_str(), nullptr, 16);
+        if (size == 0)
+            return joined;
+        if (line + 2 + size > body.size())
+            return std::nullopt;
+        joined.append(body, line + 2, size);
+        at = line + 2 + size + 2;
+    }
+}
+
+// A deflate stream inflated: zlib's or gzip's framing (window bits 47), or none (-15); nullopt when it
+// is not such a stream.
+std::optional<std::string> Inflated(const std::string& compressed, int windowBits)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, windowBits) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    std::string out;
+    char buffer[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK)
+    {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? std::optional<std::string>(out) : std::nullopt;
+}
+
+// The HTTP answer with its SOAP envelope as the rewrite leaves it, with a length and no encoding;
+// nullopt when the answer holds no envelope (an attachment's message, say) or it is unchanged.
+std::optional<std::string> RewrittenAnswer(const std::string& answer, const AnsweringProxy::Rewrite& rewrite)
+{
+    const size_t end = answer.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return std::nullopt;
+    std::istringstream lines(answer.substr(0, end));
+    std::string head;
+    bool chunked = false, compressed = false, isXml = false;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string lower = Lower(line);
+        if (lower.starts_with("transfer-encoding:"))
+            chunked = lower.find("chunked") != std::string::npos;
+        else if (lower.starts_with("content-encoding:"))
+            compressed = true;
+        else if (!lower.starts_with("content-length:"))
+        {
+            isXml = isXml || (lower.starts_with("content-type:") && lower.find("xml") != std::string::npos);
+            head += line + "\r\n";
+        }
+    }
+    std::optional<std::string> envelope = answer.substr(end + 4);
+    if (chunked)
+        envelope = Unchunked(*envelope);
+    if (envelope && compressed)
+    {
+        // gSOAP's "deflate" comes without zlib's framing.
+        std::optional<std::string> inflated = Inflated(*envelope, 15 + 32);
+        envelope = inflated ? inflated : Inflated(*envelope, -15);
+    }
+    if (!isXml || !envelope || !rewrite(*envelope))
+        return std::nullopt;
+    return head + "Content-Length: " + std::to_string(envelope->size()) + "\r\n\r\n" + *envelope;
+}
+} // namespace
 
 AnsweringProxy::AnsweringProxy(std::function<Answer()> answer, uint16_t forwardTo, Pace pace)
     : answer_(std::move(answer)), forwardTo_(forwardTo), answering_(forwardTo == 0 ? kEvery : 0), pace_(pace)
@@ -36,7 +131,8 @@ void AnsweringProxy::Accept()
         if (const uint16_t server = forwardTo_; answering == 0 && server != 0)
         {
             forwarded_.push_back(client);
-            answers_.emplace_back([this, client, server, pace = pace_] { Forward(client, server, pace); });
+            answers_.emplace_back([this, client, server, pace = pace_, rewrite = rewrite_]
+                                  { Forward(client, server, pace, rewrite); });
         }
         else
             answers_.emplace_back([this, client] { Reply(client); });
@@ -73,12 +169,19 @@ void AnsweringProxy::ForwardFromNowOn(uint16_t port)
     answering_ = 0;
 }
 
-void AnsweringProxy::Forward(int client, uint16_t port, Pace pace)
+void AnsweringProxy::RewriteFromNowOn(Rewrite rewrite)
+{
+    const std::lock_guard lock(mutex_);
+    rewrite_ = std::move(rewrite);
+}
+
+void AnsweringProxy::Forward(int client, uint16_t port, Pace pace, const Rewrite& rewrite)
 {
     const int server = ConnectLoopback(port);
     pollfd ends[] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     char buffer[1 << 16];
     const size_t most = pace.bytes > 0 ? std::min(pace.bytes, sizeof buffer) : sizeof buffer;
+    std::string held; // the server's answer so far, when it is rewritten
     // The server's answer ends the exchange; the client's end of sending is passed on.
     while (server >= 0 && ::poll(ends, 2, -1) > 0)
     {
@@ -87,7 +190,9 @@ void AnsweringProxy::Forward(int client, uint16_t port, Pace pace)
             if (pace.bytes > 0)
                 std::this_thread::sleep_for(pace.pause);
             const ssize_t got = ::recv(server, buffer, most, 0);
-            if (got <= 0 || !SendAll(client, std::string(buffer, static_cast<size_t>(got))))
+            if (got > 0 && rewrite)
+                held.append(buffer, static_cast<size_t>(got));
+            else if (got <= 0 || !SendAll(client, std::string(buffer, static_cast<size_t>(got))))
                 break;
         }
         if (ends[0].revents != 0)
@@ -104,6 +209,15 @@ void AnsweringProxy::Forward(int client, uint16_t port, Pace pace)
     }
     if (server >= 0)
         ::close(server);
+    if (rewrite && !held.empty())
+    {
+        if (std::optional<std::string> changed = RewrittenAnswer(held, rewrite))
+        {
+            held = std::move(*changed);
+            ++rewritten_;
+        }
+        SendAll(client, held);
+    }
     const std::lock_guard lock(mutex_);
     std::erase(forwarded_, client);
     ::close(client);

@@ -3,7 +3,8 @@
 // as long as the client takes it; or, while it forwards, passes each connection on to a server,
 // both ways, until one side closes (the server's bytes at a pace when one is set). Whatever comes
 // first is answered, a TLS handshake as well: a client's first call that tries TLS falls back to
-// plain HTTP when the answer is none.
+// plain HTTP when the answer is none. A forwarding proxy may rewrite the server's envelopes, as a
+// server that writes them otherwise would send them.
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +34,9 @@ public:
         Pieces body;
     };
     using Pace = ProxyPace;
+    // Changes a SOAP envelope the server answered (its HTTP chunks joined, inflated); true when it
+    // changed it. Called on the connections' threads.
+    using Rewrite = std::function<bool(std::string& envelope)>;
 
     // forwardTo: the port of the server to pass connections on to until AnswerFromNowOn; 0 for none.
     explicit AnsweringProxy(std::function<Answer()> answer, uint16_t forwardTo = 0, Pace pace = {});
@@ -47,11 +51,17 @@ public:
     // Answers the next connection, then passes them on again.
     void AnswerTheNextOne() { answering_ = 1; }
     void ForwardFromNowOn(uint16_t port);
+    // Connections passed on from now on hold the server's answer whole and send it with the
+    // envelope as `rewrite` leaves it: with a length, uncompressed, once changed; as it came
+    // otherwise. An empty one passes answers on as they come.
+    void RewriteFromNowOn(Rewrite rewrite);
+    // How many answers passed on were changed.
+    int Rewritten() const { return rewritten_; }
 
 private:
     void Accept();
     void Reply(int client);
-    void Forward(int client, uint16_t port, Pace pace);
+    void Forward(int client, uint16_t port, Pace pace, const Rewrite& rewrite);
 
     // How many connections are answered before they are passed on again; all of them.
     static constexpr int kEvery = -1;
@@ -60,6 +70,8 @@ private:
     std::atomic<uint16_t> forwardTo_;
     std::atomic<int> answering_;
     Pace pace_;
+    Rewrite rewrite_;
+    std::atomic<int> rewritten_{0};
     int listener_ = -1;
     uint16_t port_ = 0;
     std::thread acceptor_;

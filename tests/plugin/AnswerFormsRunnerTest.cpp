@@ -1,0 +1,227 @@
+// tarvo-host behind a proxy that passes the stand-in server's answers on, rewritten as other
+// servers write the same values, as a user meets them in the content palette:
+//
+// - the palette's own layout, which the plug-in stores on the server and reads back, with its ">"
+//   left unescaped ("<ITEMSVIEW .../>"): after a check-in, a Refresh lists the entities;
+// - entity names written with "/>" in a text or in a CDATA section, or as raw UTF-8, are listed as
+//   written; a name with a character past U+FFFF written as a reference, which the SOAP runtime
+//   would read in part, is refused in words, never listed with a stray ";", and the same query
+//   lists the server's names once they come as the stand-in writes them.
+#include "tests/plugin/ContentRunnerFixture.h"
+#include "tests/support/AnsweringProxy.h"
+
+#include "soap/Commands/SCExecuteQuery.h"
+#include "soap/Commands/SCGetUserPref.h"
+
+#include <atomic>
+#include <regex>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace fs = std::filesystem;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace
+{
+// What the user is shown of an answer refused with the words given.
+std::string Told(const std::string& words)
+{
+    return "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n\"" +
+           words + "\"\n";
+}
+
+// Whether the envelope answers the command.
+bool Answers(const std::string& envelope, int32_t command)
+{
+    return envelope.find(fmt::format(">{}</mCommandType>", command)) != std::string::npos;
+}
+
+// Every `from` in the text made `to`; whether there was one.
+bool ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    bool changed = false;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    {
+        text.replace(at, from.size(), to);
+        changed = true;
+    }
+    return changed;
+}
+
+// The content palette's dumps ("ui dump Content") in the output, in order.
+std::vector<std::string> ContentDumps(const std::string& out)
+{
+    std::vector<std::string> dumps;
+    for (size_t at = out.find("[Content]\n"); at != std::string::npos;)
+    {
+        const size_t next = out.find("[Content]\n", at + 1);
+        dumps.push_back(out.substr(at, next - at));
+        at = next;
+    }
+    return dumps;
+}
+
+// The first cell of each row of the palette's entity list in the dump: the entities' names.
+std::vector<std::string> ListedNames(const std::string& dump)
+{
+    std::vector<std::string> names;
+    static const std::regex row(R"(\n *row [0-9]+ "([^"]*)\")");
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), row); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1].str());
+    return names;
+}
+
+// An empty answer: the proxy of these tests only passes answers on.
+AnsweringProxy::Answer NoAnswer()
+{
+    return {{}, [](std::string&) { return false; }};
+}
+
+class AnswerFormsRunner : public ContentRunner
+{
+protected:
+    // Passes every answer on as the stand-in server writes it, but for the rewrites set.
+    AnsweringProxy proxy_{NoAnswer, StandInServer().Port()};
+};
+} // namespace
+
+// The palette lists every entity, the user checks the page in, then clicks the palette's Refresh:
+// the palette stores its layout and reads it back, the server leaving its ">" unescaped, and the
+// list shows the entities, with no error.
+TEST_F(AnswerFormsRunner,
+       ThePalettesStoredLayoutReadBackWithItsGreaterThanUnescapedListsTheEntitiesAfterACheckIn)
+{
+    ServeDemoFixture();
+    WriteContentFolder();
+    std::atomic<int> viewLayouts{0};
+    proxy_.RewriteFromNowOn(
+        [&viewLayouts](std::string& envelope)
+        {
+            if (!Answers(envelope, SCGetUserPref::kCode) || !ReplaceAll(envelope, "&gt;", ">"))
+                return false;
+            if (envelope.find("&lt;ITEMSVIEW ActiveItemType=\"6\" ActiveObjFuncType=\"0\"/></item>") !=
+                std::string::npos)
+                ++viewLayouts;
+            return true;
+        });
+    home_.WriteConfig({}, proxy_.Port());
+    const fs::path done = home_ / "done.tdoc";
+    auto host = StartHost("waitfor document 60\n"
+                          "palette show Content\nidle 1\n"
+                          "ui set Queries Todas las entidades\nidle 2\n"
+                          "menu Tarvo:Check In:Layout and Content\nidle 2\n"
+                          "ui press Refresh\nidle 2\n"
+                          "ui dump Content\n"
+                          "new Hecho\nsaveas " +
+                          done.string() + "\nclose\n");
+    const ProgramResult checkout = Companion({"RetirarPagina", "--layout", "--content", "--page", "1007"});
+    ASSERT_EQ(checkout.status, 0) << checkout.out << checkout.err;
+    const bool finished = WaitForFile(done, std::chrono::seconds(60));
+    const ProgramResult end = host->Finish(true);
+    const std::string& out = end.out;
+    ASSERT_TRUE(finished) << out << end.err;
+    ASSERT_EQ(RequestsOf(SCCheckIn::kCode).size(), 1u) << out;
+    EXPECT_GT(viewLayouts, 0) << out;
+
+    const std::vector<std::string> dumps = ContentDumps(out);
+    ASSERT_EQ(dumps.size(), 1u) << out;
+    const std::vector<std::string> listed = ListedNames(dumps[0]);
+    EXPECT_THAT(listed, Contains("Titular del martes")) << out;
+    EXPECT_THAT(listed, Contains("Titular de portada")) << out;
+    EXPECT_THAT(out, Not(HasSubstr("dialog:"))) << out;
+}
+
+namespace
+{
+// The demo's two entities whose names a case writes otherwise, in the order of the query's answer.
+const std::string kDemoNames[] = {"Titular de portada", "Foto de portada"};
+
+struct NameForm
+{
+    const char* name;
+    std::vector<std::string> written; // in place of the demo's names, as XML text
+    std::vector<std::string> shown;   // the names listed; none when the answer is refused
+    std::string words;                // what the user is told when it is refused
+};
+
+void PrintTo(const NameForm& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
+const std::string kReferenceRefused =
+    "The server answered with HTTP status 200 and markup this client does not read: a reference of more "
+    "than six characters between \"&\" and \";\", which this client does not read whole (as \"&#x1F600;\" "
+    "for a character past U+FFFF).";
+
+const NameForm kNameForms[] = {
+    {"SlashGreaterThanInATextAndInACdataSection",
+     {"Pie &lt;br/> foto", "<![CDATA[Pie <br/> foto]]>"},
+     {"Pie <br/> foto", "Pie <br/> foto"},
+     {}},
+    {"AnEmojiAsRawUtf8", {"Cara \xF0\x9F\x98\x80"}, {"Cara \xF0\x9F\x98\x80"}, {}},
+    {"AnEmojiAsAHexadecimalReference", {"Cara &#x1F600;"}, {}, kReferenceRefused},
+    {"AnEmojiAsADecimalReference", {"Cara &#128512;"}, {}, kReferenceRefused},
+    {"TheLastCharacterAsAReference", {"Cara &#x10FFFF;"}, {}, kReferenceRefused},
+};
+
+class AnswerFormsNamesRunner : public AnswerFormsRunner, public testing::WithParamInterface<NameForm>
+{
+};
+} // namespace
+
+// Headless: the content palette lists every entity while the proxy writes the names of the first
+// answer as the case does (a refusal's dialog answered as it opens), then the user clicks Refresh
+// and the answer comes as the stand-in writes it.
+TEST_P(AnswerFormsNamesRunner, ANameIsListedAsWrittenOrRefusedInWordsAndTheSameQueryListsTheServersNames)
+{
+    ServeDemoFixture();
+    home_.WriteSession("server", "[Privileges]\nAll=true\n");
+    const NameForm& form = GetParam();
+    std::atomic<int> queries{0};
+    proxy_.RewriteFromNowOn(
+        [&form, &queries](std::string& envelope)
+        {
+            if (!Answers(envelope, SCExecuteQuery::kCode) || queries++ != 0)
+                return false;
+            bool changed = true;
+            for (size_t i = 0; i < form.written.size(); ++i)
+                changed =
+                    ReplaceAll(envelope, ">" + kDemoNames[i] + "<", ">" + form.written[i] + "<") && changed;
+            return changed;
+        });
+    home_.WriteConfig({}, proxy_.Port());
+    const ProgramResult run = RunHostScript("palette show Content\nidle 1\n"
+                                            "dialog 1\n"
+                                            "ui set Queries Todas las entidades\nidle 2\n"
+                                            "ui dump Content\n"
+                                            "ui press Refresh\nidle 2\n"
+                                            "ui dump Content\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_EQ(proxy_.Rewritten(), 1) << run.out;
+    const std::vector<std::string> dumps = ContentDumps(run.out);
+    ASSERT_EQ(dumps.size(), 2u) << run.out;
+
+    // The answer the proxy wrote: its names listed, or refused in words with no name of it listed.
+    const std::vector<std::string> first = ListedNames(dumps[0]);
+    std::vector<std::string> written;
+    for (const std::string& name : first)
+        if (name.starts_with("Pie") || name.starts_with("Cara"))
+            written.push_back(name);
+    EXPECT_EQ(written, form.shown) << run.out;
+    if (form.words.empty())
+        EXPECT_THAT(run.out, Not(HasSubstr("dialog:"))) << run.out;
+    else
+        EXPECT_THAT(run.out, HasSubstr(Told(form.words))) << run.out;
+
+    // The same query, answered as the stand-in writes it.
+    const std::vector<std::string> after = ListedNames(dumps[1]);
+    for (const std::string& name : kDemoNames)
+        EXPECT_THAT(after, Contains(name)) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AnswerFormsNamesRunner, testing::ValuesIn(kNameForms),
+                         [](const testing::TestParamInfo<NameForm>& info) { return info.param.name; });
