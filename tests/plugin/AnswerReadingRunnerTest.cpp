@@ -260,7 +260,9 @@ const RefusedAnswer kRefusedAnswers[] = {
     {"AHeaderOfAHundredThousandAttributeNames", AttributeNamesInAHeader,
      Status200("a message with more than the 4096 attribute names this client reads of one."), 250, 10},
     {"AQueryAnswerOfTenStringsOf15MiB", TenStringsOf15MiB,
-     Status200("a message that would take more than the 536870912 bytes of memory this client gives one."),
+     Status200("a message that would take more than the 402653184 bytes of memory this client gives one. The "
+               "query asked for pages of 50 records (PageSize=50 in the session's login settings): a smaller "
+               "PageSize asks for fewer at a time."),
      600, 30},
     {"AnInstructionInTheBodyThenCommentsForEver", InstructionInTheBody,
      Status200("markup this client does not read: a processing instruction."), 250, 5},
