@@ -8,6 +8,7 @@
 #include "host/kernel/SessionHooks.h"
 #include "host/ui/ScriptedFrontEnd.h"
 #include "host/ui/SuppressedUI.h"
+#include "host/ui/XDisplay.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -50,7 +51,11 @@ void RunUi(const std::vector<std::string>& w, RunnerScript::Context& context)
     // A dialog the act opens stays up for the script's next commands.
     host::ScriptedFrontEnd::LiveDialogScope live(context.scripted);
     if (act == "dump")
+    {
+        // Whoever reads where a component is may click there at once.
+        host::WaitUntilTheServerShowsTheWindows();
         std::cout << driver.Dump(w.size() > 2 ? w[2] : std::string()) << std::flush;
+    }
     else if (act == "press" && w.size() == 3)
         driver.Press(w[2]);
     else if (act == "set" && w.size() >= 3)
@@ -145,6 +150,8 @@ void RunPalette(const std::vector<std::string>& w, RunnerScript::Context& contex
 
 void RunPalettes(RunnerScript::Context& context)
 {
+    // Whoever reads that a palette is shown, and where, may look at the screen at once.
+    host::WaitUntilTheServerShowsTheWindows();
     for (host::Palette* palette : context.session.GetPalettes().GetPalettes())
     {
         std::cout << "palette: " << juce::String(palette->GetName().c_str()) << " "

@@ -26,6 +26,9 @@
 //   opendialog NAME               opens a dialog of a plug-in's resource file, as the plug-in's
 //                                 code would, and prints "opendialog: NAME ended with RESULT"
 //
+// What `palettes` and `ui dump` print is on the X server's screen by then: a test may look or
+// click there at once.
+//
 // A dialog that a ui command or opendialog opens stays open (unless an answer was queued with `dialog N`)
 // and the script's next commands drive it until one of its buttons closes it.
 //

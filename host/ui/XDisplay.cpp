@@ -1,7 +1,12 @@
 #include "host/ui/XDisplay.h"
 
+// Compiled with JUCE's X declarations (JUCE_GUI_BASICS_INCLUDE_XHEADERS), for its connection.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <X11/Xlib.h>
 
@@ -58,5 +63,37 @@ bool IsDisplayAvailable()
         return false;
     XCloseDisplay(display);
     return true;
+}
+
+void WaitUntilTheServerShowsTheWindows()
+{
+    const auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;)
+    {
+        bool shown = true;
+        XLockDisplay(display);
+        // Sends what waits in the buffer and returns once the server has carried it out.
+        XSync(display, False);
+        const juce::Desktop& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents() && shown; ++i)
+        {
+            const juce::Component* window = desktop.getComponent(i);
+            const juce::ComponentPeer* peer = window->getPeer();
+            if (peer == nullptr || !window->isVisible() || peer->isMinimised())
+                continue;
+            const auto handle = static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
+            XWindowAttributes attributes;
+            shown =
+                XGetWindowAttributes(display, handle, &attributes) == 0 || attributes.map_state == IsViewable;
+        }
+        XUnlockDisplay(display);
+        if (shown || std::chrono::steady_clock::now() > deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 } // namespace host

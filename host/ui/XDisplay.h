@@ -17,4 +17,9 @@ TARVO_HOST_API void InstallTolerantXErrorHandler();
 TARVO_HOST_API void InternWindowManagerAtoms();
 // Whether an X display can be opened (DISPLAY set and a server answering).
 TARVO_HOST_API bool IsDisplayAvailable();
+// Returns once the X server has carried out what JUCE asked of the desktop's windows, each shown
+// one viewable (a window manager may take a moment to map it: at most two seconds), so that what
+// is said of a window next holds on the screen for whoever looks or clicks there at once. JUCE
+// leaves some of it (a temporary window's map, moves, hiding) in Xlib's buffer until its loop turns.
+TARVO_HOST_API void WaitUntilTheServerShowsTheWindows();
 } // namespace host

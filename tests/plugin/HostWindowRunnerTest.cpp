@@ -500,6 +500,8 @@ TEST_F(host_window_palettes, AWriteCutAtAnyInstantLeavesTheFileWholeAndTheNextWr
         WriteWholeFile(PalettesFolder() / "Palettes_temp5a5a5a5a.xml", before.substr(0, before.size() / 2));
         const WindowedRun cut =
             RunLookedAt("palette hide TextInfo\npalettes\n", "palette: TextInfo hidden", CutAt(c.cut));
+        // Off the screen once the line says it is hidden.
+        EXPECT_EQ(cut.windows.count("Text Info"), 0u) << Describe(cut.windows);
         ASSERT_NE(CutProcess(cut.run.out), -1) << cut.run.out;
         EXPECT_EQ(cut.run.status, -1) << "killed";
         const std::string after = ReadWholeFile(PalettesFile());
