@@ -97,24 +97,6 @@ std::string WithoutDeclaration(const std::string& envelope)
     return envelope.substr(envelope.find("<SOAP-ENV:Envelope"));
 }
 
-// A DIME record: its first byte's flags (beside the version), its type's kind, then its options,
-// id, type and data, each padded to four bytes; `declared` stands for the data's length when set.
-std::string DimeRecord(unsigned char flags, unsigned char kind, const std::string& options,
-                       const std::string& id, const std::string& type, const std::string& data,
-                       std::optional<size_t> declared = std::nullopt)
-{
-    auto pad = [](std::string field) { return field + std::string((4 - field.size() % 4) % 4, '\0'); };
-    auto two = [](size_t value) {
-        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
-    };
-    const size_t length = declared.value_or(data.size());
-    std::string record{static_cast<char>(0x08 | flags), static_cast<char>(kind)};
-    record += two(options.size()) + two(id.size()) + two(type.size());
-    for (const int shift : {24, 16, 8, 0})
-        record += static_cast<char>((length >> shift) & 0xFF);
-    return record + pad(options) + pad(id) + pad(type) + (declared ? data : pad(data));
-}
-
 constexpr unsigned char kBegins = 0x04;
 constexpr unsigned char kEnds = 0x02;
 const std::string kSoapType = "http://www.w3.org/2003/05/soap-envelope";

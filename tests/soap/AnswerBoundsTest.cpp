@@ -3,6 +3,7 @@
 // come whole within the receive time-out. Past a bound, in any framing, the call fails in words
 // with the rest of the answer unread, in little memory, and the connection's next call works.
 // Within them answers read as before, attachments streamed to files whatever their size or pace.
+#include "tests/soap/AnswerCalls.h"
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/soap/SoapTestSupport.h"
 #include "tests/support/AnswerEnvelopes.h"
@@ -44,57 +45,6 @@ const std::string kReplyEnd =
 FilledText Reply(const std::string& body, size_t fill, const std::string& label, std::string filler = "x")
 {
     return {kEnvelopeOpen + ">" + body + kReply, fill, label + kReplyEnd, std::move(filler)};
-}
-
-struct Called
-{
-    int result = SOAP_OK;
-    std::wstring fault;
-    bool closed = false;
-    std::wstring label;
-    bool nextWorks = false; // the same connection's next call, at the stand-in
-};
-
-// One ExecCommand at the endpoint (its list streamed or not), read within a bounded address space
-// and, when given, a receive time-out of its own, then the next one on the same connection at the
-// stand-in.
-Called CallThenNext(const std::string& endpoint, bool streamed, size_t headroom, int receiveTimeout = 0)
-{
-    Called called;
-    KivraSSvrProxyConnect connection(false);
-    connection.soap_endpoint = endpoint.c_str();
-    if (receiveTimeout > 0)
-        connection.recv_timeout = receiveTimeout;
-    const SoapStreamedList list(3, [](int, norlas__array*) {});
-    if (streamed)
-        connection.SetStreamedList(&list);
-    {
-        ProbeCommand command;
-        norlas__CResponseData* response = nullptr;
-        {
-            const ScopedAddressSpaceHeadroom bounded(headroom);
-            called.result = connection.ExecCommand(command.PrepareRequest(), response);
-        }
-        command.SetResponse(response);
-        if (called.result == SOAP_OK)
-            called.label = command.GetLabel();
-        command.SetResponse(nullptr);
-    }
-    called.fault = FormatSoapFault(&connection, L"");
-    called.closed = !soap_valid_socket(connection.socket);
-    connection.SetStreamedList(nullptr);
-    connection.destroy();
-
-    connection.SetTransport(false);
-    ProbeCommand next;
-    norlas__CResponseData* response = nullptr;
-    if (connection.ExecCommand(next.PrepareRequest(), response) == SOAP_OK)
-    {
-        next.SetResponse(response);
-        called.nextWorks = next.GetCount() == 42;
-        next.SetResponse(nullptr);
-    }
-    return called;
 }
 
 std::string Refused(int status, const std::string& what)
@@ -186,9 +136,9 @@ TEST_F(AnswerBounds, AnAnswerPastABoundFailsInWordsWithTheRestUnread)
         OneAnswerServer server(framed.head, framed.body);
         // Reading up to a bound takes seconds of hundreds of megabytes, longer on a loaded machine:
         // not the time-out of the tests' configuration, which is not what is tested here.
-        const Called called = CallThenNext(server.Endpoint(), streamed, 250 * kMiB, 120);
+        const Called called = CallThenNext(server.Endpoint(), {.streamed = streamed, .receiveTimeout = 120});
         EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-        EXPECT_EQ(WideToUtf8(called.fault), Refused(c.status, c.words));
+        EXPECT_EQ(called.fault, Refused(c.status, c.words));
         EXPECT_TRUE(called.closed);
         // Of a plain answer the server could send no more than the client took.
         if (c.framing == Framing::Chunks)
@@ -247,9 +197,9 @@ TEST_F(AnswerBounds, AnAnswerWithoutAStatusLineOrPastItsHeadersBoundIsRefusedInW
     {
         SCOPED_TRACE(c.what);
         OneAnswerServer server(c.head, c.body);
-        const Called called = CallThenNext(server.Endpoint(), false, 250 * kMiB);
+        const Called called = CallThenNext(server.Endpoint());
         EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-        EXPECT_EQ(WideToUtf8(called.fault), c.words);
+        EXPECT_EQ(called.fault, c.words);
         EXPECT_TRUE(called.closed);
         EXPECT_TRUE(server.CutOff());
         EXPECT_TRUE(called.nextWorks);
@@ -291,8 +241,8 @@ TEST_F(AnswerBounds, AnAnswerWithinTheBoundsReadsAsBefore)
             SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
             const FramedAnswer framed = Framed(SoapStatusLines(200), c.answer, framing);
             OneAnswerServer server(framed.head, framed.body);
-            const Called called = CallThenNext(server.Endpoint(), framing == Framing::Chunks, 250 * kMiB);
-            EXPECT_EQ(called.result, SOAP_OK) << WideToUtf8(called.fault);
+            const Called called = CallThenNext(server.Endpoint(), {.streamed = framing == Framing::Chunks});
+            EXPECT_EQ(called.result, SOAP_OK) << called.fault;
             EXPECT_EQ(called.label.size(), c.label);
             EXPECT_TRUE(called.nextWorks);
         }
@@ -375,9 +325,9 @@ TEST_F(AnswerBounds, AnAnswerWithoutEndEndsAtTheReceiveTimeout)
     {
         SCOPED_TRACE(c.what);
         OneAnswerServer server(c.head, c.body);
-        const Called called = CallThenNext(server.Endpoint(), false, 250 * kMiB);
+        const Called called = CallThenNext(server.Endpoint());
         EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-        EXPECT_EQ(WideToUtf8(called.fault), DeadlinePassed(kTestReceiveTimeout));
+        EXPECT_EQ(called.fault, DeadlinePassed(kTestReceiveTimeout));
         EXPECT_TRUE(called.closed);
         EXPECT_TRUE(server.CutOff());
         EXPECT_TRUE(called.nextWorks);
@@ -467,8 +417,8 @@ TEST_F(AnswerBounds, AMimeAnswersEnvelopeIsItsFirstPart)
                    "type=\"application/soap+xml\"; start=\"<root>\"\r\n",
                    {body, 0, ""}, framing);
         OneAnswerServer server(framed.head, framed.body);
-        const Called called = CallThenNext(server.Endpoint(), false, 250 * kMiB);
-        EXPECT_EQ(called.result, SOAP_OK) << WideToUtf8(called.fault);
+        const Called called = CallThenNext(server.Endpoint());
+        EXPECT_EQ(called.result, SOAP_OK) << called.fault;
         EXPECT_EQ(called.label, L"x");
     }
 }

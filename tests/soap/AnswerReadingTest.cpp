@@ -9,6 +9,7 @@
 //   elements passed over that hold one, names declared afresh on every element; and what it would
 //   read otherwise, refused: a "/>" inside a value's elements, a reference it reads in part.
 // Each call's connection works for the next call.
+#include "tests/soap/AnswerCalls.h"
 #include "tests/soap/ServerAccessTestSupport.h"
 #include "tests/support/AnswerEnvelopes.h"
 #include "tests/support/FilledText.h"
@@ -18,11 +19,6 @@
 
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
-#include "soap/access/KivraSSvrProxyConnect.h"
-#include "soap/access/SoapAnswerLimits.h"
-#include "soap/access/SoapFaultText.h"
-#include "soap/access/SoapStreamedList.h"
-#include "soap/access/SoapUserContext.h"
 
 #include <chrono>
 #include <optional>
@@ -56,72 +52,15 @@ std::string Label(const std::string& text)
     return "<item xsi:type=\"xsd:string\">" + text + "</item>";
 }
 
-struct Called
-{
-    int result = SOAP_OK;
-    std::string fault;
-    std::wstring label;
-    int listed = 0; // the records of the list after the label, streamed
-    bool nextWorks = false;
-    double seconds = 0;
-};
+// Reading up to a bound takes seconds, longer on a loaded machine: unless a test is of the
+// time-out, a call has a minute. Its list at position 3 is streamed.
+constexpr int kMinute = 60;
 
-// One ExecCommand at the endpoint, its list at position 3 streamed, read within a bounded
-// address space and with the advice given for an answer that takes too much memory, its
-// attachments saved in the folder given; then the next one on the same connection at the
-// stand-in. Reading up to a bound takes seconds, longer on a loaded machine: unless a test is of
-// the time-out, the call has a minute.
-Called CallThenNext(const std::string& endpoint, size_t headroom, const std::string& advice = {},
-                    const std::filesystem::path& files = {}, int receiveTimeout = 60)
-{
-    Called called;
-    KivraSSvrProxyConnect connection(false);
-    connection.soap_endpoint = endpoint.c_str();
-    connection.recv_timeout = receiveTimeout;
-    SoapUserContext transfer;
-    transfer.SetTargetFolder(PathToWide(files));
-    connection.user = files.empty() ? nullptr : &transfer;
-    const SoapStreamedList list(3, [&called](int, norlas__array*) { ++called.listed; });
-    connection.SetStreamedList(&list);
-    SetLargeAnswerAdvice(&connection, advice);
-    {
-        ProbeCommand command;
-        norlas__CResponseData* response = nullptr;
-        const auto start = std::chrono::steady_clock::now();
-        {
-            const ScopedAddressSpaceHeadroom bounded(headroom);
-            called.result = connection.ExecCommand(command.PrepareRequest(), response);
-        }
-        called.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        command.SetResponse(response);
-        if (called.result == SOAP_OK)
-            called.label = command.GetLabel();
-        command.SetResponse(nullptr);
-    }
-    called.fault = WideToUtf8(FormatSoapFault(&connection, L""));
-    connection.user = nullptr;
-    connection.SetStreamedList(nullptr);
-    SetLargeAnswerAdvice(&connection, {});
-    connection.destroy();
-
-    connection.SetTransport(false);
-    ProbeCommand next;
-    norlas__CResponseData* response = nullptr;
-    if (connection.ExecCommand(next.PrepareRequest(), response) == SOAP_OK)
-    {
-        next.SetResponse(response);
-        called.nextWorks = next.GetCount() == 42;
-        next.SetResponse(nullptr);
-    }
-    return called;
-}
-
-Called Serve(const FilledText& answer, Framing framing, size_t headroom = 250 * kMiB,
-             const std::string& advice = {})
+Called Serve(const FilledText& answer, Framing framing)
 {
     const FramedAnswer framed = Framed(SoapStatusLines(200), answer, framing);
     OneAnswerServer server(framed.head, framed.body);
-    return CallThenNext(server.Endpoint(), headroom, advice);
+    return CallThenNext(server.Endpoint(), {.streamed = true, .receiveTimeout = kMinute});
 }
 
 std::string Refused(const std::string& what)
@@ -297,7 +236,9 @@ TEST_F(AnswerReading, WhatTheClientHoldsAsItReadsIsBounded)
     OneAnswerServer server(
         SoapStatusLines(200) + "Connection: close\r\n\r\n",
         Filled(Answer(Label("@"), more), "<b></b" + std::string(65000, ' ') + ">", 15 * kMiB));
-    const Called called = CallThenNext(server.Endpoint(), 600 * kMiB, "Ask for less.");
+    const Called called = CallThenNext(
+        server.Endpoint(),
+        {.streamed = true, .headroom = 600 * kMiB, .receiveTimeout = kMinute, .advice = "Ask for less."});
     EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
     EXPECT_EQ(called.fault, Refused(kHeld + " Ask for less."));
     EXPECT_TRUE(server.CutOff());
@@ -416,22 +357,6 @@ TEST_F(AnswerReading, WhatTheRuntimeWouldReadOtherwiseIsRefusedInWords)
 
 namespace
 {
-// A DIME record: its flags beside the version, its type's kind, then its options, id, type and
-// data, each padded to four bytes.
-std::string DimeRecord(unsigned char flags, unsigned char kind, const std::string& options,
-                       const std::string& id, const std::string& type, const std::string& data)
-{
-    auto pad = [](std::string field) { return field + std::string((4 - field.size() % 4) % 4, '\0'); };
-    auto two = [](size_t value) {
-        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
-    };
-    std::string record{static_cast<char>(0x08 | flags), static_cast<char>(kind)};
-    record += two(options.size()) + two(id.size()) + two(type.size());
-    for (const int shift : {24, 16, 8, 0})
-        record += static_cast<char>((data.size() >> shift) & 0xFF);
-    return record + pad(options) + pad(id) + pad(type) + pad(data);
-}
-
 constexpr unsigned char kFirstRecord = 0x04;
 constexpr unsigned char kLastRecord = 0x02;
 
@@ -512,8 +437,7 @@ TEST_F(AnswerReading, OfADimeAnswerOnlyAFilesBytesMayTakeLongerThanTheTimeOut)
     {
         SCOPED_TRACE(c.what);
         OneAnswerServer server(head, std::move(c.body));
-        const Called called =
-            CallThenNext(server.Endpoint(), 250 * kMiB, {}, files.Path(), kTestReceiveTimeout);
+        const Called called = CallThenNext(server.Endpoint(), {.streamed = true, .files = files.Path()});
         if (c.read)
         {
             EXPECT_EQ(called.result, SOAP_OK) << called.fault;

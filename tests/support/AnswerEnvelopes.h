@@ -3,6 +3,7 @@
 // attribute, a text, the attributes of one tag).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -40,4 +41,22 @@ inline std::string ShortAttributes(std::size_t bytes)
     for (int i = 0; attributes.size() < bytes; ++i)
         attributes += fmt::format(" a{}=\"\"", i);
     return attributes;
+}
+
+// A DIME record: its first byte's flags (beside the version), its type's kind, then its options,
+// id, type and data, each padded to four bytes; `declared` stands for the data's length when set.
+inline std::string DimeRecord(unsigned char flags, unsigned char kind, const std::string& options,
+                              const std::string& id, const std::string& type, const std::string& data,
+                              std::optional<size_t> declared = std::nullopt)
+{
+    auto pad = [](std::string field) { return field + std::string((4 - field.size() % 4) % 4, '\0'); };
+    auto two = [](size_t value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const size_t length = declared.value_or(data.size());
+    std::string record{static_cast<char>(0x08 | flags), static_cast<char>(kind)};
+    record += two(options.size()) + two(id.size()) + two(type.size());
+    for (const int shift : {24, 16, 8, 0})
+        record += static_cast<char>((length >> shift) & 0xFF);
+    return record + pad(options) + pad(id) + pad(type) + (declared ? data : pad(data));
 }
