@@ -96,7 +96,7 @@ AnsweringProxy::Answer ValueThatHoldsItself()
 // An extra property's value: arrays 24 deep, each holding the next twice (a reference to it, then
 // the array itself), the last a string: 2^24 paths to it, each of which the plug-in's copy of the
 // value follows.
-AnsweringProxy::Answer ArraysEachHoldingTheNextTwice()
+AnsweringProxy::Answer AValueOfArraysEachHoldingTheNextTwice()
 {
     constexpr int kLevels = 24;
     std::string value = "<item SOAP-ENC:id=\"a0\" xsi:type=\"norlas:array\">";
@@ -228,7 +228,7 @@ void PrintTo(const HeldAnswer& held, std::ostream* out)
 const HeldAnswer kHeldAnswers[] = {
     {"AValueThatHoldsItselfThroughAReference", ValueThatHoldsItself,
      Status200("a value that holds itself through a reference, which this client does not read.")},
-    {"ArraysTwentyFourDeepEachHoldingTheNextTwice", ArraysEachHoldingTheNextTwice, kHeld},
+    {"ArraysTwentyFourDeepEachHoldingTheNextTwice", AValueOfArraysEachHoldingTheNextTwice, kHeld},
     {"FiftyNamesThatAreOneStringOf4MiB", RowsWhoseNamesAreOneString, kHeld},
     {"TenStringsOf15MiBOfElementsTheRuntimeReadsIntoThem", TenStringsOfElements, kHeld},
 };

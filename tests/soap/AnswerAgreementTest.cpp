@@ -77,7 +77,6 @@ const std::string kReply = "<nskivra:ExecCommandResponse><data xsi:type=\"norlas
                            "<item xsi:type=\"xsd:int\">42</item><item xsi:type=\"xsd:string\">label</item>"
                            "</mData></data></nskivra:ExecCommandResponse>";
 const std::string kBodyEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
-const std::string kEncoding = " xmlns:SOAP-ENC=\"http://www.w3.org/2003/05/soap-encoding\"";
 
 // The reply with these items after its own.
 std::string ReplyWith(const std::string& items)
@@ -128,18 +127,6 @@ struct Construct
     bool statusLine = true;
     SoapAnswerBounds bounds = SmallBounds();
 };
-
-// Arrays `levels` deep, each holding the next twice, then a string.
-std::string Doubling(int levels)
-{
-    std::string values;
-    for (int level = 0; level < levels; ++level)
-        values +=
-            fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"a{}\"/>"
-                        "<item SOAP-ENC:ref=\"a{}\"/></item>",
-                        level, level + 1, level + 1);
-    return values + fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"xsd:string\">leaf</item>", levels);
-}
 
 // `count` strings, each of elements and blanks that the runtime reads into it, `size` bytes each.
 std::string ElementsInStrings(int count, size_t size)
@@ -218,9 +205,9 @@ std::vector<Construct> Constructs()
     };
     for (const std::string& first : {Envelope(kHugeAttribute, ""), std::string("--part\r\n")})
         constructs.push_back({"no status line", Body::Plain, first, false, 0, "", false});
-    const std::string referring = kEnvelopeOpen + kEncoding + "><SOAP-ENV:Body>";
+    const std::string referring = kEnvelopeOpen + kEncodingNamespace + "><SOAP-ENV:Body>";
     InEveryBody(constructs, "values referred to along a million paths",
-                referring + ReplyWith(Doubling(20)) + kBodyEnd, false, HoldingBounds());
+                referring + ReplyWith(ArraysEachHoldingTheNextTwice(20)) + kBodyEnd, false, HoldingBounds());
     InEveryBody(
         constructs, "an array that holds itself",
         referring +
@@ -228,7 +215,7 @@ std::vector<Construct> Constructs()
             kBodyEnd,
         false, HoldingBounds());
     InEveryBody(constructs, "values referred to along a thousand paths",
-                referring + ReplyWith(Doubling(10)) + kBodyEnd, true, HoldingBounds());
+                referring + ReplyWith(ArraysEachHoldingTheNextTwice(10)) + kBodyEnd, true, HoldingBounds());
     InEveryBody(constructs, "elements inside strings, past what the client may hold",
                 kEnvelopeOpen + "><SOAP-ENV:Body>" + ReplyWith(ElementsInStrings(120, 60000)) + kBodyEnd,
                 false, HoldingBounds());

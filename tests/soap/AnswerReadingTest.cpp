@@ -34,12 +34,10 @@ namespace
 {
 constexpr size_t kMiB = size_t{1} << 20;
 
-const std::string kEncoding = " xmlns:SOAP-ENC=\"http://www.w3.org/2003/05/soap-encoding\"";
-
 // The answer of ExecCommand whose data holds the count 42, the label and what follows.
 std::string Answer(const std::string& label, const std::string& more = {})
 {
-    return kEnvelopeOpen + kEncoding +
+    return kEnvelopeOpen + kEncodingNamespace +
            "><SOAP-ENV:Body><nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
            "<mCommandType>9101</mCommandType><mData xsi:type=\"norlas:array\"><item "
            "xsi:type=\"xsd:int\">42</item>" +
@@ -84,18 +82,6 @@ protected:
         StandInServer().ScriptReply(ProbeCommand::kCode, reply);
     }
 };
-
-// Arrays `levels` deep, each holding the next twice, the last a string.
-std::string Doubling(int levels)
-{
-    std::string values;
-    for (int level = 0; level < levels; ++level)
-        values +=
-            fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"a{}\"/>"
-                        "<item SOAP-ENC:ref=\"a{}\"/></item>",
-                        level, level + 1, level + 1);
-    return values + fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"xsd:string\">leaf</item>", levels);
-}
 
 // `rows` records whose names refer to one string of `size` characters, the string after them.
 FilledText RowsOfOneString(int rows, size_t size)
@@ -157,8 +143,12 @@ TEST_F(AnswerReading, ReferencesThatLoopNestOrFanOutPastTheBoundsAreRefusedInWor
                  "<item SOAP-ENC:ref=\"p\"/></item>"),
           0, ""},
          "a value that holds itself through a reference, which this client does not read."},
-        {"arrays 24 deep, each holding the next twice", {Answer(Label("x"), Doubling(24)), 0, ""}, kHeld},
-        {"arrays 10 deep, each holding the next twice", {Answer(Label("x"), Doubling(10)), 0, ""}, ""},
+        {"arrays 24 deep, each holding the next twice",
+         {Answer(Label("x"), ArraysEachHoldingTheNextTwice(24)), 0, ""},
+         kHeld},
+        {"arrays 10 deep, each holding the next twice",
+         {Answer(Label("x"), ArraysEachHoldingTheNextTwice(10)), 0, ""},
+         ""},
         {"50 rows whose names are one string of 4 MiB", RowsOfOneString(50, 4 * kMiB), kHeld},
         {"5 rows whose names are one string of 4 MiB", RowsOfOneString(5, 4 * kMiB), ""},
         {"arrays nested 200 deep",

@@ -15,6 +15,9 @@ inline const std::string kEnvelopeOpen =
     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
     "xmlns:norlas=\"http://tempuri.org/norlas.xsd\" xmlns:nskivra=\"urn:dunmark\"";
 
+// The SOAP 1.2 encoding's namespace, as an attribute of the Envelope, for answers with references.
+inline const std::string kEncodingNamespace = " xmlns:SOAP-ENC=\"http://www.w3.org/2003/05/soap-encoding\"";
+
 // A fault's content after its start tag, to the envelope's end.
 inline const std::string kFaultAfterItsTag =
     "<SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code><SOAP-ENV:Reason>"
@@ -59,4 +62,17 @@ inline std::string DimeRecord(unsigned char flags, unsigned char kind, const std
     for (const int shift : {24, 16, 8, 0})
         record += static_cast<char>((length >> shift) & 0xFF);
     return record + pad(options) + pad(id) + pad(type) + (declared ? data : pad(data));
+}
+
+// Items of arrays `levels` deep, each holding the next twice through references, the last a
+// string: a million paths to it at 20 levels, each a copy to what copies the arrays.
+inline std::string ArraysEachHoldingTheNextTwice(int levels)
+{
+    std::string values;
+    for (int level = 0; level < levels; ++level)
+        values +=
+            fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"norlas:array\"><item SOAP-ENC:ref=\"a{}\"/>"
+                        "<item SOAP-ENC:ref=\"a{}\"/></item>",
+                        level, level + 1, level + 1);
+    return values + fmt::format("<item SOAP-ENC:id=\"a{}\" xsi:type=\"xsd:string\">leaf</item>", levels);
 }
