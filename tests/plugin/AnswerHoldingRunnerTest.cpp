@@ -27,13 +27,6 @@ namespace
 {
 constexpr size_t kMiB = size_t{1} << 20;
 
-// What the user is shown of an answer refused with the words given.
-std::string Told(const std::string& words)
-{
-    return "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n\"" +
-           words + "\"\n";
-}
-
 std::string Status200(const std::string& what)
 {
     return "The server answered with HTTP status 200 and " + what;

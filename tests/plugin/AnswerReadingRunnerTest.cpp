@@ -8,9 +8,10 @@
 //   the query is told in words what was refused, the host stays small, and once the proxy passes
 //   the server's answers on again the same query works;
 // - an answer whose envelope came whole but whose HTTP body never ends (a chunk of a blank every
-//   second, the same gzip'd, a MIME attachment that trickles): it ends at HOST.ReceiveTimeout,
-//   the words naming the setting and its file, headless and in the window, where the user clicked
-//   the content palette's Refresh and the unsaved document is then asked about and saved at Quit.
+//   second, the same gzip'd, a MIME attachment that trickles, a DIME record after the envelope's
+//   whose id trickles): it ends at HOST.ReceiveTimeout, the words naming the setting and its file,
+//   headless and in the window, where the user clicked the content palette's Refresh and the
+//   unsaved document is then asked about and saved at Quit.
 #include "tests/plugin/ProxyRunnerFixture.h"
 #include "tests/support/AnswerEnvelopes.h"
 #include "tests/support/AnswerXml.h"
@@ -38,13 +39,6 @@ namespace
 {
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kGiB = size_t{1} << 30;
-
-// What the user is shown of an answer refused with the words given.
-std::string Told(const std::string& words)
-{
-    return "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n\"" +
-           words + "\"\n";
-}
 
 std::string Status200(const std::string& what)
 {
@@ -90,24 +84,22 @@ AnsweringProxy::Answer DeclarationBeforeTheEnvelope()
                Framing::GzipChunks));
 }
 
+const std::string kSoapEnvelopeType = "http://www.w3.org/2003/05/soap-envelope";
+
 // One DIME record, the first of the message but not its last, whose type names the SOAP 1.2
 // envelope and whose data ends inside the Body's start tag, in an attribute's value: the value's
 // gigabyte and the envelope's rest follow outside any record. The attribute's name is as long as
 // makes the data end on a four-byte boundary, so that no padding comes between.
 AnsweringProxy::Answer DimeRecordEndingInTheEnvelope()
 {
-    const std::string type = "http://www.w3.org/2003/05/soap-envelope";
     std::string data = kEnvelopeOpen + "><SOAP-ENV:Body a";
     while ((data.size() + 2) % 4 != 0)
         data += 'a';
     data += "=\"";
-    std::string record{
-        0x0C, 0x20, 0, 0, 0, 0, static_cast<char>(type.size() >> 8), static_cast<char>(type.size() & 0xFF)};
-    for (const int shift : {24, 16, 8, 0})
-        record += static_cast<char>((data.size() >> shift) & 0xFF);
-    record += type + std::string((4 - type.size() % 4) % 4, '\0') + data;
-    return AsProxyAnswer(Framed("HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\n",
-                                FilledText{record, kGiB, "\">" + kEmptyQueryReply}, Framing::GzipChunks));
+    return AsProxyAnswer(Framed(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\n",
+        FilledText{DimeRecord(0x04, 0x20, {}, {}, kSoapEnvelopeType, data), kGiB, "\">" + kEmptyQueryReply},
+        Framing::GzipChunks));
 }
 
 // The query's answer with a SOAP header before its Body: a mebibyte of elements, each with 200
@@ -366,6 +358,18 @@ AnsweringProxy::Answer MimeAttachmentWithoutEnd()
         "x", std::chrono::seconds(1));
 }
 
+// A DIME message: the query's answer whole in its first record, then the twelve bytes that begin
+// its last record, an attachment whose id of 4096 bytes comes a byte a second, without end.
+AnsweringProxy::Answer DimeRecordIdOfAByteASecond()
+{
+    const std::string attachment =
+        DimeRecord(0x02, 0x10, {}, std::string(4096, 'i'), "application/octet-stream", std::string(16, 'x'));
+    return ChunksWithoutEnd("HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\n",
+                            DimeRecord(0x04, 0x20, {}, {}, kSoapEnvelopeType, StandInQueryAnswerXml()) +
+                                attachment.substr(0, 12),
+                            "i", std::chrono::seconds(1));
+}
+
 struct AnswerWithoutEnd
 {
     const char* name;
@@ -381,18 +385,11 @@ const AnswerWithoutEnd kAnswersWithoutEnd[] = {
     {"ABlankChunkEverySecond", ChunkedTail},
     {"AGzipStreamFlushedEverySecond", GzipChunkedTail},
     {"AMimeAttachmentOfAByteASecond", MimeAttachmentWithoutEnd},
+    {"ADimeRecordWhoseIdComesAByteASecond", DimeRecordIdOfAByteASecond},
 };
 
 class AnswerReadingWithoutEndRunner : public ProxyRunner, public testing::WithParamInterface<AnswerWithoutEnd>
 {
-protected:
-    // What the user is told of an answer still coming after HOST.ReceiveTimeout.
-    std::string NotEnded() const
-    {
-        return Told(fmt::format("The server's answer did not end within the {} seconds this client waits for "
-                                "one (HOST.ReceiveTimeout in {}).",
-                                kReceiveTimeout, (home_ / "config" / "TarvoClient.cfg").string()));
-    }
 };
 } // namespace
 
@@ -406,10 +403,10 @@ TEST_P(AnswerReadingWithoutEndRunner, AnAnswerWhoseBodyNeverEndsEndsAtTheReceive
     AnsweringProxy proxy(times.Of(GetParam().answer), StandInServer().Port());
     home_.WriteConfig(fmt::format("ReceiveTimeout={}\n", kReceiveTimeout), proxy.Port());
     bool ended = false;
-    const ProgramResult run = QueryThroughTheProxy(proxy, std::chrono::seconds(120), ended);
+    const ProgramResult run = QueryThroughTheProxy(proxy, std::chrono::seconds(60), ended);
     ASSERT_TRUE(ended) << run.out;
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_THAT(run.out, HasSubstr(NotEnded())) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(NotEnded(kReceiveTimeout))) << run.out;
     ExpectTheSameQueryBeforeAndAfter(run);
     EXPECT_LT(run.peakMegabytes, 250);
     // Each answer was taken until the time-out, and not much longer.
@@ -436,5 +433,5 @@ TEST_F(AnswerReadingWithoutEndRunner, RefreshClickedWhileTheAnswersBodyNeverEnds
     AnsweringProxy proxy(ChunkedTail, StandInServer().Port());
     home_.WriteConfig(fmt::format("ReceiveTimeout={}\n", kReceiveTimeout), proxy.Port());
     const fs::path picture = GalleryFolder() / "answer-reading" / "refresh-chunked-tail.png";
-    ExpectToldAndSavedAtQuit(proxy, picture, NotEnded());
+    ExpectToldAndSavedAtQuit(proxy, picture, NotEnded(kReceiveTimeout));
 }

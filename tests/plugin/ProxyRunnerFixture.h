@@ -17,6 +17,24 @@
 class ProxyRunner : public CompanionWithRunner
 {
 protected:
+    // What the user is shown of an answer refused with the words given.
+    static std::string Told(const std::string& words)
+    {
+        return "dialog: Tarvo Error: 7 SOAP connection failure\nError 29 fault: detected [no subcode]\n\"" +
+               words + "\"\n";
+    }
+
+    // The words for an answer still coming after HOST.ReceiveTimeout, set to `seconds`.
+    std::string NotEndedWords(int seconds) const
+    {
+        return fmt::format("The server's answer did not end within the {} seconds this client waits for one "
+                           "(HOST.ReceiveTimeout in {}).",
+                           seconds, (home_ / "config" / "TarvoClient.cfg").string());
+    }
+
+    // What the user is shown of it.
+    std::string NotEnded(int seconds) const { return Told(NotEndedWords(seconds)); }
+
     // Headless, with the configuration pointing at the proxy: query 15 passed on to the stand-in,
     // then with the proxy answering (the error dialogs of its two calls answered as they open, so
     // that the script goes on after the query, not inside a dialog), then passed on again. `told`:
@@ -41,7 +59,9 @@ protected:
         told = host.WaitForOutput("query: not run", limit);
         proxy.ForwardFromNowOn(StandInServer().Port());
         WriteWholeFile(home_ / "relay", "");
-        return host.Finish(false, std::chrono::seconds(120));
+        // A host whose query did not end is not waited for.
+        return told ? host.Finish(false, std::chrono::seconds(120))
+                    : host.Finish(true, std::chrono::seconds(10));
     }
 
     // Of QueryThroughTheProxy: the query worked before the proxy answered, was not run while it
@@ -129,18 +149,29 @@ protected:
     void ExpectToldAndSavedAtQuit(AnsweringProxy& proxy, const std::filesystem::path& picture,
                                   const std::string& words)
     {
-        const std::filesystem::path saved = home_ / "Nota.tdoc";
         const RefreshedHost refreshed = RefreshWhileTheProxyAnswers(
-            proxy, picture, "answer 1\nchoose " + saved.string() + "\nmenu File:Quit\n");
-        const ProgramResult& run = refreshed.run;
-        ASSERT_TRUE(refreshed.clicked) << run.out;
-        ASSERT_TRUE(refreshed.told) << run.out;
+            proxy, picture, "answer 1\nchoose " + SavedAtQuit().string() + "\nmenu File:Quit\n");
+        ASSERT_TRUE(refreshed.clicked) << refreshed.run.out;
+        ASSERT_TRUE(refreshed.told) << refreshed.run.out;
+        ExpectSavedAtQuit(refreshed.run, picture, words);
+    }
+
+    // Where the user saves "Nota" when Quit asks.
+    std::filesystem::path SavedAtQuit() const { return home_ / "Nota.tdoc"; }
+
+    // Of a host with its window that told the user in a dialog, kept its picture, and was then
+    // quit, Save answered to Quit's question and the chooser given SavedAtQuit: the dialog said
+    // `words`, the host stayed small, and the unsaved document was saved.
+    void ExpectSavedAtQuit(const ProgramResult& run, const std::filesystem::path& picture,
+                           const std::string& words)
+    {
         ASSERT_EQ(run.status, 0) << run.out;
         EXPECT_NE(run.out.find(words), std::string::npos) << run.out;
         EXPECT_LT(run.peakMegabytes, 250);
         EXPECT_NE(run.out.find("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"),
                   std::string::npos)
             << run.out;
+        const std::filesystem::path saved = SavedAtQuit();
         EXPECT_GT(std::filesystem::exists(saved) ? std::filesystem::file_size(saved) : 0, 0u) << run.out;
         EXPECT_TRUE(std::filesystem::exists(picture)) << run.out;
     }

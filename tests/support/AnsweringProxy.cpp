@@ -131,8 +131,8 @@ void AnsweringProxy::Accept()
         if (const uint16_t server = forwardTo_; answering == 0 && server != 0)
         {
             forwarded_.push_back(client);
-            answers_.emplace_back([this, client, server, pace = pace_, rewrite = rewrite_]
-                                  { Forward(client, server, pace, rewrite); });
+            answers_.emplace_back([this, client, server, pace = pace_, rewrite = rewrite_, retell = retell_]
+                                  { Forward(client, server, pace, rewrite, retell); });
         }
         else
             answers_.emplace_back([this, client] { Reply(client); });
@@ -148,11 +148,15 @@ void AnsweringProxy::Reply(int client)
         return;
     }
     ++answered_;
-    const Answer answer = answer_();
+    Send(client, answer_());
+    ::close(client);
+}
+
+void AnsweringProxy::Send(int client, const Answer& answer)
+{
     bool sending = SendAll(client, answer.head);
     for (std::string piece; sending && answer.body(piece); piece.clear())
         sending = SendAll(client, piece);
-    ::close(client);
 }
 
 void AnsweringProxy::AnswerFromNowOn()
@@ -175,13 +179,20 @@ void AnsweringProxy::RewriteFromNowOn(Rewrite rewrite)
     rewrite_ = std::move(rewrite);
 }
 
-void AnsweringProxy::Forward(int client, uint16_t port, Pace pace, const Rewrite& rewrite)
+void AnsweringProxy::RetellFromNowOn(Retell retell)
+{
+    const std::lock_guard lock(mutex_);
+    retell_ = std::move(retell);
+}
+
+void AnsweringProxy::Forward(int client, uint16_t port, Pace pace, const Rewrite& rewrite,
+                             const Retell& retell)
 {
     const int server = ConnectLoopback(port);
     pollfd ends[] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     char buffer[1 << 16];
     const size_t most = pace.bytes > 0 ? std::min(pace.bytes, sizeof buffer) : sizeof buffer;
-    std::string held; // the server's answer so far, when it is rewritten
+    std::string held; // the server's answer so far, when it is rewritten or retold
     // The server's answer ends the exchange; the client's end of sending is passed on.
     while (server >= 0 && ::poll(ends, 2, -1) > 0)
     {
@@ -190,7 +201,7 @@ void AnsweringProxy::Forward(int client, uint16_t port, Pace pace, const Rewrite
             if (pace.bytes > 0)
                 std::this_thread::sleep_for(pace.pause);
             const ssize_t got = ::recv(server, buffer, most, 0);
-            if (got > 0 && rewrite)
+            if (got > 0 && (rewrite || retell))
                 held.append(buffer, static_cast<size_t>(got));
             else if (got <= 0 || !SendAll(client, std::string(buffer, static_cast<size_t>(got))))
                 break;
@@ -209,16 +220,27 @@ void AnsweringProxy::Forward(int client, uint16_t port, Pace pace, const Rewrite
     }
     if (server >= 0)
         ::close(server);
-    if (rewrite && !held.empty())
-    {
+    if (!held.empty())
+        PassOn(client, std::move(held), rewrite, retell);
+    const std::lock_guard lock(mutex_);
+    std::erase(forwarded_, client);
+    ::close(client);
+}
+
+void AnsweringProxy::PassOn(int client, std::string held, const Rewrite& rewrite, const Retell& retell)
+{
+    if (const size_t end = held.find("\r\n\r\n"); retell && end != std::string::npos)
+        if (const std::optional<Answer> retold = retell(held.substr(0, end + 4), held.substr(end + 4)))
+        {
+            ++retold_;
+            Send(client, *retold);
+            return;
+        }
+    if (rewrite)
         if (std::optional<std::string> changed = RewrittenAnswer(held, rewrite))
         {
             held = std::move(*changed);
             ++rewritten_;
         }
-        SendAll(client, held);
-    }
-    const std::lock_guard lock(mutex_);
-    std::erase(forwarded_, client);
-    ::close(client);
+    SendAll(client, held);
 }

@@ -4,7 +4,8 @@
 // both ways, until one side closes (the server's bytes at a pace when one is set). Whatever comes
 // first is answered, a TLS handshake as well: a client's first call that tries TLS falls back to
 // plain HTTP when the answer is none. A forwarding proxy may rewrite the server's envelopes, as a
-// server that writes them otherwise would send them.
+// server that writes them otherwise would send them, or answer in place of the answers it picks
+// with what it makes of them.
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,9 @@ public:
     // Changes a SOAP envelope the server answered (its HTTP chunks joined, inflated); true when it
     // changed it. Called on the connections' threads.
     using Rewrite = std::function<bool(std::string& envelope)>;
+    // Of a server's answer held whole, its head to the blank line and its body as sent: the answer
+    // the client gets in its place, or none to pass it on. Called on the connections' threads.
+    using Retell = std::function<std::optional<Answer>(const std::string& head, const std::string& body)>;
 
     // forwardTo: the port of the server to pass connections on to until AnswerFromNowOn; 0 for none.
     explicit AnsweringProxy(std::function<Answer()> answer, uint16_t forwardTo = 0, Pace pace = {});
@@ -57,11 +62,21 @@ public:
     void RewriteFromNowOn(Rewrite rewrite);
     // How many answers passed on were changed.
     int Rewritten() const { return rewritten_; }
+    // Connections passed on from now on hold the server's answer whole, and answer the client
+    // with what `retell` makes of it, or pass it on (rewritten as RewriteFromNowOn says). An
+    // empty one passes answers on as they come.
+    void RetellFromNowOn(Retell retell);
+    // How many answers passed on were answered in their place.
+    int Retold() const { return retold_; }
 
 private:
     void Accept();
     void Reply(int client);
-    void Forward(int client, uint16_t port, Pace pace, const Rewrite& rewrite);
+    void Forward(int client, uint16_t port, Pace pace, const Rewrite& rewrite, const Retell& retell);
+    // Once the server has closed: the client is answered with the held answer, retold or
+    // rewritten.
+    void PassOn(int client, std::string held, const Rewrite& rewrite, const Retell& retell);
+    static void Send(int client, const Answer& answer);
 
     // How many connections are answered before they are passed on again; all of them.
     static constexpr int kEvery = -1;
@@ -72,6 +87,8 @@ private:
     Pace pace_;
     Rewrite rewrite_;
     std::atomic<int> rewritten_{0};
+    Retell retell_;
+    std::atomic<int> retold_{0};
     int listener_ = -1;
     uint16_t port_ = 0;
     std::thread acceptor_;
