@@ -139,14 +139,43 @@ void AnsweringProxy::Accept()
     }
 }
 
+namespace
+{
+// Whether the bytes received hold a whole HTTP request (its body by its length or to its last
+// chunk), or are no HTTP request at all (a TLS handshake), which is answered as it is.
+bool WholeRequest(const std::string& received)
+{
+    if (received.compare(0, 5, "POST ") != 0 && received.compare(0, 4, "GET ") != 0)
+        return true;
+    const size_t headEnd = received.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return false;
+    const std::string head = Lower(received.substr(0, headEnd));
+    if (head.find("transfer-encoding: chunked") != std::string::npos)
+        return received.find("\r\n0\r\n\r\n", headEnd) != std::string::npos ||
+               received.compare(headEnd + 4, 5, "0\r\n\r\n") == 0;
+    const size_t length = head.find("content-length:");
+    return length == std::string::npos ||
+           received.size() - (headEnd + 4) >= std::strtoul(head.c_str() + length + 15, nullptr, 10);
+}
+} // namespace
+
 void AnsweringProxy::Reply(int client)
 {
+    // The request is read whole before the answer goes: a socket closed with some of it unread
+    // would be reset, and the client would lose what it had not yet read of the answer.
+    std::string request;
     char buffer[4096];
-    if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+    do
     {
-        ::close(client);
-        return;
-    }
+        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0)
+        {
+            ::close(client);
+            return;
+        }
+        request.append(buffer, static_cast<size_t>(got));
+    } while (!WholeRequest(request));
     ++answered_;
     Send(client, answer_());
     ::close(client);
