@@ -45,6 +45,13 @@ void KivraOrden::Run()
         SignalDone();
 }
 
+void KivraOrden::AnswerUnrun(int32_t code, const std::wstring& message)
+{
+    SetError(code, message);
+    if (signalWhenDone_)
+        SignalDone();
+}
+
 void KivraOrden::SetError(int32_t code, const std::wstring& message)
 {
     errorCode_ = code;

@@ -40,6 +40,9 @@ public:
     // with its text. Then answers the waiter: from that moment the waiting thread may destroy
     // the order, so the caller must not touch it again.
     void Run();
+    // Answers the waiter with the error without running the order (one taken off the queue that
+    // will not run), under the same rule as Run: the caller must not touch it again.
+    void AnswerUnrun(int32_t code, const std::wstring& message);
 
     void SetError(int32_t code, const std::wstring& message);
     void SetErrorCode(int32_t code) { errorCode_ = code; }

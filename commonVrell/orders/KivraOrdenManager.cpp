@@ -32,12 +32,14 @@ KivraOrden* KivraOrdenManager::Front()
     return orders_.empty() ? nullptr : orders_.front();
 }
 
-void KivraOrdenManager::Remove(KivraOrden* order)
+bool KivraOrdenManager::Remove(KivraOrden* order)
 {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = std::find(orders_.begin(), orders_.end(), order);
-    if (it != orders_.end())
-        orders_.erase(it);
+    if (it == orders_.end())
+        return false;
+    orders_.erase(it);
+    return true;
 }
 
 KivraOrden* KivraOrdenManager::PopFront()

@@ -17,8 +17,9 @@ public:
     void Push(KivraOrden* order);
     // The first order, left queued; null when the queue is empty.
     KivraOrden* Front();
-    // Erases the first element equal to the pointer; never touches the order.
-    void Remove(KivraOrden* order);
+    // Erases the first element equal to the pointer; never touches the order. False when it was
+    // not queued (taken to run, say).
+    bool Remove(KivraOrden* order);
     // Takes the first order off the queue; null when empty.
     KivraOrden* PopFront();
     std::size_t Count();

@@ -3,7 +3,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SCErrorTypes.h"
 #include "commonVrell/orders/KivraOrden.h"
-#include "commonVrell/orders/KivraOrdenManager.h"
+#include "commonVrell/service/MiniSoapConnections.h"
 
 #include "host/kernel/Session.h"
 
@@ -34,8 +34,7 @@ void BringHostToFront()
 
 void RunOrder(KivraOrden& order, mkivra__Command_Response& response)
 {
-    KivraOrdenManager::Instance().Push(&order);
-    order.Wait();
+    MiniSoapConnections::RunOrder(order);
     order.CopyErrorToResponse(response);
 }
 

@@ -25,8 +25,9 @@ mkivra__Command_Response* ExecuteBookInDesign(mkivra__Command_Request& request);
 
 // Raises the host's window; posted to the main thread, which owns it.
 void BringHostToFront();
-// Queues the order, waits until the main thread has run it and copies its error into the
-// response. The order must have been built to signal when done.
+// Queues the order, waits until the main thread has run it (or the service's end answered it
+// unrun) and copies its error into the response. The order must have been built to signal when
+// done.
 void RunOrder(KivraOrden& order, mkivra__Command_Response& response);
 // The answer of a request whose order this build does not have: error 36 with
 // "This request is not available.".

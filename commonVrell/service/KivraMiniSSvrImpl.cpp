@@ -6,7 +6,6 @@
 #include "common/TextConversions.h"
 #include "commonVrell/service/MiniSoapConnections.h"
 #include "commonVrell/service/MiniSoapRequestGate.h"
-#include "commonVrell/service/MiniSoapThread.h"
 #include "soap/access/SoapFaultText.h"
 #include "soap/errors/TarvoErrorManager.h"
 
@@ -44,7 +43,7 @@ std::string PeerText(const struct soap& context)
 } // namespace
 
 KivraMiniSSvrImpl::KivraMiniSSvrImpl(std::string, int32_t port, int32_t backlog)
-    : port_(port), backlog_(backlog), connections_(std::make_shared<MiniSoapConnections>())
+    : port_(port), backlog_(backlog), connections_(std::make_unique<MiniSoapConnections>())
 {
     // As the service's schemas declare them.
     limits_.numberElements.insert(std::begin(kMiniServiceNumberElements),
@@ -96,6 +95,7 @@ void KivraMiniSSvrImpl::Stop()
         ::close(master);
         master = SOAP_INVALID_SOCKET;
     }
+    connections_->EndAll();
 }
 
 std::wstring KivraMiniSSvrImpl::GetLastError() const
@@ -182,8 +182,7 @@ void KivraMiniSSvrImpl::Accepted()
     }
     try
     {
-        std::unique_ptr<KivraMiniSSvrService> connection(copy());
-        MiniSoapThread::Start(std::make_unique<MiniSoapThread>(std::move(connection), connections_));
+        connections_->Serve(std::unique_ptr<KivraMiniSSvrService>(copy()));
     }
     catch (const std::exception& e)
     {

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's own SOAP service for the companion application: one listener thread bound to
 // the loopback address accepts connections, and each connection is served on a thread of its
-// own (MiniSoapThread), which may wait there for the main thread to run the request's order.
+// own (MiniSoapConnections), which may wait there for the main thread to run the request's order.
 // Only connections from 127.0.0.1 are served; any other peer is dropped unanswered, and so is
 // every connection beyond the number served at once.
 
@@ -29,7 +29,8 @@ public:
     // Starts the listener; true once it listens. False when the port cannot be bound or the
     // listener gave no answer within 10 seconds; the reason is GetLastError's. Call it once.
     bool Start();
-    // Ends the listener and joins it. Connections being served finish on their own threads.
+    // Ends the listener and every connection being served (MiniSoapConnections::EndAll) and joins
+    // their threads: none runs on once it returns.
     void Stop();
     std::wstring GetLastError() const;
 
@@ -57,5 +58,5 @@ private:
     SoapInboundLimits limits_;
     mutable std::mutex lastErrorLock_;
     std::wstring lastError_;
-    std::shared_ptr<MiniSoapConnections> connections_;
+    std::unique_ptr<MiniSoapConnections> connections_;
 };

@@ -280,6 +280,54 @@ TEST_F(MiniService, ASilentClientHoldsNeitherTheListenerNorOtherClients)
     EXPECT_TRUE(WaitForNoConnection());
 }
 
+// The host stops the service at its shutdown and then unloads the plug-in, whose code (and the SOAP
+// runtime it brought) a connection's thread runs: Stop returns once none runs on. A client that
+// waits for an order the main thread has not run gets an error; one that has sent half a request is
+// not waited for (it gets the fault of a request cut short).
+TEST_F(MiniService, StopEndsEveryConnectionAndAnswersAnOrderThatHasNotRunWithAnError)
+{
+    KivraMiniSSvrImpl service("localhost", 0, 100);
+    service.SetIoTimeout(60s);
+    service.SetRequestDeadline(60s);
+    ASSERT_TRUE(service.Start());
+    const auto port = static_cast<uint16_t>(service.GetPort());
+    auto waiting = std::async(std::launch::async, [port] { return AskInfoCurDoc(port); });
+    ASSERT_TRUE(WaitForQueued(1));
+    const int half = ConnectLoopback(port);
+    ASSERT_GE(half, 0);
+    const std::string head = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    ::send(half, head.data(), head.size(), MSG_NOSIGNAL);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (service.CountConnections() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(service.CountConnections(), 2);
+
+    const auto start = std::chrono::steady_clock::now();
+    service.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_EQ(service.CountConnections(), 0);
+    EXPECT_EQ(KivraOrdenManager::Instance().Count(), 0u);
+
+    if (waiting.wait_for(30s) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the waiting client got no answer";
+        KivraOrdenManager::Instance().RunNext();
+    }
+    const ClientReply unrun = waiting.get();
+    EXPECT_EQ(unrun.status, SOAP_OK);
+    EXPECT_EQ(unrun.type, SOAP_TYPE_mkivra__GetInfoCurDoc_Response);
+    EXPECT_EQ(unrun.errorCode, ERR_ERROR_INTERNO);
+    EXPECT_EQ(unrun.errorText, L"The host closed before the request was run.");
+    // The half request's connection was over when Stop returned: what it got is there to its end.
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::recv(half, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+    {
+    }
+    EXPECT_EQ(got, 0) << "the connection is still open";
+    ::close(half);
+}
+
 TEST_F(MiniService, ConnectionsFromAnyOtherAddressThan127001AreDropped)
 {
     const HttpReply other = PostSoap(port_, Command("AreYouReady-Request"), "127.0.0.2");

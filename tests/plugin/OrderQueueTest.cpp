@@ -117,9 +117,9 @@ TEST(KivraOrdenManager, RemoveErasesOnlyTheFirstMatchAndNeverTouchesTheOrder)
     queue.Push(&a);
     queue.Push(&b);
     queue.Push(&a);
-    queue.Remove(reinterpret_cast<KivraOrden*>(0x10)); // a pointer never queued
+    EXPECT_FALSE(queue.Remove(reinterpret_cast<KivraOrden*>(0x10))); // a pointer never queued
     EXPECT_EQ(queue.Count(), 3u);
-    queue.Remove(&a);
+    EXPECT_TRUE(queue.Remove(&a));
     EXPECT_EQ(queue.Front(), &b);
     EXPECT_EQ(queue.Count(), 2u);
     EXPECT_EQ(queue.PopFront(), &b);
