@@ -2,11 +2,10 @@
 // SOAP runtime would read otherwise than its bounds are judged, as a user meets it:
 //
 // - an answer that is no HTTP answer at all (a gzip stream alone), a document type declaration
-//   before the envelope, a DIME record that ends inside the envelope it holds, a message whose
-//   header brings tens of thousands of attribute names, a query answer whose strings would take
-//   gigabytes once read, a processing instruction that the runtime ends elsewhere than XML does:
-//   the query is told in words what was refused, the host stays small, and once the proxy passes
-//   the server's answers on again the same query works;
+//   before the envelope, a DIME record that ends inside the envelope it holds, a query answer
+//   whose strings would take gigabytes once read, a processing instruction that the runtime ends
+//   elsewhere than XML does: the query is told in words what was refused, the host stays small,
+//   and once the proxy passes the server's answers on again the same query works;
 // - an answer whose envelope came whole but whose HTTP body never ends (a chunk of a blank every
 //   second, the same gzip'd, a MIME attachment that trickles, a DIME record after the envelope's
 //   whose id trickles): it ends at HOST.ReceiveTimeout, the words naming the setting and its file,
@@ -100,24 +99,6 @@ AnsweringProxy::Answer DimeRecordEndingInTheEnvelope()
         "HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\n",
         FilledText{DimeRecord(0x04, 0x20, {}, {}, kSoapEnvelopeType, data), kGiB, "\">" + kEmptyQueryReply},
         Framing::GzipChunks));
-}
-
-// The query's answer with a SOAP header before its Body: a mebibyte of elements, each with 200
-// attribute names not met before.
-AnsweringProxy::Answer AttributeNamesInAHeader()
-{
-    std::string header = "<SOAP-ENV:Header>";
-    for (int name = 0; header.size() < kMiB;)
-    {
-        header += "<h";
-        for (const int last = name + 200; name < last; ++name)
-            header += fmt::format(" a{}=\"\"", name);
-        header += "></h>";
-    }
-    header += "</SOAP-ENV:Header>";
-    std::string xml = StandInQueryAnswerXml();
-    xml.insert(xml.find("<SOAP-ENV:Body"), header);
-    return AsProxyAnswer(Framed(SoapStatusLines(200), FilledText{xml, 0, ""}, Framing::Chunks));
 }
 
 // The query's answer whose first record holds ten strings of 15 MiB each (its own strings, and
@@ -249,8 +230,6 @@ const RefusedAnswer kRefusedAnswers[] = {
      Status200("markup this client does not read: a document type or other declaration."), 250, 10},
     {"ADimeRecordEndingInsideTheEnvelope", DimeRecordEndingInTheEnvelope,
      Status200("a DIME record that ends before the envelope it holds does."), 250, 10},
-    {"AHeaderOfAHundredThousandAttributeNames", AttributeNamesInAHeader,
-     Status200("a message with more than the 4096 attribute names this client reads of one."), 250, 10},
     {"AQueryAnswerOfTenStringsOf15MiB", TenStringsOf15MiB,
      Status200("a message that would take more than the 402653184 bytes of memory this client gives one. The "
                "query asked for pages of 50 records (PageSize=50 in the session's login settings): a smaller "

@@ -199,3 +199,35 @@ TEST(ContentServer, AnOperationItDeclaresButDoesNotAnswerGetsAFaultNamingIt)
     EXPECT_NE(reply.body.find("clientConnect"), std::string::npos) << reply.body;
     EXPECT_TRUE(server.Requests().empty());
 }
+
+// The server keeps the runtime from looking through an answer for values it holds twice when
+// none is (a page of tens of thousands of records took minutes so): the answer's bytes are the
+// same as when it looks, as it does for an answer that names a place as sharing its own item.
+TEST(ContentServer, AnAnswerWithNoSharedValueIsWrittenAsWhenItsValuesAreLookedThrough)
+{
+    std::vector<WireItem> records;
+    for (int i = 0; i < 3; ++i)
+        records.push_back(WireItem::Array(
+            {WireItem::Int(i), WireItem::String(L"Página <" + std::to_wstring(i) + L"> & \"más\""),
+             WireItem::CString("en_US"), WireItem::Double(0.1 * i), WireItem::Float(2.5F),
+             WireItem::Bool(i == 1), WireItem::DateTime("2026-03-02T09:00:00Z"), WireItem::Date("2026-03-02"),
+             WireItem::Time("09:00:00"), WireItem::Base64(std::string("\0\x01\xFFx", 4)), WireItem::Empty(),
+             WireItem::Missing(), WireItem::Of(WireItem::Kind::AnyType),
+             WireItem::Of(WireItem::Kind::AnySimpleType),
+             WireItem::Array({WireItem::Array({WireItem::Int(i)}), WireItem::Array({})})}));
+    ScriptedReply reply;
+    reply.data = WireItem::Array({WireItem::Int(3), WireItem::Array(std::move(records))});
+    ContentServer server{{}};
+    server.Start();
+    const std::string request =
+        "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:nskivra=\"urn:dunmark\"><env:Body><nskivra:ExecCommand><command>"
+        "<mCommandType>42</mCommandType></command></nskivra:ExecCommand></env:Body></env:Envelope>";
+    server.ScriptReply(kGetObject, reply);
+    const HttpReply unshared = PostSoap(server.Port(), request);
+    reply.sharedItems = {{{1, 2}, {1, 2}}};
+    server.ScriptReply(kGetObject, reply);
+    const HttpReply lookedThrough = PostSoap(server.Port(), request);
+    ASSERT_NE(unshared.body.find("<mData"), std::string::npos) << unshared.head << unshared.body;
+    EXPECT_EQ(unshared.body, lookedThrough.body);
+}

@@ -9,7 +9,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/socket.h>
@@ -36,6 +38,13 @@ void CollectFiles(const WireItem& item, std::vector<std::filesystem::path>& file
         files.push_back(item.file.source);
     for (const WireItem& child : item.items)
         CollectFiles(child, files);
+}
+
+bool HoldsFiles(const WireItem& item)
+{
+    return item.kind == WireItem::Kind::File ||
+           std::any_of(item.items.begin(), item.items.end(),
+                       [](const WireItem& child) { return HoldsFiles(child); });
 }
 
 // The server names each attached file in its DIME options: "name:size" unless scripted otherwise.
@@ -80,6 +89,38 @@ void ShareItems(norlas__array* data, const ScriptedReply& reply)
 {
     for (const auto& [place, other] : reply.sharedItems)
         *ItemSlot(data, place) = *ItemSlot(data, other);
+}
+
+// A list that holds no value in two places and no attached file. Before it writes an answer the
+// runtime enters every value in a table, to write a value met twice once with references to it;
+// the table has 4096 chains, each walked whenever a value is entered or written, so a page of
+// tens of thousands of records (millions of values) took minutes to write. Below this list it
+// would find no value held twice: it is kept from looking, and writes the same answer at once.
+class ListOfUnsharedItems : public norlas__array
+{
+public:
+    explicit ListOfUnsharedItems(const norlas__array& list) : norlas__array(list) {}
+    void soap_serialize(struct soap*) const override {}
+};
+
+int DeleteListOfUnsharedItems(struct soap*, struct soap_clist* link)
+{
+    delete static_cast<ListOfUnsharedItems*>(link->ptr);
+    return SOAP_OK;
+}
+
+// The list as a ListOfUnsharedItems, the context's to delete as the list is; its items stay the
+// list's.
+norlas__array* AsListOfUnsharedItems(struct soap* context, const norlas__array* list)
+{
+    if (list == nullptr)
+        return nullptr;
+    struct soap_clist* link = soap_link(context, SOAP_TYPE_norlas__array, -1, DeleteListOfUnsharedItems);
+    if (link == nullptr)
+        throw std::bad_alloc();
+    auto* unshared = new ListOfUnsharedItems(*list);
+    link->ptr = unshared;
+    return unshared;
 }
 } // namespace
 
@@ -232,6 +273,8 @@ int ContentServerConnection::ExecCommand(norlas__CRequest* command, norlas__CRes
         data->mTransactionId = reply.transactionId;
         data->mData = MakeSoapArray(this, reply.data);
         ShareItems(data->mData, reply);
+        if (reply.sharedItems.empty() && !HoldsFiles(reply.data))
+            data->mData = AsListOfUnsharedItems(this, data->mData);
         data->mUpdateGroup = MakeSoapArray(this, reply.updateGroup);
         if (reply.error)
             data->mError = MakeSoapArray(this, WireItem::Array({WireItem::Int(reply.error->first),

@@ -119,27 +119,33 @@ WireItem Definition(const Query& query)
 }
 } // namespace
 
+std::pair<int, WireItem> GeneratedEntity(int index)
+{
+    const int id = kFirstGeneratedId + index;
+    std::vector<WireItem> items(kEiItemCount, WireItem::Empty());
+    items[0] = I(kEiKind);
+    items[1] = I(id);
+    items[3] = I(5);
+    items[4] = I(kStages[index % 3]);
+    items[5] = I(kStageColours[index % 3]);
+    items[8] = S(fmt::format(L"Nota {}", index + 1));
+    // The workflow of the instance, by which the lists name the stage.
+    items[11] = I(1);
+    items[14] = S(L"EDN 2026-03-02");
+    items[16] = S(L"");
+    items[17] = S(kCreators[index % 5]);
+    // One a day from the first of February 2026.
+    items[19] =
+        WireItem::DateTime(fmt::format("2026-{:02d}-{:02d}T09:00:00Z", 2 + index / 28, 1 + index % 28));
+    return {id, WireItem::Array(std::move(items))};
+}
+
 void WriteGeneratedEntities(const std::filesystem::path& out, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        const int id = kFirstGeneratedId + i;
-        std::vector<WireItem> items(kEiItemCount, WireItem::Empty());
-        items[0] = I(kEiKind);
-        items[1] = I(id);
-        items[3] = I(5);
-        items[4] = I(kStages[i % 3]);
-        items[5] = I(kStageColours[i % 3]);
-        items[8] = S(fmt::format(L"Nota {}", i + 1));
-        // The workflow of the instance, by which the lists name the stage.
-        items[11] = I(1);
-        items[14] = S(L"EDN 2026-03-02");
-        items[16] = S(L"");
-        items[17] = S(kCreators[i % 5]);
-        // One a day from the first of February 2026.
-        items[19] = WireItem::DateTime(fmt::format("2026-{:02d}-{:02d}T09:00:00Z", 2 + i / 28, 1 + i % 28));
-        FixtureStore::WriteRecordFile(out / "objects" / "EI" / (std::to_string(id) + ".xml"),
-                                      WireItem::Array(std::move(items)));
+        const auto [id, record] = GeneratedEntity(i);
+        FixtureStore::WriteRecordFile(out / "objects" / "EI" / (std::to_string(id) + ".xml"), record);
     }
 }
 
