@@ -13,6 +13,7 @@
 #include "soap/errors/TarvoErrorManager.h"
 #include "soap/session/TarvoLoginData.h"
 
+#include "common/DisplayTextLimit.h"
 #include "common/FileUtils.h"
 #include "common/Logger.h"
 #include "common/NorlaException.h"
@@ -177,7 +178,13 @@ void CheckoutLibraries(const std::set<int32_t>& ids, const TarvoLibraryCheckoutM
     SoapUserContext context;
     context.SetTargetFolder(temp);
     if (!call.Perform(command, &context, report))
+    {
+        // Nobody reads a dialog at start-up: the log keeps why the libraries stayed as they were.
+        if (!report && call.GetFailure().Failed())
+            Logger::Instance().LogFormat(Logger::Warn, "Libraries not checked out: {}",
+                                         LoggedText(call.GetFailure().text));
         return;
+    }
     if (command.HasError())
     {
         if (report)

@@ -205,6 +205,9 @@ TEST_P(DimeTailRunner, ADownloadWhoseDimeAnswerNeverEndsEndsAtTheReceiveTimeoutA
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_LT(run.peakMegabytes, 250);
     ExpectOneTakenUntilTheTimeout();
+    // At start-up nobody is there to read a dialog: the session's log says why.
+    if (download.request.empty())
+        EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"), HasSubstr(NotEndedWords(kReceiveTimeout)));
     EXPECT_TRUE(
         fs::exists(home_ / "Tarvo-LOCAL" / "ana" / "Paginas" / "101" / "EDN 2026-03-02 páginas 3-4.indd"))
         << run.out;
