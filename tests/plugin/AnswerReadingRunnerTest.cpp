@@ -158,49 +158,6 @@ AnsweringProxy::Answer InstructionInTheBody()
                             "<!--" + std::string(1024 - 7, ' ') + "-->", std::chrono::milliseconds(100));
 }
 
-// When each answer of the proxy began, and when it last made a piece to send: an answer without
-// end is sent until its client closes the connection.
-class AnswerTimes
-{
-public:
-    // `make`, its answers timed.
-    std::function<AnsweringProxy::Answer()> Of(std::function<AnsweringProxy::Answer()> make)
-    {
-        return [this, make = std::move(make)]
-        {
-            AnsweringProxy::Answer answer = make();
-            size_t index = 0;
-            {
-                const std::lock_guard lock(mutex_);
-                index = spans_.size();
-                spans_.emplace_back(Clock::now(), Clock::now());
-            }
-            answer.body = [this, index, body = std::move(answer.body)](std::string& out)
-            {
-                const bool more = body(out);
-                const std::lock_guard lock(mutex_);
-                spans_[index].second = Clock::now();
-                return more;
-            };
-            return answer;
-        };
-    }
-
-    // How long each answer was sent, in seconds.
-    std::vector<double> Seconds() const
-    {
-        const std::lock_guard lock(mutex_);
-        std::vector<double> seconds;
-        for (const auto& [begun, last] : spans_)
-            seconds.push_back(std::chrono::duration<double>(last - begun).count());
-        return seconds;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::pair<Clock::time_point, Clock::time_point>> spans_;
-};
-
 struct RefusedAnswer
 {
     const char* name;

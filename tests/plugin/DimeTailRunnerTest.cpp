@@ -59,14 +59,7 @@ public:
         };
     }
 
-    std::vector<double> Seconds() const
-    {
-        const std::lock_guard lock(mutex_);
-        std::vector<double> seconds;
-        for (const auto& [begun, last] : spans_)
-            seconds.push_back(std::chrono::duration<double>(last - begun).count());
-        return seconds;
-    }
+    std::vector<double> Seconds() const { return times_.Seconds(); }
 
 private:
     AnsweringProxy::Answer Retold(const std::string& head, const std::string& body)
@@ -87,26 +80,17 @@ private:
         else
             for (size_t at = 0; at < body.size(); at += 1 << 16)
                 chunks += HttpChunk(body.substr(at, 1 << 16));
-        size_t index = 0;
-        {
-            const std::lock_guard lock(mutex_);
-            index = spans_.size();
-            spans_.emplace_back(Clock::now(), Clock::now());
-        }
-        return {retold, [this, index, chunks = std::move(chunks), first = true](std::string& out) mutable
-                {
-                    if (!first)
-                        std::this_thread::sleep_for(std::chrono::seconds(1));
-                    out = first ? chunks : HttpChunk(" ");
-                    first = false;
-                    const std::lock_guard lock(mutex_);
-                    spans_[index].second = Clock::now();
-                    return true;
-                }};
+        return times_.Timed({retold, [chunks = std::move(chunks), first = true](std::string& out) mutable
+                             {
+                                 if (!first)
+                                     std::this_thread::sleep_for(std::chrono::seconds(1));
+                                 out = first ? chunks : HttpChunk(" ");
+                                 first = false;
+                                 return true;
+                             }});
     }
 
-    mutable std::mutex mutex_;
-    std::vector<std::pair<Clock::time_point, Clock::time_point>> spans_;
+    AnswerTimes times_;
 };
 
 // The proxy only forwards (and retells) here: it is never asked to answer on its own.

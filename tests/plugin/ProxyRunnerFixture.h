@@ -10,9 +10,60 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
+
+// When each answer of the proxy began, and when it last made a piece to send: an answer without
+// end is sent until its client closes the connection.
+class AnswerTimes
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The answer, timed from now.
+    AnsweringProxy::Answer Timed(AnsweringProxy::Answer answer)
+    {
+        size_t index = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            index = spans_.size();
+            spans_.emplace_back(Clock::now(), Clock::now());
+        }
+        answer.body = [this, index, body = std::move(answer.body)](std::string& out)
+        {
+            const bool more = body(out);
+            const std::lock_guard lock(mutex_);
+            spans_[index].second = Clock::now();
+            return more;
+        };
+        return answer;
+    }
+
+    // `make`, its answers timed.
+    std::function<AnsweringProxy::Answer()> Of(std::function<AnsweringProxy::Answer()> make)
+    {
+        return [this, make = std::move(make)] { return Timed(make()); };
+    }
+
+    // How long each answer was sent, in seconds.
+    std::vector<double> Seconds() const
+    {
+        const std::lock_guard lock(mutex_);
+        std::vector<double> seconds;
+        for (const auto& [begun, last] : spans_)
+            seconds.push_back(std::chrono::duration<double>(last - begun).count());
+        return seconds;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> spans_;
+};
 
 class ProxyRunner : public CompanionWithRunner
 {
