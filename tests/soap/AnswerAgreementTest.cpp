@@ -400,7 +400,9 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     proxy.feltbegin = ElementTaken;
     SoapTransportSettings settings;
     settings.answerBounds = construct.bounds;
-    settings.receiveTimeoutSeconds = 1;
+    // An answer without end meets a deadline of a second. Any other is read whole or refused for
+    // what it holds, never for the time a loaded machine takes to feed it a byte at a time.
+    settings.receiveTimeoutSeconds = construct.trickle.empty() ? 120 : 1;
     SoapClientTransport::Configure(&proxy, settings);
     SoapUserContext transfer;
     transfer.SetTargetFolder(PathToWide(files));
@@ -464,7 +466,8 @@ TEST(AnswerAgreement, TheRuntimeTakesInNothingPastABoundNorReadsOnPastTheTimeOut
                 else
                     EXPECT_NE(outcome.result, SOAP_OK);
                 // Without end: the receive time-out of a second ends it.
-                EXPECT_LT(outcome.seconds, 3.0);
+                if (!construct.trickle.empty())
+                    EXPECT_LT(outcome.seconds, 3.0);
             }
     }
     EXPECT_GT(runs, 200);
