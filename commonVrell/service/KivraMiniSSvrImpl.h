@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's own SOAP service for the companion application: one listener thread bound to
 // the loopback address accepts connections, and each connection is served on a thread of its
-// own (MiniSoapConnections), which may wait there for the main thread to run the request's order.
+// own (MiniSoapThread), which may wait there for the main thread to run the request's order.
 // Only connections from 127.0.0.1 are served; any other peer is dropped unanswered, and so is
 // every connection beyond the number served at once.
 

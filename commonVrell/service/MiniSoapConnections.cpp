@@ -1,12 +1,9 @@
 #include "commonVrell/service/MiniSoapConnections.h"
 
-#include "common/Logger.h"
 #include "common/MessageCatalog.h"
 #include "common/SCErrorTypes.h"
-#include "common/TextConversions.h"
 #include "commonVrell/orders/KivraOrden.h"
 #include "commonVrell/orders/KivraOrdenManager.h"
-#include "soap/access/SoapFaultText.h"
 #include "soapKivraMiniSSvrService.h"
 
 #include <algorithm>
@@ -38,30 +35,26 @@ void MiniSoapConnections::Serve(std::unique_ptr<KivraMiniSSvrService> service)
     Connection& connection = connections_.emplace_back();
     connection.socket = service->socket;
     service->fclosesocket = CloseSocket;
+    MiniSoapThread::Around around;
+    around.serving = [this, &connection] { current_ = {this, &connection}; };
+    around.served = [this, &connection]
+    {
+        current_ = {};
+        std::lock_guard<std::mutex> ended(lock_);
+        connection.ended = true;
+        changed_.notify_all();
+    };
+    connection.thread = std::make_unique<MiniSoapThread>(std::move(service), std::move(around));
     try
     {
-        connection.thread = std::thread([this, &connection, served = std::move(service)]() mutable
-                                        { Run(connection, std::move(served)); });
+        connection.thread->Start();
     }
     catch (...)
     {
+        // The thread's holder frees the copy, which closes the connection.
         connections_.pop_back();
         throw;
     }
-}
-
-void MiniSoapConnections::Run(Connection& connection, std::unique_ptr<KivraMiniSSvrService> service)
-{
-    current_ = {this, &connection};
-    if (service->serve() != SOAP_OK)
-        Logger::Instance().LogFormat(Logger::Warn, "A request of the companion application failed: {}",
-                                     WideToUtf8(FormatSoapFault(service.get(), {})));
-    // The copy's context frees the request and the reply and closes the connection.
-    service.reset();
-    current_ = {};
-    std::lock_guard<std::mutex> held(lock_);
-    connection.ended = true;
-    changed_.notify_all();
 }
 
 int MiniSoapConnections::CloseSocket(struct soap*, SOAP_SOCKET socket)
@@ -86,7 +79,7 @@ void MiniSoapConnections::JoinEnded()
                 ++it;
     }
     for (Connection& connection : ended)
-        connection.thread.join();
+        connection.thread->Join();
 }
 
 int MiniSoapConnections::Count() const
@@ -126,7 +119,7 @@ void MiniSoapConnections::EndAll()
         ending.splice(ending.end(), connections_);
     }
     for (Connection& connection : ending)
-        connection.thread.join();
+        connection.thread->Join();
 }
 
 void MiniSoapConnections::RunOrder(KivraOrden& order)

@@ -1,10 +1,10 @@
 #pragma once
-// The connections of the plug-in's own service being served now, each on a thread of its own that
-// reads the request, dispatches it (waiting there while the main thread runs its order), writes the
-// reply and closes the connection. The service's end ends them all and joins their threads: no
-// thread of the service runs on once it has stopped, in the plug-in's code or in the SOAP runtime
-// the plug-in brought, both of which the host unmaps at its unload.
+// The connections of the plug-in's own service being served now, each on a thread of its own
+// (MiniSoapThread). The service's end ends them all and joins their threads: no thread of the
+// service runs on once it has stopped, in the plug-in's code or in the SOAP runtime the plug-in
+// brought, both of which the host unmaps at its unload.
 
+#include "commonVrell/service/MiniSoapThread.h"
 #include "stdsoap2.h"
 
 #include <chrono>
@@ -12,7 +12,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class KivraMiniSSvrService;
 class KivraOrden;
@@ -45,7 +44,7 @@ public:
 private:
     struct Connection
     {
-        std::thread thread;
+        std::unique_ptr<MiniSoapThread> thread;
         SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
         // The order its request waits for, while it waits.
         KivraOrden* order = nullptr;
@@ -58,7 +57,6 @@ private:
         Connection* connection = nullptr;
     };
 
-    void Run(Connection& connection, std::unique_ptr<KivraMiniSSvrService> service);
     // Joins the threads of the connections that have ended.
     void JoinEnded();
     // The runtime closes a connection's socket through this, on the connection's thread: under the
