@@ -422,12 +422,14 @@ bool HoldsTooMuch(Limit& limit, size_t length)
     limit.unmeasuredBytes += length;
     if (limit.unmeasuredBytes < kHeldReadEvery)
         return false;
-    const Clock::time_point now = Clock::now();
-    if (now < limit.nextHeldReading && limit.unmeasuredBytes < limit.bounds.heldBytes / kHeldReadsInTheBound)
+    const Clock::time_point before = Clock::now();
+    if (before < limit.nextHeldReading &&
+        limit.unmeasuredBytes < limit.bounds.heldBytes / kHeldReadsInTheBound)
         return false;
     limit.unmeasuredBytes = 0;
     const std::size_t growth = Growth(limit);
-    limit.nextHeldReading = Clock::now() + kHeldReadPause * (Clock::now() - now);
+    const Clock::time_point after = Clock::now();
+    limit.nextHeldReading = after + kHeldReadPause * (after - before);
     return growth > limit.bounds.heldBytes;
 }
 
