@@ -3,6 +3,8 @@
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "soap/access/SoapAnswerItems.h"
+#include "soap/access/SoapAnswerLimits.h"
+#include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapResponseReader.h"
 
@@ -54,8 +56,10 @@ void KivraSSvrProxyConnect::SetTransport(bool useHttps)
 
 int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
 {
-    const int result = streamedList_ == nullptr ? KivraSSvrProxy::recv_ExecCommand(data)
-                                                : ReceiveExecCommandReply(this, streamedList_, data);
+    const int result = ReceiveExecCommandReply(this, streamedList_, data);
+    if (result == SOAP_MISSING_ID)
+        return RefuseReadAnswer(this, AnswerRefusal::Unresolved,
+                                fmt::format("\"#{:.64}\", the id of no value in the message", id));
     if (result != SOAP_OK || data == nullptr)
         return result;
     if (const int judged = JudgeAnswerItems(this, *data); judged != SOAP_OK)

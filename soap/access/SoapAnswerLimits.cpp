@@ -4,6 +4,7 @@
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
+#include "soap/access/SoapUnreadReferences.h"
 
 #include <algorithm>
 #include <chrono>
@@ -215,6 +216,13 @@ int ElementBegins(struct soap* context, const char* tag)
         limit->counted = Text::Fault;
         limit->textBytes = context->buflen - context->bufidx;
         limit->wireBytes = 0;
+    }
+    if (std::string unread = UnreadReferenceOf(context);
+        !unread.empty() && limit->refused.why == AnswerRefusal::None)
+    {
+        Refuse(context, *limit, AnswerRefusal::Unresolved);
+        limit->refused.unreadable = std::move(unread);
+        return context->error = SOAP_SYNTAX_ERROR;
     }
     const int result = limit->elementBegins != nullptr ? limit->elementBegins(context, tag) : SOAP_OK;
     KeepOnlyTheTagsAttributes(context);
@@ -600,7 +608,7 @@ std::size_t AnswerHeldGrowth(struct soap* context)
     return limit != nullptr ? Growth(*limit) : 0;
 }
 
-int RefuseReadAnswer(struct soap* context, AnswerRefusal why)
+int RefuseReadAnswer(struct soap* context, AnswerRefusal why, std::string unreadable)
 {
     Limit* limit = LimitOf(context);
     if (limit == nullptr)
@@ -608,6 +616,7 @@ int RefuseReadAnswer(struct soap* context, AnswerRefusal why)
     RefusedAnswer refused;
     refused.why = why;
     refused.status = context->status;
+    refused.unreadable = std::move(unreadable);
     SetWords(context, *limit, refused);
     return context->error = SOAP_HTTP_ERROR;
 }

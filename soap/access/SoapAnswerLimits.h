@@ -87,6 +87,7 @@ void NoteAttachmentStreaming(struct soap* context, bool streaming);
 std::size_t AnswerHeldGrowth(struct soap* context);
 
 // Fails a call whose answer was read whole but is refused for what it holds (a value that holds
-// itself, values nested too deep, what it would make the client hold), in the words a refusal as
-// it came would have: sets the context's error and returns it.
-int RefuseReadAnswer(struct soap* context, AnswerRefusal why);
+// itself, values nested too deep, what it would make the client hold, a reference to no value), in
+// the words a refusal as it came would have (with what is refused, for words that name it): sets
+// the context's error and returns it.
+int RefuseReadAnswer(struct soap* context, AnswerRefusal why, std::string unreadable = {});

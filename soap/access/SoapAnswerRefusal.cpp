@@ -70,6 +70,10 @@ std::string WordsOf(const RefusedAnswer& refused, const SoapAnswerBounds& bounds
             "The server's answer did not end within the {:g} seconds this client waits for one{}.",
             refused.timeoutSeconds,
             bounds.receiveTimeoutSetting.empty() ? std::string() : " (" + bounds.receiveTimeoutSetting + ")");
+    case AnswerRefusal::Unresolved:
+        return fmt::format("The server answered with HTTP status {} and a reference this client does not "
+                           "resolve: {}.",
+                           status, refused.unreadable);
     case AnswerRefusal::None:
         break;
     }

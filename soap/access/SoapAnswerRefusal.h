@@ -24,13 +24,14 @@ enum class AnswerRefusal
     Cycle,
     Depth,
     Deadline,
+    Unresolved,
 };
 
 struct RefusedAnswer
 {
     AnswerRefusal why = AnswerRefusal::None;
     int status = 0;         // the answer's HTTP status
-    std::string unreadable; // the markup or framing refused, in words
+    std::string unreadable; // the markup, framing or reference refused, in words
     bool mime = false;      // a MIME message, not a DIME one
     double timeoutSeconds = 0;
     std::string advice; // for Held: what the user may do, said after the words

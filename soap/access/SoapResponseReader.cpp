@@ -1,5 +1,6 @@
 #include "soap/access/SoapResponseReader.h"
 
+#include "soap/access/SoapIndependentValues.h"
 #include "soap/access/SoapStreamedList.h"
 #include "soap/bindings/SoapBindings.h"
 
@@ -213,17 +214,18 @@ bool ReadData(struct soap* soap, const char* tag, const SoapStreamedList* list, 
     return soap_element_end_in(soap, tag) == SOAP_OK;
 }
 
-// The ExecCommand reply element, whatever its name, and its data; false with soap->error.
-bool ReadReply(struct soap* soap, const SoapStreamedList* list, norlas__CResponseData*& data)
+// The ExecCommand reply element, whatever its name, and its data; false with soap->error. A reply
+// that may be named from elsewhere is read whole, its data then known only once the message's
+// references are resolved (`reply`).
+bool ReadReply(struct soap* soap, const SoapStreamedList* list, norlas__CResponseData*& data,
+               nskivra__ExecCommandResponse*& reply)
 {
     if (soap_element_begin_in(soap, "", 0, nullptr))
         return false;
     if (*soap->href != '\0' || *soap->id != '\0')
     {
         soap_revert(soap);
-        nskivra__ExecCommandResponse* reply =
-            soap_in_nskivra__ExecCommandResponse(soap, "", nullptr, nullptr);
-        data = reply != nullptr ? reply->data : nullptr;
+        reply = soap_in_nskivra__ExecCommandResponse(soap, "", nullptr, nullptr);
         return reply != nullptr;
     }
     if (!soap->body)
@@ -263,10 +265,11 @@ int ReceiveExecCommandReply(struct soap* soap, const SoapStreamedList* list, nor
     if (soap_recv_fault(soap, 1))
         return soap->error;
     norlas__CResponseData* read = nullptr;
-    if (!ReadReply(soap, list, read) || soap_getindependent(soap) || soap->error)
+    nskivra__ExecCommandResponse* reply = nullptr;
+    if (!ReadReply(soap, list, read, reply) || ReadIndependentValues(soap) || soap->error)
         return soap_recv_fault(soap, 0);
     if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap))
         return soap_closesock(soap);
-    data = read;
+    data = reply != nullptr ? reply->data : read;
     return soap_closesock(soap);
 }

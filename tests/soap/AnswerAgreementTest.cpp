@@ -11,6 +11,7 @@
 // elements inside strings included.
 #include "tests/support/AnswerEnvelopes.h"
 #include "tests/support/FramedAnswer.h"
+#include "tests/support/MultiReferenceForms.h"
 #include "tests/support/TempFolder.h"
 
 #include "common/ProcessMemory.h"
@@ -18,6 +19,7 @@
 #include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapPlugin.h"
+#include "soap/access/SoapResponseReader.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/records/NorlasItemAccess.h"
 #include "soapKivraSSvrProxy.h"
@@ -222,6 +224,17 @@ std::vector<Construct> Constructs()
     InEveryBody(constructs, "elements inside strings, within what the client may hold",
                 kEnvelopeOpen + "><SOAP-ENV:Body>" + ReplyWith(ElementsInStrings(4, 60000)) + kBodyEnd, true,
                 HoldingBounds());
+    // Multi-references at the Body's level: as .NET writes them, read; "href" in a SOAP 1.2 message
+    // and a reference whose prefix no declaration binds, which the runtime leaves unresolved, refused.
+    MultiReferenceForm dotNet;
+    InEveryBody(constructs, "multi-references as .NET writes them",
+                WrittenWithMultiReferences(referring + kReply + kBodyEnd, dotNet), true, SmallBounds());
+    dotNet.soap11 = false;
+    InEveryBody(constructs, "href in a SOAP 1.2 message",
+                WrittenWithMultiReferences(referring + kReply + kBodyEnd, dotNet), false, SmallBounds());
+    InEveryBody(constructs, "a reference whose prefix no declaration binds",
+                referring + ReplyWith("<item x:ref=\"#s\"/><item SOAP-ENC:id=\"s\">s</item>") + kBodyEnd,
+                false, SmallBounds());
     return constructs;
 }
 
@@ -381,6 +394,7 @@ struct Outcome
     std::string fault;
     std::vector<std::string> faults;
     double seconds = 0;
+    std::wstring label; // of data read
 };
 
 // The answer read by a client context as the plug-in sets one up, the runtime's hooks watched.
@@ -412,7 +426,7 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     w.heldAtBegin = AllocatedBytes();
     const auto start = Clock::now();
     norlas__CResponseData* data = nullptr;
-    outcome.result = proxy.recv_ExecCommand(data);
+    outcome.result = ReceiveExecCommandReply(&proxy, nullptr, data);
     // As the plug-in's connection reads a reply.
     if (outcome.result == SOAP_OK && data != nullptr)
         outcome.result = JudgeAnswerItems(&proxy, *data);
@@ -422,6 +436,8 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
         proxy.lablen > 4 * std::max(bounds.markup.tagBytes, bounds.markup.textBytes))
         Fault(fmt::format("buffered a text or value of {} bytes", proxy.lablen));
     // What the plug-in builds of a data it reads: every item copied.
+    if (outcome.result == SOAP_OK && data != nullptr)
+        outcome.label = GetTextItem(data->mData, 1);
     if (outcome.result == SOAP_OK && data != nullptr)
         if (norlas__array* copy = CopyArray(data->mData, nullptr))
         {
@@ -462,7 +478,10 @@ TEST(AnswerAgreement, TheRuntimeTakesInNothingPastABoundNorReadsOnPastTheTimeOut
                 ++runs;
                 EXPECT_TRUE(outcome.faults.empty()) << fmt::format("{}", fmt::join(outcome.faults, "; "));
                 if (construct.earnest)
+                {
                     EXPECT_EQ(outcome.result, SOAP_OK) << outcome.fault;
+                    EXPECT_EQ(outcome.label, L"label");
+                }
                 else
                     EXPECT_NE(outcome.result, SOAP_OK);
                 // Without end: the receive time-out of a second ends it.

@@ -1,0 +1,15 @@
+#pragma once
+// The values an answer writes at the Body's level after its reply, for references to name them
+// (multi-references, as .NET and Axis write them), read as the runtime reads them in a SOAP 1.1
+// message, and more:
+// - a value whose element names its type and has no xsi:type (as .NET writes each struct and
+//   array) is read as that type where the reference that names it says only "a value of any
+//   type": the runtime would make an empty value of no type of it, and the data would be read
+//   as empty;
+// - in a SOAP 1.2 message the runtime passes over every element after the reply: those a reference
+//   names are read as in SOAP 1.1 (else the reference would name nothing), the others passed over.
+
+struct soap;
+
+// Up to the Body's end tag; SOAP_OK, or the error.
+int ReadIndependentValues(struct soap* context);

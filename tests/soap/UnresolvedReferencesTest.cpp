@@ -1,0 +1,153 @@
+// References an answer writes that the SOAP runtime would leave unresolved, or values it would set
+// aside unread, each through the plug-in's connection: read as they are meant, or refused in
+// words, never read as an empty answer.
+//
+// - Multi-references at the Body's level as .NET writes them (the reply with an id, each struct and
+//   array named by its type, with no xsi:type), as Axis writes them, and in a SOAP 1.2 message with
+//   the encoding's own ids and references: read as sent, streamed or not.
+// - "href" in a SOAP 1.2 message, the encoding's "ref" in a SOAP 1.1 one, a reference whose prefix
+//   no declaration binds, a reference to an id no value has: refused in words.
+// Each call's connection works for the next call.
+#include "tests/soap/AnswerCalls.h"
+#include "tests/soap/ServerAccessTestSupport.h"
+#include "tests/support/AnswerEnvelopes.h"
+#include "tests/support/FramedAnswer.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/MultiReferenceForms.h"
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The answer of ExecCommand whose data holds the count 42, then the label, then what follows.
+std::string Answer(const std::string& label, const std::string& more = {})
+{
+    return kEnvelopeOpen + kEncodingNamespace +
+           "><SOAP-ENV:Body><nskivra:ExecCommandResponse><data xsi:type=\"norlas:CResponseData\">"
+           "<mCommandType>9101</mCommandType><mData xsi:type=\"norlas:array\"><item "
+           "xsi:type=\"xsd:int\">42</item>" +
+           label + more +
+           "<item xsi:type=\"norlas:array\"><item xsi:type=\"xsd:string\">row</item></item></mData></data>"
+           "</nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+}
+
+std::string Label(const std::string& text)
+{
+    return "<item xsi:type=\"xsd:string\">" + text + "</item>";
+}
+
+std::string Refused(const std::string& what)
+{
+    return fmt::format(
+        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status 200 and a "
+        "reference this client does not resolve: {}.\"\nDetail: [no detail]\n",
+        what);
+}
+
+MultiReferenceForm DotNet(bool soap11)
+{
+    MultiReferenceForm form;
+    form.soap11 = soap11;
+    return form;
+}
+
+MultiReferenceForm Axis()
+{
+    MultiReferenceForm form;
+    form.independentName = "multiRef";
+    form.typed = true;
+    form.replyId = false;
+    form.idPrefix = "id";
+    return form;
+}
+
+MultiReferenceForm EncodingReferences(const std::string& referenceAttribute)
+{
+    MultiReferenceForm form;
+    form.soap11 = false;
+    form.idAttribute = "SOAP-ENC:id";
+    form.referenceAttribute = referenceAttribute;
+    form.referencePrefix = "";
+    form.typed = true;
+    form.replyId = false;
+    return form;
+}
+
+class UnresolvedReferences : public testing::Test
+{
+protected:
+    UnresolvedReferences()
+    {
+        ScriptedReply reply;
+        reply.data = WireItem::Array({WireItem::Int(42)});
+        StandInServer().ScriptReply(ProbeCommand::kCode, reply);
+    }
+
+    static Called Serve(const std::string& answer, Framing framing, bool streamed)
+    {
+        const FramedAnswer framed = Framed(SoapStatusLines(200), {answer, 0, ""}, framing);
+        OneAnswerServer server(framed.head, framed.body);
+        return CallThenNext(server.Endpoint(), {.streamed = streamed, .receiveTimeout = 60});
+    }
+};
+} // namespace
+
+TEST_F(UnresolvedReferences, ValuesAtTheBodysLevelAreReadAsSentOrTheReferenceIsRefusedInWords)
+{
+    struct Case
+    {
+        const char* what;
+        std::string answer;
+        std::string words; // empty: read, the label "x" and the list's one entry
+    };
+    const std::string answer = Answer(Label("x"));
+    const std::vector<Case> cases = {
+        {"as .NET writes multi-references in SOAP 1.1", WrittenWithMultiReferences(answer, DotNet(true)), ""},
+        {"as Axis writes multi-references in SOAP 1.1", WrittenWithMultiReferences(answer, Axis()), ""},
+        {"the encoding's ids and references at the Body's level in SOAP 1.2",
+         WrittenWithMultiReferences(answer, EncodingReferences("SOAP-ENC:ref")), ""},
+        {"as .NET writes multi-references, in a SOAP 1.2 envelope",
+         WrittenWithMultiReferences(answer, DotNet(false)),
+         "href=\"#ref-2\" in a SOAP 1.2 message, whose references this client reads only as \"ref\" or "
+         "SOAP-ENC:ref"},
+        {"the encoding's references in a SOAP 1.1 message",
+         [&answer]
+         {
+             MultiReferenceForm form = EncodingReferences("SOAP-ENC:ref");
+             form.soap11 = true;
+             return WrittenWithMultiReferences(answer, form);
+         }(),
+         "SOAP-ENC:ref=\"ref-1\" in a SOAP 1.1 message, whose references this client reads only as \"href\""},
+        {"references whose prefix no declaration binds",
+         WrittenWithMultiReferences(answer, EncodingReferences("enc:ref")),
+         "enc:ref=\"ref-1\", whose prefix \"enc\" no declaration binds"},
+        {"a label whose reference's prefix no declaration binds",
+         Answer("<item x:ref=\"#s\"/>", "<item SOAP-ENC:id=\"s\" xsi:type=\"xsd:string\">x</item>"),
+         "x:ref=\"#s\", whose prefix \"x\" no declaration binds"},
+        {"a reference to an id no value has", Answer("<item SOAP-ENC:ref=\"#s\"/>"),
+         "\"#s\", the id of no value in the message"},
+    };
+    for (const Case& c : cases)
+        for (const Framing framing : {Framing::Length, Framing::ByteChunks, Framing::GzipChunks})
+            for (const bool streamed : {true, false})
+            {
+                SCOPED_TRACE(fmt::format("{}, {}{}", c.what, NameOf(framing), streamed ? ", streamed" : ""));
+                const Called called = Serve(c.answer, framing, streamed);
+                if (c.words.empty())
+                {
+                    EXPECT_EQ(called.result, SOAP_OK) << called.fault;
+                    EXPECT_EQ(called.label, L"x");
+                }
+                else
+                {
+                    EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+                    EXPECT_EQ(called.fault, Refused(c.words));
+                }
+                EXPECT_TRUE(called.nextWorks);
+            }
+}
