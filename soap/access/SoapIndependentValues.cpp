@@ -2,6 +2,8 @@
 
 #include "soap/bindings/SoapBindings.h"
 
+#include <fmt/format.h>
+
 namespace
 {
 // The element just peeked: whether a reference read before it names its id.
@@ -16,9 +18,17 @@ void TypeByItsName(struct soap* context)
     if (*context->type == '\0')
         soap_strcpy(context->type, sizeof context->type, context->tag);
 }
+
+// A value read where a reference says "a value of any type" that came of no type the client
+// knows: what its element held was passed over.
+bool OfNoKnownType(int type, const void* value)
+{
+    return type == SOAP_TYPE_xsd__anyType &&
+           static_cast<const xsd__anyType*>(value)->soap_type() == SOAP_TYPE_xsd__anyType;
+}
 } // namespace
 
-int ReadIndependentValues(struct soap* context)
+int ReadIndependentValues(struct soap* context, std::string& setAside)
 {
     for (;;)
     {
@@ -27,9 +37,20 @@ int ReadIndependentValues(struct soap* context)
         const bool named = IsNamed(context);
         if (named)
             TypeByItsName(context);
-        int type = 0;
-        if ((named || context->version == 1) && soap_getelement(context, nullptr, &type) != nullptr)
-            continue;
+        const bool holds = context->body != 0;
+        const std::string id = context->id;
+        const std::string type = context->type;
+        int read = 0;
+        if (named || context->version == 1)
+            if (const void* value = soap_getelement(context, nullptr, &read); value != nullptr)
+            {
+                if (named && holds && setAside.empty() && OfNoKnownType(read, value))
+                    setAside =
+                        fmt::format("\"{:.64}\", which names a value at the Body's level of a type this "
+                                    "client does not know (\"{:.64}\")",
+                                    id, type);
+                continue;
+            }
         if (context->error == SOAP_OK || context->error == SOAP_TAG_MISMATCH)
             context->error = soap_ignore_element(context);
         if (context->error != SOAP_OK)

@@ -7,9 +7,14 @@
 //   type": the runtime would make an empty value of no type of it, and the data would be read
 //   as empty;
 // - in a SOAP 1.2 message the runtime passes over every element after the reply: those a reference
-//   names are read as in SOAP 1.1 (else the reference would name nothing), the others passed over.
+//   names are read as in SOAP 1.1 (else the reference would name nothing), the others passed over;
+// - a value a reference names whose type this client does not know would be read as an empty
+//   value of no type, what it holds set aside: it is said, for the answer to be refused.
+
+#include <string>
 
 struct soap;
 
-// Up to the Body's end tag; SOAP_OK, or the error.
-int ReadIndependentValues(struct soap* context);
+// Up to the Body's end tag; SOAP_OK, or the error. `setAside`: a value set aside so, in words
+// (empty: none).
+int ReadIndependentValues(struct soap* context, std::string& setAside);

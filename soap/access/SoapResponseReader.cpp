@@ -1,9 +1,12 @@
 #include "soap/access/SoapResponseReader.h"
 
+#include "soap/access/SoapAnswerLimits.h"
+#include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapIndependentValues.h"
 #include "soap/access/SoapStreamedList.h"
 #include "soap/bindings/SoapBindings.h"
 
+#include <string>
 #include <utility>
 
 namespace
@@ -266,10 +269,15 @@ int ReceiveExecCommandReply(struct soap* soap, const SoapStreamedList* list, nor
         return soap->error;
     norlas__CResponseData* read = nullptr;
     nskivra__ExecCommandResponse* reply = nullptr;
-    if (!ReadReply(soap, list, read, reply) || ReadIndependentValues(soap) || soap->error)
+    std::string setAside;
+    if (!ReadReply(soap, list, read, reply) || ReadIndependentValues(soap, setAside) || soap->error)
         return soap_recv_fault(soap, 0);
     if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap))
         return soap_closesock(soap);
-    data = reply != nullptr ? reply->data : read;
-    return soap_closesock(soap);
+    if (const int closed = soap_closesock(soap); closed != SOAP_OK || setAside.empty())
+    {
+        data = reply != nullptr ? reply->data : read;
+        return closed;
+    }
+    return RefuseReadAnswer(soap, AnswerRefusal::Unresolved, setAside);
 }

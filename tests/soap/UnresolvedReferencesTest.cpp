@@ -6,7 +6,9 @@
 //   array named by its type, with no xsi:type), as Axis writes them, and in a SOAP 1.2 message with
 //   the encoding's own ids and references: read as sent, streamed or not.
 // - "href" in a SOAP 1.2 message, the encoding's "ref" in a SOAP 1.1 one, a reference whose prefix
-//   no declaration binds, a reference to an id no value has: refused in words.
+//   no declaration binds, a reference to an id no value has, and one to a value at the Body's level
+//   of a type the client does not know (which the runtime reads as an empty value of no type):
+//   refused in words.
 // Each call's connection works for the next call.
 #include "tests/soap/AnswerCalls.h"
 #include "tests/soap/ServerAccessTestSupport.h"
@@ -129,6 +131,18 @@ TEST_F(UnresolvedReferences, ValuesAtTheBodysLevelAreReadAsSentOrTheReferenceIsR
         {"a label whose reference's prefix no declaration binds",
          Answer("<item x:ref=\"#s\"/>", "<item SOAP-ENC:id=\"s\" xsi:type=\"xsd:string\">x</item>"),
          "x:ref=\"#s\", whose prefix \"x\" no declaration binds"},
+        {"a value at the Body's level named by a type this client does not know",
+         [&answer]
+         {
+             std::string unknown = WrittenWithMultiReferences(answer, DotNet(true));
+             const std::string row = "<norlas:array id=\"ref-4\">";
+             const size_t at = unknown.find(row);
+             unknown.replace(at, row.size(), "<q:Row id=\"ref-4\" xmlns:q=\"urn:rows\">");
+             unknown.replace(unknown.find("</norlas:array>", at), 15, "</q:Row>");
+             return unknown;
+         }(),
+         "\"#ref-4\", which names a value at the Body's level of a type this client does not know "
+         "(\"q:Row\")"},
         {"a reference to an id no value has", Answer("<item SOAP-ENC:ref=\"#s\"/>"),
          "\"#s\", the id of no value in the message"},
     };
