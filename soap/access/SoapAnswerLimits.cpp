@@ -5,6 +5,7 @@
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
 #include "soap/access/SoapUnreadReferences.h"
+#include "soap/access/StreamedDataFloor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -76,7 +77,8 @@ struct Limit
     // the message's decoded bytes, and what of them the runtime keeps beside the envelope; what the
     // process held when it began, and the bytes decoded since that was last compared; whether an
     // attachment is being streamed into a file; when it must have come whole, and since when the
-    // time stopped counting; what refused it (none: nothing), with the answer's HTTP status then.
+    // time stopped counting; the floor on the pace of the data streamed meanwhile; what refused it
+    // (none: nothing), with the answer's HTTP status then.
     std::size_t statusLineBytes = 0;
     std::size_t headerWireBytes = 0;
     Text counted = Text::None;
@@ -94,6 +96,7 @@ struct Limit
     Clock::duration timeout{};
     std::optional<Clock::time_point> deadline;
     std::optional<Clock::time_point> pausedSince;
+    std::optional<StreamedDataFloor> floor;
     RefusedAnswer refused;
 };
 
@@ -140,8 +143,12 @@ int BeginAnswer(struct soap* context)
     limit->timeout = TimeoutOf(context);
     limit->deadline.reset();
     limit->pausedSince.reset();
+    limit->floor.reset();
     if (limit->timeout > Clock::duration::zero())
+    {
         limit->deadline = Clock::now() + limit->timeout;
+        limit->floor.emplace(limit->bounds.streamedBytesPerSecond, limit->timeout);
+    }
     return limit->prepareInitRecv != nullptr ? limit->prepareInitRecv(context) : SOAP_OK;
 }
 
@@ -322,19 +329,22 @@ bool UnderDeadline(const Limit& limit)
 }
 
 // The time an attachment took to stream into a file is not the answer's: the deadline moves on by
-// it once the answer is under the deadline again.
+// it once the answer is under the deadline again. Only that time counts for the data's floor.
 void KeepTheDeadline(Limit& limit)
 {
     if (!limit.deadline)
         return;
     const bool under = UnderDeadline(limit);
+    const Clock::time_point now = Clock::now();
     if (!under && !limit.pausedSince)
-        limit.pausedSince = Clock::now();
+        limit.pausedSince = now;
     else if (under && limit.pausedSince)
     {
-        *limit.deadline += Clock::now() - *limit.pausedSince;
+        *limit.deadline += now - *limit.pausedSince;
         limit.pausedSince.reset();
     }
+    if (limit.floor)
+        limit.floor->Streams(!under, now);
 }
 
 // Before the header is read: whether the answer begins with an HTTP status line; its header's
@@ -351,16 +361,18 @@ bool BeginsAsAnswer(struct soap* context, Limit& limit, const char* buffer, size
     return true;
 }
 
-// Waits for the next bytes no longer than the runtime's silence allows nor past the deadline.
-size_t ReceiveByTheDeadline(struct soap* context, Limit& limit, char* buffer, size_t length)
+// Waits for the next bytes no longer than the runtime's silence allows nor past `due`, refused for
+// `why` once that has passed.
+size_t ReceiveBy(struct soap* context, Limit& limit, char* buffer, size_t length, Clock::time_point due,
+                 AnswerRefusal why)
 {
     const Clock::time_point now = Clock::now();
-    if (now >= *limit.deadline)
+    if (now >= due)
     {
-        Refuse(context, limit, AnswerRefusal::Deadline);
+        Refuse(context, limit, why);
         return 0;
     }
-    const auto wait = std::min(limit.timeout, *limit.deadline - now);
+    const auto wait = std::min(limit.timeout, due - now);
     const auto micros = std::chrono::ceil<std::chrono::microseconds>(wait).count();
     const int silence = context->recv_timeout;
     constexpr long long kMostMicroseconds = 1000LL * 1000 * 1000;
@@ -369,8 +381,8 @@ size_t ReceiveByTheDeadline(struct soap* context, Limit& limit, char* buffer, si
                                 : static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
     const size_t received = limit.recv(context, buffer, length);
     context->recv_timeout = silence;
-    if (received == 0 && Clock::now() >= *limit.deadline)
-        Refuse(context, limit, AnswerRefusal::Deadline);
+    if (received == 0 && Clock::now() >= due)
+        Refuse(context, limit, why);
     return received;
 }
 
@@ -384,8 +396,14 @@ size_t Receive(struct soap* context, char* buffer, size_t length)
     if (limit->refused.why != AnswerRefusal::None)
         return 0;
     KeepTheDeadline(*limit);
-    const size_t received = UnderDeadline(*limit) ? ReceiveByTheDeadline(context, *limit, buffer, length)
-                                                  : limit->recv(context, buffer, length);
+    // Without a deadline the answer is under none; with one, an attachment streamed into a file is
+    // under the floor on its pace.
+    const size_t received =
+        UnderDeadline(*limit)
+            ? ReceiveBy(context, *limit, buffer, length, *limit->deadline, AnswerRefusal::Deadline)
+        : limit->floor
+            ? ReceiveBy(context, *limit, buffer, length, limit->floor->Due(), AnswerRefusal::Trickle)
+            : limit->recv(context, buffer, length);
     if (!limit->headerRead && !BeginsAsAnswer(context, *limit, buffer, received))
         return 0;
     if (limit->counted == Text::None || received == 0)
@@ -493,6 +511,8 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
         Refuse(context, *limit, AnswerRefusal::Deadline);
     if (limit->refused.why == AnswerRefusal::None && limit->headerRead && IsDecodedText(context, data))
     {
+        if (limit->floor)
+            limit->floor->Came(length, Clock::now());
         if (limit->counted != Text::None && limit->textBytes + length > limit->bounds.errorTextBytes)
             Refuse(context, *limit,
                    limit->counted == Text::Error ? AnswerRefusal::ErrorText : AnswerRefusal::Fault);

@@ -34,9 +34,11 @@
 // - Time: the answer must be read whole, to its last byte (the last chunk, the end of the gzip
 //   stream, the last MIME part), once the context's receive time-out has passed since it was
 //   first waited for (the runtime's own time-out is only the longest silence). Only the bytes of
-//   a DIME attachment while they are streamed into a file keep the silence rule alone: the time
-//   they take does not count, while the records' headers and fields, the envelope, anything after
-//   the message's last record and every record of a call that streams nothing to a file do.
+//   a DIME attachment while they are streamed into a file are not under it: the time they take
+//   does not count, while the records' headers and fields, the envelope, anything after the
+//   message's last record and every record of a call that streams nothing to a file do. Those
+//   bytes keep the silence rule and a floor on their pace (StreamedDataFloor): slower than it for
+//   the receive time-out, they end the answer.
 //
 // Past any of these the call fails saying so in words, and the connection, with the rest of the
 // answer unread, is closed.
@@ -64,6 +66,9 @@ struct SoapAnswerBounds
     std::size_t heldBytes = std::size_t{384} << 20;
     // How deep values may nest, as elements and through references.
     std::size_t depth = 128;
+    // The least pace of a DIME attachment's data streamed into a file, kept over every span of the
+    // receive time-out: far below the slowest line a user works on (256 kbit/s are 32000 bytes).
+    std::size_t streamedBytesPerSecond = 1024;
     // Where the receive time-out is set, for the words of an answer that did not end in it
     // ("HOST.ReceiveTimeout in ..."); empty: not said.
     std::string receiveTimeoutSetting;

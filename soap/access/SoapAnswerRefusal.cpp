@@ -51,8 +51,8 @@ std::string WordsOf(const RefusedAnswer& refused, const SoapAnswerBounds& bounds
                            status);
     case AnswerRefusal::Message:
         return fmt::format("The server answered with HTTP status {} and a message longer than the {} bytes "
-                           "this client reads of one.",
-                           status, bounds.messageBytes);
+                           "this client reads of one.{}",
+                           status, bounds.messageBytes, refused.advice.empty() ? "" : " " + refused.advice);
     case AnswerRefusal::Held:
         return fmt::format("The server answered with HTTP status {} and a message that would take more than "
                            "the {} bytes of memory this client gives one.{}",
@@ -74,6 +74,12 @@ std::string WordsOf(const RefusedAnswer& refused, const SoapAnswerBounds& bounds
         return fmt::format("The server answered with HTTP status {} and a reference this client does not "
                            "resolve: {}.",
                            status, refused.unreadable);
+    case AnswerRefusal::Trickle:
+        return fmt::format(
+            "The server sent a file's data slower than the {} bytes a second this client takes, for {:g} "
+            "seconds, the time it waits for an answer{}.",
+            bounds.streamedBytesPerSecond, refused.timeoutSeconds,
+            bounds.receiveTimeoutSetting.empty() ? std::string() : " (" + bounds.receiveTimeoutSetting + ")");
     case AnswerRefusal::None:
         break;
     }

@@ -25,6 +25,7 @@ enum class AnswerRefusal
     Depth,
     Deadline,
     Unresolved,
+    Trickle,
 };
 
 struct RefusedAnswer
@@ -34,7 +35,7 @@ struct RefusedAnswer
     std::string unreadable; // the markup, framing or reference refused, in words
     bool mime = false;      // a MIME message, not a DIME one
     double timeoutSeconds = 0;
-    std::string advice; // for Held: what the user may do, said after the words
+    std::string advice; // for Message and Held: what the user may do, said after the words
 };
 
 // The words that say so; empty for None.

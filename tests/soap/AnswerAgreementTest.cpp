@@ -197,6 +197,9 @@ std::vector<Construct> Constructs()
         {"bytes after the envelope without end", Body::Plain, earnest, false, 0, " "},
         {"a DIME answer as the server writes it", Body::Dime, envelopeRecord + Attachment(), true,
          envelopeRecord.size()},
+        {"a DIME file whose data trickles", Body::Dime,
+         envelopeRecord + Attachment().substr(0, Attachment().size() - kPayload.size()), false,
+         envelopeRecord.size(), "x"},
         {"a DIME envelope record shorter than its envelope", Body::Dime,
          DimeRecord(kBegins, 0x20, "", "", kSoapType, shortStart, shortStart.size()) + kPayload + "\">" +
              kReply + kBodyEnd},

@@ -16,6 +16,7 @@
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
+#include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapFaultText.h"
 #include "soap/access/SoapStreamedList.h"
 #include "soap/access/SoapUserContext.h"
@@ -397,6 +398,52 @@ TEST_F(AnswerAttachments, AreStreamedToFilesOutsideTheMessagesBoundsAndDeadline)
     EXPECT_EQ(Download(small, 30, {}), Refused(200, "a message longer than the 262144 bytes"));
     small.messageBytes = size_t{1} << 20;
     EXPECT_EQ(Download(small, 1, {16384, std::chrono::milliseconds(100)}), DeadlinePassed(1, false));
+}
+
+// A file's data that comes on an earnest slow line, 4 Mbit/s or 256 kbit/s, takes longer than the
+// receive time-out and arrives whole: far above the floor on its pace.
+TEST_F(AnswerAttachments, OnSlowLinesAreReadWhole)
+{
+    using std::chrono::milliseconds;
+    struct Case
+    {
+        const char* what;
+        size_t bytes;
+        ProxyPace pace;
+    };
+    const Case cases[] = {
+        {"4 Mbit/s", size_t{1200} << 10, {50000, milliseconds(100)}},
+        {"256 kbit/s", size_t{100} << 10, {3200, milliseconds(100)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = Letters(c.bytes);
+        Serve(WireItem::Int(7), bytes);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Download({}, 1, c.pace), bytes);
+        EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+}
+
+// An answer refused for its message's length says what the user may do, as one refused for the
+// memory it takes does (for a query: its pages of fewer records).
+TEST_F(AnswerBounds, AMessagePastItsBoundSaysWhatTheUserMayDo)
+{
+    SoapTransportSettings settings;
+    settings.answerBounds.messageBytes = size_t{64} << 10;
+    const FramedAnswer framed =
+        Framed(SoapStatusLines(200), Reply("<SOAP-ENV:Body>", size_t{100} << 10, ""), Framing::Chunks);
+    OneAnswerServer server(framed.head, framed.body);
+    TestClient client(server.Endpoint(), settings);
+    SetLargeAnswerAdvice(&client.Proxy(), "Ask for less.");
+    norlas__CResponseData* response = nullptr;
+    EXPECT_EQ(client.Exec(ProbeCommand::kCode, WireItem::Array({WireItem::Int(1)}), response),
+              SOAP_HTTP_ERROR);
+    EXPECT_EQ(
+        WideToUtf8(FormatSoapFault(&client.Proxy(), L"")),
+        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status 200 and a message "
+        "longer than the 65536 bytes this client reads of one. Ask for less.\"\nDetail: [no detail]\n");
 }
 
 // A MIME answer's first part, after its headers, is the envelope: a header that looks like a tag

@@ -364,11 +364,12 @@ std::string FileRecord(const std::string& bytes)
                       "cid:page", "application/octet-stream", bytes);
 }
 
-// In chunks: `whole`, then `trickle` a byte at a time, every 200 ms, over and over for a minute at
-// most, or once and then the last chunk.
-BodyPieces Trickling(const std::string& whole, const std::string& trickle, bool again = true)
+// In chunks: `whole`, then `trickle` in pieces of `piece` bytes, one every 200 ms, over and over for a
+// minute at most, or once and then the last chunk.
+BodyPieces Trickling(const std::string& whole, const std::string& trickle, bool again = true,
+                     size_t piece = 1)
 {
-    return [whole, trickle, again, sent = std::optional<size_t>(),
+    return [whole, trickle, again, piece, sent = std::optional<size_t>(),
             until = std::chrono::steady_clock::now() + std::chrono::minutes(1)](std::string& out) mutable
     {
         if (!sent)
@@ -386,49 +387,64 @@ BodyPieces Trickling(const std::string& whole, const std::string& trickle, bool 
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        out = HttpChunk(std::string(1, trickle[*sent % trickle.size()]));
-        ++*sent;
+        const std::string bytes = trickle.substr(*sent % trickle.size(), piece);
+        out = HttpChunk(bytes);
+        *sent += bytes.size();
         return std::chrono::steady_clock::now() < until;
     };
 }
 } // namespace
 
 // Of a DIME answer only an attachment's bytes, while they are streamed into a file, may take longer
-// than the receive time-out: a tail after the message's last record, or a record's header that
-// trickles, ends the call at the time-out in words, and the next call works; a file whose bytes
-// trickle for longer arrives whole.
+// than the receive time-out, as long as they come faster than the floor on their pace: a tail after
+// the message's last record, or a record's header that trickles, ends the call at the time-out in
+// words, and so do a file's bytes that trickle below the floor for as long; the next call works. A
+// file whose bytes come above the floor for longer than the time-out arrives whole.
 TEST_F(AnswerReading, OfADimeAnswerOnlyAFilesBytesMayTakeLongerThanTheTimeOut)
 {
     const TempFolder files("tarvo-dime-tail");
     const std::string head =
         "HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string setting =
+        fmt::format("(HOST.ReceiveTimeout in {})", TarvoClientConfig::Instance().Path().string());
     const std::string deadline = fmt::format(
         "Error 29 fault: detected [no subcode]\n\"The server's answer did not end within the {} seconds "
-        "this client waits for one (HOST.ReceiveTimeout in {}).\"\nDetail: [no detail]\n",
-        kTestReceiveTimeout, TarvoClientConfig::Instance().Path().string());
+        "this client waits for one {}.\"\nDetail: [no detail]\n",
+        kTestReceiveTimeout, setting);
+    const std::string trickled = fmt::format(
+        "Error 29 fault: detected [no subcode]\n\"The server sent a file's data slower than the 1024 bytes a "
+        "second this client takes, for {} seconds, the time it waits for an answer {}.\"\nDetail: [no "
+        "detail]\n",
+        kTestReceiveTimeout, setting);
     struct Case
     {
         const char* what;
         BodyPieces body;
-        bool read;
+        std::string fault; // empty: read whole
     };
-    // The file's record whole but for its last bytes, which trickle: 5 s of them.
-    const std::string file = FileRecord(std::string(4096, 'p') + std::string(24, 'q'));
+    // The file's record whole but for its last bytes, which trickle: 40 s of them a byte at a time
+    // (5 bytes a second), or 4 s of them in pieces of 1 KiB (5 KiB a second).
+    const std::string slow = FileRecord(std::string(4096, 'p') + std::string(200, 'q'));
+    const std::string earnest = FileRecord(std::string(4096, 'p') + std::string(size_t{20} << 10, 'q'));
     std::vector<Case> cases;
     cases.push_back({"blanks after the message's last record",
-                     Trickling(EnvelopeRecord() + FileRecord("bytes"), " "), false});
+                     Trickling(EnvelopeRecord() + FileRecord("bytes"), " "), deadline});
     cases.push_back({"the id of the record after the envelope's, a byte at a time",
-                     Trickling(EnvelopeRecord() + file.substr(0, 16), "cid:page"), false});
-    cases.push_back(
-        {"the file's bytes, a byte at a time",
-         Trickling(EnvelopeRecord() + file.substr(0, file.size() - 24), file.substr(file.size() - 24), false),
-         true});
+                     Trickling(EnvelopeRecord() + slow.substr(0, 16), "cid:page"), deadline});
+    cases.push_back({"the file's bytes, a byte at a time",
+                     Trickling(EnvelopeRecord() + slow.substr(0, slow.size() - 200),
+                               slow.substr(slow.size() - 200), false),
+                     trickled});
+    cases.push_back({"the file's bytes, a KiB at a time",
+                     Trickling(EnvelopeRecord() + earnest.substr(0, earnest.size() - (size_t{20} << 10)),
+                               earnest.substr(earnest.size() - (size_t{20} << 10)), false, 1024),
+                     ""});
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         OneAnswerServer server(head, std::move(c.body));
         const Called called = CallThenNext(server.Endpoint(), {.streamed = true, .files = files.Path()});
-        if (c.read)
+        if (c.fault.empty())
         {
             EXPECT_EQ(called.result, SOAP_OK) << called.fault;
             EXPECT_GT(called.seconds, kTestReceiveTimeout);
@@ -436,7 +452,7 @@ TEST_F(AnswerReading, OfADimeAnswerOnlyAFilesBytesMayTakeLongerThanTheTimeOut)
         else
         {
             EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-            EXPECT_EQ(called.fault, deadline);
+            EXPECT_EQ(called.fault, c.fault);
             EXPECT_LT(called.seconds, kTestReceiveTimeout + 2);
         }
         EXPECT_TRUE(called.nextWorks);

@@ -20,8 +20,8 @@ std::string Lower(std::string text)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
+} // namespace
 
-// The chunks of an HTTP body joined; nullopt when it is not well chunked.
 std::optional<std::string> Unchunked(const std::string& body)
 {
     std::string joined;
@@ -40,8 +40,6 @@ std::optional<std::string> Unchunked(const std::string& body)
     }
 }
 
-// A deflate stream inflated: zlib's or gzip's framing (window bits 47), or none (-15); nullopt when it
-// is not such a stream.
 std::optional<std::string> Inflated(const std::string& compressed, int windowBits)
 {
     z_stream stream{};
@@ -63,6 +61,8 @@ std::optional<std::string> Inflated(const std::string& compressed, int windowBit
     return status == Z_STREAM_END ? std::optional<std::string>(out) : std::nullopt;
 }
 
+namespace
+{
 // The HTTP answer with its SOAP envelope as the rewrite leaves it, with a length and no encoding;
 // nullopt when the answer holds no envelope (an attachment's message, say) or it is unchanged.
 std::optional<std::string> RewrittenAnswer(const std::string& answer, const AnsweringProxy::Rewrite& rewrite)

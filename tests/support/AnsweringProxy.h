@@ -97,3 +97,9 @@ private:
     std::atomic<int> answered_{0};
     std::vector<int> forwarded_; // the clients' ends of the connections passed on now
 };
+
+// The chunks of an HTTP body joined; nullopt when it is not well chunked.
+std::optional<std::string> Unchunked(const std::string& body);
+// A deflate stream inflated: zlib's or gzip's framing (window bits 47), or none (-15); nullopt when it
+// is not such a stream.
+std::optional<std::string> Inflated(const std::string& compressed, int windowBits);
