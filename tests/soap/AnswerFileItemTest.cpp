@@ -140,14 +140,14 @@ TEST_P(AnswerFileItems, AreCopiedAsTheirBytesAndTheCopiesOutliveTheAnswer)
         ASSERT_NE(file->file, nullptr);
         EXPECT_NE(file->file->__ptr, answered);
         EXPECT_EQ(FindSoapFileRef(file->file->__ptr), nullptr);
-        EXPECT_EQ(BytesOf(copy), sent.bytes);
+        EXPECT_TRUE(BytesOf(copy) == sent.bytes) << "the copy holds other bytes than the answer sent";
     }
     EXPECT_EQ(inContext->soap, target.soap);
 
     // A copy of the free-standing copy holds bytes of its own too; each frees its own.
     xsd__anyType* again = freeStanding->Clone(nullptr);
     FreeItem(freeStanding);
-    EXPECT_EQ(BytesOf(again), sent.bytes);
+    EXPECT_TRUE(BytesOf(again) == sent.bytes) << "the copy's copy holds other bytes than the answer sent";
     FreeItem(again);
 }
 
