@@ -54,7 +54,7 @@ void StartWriteBack(SoapIncomingFile& file)
 
 void* ReadOpen(struct soap* context, void* handle, const char*, const char*, const char*)
 {
-    const SoapFileRef* ref = AsSoapFileRef(handle);
+    const SoapFileRef* ref = FindSoapFileRef(handle);
     std::FILE* stream = ref != nullptr ? std::fopen(ref->path, "rb") : nullptr;
     if (stream == nullptr)
     {
@@ -169,7 +169,7 @@ void* SoapAttachmentStreams::WriteOpen(struct soap* context, const char* id, con
 
 int SoapAttachmentStreams::Write(struct soap* context, void* handle, const char* bytes, size_t count)
 {
-    SoapFileRef* ref = AsSoapFileRef(handle);
+    SoapFileRef* ref = FindSoapFileRef(handle);
     auto* file = ref != nullptr ? static_cast<SoapIncomingFile*>(ref->transfer) : nullptr;
     if (file == nullptr)
         return SOAP_EOF;
@@ -193,7 +193,7 @@ int SoapAttachmentStreams::Write(struct soap* context, void* handle, const char*
 
 void SoapAttachmentStreams::WriteClose(struct soap* context, void* handle)
 {
-    SoapFileRef* ref = AsSoapFileRef(handle);
+    SoapFileRef* ref = FindSoapFileRef(handle);
     auto* file = ref != nullptr ? static_cast<SoapIncomingFile*>(ref->transfer) : nullptr;
     NoteAttachmentStreaming(context, false);
     if (file == nullptr)

@@ -1,5 +1,5 @@
 // Hand-written members of an attached file and of its payload. A free-standing payload owns its
-// texts (malloc) and a file reference made on the heap.
+// texts (malloc) and its byte pointer: a file reference made on the heap, or bytes (malloc).
 #include "soap/bindings/SoapBindings.h"
 
 #include "common/TextConversions.h"
@@ -26,6 +26,37 @@ void FreeText(struct soap* context, char*& text)
     text = nullptr;
 }
 
+// Frees what a free-standing payload's byte pointer holds.
+void FreeHeapBytes(unsigned char* pointer)
+{
+    if (FindSoapFileRef(pointer) != nullptr)
+        FreeHeapSoapFileRef(pointer);
+    else
+        std::free(pointer);
+}
+
+// A copy of the payload's byte pointer for the target context, or for a free-standing item: a
+// reference of its own to the same file when the plug-in made the pointer's reference, else a copy
+// of the bytes (an answer's, freed with it, whatever they hold). False when memory ran out.
+bool CopyBytePointer(struct soap* target, const norlas__Data& source, unsigned char*& copy)
+{
+    copy = nullptr;
+    if (const SoapFileRef* ref = FindSoapFileRef(source.__ptr))
+    {
+        copy = reinterpret_cast<unsigned char*>(NewSoapFileRef(target, ref->path));
+        return copy != nullptr;
+    }
+    if (source.__ptr == nullptr || source.__size <= 0)
+        return true;
+    const auto size = static_cast<size_t>(source.__size);
+    void* bytes = target != nullptr ? soap_malloc(target, size) : std::malloc(size);
+    if (bytes == nullptr)
+        return false;
+    std::memcpy(bytes, source.__ptr, size);
+    copy = static_cast<unsigned char*>(bytes);
+    return true;
+}
+
 norlas__Data& Payload(norlas__attachedDataFile& file)
 {
     if (file.file == nullptr)
@@ -43,7 +74,7 @@ norlas__Data::~norlas__Data()
     std::free(id);
     std::free(type);
     std::free(options);
-    FreeHeapSoapFileRef(__ptr);
+    FreeHeapBytes(__ptr);
 }
 
 norlas__attachedDataFile::~norlas__attachedDataFile()
@@ -61,11 +92,14 @@ xsd__anyType* norlas__attachedDataFile::Clone(struct soap* target) const
     if (file != nullptr)
     {
         copy->SetContentType(file->type);
-        // A file reference is copied, so each item frees only its own.
-        const SoapFileRef* ref = AsSoapFileRef(file->__ptr);
-        copy->SetBytePointer(ref != nullptr
-                                 ? reinterpret_cast<unsigned char*>(NewSoapFileRef(target, ref->path))
-                                 : file->__ptr);
+        // Each item frees only its own byte pointer.
+        unsigned char* bytes = nullptr;
+        if (!CopyBytePointer(target, *file, bytes))
+        {
+            FreeItem(copy);
+            return nullptr;
+        }
+        copy->SetBytePointer(bytes);
         copy->file->__size = file->__size;
     }
     copy->UpdateContentId();
@@ -89,7 +123,7 @@ void norlas__attachedDataFile::SetBytePointer(unsigned char* handle)
 {
     norlas__Data& data = Payload(*this);
     if (data.__ptr != handle && data.soap == nullptr)
-        FreeHeapSoapFileRef(data.__ptr);
+        FreeHeapBytes(data.__ptr);
     data.__ptr = handle;
 }
 

@@ -4,37 +4,96 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 namespace
 {
-constexpr uint64_t kMagic = 0x5441525646494c45ULL; // "TARVFILE"
+// The references made and not yet freed, of every thread's contexts. Never destroyed: a context
+// may free its references while the program ends.
+class MadeFileRefs
+{
+public:
+    static MadeFileRefs& Instance()
+    {
+        static auto* list = new MadeFileRefs;
+        return *list;
+    }
+
+    void Add(const SoapFileRef* ref)
+    {
+        const std::lock_guard lock(mutex_);
+        refs_.insert(ref);
+    }
+
+    void Remove(const SoapFileRef* ref)
+    {
+        const std::lock_guard lock(mutex_);
+        refs_.erase(ref);
+    }
+
+    bool Holds(const void* pointer)
+    {
+        const std::lock_guard lock(mutex_);
+        return refs_.count(pointer) != 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<const void*> refs_;
+};
+
+void Free(SoapFileRef* ref)
+{
+    MadeFileRefs::Instance().Remove(ref);
+    std::free(ref);
 }
+
+// Called by the runtime when the context frees its class instances.
+int FreeWithContext(struct soap*, struct soap_clist* entry)
+{
+    Free(static_cast<SoapFileRef*>(entry->ptr));
+    return SOAP_OK;
+}
+} // namespace
 
 SoapFileRef* NewSoapFileRef(struct soap* context, std::string_view path)
 {
     const size_t bytes = sizeof(SoapFileRef) + path.size() + 1;
-    void* block = context != nullptr ? soap_malloc(context, bytes) : std::malloc(bytes);
+    void* block = std::malloc(bytes);
     if (block == nullptr)
         return nullptr;
-    auto* ref = new (block) SoapFileRef{kMagic, context == nullptr, nullptr, nullptr};
+    auto* ref = new (block) SoapFileRef{context == nullptr, nullptr, nullptr};
     ref->path = static_cast<char*>(block) + sizeof(SoapFileRef);
     std::memcpy(ref->path, path.data(), path.size());
     ref->path[path.size()] = '\0';
+    if (context != nullptr)
+    {
+        // On the context's list of class instances (as of no generated type), so soap_destroy
+        // frees it, also after the context handed its instances to another (soap_delegate_deletion).
+        struct soap_clist* entry = soap_link(context, 0, -1, FreeWithContext);
+        if (entry == nullptr)
+        {
+            std::free(block);
+            return nullptr;
+        }
+        entry->ptr = ref;
+    }
+    MadeFileRefs::Instance().Add(ref);
     return ref;
 }
 
-SoapFileRef* AsSoapFileRef(const void* pointer)
+SoapFileRef* FindSoapFileRef(const void* pointer)
 {
-    auto* ref = static_cast<SoapFileRef*>(const_cast<void*>(pointer));
-    return ref != nullptr && ref->magic == kMagic ? ref : nullptr;
+    if (pointer == nullptr || !MadeFileRefs::Instance().Holds(pointer))
+        return nullptr;
+    return static_cast<SoapFileRef*>(const_cast<void*>(pointer));
 }
 
 void FreeHeapSoapFileRef(void* pointer)
 {
-    SoapFileRef* ref = AsSoapFileRef(pointer);
-    if (ref == nullptr || !ref->onHeap)
-        return;
-    ref->magic = 0;
-    std::free(ref);
+    SoapFileRef* ref = FindSoapFileRef(pointer);
+    if (ref != nullptr && ref->onHeap)
+        Free(ref);
 }

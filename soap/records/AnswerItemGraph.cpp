@@ -1,5 +1,6 @@
 #include "soap/records/AnswerItemGraph.h"
 
+#include "soap/bindings/SoapFileRef.h"
 #include "soap/bindings/SoapItemTypes.h"
 
 #include <algorithm>
@@ -16,6 +17,15 @@ constexpr std::size_t kBlockOverhead = 16;
 std::size_t SaturatingSum(std::size_t a, std::size_t b)
 {
     return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
+}
+
+// The bytes an answer sent inline in the file item, which a copy of the item copies; a file the
+// plug-in attached itself is copied as a reference to it.
+std::size_t InlineFileBytes(const norlas__attachedDataFile& file)
+{
+    if (file.file == nullptr || file.file->__ptr == nullptr || FindSoapFileRef(file.file->__ptr) != nullptr)
+        return 0;
+    return sizeof *file.file + kBlockOverhead + static_cast<std::size_t>(std::max(file.file->__size, 0));
 }
 
 // What one item takes of its own, its list's slots but not the items in them.
@@ -35,7 +45,8 @@ std::size_t OwnBytes(const xsd__anyType* item)
         return sizeof *bytes + kBlockOverhead + static_cast<std::size_t>(std::max(bytes->__item.__size, 0));
     if (const auto* file = SoapItemAs<norlas__attachedDataFile>(item))
         return sizeof *file + kBlockOverhead +
-               (file->mName.size() + file->mSrcFilePath.size()) * sizeof(wchar_t) + file->mFileType.size();
+               (file->mName.size() + file->mSrcFilePath.size()) * sizeof(wchar_t) + file->mFileType.size() +
+               InlineFileBytes(*file);
     if (const auto* list = SoapItemAs<norlas__array>(item))
         return sizeof *list + kBlockOverhead +
                static_cast<std::size_t>(std::max(list->__sizeitem, 0)) * sizeof(xsd__anyType*);

@@ -148,8 +148,8 @@ TEST(ItemOperations, AttachedFileNamesAndContentIds)
     EXPECT_STREQ(unnamed->file->type, "PrevioPDF");
     EXPECT_EQ(unnamed->file->options, nullptr);
     EXPECT_EQ(unnamed->file->__size, 5);
-    ASSERT_NE(AsSoapFileRef(unnamed->file->__ptr), nullptr);
-    EXPECT_STREQ(AsSoapFileRef(unnamed->file->__ptr)->path, path.c_str());
+    ASSERT_NE(FindSoapFileRef(unnamed->file->__ptr), nullptr);
+    EXPECT_STREQ(FindSoapFileRef(unnamed->file->__ptr)->path, path.c_str());
     EXPECT_STREQ(static_cast<norlas__attachedDataFile*>(array->item[1])->file->id, "Página.pdf:5");
 
     unnamed->SetName(L"");
@@ -165,9 +165,9 @@ TEST(ItemOperations, AttachedFileNamesAndContentIds)
     EXPECT_FALSE(copy->mDeleteOnClose);
     EXPECT_STREQ(copy->file->type, "PrevioPDF");
     EXPECT_STREQ(copy->file->id, "copy.pdf:0");
-    ASSERT_NE(AsSoapFileRef(copy->file->__ptr), nullptr);
+    ASSERT_NE(FindSoapFileRef(copy->file->__ptr), nullptr);
     EXPECT_NE(copy->file->__ptr, unnamed->file->__ptr); // each item frees only its own reference
-    EXPECT_STREQ(AsSoapFileRef(copy->file->__ptr)->path, path.c_str());
+    EXPECT_STREQ(FindSoapFileRef(copy->file->__ptr)->path, path.c_str());
     delete copy;
 
     EXPECT_THROW(array->SetFileItem(0, (folder / "missing").string(), "x", L""), NorlaException);

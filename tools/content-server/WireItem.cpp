@@ -100,7 +100,7 @@ WireItem ReadFile(const norlas__attachedDataFile& source)
         file.options.assign(data->options + 4, strnlen(data->options + 4, length));
     }
     file.size = data->__size;
-    if (const SoapFileRef* ref = AsSoapFileRef(data->__ptr))
+    if (const SoapFileRef* ref = FindSoapFileRef(data->__ptr))
         file.source = ref->path;
     else if (data->__ptr != nullptr && data->__size > 0)
         file.bytes.assign(reinterpret_cast<const char*>(data->__ptr), static_cast<size_t>(data->__size));
