@@ -4,6 +4,7 @@
 #include "common/TextConversions.h"
 #include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
+#include "soap/access/SoapKeptEntries.h"
 #include "soap/access/SoapResponseReader.h"
 
 #include <cstring>
@@ -63,6 +64,12 @@ int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
         data = nullptr;
         return judged;
     }
+    if (streamedList_ != nullptr)
+        if (const int handed = HandOverKeptEntries(this, *data, *streamedList_); handed != SOAP_OK)
+        {
+            data = nullptr;
+            return handed;
+        }
     return SOAP_OK;
 }
 
