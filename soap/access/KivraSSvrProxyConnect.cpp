@@ -6,6 +6,7 @@
 #include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapClientTransport.h"
+#include "soap/access/SoapKeptEntries.h"
 #include "soap/access/SoapResponseReader.h"
 
 #include <cstring>
@@ -67,6 +68,12 @@ int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
         data = nullptr;
         return judged;
     }
+    if (streamedList_ != nullptr)
+        if (const int handed = HandOverKeptEntries(this, *data, *streamedList_); handed != SOAP_OK)
+        {
+            data = nullptr;
+            return handed;
+        }
     return SOAP_OK;
 }
 

@@ -26,7 +26,8 @@ public:
     // The list of the response's data that the next exchanges stream; null for none.
     void SetStreamedList(const SoapStreamedList* list) { streamedList_ = list; }
 
-    // The reply read (its list streamed), then its items judged before anything is built of them.
+    // The reply read (its list streamed), then its items judged before anything is built of them,
+    // then the list's entries kept whole handed over as it asks (SoapKeptEntries.h).
     int recv_ExecCommand(norlas__CResponseData*& data) override;
 
     // One exchange's memory: from BeginExchange on, what the context held before (earlier answers,

@@ -628,6 +628,12 @@ std::size_t AnswerHeldGrowth(struct soap* context)
     return limit != nullptr ? Growth(*limit) : 0;
 }
 
+std::optional<Clock::time_point> AnswerDeadline(struct soap* context)
+{
+    const Limit* limit = LimitOf(context);
+    return limit != nullptr ? limit->deadline : std::nullopt;
+}
+
 int RefuseReadAnswer(struct soap* context, AnswerRefusal why, std::string unreadable)
 {
     Limit* limit = LimitOf(context);

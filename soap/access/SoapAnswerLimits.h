@@ -47,7 +47,9 @@
 
 #include "soap/access/AnswerMarkupScanner.h"
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 struct soap;
@@ -90,6 +92,11 @@ void NoteAttachmentStreaming(struct soap* context, bool streaming);
 
 // How much more the process holds than when the answer being read began.
 std::size_t AnswerHeldGrowth(struct soap* context);
+
+// When the answer being read (or last read) must have come whole: the receive time-out from when it
+// was first waited for, moved on by the time attachments took to stream into files; none without a
+// time-out or the plug-in.
+std::optional<std::chrono::steady_clock::time_point> AnswerDeadline(struct soap* context);
 
 // Fails a call whose answer was read whole but is refused for what it holds (a value that holds
 // itself, values nested too deep, what it would make the client hold, a reference to no value), in

@@ -33,9 +33,9 @@ norlas__CRequest* SoapCommand::PrepareRequest()
     return request_;
 }
 
-void SoapCommand::StreamList(int position, SoapStreamedList::Consumer consumer)
+void SoapCommand::StreamList(int position, SoapStreamedList::Consumer consumer, KeptEntries kept)
 {
-    streamedList_ = std::make_unique<SoapStreamedList>(position, std::move(consumer));
+    streamedList_ = std::make_unique<SoapStreamedList>(position, std::move(consumer), kept);
 }
 
 void SoapCommand::SetResponse(norlas__CResponseData* response)

@@ -35,8 +35,10 @@ public:
     norlas__CRequest* PrepareRequest();
 
     // The entries of the data's list at the position go to the consumer while the answer is
-    // read, and their slots are empty afterwards (see SoapResponseReader.h).
-    void StreamList(int position, SoapStreamedList::Consumer consumer);
+    // read, and their slots are empty afterwards (see SoapResponseReader.h); the entries the reader
+    // keeps whole stay in theirs, and go to the consumer too as `kept` says (SoapStreamedList.h).
+    void StreamList(int position, SoapStreamedList::Consumer consumer,
+                    KeptEntries kept = KeptEntries::StayInTheirSlots);
     const SoapStreamedList* GetStreamedList() const { return streamedList_.get(); }
 
     void SetResponse(norlas__CResponseData* response);

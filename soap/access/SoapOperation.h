@@ -207,16 +207,20 @@ public:
     }
     // The list's entries go to the consumer as server objects of their kinds (with their indexes)
     // while the answer is read, and are gone from the response afterwards; an entry of an unknown
-    // kind is skipped. GetObject still reads an entry that could not be streamed.
+    // kind is skipped. GetObject still reads an entry that could not be streamed, which with
+    // KeptEntries::ToTheConsumer goes to the consumer too once the answer is read.
     template <int P>
-    void Stream(Result<ObjectListField<P>>, std::function<void(int, const SOBase&)> consumer)
+    void Stream(Result<ObjectListField<P>>, std::function<void(int, const SOBase&)> consumer,
+                KeptEntries kept = KeptEntries::StayInTheirSlots)
     {
-        StreamList(P,
-                   [consumer = std::move(consumer)](int index, norlas__array* entry)
-                   {
-                       if (const std::unique_ptr<SOBase> record = SOBase::Create(entry))
-                           consumer(index, *record);
-                   });
+        StreamList(
+            P,
+            [consumer = std::move(consumer)](int index, norlas__array* entry)
+            {
+                if (const std::unique_ptr<SOBase> record = SOBase::Create(entry))
+                    consumer(index, *record);
+            },
+            kept);
     }
     template <int P, class R>
     bool GetRecord(Result<RecordField<P, R>>, R& out) const

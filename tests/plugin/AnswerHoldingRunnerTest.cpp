@@ -2,7 +2,8 @@
 // that comes in little but that the client would hold or build without end, as a user meets it:
 // an entity's extra property whose value holds itself through a reference (the plug-in's copy of
 // it followed the reference until the stack ran out), references that fan out into gigabytes of
-// copies, and strings whose elements the runtime reads into them, tags and blanks and all. The
+// copies, strings whose elements the runtime reads into them, tags and blanks and all, and rows
+// kept whole (each holds an id) whose items the plug-in builds once the answer is read. The
 // query is told in words within seconds, the host stays small, and once the proxy passes the
 // server's answers on again the same query works.
 #include "tests/plugin/ProxyRunnerFixture.h"
@@ -11,6 +12,7 @@
 #include "tests/support/FilledText.h"
 #include "tests/support/FramedAnswer.h"
 
+#include "soap/Commands/SCExecuteQuery.h"
 #include "soap/records/ServerObjects.h"
 
 #include <algorithm>
@@ -123,13 +125,14 @@ AnsweringProxy::Answer RowsWhoseNamesAreOneString()
                          "</item>" + xml.substr(at + marker.size())});
 }
 
-// The text gzip'd as one stream, in chunks of what each 64 KiB of it deflate to, made as they are
-// sent. (GzipFilledText keeps every piece of a filler it has deflated, keyed by the filler: for a
-// filler of 15 MiB, gigabytes.)
+// The texts, one after the other, gzip'd as one stream, in chunks of what each 64 KiB of them
+// deflate to, made as they are sent. (GzipFilledText keeps every piece of a filler it has deflated,
+// keyed by the filler: for a filler of 15 MiB, gigabytes.)
 class GzipStream
 {
 public:
-    explicit GzipStream(FilledText text) : text_(std::move(text))
+    explicit GzipStream(FilledText text) : GzipStream(std::vector<FilledText>{std::move(text)}) {}
+    explicit GzipStream(std::vector<FilledText> texts) : texts_(std::move(texts))
     {
         deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
     }
@@ -143,9 +146,15 @@ public:
         out.clear();
         while (out.empty() && !ended_)
         {
-            const std::string piece = text_.Piece(taken_, std::min(kPiece, text_.Size() - taken_));
+            const FilledText& text = texts_[index_];
+            const std::string piece = text.Piece(taken_, std::min(kPiece, text.Size() - taken_));
             taken_ += piece.size();
-            const bool last = taken_ == text_.Size();
+            if (taken_ == text.Size() && index_ + 1 < texts_.size())
+            {
+                ++index_;
+                taken_ = 0;
+            }
+            const bool last = index_ + 1 == texts_.size() && taken_ == texts_[index_].Size();
             stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
             stream_.avail_in = static_cast<uInt>(piece.size());
             char buffer[1 << 16];
@@ -174,8 +183,9 @@ public:
 private:
     static constexpr size_t kPiece = size_t{1} << 16;
 
-    FilledText text_;
+    std::vector<FilledText> texts_;
     z_stream stream_{};
+    size_t index_ = 0;
     size_t taken_ = 0;
     bool ended_ = false;
     bool lastSent_ = false;
@@ -196,6 +206,49 @@ AnsweringProxy::Answer TenStringsOfElements()
     item += "</item>";
     auto gzip = std::make_shared<GzipStream>(
         FilledText{xml.substr(0, at), 10 * item.size(), xml.substr(at + marker.size()), item});
+    return {SoapStatusLines(200) + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+            [gzip](std::string& out) { return gzip->Next(out); }};
+}
+
+// Thirty entities, each with a name of 1.6 million CJK characters that carries an id: the reader
+// keeps such a row whole, for the plug-in to build its item once the answer is read.
+AnsweringProxy::Answer ThirtyRowsWithIdsWhoseNamesAreLong()
+{
+    constexpr int kRows = 30;
+    constexpr int32_t kFirstId = 930001;
+    constexpr size_t kNameCharacters = 1'600'000;
+    const std::string kCjk = "\xE4\xB8\xAD"; // U+4E2D, three bytes in UTF-8
+    const WireItem entity = *StandInServer().Store().Find(6, StandInServer().Store().Ids(6).front());
+    std::vector<WireItem> ids;
+    std::vector<WireItem> records;
+    for (int row = 0; row < kRows; ++row)
+    {
+        WireItem record = entity;
+        record.items.at(SOBase::Id.kPosition) = WireItem::Int(kFirstId + row);
+        record.items.at(SOInfEntity::Name.kPosition) = WireItem::String(L"NAME" + std::to_wstring(row));
+        ids.push_back(WireItem::Array(
+            {WireItem::Int(kFirstId + row), WireItem::Int(6), WireItem::Empty(), WireItem::Int(14)}));
+        records.push_back(std::move(record));
+    }
+    const std::string xml = ExecCommandAnswerXml(
+        SCExecuteQuery::kCode, WireItem::Array({WireItem::Array(std::move(ids)), WireItem::Int(kRows),
+                                                WireItem::Array(std::move(records))}));
+    std::string filler;
+    for (int character = 0; character < 1024; ++character)
+        filler += kCjk;
+    std::vector<FilledText> texts;
+    size_t at = 0;
+    for (int row = 0; row < kRows; ++row)
+    {
+        const std::string marker = MarkerItem(fmt::format("NAME{}", row));
+        const size_t name = xml.find(marker, at);
+        texts.push_back({xml.substr(at, name - at) +
+                             fmt::format("<item SOAP-ENC:id=\"name{}\" xsi:type=\"xsd:string\">", row),
+                         kNameCharacters * kCjk.size(), "</item>", filler});
+        at = name + marker.size();
+    }
+    texts.push_back({xml.substr(at), 0, ""});
+    auto gzip = std::make_shared<GzipStream>(std::move(texts));
     return {SoapStatusLines(200) + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
             [gzip](std::string& out) { return gzip->Next(out); }};
 }
@@ -224,6 +277,7 @@ const HeldAnswer kHeldAnswers[] = {
     {"ArraysTwentyFourDeepEachHoldingTheNextTwice", AValueOfArraysEachHoldingTheNextTwice, kHeld},
     {"FiftyNamesThatAreOneStringOf4MiB", RowsWhoseNamesAreOneString, kHeld},
     {"TenStringsOf15MiBOfElementsTheRuntimeReadsIntoThem", TenStringsOfElements, kHeld},
+    {"ThirtyRowsWithIdsWhoseNamesAre1600000CjkCharacters", ThirtyRowsWithIdsWhoseNamesAreLong, kHeld},
 };
 
 class AnswerHoldingRunner : public ProxyRunner, public testing::WithParamInterface<HeldAnswer>

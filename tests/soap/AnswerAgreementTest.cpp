@@ -18,8 +18,10 @@
 #include "common/TextConversions.h"
 #include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
+#include "soap/access/SoapKeptEntries.h"
 #include "soap/access/SoapPlugin.h"
 #include "soap/access/SoapResponseReader.h"
+#include "soap/access/SoapStreamedList.h"
 #include "soap/access/SoapUserContext.h"
 #include "soap/records/NorlasItemAccess.h"
 #include "soapKivraSSvrProxy.h"
@@ -143,6 +145,21 @@ std::string ElementsInStrings(int count, size_t size)
     return items;
 }
 
+// Where the data holds the list of rows that the plug-in's records are built of.
+constexpr int kRowsPosition = 2;
+
+// That list: `count` rows, each with an id (which the reader keeps whole) and a name of `size`
+// characters.
+std::string RowsWithIds(int count, size_t size)
+{
+    std::string rows;
+    for (int row = 0; row < count; ++row)
+        rows += fmt::format("<item SOAP-ENC:id=\"r{}\" xsi:type=\"norlas:array\"><item xsi:type=\"xsd:int\">6"
+                            "</item><item xsi:type=\"xsd:string\">{}</item></item>",
+                            row, std::string(size, 'x'));
+    return "<item xsi:type=\"norlas:array\">" + rows + "</item>";
+}
+
 // The same envelope as a plain body, in a DIME record and as a MIME message's first part: each a
 // construct of its own.
 void InEveryBody(std::vector<Construct>& constructs, const char* what, const std::string& envelope,
@@ -238,6 +255,10 @@ std::vector<Construct> Constructs()
     InEveryBody(constructs, "a reference whose prefix no declaration binds",
                 referring + ReplyWith("<item x:ref=\"#s\"/><item SOAP-ENC:id=\"s\">s</item>") + kBodyEnd,
                 false, SmallBounds());
+    InEveryBody(constructs, "rows kept whole, built past what the client may hold",
+                referring + ReplyWith(RowsWithIds(10, 60000)) + kBodyEnd, false, HoldingBounds());
+    InEveryBody(constructs, "rows kept whole, built within what the client may hold",
+                referring + ReplyWith(RowsWithIds(3, 60000)) + kBodyEnd, true, HoldingBounds());
     return constructs;
 }
 
@@ -433,6 +454,20 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     // As the plug-in's connection reads a reply.
     if (outcome.result == SOAP_OK && data != nullptr)
         outcome.result = JudgeAnswerItems(&proxy, *data);
+    // What the plug-in builds of the rows its list kept whole, handed over after the read under the
+    // exchange's bounds: each row copied, held beside the answer like the items a query makes.
+    std::vector<norlas__array*> rows;
+    const SoapStreamedList list(
+        kRowsPosition,
+        [&rows, &w](int, norlas__array* row)
+        {
+            rows.push_back(CopyArray(row, nullptr));
+            const size_t held = AllocatedBytes();
+            w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
+        },
+        KeptEntries::ToTheConsumer);
+    if (outcome.result == SOAP_OK && data != nullptr)
+        outcome.result = HandOverKeptEntries(&proxy, *data, list);
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const SoapAnswerBounds& bounds = construct.bounds;
     if (proxy.labbuf != nullptr &&
@@ -448,6 +483,8 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
             w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
             FreeItem(copy);
         }
+    for (norlas__array* row : rows)
+        FreeItem(row);
     if (w.mostHeld > bounds.heldBytes + kHeldSlack)
         Fault(fmt::format("held {} bytes", w.mostHeld));
     if (outcome.result != SOAP_OK)

@@ -154,15 +154,19 @@ int32_t TarvoQueryExecuter::Execute(int32_t queryId, TarvoQueryExecuterListener&
     }
 
     // Each record becomes its item as it arrives and is freed, so a large answer is never held
-    // whole beside its items; the listener hears of them once the answer has proved whole.
+    // whole beside its items; a record the answer could not stream (one holding a value named
+    // elsewhere in it) becomes its item once the answer is read, within the exchange's bounds. The
+    // listener hears of them once the answer has proved whole, in the answer's order.
     std::vector<std::pair<int, TarvoItem*>> made;
-    command.Stream(SCExecuteQuery::Items,
-                   [&made](int index, const SOBase& record)
-                   {
-                       // Kinds without an item class (folders) are skipped.
-                       if (TarvoItem* item = TarvoItem::Create(record, false))
-                           made.emplace_back(index, item);
-                   });
+    command.Stream(
+        SCExecuteQuery::Items,
+        [&made](int index, const SOBase& record)
+        {
+            // Kinds without an item class (folders) are skipped.
+            if (TarvoItem* item = TarvoItem::Create(record, false))
+                made.emplace_back(index, item);
+        },
+        KeptEntries::ToTheConsumer);
     TarvoServerCall call;
     const bool answered = call.Perform(command, nullptr, false);
     const auto release = [&made]
@@ -184,15 +188,10 @@ int32_t TarvoQueryExecuter::Execute(int32_t queryId, TarvoQueryExecuterListener&
         if (command.GetElement(SCExecuteQuery::Objects, i, object))
             resultIds_.insert(object.Get(SDObject::ObjectId));
     }
-    // Records the answer could not stream stay in it, in their places.
-    const size_t streamed = made.size();
-    for (int i = 0; i < command.Count(SCExecuteQuery::Items); ++i)
-        if (const std::unique_ptr<SOBase> record = command.GetObject(SCExecuteQuery::Items, i))
-            if (TarvoItem* item = TarvoItem::Create(*record, false))
-                made.emplace_back(i, item);
-    if (made.size() > streamed)
-        std::stable_sort(made.begin(), made.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The records kept whole came after the streamed ones.
+    const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(made.begin(), made.end(), byIndex))
+        std::stable_sort(made.begin(), made.end(), byIndex);
     for (const auto& [index, item] : made)
         listener.OnQueryItem(item);
     release();

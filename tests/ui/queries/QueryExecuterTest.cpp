@@ -239,24 +239,37 @@ TEST_F(query_executer, what_a_failed_answer_made_is_let_go_before_the_failure_is
     }
 }
 
-// The items reach the listener in the answer's order.
+// The items reach the listener in the answer's order, also where the reader keeps records whole
+// (those that share a value, written once with an id and referred to), which become items once the
+// answer is read.
 TEST_F(query_executer, items_come_in_the_answers_order)
 {
-    std::vector<WireItem> records;
-    for (int32_t id : {905, 901, 903, 902})
-        records.push_back(WireItem::Array({WireItem::Int(6), WireItem::Int(id), WireItem::String(L"")}));
-    ScriptedReply reply;
-    reply.data =
-        WireItem::Array({WireItem::Array({}), WireItem::Int(4), WireItem::Array(std::move(records))});
-    StandInServer().ScriptReply(SCExecuteQuery::kCode, reply);
-    CollectingListener listener;
-    EXPECT_EQ(TarvoQueryExecuter(5).Execute(kAllEntities, listener, 0, true), 4);
-    StandInServer().ClearScript(SCExecuteQuery::kCode);
-    std::vector<int32_t> ids;
-    for (const TarvoItem* item : listener.items)
-        ids.push_back(item->GetId());
-    EXPECT_EQ(ids, (std::vector<int32_t>{905, 901, 903, 902}));
-    EXPECT_EQ(listener.finished, 1);
+    using Place = std::vector<int>;
+    const std::vector<std::pair<Place, Place>> none;
+    const std::vector<std::pair<Place, Place>> secondAndFourthShareAName = {{{2, 3, 2}, {2, 1, 2}}};
+    const std::vector<std::pair<Place, Place>> allShareAName = {
+        {{2, 1, 2}, {2, 0, 2}}, {{2, 2, 2}, {2, 0, 2}}, {{2, 3, 2}, {2, 0, 2}}};
+    for (const auto& shared : {none, secondAndFourthShareAName, allShareAName})
+    {
+        SCOPED_TRACE(shared.size());
+        std::vector<WireItem> records;
+        for (int32_t id : {905, 901, 903, 902})
+            records.push_back(
+                WireItem::Array({WireItem::Int(6), WireItem::Int(id), WireItem::String(L"compartido")}));
+        ScriptedReply reply;
+        reply.data =
+            WireItem::Array({WireItem::Array({}), WireItem::Int(4), WireItem::Array(std::move(records))});
+        reply.sharedItems = shared;
+        StandInServer().ScriptReply(SCExecuteQuery::kCode, reply);
+        CollectingListener listener;
+        EXPECT_EQ(TarvoQueryExecuter(5).Execute(kAllEntities, listener, 0, true), 4);
+        StandInServer().ClearScript(SCExecuteQuery::kCode);
+        std::vector<int32_t> ids;
+        for (const TarvoItem* item : listener.items)
+            ids.push_back(item->GetId());
+        EXPECT_EQ(ids, (std::vector<int32_t>{905, 901, 903, 902}));
+        EXPECT_EQ(listener.finished, 1);
+    }
 }
 
 // Pages and entities keep the object functions their records list (page item 30, entity item
