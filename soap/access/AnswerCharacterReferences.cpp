@@ -27,8 +27,7 @@ const char* const kPastLatin =
     "a character reference of more than six characters between \"&\" and \";\" to a character past U+00FF "
     "in an answer declared ISO-8859 or Latin, which this client does not read whole";
 const char* const kNoRoom =
-    "a character reference cut at the end of a compressed answer's last piece, which this "
-    "client has no room to read whole";
+    "a character reference where this client has no room to hand it to the runtime whole";
 
 bool IsBlank(char c)
 {
@@ -300,6 +299,13 @@ const char* AnswerCharacterReferences::Rewrite(struct soap* context, char* piece
 {
     if (words_ != nullptr || (edits_.empty() && carried_.empty()))
     {
+        edits_.clear();
+        return words_;
+    }
+    // The runtime reads the piece from its buffer, to the end of what the buffer holds.
+    if (piece != context->buf + context->bufidx || piece + length != context->buf + context->buflen)
+    {
+        Refuse(kNoRoom);
         edits_.clear();
         return words_;
     }

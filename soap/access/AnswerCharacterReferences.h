@@ -28,7 +28,9 @@
 // a value alike), closed where the reference ends by a ">" and followed by its character. That
 // piece may so grow by a few bytes: the client reads the wire into all of the runtime's buffer but
 // kRoom bytes (SoapAnswerLimits), and a piece decoded into the whole buffer (an inflated one)
-// hands what does not fit on to the next piece.
+// hands what does not fit on to the next piece; when the stream has none left, the answer is
+// refused in words. Where the runtime counts a DIME record's bytes, the counts move with the
+// bytes (Place, SettleCount).
 
 #include <cstddef>
 #include <string>
