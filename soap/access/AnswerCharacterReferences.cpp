@@ -75,7 +75,13 @@ void AnswerCharacterReferences::Read(const char* run, std::size_t length, std::s
     if (continued)
         referenceAt_ = offset;
     for (std::size_t i = 0; i < length && state_ != State::AfterRoot; ++i)
-        Step(run[i], offset + i);
+    {
+        // Most of an answer is text, of which only "<" and "&" are read here.
+        while (state_ == State::Text && i < length && run[i] != '<' && run[i] != '&')
+            ++i;
+        if (i < length)
+            Step(run[i], offset + i);
+    }
     if (state_ != State::Reference || (continued && length == 0))
         return;
     // A reference the run cuts: the runtime, which reads every byte it is handed, passes over its
