@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fmt/format.h>
+
 namespace
 {
 // The most characters between "&" and ";" the runtime reads whole.
 constexpr std::size_t kReadWhole = 6;
 // Any number past U+10FFFF stays here, however many digits follow.
 constexpr unsigned long kBeyond = 0x110000;
+// Longer than any attribute's name or type this client reads.
+constexpr std::size_t kLongestName = 64;
 // A short reference's bytes, ";" aside, are never more.
 constexpr std::size_t kShortReferenceBytes = kReadWhole + 1;
 
@@ -25,7 +29,8 @@ const char* const kNotACharacter =
     "surrogate, U+FFFE, U+FFFF, or U+110000 and past it)";
 const char* const kPastLatin =
     "a character reference of more than six characters between \"&\" and \";\" to a character past U+00FF "
-    "in an answer declared ISO-8859 or Latin, which this client does not read whole";
+    "outside a string, or past U+FFFFF, in an answer declared ISO-8859 or Latin, which this client does not "
+    "read whole";
 const char* const kNoRoom =
     "a character reference where this client has no room to hand it to the runtime whole";
 
@@ -143,6 +148,8 @@ void AnswerCharacterReferences::Step(char c, std::size_t at)
             state_ = State::Tag;
             endTag_ = c == '/';
             slash_ = false;
+            attribute_.clear();
+            typedString_ = false;
         }
         return;
     case State::Bang:
@@ -178,9 +185,17 @@ void AnswerCharacterReferences::Step(char c, std::size_t at)
         if (state_ == State::Value)
         {
             if (c == quote_)
+            {
                 state_ = State::Tag;
+                // The element's type: a string's value the runtime reads as wide characters.
+                if (readingType_)
+                    typedString_ = type_ == "string" || (type_.size() > 7 && type_.ends_with(":string"));
+                attribute_.clear();
+            }
             else if (c == '&')
                 BeginReference(State::Value, at);
+            else if (readingType_ && type_.size() < kLongestName)
+                type_ += c;
             return;
         }
         StepTag(c);
@@ -200,17 +215,30 @@ void AnswerCharacterReferences::StepTag(char c)
         quote_ = c;
         state_ = State::Value;
         slash_ = false;
+        readingType_ = attribute_ == "type" || (attribute_.size() > 5 && attribute_.ends_with(":type"));
+        type_.clear();
         return;
     }
     if (c != '>')
     {
         slash_ = c == '/';
+        if (IsBlank(c))
+            attribute_.clear();
+        else if (c != '=' && attribute_.size() < kLongestName)
+            attribute_ += c;
         return;
     }
     if (endTag_)
+    {
         depth_ = depth_ > 0 ? depth_ - 1 : 0;
+        if (!stringValues_.empty())
+            stringValues_.pop_back();
+    }
     else if (!slash_)
+    {
         ++depth_;
+        stringValues_.push_back(typedString_);
+    }
     state_ = depth_ > 0 ? State::Text : State::AfterRoot;
 }
 
@@ -288,8 +316,17 @@ bool AnswerCharacterReferences::RuntimeForm(std::string& form)
     }
     if (latin_)
     {
-        Refuse(kPastLatin);
-        return false;
+        // Only a reference the runtime reads whole names the character, and only a string's value
+        // reads it as more than its low byte; past U+FFFF its hexadecimal digits fill the seven
+        // characters the runtime reads, with no ";" after them.
+        const bool string = referenceFrom_ == State::Text && !stringValues_.empty() && stringValues_.back();
+        if (!string || value_ > 0xFFFFF)
+        {
+            Refuse(kPastLatin);
+            return false;
+        }
+        form = fmt::format("&#x{:X}", value_) + (value_ <= 0xFFFF ? ";" : "");
+        return true;
     }
     AppendUtf8(form, value_);
     return true;

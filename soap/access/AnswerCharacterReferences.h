@@ -13,7 +13,10 @@
 // the reference. A number or a boolean the runtime reads as 8-bit text: UTF-8 there is no digit,
 // so a character past U+00FF never reads as another number. In an answer declared ISO-8859 or
 // Latin the runtime reads bytes as characters, and past U+00FF only a reference it reads whole
-// (whose 8-bit reading keeps only its low byte) would do: such a reference is refused there.
+// names the character: such a reference is written so in the value of an element typed as a
+// string (xsi:type), which the runtime reads as wide characters, up to U+FFFFF (seven characters
+// after "&" and no ";"), and refused elsewhere, where the runtime would read its low byte alone
+// (a number, a boolean, an attribute's value).
 // Shorter references, which the runtime reads whole, are left as they are; a reference XML does
 // not read (no digits, other characters among them, "&#X"), or of a character XML does not allow,
 // is refused.
@@ -95,6 +98,14 @@ private:
     bool endTag_ = false;
     bool slash_ = false; // the last byte of a tag, outside its values, was "/"
     std::string mark_;   // the last bytes of a comment, CDATA section or declaration
+    // Of the start tag being read: the name of the attribute being read, whether its value is the
+    // element's type and that type, whether the type is a string; of each open element, whether
+    // its type is a string.
+    std::string attribute_;
+    bool readingType_ = false;
+    std::string type_;
+    bool typedString_ = false;
+    std::vector<bool> stringValues_;
     std::string declaration_;
     bool declarationRead_ = false; // its "?" came
     bool latin_ = false;

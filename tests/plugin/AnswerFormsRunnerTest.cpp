@@ -265,37 +265,47 @@ bool BeyondAscii(const std::string& text)
 } // namespace
 
 // Headless: the content palette lists every entity while the proxy writes each character past ASCII
-// in the first answer's names as a reference, then the user clicks Refresh and the answer comes as
-// the stand-in writes it: the two lists are the same, names past ASCII among them, and no word of a
-// refusal is shown.
+// in the first answer's names as a reference, as a writer set to ASCII does and as one set to
+// ISO-8859-1 does (which says so in the XML declaration), then the user clicks Refresh and the
+// answer comes as the stand-in writes it: the two lists are the same, names past ASCII among them,
+// and no word of a refusal is shown.
 TEST_F(AnswerFormsRunner, NamesWhoseCharactersComeAsReferencesOfAnyLengthAreListedAsTheServersNames)
 {
     ServeDemoFixture();
     home_.WriteSession("server", "[Privileges]\nAll=true\n");
-    std::atomic<int> queries{0};
-    std::atomic<int> references{0};
-    proxy_.RewriteFromNowOn(
-        [&queries, &references](std::string& envelope)
-        {
-            if (!Answers(envelope, SCExecuteQuery::kCode) || queries++ != 0)
-                return false;
-            references += WriteAsReferences(envelope);
-            return true;
-        });
     home_.WriteConfig({}, proxy_.Port());
-    const ProgramResult run = RunHostScript("palette show Content\nidle 1\n"
-                                            "ui set Queries Todas las entidades\nidle 2\n"
-                                            "ui dump Content\n"
-                                            "ui press Refresh\nidle 2\n"
-                                            "ui dump Content\nquit\n");
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    ASSERT_EQ(proxy_.Rewritten(), 1) << run.out;
-    EXPECT_GT(references, 0) << run.out;
-    const std::vector<std::string> dumps = ContentDumps(run.out);
-    ASSERT_EQ(dumps.size(), 2u) << run.out;
-    const std::vector<std::string> written = ListedNames(dumps[0]);
-    const std::vector<std::string> straight = ListedNames(dumps[1]);
-    EXPECT_EQ(written, straight) << run.out;
-    EXPECT_TRUE(std::any_of(straight.begin(), straight.end(), BeyondAscii)) << run.out;
-    EXPECT_THAT(run.out, Not(HasSubstr("dialog:"))) << run.out;
+    for (const bool latin : {false, true})
+    {
+        SCOPED_TRACE(latin ? "a writer set to ISO-8859-1" : "a writer set to ASCII");
+        std::atomic<int> queries{0};
+        std::atomic<int> references{0};
+        std::atomic<bool> declared{false};
+        proxy_.RewriteFromNowOn(
+            [&queries, &references, &declared, latin](std::string& envelope)
+            {
+                if (!Answers(envelope, SCExecuteQuery::kCode) || queries++ != 0)
+                    return false;
+                if (latin)
+                    declared = ReplaceAll(envelope, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
+                references += WriteAsReferences(envelope);
+                return true;
+            });
+        const int rewritten = proxy_.Rewritten();
+        const ProgramResult run = RunHostScript("palette show Content\nidle 1\n"
+                                                "ui set Queries Todas las entidades\nidle 2\n"
+                                                "ui dump Content\n"
+                                                "ui press Refresh\nidle 2\n"
+                                                "ui dump Content\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_EQ(proxy_.Rewritten(), rewritten + 1) << run.out;
+        EXPECT_GT(references, 0) << run.out;
+        EXPECT_EQ(declared, latin) << run.out;
+        const std::vector<std::string> dumps = ContentDumps(run.out);
+        ASSERT_EQ(dumps.size(), 2u) << run.out;
+        const std::vector<std::string> written = ListedNames(dumps[0]);
+        const std::vector<std::string> straight = ListedNames(dumps[1]);
+        EXPECT_EQ(written, straight) << run.out;
+        EXPECT_TRUE(std::any_of(straight.begin(), straight.end(), BeyondAscii)) << run.out;
+        EXPECT_THAT(run.out, Not(HasSubstr("dialog:"))) << run.out;
+    }
 }

@@ -145,10 +145,10 @@ TEST_F(AnswerCharacterReferences, AReferenceOfAnyLengthIsReadAsTheCharacterItMea
         {"beside references the runtime reads whole", Label("&#xE9;&#x1F600;&lt;&#65;&#x0001F600;&eacute;"),
          L"\u00E9\U0001F600<A\U0001F600\u00C9"},
         {"in an attribute value", Label("x&#x1F600;", "xsd:str&#x00069;ng"), L"x\U0001F600"},
-        {"in an ISO-8859-1 answer, up to U+00FF",
-         Answer(Label("caf\xE9 caf&#x000E9; &#x00041;"), "<item xsi:type=\"xsd:int\">42</item>",
-                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
-         L"caf\u00E9 caf\u00E9 A"},
+        {"in an ISO-8859-1 answer's string",
+         Answer(Label("caf\xE9 caf&#x000E9; &#x00041; &#x1F600; &#128512; &#x04E2D; &#x0FFFD;"),
+                "<item xsi:type=\"xsd:int\">42</item>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
+         L"caf\u00E9 caf\u00E9 A \U0001F600 \U0001F600 \u4E2D \uFFFD"},
     };
     for (const Case& c : cases)
         for (const Framings& f : kEveryFraming)
@@ -274,8 +274,9 @@ TEST_F(AnswerCharacterReferences, ANumbersReferencesReadAsTheirDigitsOrNotAtAll)
     }
 }
 
-// What XML does not allow is refused in words, as is a character past U+00FF in an answer declared
-// ISO-8859-1, which the runtime would read there only through a reference it reads whole.
+// What XML does not allow is refused in words, as is, in an answer declared ISO-8859-1, a character
+// past U+00FF outside a string, which the runtime would read there as its low byte, or past U+FFFFF,
+// which no reference it reads whole names.
 TEST_F(AnswerCharacterReferences, WhatXmlDoesNotAllowIsRefusedInWords)
 {
     const std::string notACharacter =
@@ -284,6 +285,11 @@ TEST_F(AnswerCharacterReferences, WhatXmlDoesNotAllowIsRefusedInWords)
     const std::string unreadable =
         "a character reference that XML does not read (one without digits, with other "
         "characters among its digits, or with an upper-case X)";
+    const std::string pastLatin = "a character reference of more than six characters between \"&\" and \";\" "
+                                  "to a character past U+00FF "
+                                  "outside a string, or past U+FFFFF, in an answer declared ISO-8859 or "
+                                  "Latin, which this client does not "
+                                  "read whole";
     struct Case
     {
         const char* what;
@@ -302,12 +308,14 @@ TEST_F(AnswerCharacterReferences, WhatXmlDoesNotAllowIsRefusedInWords)
         {"a named reference", Answer(Label("&eacutes;")),
          "a named reference of more than six characters between \"&\" and \";\", which this client does not "
          "read whole"},
-        {"past U+00FF in an ISO-8859-1 answer",
-         Answer(Label("&#x1F600;"), "<item xsi:type=\"xsd:int\">42</item>",
+        {"past U+00FF in an ISO-8859-1 answer's number",
+         Answer(Label("x"), "<item xsi:type=\"xsd:int\">4&#x1F630;</item>",
                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
-         "a character reference of more than six characters between \"&\" and \";\" to a character past "
-         "U+00FF "
-         "in an answer declared ISO-8859 or Latin, which this client does not read whole"},
+         pastLatin},
+        {"past U+FFFFF in an ISO-8859-1 answer's string",
+         Answer(Label("&#x10FFFF;"), "<item xsi:type=\"xsd:int\">42</item>",
+                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
+         pastLatin},
     };
     for (const Case& c : cases)
         for (const Framings& f :
