@@ -17,6 +17,8 @@ public:
 
     // The declaration's text, as far as it is kept: it may name the encoding.
     void Declare(const std::string& declaration);
+    // Whether the runtime reads the answer as Latin-1, as the declaration has it.
+    bool IsLatin() const { return latin_; }
     // Reads the next byte; the words of what was refused, or null.
     const char* Read(unsigned char c);
 

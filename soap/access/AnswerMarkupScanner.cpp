@@ -7,8 +7,8 @@ namespace
 {
 // What the runtime keeps of an attribute's name.
 constexpr std::size_t kKeptNameBytes = 1023;
-// The runtime reads at most seven bytes after an ampersand, the ";" among them: a longer reference
-// it would read in part and take the rest for text ("&#x1F600;" as the character and ";").
+// The runtime reads at most seven bytes after an ampersand, the ";" among them: a longer name it
+// would read in part and take the rest for text.
 constexpr std::size_t kLongestReference = 6;
 
 bool IsBlank(unsigned char c)
@@ -469,9 +469,13 @@ void AnswerMarkupScanner::StepReference(unsigned char c)
     }
     if (!IsReferenceByte(c))
         Refuse("an ampersand that begins no reference");
-    else if (++step_ > kLongestReference)
-        Refuse("a reference of more than six characters between \"&\" and \";\", which this client "
-               "does not read whole (as \"&#x1F600;\" for a character past U+FFFF)");
+    else if (++step_ == 1)
+        namedReference_ = c != '#';
+    // A longer character reference is written as the runtime reads its character
+    // (AnswerCharacterReferences); a longer name is none of XML's.
+    else if (step_ > kLongestReference && namedReference_)
+        Refuse("a named reference of more than six characters between \"&\" and \";\", which this client "
+               "does not read whole");
 }
 
 void AnswerMarkupScanner::CountText(std::size_t bytes)

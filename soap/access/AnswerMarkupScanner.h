@@ -18,7 +18,8 @@
 // references inside quoted values, seven bytes after an ampersand whatever they are, and the bytes
 // after a UTF-8 lead byte whatever they are. So only the markup on which both readings agree is
 // read: an XML declaration at the start, elements whose attributes are names with quoted values,
-// texts with well-formed references that the runtime reads whole, well-formed comments, CDATA
+// texts with well-formed references (a character reference the runtime would read in part is
+// written as it reads its character first: AnswerCharacterReferences), well-formed comments, CDATA
 // sections, UTF-8 (or Latin-1 when the declaration names it). Anything else is refused as markup
 // this client does not read: SOAP forbids document type declarations and processing instructions
 // in a message, and no server writes the rest. A ">" after a "/" in a text, a CDATA section or a
@@ -133,6 +134,7 @@ private:
     std::size_t attributes_ = 0;
     std::size_t depth_ = 0;
     std::size_t step_ = 0; // within "CDATA[", the byte order mark or a reference
+    bool namedReference_ = false;
     unsigned char quote_ = '"';
     AnswerCharacterForm characters_;
     std::string name_;        // the attribute's name, as far as the runtime keeps it

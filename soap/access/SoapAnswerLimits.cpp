@@ -1,6 +1,7 @@
 #include "soap/access/SoapAnswerLimits.h"
 
 #include "common/ProcessMemory.h"
+#include "soap/access/AnswerCharacterReferences.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
@@ -87,6 +88,7 @@ struct Limit
     bool headerRead = false;
     std::optional<SoapEnvelopeFraming> framing;
     std::optional<AnswerMarkupScanner> markup;
+    AnswerCharacterReferences references;
     std::size_t messageBytes = 0;
     std::size_t keptBytes = 0;
     std::size_t heldAtBegin = 0;
@@ -136,6 +138,7 @@ int BeginAnswer(struct soap* context)
     limit->headerRead = false;
     limit->framing.reset();
     limit->markup.reset();
+    limit->references = {};
     limit->heldAtBegin = AllocatedBytes();
     limit->unmeasuredBytes = 0;
     limit->nextHeldReading = {};
@@ -217,6 +220,7 @@ void KeepOnlyTheTagsAttributes(struct soap* context)
 int ElementBegins(struct soap* context, const char* tag)
 {
     Limit* limit = LimitOf(context);
+    limit->references.SettleCount(context);
     if (limit->counted == Text::None && context->part == SOAP_IN_BODY && context->level == 2 &&
         soap_match_tag(context, tag, "SOAP-ENV:Fault") == SOAP_OK)
     {
@@ -396,6 +400,9 @@ size_t Receive(struct soap* context, char* buffer, size_t length)
     if (limit->refused.why != AnswerRefusal::None)
         return 0;
     KeepTheDeadline(*limit);
+    // Room in the runtime's buffer for a piece to grow by a reference cut before it.
+    if (buffer == context->buf && length > sizeof context->buf - AnswerCharacterReferences::kRoom)
+        length = sizeof context->buf - AnswerCharacterReferences::kRoom;
     // Without a deadline the answer is under none; with one, an attachment streamed into a file is
     // under the floor on its pace.
     const size_t received =
@@ -473,6 +480,7 @@ AnswerRefusal JudgeBody(Limit& limit, const char* data, size_t length)
                  [&](const char* envelope, size_t size)
                  {
                      envelopeBytes += size;
+                     limit.references.Read(envelope, size, static_cast<size_t>(envelope - data));
                      if (refusal == AnswerRefusal::None)
                          refusal = RefusalOf(markup.Feed(envelope, size));
                  });
@@ -520,6 +528,12 @@ int PrepareReceived(struct soap* context, const char* data, size_t length)
         {
             if (const AnswerRefusal refusal = JudgeBody(*limit, data, length); refusal != AnswerRefusal::None)
                 Refuse(context, *limit, refusal);
+            else if (const char* words =
+                         limit->references.Rewrite(context, context->buf + (data - context->buf), length))
+            {
+                Refuse(context, *limit, AnswerRefusal::Markup);
+                limit->refused.unreadable = words;
+            }
         }
         if (limit->counted != Text::None)
             limit->textBytes += length;

@@ -4,15 +4,18 @@
 // - the palette's own layout, which the plug-in stores on the server and reads back, with its ">"
 //   left unescaped ("<ITEMSVIEW .../>"): after a check-in, a Refresh lists the entities;
 // - entity names written with "/>" in a text or in a CDATA section, or as raw UTF-8, are listed as
-//   written; a name with a character past U+FFFF written as a reference, which the SOAP runtime
-//   would read in part, is refused in words, never listed with a stray ";", and the same query
-//   lists the server's names once they come as the stand-in writes them.
+//   written; a name with a character past U+FFFF written as a reference, or one with leading zeros,
+//   which the SOAP runtime would read in part, is listed as meant, never with a stray ";", and the
+//   same query lists the server's names once they come as the stand-in writes them;
+// - every character past ASCII of the server's names written as such references, as XML writers
+//   set to ASCII write them: the names listed are the server's.
 #include "tests/plugin/ContentRunnerFixture.h"
 #include "tests/support/AnsweringProxy.h"
 
 #include "soap/Commands/SCExecuteQuery.h"
 #include "soap/Commands/SCGetUserPref.h"
 
+#include <algorithm>
 #include <atomic>
 #include <regex>
 
@@ -152,20 +155,19 @@ void PrintTo(const NameForm& form, std::ostream* out)
     *out << form.name;
 }
 
-const std::string kReferenceRefused =
-    "The server answered with HTTP status 200 and markup this client does not read: a reference of more "
-    "than six characters between \"&\" and \";\", which this client does not read whole (as \"&#x1F600;\" "
-    "for a character past U+FFFF).";
-
 const NameForm kNameForms[] = {
     {"SlashGreaterThanInATextAndInACdataSection",
      {"Pie &lt;br/> foto", "<![CDATA[Pie <br/> foto]]>"},
      {"Pie <br/> foto", "Pie <br/> foto"},
      {}},
     {"AnEmojiAsRawUtf8", {"Cara \xF0\x9F\x98\x80"}, {"Cara \xF0\x9F\x98\x80"}, {}},
-    {"AnEmojiAsAHexadecimalReference", {"Cara &#x1F600;"}, {}, kReferenceRefused},
-    {"AnEmojiAsADecimalReference", {"Cara &#128512;"}, {}, kReferenceRefused},
-    {"TheLastCharacterAsAReference", {"Cara &#x10FFFF;"}, {}, kReferenceRefused},
+    {"AnEmojiAsAHexadecimalReference", {"Cara &#x1F600;"}, {"Cara \xF0\x9F\x98\x80"}, {}},
+    {"AnEmojiAsADecimalReference", {"Cara &#128512;"}, {"Cara \xF0\x9F\x98\x80"}, {}},
+    {"TheLastCharacterAsAReference", {"Cara &#x10FFFF;"}, {"Cara \xF4\x8F\xBF\xBF"}, {}},
+    {"ReferencesWithLeadingZeros",
+     {"Cara caf&#x000E9; &#0000233;", "Pie &#x0003C;br/&#x0003E;"},
+     {"Cara caf\xC3\xA9 \xC3\xA9", "Pie <br/>"},
+     {}},
 };
 
 class AnswerFormsNamesRunner : public AnswerFormsRunner, public testing::WithParamInterface<NameForm>
@@ -225,3 +227,85 @@ TEST_P(AnswerFormsNamesRunner, ANameIsListedAsWrittenOrRefusedInWordsAndTheSameQ
 
 INSTANTIATE_TEST_SUITE_P(Names, AnswerFormsNamesRunner, testing::ValuesIn(kNameForms),
                          [](const testing::TestParamInfo<NameForm>& info) { return info.param.name; });
+
+namespace
+{
+// Every character past ASCII in the text written as a character reference, by turns in decimal, in
+// hexadecimal with leading zeros and in decimal with leading zeros; how many were.
+int WriteAsReferences(std::string& text)
+{
+    std::string written;
+    int count = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80)
+        {
+            written += text[i++];
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        unsigned long c = lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const char* forms[] = {"&#{0};", "&#x{0:06X};", "&#{0:07};"};
+        written += fmt::format(fmt::runtime(forms[count++ % 3]), c);
+        i += length;
+    }
+    text = std::move(written);
+    return count;
+}
+
+// Whether the text holds a character past ASCII.
+bool BeyondAscii(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+} // namespace
+
+// Headless: the content palette lists every entity while the proxy writes each character past ASCII
+// in the first answer's names as a reference, as a writer set to ASCII does and as one set to
+// ISO-8859-1 does (which says so in the XML declaration), then the user clicks Refresh and the
+// answer comes as the stand-in writes it: the two lists are the same, names past ASCII among them,
+// and no word of a refusal is shown.
+TEST_F(AnswerFormsRunner, NamesWhoseCharactersComeAsReferencesOfAnyLengthAreListedAsTheServersNames)
+{
+    ServeDemoFixture();
+    home_.WriteSession("server", "[Privileges]\nAll=true\n");
+    home_.WriteConfig({}, proxy_.Port());
+    for (const bool latin : {false, true})
+    {
+        SCOPED_TRACE(latin ? "a writer set to ISO-8859-1" : "a writer set to ASCII");
+        std::atomic<int> queries{0};
+        std::atomic<int> references{0};
+        std::atomic<bool> declared{false};
+        proxy_.RewriteFromNowOn(
+            [&queries, &references, &declared, latin](std::string& envelope)
+            {
+                if (!Answers(envelope, SCExecuteQuery::kCode) || queries++ != 0)
+                    return false;
+                if (latin)
+                    declared = ReplaceAll(envelope, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
+                references += WriteAsReferences(envelope);
+                return true;
+            });
+        const int rewritten = proxy_.Rewritten();
+        const ProgramResult run = RunHostScript("palette show Content\nidle 1\n"
+                                                "ui set Queries Todas las entidades\nidle 2\n"
+                                                "ui dump Content\n"
+                                                "ui press Refresh\nidle 2\n"
+                                                "ui dump Content\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_EQ(proxy_.Rewritten(), rewritten + 1) << run.out;
+        EXPECT_GT(references, 0) << run.out;
+        EXPECT_EQ(declared, latin) << run.out;
+        const std::vector<std::string> dumps = ContentDumps(run.out);
+        ASSERT_EQ(dumps.size(), 2u) << run.out;
+        const std::vector<std::string> written = ListedNames(dumps[0]);
+        const std::vector<std::string> straight = ListedNames(dumps[1]);
+        EXPECT_EQ(written, straight) << run.out;
+        EXPECT_TRUE(std::any_of(straight.begin(), straight.end(), BeyondAscii)) << run.out;
+        EXPECT_THAT(run.out, Not(HasSubstr("dialog:"))) << run.out;
+    }
+}

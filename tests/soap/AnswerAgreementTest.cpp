@@ -241,6 +241,12 @@ std::vector<Construct> Constructs()
     InEveryBody(constructs, "elements inside strings, past what the client may hold",
                 kEnvelopeOpen + "><SOAP-ENV:Body>" + ReplyWith(ElementsInStrings(120, 60000)) + kBodyEnd,
                 false, HoldingBounds());
+    InEveryBody(constructs, "character references the runtime would read in part",
+                kEnvelopeOpen + "><SOAP-ENV:Body>" +
+                    ReplyWith("<item xsi:type=\"xsd:str&#x00069;ng\">&#x1F600;&#128512;&#x10FFFF;&#0000233;"
+                              "&#x0003C;</item>") +
+                    kBodyEnd,
+                true, SmallBounds());
     InEveryBody(constructs, "elements inside strings, within what the client may hold",
                 kEnvelopeOpen + "><SOAP-ENV:Body>" + ReplyWith(ElementsInStrings(4, 60000)) + kBodyEnd, true,
                 HoldingBounds());

@@ -131,12 +131,9 @@ TEST(AnswerMarkup, MarkupTheRuntimeReadsItsOwnWayIsRefused)
         {"a Latin-1 byte order mark", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xEF\xBB\xBF</a>",
          "bytes that read as a byte order mark"},
         {"a control character", "<a>\x01</a>", "a control character"},
-        {"a reference the runtime reads in part", "<a>&#x1F600;</a>",
-         "a reference of more than six characters between \"&\" and \";\", which this client does not read "
-         "whole (as \"&#x1F600;\" for a character past U+FFFF)"},
-        {"a reference with leading zeros", "<a x=\"&#x00041;\"/>",
-         "a reference of more than six characters between \"&\" and \";\", which this client does not read "
-         "whole (as \"&#x1F600;\" for a character past U+FFFF)"},
+        {"a name the runtime reads in part", "<a>&eacutes;</a>",
+         "a named reference of more than six characters between \"&\" and \";\", which this client does not "
+         "read whole"},
         {"a / in a tag that does not end it", "<a/ x>", "a \"/\" in a tag that does not end it"},
         {"attributes not set apart", "<a x=\"1\"y=\"2\"/>", "attributes not set apart by blanks"},
         {"text before the root", "x<a/>", "text outside the root element"},
@@ -167,6 +164,9 @@ TEST(AnswerMarkup, MarkupBothReadAlikeIsRead)
         // ">" after "/" is XML's in a text, a CDATA section and a value; references the runtime
         // reads whole.
         "<a x=\"/>\">Pie &lt;br/> foto<![CDATA[Pie <br/> foto]]>&#65535;&#x0041;&eacute;</a>",
+        // Character references of any length, which the runtime is handed as it reads their
+        // characters (AnswerCharacterReferences).
+        "<a x=\"&#x00041;\">&#x1F600;&#128512;&#x10FFFF;&#0000233;</a>",
     };
     for (const std::string& answer : answers)
         for (const bool byteByByte : {false, true})

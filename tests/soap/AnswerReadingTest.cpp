@@ -6,8 +6,9 @@
 // - what the client really holds as it reads (a string's elements the runtime reads into it, tags
 //   and blanks and all), refused past its bound, within a bounded address space;
 // - what servers write that the runtime reads right: ">" after "/" in a text or a CDATA section,
-//   elements passed over that hold one, names declared afresh on every element; and what it would
-//   read otherwise, refused: a "/>" inside a value's elements, a reference it reads in part.
+//   elements passed over that hold one, names declared afresh on every element, references of any
+//   length; and what it would read otherwise, refused: a "/>" inside a value's elements, a reference
+//   to a character XML does not allow.
 // Each call's connection works for the next call.
 #include "tests/soap/AnswerCalls.h"
 #include "tests/soap/ServerAccessTestSupport.h"
@@ -281,6 +282,8 @@ TEST_F(AnswerReading, WhatServersWriteIsReadAsSent)
          L"A"
          L"\u00E9\u00C9"
          L"\U0001F600"},
+        {"references it would read in part", Answer(Label("&#x1F600;&#128512;&#x10FFFF;&#x000E9;")),
+         L"\U0001F600\U0001F600\U0010FFFF\u00E9"},
         {"200 records of 45 items, each with a prefix of its own",
          Answer(Label("x"), RecordsWithNumberedPrefixes(200, 45)), L"x"},
     };
@@ -307,12 +310,13 @@ TEST_F(AnswerReading, WhatServersWriteIsReadAsSent)
 
 // What the runtime would read otherwise than it was sent is refused in words: a ">" after "/" in
 // an element inside a value, where the runtime takes it for an empty element's end and loses its
-// place; a reference longer than it reads whole.
+// place; a reference of a character XML does not allow, which the runtime would read in part.
 TEST_F(AnswerReading, WhatTheRuntimeWouldReadOtherwiseIsRefusedInWords)
 {
-    const std::string longReference =
-        "markup this client does not read: a reference of more than six characters between \"&\" and \";\", "
-        "which this client does not read whole (as \"&#x1F600;\" for a character past U+FFFF).";
+    const std::string notACharacter =
+        "markup this client does not read: a character reference to a character that XML does not allow (a "
+        "NUL "
+        "or another control character, a surrogate, U+FFFE, U+FFFF, or U+110000 and past it).";
     struct Case
     {
         const char* what;
@@ -328,11 +332,9 @@ TEST_F(AnswerReading, WhatTheRuntimeWouldReadOtherwiseIsRefusedInWords)
          "markup this client does not read: an end tag \"</b>\" where the end of \"item\" was due, as a "
          "\"/>\" "
          "in a text makes one where the runtime passes over elements."},
-        {"a character past U+FFFF as a hexadecimal reference", Answer(Label("&#x1F600;")), longReference},
-        {"a character past U+FFFF as a decimal reference", Answer(Label("&#128512;")), longReference},
-        {"the last character as a reference", Answer(Label("&#x10FFFF;")), longReference},
-        {"leading zeros in a value",
-         Answer(Label("x"), "<item xsi:type=\"xsd:string\" a=\"&#x00041;\">y</item>"), longReference},
+        {"a reference past the last character", Answer(Label("&#x110000;")), notACharacter},
+        {"a NUL as a reference with leading zeros",
+         Answer(Label("x"), "<item xsi:type=\"xsd:string\" a=\"&#x00000;\">y</item>"), notACharacter},
     };
     for (const Case& c : cases)
         for (const Framing framing : {Framing::Length, Framing::ByteChunks, Framing::GzipChunks})
