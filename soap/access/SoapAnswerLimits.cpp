@@ -1,6 +1,7 @@
 #include "soap/access/SoapAnswerLimits.h"
 
 #include "common/ProcessMemory.h"
+#include "soap/access/AnswerReferenceWork.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
@@ -221,6 +222,8 @@ int ElementBegins(struct soap* context, const char* tag)
     return result;
 }
 
+std::size_t Growth(const Limit& limit);
+
 const char* LocalName(const char* tag)
 {
     const char* colon = std::strrchr(tag, ':');
@@ -236,6 +239,16 @@ int ElementEnds(struct soap* context, const char* tag, const char* expected)
     if (limit->elementEnds != nullptr)
         if (const int result = limit->elementEnds(context, tag, expected); result != SOAP_OK)
             return result;
+    // The runtime resolves the message's references once it is read: what that takes is judged at
+    // the body's end, before it begins.
+    if (expected != nullptr && std::strcmp(expected, "SOAP-ENV:Body") == 0 &&
+        limit->refused.why == AnswerRefusal::None)
+        if (const AnswerRefusal why = JudgeAnswerReferences(context, limit->bounds, Growth(*limit));
+            why != AnswerRefusal::None)
+        {
+            Refuse(context, *limit, why);
+            return context->error = SOAP_HTTP_ERROR;
+        }
     if (expected == nullptr || *expected == '\0' || std::strchr(expected, '*') != nullptr ||
         std::strcmp(expected, "-") == 0 || std::strcmp(LocalName(tag), LocalName(expected)) == 0 ||
         limit->refused.why != AnswerRefusal::None)

@@ -26,6 +26,9 @@
 //   element's end and lose its place: an element it does not know is passed over as XML reads it,
 //   and an end tag that ends another element than the one the runtime reads is refused. Values
 //   nested deeper than the depth bound are refused.
+// - The references of the message, at its body's end, before the runtime resolves them: the copies
+//   it makes of a value held by value for each reference count with the memory below, and the
+//   steps of its walks of the message's ids are bounded (AnswerReferenceWork).
 // - The message as it is decoded: the envelope and what the runtime keeps in memory beside it
 //   (MIME parts, DIME records' fields); DIME attachments, which are streamed to files, are not in
 //   it. And the memory the client comes to hold as it reads the answer, as its allocator has
@@ -64,6 +67,9 @@ struct SoapAnswerBounds
     std::size_t heldBytes = std::size_t{384} << 20;
     // How deep values may nest, as elements and through references.
     std::size_t depth = 128;
+    // The steps the runtime's walks of the message's ids take once it is read, as it resolves its
+    // references (AnswerReferenceWork).
+    std::size_t referenceSteps = std::size_t{1} << 26;
     // Where the receive time-out is set, for the words of an answer that did not end in it
     // ("HOST.ReceiveTimeout in ..."); empty: not said.
     std::string receiveTimeoutSetting;

@@ -1,8 +1,10 @@
 #include "soap/access/SoapResponseReader.h"
 
+#include "soap/access/AnswerSlotTable.h"
 #include "soap/access/SoapStreamedList.h"
 #include "soap/bindings/SoapBindings.h"
 
+#include <string>
 #include <utility>
 
 namespace
@@ -27,18 +29,16 @@ bool IsPlainArray(struct soap* soap, bool typeRequired)
 
 bool ReadStreamedList(struct soap* soap, xsd__anyType** slot, const SoapStreamedList& stream);
 
-// The element `tag` as an array whose items `readOne(slot, index)` reads, each item's element
-// peeked. The slots are collected as the generated reader collects them, so that references into
-// them are kept up to date. Null with soap->error when it does not read.
+// The items of the array whose start tag was just read, each read by `readOne(slot, index)` with
+// its element peeked, then the array's end tag. The slots are collected as the generated reader
+// collects them, so that references into them are kept up to date, and saved in time
+// proportional to them (AnswerSlotTable). False with soap->error when it does not read.
 template <class ReadOne>
-norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
+bool ReadItemsOf(struct soap* soap, const char* tag, norlas__array* array, ReadOne readOne)
 {
-    if (soap_element_begin_in(soap, tag, 1, nullptr))
-        return nullptr;
-    norlas__array* array = soap_new_norlas__array(soap, -1);
-    if (array == nullptr || !soap->body)
-        return array;
-    struct soap_blist* block = nullptr;
+    if (!soap->body)
+        return true;
+    AnswerSlotTable slots(soap);
     xsd__anyType** slot = nullptr;
     int count = 0;
     for (;;)
@@ -46,17 +46,14 @@ norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
         soap->error = SOAP_TAG_MISMATCH;
         if (!soap_element_begin_in(soap, "item", 1, nullptr))
         {
-            if (slot == nullptr)
-            {
-                if (block == nullptr)
-                    block = soap_alloc_block(soap);
-                slot = static_cast<xsd__anyType**>(soap_push_block_max(soap, block, sizeof(xsd__anyType*)));
-                if (slot == nullptr)
-                    return nullptr;
-                *slot = nullptr;
-            }
+            if (slot == nullptr && (slot = slots.Push()) == nullptr)
+                return false;
+            // A reference may leave the slot waiting for its value in the runtime's chain.
+            const std::string href = soap->href;
             if (readOne(slot, count))
             {
+                if (!href.empty())
+                    slots.NoteReference(slot, href.c_str());
                 ++count;
                 slot = nullptr;
                 continue;
@@ -67,18 +64,65 @@ norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
         if (soap->error == SOAP_NO_TAG)
             break;
         if (soap->error)
-            return nullptr;
+            return false;
     }
     if (slot != nullptr)
-        soap_pop_block(soap, block);
-    if (count > 0)
-        array->item = static_cast<xsd__anyType**>(soap_save_block(soap, block, nullptr, 1));
-    else if (block != nullptr)
-        soap_end_block(soap, block);
+        slots.Pop();
+    array->item = slots.Save();
+    if (count > 0 && array->item == nullptr)
+        return false;
     array->__sizeitem = count;
-    if (soap_element_end_in(soap, tag))
+    return soap_element_end_in(soap, tag) == SOAP_OK;
+}
+
+// The element `tag` as an array whose items `readOne(slot, index)` reads, each item's element
+// peeked. Null with soap->error when it does not read.
+template <class ReadOne>
+norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
         return nullptr;
-    return array;
+    norlas__array* array = soap_new_norlas__array(soap, -1);
+    if (array == nullptr)
+        return nullptr;
+    return ReadItemsOf(soap, tag, array, readOne) ? array : nullptr;
+}
+
+// The element just peeked is an array that names itself (an id) and that this reader can read,
+// as the runtime would read it: of the array's type, not nil, no reference, and an id no reference
+// has taken for another type.
+bool IsNamedArray(struct soap* soap)
+{
+    if (soap->null || *soap->id == '\0' || *soap->href != '\0' ||
+        soap_match_tag(soap, soap->type, "norlas:array") != SOAP_OK)
+        return false;
+    const int expected = soap_lookup_type(soap, soap->id);
+    return expected == 0 || expected == SOAP_TYPE_xsd__anyType || expected == SOAP_TYPE_norlas__array;
+}
+
+bool ReadItem(struct soap* soap, xsd__anyType** slot, EntryState* state);
+
+// The element `tag` (any, when null) as an array that names itself, peeked (IsNamedArray): the
+// array is entered under its id as the generated reader enters it, so that every reference to it,
+// before and after, reaches it. Null with soap->error when it does not read.
+norlas__array* ReadNamedArray(struct soap* soap, const char* tag)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return nullptr;
+    auto* array = static_cast<norlas__array*>(soap_id_enter(soap, soap->id, nullptr, SOAP_TYPE_norlas__array,
+                                                            sizeof(norlas__array), soap->type,
+                                                            soap->arrayType, soap_instantiate, soap_fbase));
+    if (array == nullptr)
+        return nullptr;
+    if (soap->alloced != SOAP_TYPE_norlas__array)
+    {
+        soap->error = SOAP_TYPE;
+        return nullptr;
+    }
+    array->soap_default(soap);
+    const bool read = ReadItemsOf(soap, tag, array,
+                                  [soap](xsd__anyType** slot, int) { return ReadItem(soap, slot, nullptr); });
+    return read ? array : nullptr;
 }
 
 // One <item> into the slot, its element peeked; false with soap->error when it does not read.
@@ -92,11 +136,17 @@ bool ReadItem(struct soap* soap, xsd__anyType** slot, EntryState* state)
     if (state != nullptr && (*soap->id != '\0' || reference))
         state->plain = false;
     const bool array = IsPlainArray(soap, true);
+    const bool named = !array && IsNamedArray(soap);
     soap_revert(soap);
     if (array)
     {
         *slot = ReadItems(soap, "item",
                           [soap, state](xsd__anyType** inner, int) { return ReadItem(soap, inner, state); });
+        return *slot != nullptr;
+    }
+    if (named)
+    {
+        *slot = ReadNamedArray(soap, "item");
         return *slot != nullptr;
     }
     if (soap_in_PointerToxsd__anyType(soap, "item", slot, "xsd:anyType") == nullptr)
@@ -246,6 +296,26 @@ bool ReadReply(struct soap* soap, const SoapStreamedList* list, norlas__CRespons
     }
     return soap_element_end_in(soap, "") == SOAP_OK;
 }
+// The values a SOAP 1.1 body holds after the reply, which references name, as the runtime reads
+// them (soap_getindependent), but those that are arrays read by this reader.
+int ReadIndependents(struct soap* soap)
+{
+    if (soap->version != 1)
+        return SOAP_OK;
+    for (;;)
+    {
+        if (soap_peek_element(soap))
+            break;
+        int type = 0;
+        const bool read = IsNamedArray(soap) ? ReadNamedArray(soap, nullptr) != nullptr
+                                             : soap_getelement(soap, nullptr, &type) != nullptr;
+        if (!read && ((soap->error && soap->error != SOAP_TAG_MISMATCH) || soap_ignore_element(soap)))
+            break;
+    }
+    if (soap->error == SOAP_NO_TAG || soap->error == SOAP_EOF)
+        soap->error = SOAP_OK;
+    return soap->error;
+}
 } // namespace
 
 norlas__CResponseData* ReadResponseData(struct soap* soap, const char* tag, const SoapStreamedList* list)
@@ -263,8 +333,12 @@ int ReceiveExecCommandReply(struct soap* soap, const SoapStreamedList* list, nor
     if (soap_recv_fault(soap, 1))
         return soap->error;
     norlas__CResponseData* read = nullptr;
-    if (!ReadReply(soap, list, read) || soap_getindependent(soap) || soap->error)
+    // A block kept open while the body is read: the runtime walks every id held at the end of
+    // each outermost block (a string read outside any list, a value after the reply).
+    AnswerBlockHold hold(soap);
+    if (!ReadReply(soap, list, read) || ReadIndependents(soap) || soap->error)
         return soap_recv_fault(soap, 0);
+    hold.Release();
     if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap))
         return soap_closesock(soap);
     data = read;
