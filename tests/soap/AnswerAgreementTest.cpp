@@ -229,8 +229,8 @@ std::vector<Construct> Constructs()
 }
 
 // Files whose names refer to one name of 60,000 characters, which the runtime copies into each
-// once the answer is read; ids whose values wait for such copies, which it walks for each; and
-// many ids as Axis writes multi-references.
+// once the answer is read (40 copies are past what the client may hold); ids whose values wait for such
+// copies, which it walks for each; and many ids as Axis writes multi-references.
 void InEveryReferences(std::vector<Construct>& constructs)
 {
     const auto files = [](int count, int names, size_t size)
@@ -248,8 +248,8 @@ void InEveryReferences(std::vector<Construct>& constructs)
         return kEnvelopeOpen + kEncodingNamespace + "><SOAP-ENV:Body>" + ReplyWith(items + "</item>") +
                kBodyEnd;
     };
-    InEveryBody(constructs, "a name referred to by 20 files, past what the client may hold",
-                files(20, 1, 60000), false, HoldingBounds());
+    InEveryBody(constructs, "a name referred to by 40 files, past what the client may hold",
+                files(40, 1, 60000), false, HoldingBounds());
     InEveryBody(constructs, "a name referred to by 2 files", files(2, 1, 60000), true, HoldingBounds());
     SoapAnswerBounds fewSteps = HoldingBounds();
     fewSteps.referenceSteps = 1 << 18;
@@ -447,6 +447,9 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     const auto start = Clock::now();
     norlas__CResponseData* data = nullptr;
     outcome.result = proxy.recv_ExecCommand(data);
+    // What the runtime made once the last byte was in: its copies of values referred to by value.
+    const size_t read = AllocatedBytes();
+    w.mostHeld = std::max(w.mostHeld, read > w.heldAtBegin ? read - w.heldAtBegin : 0);
     // As the plug-in's connection reads a reply.
     if (outcome.result == SOAP_OK && data != nullptr)
         outcome.result = JudgeAnswerItems(&proxy, *data);
