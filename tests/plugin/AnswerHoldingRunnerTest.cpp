@@ -2,7 +2,8 @@
 // that comes in little but that the client would hold or build without end, as a user meets it:
 // an entity's extra property whose value holds itself through a reference (the plug-in's copy of
 // it followed the reference until the stack ran out), references that fan out into gigabytes of
-// copies, and strings whose elements the runtime reads into them, tags and blanks and all. The
+// copies, file items whose names the runtime copies from one long name once the answer is read,
+// and strings whose elements the runtime reads into them, tags and blanks and all. The
 // query is told in words within seconds, the host stays small, and once the proxy passes the
 // server's answers on again the same query works.
 #include "tests/plugin/ProxyRunnerFixture.h"
@@ -123,6 +124,24 @@ AnsweringProxy::Answer RowsWhoseNamesAreOneString()
                          "</item>" + xml.substr(at + marker.size())});
 }
 
+// File items among an entity's extra properties whose names refer to the name of one more, of so
+// many characters: the runtime copies the name into each once the answer is read.
+AnsweringProxy::Answer FilesNamedByOneName(int files, size_t characters)
+{
+    std::vector<WireItem> properties;
+    for (int file = 0; file < files; ++file)
+        properties.push_back(ExtraProperty(WireItem::String(L"Fichero"), WireItem::String(L"VALUE")));
+    properties.push_back(ExtraProperty(WireItem::String(L"Nombre"), WireItem::String(L"NAME")));
+    const std::string xml = QueryAnswerWithExtraProperties(
+        std::move(properties),
+        "<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:ref=\"name\"/></item>");
+    const std::string marker = MarkerItem("NAME");
+    const size_t at = xml.find(marker);
+    return GzipChunksOf(
+        {xml.substr(0, at) + "<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:id=\"name\">",
+         characters, "</mName></item>" + xml.substr(at + marker.size())});
+}
+
 // The text gzip'd as one stream, in chunks of what each 64 KiB of it deflate to, made as they are
 // sent. (GzipFilledText keeps every piece of a filler it has deflated, keyed by the filler: for a
 // filler of 15 MiB, gigabytes.)
@@ -224,6 +243,8 @@ const HeldAnswer kHeldAnswers[] = {
     {"ArraysTwentyFourDeepEachHoldingTheNextTwice", AValueOfArraysEachHoldingTheNextTwice, kHeld},
     {"FiftyNamesThatAreOneStringOf4MiB", RowsWhoseNamesAreOneString, kHeld},
     {"TenStringsOf15MiBOfElementsTheRuntimeReadsIntoThem", TenStringsOfElements, kHeld},
+    {"TwentyFilesNamedByOneNameOf4MiCharacters", [] { return FilesNamedByOneName(20, 4 * kMiB); }, kHeld},
+    {"SixtyFilesNamedByOneNameOf16MiCharacters", [] { return FilesNamedByOneName(60, 16 * kMiB); }, kHeld},
 };
 
 class AnswerHoldingRunner : public ProxyRunner, public testing::WithParamInterface<HeldAnswer>
