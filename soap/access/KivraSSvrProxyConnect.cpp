@@ -5,6 +5,7 @@
 #include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapResponseReader.h"
+#include "soap/access/SoapStreamedList.h"
 
 #include <cstring>
 
@@ -54,8 +55,11 @@ void KivraSSvrProxyConnect::SetTransport(bool useHttps)
 
 int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
 {
-    const int result = streamedList_ == nullptr ? KivraSSvrProxy::recv_ExecCommand(data)
-                                                : ReceiveExecCommandReply(this, streamedList_, data);
+    // A reply without a list to stream is read by the same reader, which saves its lists without
+    // walking every id of the message for each item: no list is at a position below 0.
+    static const SoapStreamedList kNoList(-1, [](int, norlas__array*) {});
+    const int result =
+        ReceiveExecCommandReply(this, streamedList_ != nullptr ? streamedList_ : &kNoList, data);
     if (result != SOAP_OK || data == nullptr)
         return result;
     if (const int judged = JudgeAnswerItems(this, *data); judged != SOAP_OK)

@@ -199,6 +199,25 @@ bool ReadDataArray(struct soap* soap, const char* tag, norlas__array** out, cons
     return *out != nullptr;
 }
 
+// The array member `tag`, read here when it is plain or names itself, by the generated reader
+// otherwise.
+bool ReadArrayMember(struct soap* soap, const char* tag, norlas__array** out)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return false;
+    const bool plain = IsPlainArray(soap, false);
+    const bool named = !plain && IsNamedArray(soap);
+    soap_revert(soap);
+    if (plain)
+        *out =
+            ReadItems(soap, tag, [soap](xsd__anyType** slot, int) { return ReadItem(soap, slot, nullptr); });
+    else if (named)
+        *out = ReadNamedArray(soap, tag);
+    else
+        return soap_in_PointerTonorlas__array(soap, tag, out, "norlas:array") != nullptr;
+    return *out != nullptr;
+}
+
 // One member of the response's data, when the peeked element is one; false with soap->error
 // otherwise (SOAP_TAG_MISMATCH when it is none of them).
 bool ReadMember(struct soap* soap, norlas__CResponseData& data, const SoapStreamedList& list)
@@ -224,7 +243,7 @@ bool ReadMember(struct soap* soap, norlas__CResponseData& data, const SoapStream
     if (soap->error != SOAP_TAG_MISMATCH)
         return false;
     for (const auto& [name, member] : kArrays)
-        if (soap_in_PointerTonorlas__array(soap, name, &(data.*member), "norlas:array") != nullptr)
+        if (ReadArrayMember(soap, name, &(data.*member)))
             return true;
         else if (soap->error != SOAP_TAG_MISMATCH)
             return false;

@@ -151,9 +151,9 @@ std::string NamesEachReferredToOnce(int count)
 
 } // namespace
 
-// Many ids are read in time proportional to them, by the plug-in's own reader: 60,000 ids in one
-// list, beside 20,000 arrays, and a page of 20,000 rows written as Axis writes multi-references
-// (read by the generated reader too) are read as sent within the receive time-out. Ids whose
+// Many ids are read in time proportional to them, a list streamed or not: 60,000 ids in one list,
+// beside 20,000 arrays, and a page of 20,000 rows written as Axis writes multi-references are read
+// as sent within the receive time-out. Ids whose
 // values wait for copies, 20,000 of them, which the runtime would resolve in billions of steps, are
 // refused in words within the time-out.
 TEST_F(AnswerReferences, ManyIdsAreReadOrRefusedInWordsWithinTheReceiveTimeOut)
@@ -168,10 +168,12 @@ TEST_F(AnswerReferences, ManyIdsAreReadOrRefusedInWordsWithinTheReceiveTimeOut)
     };
     const std::vector<Case> cases = {
         {"60,000 ids in one list", IdsBesideArrays(60000, 0), true, ""},
+        {"60,000 ids in one list", IdsBesideArrays(60000, 0), false, ""},
         {"60,000 ids beside 20,000 arrays", IdsBesideArrays(60000, 20000), true, ""},
         {"20,000 rows as Axis writes multi-references", MultiReferencesAsAxisWritesThem(20000), true, ""},
         {"2,000 rows as Axis writes multi-references", MultiReferencesAsAxisWritesThem(2000), false, ""},
         {"20,000 names each referred to once", NamesEachReferredToOnce(20000), true, kReferences},
+        {"20,000 names each referred to once", NamesEachReferredToOnce(20000), false, kReferences},
     };
     for (const Case& c : cases)
         for (const Framing framing : {Framing::Chunks, Framing::GzipToClose})
