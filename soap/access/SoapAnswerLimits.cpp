@@ -1,6 +1,7 @@
 #include "soap/access/SoapAnswerLimits.h"
 
 #include "common/ProcessMemory.h"
+#include "soap/access/AnswerIdWalks.h"
 #include "soap/access/AnswerReferenceWork.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
@@ -95,6 +96,8 @@ struct Limit
     std::optional<Clock::time_point> deadline;
     std::optional<Clock::time_point> pausedSince;
     RefusedAnswer refused;
+    // The runtime's walks of the message's ids as it reads it.
+    AnswerIdWalks walks;
 };
 
 Limit* LimitOf(struct soap* context)
@@ -133,6 +136,7 @@ int BeginAnswer(struct soap* context)
     limit->headerRead = false;
     limit->framing.reset();
     limit->markup.reset();
+    limit->walks.Begin();
     limit->heldAtBegin = AllocatedBytes();
     limit->unmeasuredBytes = 0;
     limit->nextHeldReading = {};
@@ -219,6 +223,14 @@ int ElementBegins(struct soap* context, const char* tag)
     }
     const int result = limit->elementBegins != nullptr ? limit->elementBegins(context, tag) : SOAP_OK;
     KeepOnlyTheTagsAttributes(context);
+    limit->walks.ElementBegins(context->level, *context->id != '\0' || *context->href != '\0',
+                               context->body != 0, context->blist == nullptr);
+    if (result == SOAP_OK && limit->refused.why == AnswerRefusal::None &&
+        limit->walks.Steps() > limit->bounds.referenceSteps)
+    {
+        Refuse(context, *limit, AnswerRefusal::References);
+        return context->error = SOAP_HTTP_ERROR;
+    }
     return result;
 }
 
@@ -605,6 +617,12 @@ void NoteAttachmentStreaming(struct soap* context, bool streaming)
         limit->streaming = streaming;
         KeepTheDeadline(*limit);
     }
+}
+
+void NoteListSavedWithoutWalks(struct soap* context)
+{
+    if (Limit* limit = LimitOf(context))
+        limit->walks.SavedWithoutWalks(context->level);
 }
 
 std::size_t AnswerHeldGrowth(struct soap* context)

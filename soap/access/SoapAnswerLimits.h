@@ -28,7 +28,8 @@
 //   nested deeper than the depth bound are refused.
 // - The references of the message, at its body's end, before the runtime resolves them: the copies
 //   it makes of a value held by value for each reference count with the memory below, and the
-//   steps of its walks of the message's ids are bounded (AnswerReferenceWork).
+//   steps of its walks of the message's ids are bounded (AnswerReferenceWork); so are the steps of
+//   those it takes as it reads, counted as the elements begin (AnswerIdWalks).
 // - The message as it is decoded: the envelope and what the runtime keeps in memory beside it
 //   (MIME parts, DIME records' fields); DIME attachments, which are streamed to files, are not in
 //   it. And the memory the client comes to hold as it reads the answer, as its allocator has
@@ -88,6 +89,10 @@ void SetLargeAnswerAdvice(struct soap* context, std::string advice);
 // Between a DIME attachment's being opened to be streamed into a file and its close: only then
 // does the answer keep the silence rule alone.
 void NoteAttachmentStreaming(struct soap* context, bool streaming);
+
+// The list whose start tag was read last is saved without the runtime's walk of every id for each
+// of its items (AnswerIdWalks).
+void NoteListSavedWithoutWalks(struct soap* context);
 
 // How much more the process holds than when the answer being read began.
 std::size_t AnswerHeldGrowth(struct soap* context);

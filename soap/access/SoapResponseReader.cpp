@@ -1,6 +1,7 @@
 #include "soap/access/SoapResponseReader.h"
 
 #include "soap/access/AnswerSlotTable.h"
+#include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapStreamedList.h"
 #include "soap/bindings/SoapBindings.h"
 
@@ -38,6 +39,7 @@ bool ReadItemsOf(struct soap* soap, const char* tag, norlas__array* array, ReadO
 {
     if (!soap->body)
         return true;
+    NoteListSavedWithoutWalks(soap);
     AnswerSlotTable slots(soap);
     xsd__anyType** slot = nullptr;
     int count = 0;

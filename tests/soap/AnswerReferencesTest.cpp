@@ -135,6 +135,17 @@ std::string IdsBesideArrays(int count, int arrays)
     return Answer(items);
 }
 
+// `count` empty strings with ids in one list of data that names itself: the data, and its lists
+// with it, are the generated reader's, which walks every id for each item it saves.
+std::string IdsInDataThatNamesItself(int count)
+{
+    std::string answer = IdsBesideArrays(count, 0);
+    const std::string data = "<data xsi:type=\"norlas:CResponseData\">";
+    answer.replace(answer.find(data), data.size(),
+                   "<data SOAP-ENC:id=\"d\" xsi:type=\"norlas:CResponseData\">");
+    return answer;
+}
+
 // `count` files whose names each refer to a name of its own, the names after them: every name
 // waits for its copy, and the runtime walks every id for each.
 std::string NamesEachReferredToOnce(int count)
@@ -153,7 +164,8 @@ std::string NamesEachReferredToOnce(int count)
 
 // Many ids are read in time proportional to them, a list streamed or not: 60,000 ids in one list,
 // beside 20,000 arrays, and a page of 20,000 rows written as Axis writes multi-references are read
-// as sent within the receive time-out. Ids whose
+// as sent within the receive time-out. Ids in lists the generated reader saves (of data that names
+// itself), which it would walk in billions of steps, are refused in words as they come; ids whose
 // values wait for copies, 20,000 of them, which the runtime would resolve in billions of steps, are
 // refused in words within the time-out.
 TEST_F(AnswerReferences, ManyIdsAreReadOrRefusedInWordsWithinTheReceiveTimeOut)
@@ -172,6 +184,8 @@ TEST_F(AnswerReferences, ManyIdsAreReadOrRefusedInWordsWithinTheReceiveTimeOut)
         {"60,000 ids beside 20,000 arrays", IdsBesideArrays(60000, 20000), true, ""},
         {"20,000 rows as Axis writes multi-references", MultiReferencesAsAxisWritesThem(20000), true, ""},
         {"2,000 rows as Axis writes multi-references", MultiReferencesAsAxisWritesThem(2000), false, ""},
+        {"60,000 ids in one list of data that names itself", IdsInDataThatNamesItself(60000), true,
+         kReferences},
         {"20,000 names each referred to once", NamesEachReferredToOnce(20000), true, kReferences},
         {"20,000 names each referred to once", NamesEachReferredToOnce(20000), false, kReferences},
     };
