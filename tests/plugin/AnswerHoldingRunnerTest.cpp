@@ -3,6 +3,7 @@
 // an entity's extra property whose value holds itself through a reference (the plug-in's copy of
 // it followed the reference until the stack ran out), references that fan out into gigabytes of
 // copies, file items whose names the runtime copies from one long name once the answer is read,
+// ids among which the runtime's own reader would walk every id for each item it saves,
 // and strings whose elements the runtime reads into them, tags and blanks and all. The
 // query is told in words within seconds, the host stays small, and once the proxy passes the
 // server's answers on again the same query works.
@@ -142,6 +143,21 @@ AnsweringProxy::Answer FilesNamedByOneName(int files, size_t characters)
          characters, "</mName></item>" + xml.substr(at + marker.size())});
 }
 
+// 60,000 empty strings with ids as an entity's extra property, in data that names itself: the
+// runtime's own reader reads such data, and walks every id held for each item of a list it saves.
+AnsweringProxy::Answer SixtyThousandIdsInDataThatNamesItself()
+{
+    std::string ids = "<item xsi:type=\"norlas:array\">";
+    for (int id = 0; id < 60000; ++id)
+        ids += fmt::format("<item SOAP-ENC:id=\"s{}\" xsi:type=\"xsd:string\"/>", id);
+    ids += "</item>";
+    std::string xml = QueryAnswerWithExtraProperties(
+        {ExtraProperty(WireItem::String(L"Ids"), WireItem::String(L"VALUE"))}, ids);
+    const std::string data = "<data xsi:type=\"norlas:CResponseData\">";
+    xml.replace(xml.find(data), data.size(), "<data SOAP-ENC:id=\"d\" xsi:type=\"norlas:CResponseData\">");
+    return GzipChunksOf({xml, 0, ""});
+}
+
 // The text gzip'd as one stream, in chunks of what each 64 KiB of it deflate to, made as they are
 // sent. (GzipFilledText keeps every piece of a filler it has deflated, keyed by the filler: for a
 // filler of 15 MiB, gigabytes.)
@@ -245,6 +261,9 @@ const HeldAnswer kHeldAnswers[] = {
     {"TenStringsOf15MiBOfElementsTheRuntimeReadsIntoThem", TenStringsOfElements, kHeld},
     {"TwentyFilesNamedByOneNameOf4MiCharacters", [] { return FilesNamedByOneName(20, 4 * kMiB); }, kHeld},
     {"SixtyFilesNamedByOneNameOf16MiCharacters", [] { return FilesNamedByOneName(60, 16 * kMiB); }, kHeld},
+    {"SixtyThousandIdsInDataThatNamesItself", SixtyThousandIdsInDataThatNamesItself,
+     Status200("a message whose ids and references this client would resolve in more than the 67108864 steps "
+               "it takes for one.")},
 };
 
 class AnswerHoldingRunner : public ProxyRunner, public testing::WithParamInterface<HeldAnswer>
