@@ -95,8 +95,10 @@ norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
 // has taken for another type.
 bool IsNamedArray(struct soap* soap)
 {
-    if (soap->null || *soap->id == '\0' || *soap->href != '\0' ||
-        soap_match_tag(soap, soap->type, "norlas:array") != SOAP_OK)
+    // An element named by the array's type needs no xsi:type (as .NET writes multi-references).
+    const bool typed = *soap->type != '\0' ? soap_match_tag(soap, soap->type, "norlas:array") == SOAP_OK
+                                           : soap_match_tag(soap, soap->tag, "norlas:array") == SOAP_OK;
+    if (soap->null || *soap->id == '\0' || *soap->href != '\0' || !typed)
         return false;
     const int expected = soap_lookup_type(soap, soap->id);
     return expected == 0 || expected == SOAP_TYPE_xsd__anyType || expected == SOAP_TYPE_norlas__array;

@@ -184,6 +184,8 @@ TEST_F(AnswerReferences, ManyIdsAreReadOrRefusedInWordsWithinTheReceiveTimeOut)
         {"60,000 ids beside 20,000 arrays", IdsBesideArrays(60000, 20000), true, ""},
         {"20,000 rows as Axis writes multi-references", MultiReferencesAsAxisWritesThem(20000), true, ""},
         {"2,000 rows as Axis writes multi-references", MultiReferencesAsAxisWritesThem(2000), false, ""},
+        {"20,000 rows of values named by their types", MultiReferencesAsAxisWritesThem(20000, true), true,
+         ""},
         {"60,000 ids in one list of data that names itself", IdsInDataThatNamesItself(60000), true,
          kReferences},
         {"20,000 names each referred to once", NamesEachReferredToOnce(20000), true, kReferences},

@@ -6,16 +6,20 @@
 
 #include <fmt/format.h>
 
-// The data holds the count 42, the label "x" and a list of `rows` rows of four items.
-inline std::string MultiReferencesAsAxisWritesThem(int rows)
+// The data holds the count 42, the label "x" and a list of `rows` rows of four items. Named by their
+// types: each value an element named by its type, without xsi:type, as .NET writes them.
+inline std::string MultiReferencesAsAxisWritesThem(int rows, bool namedByTheirTypes = false)
 {
     std::string values;
     int next = 0;
-    const auto value = [&values, &next](const std::string& type, const std::string& content)
+    const auto value =
+        [&values, &next, namedByTheirTypes](const std::string& type, const std::string& content)
     {
         const int id = ++next;
-        values += fmt::format("<multiRef id=\"id{}\" SOAP-ENC:root=\"0\" xsi:type=\"{}\">{}</multiRef>", id,
-                              type, content);
+        values += namedByTheirTypes
+                      ? fmt::format("<{0} id=\"id{1}\">{2}</{0}>", type, id, content)
+                      : fmt::format("<multiRef id=\"id{}\" SOAP-ENC:root=\"0\" xsi:type=\"{}\">{}</multiRef>",
+                                    id, type, content);
         return fmt::format("href=\"#id{}\"", id);
     };
     std::string list;
