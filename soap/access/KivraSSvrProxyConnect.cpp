@@ -8,6 +8,7 @@
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapKeptEntries.h"
 #include "soap/access/SoapResponseReader.h"
+#include "soap/access/SoapStreamedList.h"
 
 #include <cstring>
 
@@ -57,7 +58,10 @@ void KivraSSvrProxyConnect::SetTransport(bool useHttps)
 
 int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
 {
-    const int result = ReceiveExecCommandReply(this, streamedList_, data);
+    // A reply without a list to stream is read by the same reader, which saves its lists without
+    // walking every id of the message for each item: no list is at a position below 0.
+    static const SoapStreamedList kNoList(-1, [](int, norlas__array*) {});
+    const int result = ReceiveExecCommandReply(this, streamedList_ != nullptr ? streamedList_ : &kNoList, data);
     if (result == SOAP_MISSING_ID)
         return RefuseReadAnswer(this, AnswerRefusal::Unresolved,
                                 fmt::format("\"#{:.64}\", the id of no value in the message", id));

@@ -2,6 +2,8 @@
 
 #include "common/ProcessMemory.h"
 #include "soap/access/AnswerCharacterReferences.h"
+#include "soap/access/AnswerIdWalks.h"
+#include "soap/access/AnswerReferenceWork.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
@@ -100,6 +102,8 @@ struct Limit
     std::optional<Clock::time_point> pausedSince;
     std::optional<StreamedDataFloor> floor;
     RefusedAnswer refused;
+    // The runtime's walks of the message's ids as it reads it.
+    AnswerIdWalks walks;
 };
 
 Limit* LimitOf(struct soap* context)
@@ -139,6 +143,7 @@ int BeginAnswer(struct soap* context)
     limit->framing.reset();
     limit->markup.reset();
     limit->references = {};
+    limit->walks.Begin();
     limit->heldAtBegin = AllocatedBytes();
     limit->unmeasuredBytes = 0;
     limit->nextHeldReading = {};
@@ -237,8 +242,18 @@ int ElementBegins(struct soap* context, const char* tag)
     }
     const int result = limit->elementBegins != nullptr ? limit->elementBegins(context, tag) : SOAP_OK;
     KeepOnlyTheTagsAttributes(context);
+    limit->walks.ElementBegins(context->level, *context->id != '\0' || *context->href != '\0',
+                               context->body != 0, context->blist == nullptr);
+    if (result == SOAP_OK && limit->refused.why == AnswerRefusal::None &&
+        limit->walks.Steps() > limit->bounds.referenceSteps)
+    {
+        Refuse(context, *limit, AnswerRefusal::References);
+        return context->error = SOAP_HTTP_ERROR;
+    }
     return result;
 }
+
+std::size_t Growth(const Limit& limit);
 
 const char* LocalName(const char* tag)
 {
@@ -255,6 +270,16 @@ int ElementEnds(struct soap* context, const char* tag, const char* expected)
     if (limit->elementEnds != nullptr)
         if (const int result = limit->elementEnds(context, tag, expected); result != SOAP_OK)
             return result;
+    // The runtime resolves the message's references once it is read: what that takes is judged at
+    // the body's end, before it begins.
+    if (expected != nullptr && std::strcmp(expected, "SOAP-ENV:Body") == 0 &&
+        limit->refused.why == AnswerRefusal::None)
+        if (const AnswerRefusal why = JudgeAnswerReferences(context, limit->bounds, Growth(*limit));
+            why != AnswerRefusal::None)
+        {
+            Refuse(context, *limit, why);
+            return context->error = SOAP_HTTP_ERROR;
+        }
     if (expected == nullptr || *expected == '\0' || std::strchr(expected, '*') != nullptr ||
         std::strcmp(expected, "-") == 0 || std::strcmp(LocalName(tag), LocalName(expected)) == 0 ||
         limit->refused.why != AnswerRefusal::None)
@@ -634,6 +659,12 @@ void NoteAttachmentStreaming(struct soap* context, bool streaming)
         limit->streaming = streaming;
         KeepTheDeadline(*limit);
     }
+}
+
+void NoteListSavedWithoutWalks(struct soap* context)
+{
+    if (Limit* limit = LimitOf(context))
+        limit->walks.SavedWithoutWalks(context->level);
 }
 
 std::size_t AnswerHeldGrowth(struct soap* context)

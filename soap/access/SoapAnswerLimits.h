@@ -26,6 +26,10 @@
 //   element's end and lose its place: an element it does not know is passed over as XML reads it,
 //   and an end tag that ends another element than the one the runtime reads is refused. Values
 //   nested deeper than the depth bound are refused.
+// - The references of the message, at its body's end, before the runtime resolves them: the copies
+//   it makes of a value held by value for each reference count with the memory below, and the
+//   steps of its walks of the message's ids are bounded (AnswerReferenceWork); so are the steps of
+//   those it takes as it reads, counted as the elements begin (AnswerIdWalks).
 // - The message as it is decoded: the envelope and what the runtime keeps in memory beside it
 //   (MIME parts, DIME records' fields); DIME attachments, which are streamed to files, are not in
 //   it. And the memory the client comes to hold as it reads the answer, as its allocator has
@@ -71,6 +75,9 @@ struct SoapAnswerBounds
     // The least pace of a DIME attachment's data streamed into a file, kept over every span of the
     // receive time-out: far below the slowest line a user works on (256 kbit/s are 32000 bytes).
     std::size_t streamedBytesPerSecond = 1024;
+    // The steps the runtime's walks of the message's ids take once it is read, as it resolves its
+    // references (AnswerReferenceWork).
+    std::size_t referenceSteps = std::size_t{1} << 26;
     // Where the receive time-out is set, for the words of an answer that did not end in it
     // ("HOST.ReceiveTimeout in ..."); empty: not said.
     std::string receiveTimeoutSetting;
@@ -89,6 +96,10 @@ void SetLargeAnswerAdvice(struct soap* context, std::string advice);
 // Between a DIME attachment's being opened to be streamed into a file and its close: only then
 // does the answer keep the silence rule alone.
 void NoteAttachmentStreaming(struct soap* context, bool streaming);
+
+// The list whose start tag was read last is saved without the runtime's walk of every id for each
+// of its items (AnswerIdWalks).
+void NoteListSavedWithoutWalks(struct soap* context);
 
 // How much more the process holds than when the answer being read began.
 std::size_t AnswerHeldGrowth(struct soap* context);

@@ -65,6 +65,11 @@ std::string WordsOf(const RefusedAnswer& refused, const SoapAnswerBounds& bounds
         return fmt::format("The server answered with HTTP status {} and values nested deeper than the {} "
                            "levels this client reads.",
                            status, bounds.depth);
+    case AnswerRefusal::References:
+        return fmt::format(
+            "The server answered with HTTP status {} and a message whose ids and references this "
+            "client would resolve in more than the {} steps it takes for one.",
+            status, bounds.referenceSteps);
     case AnswerRefusal::Deadline:
         return fmt::format(
             "The server's answer did not end within the {:g} seconds this client waits for one{}.",

@@ -23,6 +23,7 @@ enum class AnswerRefusal
     Held,
     Cycle,
     Depth,
+    References,
     Deadline,
     Unresolved,
     Trickle,

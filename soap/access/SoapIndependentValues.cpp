@@ -28,7 +28,7 @@ bool OfNoKnownType(int type, const void* value)
 }
 } // namespace
 
-int ReadIndependentValues(struct soap* context, std::string& setAside)
+int ReadIndependentValues(struct soap* context, std::string& setAside, OwnValueReader readOwn)
 {
     for (;;)
     {
@@ -41,6 +41,12 @@ int ReadIndependentValues(struct soap* context, std::string& setAside)
         const std::string id = context->id;
         const std::string type = context->type;
         int read = 0;
+        if ((named || context->version == 1) && readOwn != nullptr && readOwn(context))
+        {
+            if (context->error != SOAP_OK)
+                break;
+            continue;
+        }
         if (named || context->version == 1)
             if (const void* value = soap_getelement(context, nullptr, &read); value != nullptr)
             {

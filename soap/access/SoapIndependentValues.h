@@ -15,6 +15,10 @@
 
 struct soap;
 
+// Reads the value just peeked when it is one the caller reads itself (true, with the context's
+// error when it did not read); false leaves it to the runtime.
+using OwnValueReader = bool (*)(struct soap* context);
+
 // Up to the Body's end tag; SOAP_OK, or the error. `setAside`: a value set aside so, in words
-// (empty: none).
-int ReadIndependentValues(struct soap* context, std::string& setAside);
+// (empty: none). `readOwn` (may be null) is offered each value a reference names first.
+int ReadIndependentValues(struct soap* context, std::string& setAside, OwnValueReader readOwn = nullptr);

@@ -1,5 +1,6 @@
 #include "soap/access/SoapResponseReader.h"
 
+#include "soap/access/AnswerSlotTable.h"
 #include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapIndependentValues.h"
@@ -31,18 +32,17 @@ bool IsPlainArray(struct soap* soap, bool typeRequired)
 
 bool ReadStreamedList(struct soap* soap, xsd__anyType** slot, const SoapStreamedList& stream);
 
-// The element `tag` as an array whose items `readOne(slot, index)` reads, each item's element
-// peeked. The slots are collected as the generated reader collects them, so that references into
-// them are kept up to date. Null with soap->error when it does not read.
+// The items of the array whose start tag was just read, each read by `readOne(slot, index)` with
+// its element peeked, then the array's end tag. The slots are collected as the generated reader
+// collects them, so that references into them are kept up to date, and saved in time
+// proportional to them (AnswerSlotTable). False with soap->error when it does not read.
 template <class ReadOne>
-norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
+bool ReadItemsOf(struct soap* soap, const char* tag, norlas__array* array, ReadOne readOne)
 {
-    if (soap_element_begin_in(soap, tag, 1, nullptr))
-        return nullptr;
-    norlas__array* array = soap_new_norlas__array(soap, -1);
-    if (array == nullptr || !soap->body)
-        return array;
-    struct soap_blist* block = nullptr;
+    if (!soap->body)
+        return true;
+    NoteListSavedWithoutWalks(soap);
+    AnswerSlotTable slots(soap);
     xsd__anyType** slot = nullptr;
     int count = 0;
     for (;;)
@@ -50,17 +50,14 @@ norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
         soap->error = SOAP_TAG_MISMATCH;
         if (!soap_element_begin_in(soap, "item", 1, nullptr))
         {
-            if (slot == nullptr)
-            {
-                if (block == nullptr)
-                    block = soap_alloc_block(soap);
-                slot = static_cast<xsd__anyType**>(soap_push_block_max(soap, block, sizeof(xsd__anyType*)));
-                if (slot == nullptr)
-                    return nullptr;
-                *slot = nullptr;
-            }
+            if (slot == nullptr && (slot = slots.Push()) == nullptr)
+                return false;
+            // A reference may leave the slot waiting for its value in the runtime's chain.
+            const std::string href = soap->href;
             if (readOne(slot, count))
             {
+                if (!href.empty())
+                    slots.NoteReference(slot, href.c_str());
                 ++count;
                 slot = nullptr;
                 continue;
@@ -71,18 +68,67 @@ norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
         if (soap->error == SOAP_NO_TAG)
             break;
         if (soap->error)
-            return nullptr;
+            return false;
     }
     if (slot != nullptr)
-        soap_pop_block(soap, block);
-    if (count > 0)
-        array->item = static_cast<xsd__anyType**>(soap_save_block(soap, block, nullptr, 1));
-    else if (block != nullptr)
-        soap_end_block(soap, block);
+        slots.Pop();
+    array->item = slots.Save();
+    if (count > 0 && array->item == nullptr)
+        return false;
     array->__sizeitem = count;
-    if (soap_element_end_in(soap, tag))
+    return soap_element_end_in(soap, tag) == SOAP_OK;
+}
+
+// The element `tag` as an array whose items `readOne(slot, index)` reads, each item's element
+// peeked. Null with soap->error when it does not read.
+template <class ReadOne>
+norlas__array* ReadItems(struct soap* soap, const char* tag, ReadOne readOne)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
         return nullptr;
-    return array;
+    norlas__array* array = soap_new_norlas__array(soap, -1);
+    if (array == nullptr)
+        return nullptr;
+    return ReadItemsOf(soap, tag, array, readOne) ? array : nullptr;
+}
+
+// The element just peeked is an array that names itself (an id) and that this reader can read,
+// as the runtime would read it: of the array's type, not nil, no reference, and an id no reference
+// has taken for another type.
+bool IsNamedArray(struct soap* soap)
+{
+    // An element named by the array's type needs no xsi:type (as .NET writes multi-references).
+    const bool typed = *soap->type != '\0' ? soap_match_tag(soap, soap->type, "norlas:array") == SOAP_OK
+                                           : soap_match_tag(soap, soap->tag, "norlas:array") == SOAP_OK;
+    if (soap->null || *soap->id == '\0' || *soap->href != '\0' || !typed)
+        return false;
+    const int expected = soap_lookup_type(soap, soap->id);
+    return expected == 0 || expected == SOAP_TYPE_xsd__anyType || expected == SOAP_TYPE_norlas__array;
+}
+
+bool ReadItem(struct soap* soap, xsd__anyType** slot, EntryState* state);
+
+// The element `tag` (any, when null) as an array that names itself, peeked (IsNamedArray): the
+// array is entered under its id as the generated reader enters it, so that every reference to it,
+// before and after, reaches it. Null with soap->error when it does not read.
+norlas__array* ReadNamedArray(struct soap* soap, const char* tag)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return nullptr;
+    auto* array = static_cast<norlas__array*>(soap_id_enter(soap, soap->id, nullptr, SOAP_TYPE_norlas__array,
+                                                            sizeof(norlas__array), soap->type,
+                                                            soap->arrayType, soap_instantiate, soap_fbase));
+    if (array == nullptr)
+        return nullptr;
+    if (soap->alloced != SOAP_TYPE_norlas__array)
+    {
+        soap->error = SOAP_TYPE;
+        return nullptr;
+    }
+    array->soap_default(soap);
+    const bool read = ReadItemsOf(soap, tag, array,
+                                  [soap](xsd__anyType** slot, int) { return ReadItem(soap, slot, nullptr); });
+    return read ? array : nullptr;
 }
 
 // One <item> into the slot, its element peeked; false with soap->error when it does not read.
@@ -96,11 +142,17 @@ bool ReadItem(struct soap* soap, xsd__anyType** slot, EntryState* state)
     if (state != nullptr && (*soap->id != '\0' || reference))
         state->plain = false;
     const bool array = IsPlainArray(soap, true);
+    const bool named = !array && IsNamedArray(soap);
     soap_revert(soap);
     if (array)
     {
         *slot = ReadItems(soap, "item",
                           [soap, state](xsd__anyType** inner, int) { return ReadItem(soap, inner, state); });
+        return *slot != nullptr;
+    }
+    if (named)
+    {
+        *slot = ReadNamedArray(soap, "item");
         return *slot != nullptr;
     }
     if (soap_in_PointerToxsd__anyType(soap, "item", slot, "xsd:anyType") == nullptr)
@@ -153,6 +205,25 @@ bool ReadDataArray(struct soap* soap, const char* tag, norlas__array** out, cons
     return *out != nullptr;
 }
 
+// The array member `tag`, read here when it is plain or names itself, by the generated reader
+// otherwise.
+bool ReadArrayMember(struct soap* soap, const char* tag, norlas__array** out)
+{
+    if (soap_element_begin_in(soap, tag, 1, nullptr))
+        return false;
+    const bool plain = IsPlainArray(soap, false);
+    const bool named = !plain && IsNamedArray(soap);
+    soap_revert(soap);
+    if (plain)
+        *out =
+            ReadItems(soap, tag, [soap](xsd__anyType** slot, int) { return ReadItem(soap, slot, nullptr); });
+    else if (named)
+        *out = ReadNamedArray(soap, tag);
+    else
+        return soap_in_PointerTonorlas__array(soap, tag, out, "norlas:array") != nullptr;
+    return *out != nullptr;
+}
+
 // One member of the response's data, when the peeked element is one; false with soap->error
 // otherwise (SOAP_TAG_MISMATCH when it is none of them).
 bool ReadMember(struct soap* soap, norlas__CResponseData& data, const SoapStreamedList& list)
@@ -178,7 +249,7 @@ bool ReadMember(struct soap* soap, norlas__CResponseData& data, const SoapStream
     if (soap->error != SOAP_TAG_MISMATCH)
         return false;
     for (const auto& [name, member] : kArrays)
-        if (soap_in_PointerTonorlas__array(soap, name, &(data.*member), "norlas:array") != nullptr)
+        if (ReadArrayMember(soap, name, &(data.*member)))
             return true;
         else if (soap->error != SOAP_TAG_MISMATCH)
             return false;
@@ -251,6 +322,16 @@ bool ReadReply(struct soap* soap, const SoapStreamedList* list, norlas__CRespons
     }
     return soap_element_end_in(soap, "") == SOAP_OK;
 }
+// The value just peeked after the reply, when it is an array that names itself: read by this
+// reader, which saves its list without the runtime's walk of every id. False when it is another
+// value; true once read, with soap->error when it did not read.
+bool ReadArrayNamingItself(struct soap* soap)
+{
+    if (!IsNamedArray(soap))
+        return false;
+    ReadNamedArray(soap, nullptr);
+    return true;
+}
 } // namespace
 
 norlas__CResponseData* ReadResponseData(struct soap* soap, const char* tag, const SoapStreamedList* list)
@@ -270,8 +351,13 @@ int ReceiveExecCommandReply(struct soap* soap, const SoapStreamedList* list, nor
     norlas__CResponseData* read = nullptr;
     nskivra__ExecCommandResponse* reply = nullptr;
     std::string setAside;
-    if (!ReadReply(soap, list, read, reply) || ReadIndependentValues(soap, setAside) || soap->error)
+    // A block kept open while the body is read: the runtime walks every id held at the end of
+    // each outermost block (a string read outside any list, a value after the reply).
+    AnswerBlockHold hold(soap);
+    if (!ReadReply(soap, list, read, reply) || ReadIndependentValues(soap, setAside, ReadArrayNamingItself) ||
+        soap->error)
         return soap_recv_fault(soap, 0);
+    hold.Release();
     if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap))
         return soap_closesock(soap);
     if (const int closed = soap_closesock(soap); closed != SOAP_OK || setAside.empty())

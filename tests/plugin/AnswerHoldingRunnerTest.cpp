@@ -2,8 +2,10 @@
 // that comes in little but that the client would hold or build without end, as a user meets it:
 // an entity's extra property whose value holds itself through a reference (the plug-in's copy of
 // it followed the reference until the stack ran out), references that fan out into gigabytes of
-// copies, strings whose elements the runtime reads into them, tags and blanks and all, and rows
-// kept whole (each holds an id) whose items the plug-in builds once the answer is read. The
+// copies, file items whose names the runtime copies from one long name once the answer is read,
+// ids among which the runtime's own reader would walk every id for each item it saves, strings
+// whose elements the runtime reads into them, tags and blanks and all, and rows kept whole (each
+// holds an id) whose items the plug-in builds once the answer is read. The
 // query is told in words within seconds, the host stays small, and once the proxy passes the
 // server's answers on again the same query works.
 #include "tests/plugin/ProxyRunnerFixture.h"
@@ -123,6 +125,39 @@ AnsweringProxy::Answer RowsWhoseNamesAreOneString()
     const size_t at = xml.find(marker);
     return GzipChunksOf({xml.substr(0, at) + "<item SOAP-ENC:id=\"name\" xsi:type=\"xsd:string\">", 4 * kMiB,
                          "</item>" + xml.substr(at + marker.size())});
+}
+
+// File items among an entity's extra properties whose names refer to the name of one more, of so
+// many characters: the runtime copies the name into each once the answer is read.
+AnsweringProxy::Answer FilesNamedByOneName(int files, size_t characters)
+{
+    std::vector<WireItem> properties;
+    for (int file = 0; file < files; ++file)
+        properties.push_back(ExtraProperty(WireItem::String(L"Fichero"), WireItem::String(L"VALUE")));
+    properties.push_back(ExtraProperty(WireItem::String(L"Nombre"), WireItem::String(L"NAME")));
+    const std::string xml = QueryAnswerWithExtraProperties(
+        std::move(properties),
+        "<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:ref=\"name\"/></item>");
+    const std::string marker = MarkerItem("NAME");
+    const size_t at = xml.find(marker);
+    return GzipChunksOf(
+        {xml.substr(0, at) + "<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:id=\"name\">",
+         characters, "</mName></item>" + xml.substr(at + marker.size())});
+}
+
+// 60,000 empty strings with ids as an entity's extra property, in data that names itself: the
+// runtime's own reader reads such data, and walks every id held for each item of a list it saves.
+AnsweringProxy::Answer SixtyThousandIdsInDataThatNamesItself()
+{
+    std::string ids = "<item xsi:type=\"norlas:array\">";
+    for (int id = 0; id < 60000; ++id)
+        ids += fmt::format("<item SOAP-ENC:id=\"s{}\" xsi:type=\"xsd:string\"/>", id);
+    ids += "</item>";
+    std::string xml = QueryAnswerWithExtraProperties(
+        {ExtraProperty(WireItem::String(L"Ids"), WireItem::String(L"VALUE"))}, ids);
+    const std::string data = "<data xsi:type=\"norlas:CResponseData\">";
+    xml.replace(xml.find(data), data.size(), "<data SOAP-ENC:id=\"d\" xsi:type=\"norlas:CResponseData\">");
+    return GzipChunksOf({xml, 0, ""});
 }
 
 // The texts, one after the other, gzip'd as one stream, in chunks of what each 64 KiB of them
@@ -278,6 +313,11 @@ const HeldAnswer kHeldAnswers[] = {
     {"FiftyNamesThatAreOneStringOf4MiB", RowsWhoseNamesAreOneString, kHeld},
     {"TenStringsOf15MiBOfElementsTheRuntimeReadsIntoThem", TenStringsOfElements, kHeld},
     {"ThirtyRowsWithIdsWhoseNamesAre1600000CjkCharacters", ThirtyRowsWithIdsWhoseNamesAreLong, kHeld},
+    {"TwentyFilesNamedByOneNameOf4MiCharacters", [] { return FilesNamedByOneName(20, 4 * kMiB); }, kHeld},
+    {"SixtyFilesNamedByOneNameOf16MiCharacters", [] { return FilesNamedByOneName(60, 16 * kMiB); }, kHeld},
+    {"SixtyThousandIdsInDataThatNamesItself", SixtyThousandIdsInDataThatNamesItself,
+     Status200("a message whose ids and references this client would resolve in more than the 67108864 steps "
+               "it takes for one.")},
 };
 
 class AnswerHoldingRunner : public ProxyRunner, public testing::WithParamInterface<HeldAnswer>

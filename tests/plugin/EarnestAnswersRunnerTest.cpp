@@ -5,11 +5,14 @@
 // - the stand-in's own answer as servers of other makers write it, through a proxy that passes
 //   every call on and rewrites the query's envelope: xmlns:xsd and xmlns:xsi declared on every
 //   element of a page of 30,150 entities, a prefix declared afresh on every typed element (ns1,
-//   ns2, ...) in pages of 200 and 1,000, a header of a hundred thousand distinct attribute names.
+//   ns2, ...) in pages of 200 and 1,000, a header of a hundred thousand distinct attribute names;
+//   60,000 ids after the data, beside 20,000 arrays too, and a page of 20,150 entities in SOAP 1.1
+//   with every array a multi-reference as Axis writes them (ReferenceRewrites.h).
 //
 // Each page is read whole: the query's total as the stand-in counts it, every record of the page,
 // no dialog, the host in a few hundred megabytes, the run over in a minute or two.
 #include "tests/plugin/CompanionRunnerFixture.h"
+#include "tests/plugin/ReferenceRewrites.h"
 #include "tests/support/AnsweringProxy.h"
 #include "tools/fixture-files/DemoQueries.h"
 
@@ -213,6 +216,11 @@ const EarnestAnswer kEarnestAnswers[] = {
     {"AFreshPrefixOnEveryTypedElementOfAPageOf200", 150, 200, FreshPrefixOnEveryTypedElement, 250},
     {"AFreshPrefixOnEveryTypedElementOfAPageOf1000", 1000, 1000, FreshPrefixOnEveryTypedElement, 250},
     {"AHeaderOfAHundredThousandAttributeNames", 150, 50, AttributeNamesInTheHeader, 250},
+    {"SixtyThousandIdsAfterTheDataOfAPageOf50", 150, 50,
+     [](const std::string& xml) { return WithIdsAfterTheData(xml, 60000, 0); }, 600},
+    {"SixtyThousandIdsBesideTwentyThousandArraysAfterTheDataOfAPageOf50", 150, 50,
+     [](const std::string& xml) { return WithIdsAfterTheData(xml, 60000, 20000); }, 600},
+    {"MultiReferencesAsAxisWritesThemInAPageOf20150", 20150, 0, AsAxisWritesMultiReferences, 600},
 };
 
 class EarnestAnswersReadRunner : public EarnestAnswersRunner,

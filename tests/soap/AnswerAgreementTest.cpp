@@ -10,6 +10,7 @@
 // the time-out no longer counts, or the client comes to hold more than its bound, references and
 // elements inside strings included.
 #include "tests/support/AnswerEnvelopes.h"
+#include "tests/support/AxisMultiReferences.h"
 #include "tests/support/FramedAnswer.h"
 #include "tests/support/MultiReferenceForms.h"
 #include "tests/support/TempFolder.h"
@@ -164,6 +165,7 @@ std::string RowsWithIds(int count, size_t size)
 // construct of its own.
 void InEveryBody(std::vector<Construct>& constructs, const char* what, const std::string& envelope,
                  bool earnest, const SoapAnswerBounds& bounds);
+void InEveryReferences(std::vector<Construct>& constructs);
 
 std::vector<Construct> Constructs()
 {
@@ -265,7 +267,39 @@ std::vector<Construct> Constructs()
                 referring + ReplyWith(RowsWithIds(10, 60000)) + kBodyEnd, false, HoldingBounds());
     InEveryBody(constructs, "rows kept whole, built within what the client may hold",
                 referring + ReplyWith(RowsWithIds(3, 60000)) + kBodyEnd, true, HoldingBounds());
+    InEveryReferences(constructs);
     return constructs;
+}
+
+// Files whose names refer to one name of 60,000 characters, which the runtime copies into each
+// once the answer is read (40 copies are past what the client may hold); ids whose values wait for such
+// copies, which it walks for each; and many ids as Axis writes multi-references.
+void InEveryReferences(std::vector<Construct>& constructs)
+{
+    const auto files = [](int count, int names, size_t size)
+    {
+        std::string items = "<item xsi:type=\"norlas:array\">";
+        for (int file = 0; file < count; ++file)
+            items +=
+                fmt::format("<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:ref=\"n{}\"/></item>",
+                            file % names);
+        for (int name = 0; name < names; ++name)
+            items +=
+                fmt::format("<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:id=\"n{}\">{}</mName>"
+                            "</item>",
+                            name, std::string(size, 'n'));
+        return kEnvelopeOpen + kEncodingNamespace + "><SOAP-ENV:Body>" + ReplyWith(items + "</item>") +
+               kBodyEnd;
+    };
+    InEveryBody(constructs, "a name referred to by 40 files, past what the client may hold",
+                files(40, 1, 60000), false, HoldingBounds());
+    InEveryBody(constructs, "a name referred to by 2 files", files(2, 1, 60000), true, HoldingBounds());
+    SoapAnswerBounds fewSteps = HoldingBounds();
+    fewSteps.referenceSteps = 1 << 18;
+    InEveryBody(constructs, "500 names each referred to once, past the steps", files(500, 500, 1), false,
+                fewSteps);
+    InEveryBody(constructs, "many ids as Axis writes multi-references", MultiReferencesAsAxisWritesThem(300),
+                true, HoldingBounds());
 }
 
 void InEveryBody(std::vector<Construct>& constructs, const char* what, const std::string& envelope,
@@ -456,7 +490,10 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     w.heldAtBegin = AllocatedBytes();
     const auto start = Clock::now();
     norlas__CResponseData* data = nullptr;
-    outcome.result = ReceiveExecCommandReply(&proxy, nullptr, data);
+    outcome.result = proxy.recv_ExecCommand(data);
+    // What the runtime made once the last byte was in: its copies of values referred to by value.
+    const size_t read = AllocatedBytes();
+    w.mostHeld = std::max(w.mostHeld, read > w.heldAtBegin ? read - w.heldAtBegin : 0);
     // As the plug-in's connection reads a reply.
     if (outcome.result == SOAP_OK && data != nullptr)
         outcome.result = JudgeAnswerItems(&proxy, *data);
