@@ -61,7 +61,8 @@ int KivraSSvrProxyConnect::recv_ExecCommand(norlas__CResponseData*& data)
     // A reply without a list to stream is read by the same reader, which saves its lists without
     // walking every id of the message for each item: no list is at a position below 0.
     static const SoapStreamedList kNoList(-1, [](int, norlas__array*) {});
-    const int result = ReceiveExecCommandReply(this, streamedList_ != nullptr ? streamedList_ : &kNoList, data);
+    const int result =
+        ReceiveExecCommandReply(this, streamedList_ != nullptr ? streamedList_ : &kNoList, data);
     if (result == SOAP_MISSING_ID)
         return RefuseReadAnswer(this, AnswerRefusal::Unresolved,
                                 fmt::format("\"#{:.64}\", the id of no value in the message", id));
