@@ -298,8 +298,8 @@ void InEveryReferences(std::vector<Construct>& constructs)
     fewSteps.referenceSteps = 1 << 18;
     InEveryBody(constructs, "500 names each referred to once, past the steps", files(500, 500, 1), false,
                 fewSteps);
-    InEveryBody(constructs, "many ids as Axis writes multi-references", MultiReferencesAsAxisWritesThem(300),
-                true, HoldingBounds());
+    InEveryBody(constructs, "many ids as Axis writes multi-references",
+                MultiReferencesAsAxisWritesThem(300, false, "label"), true, HoldingBounds());
 }
 
 void InEveryBody(std::vector<Construct>& constructs, const char* what, const std::string& envelope,

@@ -6,9 +6,10 @@
 
 #include <fmt/format.h>
 
-// The data holds the count 42, the label "x" and a list of `rows` rows of four items. Named by their
+// The data holds the count 42, the label and a list of `rows` rows of four items. Named by their
 // types: each value an element named by its type, without xsi:type, as .NET writes them.
-inline std::string MultiReferencesAsAxisWritesThem(int rows, bool namedByTheirTypes = false)
+inline std::string MultiReferencesAsAxisWritesThem(int rows, bool namedByTheirTypes = false,
+                                                   const std::string& label = "x")
 {
     std::string values;
     int next = 0;
@@ -31,9 +32,9 @@ inline std::string MultiReferencesAsAxisWritesThem(int rows, bool namedByTheirTy
                                                               "<item xsi:type=\"xsd:int\">7</item>",
                                                               row)));
     const std::string listRef = value("norlas:array", list);
-    const std::string dataRef = value(
-        "norlas:array",
-        "<item xsi:type=\"xsd:int\">42</item><item xsi:type=\"xsd:string\">x</item><item " + listRef + "/>");
+    const std::string dataRef =
+        value("norlas:array", "<item xsi:type=\"xsd:int\">42</item><item xsi:type=\"xsd:string\">" + label +
+                                  "</item><item " + listRef + "/>");
     const std::string data =
         value("norlas:CResponseData", "<mCommandType>9101</mCommandType><mData " + dataRef + "/>");
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<soapenv:Envelope "
