@@ -41,3 +41,13 @@ add_library(dep::gsoap ALIAS dep_gsoap)
 
 find_program(MSGFMT_EXECUTABLE msgfmt)
 find_program(OPENSSL_EXECUTABLE openssl)
+
+# jemalloc is every program's allocator, the plug-in's and the libraries' included: it counts for
+# each thread what it allocated and freed, which is how what one exchange holds is measured
+# (common/ThreadHeldMemory.h). Named on every program's link line, ahead of the C library, even
+# where nothing calls it by name (the count is looked up at run time). Not in a sanitizer's build,
+# whose allocator is the sanitizer's.
+if(NOT TARVO_SANITIZE AND NOT TARVO_SANITIZE_THREAD)
+  find_library(JEMALLOC_LIBRARY NAMES libjemalloc.so.2 jemalloc REQUIRED)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--push-state,--no-as-needed ${JEMALLOC_LIBRARY} -Wl,--pop-state")
+endif()

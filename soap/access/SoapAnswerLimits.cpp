@@ -1,6 +1,6 @@
 #include "soap/access/SoapAnswerLimits.h"
 
-#include "common/ProcessMemory.h"
+#include "common/ThreadHeldMemory.h"
 #include "soap/access/SoapAnswerRefusal.h"
 #include "soap/access/SoapEnvelopeFraming.h"
 #include "soap/access/SoapPlugin.h"
@@ -132,7 +132,7 @@ int BeginAnswer(struct soap* context)
     limit->headerRead = false;
     limit->framing.reset();
     limit->markup.reset();
-    limit->heldAtBegin = AllocatedBytes();
+    limit->heldAtBegin = ThreadHeldBytes();
     limit->unmeasuredBytes = 0;
     limit->nextHeldReading = {};
     limit->streaming = false;
@@ -411,8 +411,7 @@ AnswerRefusal RefusalOf(AnswerMarkupScanner::Breach breach)
 
 std::size_t Growth(const Limit& limit)
 {
-    const std::size_t held = AllocatedBytes();
-    return held > limit.heldAtBegin ? held - limit.heldAtBegin : 0;
+    return ThreadHeldSince(limit.heldAtBegin);
 }
 
 // What the client holds by now, read every so many decoded bytes: the runtime's reading of the

@@ -28,9 +28,9 @@
 //   nested deeper than the depth bound are refused.
 // - The message as it is decoded: the envelope and what the runtime keeps in memory beside it
 //   (MIME parts, DIME records' fields); DIME attachments, which are streamed to files, are not in
-//   it. And the memory the client comes to hold as it reads the answer, as its allocator has
-//   handed it out (AllocatedBytes), whoever takes it: the runtime, what a streamed list's consumer
-//   builds of its entries.
+//   it. And the memory the reading thread comes to hold as it reads the answer, as the allocator
+//   counts it for that thread (ThreadHeldBytes), whoever takes it: the runtime, what a streamed
+//   list's consumer builds of its entries; not what other threads allocate or free meanwhile.
 // - Time: the answer must be read whole, to its last byte (the last chunk, the end of the gzip
 //   stream, the last MIME part), once the context's receive time-out has passed since it was
 //   first waited for (the runtime's own time-out is only the longest silence). Only the bytes of
@@ -83,7 +83,7 @@ void SetLargeAnswerAdvice(struct soap* context, std::string advice);
 // does the answer keep the silence rule alone.
 void NoteAttachmentStreaming(struct soap* context, bool streaming);
 
-// How much more the process holds than when the answer being read began.
+// How much more the reading thread holds than when the answer being read began.
 std::size_t AnswerHeldGrowth(struct soap* context);
 
 // Fails a call whose answer was read whole but is refused for what it holds (a value that holds

@@ -13,8 +13,8 @@
 #include "tests/support/FramedAnswer.h"
 #include "tests/support/TempFolder.h"
 
-#include "common/ProcessMemory.h"
 #include "common/TextConversions.h"
+#include "common/ThreadHeldMemory.h"
 #include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapPlugin.h"
@@ -341,8 +341,7 @@ int TakenIn(struct soap* context, const char* data, size_t length)
     const SoapAnswerBounds& bounds = w.construct->bounds;
     if (w.construct->body != Body::Dime && w.bodyTaken > bounds.messageBytes)
         Fault(fmt::format("took in a message of {} bytes", w.bodyTaken));
-    const size_t held = AllocatedBytes();
-    w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
+    w.mostHeld = std::max(w.mostHeld, ThreadHeldSince(w.heldAtBegin));
     return SOAP_OK;
 }
 
@@ -409,7 +408,7 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     proxy.user = &transfer;
 
     Outcome outcome;
-    w.heldAtBegin = AllocatedBytes();
+    w.heldAtBegin = ThreadHeldBytes();
     const auto start = Clock::now();
     norlas__CResponseData* data = nullptr;
     outcome.result = proxy.recv_ExecCommand(data);
@@ -425,8 +424,7 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     if (outcome.result == SOAP_OK && data != nullptr)
         if (norlas__array* copy = CopyArray(data->mData, nullptr))
         {
-            const size_t held = AllocatedBytes();
-            w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
+            w.mostHeld = std::max(w.mostHeld, ThreadHeldSince(w.heldAtBegin));
             FreeItem(copy);
         }
     if (w.mostHeld > bounds.heldBytes + kHeldSlack)
