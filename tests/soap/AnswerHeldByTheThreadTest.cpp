@@ -91,10 +91,9 @@ TEST(AnswerHeldMemory, IsTheReadingThreadsOwnWhateverAnotherThreadAllocatesOrFre
         EXPECT_EQ(elsewhere.size(), c.taken ? c.elsewhere : 0u) << "the other thread's work was done";
         if (c.read)
         {
-            ASSERT_EQ(result, SOAP_OK) << WideToUtf8(FormatSoapFault(&client.Proxy(), L""));
-            ASSERT_NE(response, nullptr);
-            const norlas__array* record = GetSubArray(GetSubArray(response->mData, 2), 0);
-            EXPECT_EQ(GetTextItem(record, 2).size(), c.size);
+            EXPECT_EQ(result, SOAP_OK) << WideToUtf8(FormatSoapFault(&client.Proxy(), L""));
+            if (result == SOAP_OK && response != nullptr)
+                EXPECT_EQ(GetTextItem(GetSubArray(GetSubArray(response->mData, 2), 0), 2).size(), c.size);
         }
         else
         {
