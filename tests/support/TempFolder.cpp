@@ -95,7 +95,7 @@ long VirtualKilobytes()
 // allocator does with large blocks, so that what it may map from a headroom on (below) is what it
 // has to map anew.
 extern "C" const char* malloc_conf;
-const char* malloc_conf = "retain:false";
+__attribute__((visibility("default"))) const char* malloc_conf = "retain:false";
 
 namespace
 {
