@@ -1,6 +1,6 @@
-// A thumbnail downloaded on a slow line while the user places long stories in the window, in
+// A preview downloaded on a slow line while the user places long stories in the window, in
 // tarvo-host with the plug-in behind a proxy that passes the stand-in server's answers on at the
-// pace of a 4 Mbit line: what the stories take is not the download's, which arrives whole.
+// pace of a slow line: what the stories take is not the download's, which arrives whole.
 #include "tests/plugin/CompanionRunnerFixture.h"
 #include "tests/support/AnsweringProxy.h"
 
@@ -67,14 +67,15 @@ uintmax_t SizeOfAFileEndingIn(const fs::path& folder, const std::string& end)
 // thread places four stories of 25 MB, which the host holds in memory some times over: the user
 // sees the preview on disk, whole, and no error.
 //
-// A user met this with a preview of 81 MB, which takes 170 s on the line; here it has 16 MB, 32 s
-// on the same line, still far longer than the placing of the stories, which begins once the
-// download has begun (and ends well before the download does): before the per-thread count this
-// download was refused every time, as the 81 MB one was.
+// A user met this with a preview of 81 MB on a 4 Mbit line, 170 s. Here the preview has 40 MB and
+// the proxy's pace is 8 Mbit (it passes answers on more slowly than that: some 80 s for this one),
+// still two to four times what placing the four stories takes, loaded or not. The test checks that
+// the download went on while they were placed: with the memory of the whole process counted, it
+// was then refused every time, as the user's was.
 TEST_F(CompanionWithRunner, APreviewDownloadedOnASlowLineArrivesWholeBesideFourLongStoriesPlaced)
 {
     constexpr int32_t kBinary = 5003;
-    constexpr size_t kPreview = 16 * kMB;
+    constexpr size_t kPreview = 40 * kMB;
     constexpr size_t kStory = 25 * kMB;
     const std::shared_ptr<ContentModel> model = ServeDemoFixture();
     const fs::path preview = home_ / "servidor" / "mapa-tranvia_medium.png";
@@ -84,9 +85,9 @@ TEST_F(CompanionWithRunner, APreviewDownloadedOnASlowLineArrivesWholeBesideFourL
         std::lock_guard<std::mutex> guard(model->Lock());
         model->Binaries()[kBinary].mediumThumbnail = preview;
     }
-    // 4 Mbit/s: 50 KB every 100 ms.
+    // 8 Mbit/s: 100 KB every 100 ms.
     AnsweringProxy proxy([] { return AnsweringProxy::Answer{}; }, StandInServer().Port(),
-                         {50 * 1000, std::chrono::milliseconds(100)});
+                         {100 * 1000, std::chrono::milliseconds(100)});
     home_.WriteConfig({}, proxy.Port());
     home_.WriteSession("server", "[Privileges]\n1114=*\n1050=*\n1129=*\n");
 
