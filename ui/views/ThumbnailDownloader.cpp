@@ -91,9 +91,11 @@ void LogNotDownloaded(const TarvoServerCall& call, const SCDownloadBinThumbnails
                       const TarvoItem& item)
 {
     const SoapFailure& failure = call.GetFailure();
-    std::wstring why = !failure.Failed()                ? command.HasError() ? command.GetErrorText() : L""
-                       : failure.connectionText.empty() ? failure.text
-                                                        : failure.connectionText + L" " + failure.text;
+    std::wstring why;
+    if (failure.Failed())
+        why = failure.connectionText.empty() ? failure.text : failure.connectionText + L" " + failure.text;
+    else if (command.HasError())
+        why = command.GetErrorText();
     if (exchangeCut || why.empty())
         return;
     std::replace(why.begin(), why.end(), L'\n', L' ');
