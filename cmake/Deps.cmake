@@ -41,3 +41,15 @@ add_library(dep::gsoap ALIAS dep_gsoap)
 
 find_program(MSGFMT_EXECUTABLE msgfmt)
 find_program(OPENSSL_EXECUTABLE openssl)
+
+# jemalloc is the allocator of tarvo-host (and of the plug-in it loads), of the test programs and
+# of the benchmarks: it counts for each thread what it allocated and freed, which is how what one
+# exchange holds is measured (common/ThreadHeldMemory.h). Named on the program's link line ahead
+# of the C library, even where nothing calls it by name (the count is looked up at run time). Not
+# in a sanitizer's build, whose allocator is the sanitizer's; nor in the tools, the stand-in server
+# among them, which measure no answer.
+set(TARVO_JEMALLOC_LINK_OPTIONS)
+if(NOT TARVO_SANITIZE AND NOT TARVO_SANITIZE_THREAD)
+  find_library(JEMALLOC_LIBRARY NAMES libjemalloc.so.2 jemalloc REQUIRED)
+  set(TARVO_JEMALLOC_LINK_OPTIONS "SHELL:-Wl,--push-state,--no-as-needed ${JEMALLOC_LIBRARY} -Wl,--pop-state")
+endif()

@@ -1,6 +1,6 @@
 #include "soap/access/SoapAnswerLimits.h"
 
-#include "common/ProcessMemory.h"
+#include "common/ThreadHeldMemory.h"
 #include "soap/access/AnswerCharacterReferences.h"
 #include "soap/access/AnswerIdWalks.h"
 #include "soap/access/AnswerReferenceWork.h"
@@ -144,7 +144,7 @@ int BeginAnswer(struct soap* context)
     limit->markup.reset();
     limit->references = {};
     limit->walks.Begin();
-    limit->heldAtBegin = AllocatedBytes();
+    limit->heldAtBegin = ThreadHeldBytes();
     limit->unmeasuredBytes = 0;
     limit->nextHeldReading = {};
     limit->streaming = false;
@@ -469,8 +469,7 @@ AnswerRefusal RefusalOf(AnswerMarkupScanner::Breach breach)
 
 std::size_t Growth(const Limit& limit)
 {
-    const std::size_t held = AllocatedBytes();
-    return held > limit.heldAtBegin ? held - limit.heldAtBegin : 0;
+    return ThreadHeldSince(limit.heldAtBegin);
 }
 
 // What the client holds by now, read every so many decoded bytes: the runtime's reading of the

@@ -32,9 +32,9 @@
 //   those it takes as it reads, counted as the elements begin (AnswerIdWalks).
 // - The message as it is decoded: the envelope and what the runtime keeps in memory beside it
 //   (MIME parts, DIME records' fields); DIME attachments, which are streamed to files, are not in
-//   it. And the memory the client comes to hold as it reads the answer, as its allocator has
-//   handed it out (AllocatedBytes), whoever takes it: the runtime, what a streamed list's consumer
-//   builds of its entries.
+//   it. And the memory the reading thread comes to hold as it reads the answer, as the allocator
+//   counts it for that thread (ThreadHeldBytes), whoever takes it: the runtime, what a streamed
+//   list's consumer builds of its entries; not what other threads allocate or free meanwhile.
 // - Time: the answer must be read whole, to its last byte (the last chunk, the end of the gzip
 //   stream, the last MIME part), once the context's receive time-out has passed since it was
 //   first waited for (the runtime's own time-out is only the longest silence). Only the bytes of
@@ -101,7 +101,7 @@ void NoteAttachmentStreaming(struct soap* context, bool streaming);
 // of its items (AnswerIdWalks).
 void NoteListSavedWithoutWalks(struct soap* context);
 
-// How much more the process holds than when the answer being read began.
+// How much more the reading thread holds than when the answer being read began.
 std::size_t AnswerHeldGrowth(struct soap* context);
 
 // When the answer being read (or last read) must have come whole: the receive time-out from when it

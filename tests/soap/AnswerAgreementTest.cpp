@@ -15,8 +15,8 @@
 #include "tests/support/MultiReferenceForms.h"
 #include "tests/support/TempFolder.h"
 
-#include "common/ProcessMemory.h"
 #include "common/TextConversions.h"
+#include "common/ThreadHeldMemory.h"
 #include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapClientTransport.h"
 #include "soap/access/SoapKeptEntries.h"
@@ -418,8 +418,7 @@ int TakenIn(struct soap* context, const char* data, size_t length)
     const SoapAnswerBounds& bounds = w.construct->bounds;
     if (w.construct->body != Body::Dime && w.bodyTaken > bounds.messageBytes)
         Fault(fmt::format("took in a message of {} bytes", w.bodyTaken));
-    const size_t held = AllocatedBytes();
-    w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
+    w.mostHeld = std::max(w.mostHeld, ThreadHeldSince(w.heldAtBegin));
     return SOAP_OK;
 }
 
@@ -487,12 +486,12 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     proxy.user = &transfer;
 
     Outcome outcome;
-    w.heldAtBegin = AllocatedBytes();
+    w.heldAtBegin = ThreadHeldBytes();
     const auto start = Clock::now();
     norlas__CResponseData* data = nullptr;
     outcome.result = proxy.recv_ExecCommand(data);
     // What the runtime made once the last byte was in: its copies of values referred to by value.
-    const size_t read = AllocatedBytes();
+    const size_t read = ThreadHeldBytes();
     w.mostHeld = std::max(w.mostHeld, read > w.heldAtBegin ? read - w.heldAtBegin : 0);
     // As the plug-in's connection reads a reply.
     if (outcome.result == SOAP_OK && data != nullptr)
@@ -505,7 +504,7 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
         [&rows, &w](int, norlas__array* row)
         {
             rows.push_back(CopyArray(row, nullptr));
-            const size_t held = AllocatedBytes();
+            const size_t held = ThreadHeldBytes();
             w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
         },
         KeptEntries::ToTheConsumer);
@@ -522,8 +521,7 @@ Outcome Read(const Construct& construct, const Wire& wire, bool byteByByte,
     if (outcome.result == SOAP_OK && data != nullptr)
         if (norlas__array* copy = CopyArray(data->mData, nullptr))
         {
-            const size_t held = AllocatedBytes();
-            w.mostHeld = std::max(w.mostHeld, held > w.heldAtBegin ? held - w.heldAtBegin : 0);
+            w.mostHeld = std::max(w.mostHeld, ThreadHeldSince(w.heldAtBegin));
             FreeItem(copy);
         }
     for (norlas__array* row : rows)

@@ -10,7 +10,7 @@
 #include "tests/support/FramedAnswer.h"
 #include "tests/support/LoopbackHttp.h"
 
-#include "common/ProcessMemory.h"
+#include "common/ThreadHeldMemory.h"
 #include "soap/access/SoapAnswerItems.h"
 #include "soap/access/SoapAnswerLimits.h"
 #include "soap/access/SoapClientTransport.h"
@@ -135,7 +135,7 @@ Outcome ReadAndBuild(const KeptRowsCase& c)
     OneAnswerServer server(answer.head, answer.body);
     Outcome outcome;
     std::vector<std::wstring> made;
-    const size_t before = AllocatedBytes();
+    const size_t before = ThreadHeldBytes();
     const SoapStreamedList list(
         kRowsPosition,
         [&](int index, norlas__array* row)
@@ -144,7 +144,7 @@ Outcome ReadAndBuild(const KeptRowsCase& c)
             outcome.ids.push_back(GetIntItem(row, 1));
             for (int copy = 0; copy < c.copies; ++copy)
                 made.push_back(GetTextItem(row, 2));
-            const size_t held = AllocatedBytes();
+            const size_t held = ThreadHeldBytes();
             outcome.mostHeld = std::max(outcome.mostHeld, held > before ? held - before : 0);
             std::this_thread::sleep_for(c.pause);
         },

@@ -3,6 +3,7 @@
 #include "tests/soap/SoapTestSupport.h"
 
 #include "common/TextConversions.h"
+#include "common/ThreadHeldMemory.h"
 #include "soap/Commands/SCExecuteQuery.h"
 #include "soap/Commands/SCGetQueries.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
@@ -21,7 +22,6 @@
 #include <mutex>
 #include <thread>
 
-#include <malloc.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -127,13 +127,6 @@ private:
     std::string body_;
     BodyPieces pieces_;
 };
-
-// What the process holds of what it allocated, mapped apart or not.
-size_t AllocatedBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 class ServerCallTest : public testing::Test
 {
@@ -491,7 +484,7 @@ TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCal
         session.UI().ClearRecorded();
         const AnswerWithText answer(c.members, c.chars, c.gzip);
         OneAnswerServer server(answer.Head(), answer.Body());
-        const size_t before = AllocatedBytes();
+        const size_t before = ThreadHeldBytes();
         {
             TarvoServerCall call;
             ProbeCommand command(SCGetQueries::kCode);
@@ -530,7 +523,7 @@ TEST_F(ServerCallTest, AnExchangeThatThrowsIsAFailedCallToldInWordsAndTheNextCal
                 EXPECT_EQ(dialogs[0].text.substr(0, c.shown.size()), c.shown) << WideToUtf8(dialogs[0].text);
             }
             // What the answer took is given back at once, not when the lease ends.
-            EXPECT_LT(AllocatedBytes(), before + (size_t{16} << 20));
+            EXPECT_LT(ThreadHeldSince(before), size_t{16} << 20);
 
             // The same connection, back at the stand-in.
             call.GetConnection().SetTransport(false);
@@ -733,12 +726,12 @@ TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceIts
             answered.emplace(call, kEarlier);
             ASSERT_TRUE(answered->Answered());
         }
-        const size_t before = AllocatedBytes();
+        const size_t before = ThreadHeldBytes();
         std::optional<size_t> allocatedWhenTold;
         session.UI().QueueDialogAnswer(
             [&](juce::Component&)
             {
-                allocatedWhenTold = AllocatedBytes();
+                allocatedWhenTold = ThreadHeldSince(before);
                 return 0;
             });
 
@@ -776,7 +769,7 @@ TEST_F(ServerCallTest, AnAnswerThatRunsTheRuntimeOutOfMemoryIsToldInWordsOnceIts
         EXPECT_TRUE(inTheRuntime || inItsString) << WideToUtf8(dialogs[0].text);
         // Names were held; at the telling none is.
         ASSERT_TRUE(allocatedWhenTold.has_value());
-        EXPECT_LT(*allocatedWhenTold, before + (size_t{8} << 20));
+        EXPECT_LT(*allocatedWhenTold, size_t{8} << 20);
         if (answered)
             EXPECT_TRUE(answered->StillReadable());
 

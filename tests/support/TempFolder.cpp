@@ -14,6 +14,7 @@
 
 #include <thread>
 
+#include <dlfcn.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -89,8 +90,23 @@ long VirtualKilobytes()
     return 0;
 }
 
+// Read by jemalloc, the programs' allocator, as it starts: a test program's gives the memory it
+// frees back to the system instead of keeping its address space for later, as the C library's
+// allocator does with large blocks, so that what it may map from a headroom on (below) is what it
+// has to map anew.
+extern "C" const char* malloc_conf;
+__attribute__((visibility("default"))) const char* malloc_conf = "retain:false";
+
 namespace
 {
+// jemalloc's unused pages given back to the system now (with it as the allocator).
+void ReleaseUnusedHeap()
+{
+    using Control = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+    if (void* control = ::dlsym(RTLD_DEFAULT, "mallctl"))
+        reinterpret_cast<Control>(control)("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+}
+
 // The calling thread's stack grown now by as much as a test's calls below its frame may take. The
 // main thread's stack grows as it is touched, and what it grows by counts against the bound: where
 // another thread took the headroom first (a malloc arena of its own reserves 64 MiB), a deeper call
@@ -106,6 +122,7 @@ namespace
 ScopedAddressSpaceHeadroom::ScopedAddressSpaceHeadroom(std::uint64_t bytes)
 {
     GrowStack(std::size_t{2} << 20);
+    ReleaseUnusedHeap();
     rlimit old{};
     getrlimit(RLIMIT_AS, &old);
     oldSoft_ = old.rlim_cur;

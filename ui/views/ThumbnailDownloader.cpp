@@ -1,6 +1,8 @@
 #include "ui/views/ThumbnailDownloader.h"
 
+#include "common/Logger.h"
 #include "common/TarvoClientConfig.h"
+#include "common/TextConversions.h"
 #include "commonVrell/repository/KivraRepositorioLocal.h"
 #include "soap/Commands/SCDownloadBinThumbnails.h"
 #include "soap/access/KivraSSvrProxyConnect.h"
@@ -12,6 +14,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -82,6 +85,24 @@ private:
     KivraSSvrProxyConnect& connection_;
 };
 
+// Why an item's thumbnails did not come, in the log: the worker shows no dialog, and the item keeps
+// its placeholder. What the exchange threw is logged where it is caught; a stop says nothing.
+void LogNotDownloaded(const TarvoServerCall& call, const SCDownloadBinThumbnails& command,
+                      const TarvoItem& item)
+{
+    const SoapFailure& failure = call.GetFailure();
+    std::wstring why;
+    if (failure.Failed())
+        why = failure.connectionText.empty() ? failure.text : failure.connectionText + L" " + failure.text;
+    else if (command.HasError())
+        why = command.GetErrorText();
+    if (exchangeCut || why.empty())
+        return;
+    std::replace(why.begin(), why.end(), L'\n', L' ');
+    Logger::Instance().LogFormat(Logger::Warn, "The thumbnails of binary {} \"{}\" were not downloaded: {}",
+                                 item.GetId(), WideToUtf8(item.GetName()), WideToUtf8(why));
+}
+
 void DownloadOne(TarvoServerCall& call, SoapUserContext& context, TarvoItem& item)
 {
     SCDownloadBinThumbnails command;
@@ -92,8 +113,13 @@ void DownloadOne(TarvoServerCall& call, SoapUserContext& context, TarvoItem& ite
         std::this_thread::sleep_for(kBusyPoll);
     try
     {
-        StoppableExchange exchange(call.GetConnection());
-        call.Perform(command, &context, false);
+        bool downloaded = false;
+        {
+            StoppableExchange exchange(call.GetConnection());
+            downloaded = call.Perform(command, &context, false);
+        }
+        if (!downloaded)
+            LogNotDownloaded(call, command, item);
     }
     catch (...)
     {

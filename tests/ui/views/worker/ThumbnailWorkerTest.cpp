@@ -7,6 +7,7 @@
 #include "tests/ui/items/ItemRecords.h"
 #include "tests/ui/items/ItemsFixture.h"
 
+#include "common/Logger.h"
 #include "common/TarvoClientConfig.h"
 #include "common/TextConversions.h"
 #include "commonVrell/repository/KivraRepositorioLocal.h"
@@ -21,10 +22,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace
@@ -227,4 +231,55 @@ TEST_F(thumbnail_worker, ARunCountsAsRunningUntilItsLastItemIsDoneAndFree)
     EXPECT_TRUE(ThumbnailDownloader::IsRunning());
     ThumbnailDownloader::Stop();
     EXPECT_FALSE(ThumbnailDownloader::IsRunning());
+}
+
+// The worker shows no dialog: an item whose thumbnails did not come says why in the log, the
+// server's fault or error, or the connection lost in the middle of the files.
+TEST_F(thumbnail_worker, AnItemWhoseThumbnailsDidNotComeSaysWhyInTheLog)
+{
+    const std::filesystem::path earlierLog = Logger::Instance().CurrentFile().parent_path();
+    TempFolder logs("tarvo-worker-log");
+    Logger::Instance().SetFolder(logs.Path());
+    ScriptedFault fault;
+    fault.reason = "La miniatura no se puede leer ahora";
+    ScriptedFault cut;
+    cut.kind = ScriptedFault::Kind::CutAttachments;
+    cut.cutAfterBytes = 10;
+    ScriptedReply error;
+    error.error = {{17, L"El binario no tiene miniatura"}};
+    struct Case
+    {
+        int32_t id;
+        std::function<void()> serve;
+        const char* why;
+    } cases[] = {
+        {81, [&] { StandInServer().ScriptFault(SCDownloadBinThumbnails::kCode, fault); },
+         "La miniatura no se puede leer ahora"},
+        {82, [&] { StandInServer().ScriptReply(SCDownloadBinThumbnails::kCode, error); },
+         "El binario no tiene miniatura"},
+        {83,
+         [&]
+         {
+             ServedBinary(83, L"worker-thumb-83.jpg", L"worker-preview-83.jpg");
+             StandInServer().ScriptFault(SCDownloadBinThumbnails::kCode, cut);
+         },
+         "connection"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        StandInServer().ClearScript(SCDownloadBinThumbnails::kCode);
+        c.serve();
+        ThumbnailDownloader::Start({Page(c.id)});
+        ASSERT_TRUE(PumpUntil([] { return !ThumbnailDownloader::IsRunning(); }));
+        const std::string log = ReadFilesIn(logs.Path());
+        const std::string said = fmt::format("The thumbnails of binary {} \"", c.id);
+        const size_t at = log.find(said);
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find("were not downloaded: "), std::string::npos) << line;
+        EXPECT_NE(line.find(c.why), std::string::npos) << line;
+    }
+    if (!earlierLog.empty())
+        Logger::Instance().SetFolder(earlierLog);
 }
