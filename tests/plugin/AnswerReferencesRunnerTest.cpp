@@ -51,31 +51,12 @@ std::string CaseName(const testing::TestParamInfo<ReferenceForm>& info)
     return info.param.name;
 }
 
-MultiReferenceForm DotNet(bool soap11)
-{
-    MultiReferenceForm form;
-    form.soap11 = soap11;
-    return form;
-}
-
-MultiReferenceForm UnboundPrefix()
-{
-    MultiReferenceForm form;
-    form.soap11 = false;
-    form.idAttribute = "SOAP-ENC:id";
-    form.referenceAttribute = "enc:ref";
-    form.referencePrefix = "";
-    form.typed = true;
-    form.replyId = false;
-    return form;
-}
-
 const ReferenceForm kForms[] = {
-    {"AsDotNetWritesThemInSoap11", DotNet(true), {}},
-    {"AsDotNetWritesThemInASoap12Envelope", DotNet(false),
+    {"AsDotNetWritesThemInSoap11", DotNetForm(true), {}},
+    {"AsDotNetWritesThemInASoap12Envelope", DotNetForm(false),
      Status200("href=\"#ref-2\" in a SOAP 1.2 message, whose references this client reads only as \"ref\" or "
                "SOAP-ENC:ref")},
-    {"WithAPrefixNoDeclarationBinds", UnboundPrefix(),
+    {"WithAPrefixNoDeclarationBinds", EncodingReferencesForm("enc:ref"),
      Status200("enc:ref=\"ref-1\", whose prefix \"enc\" no declaration binds")},
 };
 

@@ -11,6 +11,7 @@
 // elements inside strings included.
 #include "tests/support/AnswerEnvelopes.h"
 #include "tests/support/AxisMultiReferences.h"
+#include "tests/support/FilesReferringToNames.h"
 #include "tests/support/FramedAnswer.h"
 #include "tests/support/MultiReferenceForms.h"
 #include "tests/support/TempFolder.h"
@@ -278,18 +279,8 @@ void InEveryReferences(std::vector<Construct>& constructs)
 {
     const auto files = [](int count, int names, size_t size)
     {
-        std::string items = "<item xsi:type=\"norlas:array\">";
-        for (int file = 0; file < count; ++file)
-            items +=
-                fmt::format("<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:ref=\"n{}\"/></item>",
-                            file % names);
-        for (int name = 0; name < names; ++name)
-            items +=
-                fmt::format("<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:id=\"n{}\">{}</mName>"
-                            "</item>",
-                            name, std::string(size, 'n'));
-        return kEnvelopeOpen + kEncodingNamespace + "><SOAP-ENV:Body>" + ReplyWith(items + "</item>") +
-               kBodyEnd;
+        return kEnvelopeOpen + kEncodingNamespace + "><SOAP-ENV:Body>" +
+               ReplyWith(FilesReferringToNames(count, names, size)) + kBodyEnd;
     };
     InEveryBody(constructs, "a name referred to by 40 files, past what the client may hold",
                 files(40, 1, 60000), false, HoldingBounds());

@@ -12,6 +12,8 @@
 
 #include <chrono>
 
+#include <fmt/format.h>
+
 Called CallThenNext(const std::string& endpoint, const AnswerCall& call)
 {
     Called called;
@@ -57,4 +59,34 @@ Called CallThenNext(const std::string& endpoint, const AnswerCall& call)
         next.SetResponse(nullptr);
     }
     return called;
+}
+
+std::string RefusedFault(const std::string& what)
+{
+    return fmt::format(
+        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status 200 and {}\"\n"
+        "Detail: [no detail]\n",
+        what);
+}
+
+void ExpectReadOrRefused(const Called& called, const std::string& words, const std::wstring& label)
+{
+    if (words.empty())
+    {
+        EXPECT_EQ(called.result, SOAP_OK) << called.fault;
+        EXPECT_EQ(called.label, label);
+    }
+    else
+    {
+        EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
+        EXPECT_EQ(called.fault, RefusedFault(words));
+    }
+    EXPECT_TRUE(called.nextWorks);
+}
+
+AnswerCallTest::AnswerCallTest()
+{
+    ScriptedReply reply;
+    reply.data = WireItem::Array({WireItem::Int(42)});
+    StandInServer().ScriptReply(ProbeCommand::kCode, reply);
 }

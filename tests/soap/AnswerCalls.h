@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 struct AnswerCall
 {
     // The data's list at position 3 is streamed, its entries counted.
@@ -33,3 +35,18 @@ struct Called
 };
 
 Called CallThenNext(const std::string& endpoint, const AnswerCall& call = {});
+
+// The fault of an answer with HTTP status 200 that the client refuses for `what`.
+std::string RefusedFault(const std::string& what);
+
+// The call read, its label `label`, when `words` is empty; otherwise refused with exactly the fault
+// RefusedFault(words). Either way the connection works for the next call.
+void ExpectReadOrRefused(const Called& called, const std::string& words, const std::wstring& label = L"x");
+
+// Tests of such calls: the stand-in server answers the probe command with the count 42, which the
+// next call reads to tell that the connection works.
+class AnswerCallTest : public testing::Test
+{
+protected:
+    AnswerCallTest();
+};

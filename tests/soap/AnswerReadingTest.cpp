@@ -62,26 +62,11 @@ Called Serve(const FilledText& answer, Framing framing)
     return CallThenNext(server.Endpoint(), {.streamed = true, .receiveTimeout = kMinute});
 }
 
-std::string Refused(const std::string& what)
-{
-    return fmt::format(
-        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status 200 and {}\"\n"
-        "Detail: [no detail]\n",
-        what);
-}
-
 const std::string kHeld =
     "a message that would take more than the 402653184 bytes of memory this client gives one.";
 
-class AnswerReading : public testing::Test
+class AnswerReading : public AnswerCallTest
 {
-protected:
-    AnswerReading()
-    {
-        ScriptedReply reply;
-        reply.data = WireItem::Array({WireItem::Int(42)});
-        StandInServer().ScriptReply(ProbeCommand::kCode, reply);
-    }
 };
 
 // `rows` records whose names refer to one string of `size` characters, the string after them.
@@ -164,18 +149,7 @@ TEST_F(AnswerReading, ReferencesThatLoopNestOrFanOutPastTheBoundsAreRefusedInWor
         for (const Framing framing : {Framing::Chunks, Framing::GzipToClose})
         {
             SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
-            const Called called = Serve(c.answer, framing);
-            if (c.words.empty())
-            {
-                EXPECT_EQ(called.result, SOAP_OK) << called.fault;
-                EXPECT_EQ(called.label, L"x");
-            }
-            else
-            {
-                EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-                EXPECT_EQ(called.fault, Refused(c.words));
-            }
-            EXPECT_TRUE(called.nextWorks);
+            ExpectReadOrRefused(Serve(c.answer, framing), c.words);
         }
 }
 
@@ -231,7 +205,7 @@ TEST_F(AnswerReading, WhatTheClientHoldsAsItReadsIsBounded)
         server.Endpoint(),
         {.streamed = true, .headroom = 600 * kMiB, .receiveTimeout = kMinute, .advice = "Ask for less."});
     EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-    EXPECT_EQ(called.fault, Refused(kHeld + " Ask for less."));
+    EXPECT_EQ(called.fault, RefusedFault(kHeld + " Ask for less."));
     EXPECT_TRUE(server.CutOff());
     EXPECT_TRUE(called.nextWorks);
 }
@@ -293,10 +267,7 @@ TEST_F(AnswerReading, WhatServersWriteIsReadAsSent)
             if (framing == Framing::ByteChunks && c.answer.size() > 100000)
                 continue;
             SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
-            const Called called = Serve({c.answer, 0, ""}, framing);
-            EXPECT_EQ(called.result, SOAP_OK) << called.fault;
-            EXPECT_EQ(called.label, c.label);
-            EXPECT_TRUE(called.nextWorks);
+            ExpectReadOrRefused(Serve({c.answer, 0, ""}, framing), "", c.label);
         }
     // A page of 1,000 such records, streamed: the runtime's work on their names grows with the page.
     const Called page = Serve({Answer(Label("x"), "<item xsi:type=\"xsd:boolean\">true</item>" +
@@ -340,10 +311,7 @@ TEST_F(AnswerReading, WhatTheRuntimeWouldReadOtherwiseIsRefusedInWords)
         for (const Framing framing : {Framing::Length, Framing::ByteChunks, Framing::GzipChunks})
         {
             SCOPED_TRACE(fmt::format("{}, {}", c.what, NameOf(framing)));
-            const Called called = Serve({c.answer, 0, ""}, framing);
-            EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-            EXPECT_EQ(called.fault, Refused(c.words));
-            EXPECT_TRUE(called.nextWorks);
+            ExpectReadOrRefused(Serve({c.answer, 0, ""}, framing), c.words);
         }
 }
 

@@ -4,6 +4,7 @@
 // another, reaches the value it names once the message is read.
 #include "tests/soap/SoapTestSupport.h"
 #include "tests/support/AnswerEnvelopes.h"
+#include "tests/support/FilesReferringToNames.h"
 
 #include "soap/access/AnswerReferenceWork.h"
 #include "soap/access/SoapResponseReader.h"
@@ -102,23 +103,9 @@ TEST(AnswerReferenceWork, EveryReferenceInAListTheClientSavesReachesItsValue)
 // square; ids that nothing waits for take steps in proportion to them.
 TEST(AnswerReferenceWork, CopiesAndStepsAreJudgedFromTheTableOfIds)
 {
-    const auto files = [](int count, int names, size_t size)
-    {
-        std::string items = "<item xsi:type=\"norlas:array\">";
-        for (int file = 0; file < count; ++file)
-            items +=
-                fmt::format("<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:ref=\"n{}\"/></item>",
-                            file % names);
-        for (int name = 0; name < names; ++name)
-            items +=
-                fmt::format("<item xsi:type=\"norlas:attachedDataFile\"><mName SOAP-ENC:id=\"n{}\">{}</mName>"
-                            "</item>",
-                            name, std::string(size, 'n'));
-        return items + "</item>";
-    };
     {
         TestSoapContext context;
-        const Read read = ReadMessage(context, files(10, 1, 1000));
+        const Read read = ReadMessage(context, FilesReferringToNames(10, 1, 1000));
         ASSERT_NE(read.data, nullptr);
         // Ten copies of 1,000 wide characters and their end, with what the allocator takes beside each.
         EXPECT_GE(read.work.copiedBytes, 10 * 1001 * sizeof(wchar_t));
@@ -128,7 +115,7 @@ TEST(AnswerReferenceWork, CopiesAndStepsAreJudgedFromTheTableOfIds)
     for (const int count : {1000, 2000})
     {
         TestSoapContext context;
-        const Read read = ReadMessage(context, files(count, count, 1));
+        const Read read = ReadMessage(context, FilesReferringToNames(count, count, 1));
         ASSERT_NE(read.data, nullptr);
         steps[count / 2000] = read.work.resolveSteps;
         EXPECT_GE(read.work.resolveSteps, static_cast<std::size_t>(count) * count);

@@ -37,14 +37,6 @@ std::string Answer(const std::string& items)
            items + "</mData></data></nskivra:ExecCommandResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
 }
 
-std::string Refused(const std::string& what)
-{
-    return fmt::format(
-        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status 200 and {}\"\n"
-        "Detail: [no detail]\n",
-        what);
-}
-
 const std::string kHeld =
     "a message that would take more than the 402653184 bytes of memory this client gives one.";
 
@@ -61,15 +53,8 @@ Called Serve(const FilledText& answer, Framing framing, bool streamed, int recei
     return CallThenNext(server.Endpoint(), {.streamed = streamed, .receiveTimeout = receiveTimeout});
 }
 
-class AnswerReferences : public testing::Test
+class AnswerReferences : public AnswerCallTest
 {
-protected:
-    AnswerReferences()
-    {
-        ScriptedReply reply;
-        reply.data = WireItem::Array({WireItem::Int(42)});
-        StandInServer().ScriptReply(ProbeCommand::kCode, reply);
-    }
 };
 
 // `files` file items whose names refer to the name of one more, of `size` characters, after them.
@@ -106,18 +91,7 @@ TEST_F(AnswerReferences, CopiesOfAValueHeldByValueCountAgainstWhatTheClientGives
             for (const bool streamed : {true, false})
             {
                 SCOPED_TRACE(fmt::format("{}, {}{}", c.what, NameOf(framing), streamed ? ", streamed" : ""));
-                const Called called = Serve(c.answer, framing, streamed);
-                if (c.words.empty())
-                {
-                    EXPECT_EQ(called.result, SOAP_OK) << called.fault;
-                    EXPECT_EQ(called.label, L"x");
-                }
-                else
-                {
-                    EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-                    EXPECT_EQ(called.fault, Refused(c.words));
-                }
-                EXPECT_TRUE(called.nextWorks);
+                ExpectReadOrRefused(Serve(c.answer, framing, streamed), c.words);
             }
 }
 
@@ -196,18 +170,8 @@ TEST_F(AnswerReferences, ManyIdsAreReadOrRefusedInWordsWithinTheReceiveTimeOut)
         {
             SCOPED_TRACE(fmt::format("{}, {}{}", c.what, NameOf(framing), c.streamed ? ", streamed" : ""));
             const Called called = Serve({c.answer, 0, ""}, framing, c.streamed, kTimeout);
-            if (c.words.empty())
-            {
-                EXPECT_EQ(called.result, SOAP_OK) << called.fault;
-                EXPECT_EQ(called.label, L"x");
-            }
-            else
-            {
-                EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-                EXPECT_EQ(called.fault, Refused(c.words));
-            }
+            ExpectReadOrRefused(called, c.words);
             // The time-out and the slack a loaded machine takes.
             EXPECT_LT(called.seconds, kTimeout + 20);
-            EXPECT_TRUE(called.nextWorks);
         }
 }

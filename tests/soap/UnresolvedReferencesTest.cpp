@@ -43,53 +43,15 @@ std::string Label(const std::string& text)
     return "<item xsi:type=\"xsd:string\">" + text + "</item>";
 }
 
-std::string Refused(const std::string& what)
+// The words an answer is refused with for the reference `what`; none (the answer read) for no `what`.
+std::string Unresolved(const std::string& what)
 {
-    return fmt::format(
-        "Error 29 fault: detected [no subcode]\n\"The server answered with HTTP status 200 and a "
-        "reference this client does not resolve: {}.\"\nDetail: [no detail]\n",
-        what);
+    return what.empty() ? what : "a reference this client does not resolve: " + what + ".";
 }
 
-MultiReferenceForm DotNet(bool soap11)
-{
-    MultiReferenceForm form;
-    form.soap11 = soap11;
-    return form;
-}
-
-MultiReferenceForm Axis()
-{
-    MultiReferenceForm form;
-    form.independentName = "multiRef";
-    form.typed = true;
-    form.replyId = false;
-    form.idPrefix = "id";
-    return form;
-}
-
-MultiReferenceForm EncodingReferences(const std::string& referenceAttribute)
-{
-    MultiReferenceForm form;
-    form.soap11 = false;
-    form.idAttribute = "SOAP-ENC:id";
-    form.referenceAttribute = referenceAttribute;
-    form.referencePrefix = "";
-    form.typed = true;
-    form.replyId = false;
-    return form;
-}
-
-class UnresolvedReferences : public testing::Test
+class UnresolvedReferences : public AnswerCallTest
 {
 protected:
-    UnresolvedReferences()
-    {
-        ScriptedReply reply;
-        reply.data = WireItem::Array({WireItem::Int(42)});
-        StandInServer().ScriptReply(ProbeCommand::kCode, reply);
-    }
-
     static Called Serve(const std::string& answer, Framing framing, bool streamed)
     {
         const FramedAnswer framed = Framed(SoapStatusLines(200), {answer, 0, ""}, framing);
@@ -109,24 +71,25 @@ TEST_F(UnresolvedReferences, ValuesAtTheBodysLevelAreReadAsSentOrTheReferenceIsR
     };
     const std::string answer = Answer(Label("x"));
     const std::vector<Case> cases = {
-        {"as .NET writes multi-references in SOAP 1.1", WrittenWithMultiReferences(answer, DotNet(true)), ""},
-        {"as Axis writes multi-references in SOAP 1.1", WrittenWithMultiReferences(answer, Axis()), ""},
+        {"as .NET writes multi-references in SOAP 1.1", WrittenWithMultiReferences(answer, DotNetForm(true)),
+         ""},
+        {"as Axis writes multi-references in SOAP 1.1", WrittenWithMultiReferences(answer, AxisForm()), ""},
         {"the encoding's ids and references at the Body's level in SOAP 1.2",
-         WrittenWithMultiReferences(answer, EncodingReferences("SOAP-ENC:ref")), ""},
+         WrittenWithMultiReferences(answer, EncodingReferencesForm("SOAP-ENC:ref")), ""},
         {"as .NET writes multi-references, in a SOAP 1.2 envelope",
-         WrittenWithMultiReferences(answer, DotNet(false)),
+         WrittenWithMultiReferences(answer, DotNetForm(false)),
          "href=\"#ref-2\" in a SOAP 1.2 message, whose references this client reads only as \"ref\" or "
          "SOAP-ENC:ref"},
         {"the encoding's references in a SOAP 1.1 message",
          [&answer]
          {
-             MultiReferenceForm form = EncodingReferences("SOAP-ENC:ref");
+             MultiReferenceForm form = EncodingReferencesForm("SOAP-ENC:ref");
              form.soap11 = true;
              return WrittenWithMultiReferences(answer, form);
          }(),
          "SOAP-ENC:ref=\"ref-1\" in a SOAP 1.1 message, whose references this client reads only as \"href\""},
         {"references whose prefix no declaration binds",
-         WrittenWithMultiReferences(answer, EncodingReferences("enc:ref")),
+         WrittenWithMultiReferences(answer, EncodingReferencesForm("enc:ref")),
          "enc:ref=\"ref-1\", whose prefix \"enc\" no declaration binds"},
         {"a label whose reference's prefix no declaration binds",
          Answer("<item x:ref=\"#s\"/>", "<item SOAP-ENC:id=\"s\" xsi:type=\"xsd:string\">x</item>"),
@@ -134,7 +97,7 @@ TEST_F(UnresolvedReferences, ValuesAtTheBodysLevelAreReadAsSentOrTheReferenceIsR
         {"a value at the Body's level named by a type this client does not know",
          [&answer]
          {
-             std::string unknown = WrittenWithMultiReferences(answer, DotNet(true));
+             std::string unknown = WrittenWithMultiReferences(answer, DotNetForm(true));
              const std::string row = "<norlas:array id=\"ref-4\">";
              const size_t at = unknown.find(row);
              unknown.replace(at, row.size(), "<q:Row id=\"ref-4\" xmlns:q=\"urn:rows\">");
@@ -151,17 +114,6 @@ TEST_F(UnresolvedReferences, ValuesAtTheBodysLevelAreReadAsSentOrTheReferenceIsR
             for (const bool streamed : {true, false})
             {
                 SCOPED_TRACE(fmt::format("{}, {}{}", c.what, NameOf(framing), streamed ? ", streamed" : ""));
-                const Called called = Serve(c.answer, framing, streamed);
-                if (c.words.empty())
-                {
-                    EXPECT_EQ(called.result, SOAP_OK) << called.fault;
-                    EXPECT_EQ(called.label, L"x");
-                }
-                else
-                {
-                    EXPECT_EQ(called.result, SOAP_HTTP_ERROR);
-                    EXPECT_EQ(called.fault, Refused(c.words));
-                }
-                EXPECT_TRUE(called.nextWorks);
+                ExpectReadOrRefused(Serve(c.answer, framing, streamed), Unresolved(c.words));
             }
 }

@@ -28,6 +28,38 @@ struct MultiReferenceForm
     std::string idPrefix = "ref-";
 };
 
+// As .NET writes multi-references (the form's defaults), in SOAP 1.1 or in a SOAP 1.2 envelope.
+inline MultiReferenceForm DotNetForm(bool soap11)
+{
+    MultiReferenceForm form;
+    form.soap11 = soap11;
+    return form;
+}
+
+// As Axis writes multi-references: each a "multiRef", typed, ids "id1", "id2", ...
+inline MultiReferenceForm AxisForm()
+{
+    MultiReferenceForm form;
+    form.independentName = "multiRef";
+    form.typed = true;
+    form.replyId = false;
+    form.idPrefix = "id";
+    return form;
+}
+
+// The encoding's own ids (SOAP-ENC:id) in a SOAP 1.2 message, referred to by the attribute given.
+inline MultiReferenceForm EncodingReferencesForm(const std::string& referenceAttribute)
+{
+    MultiReferenceForm form;
+    form.soap11 = false;
+    form.idAttribute = "SOAP-ENC:id";
+    form.referenceAttribute = referenceAttribute;
+    form.referencePrefix = "";
+    form.typed = true;
+    form.replyId = false;
+    return form;
+}
+
 namespace multi_reference_forms
 {
 struct Element
