@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -49,17 +50,23 @@ void WriteBinary(const fs::path& file, size_t bytes)
     }
 }
 
-// The first file in the folder whose name ends so, and its size; 0 when there is none.
+// The size of the largest file in the folder whose name ends so; 0 when there is none. A file that
+// goes while it is looked at (a small thumbnail's part renamed once it came whole) counts as none.
 uintmax_t SizeOfAFileEndingIn(const fs::path& folder, const std::string& end)
 {
+    uintmax_t largest = 0;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), last; !error && entry != last; entry.increment(error))
     {
         const std::string name = entry->path().filename().string();
-        if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
-            return entry->file_size(error);
+        if (name.size() < end.size() || name.compare(name.size() - end.size(), end.size(), end) != 0)
+            continue;
+        std::error_code gone;
+        const uintmax_t size = entry->file_size(gone);
+        if (!gone)
+            largest = std::max(largest, size);
     }
-    return 0;
+    return largest;
 }
 } // namespace
 
@@ -124,10 +131,10 @@ TEST_F(CompanionWithRunner, APreviewDownloadedOnASlowLineArrivesWholeBesideFourL
         home_.Path(), ChildErrors::WithOutput);
     // The stories are placed once a MB of the preview has come.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (SizeOfAFileEndingIn(thumbnails, ".part") < kMB && std::chrono::steady_clock::now() < deadline &&
-           host.Running())
+    bool begun = false;
+    while (!(begun = SizeOfAFileEndingIn(thumbnails, ".part") >= kMB) &&
+           std::chrono::steady_clock::now() < deadline && host.Running())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool begun = SizeOfAFileEndingIn(thumbnails, ".part") >= kMB;
     WriteWholeFile(go, "");
     // Once the four are placed, the preview is still coming.
     const auto placed = [&] { return LinesStartingWith(host.Out(), "place: ").size() == frames.size(); };
@@ -135,7 +142,7 @@ TEST_F(CompanionWithRunner, APreviewDownloadedOnASlowLineArrivesWholeBesideFourL
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const bool placedWhileItCame = placed() && SizeOfAFileEndingIn(thumbnails, ".part") > 0;
     const ProgramResult run = host.Finish(!begun, std::chrono::seconds(300));
-    ASSERT_TRUE(begun) << run.out << run.err;
+    ASSERT_TRUE(begun) << run.out << run.err << ReadFilesIn(home_ / "tarvologs");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     EXPECT_TRUE(placedWhileItCame) << run.out;
