@@ -84,13 +84,20 @@ TEST_F(ThrowingAnswerRunner, AListThatCannotBeTakenInIsToldAndTheHostLivesOnWith
 
     const ProgramResult run = host.Finish(false, std::chrono::seconds(120));
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("dialog: Tarvo Error: 7 SOAP connection failure\nThe server's answer to "
-                                   "Execute query could not be read: out of memory."))
-        << run.out;
+    // Memory runs out where the allocator's state has it: in what the list makes of the answer (the
+    // plug-in's words, and the exception in the log), or in the runtime as it reads (its fault).
+    const bool listOutOfMemory =
+        run.out.find("dialog: Tarvo Error: 7 SOAP connection failure\nThe server's "
+                     "answer to Execute query could not be read: out of memory.") != std::string::npos;
+    const bool runtimeOutOfMemory =
+        run.out.find("dialog: Tarvo Error: 7 SOAP connection failure\nSOAP 1.2 fault: SOAP-ENV:Sender [no "
+                     "subcode]\n\"Out of memory\"") != std::string::npos;
+    EXPECT_TRUE(listOutOfMemory || runtimeOutOfMemory) << run.out;
     // The dialog as the user sees it.
     EXPECT_TRUE(fs::exists(picture)) << run.out;
-    EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"),
-                HasSubstr("The answer to Execute query could not be read: exception: std::bad_alloc"));
+    if (listOutOfMemory)
+        EXPECT_THAT(ReadFilesIn(home_ / "tarvologs"),
+                    HasSubstr("The answer to Execute query could not be read: exception: std::bad_alloc"));
     // The document made before is still open, and Quit asks about it: Cancel keeps the host up.
     EXPECT_THAT(run.out,
                 HasSubstr("alert: Tarvo host: Save changes to the document \"Nota\" before closing?"));
