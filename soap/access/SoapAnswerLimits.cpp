@@ -219,6 +219,12 @@ void KeepOnlyTheTagsAttributes(struct soap* context)
     }
 }
 
+// How much more the reading thread holds than when the answer began.
+std::size_t Growth(const Limit& limit)
+{
+    return ThreadHeldSince(limit.heldAtBegin);
+}
+
 // A fault is read as the body's element, with each of its strings whole however long: from its
 // start on, what comes of the answer is counted, and what the runtime has taken in already past
 // the start tag.
@@ -252,8 +258,6 @@ int ElementBegins(struct soap* context, const char* tag)
     }
     return result;
 }
-
-std::size_t Growth(const Limit& limit);
 
 const char* LocalName(const char* tag)
 {
@@ -465,11 +469,6 @@ AnswerRefusal RefusalOf(AnswerMarkupScanner::Breach breach)
         break;
     }
     return AnswerRefusal::None;
-}
-
-std::size_t Growth(const Limit& limit)
-{
-    return ThreadHeldSince(limit.heldAtBegin);
 }
 
 // What the client holds by now, read every so many decoded bytes: the runtime's reading of the
